@@ -1,0 +1,12 @@
+# Third-party libraries, all from Debian 12 packages (scripts/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono program_options random system locale)
+
+# Lua 5.1 compiled as C++, so a Lua error unwinds C++ frames with their destructors.
+pkg_check_modules(LUA51CXX REQUIRED IMPORTED_TARGET lua5.1-c++)
+add_library(qv_lua INTERFACE)
+target_link_libraries(qv_lua INTERFACE PkgConfig::LUA51CXX)
+target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
+
+include(QVLuabind)

@@ -1,0 +1,25 @@
+#include "runtime/QVEnum.h"
+
+#include "runtime/QVNameTable.h"
+
+QVEnum::QVEnum(const char* inName)
+    : mIndex(QVNameTable::Get().Register(inName ? std::string_view(inName) : std::string_view()))
+{
+}
+
+QVEnum::QVEnum(const QVString& inName) : mIndex(QVNameTable::Get().Register(inName.GetView())) {}
+
+const QVString& QVEnum::GetString() const
+{
+    return QVNameTable::Get().GetName(mIndex);
+}
+
+int32_t QVEnum::GetNameCount()
+{
+    return QVNameTable::Get().GetCount();
+}
+
+void QVEnum::StaticCleanup()
+{
+    QVNameTable::Get().Cleanup();
+}

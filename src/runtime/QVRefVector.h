@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/QVPooledRefObject.h"
+
+// A pooled, reference-counted box of a float vector, so a vector can be shared by reference
+// (rule values and scripts hold vectors this way).
+class QVRefVector : public QVPooledRefObject<QVRefVector>
+{
+public:
+    static constexpr int32_t QV_POOL_CAPACITY = 100;
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    void ResetForPool() { x = y = z = 0.0f; }
+};

@@ -1,0 +1,68 @@
+#include "common/QVTestSupport.h"
+
+#include "runtime/QVErrorReporter.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+QVReportRecorder::QVReportRecorder()
+{
+    QVErrorReporter::SetObserver([this](const QVString& inKey, const QVString& inText) {
+        std::lock_guard lock(mLock);
+        mReports.push_back({inKey, inText});
+    });
+}
+
+QVReportRecorder::~QVReportRecorder()
+{
+    QVErrorReporter::SetObserver(nullptr);
+}
+
+std::vector<QVReportRecorder::Report> QVReportRecorder::GetReports() const
+{
+    std::lock_guard lock(mLock);
+    return mReports;
+}
+
+size_t QVReportRecorder::GetCount() const
+{
+    std::lock_guard lock(mLock);
+    return mReports.size();
+}
+
+bool QVReportRecorder::Contains(const char* inText) const
+{
+    std::lock_guard lock(mLock);
+    for (const Report& report : mReports)
+    {
+        if (report.text.GetStd().find(inText) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+QVTempFolder::QVTempFolder()
+{
+    static std::atomic<int> counter{0};
+    std::random_device seed;
+    mPath = std::filesystem::temp_directory_path() /
+            ("tolvar-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(mPath);
+}
+
+QVTempFolder::~QVTempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+std::filesystem::path QVTempFolder::WriteFile(const std::filesystem::path& inRelative, const std::string& inBytes) const
+{
+    const std::filesystem::path path = mPath / inRelative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << inBytes;
+    return path;
+}

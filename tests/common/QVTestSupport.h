@@ -1,0 +1,45 @@
+#pragma once
+
+#include "runtime/QVString.h"
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+// Records every error report made while it lives; tests check what was reported.
+class QVReportRecorder
+{
+public:
+    struct Report
+    {
+        QVString siteKey;
+        QVString text;
+    };
+
+    QVReportRecorder();
+    ~QVReportRecorder();
+
+    std::vector<Report> GetReports() const;
+    size_t GetCount() const;
+    // True when some report's text contains inText.
+    bool Contains(const char* inText) const;
+
+private:
+    mutable std::mutex mLock;
+    std::vector<Report> mReports;
+};
+
+// A fresh temporary folder, removed with everything in it when the object goes.
+class QVTempFolder
+{
+public:
+    QVTempFolder();
+    ~QVTempFolder();
+
+    const std::filesystem::path& GetPath() const { return mPath; }
+    // Writes inBytes to a file under the folder (parents are created) and returns its path.
+    std::filesystem::path WriteFile(const std::filesystem::path& inRelative, const std::string& inBytes) const;
+
+private:
+    std::filesystem::path mPath;
+};
