@@ -9,4 +9,6 @@ add_library(qv_lua INTERFACE)
 target_link_libraries(qv_lua INTERFACE PkgConfig::LUA51CXX)
 target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
 
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
 include(QVLuabind)
