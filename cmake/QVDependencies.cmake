@@ -10,5 +10,6 @@ target_link_libraries(qv_lua INTERFACE PkgConfig::LUA51CXX)
 target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 include(QVLuabind)

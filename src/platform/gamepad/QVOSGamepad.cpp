@@ -1,0 +1,122 @@
+#include "platform/gamepad/QVOSGamepad.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace
+{
+SDL_GameController* sControllers[QVOSGamepad::QV_MAX_GAMEPADS] = {};
+uint32_t sPackets[QVOSGamepad::QV_MAX_GAMEPADS] = {};
+bool sStarted = false;
+
+bool Start()
+{
+    if (!sStarted)
+        sStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    return sStarted;
+}
+
+// Slot i is the i-th attached game controller; an unplugged controller frees its slot.
+SDL_GameController* GetController(int32_t inUserIndex)
+{
+    if (inUserIndex < 0 || inUserIndex >= QVOSGamepad::QV_MAX_GAMEPADS || !Start())
+        return nullptr;
+    SDL_GameControllerUpdate();
+    SDL_GameController*& slot = sControllers[inUserIndex];
+    if (slot && !SDL_GameControllerGetAttached(slot))
+    {
+        SDL_GameControllerClose(slot);
+        slot = nullptr;
+    }
+    if (slot)
+        return slot;
+    int controllerNumber = 0;
+    for (int device = 0; device < SDL_NumJoysticks(); ++device)
+    {
+        if (!SDL_IsGameController(device))
+            continue;
+        if (controllerNumber++ == inUserIndex)
+        {
+            slot = SDL_GameControllerOpen(device);
+            break;
+        }
+    }
+    return slot;
+}
+
+int16_t InvertAxis(Sint16 inValue)
+{
+    // SDL's sticks grow downwards; XInput's grow upwards.
+    return static_cast<int16_t>(std::clamp(-static_cast<int32_t>(inValue) - 1, -32768, 32767));
+}
+
+uint8_t TriggerByte(Sint16 inValue)
+{
+    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(inValue), 0, 32767) * 255 / 32767);
+}
+} // namespace
+
+bool QVOSGamepad::GetState(int32_t inUserIndex, QVOSGamepadState& outState)
+{
+    outState = QVOSGamepadState();
+    SDL_GameController* controller = GetController(inUserIndex);
+    if (!controller)
+        return false;
+    static const struct
+    {
+        SDL_GameControllerButton button;
+        uint16_t bit;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, QV_GAMEPAD_DPAD_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, QV_GAMEPAD_DPAD_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, QV_GAMEPAD_DPAD_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, QV_GAMEPAD_DPAD_RIGHT},
+        {SDL_CONTROLLER_BUTTON_START, QV_GAMEPAD_START},
+        {SDL_CONTROLLER_BUTTON_BACK, QV_GAMEPAD_BACK},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, QV_GAMEPAD_LEFT_THUMB},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, QV_GAMEPAD_RIGHT_THUMB},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, QV_GAMEPAD_LEFT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, QV_GAMEPAD_RIGHT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_A, QV_GAMEPAD_A},
+        {SDL_CONTROLLER_BUTTON_B, QV_GAMEPAD_B},
+        {SDL_CONTROLLER_BUTTON_X, QV_GAMEPAD_X},
+        {SDL_CONTROLLER_BUTTON_Y, QV_GAMEPAD_Y},
+    };
+    for (const auto& entry : buttons)
+    {
+        if (SDL_GameControllerGetButton(controller, entry.button))
+            outState.buttons |= entry.bit;
+    }
+    outState.leftTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    outState.rightTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    outState.thumbLX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    outState.thumbLY = InvertAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+    outState.thumbRX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_RIGHTX);
+    outState.thumbRY = InvertAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_RIGHTY));
+    outState.packetNumber = ++sPackets[inUserIndex];
+    return true;
+}
+
+bool QVOSGamepad::SetVibration(int32_t inUserIndex, uint16_t inLeftMotor, uint16_t inRightMotor)
+{
+    SDL_GameController* controller = GetController(inUserIndex);
+    if (!controller)
+        return false;
+    // XInput keeps a speed until it is changed; SDL's longest rumble stands in for that.
+    SDL_GameControllerRumble(controller, inLeftMotor, inRightMotor, 0xFFFF);
+    return true;
+}
+
+void QVOSGamepad::Shutdown()
+{
+    for (SDL_GameController*& controller : sControllers)
+    {
+        if (controller)
+            SDL_GameControllerClose(controller);
+        controller = nullptr;
+    }
+    if (sStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sStarted = false;
+}

@@ -1,0 +1,525 @@
+#include "platform/window/QVOSWindow.h"
+
+#include "platform/window/QVOSKeyMap.h"
+
+#include <SDL.h>
+#include <stb/stb_image.h>
+
+#include <deque>
+#include <mutex>
+
+namespace
+{
+// Characters typed by a key-down wait in the queue tagged with that key-down's number; they
+// are delivered only when the key-down was translated.
+struct QueuedMessage
+{
+    QVOSMessage message;
+    uint64_t keyDownNumber = 0;
+    bool isTypedCharacter = false;
+};
+
+struct CursorState
+{
+    std::mutex lock;
+    int32_t displayCount = 0;
+    bool clip = false;
+    QVOSRect clipRect;
+    bool dirty = false;
+};
+
+struct WindowState
+{
+    SDL_Window* window = nullptr;
+    SDL_Cursor* cursor = nullptr;
+    std::string lastError;
+    std::deque<QueuedMessage> queue;
+    uint64_t keyDownCount = 0;
+    uint64_t lastKeyDownNumber = 0;
+    // The key-down whose characters SDL delivers next: set by a key-down event, cleared by any
+    // other event but text, so text from an input method stands on its own.
+    uint64_t typingKeyDownNumber = 0;
+    uint64_t translatedKeyDownNumber = 0;
+    bool focus = false;
+    bool videoStarted = false;
+};
+
+WindowState sState;
+CursorState sCursor;
+
+void Queue(const QVOSMessage& inMessage, uint64_t inKeyDownNumber = 0, bool inTypedCharacter = false)
+{
+    sState.queue.push_back(QueuedMessage{inMessage, inKeyDownNumber, inTypedCharacter});
+}
+
+QVOSMessage MakeMessage(uint32_t inMessage, uint64_t inWParam = 0, int64_t inLParam = 0)
+{
+    QVOSMessage message;
+    message.message = inMessage;
+    message.wParam = inWParam;
+    message.lParam = inLParam;
+    return message;
+}
+
+void QueueRawMouse(uint16_t inButtonFlags, int32_t inX, int32_t inY, int16_t inWheel)
+{
+    QVOSMessage message = MakeMessage(QV_WM_INPUT);
+    message.raw.type = QVOSRawInputType::QV_RAW_MOUSE;
+    message.raw.mouseFlags = QV_MOUSE_MOVE_RELATIVE;
+    message.raw.buttonFlags = inButtonFlags;
+    message.raw.lastX = inX;
+    message.raw.lastY = inY;
+    message.raw.wheelData = inWheel;
+    Queue(message);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& inEvent)
+{
+    const bool down = inEvent.type == SDL_KEYDOWN;
+    const QVOSKey key = QVOSKeyFromScancode(inEvent.keysym.scancode);
+
+    QVOSMessage raw = MakeMessage(QV_WM_INPUT);
+    raw.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    raw.raw.virtualKey = key.virtualKey;
+    raw.raw.makeCode = key.scanCode;
+    raw.raw.keyFlags = static_cast<uint16_t>((down ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK) | (key.extended ? QV_RI_KEY_E0 : 0));
+    Queue(raw);
+
+    if (key.virtualKey == QV_VK_NONE)
+        return;
+    // Key messages carry the side-neutral key, as Windows' key messages do.
+    const bool altHeld = (inEvent.keysym.mod & KMOD_ALT) != 0;
+    const bool isAlt = key.virtualKey == QV_VK_MENU;
+    const bool system = altHeld || isAlt || key.virtualKey == QV_VK_F10;
+    uint32_t number = down ? (system ? QV_WM_SYSKEYDOWN : QV_WM_KEYDOWN) : (system ? QV_WM_SYSKEYUP : QV_WM_KEYUP);
+    // lParam: repeat count, scan code, extended bit, context (Alt) bit, previous and transition bits.
+    int64_t lParam = 1 | (static_cast<int64_t>(key.scanCode & 0xFF) << 16);
+    if (key.extended)
+        lParam |= 1LL << 24;
+    if (altHeld)
+        lParam |= 1LL << 29;
+    if (!down || inEvent.repeat)
+        lParam |= 1LL << 30;
+    if (!down)
+        lParam |= 1LL << 31;
+    Queue(MakeMessage(number, key.virtualKey, lParam));
+    if (down)
+    {
+        sState.lastKeyDownNumber = ++sState.keyDownCount;
+        sState.typingKeyDownNumber = sState.lastKeyDownNumber;
+    }
+}
+
+// UTF-8 text from SDL becomes one WM_CHAR per UTF-16 unit.
+void TranslateText(const char* inText)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(inText);
+    while (*p)
+    {
+        uint32_t codePoint = 0;
+        int extra = 0;
+        if (*p < 0x80) { codePoint = *p; }
+        else if ((*p & 0xE0) == 0xC0) { codePoint = *p & 0x1F; extra = 1; }
+        else if ((*p & 0xF0) == 0xE0) { codePoint = *p & 0x0F; extra = 2; }
+        else if ((*p & 0xF8) == 0xF0) { codePoint = *p & 0x07; extra = 3; }
+        else { ++p; continue; }
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
+            codePoint = (codePoint << 6) | (*p & 0x3F);
+        auto queueUnit = [](uint32_t inUnit) {
+            Queue(MakeMessage(QV_WM_CHAR, inUnit, 1), sState.typingKeyDownNumber, true);
+        };
+        if (codePoint >= 0x10000)
+        {
+            codePoint -= 0x10000;
+            queueUnit(0xD800 + (codePoint >> 10));
+            queueUnit(0xDC00 + (codePoint & 0x3FF));
+        }
+        else
+        {
+            queueUnit(codePoint);
+        }
+    }
+}
+
+void TranslateMouseButton(const SDL_MouseButtonEvent& inEvent)
+{
+    const bool down = inEvent.type == SDL_MOUSEBUTTONDOWN;
+    uint16_t flags = 0;
+    uint32_t number = 0;
+    uint64_t wParam = 0;
+    switch (inEvent.button)
+    {
+    case SDL_BUTTON_LEFT:
+        flags = down ? QV_RI_MOUSE_LEFT_BUTTON_DOWN : QV_RI_MOUSE_LEFT_BUTTON_UP;
+        number = down ? QV_WM_LBUTTONDOWN : QV_WM_LBUTTONUP;
+        break;
+    case SDL_BUTTON_RIGHT:
+        flags = down ? QV_RI_MOUSE_RIGHT_BUTTON_DOWN : QV_RI_MOUSE_RIGHT_BUTTON_UP;
+        number = down ? QV_WM_RBUTTONDOWN : QV_WM_RBUTTONUP;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        flags = down ? QV_RI_MOUSE_MIDDLE_BUTTON_DOWN : QV_RI_MOUSE_MIDDLE_BUTTON_UP;
+        number = down ? QV_WM_MBUTTONDOWN : QV_WM_MBUTTONUP;
+        break;
+    case SDL_BUTTON_X1:
+        flags = down ? QV_RI_MOUSE_BUTTON_4_DOWN : QV_RI_MOUSE_BUTTON_4_UP;
+        number = down ? QV_WM_XBUTTONDOWN : QV_WM_XBUTTONUP;
+        wParam = 1u << 16;
+        break;
+    case SDL_BUTTON_X2:
+        flags = down ? QV_RI_MOUSE_BUTTON_5_DOWN : QV_RI_MOUSE_BUTTON_5_UP;
+        number = down ? QV_WM_XBUTTONDOWN : QV_WM_XBUTTONUP;
+        wParam = 2u << 16;
+        break;
+    default:
+        return;
+    }
+    QueueRawMouse(flags, 0, 0, 0);
+    Queue(MakeMessage(number, wParam, QVOSMakeLParam(inEvent.x, inEvent.y)));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& inEvent)
+{
+    switch (inEvent.event)
+    {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        sState.focus = true;
+        Queue(MakeMessage(QV_WM_ACTIVATE, QV_WA_ACTIVE));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        sState.focus = false;
+        Queue(MakeMessage(QV_WM_ACTIVATE, QV_WA_INACTIVE));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        Queue(MakeMessage(QV_WM_PAINT));
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Queue(MakeMessage(QV_WM_SIZE, 0, QVOSMakeLParam(inEvent.data1, inEvent.data2)));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Queue(MakeMessage(QV_WM_CLOSE));
+        break;
+    default:
+        break;
+    }
+}
+
+void TranslateEvent(const SDL_Event& inEvent)
+{
+    if (inEvent.type != SDL_TEXTINPUT)
+        sState.typingKeyDownNumber = 0;
+    switch (inEvent.type)
+    {
+    case SDL_QUIT:
+        Queue(MakeMessage(QV_WM_CLOSE));
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(inEvent.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKey(inEvent.key);
+        break;
+    case SDL_TEXTINPUT:
+        TranslateText(inEvent.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        QueueRawMouse(0, inEvent.motion.xrel, inEvent.motion.yrel, 0);
+        Queue(MakeMessage(QV_WM_MOUSEMOVE, 0, QVOSMakeLParam(inEvent.motion.x, inEvent.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        TranslateMouseButton(inEvent.button);
+        break;
+    case SDL_MOUSEWHEEL:
+    {
+        int wheel = inEvent.wheel.y * QV_WHEEL_DELTA;
+        if (inEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            wheel = -wheel;
+        wheel = wheel > 32767 ? 32767 : (wheel < -32768 ? -32768 : wheel);
+        QueueRawMouse(QV_RI_MOUSE_WHEEL, 0, 0, static_cast<int16_t>(wheel));
+        Queue(MakeMessage(QV_WM_MOUSEWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(wheel)) << 16, 0));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Cursor changes asked for on any thread are applied here, on the main thread.
+void ApplyCursorState()
+{
+    int32_t count = 0;
+    bool clip = false;
+    QVOSRect rect;
+    {
+        std::lock_guard lock(sCursor.lock);
+        if (!sCursor.dirty)
+            return;
+        sCursor.dirty = false;
+        count = sCursor.displayCount;
+        clip = sCursor.clip;
+        rect = sCursor.clipRect;
+    }
+    if (!sState.window)
+        return;
+    const bool mouseLook = clip && rect.right - rect.left <= 1 && rect.bottom - rect.top <= 1;
+    SDL_SetRelativeMouseMode(mouseLook ? SDL_TRUE : SDL_FALSE);
+    if (clip && !mouseLook)
+    {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(sState.window, &wx, &wy);
+        const SDL_Rect area{rect.left - wx, rect.top - wy, rect.right - rect.left, rect.bottom - rect.top};
+        SDL_SetWindowMouseRect(sState.window, &area);
+    }
+    else
+    {
+        SDL_SetWindowMouseRect(sState.window, nullptr);
+    }
+    SDL_ShowCursor(count >= 0 && !mouseLook ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool StartVideo()
+{
+    if (sState.videoStarted)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        sState.lastError = SDL_GetError();
+        return false;
+    }
+    sState.videoStarted = true;
+    return true;
+}
+} // namespace
+
+bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderless, int32_t inX, int32_t inY,
+                        int32_t inWidth, int32_t inHeight)
+{
+    if (sState.window)
+        return true;
+    if (!StartVideo())
+        return false;
+    // The GPU layer draws into this window with OpenGL.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    int x = inX;
+    int y = inY;
+    if (inFullscreen)
+    {
+        flags |= inBorderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        GetScreenSize(inWidth, inHeight);
+        x = 0;
+        y = 0;
+    }
+    sState.window = SDL_CreateWindow(inTitle ? inTitle : "", x, y, inWidth, inHeight, flags);
+    if (!sState.window)
+    {
+        // Some drivers (the headless one among them) have no OpenGL: a plain window still
+        // carries input and size.
+        sState.window = SDL_CreateWindow(inTitle ? inTitle : "", x, y, inWidth, inHeight, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (!sState.window)
+    {
+        sState.lastError = SDL_GetError();
+        return false;
+    }
+    sState.focus = SDL_GetKeyboardFocus() == sState.window;
+    SDL_StartTextInput();
+    {
+        std::lock_guard lock(sCursor.lock);
+        sCursor.dirty = true;
+    }
+    ApplyCursorState();
+    return true;
+}
+
+void QVOSWindow::Destroy()
+{
+    if (!sState.window)
+        return;
+    SDL_DestroyWindow(sState.window);
+    sState.window = nullptr;
+    sState.focus = false;
+    Queue(MakeMessage(QV_WM_DESTROY));
+}
+
+bool QVOSWindow::Exists()
+{
+    return sState.window != nullptr;
+}
+
+std::string QVOSWindow::GetLastError()
+{
+    return sState.lastError;
+}
+
+bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
+{
+    ApplyCursorState();
+    if (sState.videoStarted)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            TranslateEvent(event);
+        // A key-down and its text arrive in the same batch of events.
+        sState.typingKeyDownNumber = 0;
+    }
+    while (!sState.queue.empty())
+    {
+        const QueuedMessage next = sState.queue.front();
+        sState.queue.pop_front();
+        if (next.isTypedCharacter && next.keyDownNumber != 0 && next.keyDownNumber != sState.translatedKeyDownNumber)
+            continue;
+        outMessage = next.message;
+        return true;
+    }
+    return false;
+}
+
+void QVOSWindow::TranslateMessage(const QVOSMessage& inMessage)
+{
+    if (inMessage.message == QV_WM_KEYDOWN || inMessage.message == QV_WM_SYSKEYDOWN)
+        sState.translatedKeyDownNumber = sState.lastKeyDownNumber;
+}
+
+void QVOSWindow::DefaultProc(const QVOSMessage& inMessage)
+{
+    if (inMessage.message == QV_WM_SYSKEYDOWN && inMessage.wParam == QV_VK_F4 && (inMessage.lParam & (1LL << 29)))
+        Queue(MakeMessage(QV_WM_CLOSE));
+    else if (inMessage.message == QV_WM_CLOSE)
+        Destroy();
+}
+
+void QVOSWindow::PostMessage(const QVOSMessage& inMessage)
+{
+    Queue(inMessage);
+}
+
+void QVOSWindow::GetClientSize(int32_t& outWidth, int32_t& outHeight)
+{
+    outWidth = 0;
+    outHeight = 0;
+    if (sState.window)
+        SDL_GetWindowSize(sState.window, &outWidth, &outHeight);
+}
+
+void QVOSWindow::GetScreenSize(int32_t& outWidth, int32_t& outHeight)
+{
+    outWidth = 0;
+    outHeight = 0;
+    SDL_DisplayMode mode;
+    if (StartVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    {
+        outWidth = mode.w;
+        outHeight = mode.h;
+    }
+}
+
+QVOSRect QVOSWindow::GetWindowRect()
+{
+    QVOSRect rect;
+    if (!sState.window)
+        return rect;
+    int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(sState.window, &x, &y);
+    SDL_GetWindowSize(sState.window, &w, &h);
+    SDL_GetWindowBordersSize(sState.window, &top, &left, &bottom, &right);
+    rect.left = x - left;
+    rect.top = y - top;
+    rect.right = x + w + right;
+    rect.bottom = y + h + bottom;
+    return rect;
+}
+
+bool QVOSWindow::ClientToScreen(int32_t& ioX, int32_t& ioY)
+{
+    if (!sState.window)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sState.window, &x, &y);
+    ioX += x;
+    ioY += y;
+    return true;
+}
+
+bool QVOSWindow::SetCursorPos(int32_t inScreenX, int32_t inScreenY)
+{
+    if (!sState.window)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sState.window, &x, &y);
+    SDL_WarpMouseInWindow(sState.window, inScreenX - x, inScreenY - y);
+    return true;
+}
+
+int32_t QVOSWindow::ShowCursor(bool inShow)
+{
+    std::lock_guard lock(sCursor.lock);
+    sCursor.displayCount += inShow ? 1 : -1;
+    sCursor.dirty = true;
+    return sCursor.displayCount;
+}
+
+void QVOSWindow::ClipCursor(const QVOSRect* inRect)
+{
+    std::lock_guard lock(sCursor.lock);
+    sCursor.clip = inRect != nullptr;
+    if (inRect)
+        sCursor.clipRect = *inRect;
+    sCursor.dirty = true;
+}
+
+bool QVOSWindow::HasFocus()
+{
+    return sState.window != nullptr && sState.focus;
+}
+
+bool QVOSWindow::AreMouseButtonsSwapped()
+{
+    return false;
+}
+
+bool QVOSWindow::GetClipboardText(std::string& outText)
+{
+    outText.clear();
+    if (!StartVideo())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    outText = text;
+    SDL_free(text);
+    return true;
+}
+
+bool QVOSWindow::LoadCursorFromFile(const char* inPath)
+{
+    if (sState.cursor)
+    {
+        SDL_FreeCursor(sState.cursor);
+        sState.cursor = nullptr;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = inPath ? stbi_load(inPath, &width, &height, &channels, 4) : nullptr;
+    if (!pixels)
+    {
+        SDL_SetCursor(nullptr);
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface)
+    {
+        sState.cursor = SDL_CreateColorCursor(surface, 0, 0);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+    if (sState.cursor)
+        SDL_SetCursor(sState.cursor);
+    return sState.cursor != nullptr;
+}
+
+void* QVOSWindow::GetNativeHandle()
+{
+    return sState.window;
+}

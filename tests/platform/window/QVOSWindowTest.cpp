@@ -1,0 +1,177 @@
+#include "platform/window/QVOSKeyMap.h"
+#include "platform/window/QVOSWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+class QVOSWindowTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_TRUE(QVOSWindow::Create("Tolvar", false, false, 150, 75, 320, 200)) << QVOSWindow::GetLastError();
+    }
+
+    void SetUp() override { Drain(); }
+
+    static std::vector<QVOSMessage> Drain(bool inTranslate = true)
+    {
+        std::vector<QVOSMessage> messages;
+        QVOSMessage message;
+        while (QVOSWindow::PeekMessage(message))
+        {
+            if (inTranslate)
+                QVOSWindow::TranslateMessage(message);
+            messages.push_back(message);
+        }
+        return messages;
+    }
+
+    static void PushKey(SDL_Scancode inCode, bool inDown, Uint16 inMods = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = inDown ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = inDown ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = inCode;
+        event.key.keysym.mod = inMods;
+        SDL_PushEvent(&event);
+    }
+
+    static void PushText(const char* inText)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, inText, sizeof(event.text.text));
+        SDL_PushEvent(&event);
+    }
+};
+} // namespace
+
+TEST_F(QVOSWindowTest, KeysBecomeRawRecordsAndKeyMessages)
+{
+    struct Case
+    {
+        SDL_Scancode code;
+        uint16_t rawKey;
+        bool e0;
+        uint64_t messageKey;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, 'A', false, 'A'},
+        {SDL_SCANCODE_RCTRL, QV_VK_CONTROL, true, QV_VK_CONTROL},
+        {SDL_SCANCODE_LEFT, QV_VK_LEFT, true, QV_VK_LEFT},
+        {SDL_SCANCODE_KP_4, QV_VK_NUMPAD0 + 4, false, QV_VK_NUMPAD0 + 4},
+        {SDL_SCANCODE_GRAVE, QV_VK_OEM_3, false, QV_VK_OEM_3},
+        {SDL_SCANCODE_RSHIFT, QV_VK_SHIFT, false, QV_VK_SHIFT},
+    };
+    for (const Case& c : cases)
+    {
+        PushKey(c.code, true);
+        PushKey(c.code, false);
+        const auto messages = Drain();
+        ASSERT_EQ(messages.size(), 4u) << c.code;
+        EXPECT_EQ(messages[0].message, QV_WM_INPUT);
+        EXPECT_EQ(messages[0].raw.type, QVOSRawInputType::QV_RAW_KEYBOARD);
+        EXPECT_EQ(messages[0].raw.virtualKey, c.rawKey);
+        EXPECT_EQ((messages[0].raw.keyFlags & QV_RI_KEY_E0) != 0, c.e0);
+        EXPECT_EQ(messages[0].raw.keyFlags & QV_RI_KEY_BREAK, 0);
+        EXPECT_EQ(messages[1].message, QV_WM_KEYDOWN);
+        EXPECT_EQ(messages[1].wParam, c.messageKey);
+        EXPECT_EQ(messages[2].raw.keyFlags & QV_RI_KEY_BREAK, QV_RI_KEY_BREAK);
+        EXPECT_EQ(messages[3].message, QV_WM_KEYUP);
+    }
+    EXPECT_EQ(QVOSMapScanCodeToVirtualKeyEx(0x36), QV_VK_RSHIFT);
+}
+
+TEST_F(QVOSWindowTest, CharactersOfAnUntranslatedKeyDownAreDropped)
+{
+    PushKey(SDL_SCANCODE_B, true);
+    PushText("b");
+    auto messages = Drain(true);
+    ASSERT_EQ(messages.back().message, QV_WM_CHAR);
+    EXPECT_EQ(messages.back().wParam, uint64_t('b'));
+
+    PushKey(SDL_SCANCODE_C, true);
+    PushText("c");
+    messages = Drain(false);
+    for (const QVOSMessage& message : messages)
+        EXPECT_NE(message.message, QV_WM_CHAR);
+
+    PushText("\xC3\xA9"); // text without a key-down (an input method) always arrives
+    messages = Drain(true);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().wParam, 0xE9u);
+}
+
+TEST_F(QVOSWindowTest, AltF4ClosesTheWindowThroughDefaultProcessing)
+{
+    PushKey(SDL_SCANCODE_F4, true, KMOD_LALT);
+    bool destroyed = false;
+    QVOSMessage message;
+    for (int pass = 0; pass < 3 && !destroyed; ++pass)
+    {
+        while (QVOSWindow::PeekMessage(message))
+        {
+            if (message.message == QV_WM_DESTROY)
+                destroyed = true;
+            QVOSWindow::DefaultProc(message);
+        }
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(QVOSWindow::Exists());
+    ASSERT_TRUE(QVOSWindow::Create("Tolvar", false, false, 150, 75, 320, 200));
+}
+
+TEST_F(QVOSWindowTest, MouseMotionButtonsAndWheel)
+{
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    motion.motion.xrel = 3;
+    motion.motion.yrel = -4;
+    SDL_PushEvent(&motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_X1;
+    SDL_PushEvent(&button);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+
+    const auto messages = Drain();
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages[0].raw.lastX, 3);
+    EXPECT_EQ(messages[0].raw.lastY, -4);
+    EXPECT_EQ(messages[1].message, QV_WM_MOUSEMOVE);
+    EXPECT_EQ(QVOSLowWord(messages[1].lParam), 10);
+    EXPECT_EQ(QVOSHighWord(messages[1].lParam), 20);
+    EXPECT_EQ(messages[2].raw.buttonFlags, QV_RI_MOUSE_BUTTON_4_DOWN);
+    EXPECT_EQ(messages[3].message, QV_WM_XBUTTONDOWN);
+    EXPECT_EQ(messages[4].raw.buttonFlags, QV_RI_MOUSE_WHEEL);
+    EXPECT_EQ(messages[4].raw.wheelData, -240);
+}
+
+TEST_F(QVOSWindowTest, CursorDisplayCountAndSizes)
+{
+    EXPECT_EQ(QVOSWindow::ShowCursor(false), -1);
+    EXPECT_EQ(QVOSWindow::ShowCursor(true), 0);
+    const QVOSRect oneByOne{100, 100, 101, 101};
+    QVOSWindow::ClipCursor(&oneByOne);
+    QVOSWindow::ClipCursor(nullptr);
+    Drain();
+    int32_t width = 0, height = 0;
+    QVOSWindow::GetClientSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(QVOSWindow::ClientToScreen(x, y));
+    EXPECT_NE(QVOSWindow::GetNativeHandle(), nullptr);
+}
