@@ -1,7 +1,7 @@
 # Third-party libraries, all from Debian 12 packages (scripts/install-deps.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono program_options random system locale)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono program_options random system locale stacktrace_backtrace)
 
 # Lua 5.1 compiled as C++, so a Lua error unwinds C++ frames with their destructors.
 pkg_check_modules(LUA51CXX REQUIRED IMPORTED_TARGET lua5.1-c++)
@@ -11,5 +11,6 @@ target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 include(QVLuabind)
