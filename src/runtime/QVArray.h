@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -79,8 +80,17 @@ public:
             inCapacity = 0;
         T* newItems = inCapacity > 0 ? new T[inCapacity]() : nullptr;
         const int32_t keep = mCount < inCapacity ? mCount : inCapacity;
-        for (int32_t i = 0; i < keep; ++i)
-            newItems[i] = std::move(mpItems[i]);
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            // Byte buffers grow to megabytes: one block copy, not an element loop.
+            if (keep > 0)
+                std::memcpy(newItems, mpItems, sizeof(T) * static_cast<size_t>(keep));
+        }
+        else
+        {
+            for (int32_t i = 0; i < keep; ++i)
+                newItems[i] = std::move(mpItems[i]);
+        }
         delete[] mpItems;
         mpItems = newItems;
         mCapacity = inCapacity;
@@ -119,6 +129,40 @@ public:
         Grow(mCount + 1);
         mpItems[mCount] = std::move(ioValue);
         return mCount++;
+    }
+
+    // Appends inCount elements copied from inItems (which must not point into this array).
+    void AddRange(const T* inItems, int32_t inCount)
+    {
+        if (inCount <= 0)
+            return;
+        Grow(mCount + inCount);
+        T* target = mpItems + mCount;
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            std::memcpy(target, inItems, sizeof(T) * static_cast<size_t>(inCount));
+        }
+        else
+        {
+            for (int32_t i = 0; i < inCount; ++i)
+                target[i] = inItems[i];
+        }
+        mCount += inCount;
+    }
+
+    // Sets the count, growing by the doubling rule. New elements hold default values; elements
+    // cut off are set back to their default values. Byte buffers use it to fill a block in place.
+    void SetCount(int32_t inCount)
+    {
+        if (inCount < 0)
+            inCount = 0;
+        Grow(inCount);
+        // Locals, so a byte array's loop is not reloading the count through its own stores.
+        T* items = mpItems;
+        const int32_t count = mCount;
+        for (int32_t i = inCount; i < count; ++i)
+            items[i] = T();
+        mCount = inCount;
     }
 
     T& AddDefault()

@@ -8,25 +8,45 @@
 
 // The process-wide text log. Every line is the time stamp, a tag, the streamed arguments and a
 // line break, written under one lock, so lines from different threads never interleave.
-// Lines written while the log is not open are dropped.
+// Lines written while the log is not open are dropped. The file is a Windows text file: every
+// line break is written as "\r\n". Writers do not flush; the error reporter and the crash path
+// do, and closing does.
 class QVLog
 {
 public:
     static constexpr const char* QV_LOG_TAG = "<LOG>\t: ";
     static constexpr const char* QV_ERROR_TAG = "<ERROR>\t: ";
+    // At most this many kept logs of earlier runs stay: a start that finds this many deletes one.
+    static constexpr int32_t QV_KEPT_LOG_LIMIT = 10;
 
-    // Keeps the previous log under its date name, prunes kept logs, opens ".\<name>.txt".
+    // Keeps the previous log ".\<name>.txt" under a name made from its date and time, deletes
+    // the first kept log in byte order when ten or more are there, and opens a fresh
+    // ".\<name>.txt". Runs on the main thread before any other thread exists.
     static void Init(const QVString& inName);
+    // The same in another folder (a logical folder name ending with a separator).
+    static void Init(const QVString& inName, const QVString& inFolder);
     // Opens the log file at inPath, truncating it; a failure is reported.
     static void Open(const QVString& inPath);
     // Flushes and closes the file; later lines are dropped.
     static void Close();
+    // Exit handler: flushes and closes the file when it is still open.
+    static void Shutdown();
     static void Flush();
     // Flushes without taking the lock (crash path: the crashing thread may hold it).
     static void FlushUnlocked();
     static bool IsOpen();
     // Lines written since the process started.
     static int64_t GetLineCount();
+    // The name of the locale the log's file stream formats with.
+    static QVString GetStreamLocaleName();
+    // The crash path: from now on a writer waits a bounded time for the lock and then writes
+    // without it, since the dead code may hold it.
+    static void EnterCrashMode();
+
+    // The kept-log name of a log created at the local time given (year, month 1-12, day, hour,
+    // minute, second): name + "_" + "Y-M-D_h.m.s" + ".txt", numbers without leading zeros.
+    static QVString MakeKeptLogName(const QVString& inName, int32_t inYear, int32_t inMonth, int32_t inDay,
+                                    int32_t inHour, int32_t inMinute, int32_t inSecond);
 
     // One "<LOG>" line made of the arguments in order (texts, strings, integers, floats).
     template <typename... Args>
@@ -71,5 +91,7 @@ public:
 
 // "<" + seconds since start (7 digits) + "." + milliseconds (3 digits) + ">~".
 QVString QVGetLogTimeStamp();
+// The time stamp of a point inMilliseconds after the start.
+QVString QVFormatLogTimeStamp(int64_t inMilliseconds);
 // Local date and time in the fixed 24-character form "Www Mmm dd hh:mm:ss yyyy".
 QVString QVGetCurrentDateTimeString();

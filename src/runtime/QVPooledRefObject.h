@@ -3,12 +3,18 @@
 #include "runtime/QVObjectPool.h"
 #include "runtime/QVRefObject.h"
 
+#include <type_traits>
+
 // Base of reference-counted classes that are created and dropped in large numbers: when the
 // last reference goes, the object resets itself (T::ResetForPool) and returns to its class's
 // free list instead of being deleted. T names its starting pool size in QV_POOL_CAPACITY.
-template <typename T>
-class QVPooledRefObject : public QVRefObject
+// Base is QVRefObject or an interface derived from it (the native table pools itself as a
+// QVTable), so the object keeps a single reference count.
+template <typename T, typename Base = QVRefObject>
+class QVPooledRefObject : public Base
 {
+    static_assert(std::is_base_of_v<QVRefObject, Base>, "pooled objects are reference-counted");
+
 public:
     // An idle object from the pool, or a new one; it comes back unreferenced (count 0).
     static T* TakeFromPool()

@@ -1,0 +1,119 @@
+#include "content/QVONParser.h"
+#include "rules/QVSLAtom.h"
+#include "rules/QVSLTable.h"
+#include "runtime/QVSmartReference.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+// Encoding and decoding a save-game-shaped table of about 10 MB, beside a plain copy of the
+// same number of bytes in the same run. The table holds what stored entities hold: names,
+// identifiers, positions, directions, numbers, flags, nested component tables and small arrays.
+
+namespace
+{
+constexpr int kEntities = 40000;
+
+QVSmartReference<QVSLTable> MakeSaveTable()
+{
+    QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
+    root->SetInt("Version", 7);
+    root->SetString("Scene", QVString("Bench System"));
+    QVSmartReference<QVTable> entities = root->SetTable("Entities", nullptr);
+    QVSLTable* list = entities->AsSLTable();
+    for (int i = 0; i < kEntities; ++i)
+    {
+        QVSLTable* entity = QVSLTable::TakeFromPool();
+        list->SetAtom(QVSLAtom::MakeIDValue(static_cast<uint32_t>(1000 + i)), QVSLAtom(entity));
+        entity->SetString("EntityType", QVString(i % 3 == 0 ? "Actor" : (i % 3 == 1 ? "Projectile" : "Decoration")));
+        entity->SetID("ID", QVID(static_cast<uint32_t>(1000 + i)));
+        entity->SetPreciseVector("Position", QVPreciseVector(i * 10.5, -i * 0.25, 12345678.0 + i));
+        entity->SetVector("Forward", QVVector(0.0f, 1.0f, 0.0f));
+        entity->SetVector("Velocity", QVVector(i * 0.1f, 0.0f, -9.8f));
+        entity->SetFloat("Health", 100.0f - static_cast<float>(i % 100));
+        entity->SetUInt("Flags", static_cast<uint32_t>(i * 2654435761u));
+        entity->SetBool("Active", i % 2 == 0);
+        entity->SetInt("LODLevel", i % 8);
+        QVSmartReference<QVTable> components = entity->SetTable("Components", nullptr);
+        components->SetFloat("Energy", 50.0f);
+        components->SetFloat("EnergyMax", 75.0f);
+        components->SetString("Weapon", QVString("Laser"));
+        QVSmartReference<QVTable> inventory = entity->SetTable("Inventory", nullptr);
+        for (int slot = 0; slot < 4; ++slot)
+            inventory->SetAtom(QVSLAtom::MakeNumber(slot), QVSLAtom::MakeNumber(i + slot));
+    }
+    return root;
+}
+
+const QVSLTable& GetSaveTable()
+{
+    static QVSmartReference<QVSLTable> table = MakeSaveTable();
+    return *table;
+}
+
+const std::vector<char>& GetEncoding()
+{
+    static const std::vector<char> bytes = [] {
+        QVONParser parser;
+        parser.Write(GetSaveTable());
+        QVArray<char> encoding;
+        parser.AppendEncoding(encoding);
+        return std::vector<char>(encoding.begin(), encoding.end());
+    }();
+    return bytes;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const std::vector<char>& source = GetEncoding();
+    std::vector<char> target(source.size());
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+void BM_QVONEncode(benchmark::State& state)
+{
+    const QVSLTable& table = GetSaveTable();
+    const size_t size = GetEncoding().size();
+    QVONParser parser;
+    for (auto _ : state)
+    {
+        parser.Write(table);
+        benchmark::DoNotOptimize(parser.GetData().GetItems());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    state.counters["MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_QVONEncode)->Unit(benchmark::kMillisecond);
+
+void BM_QVONDecode(benchmark::State& state)
+{
+    const std::vector<char>& bytes = GetEncoding();
+    QVONParser parser;
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    // One decode first fills the table and vector pools, as a running game has them.
+    parser.Read(QVONReadState(bytes.data(), static_cast<int32_t>(bytes.size()), "Bench"), *table);
+    table->Clear();
+    for (auto _ : state)
+    {
+        const QVONReadState result =
+            parser.Read(QVONReadState(bytes.data(), static_cast<int32_t>(bytes.size()), "Bench"), *table);
+        benchmark::DoNotOptimize(result.mPosition);
+        // Emptying the table returns the nested tables and vector boxes to their pools, as a
+        // loaded game's tables go back after it is built; not part of the decode.
+        state.PauseTiming();
+        table->Clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_QVONDecode)->Unit(benchmark::kMillisecond);
+} // namespace

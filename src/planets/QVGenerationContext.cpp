@@ -1,0 +1,23 @@
+#include "planets/QVGenerationContext.h"
+
+QVGenerationContext::QVGenerationContext() : QVContext(QV_KIND_GENERATION)
+{
+    SetLimitFrameRate(false);
+    SetFrameGo();
+}
+
+QVGenerationContext::~QVGenerationContext()
+{
+    StopThread();
+}
+
+void QVGenerationContext::Update()
+{
+    // Releases the next frame at once: nobody hands frames over to this context.
+    SetFrameGo();
+}
+
+bool QVGenerationContext::HandleMessage(QVMessage* inMessage)
+{
+    return QVContext::HandleMessage(inMessage);
+}

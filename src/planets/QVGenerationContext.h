@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/QVContext.h"
+
+// The generation context (kind 2): production-rule compilation, staged planet terrain and
+// interior generation. It always runs on a thread of its own and releases its own frames, so
+// its thread never waits for a hand-over; its frames are not paced by the maximum frame rate.
+class QVGenerationContext : public QVContext
+{
+public:
+    QVGenerationContext();
+    ~QVGenerationContext() override;
+
+    const char* GetName() const override { return "Generation"; }
+    void Update() override;
+    bool HandleMessage(QVMessage* inMessage) override;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Memory figures of the machine and of its processes, read from /proc: what the Windows build
+// took from the memory status and the process working sets. Every operation returns 0 or an
+// errno value.
+
+struct QVOSMemoryStatus
+{
+    uint64_t totalPhysical = 0;     // bytes of physical memory (MemTotal)
+    uint64_t availablePhysical = 0; // bytes available without swapping (MemAvailable)
+    uint32_t memoryLoad = 0;        // percent of physical memory in use, 0 to 100
+};
+
+struct QVOSProcessMemory
+{
+    int32_t processId = 0;
+    std::string name;        // the executable's file name without folder, "<unknown>" when unreadable
+    uint64_t workingSet = 0; // resident bytes (VmRSS); 0 when the process has none or hides it
+};
+
+// The calling process's working set in bytes.
+int QVOSGetOwnWorkingSet(uint64_t& outBytes);
+int QVOSGetMemoryStatus(QVOSMemoryStatus& outStatus);
+// The ids of the running processes, in ascending order.
+int QVOSListProcessIds(std::vector<int32_t>& outIds);
+// The name and working set of one process. Fails (like opening a process on Windows) when the
+// process has gone or its status cannot be read.
+int QVOSGetProcessMemory(int32_t inProcessId, QVOSProcessMemory& outProcess);
+
+// Tests: read another folder laid out like /proc (with "self", "meminfo" and "<pid>" entries);
+// an empty text goes back to /proc.
+void QVOSSetProcFolder(const std::string& inFolder);

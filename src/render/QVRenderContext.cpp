@@ -1,0 +1,18 @@
+#include "render/QVRenderContext.h"
+
+QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
+{
+    SetLimitFrameRate(false);
+}
+
+QVRenderContext::~QVRenderContext()
+{
+    StopThread();
+}
+
+void QVRenderContext::Update() {}
+
+bool QVRenderContext::HandleMessage(QVMessage* inMessage)
+{
+    return QVContext::HandleMessage(inMessage);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/QVContext.h"
+
+// The render context (kind 1): views of the scenes, materials, passes and presentation. It runs
+// on a thread of its own on machines with more than 3 processors, in lock-step with the main
+// thread, else on the main thread; its frames are not paced by the maximum frame rate.
+class QVRenderContext : public QVContext
+{
+public:
+    QVRenderContext();
+    ~QVRenderContext() override;
+
+    const char* GetName() const override { return "Render"; }
+    void Update() override;
+    bool HandleMessage(QVMessage* inMessage) override;
+};

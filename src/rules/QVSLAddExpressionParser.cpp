@@ -1,0 +1,5 @@
+#include "rules/QVSLAddExpressionParser.h"
+
+QVSLAddExpressionParser::QVSLAddExpressionParser() : QVSLSequenceParser("Add Expression") {}
+
+QVSLAddExpressionParser::~QVSLAddExpressionParser() = default;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLMultiplicativeExpressionParser.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// left + right. Children: [0] the left operand, [1] optional blanks, [2] the operator, [3]
+// optional blanks, [4] the right operand.
+class QVSLAddExpressionParser
+    : public QVSLSequenceParser<QVSLMultiplicativeExpressionParser, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLKeywordParser<plusKeyword>, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLMultiplicativeExpressionParser>
+{
+public:
+    QVSLAddExpressionParser();
+    ~QVSLAddExpressionParser() override;
+
+    QVSLMultiplicativeExpressionParser* GetLeft() const { return GetChild<0>(); }
+    QVSLMultiplicativeExpressionParser* GetRight() const { return GetChild<4>(); }
+};

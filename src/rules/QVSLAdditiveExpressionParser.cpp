@@ -1,0 +1,5 @@
+#include "rules/QVSLAdditiveExpressionParser.h"
+
+QVSLAdditiveExpressionParser::QVSLAdditiveExpressionParser() = default;
+
+QVSLAdditiveExpressionParser::~QVSLAdditiveExpressionParser() = default;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/QVSLParserBase.h"
+
+#include <string>
+
+// The rest of a line: one or more characters up to, not including, the first carriage return,
+// line feed or the end of the text. Bytes from 0x80 up are taken like any other.
+class QVSLAnyCharacterParser : public QVSLParserBase
+{
+public:
+    QVSLAnyCharacterParser();
+    ~QVSLAnyCharacterParser() override;
+
+    bool Parse(QVSLParseCursor& ioCursor) override;
+    void PrintError(std::ostream& ioStream) const override;
+    void Print(std::ostream& ioStream) const override;
+
+    const std::string& GetText() const { return mText; }
+
+private:
+    std::string mText;
+};

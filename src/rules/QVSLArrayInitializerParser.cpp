@@ -1,0 +1,5 @@
+#include "rules/QVSLArrayInitializerParser.h"
+
+QVSLArrayInitializerParser::QVSLArrayInitializerParser() : QVSLSequenceParser("Array Initializer") {}
+
+QVSLArrayInitializerParser::~QVSLArrayInitializerParser() = default;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "rules/QVSLAtomValueLiteralParser.h"
+#include "rules/QVSLCommaSeparatorParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLMultiplesOfParser.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// "{" one or more literals separated by commas "}", on one line; there is no empty array.
+// Children: [0] "{", [1] optional blanks, [2] the literal list, [3] optional blanks, [4] "}".
+class QVSLArrayInitializerParser
+    : public QVSLSequenceParser<QVSLKeywordParser<openCurlyKeyword>, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLMultiplesOfParser<QVSLCommaSeparatorParser, QVSLAtomValueLiteralParser>,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>, QVSLKeywordParser<closeCurlyKeyword>>
+{
+public:
+    QVSLArrayInitializerParser();
+    ~QVSLArrayInitializerParser() override;
+
+    QVSLMultiplesOfParser<QVSLCommaSeparatorParser, QVSLAtomValueLiteralParser>* GetElements() const
+    {
+        return GetChild<2>();
+    }
+};

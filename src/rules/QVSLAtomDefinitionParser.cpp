@@ -1,0 +1,5 @@
+#include "rules/QVSLAtomDefinitionParser.h"
+
+QVSLAtomDefinitionParser::QVSLAtomDefinitionParser() : QVSLSequenceParser("Atom Definition") {}
+
+QVSLAtomDefinitionParser::~QVSLAtomDefinitionParser() = default;

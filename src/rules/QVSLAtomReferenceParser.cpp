@@ -1,0 +1,5 @@
+#include "rules/QVSLAtomReferenceParser.h"
+
+QVSLAtomReferenceParser::QVSLAtomReferenceParser() = default;
+
+QVSLAtomReferenceParser::~QVSLAtomReferenceParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLCommaSeparatedParametersParser.h"
+
+QVSLCommaSeparatedParametersParser::QVSLCommaSeparatedParametersParser() = default;
+
+QVSLCommaSeparatedParametersParser::~QVSLCommaSeparatedParametersParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLCommentLineParser.h"
+
+QVSLCommentLineParser::QVSLCommentLineParser() : QVSLSequenceParser("Comment") {}
+
+QVSLCommentLineParser::~QVSLCommentLineParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLComparisonExpressionParser.h"
+
+QVSLComparisonExpressionParser::QVSLComparisonExpressionParser() = default;
+
+QVSLComparisonExpressionParser::~QVSLComparisonExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLConceptDefinitionParser.h"
+
+QVSLConceptDefinitionParser::QVSLConceptDefinitionParser() : QVSLSequenceParser("Concept Definition") {}
+
+QVSLConceptDefinitionParser::~QVSLConceptDefinitionParser() = default;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "rules/QVSLAtomValueInitializer.h"
+#include "rules/QVSLIdentifierParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// "concept" Name with an optional "= value". Children: [0] "concept", [1] blanks, [2] the name,
+// [3] optional blanks, [4] the optional initializer.
+class QVSLConceptDefinitionParser
+    : public QVSLSequenceParser<QVSLKeywordParser<conceptDefinitionKeyword>, QVSLWhiteSpaceParser, QVSLIdentifierParser,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>, QVSLOptionalParser<QVSLAtomValueInitializer>>
+{
+public:
+    QVSLConceptDefinitionParser();
+    ~QVSLConceptDefinitionParser() override;
+
+    QVEnum GetConceptName() const { return GetChild<2>()->GetIdentifier(); }
+    // The initializer; null when the concept has no value.
+    QVSLAtomValueInitializer* GetInitializer() const
+    {
+        return GetChild<4>()->IsPresent() ? GetChild<4>()->GetChild() : nullptr;
+    }
+};

@@ -1,0 +1,5 @@
+#include "rules/QVSLDivideExpressionParser.h"
+
+QVSLDivideExpressionParser::QVSLDivideExpressionParser() : QVSLSequenceParser("Divide Expression") {}
+
+QVSLDivideExpressionParser::~QVSLDivideExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLFactParser.h"
+
+QVSLFactParser::QVSLFactParser() : QVSLSequenceParser("Fact") {}
+
+QVSLFactParser::~QVSLFactParser() = default;

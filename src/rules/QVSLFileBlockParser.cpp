@@ -1,0 +1,5 @@
+#include "rules/QVSLFileBlockParser.h"
+
+QVSLFileBlockParser::QVSLFileBlockParser() : QVSLAnyOfParser("File Block") {}
+
+QVSLFileBlockParser::~QVSLFileBlockParser() = default;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rules/QVSLAnyOfParser.h"
+#include "rules/QVSLAtomDefinitionParser.h"
+#include "rules/QVSLConceptDefinitionParser.h"
+#include "rules/QVSLLineParser.h"
+#include "rules/QVSLNullParser.h"
+#include "rules/QVSLProcessDefinitionParser.h"
+#include "rules/QVSLProductionDefinitionParser.h"
+#include "rules/QVSLPropertyDefinitionParser.h"
+#include "rules/QVSLRuleDefinitionParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// One top-level form: [0] a blank, white-space or comment line, [1] a constant, [2] a concept, [3]
+// a property (each one line), [4] a line of white space (never chosen: the line's own leading
+// blanks take them all), [5] a rule, [6] a process, [7] a production definition.
+class QVSLFileBlockParser
+    : public QVSLAnyOfParser<QVSLLineParser<QVSLNullParser>, QVSLLineParser<QVSLAtomDefinitionParser>,
+                             QVSLLineParser<QVSLConceptDefinitionParser>, QVSLLineParser<QVSLPropertyDefinitionParser>,
+                             QVSLLineParser<QVSLWhiteSpaceParser>, QVSLRuleDefinitionParser,
+                             QVSLProcessDefinitionParser, QVSLProductionDefinitionParser>
+{
+public:
+    QVSLFileBlockParser();
+    ~QVSLFileBlockParser() override;
+};

@@ -1,0 +1,5 @@
+#include "rules/QVSLFileBodyParser.h"
+
+QVSLFileBodyParser::QVSLFileBodyParser() : QVSLMultiplesOfParser("File") {}
+
+QVSLFileBodyParser::~QVSLFileBodyParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLFileParser.h"
+
+QVSLFileParser::QVSLFileParser() = default;
+
+QVSLFileParser::~QVSLFileParser() = default;

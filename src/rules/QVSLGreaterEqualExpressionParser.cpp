@@ -1,0 +1,5 @@
+#include "rules/QVSLGreaterEqualExpressionParser.h"
+
+QVSLGreaterEqualExpressionParser::QVSLGreaterEqualExpressionParser() : QVSLSequenceParser("GreaterEqual Expression") {}
+
+QVSLGreaterEqualExpressionParser::~QVSLGreaterEqualExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLMultiplicativeExpressionParser.h"
+
+QVSLMultiplicativeExpressionParser::QVSLMultiplicativeExpressionParser() = default;
+
+QVSLMultiplicativeExpressionParser::~QVSLMultiplicativeExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLMultiplyExpressionParser.h"
+
+QVSLMultiplyExpressionParser::QVSLMultiplyExpressionParser() : QVSLSequenceParser("Multiply Expression") {}
+
+QVSLMultiplyExpressionParser::~QVSLMultiplyExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLProcessDefinitionParser.h"
+
+QVSLProcessDefinitionParser::QVSLProcessDefinitionParser() : QVSLSequenceParser("Process Definition") {}
+
+QVSLProcessDefinitionParser::~QVSLProcessDefinitionParser() = default;

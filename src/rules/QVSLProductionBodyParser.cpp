@@ -1,0 +1,5 @@
+#include "rules/QVSLProductionBodyParser.h"
+
+QVSLProductionBodyParser::QVSLProductionBodyParser() : QVSLMultiplesOfParser("Production Body") {}
+
+QVSLProductionBodyParser::~QVSLProductionBodyParser() = default;

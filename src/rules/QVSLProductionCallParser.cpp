@@ -1,0 +1,5 @@
+#include "rules/QVSLProductionCallParser.h"
+
+QVSLProductionCallParser::QVSLProductionCallParser() : QVSLSequenceParser("Production Call") {}
+
+QVSLProductionCallParser::~QVSLProductionCallParser() = default;

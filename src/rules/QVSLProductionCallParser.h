@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/QVSLIdentifierParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLRuleParameterListParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// "produce" Production(arguments): a production called by a production. Children: [0] the keyword,
+// [1] blanks, [2] the name, [3] optional blanks, [4] the argument list.
+class QVSLProductionCallParser
+    : public QVSLSequenceParser<QVSLKeywordParser<productionCallKeyword>, QVSLWhiteSpaceParser, QVSLIdentifierParser,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>, QVSLRuleParameterListParser>
+{
+public:
+    QVSLProductionCallParser();
+    ~QVSLProductionCallParser() override;
+
+    QVEnum GetCalledName() const { return GetChild<2>()->GetIdentifier(); }
+    QVSLRuleParameterListParser* GetArguments() const { return GetChild<4>(); }
+};

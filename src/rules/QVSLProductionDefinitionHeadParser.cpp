@@ -1,0 +1,7 @@
+#include "rules/QVSLProductionDefinitionHeadParser.h"
+
+QVSLProductionDefinitionHeadParser::QVSLProductionDefinitionHeadParser()
+    : QVSLSequenceParser("Production Definition Header")
+{}
+
+QVSLProductionDefinitionHeadParser::~QVSLProductionDefinitionHeadParser() = default;

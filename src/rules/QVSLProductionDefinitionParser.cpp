@@ -1,0 +1,5 @@
+#include "rules/QVSLProductionDefinitionParser.h"
+
+QVSLProductionDefinitionParser::QVSLProductionDefinitionParser() : QVSLSequenceParser("Production Definition") {}
+
+QVSLProductionDefinitionParser::~QVSLProductionDefinitionParser() = default;

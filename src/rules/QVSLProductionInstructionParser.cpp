@@ -1,0 +1,5 @@
+#include "rules/QVSLProductionInstructionParser.h"
+
+QVSLProductionInstructionParser::QVSLProductionInstructionParser() : QVSLAnyOfParser("Production Instruction") {}
+
+QVSLProductionInstructionParser::~QVSLProductionInstructionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLPropertyDefinitionParser.h"
+
+QVSLPropertyDefinitionParser::QVSLPropertyDefinitionParser() : QVSLSequenceParser("Property Definition") {}
+
+QVSLPropertyDefinitionParser::~QVSLPropertyDefinitionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLPropertyExpressionParser.h"
+
+QVSLPropertyExpressionParser::QVSLPropertyExpressionParser() : QVSLSequenceParser("Property Expression") {}
+
+QVSLPropertyExpressionParser::~QVSLPropertyExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLRuleBodyParser.h"
+
+QVSLRuleBodyParser::QVSLRuleBodyParser() : QVSLMultiplesOfParser("Rule Body") {}
+
+QVSLRuleBodyParser::~QVSLRuleBodyParser() = default;

@@ -1,0 +1,7 @@
+#include "rules/QVSLRuleDefinitionParametersParser.h"
+
+QVSLRuleDefinitionParametersParser::QVSLRuleDefinitionParametersParser()
+    : QVSLMultiplesOfParser("Rule Definition Parameters")
+{}
+
+QVSLRuleDefinitionParametersParser::~QVSLRuleDefinitionParametersParser() = default;

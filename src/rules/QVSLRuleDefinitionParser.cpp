@@ -1,0 +1,5 @@
+#include "rules/QVSLRuleDefinitionParser.h"
+
+QVSLRuleDefinitionParser::QVSLRuleDefinitionParser() : QVSLSequenceParser("Rule Definition") {}
+
+QVSLRuleDefinitionParser::~QVSLRuleDefinitionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLRuleInstructionParser.h"
+
+QVSLRuleInstructionParser::QVSLRuleInstructionParser() : QVSLAnyOfParser("Rule Instruction") {}
+
+QVSLRuleInstructionParser::~QVSLRuleInstructionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLRuleReferenceParser.h"
+
+QVSLRuleReferenceParser::QVSLRuleReferenceParser() : QVSLSequenceParser("Rule Reference") {}
+
+QVSLRuleReferenceParser::~QVSLRuleReferenceParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLSubtractExpressionParser.h"
+
+QVSLSubtractExpressionParser::QVSLSubtractExpressionParser() : QVSLSequenceParser("Subtract Expression") {}
+
+QVSLSubtractExpressionParser::~QVSLSubtractExpressionParser() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLMultiplicativeExpressionParser.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// left - right. A minus right before digits belongs to the number ("5-3" is the int 5). Children:
+// [0] the left operand, [1] optional blanks, [2] the operator, [3] optional blanks, [4] the right
+// operand.
+class QVSLSubtractExpressionParser
+    : public QVSLSequenceParser<QVSLMultiplicativeExpressionParser, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLKeywordParser<minusKeyword>, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLMultiplicativeExpressionParser>
+{
+public:
+    QVSLSubtractExpressionParser();
+    ~QVSLSubtractExpressionParser() override;
+
+    QVSLMultiplicativeExpressionParser* GetLeft() const { return GetChild<0>(); }
+    QVSLMultiplicativeExpressionParser* GetRight() const { return GetChild<4>(); }
+};

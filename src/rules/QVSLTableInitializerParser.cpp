@@ -1,0 +1,5 @@
+#include "rules/QVSLTableInitializerParser.h"
+
+QVSLTableInitializerParser::QVSLTableInitializerParser() : QVSLSequenceParser("Table Initializer") {}
+
+QVSLTableInitializerParser::~QVSLTableInitializerParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/QVSLTableOrAtomInitializerParser.h"
+
+QVSLTableOrAtomInitializerParser::QVSLTableOrAtomInitializerParser() = default;
+
+QVSLTableOrAtomInitializerParser::~QVSLTableOrAtomInitializerParser() = default;

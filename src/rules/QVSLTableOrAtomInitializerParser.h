@@ -1,0 +1,16 @@
+#pragma once
+
+#include "rules/QVSLAnyOfParser.h"
+#include "rules/QVSLArrayInitializerParser.h"
+#include "rules/QVSLAtomValueLiteralParser.h"
+#include "rules/QVSLTableInitializerParser.h"
+
+// The value of a constant or concept: a single literal (0), a table (1) or an array (2), side by
+// side so the longer wins: "{1: 2}" is a table, "{1, 2}" an array, "{}" the empty table.
+class QVSLTableOrAtomInitializerParser
+    : public QVSLAnyOfParser<QVSLAtomValueLiteralParser, QVSLTableInitializerParser, QVSLArrayInitializerParser>
+{
+public:
+    QVSLTableOrAtomInitializerParser();
+    ~QVSLTableOrAtomInitializerParser() override;
+};

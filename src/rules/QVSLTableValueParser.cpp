@@ -1,0 +1,5 @@
+#include "rules/QVSLTableValueParser.h"
+
+QVSLTableValueParser::QVSLTableValueParser() : QVSLSequenceParser("Table Value") {}
+
+QVSLTableValueParser::~QVSLTableValueParser() = default;

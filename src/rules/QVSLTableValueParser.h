@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/QVSLAtomValueLiteralParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// One pair of a table literal: key ":" value, both single literals. Children: [0] the key, [1]
+// optional blanks, [2] ":", [3] optional blanks, [4] the value.
+class QVSLTableValueParser
+    : public QVSLSequenceParser<QVSLAtomValueLiteralParser, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLKeywordParser<tableValueInitializerKeyword>,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>, QVSLAtomValueLiteralParser>
+{
+public:
+    QVSLTableValueParser();
+    ~QVSLTableValueParser() override;
+
+    QVSLAtomValueLiteralParser* GetKey() const { return GetChild<0>(); }
+    QVSLAtomValueLiteralParser* GetValue() const { return GetChild<4>(); }
+};

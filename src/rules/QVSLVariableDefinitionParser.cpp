@@ -1,0 +1,5 @@
+#include "rules/QVSLVariableDefinitionParser.h"
+
+QVSLVariableDefinitionParser::QVSLVariableDefinitionParser() : QVSLSequenceParser("Variable Definition") {}
+
+QVSLVariableDefinitionParser::~QVSLVariableDefinitionParser() = default;

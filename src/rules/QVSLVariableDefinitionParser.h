@@ -1,0 +1,28 @@
+#pragma once
+
+#include "rules/QVSLIdentifierParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLOptionalParser.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLVariableExpressionInitializer.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// "variable" Name with an optional "= expression". Children: [0] "variable", [1] blanks, [2] the
+// name, [3] optional blanks, [4] the optional initializer.
+class QVSLVariableDefinitionParser
+    : public QVSLSequenceParser<QVSLKeywordParser<variableKeyword>, QVSLWhiteSpaceParser, QVSLIdentifierParser,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLOptionalParser<QVSLVariableExpressionInitializer>>
+{
+public:
+    QVSLVariableDefinitionParser();
+    ~QVSLVariableDefinitionParser() override;
+
+    QVEnum GetVariableName() const { return GetChild<2>()->GetIdentifier(); }
+    // The initializer; null when the variable has none.
+    QVSLVariableExpressionInitializer* GetInitializer() const
+    {
+        return GetChild<4>()->IsPresent() ? GetChild<4>()->GetChild() : nullptr;
+    }
+};

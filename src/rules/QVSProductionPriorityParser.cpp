@@ -1,0 +1,19 @@
+#include "rules/QVSProductionPriorityParser.h"
+
+QVSProductionPriorityParser::QVSProductionPriorityParser() : QVSLSequenceParser("Production Priority Definition") {}
+
+QVSProductionPriorityParser::~QVSProductionPriorityParser() = default;
+
+double QVSProductionPriorityParser::GetNumber() const
+{
+    const QVSLAnyOfParser<QVSLFloatParser, QVSLIntParser>* number = GetChild<2>();
+    switch (number->GetChosen())
+    {
+    case 0:
+        return number->GetChild<0>()->GetValue();
+    case 1:
+        return number->GetChild<1>()->GetValue();
+    default:
+        return 0.0;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/QVSLAnyOfParser.h"
+#include "rules/QVSLFloatParser.h"
+#include "rules/QVSLIntParser.h"
+#include "rules/QVSLKeywordParser.h"
+#include "rules/QVSLKeywords.h"
+#include "rules/QVSLSequenceParser.h"
+#include "rules/QVSLWhiteSpaceParser.h"
+
+// "priority" and a number literal (a fraction or a whole number, never an expression). Children:
+// [0] "priority", [1] blanks, [2] the number: alternative 0 a fraction, 1 a whole number.
+class QVSProductionPriorityParser
+    : public QVSLSequenceParser<QVSLKeywordParser<productionPriorityKeyword>, QVSLWhiteSpaceParser,
+                                QVSLAnyOfParser<QVSLFloatParser, QVSLIntParser>>
+{
+public:
+    QVSProductionPriorityParser();
+    ~QVSProductionPriorityParser() override;
+
+    // The number as a double, by the chosen alternative; 0 when none was chosen.
+    double GetNumber() const;
+};

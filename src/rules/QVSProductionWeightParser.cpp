@@ -1,0 +1,19 @@
+#include "rules/QVSProductionWeightParser.h"
+
+QVSProductionWeightParser::QVSProductionWeightParser() : QVSLSequenceParser("Production Weight Definition") {}
+
+QVSProductionWeightParser::~QVSProductionWeightParser() = default;
+
+double QVSProductionWeightParser::GetNumber() const
+{
+    const QVSLAnyOfParser<QVSLFloatParser, QVSLIntParser>* number = GetChild<2>();
+    switch (number->GetChosen())
+    {
+    case 0:
+        return number->GetChild<0>()->GetValue();
+    case 1:
+        return number->GetChild<1>()->GetValue();
+    default:
+        return 0.0;
+    }
+}

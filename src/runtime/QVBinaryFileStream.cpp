@@ -1,0 +1,266 @@
+#include "runtime/QVBinaryFileStream.h"
+
+#include "runtime/QVErrorReporter.h"
+
+#include <cfloat>
+#include <cstring>
+
+namespace
+{
+// Numbers go to the file as little-endian bytes whatever the machine's order is.
+template <typename U>
+void StoreLittleEndian(U inValue, uint8_t* outBytes)
+{
+    for (size_t i = 0; i < sizeof(U); ++i)
+        outBytes[i] = static_cast<uint8_t>(inValue >> (8 * i));
+}
+
+template <typename U>
+U LoadLittleEndian(const uint8_t* inBytes)
+{
+    U value = 0;
+    for (size_t i = 0; i < sizeof(U); ++i)
+        value |= static_cast<U>(inBytes[i]) << (8 * i);
+    return value;
+}
+
+template <typename U, typename T>
+U BitsOf(T inValue)
+{
+    static_assert(sizeof(U) == sizeof(T));
+    U bits;
+    std::memcpy(&bits, &inValue, sizeof(bits));
+    return bits;
+}
+
+template <typename T, typename U>
+T FromBits(U inBits)
+{
+    static_assert(sizeof(U) == sizeof(T));
+    T value;
+    std::memcpy(&value, &inBits, sizeof(value));
+    return value;
+}
+} // namespace
+
+uint32_t QVBinaryFileStream::GetSize()
+{
+    if (!IsOpen())
+        return 0;
+    std::streambuf* buffer = mpFile->rdbuf();
+    const std::streamoff here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    const std::streamoff end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    buffer->pubseekpos(here, std::ios::in);
+    return end < 0 ? 0u : static_cast<uint32_t>(static_cast<uint64_t>(end));
+}
+
+void QVBinaryFileStream::WriteRaw(const void* inBytes, int32_t inWidth)
+{
+    if (IsOpen() && inWidth > 0)
+        mpFile->write(static_cast<const char*>(inBytes), inWidth);
+}
+
+void QVBinaryFileStream::ReadRaw(void* ioBytes, int32_t inWidth)
+{
+    // A short read leaves the bytes it found at the front and fails the file.
+    if (IsOpen() && mpFile->good())
+        mpFile->read(static_cast<char*>(ioBytes), inWidth);
+}
+
+void QVBinaryFileStream::RejectLength(const char* inWhat, int32_t inLength)
+{
+    const int64_t left = GetRemainingBytes();
+    QV_REPORT_ERROR(QVString(inWhat) + QVString(static_cast<int>(inLength)) + " (bytes left in the file: " +
+                    QVString(std::to_string(left)) + ", file: " + mName + ")");
+    if (mpFile)
+        mpFile->setstate(std::ios::failbit);
+}
+
+void QVBinaryFileStream::WriteInt(int32_t inValue)
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(static_cast<uint32_t>(inValue), bytes);
+    WriteRaw(bytes, 4);
+}
+
+void QVBinaryFileStream::WriteUInt(uint32_t inValue)
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(inValue, bytes);
+    WriteRaw(bytes, 4);
+}
+
+void QVBinaryFileStream::WriteFloat(float inValue)
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(BitsOf<uint32_t>(inValue), bytes);
+    WriteRaw(bytes, 4);
+}
+
+void QVBinaryFileStream::WriteDouble(double inValue)
+{
+    uint8_t bytes[8];
+    StoreLittleEndian(BitsOf<uint64_t>(inValue), bytes);
+    WriteRaw(bytes, 8);
+}
+
+void QVBinaryFileStream::WriteBool(bool inValue)
+{
+    const uint8_t byte = inValue ? 1 : 0;
+    WriteRaw(&byte, 1);
+}
+
+void QVBinaryFileStream::WriteByte(char inValue)
+{
+    WriteRaw(&inValue, 1);
+}
+
+void QVBinaryFileStream::WriteString(const QVString& inValue)
+{
+    WriteInt(inValue.Length());
+    WriteRaw(inValue.c_str(), inValue.Length());
+}
+
+void QVBinaryFileStream::WriteCString(const char* inValue)
+{
+    const int32_t length = inValue ? static_cast<int32_t>(std::strlen(inValue)) : 0;
+    WriteInt(length);
+    WriteRaw(inValue, length);
+}
+
+void QVBinaryFileStream::WriteD3DBlob(const QVShaderBlob* inBlob)
+{
+    if (!inBlob)
+    {
+        QV_REPORT_ERROR("QVStream::WriteD3DBlob() was given no blob: " + mName);
+        return;
+    }
+    const int32_t size = static_cast<int32_t>(inBlob->GetBufferSize());
+    WriteInt(size);
+    WriteRaw(inBlob->GetBufferPointer(), size);
+}
+
+void QVBinaryFileStream::WriteBytes(const QVArray<char>& inBytes)
+{
+    WriteRaw(inBytes.GetItems(), inBytes.GetCount());
+}
+
+int32_t QVBinaryFileStream::ReadInt()
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(static_cast<uint32_t>(0x80000000u), bytes);
+    ReadRaw(bytes, 4);
+    return static_cast<int32_t>(LoadLittleEndian<uint32_t>(bytes));
+}
+
+uint32_t QVBinaryFileStream::ReadUInt()
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(static_cast<uint32_t>(0xFFFFFFFFu), bytes);
+    ReadRaw(bytes, 4);
+    return LoadLittleEndian<uint32_t>(bytes);
+}
+
+float QVBinaryFileStream::ReadFloat()
+{
+    uint8_t bytes[4];
+    StoreLittleEndian(BitsOf<uint32_t>(-FLT_MAX), bytes);
+    ReadRaw(bytes, 4);
+    return FromBits<float>(LoadLittleEndian<uint32_t>(bytes));
+}
+
+double QVBinaryFileStream::ReadDouble()
+{
+    uint8_t bytes[8];
+    StoreLittleEndian(BitsOf<uint64_t>(static_cast<double>(-FLT_MAX)), bytes);
+    ReadRaw(bytes, 8);
+    return FromBits<double>(LoadLittleEndian<uint64_t>(bytes));
+}
+
+bool QVBinaryFileStream::ReadBool()
+{
+    uint8_t byte = 0;
+    ReadRaw(&byte, 1);
+    return byte != 0;
+}
+
+QVString QVBinaryFileStream::ReadString()
+{
+    const int32_t length = ReadInt();
+    // No length in the file (its end): the empty text, as for every read past the end.
+    if (!IsOpen() || !mpFile->good() || length == 0)
+        return QVString();
+    if (length >= QV_STRING_BUFFER_SIZE)
+    {
+        QV_REPORT_ERROR("Stream ReadString() loaded a string larger than buffer. Size: " +
+                        QVString(static_cast<int>(length)));
+        // Step over the text so that the values after it are read in step with the writer.
+        if (length <= GetRemainingBytes())
+            mpFile->rdbuf()->pubseekoff(length, std::ios::cur, std::ios::in);
+        else
+            mpFile->setstate(std::ios::failbit);
+        return QVString();
+    }
+    if (length < 0 || length > GetRemainingBytes())
+    {
+        RejectLength("Stream ReadString() loaded a string length that the file cannot hold. Size: ", length);
+        return QVString();
+    }
+    mpFile->read(mStringBuffer, length);
+    mStringBuffer[mpFile->gcount()] = 0;
+    return QVString(mStringBuffer);
+}
+
+QVSmartReference<QVShaderBlob> QVBinaryFileStream::ReadD3DBlob()
+{
+    if (!mBlobCreatorLookedUp)
+    {
+        mBlobCreator = QVGetShaderBlobCreator();
+        mBlobCreatorLookedUp = true;
+    }
+    if (!mBlobCreator)
+        return nullptr;
+
+    const int32_t size = ReadInt();
+    if (!IsOpen() || !mpFile->good())
+        return nullptr;
+    if (size < 0 || size > GetRemainingBytes())
+    {
+        RejectLength("QVStream::ReadD3DBlob() loaded a blob size that the file cannot hold. Size: ", size);
+        return nullptr;
+    }
+
+    QVSmartReference<QVShaderBlob> blob;
+    const int32_t result = mBlobCreator(static_cast<uint32_t>(size), blob);
+    if (result != 0)
+    {
+        QV_REPORT_ERROR("D3D11CreateBlob() failed: " + QVString(static_cast<unsigned int>(result), true));
+        return nullptr;
+    }
+    if (!blob || blob->GetBufferSize() < static_cast<uint32_t>(size))
+    {
+        QV_REPORT_ERROR("QVStream::ReadD3DBlob() created a null blob. Size: " + QVString(static_cast<int>(size)));
+        return nullptr;
+    }
+    mpFile->read(static_cast<char*>(blob->GetBufferPointer()), size);
+    return blob;
+}
+
+void QVBinaryFileStream::ReadBytes(QVArray<char>& outBytes, int32_t inCount)
+{
+    outBytes.Reset();
+    if (!IsOpen() || !mpFile->good())
+        return;
+    if (inCount < 0 || inCount > GetRemainingBytes())
+    {
+        RejectLength("Stream ReadBytes() asked for more bytes than the file holds. Count: ", inCount);
+        return;
+    }
+    outBytes.Grow(inCount);
+    for (int32_t i = 0; i < inCount; ++i)
+        outBytes.Add(0);
+    mpFile->read(outBytes.GetItems(), inCount);
+    // The count never claims bytes that were not read.
+    for (std::streamsize read = mpFile->gcount(); outBytes.GetCount() > read;)
+        outBytes.Pop();
+}

@@ -1,0 +1,29 @@
+#include "runtime/QVVectorT.h"
+
+#include <cstdio>
+
+#include "runtime/QVString.h"
+
+template <typename T>
+QVString QVVectorT<T>::AsString() const
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof(buffer), "x: %f, y: %f, z: %f", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
+    return QVString(buffer);
+}
+
+template <typename T>
+QVVectorT<T> QVVectorT<T>::TransformCoord(const QVMatrix& inMatrix) const
+{
+    return QVVectorT(QVFloat3TransformCoord(ToFloat3(), inMatrix));
+}
+
+template <typename T>
+QVVectorT<T> QVVectorT<T>::TransformNormal(const QVMatrix& inMatrix) const
+{
+    return QVVectorT(QVFloat3TransformNormal(ToFloat3(), inMatrix));
+}
+
+template class QVVectorT<float>;
+template class QVVectorT<double>;

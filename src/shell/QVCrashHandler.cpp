@@ -1,0 +1,84 @@
+#include "shell/QVCrashHandler.h"
+
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "shell/QVMemoryStats.h"
+#include "shell/QVMinidump.h"
+
+#include "platform/crash/QVCrashSignals.h"
+#include "platform/crash/QVExceptionCodes.h"
+
+namespace
+{
+// A crash path that hangs (a lock the dead code held) ends the process after this long; the box
+// at the end waits without limit.
+constexpr unsigned kCrashPathSeconds = 30;
+
+void OnFatalSignal(const QVCrashInfo& inCrash)
+{
+    QVUnhandledExceptionFilter(&inCrash);
+}
+} // namespace
+
+void QVInstallCrashHandler()
+{
+    QVInstallCrashHandlers(&OnFatalSignal);
+}
+
+long QVUnhandledExceptionFilter(const QVCrashInfo* inCrash)
+{
+    QVHandleCrash(inCrash ? inCrash->exceptionCode : 0, inCrash);
+    return 1;
+}
+
+const char* QVGetExceptionName(uint32_t inExceptionCode)
+{
+    switch (inExceptionCode)
+    {
+    case QV_EXCEPTION_DATATYPE_MISALIGNMENT: return "DATATYPE_MISALIGNMENT";
+    case QV_EXCEPTION_BREAKPOINT: return "BREAKPOINT";
+    case QV_EXCEPTION_SINGLE_STEP: return "SINGLE_STEP";
+    case QV_EXCEPTION_ACCESS_VIOLATION: return "ACCESS_VIOLATION";
+    case QV_EXCEPTION_IN_PAGE_ERROR: return "IN_PAGE_ERROR";
+    case QV_EXCEPTION_ILLEGAL_INSTRUCTION: return "ILLEGAL_INSTRUCTION";
+    case QV_EXCEPTION_NONCONTINUABLE_EXCEPTION: return "NONCONTINUABLE_EXCEPTION";
+    case QV_EXCEPTION_INVALID_DISPOSITION: return "INVALID_DISPOSITION";
+    case QV_EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "ARRAY_BOUNDS_EXCEEDED";
+    case QV_EXCEPTION_FLT_DENORMAL_OPERAND: return "FLT_DENORMAL_OPERAND";
+    case QV_EXCEPTION_FLT_DIVIDE_BY_ZERO: return "FLT_DIVIDE_BY_ZERO";
+    case QV_EXCEPTION_FLT_INEXACT_RESULT: return "FLT_INEXACT_RESULT";
+    case QV_EXCEPTION_FLT_INVALID_OPERATION: return "FLT_INVALID_OPERATION";
+    case QV_EXCEPTION_FLT_OVERFLOW: return "FLT_OVERFLOW";
+    case QV_EXCEPTION_FLT_STACK_CHECK: return "FLT_STACK_CHECK";
+    case QV_EXCEPTION_FLT_UNDERFLOW: return "FLT_UNDERFLOW";
+    case QV_EXCEPTION_INT_DIVIDE_BY_ZERO: return "INT_DIVIDE_BY_ZERO";
+    case QV_EXCEPTION_INT_OVERFLOW: return "INT_OVERFLOW";
+    case QV_EXCEPTION_PRIV_INSTRUCTION: return "PRIV_INSTRUCTION";
+    case QV_EXCEPTION_STACK_OVERFLOW: return "STACK_OVERFLOW";
+    default: return "UNKNOWN EXCEPTION";
+    }
+}
+
+void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash)
+{
+    // From here on nothing waits for a lock without limit: the dead code may hold one.
+    QVErrorReporter::EnterCrashMode();
+    QVLog::EnterCrashMode();
+    QVSetCrashWatchdog(kCrashPathSeconds);
+
+    const char* name = QVGetExceptionName(inExceptionCode);
+    const QVString title = QVString("EXCEPTION ") + name;
+    QVCreateMinidump(title, inCrash);
+    QVLog::LogError("EXCEPTION: ", name);
+    QVLogMemoryStats();
+    QVLog::FlushUnlocked();
+    QVErrorReporter::ReleaseCursor();
+    QVSetCrashWatchdog(0);
+
+    const QVString text = "Tolvar has run into a problem it cannot recover from and is about to close.\n\n"
+                          "Please send these files from the game's folder to the developers:\n\n"
+                          "* " + QVGetMinidumpName(title) + "\n"
+                          "* TolvarLog.txt\n\n"
+                          "We are sorry for the trouble.";
+    QVErrorReporter::AskPerson(text, QVReportBox::QV_BOX_CRASH);
+}

@@ -1,0 +1,124 @@
+// Fuzz target for the file stream readers: the binary stream, the text stream and the wide
+// text stream read whatever bytes the fuzzer makes, in an order the input chooses, and the
+// tokenizer splits the lines read. A malformed file may give reports and defaults, never a
+// crash, a hang or a write past a buffer.
+#include "runtime/QVBinaryFileStream.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVStreamW.h"
+#include "runtime/QVTextFileStream.h"
+#include "runtime/QVTokenizer.h"
+#include "runtime/QVWString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// The input's first bytes (up to this many) choose the reads; the rest is the file.
+constexpr size_t QV_PROGRAM_LENGTH = 8;
+constexpr int QV_READS_PER_STREAM = 64;
+
+std::string gPath;
+
+void ReadBinary(const uint8_t* inProgram, size_t inProgramLength)
+{
+    QVBinaryFileStream stream;
+    if (!stream.Open(gPath.c_str(), true, false))
+        return;
+    QVArray<char> bytes;
+    for (int i = 0; i < QV_READS_PER_STREAM && !stream.IsEOF(); ++i)
+    {
+        const uint8_t op = inProgram[i % inProgramLength];
+        switch (op % 12)
+        {
+        case 0: stream.ReadInt(); break;
+        case 1: stream.ReadUInt(); break;
+        case 2: stream.ReadFloat(); break;
+        case 3: stream.ReadDouble(); break;
+        case 4: stream.ReadBool(); break;
+        case 5: stream.ReadString(); break;
+        case 6: stream.ReadVector(); break;
+        case 7: stream.ReadPreciseVector(); break;
+        case 8: stream.ReadD3DBlob(); break;
+        case 9: stream.ReadBytes(bytes, static_cast<int32_t>(op) - 100); break;
+        case 10: stream.GetSize(); break;
+        default: stream.CheckNextString("x"); break;
+        }
+    }
+}
+
+void ReadText(const uint8_t* inProgram, size_t inProgramLength)
+{
+    QVTextFileStream stream;
+    if (!stream.Open(gPath.c_str(), false, false))
+        return;
+    for (int i = 0; i < QV_READS_PER_STREAM && !stream.IsEOF(); ++i)
+    {
+        const uint8_t op = inProgram[i % inProgramLength];
+        switch (op % 10)
+        {
+        case 0: stream.ReadInt(); break;
+        case 1: stream.ReadUInt(); break;
+        case 2: stream.ReadFloat(); break;
+        case 3: stream.ReadDouble(); break;
+        case 4: stream.ReadBool(); break;
+        case 5: stream.ReadString(); break;
+        case 6: stream.ReadVector(); break;
+        case 7: stream.CheckNextString("QVG"); break;
+        case 8: stream.IsNextString("TOLVAR SAVE"); break;
+        default: stream.ReadPreciseVector(); break;
+        }
+    }
+}
+
+void ReadWide()
+{
+    QVStreamW stream;
+    if (!stream.Open(gPath.c_str()))
+        return;
+    // The localisation loader's loop: read until the stream closes itself.
+    for (int lines = 0; stream.IsOpen() && lines < 100000; ++lines)
+    {
+        const QVWString line(stream.ReadString());
+        QVTokenizer<QVWString> tokenizer(line, u",\"");
+        for (int tokens = 0; tokenizer.Next() && tokens < 100000; ++tokens)
+        {
+            tokenizer.GetToken();
+            tokenizer.IsAt(u"\"\"");
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Reports are logged and the run goes on; nobody answers boxes here.
+    QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
+    gPath = (std::filesystem::temp_directory_path() / ("tolvar-stream-fuzz-" + std::to_string(getpid()))).string();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove(gPath, ignored);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
+{
+    const size_t programLength = inSize < QV_PROGRAM_LENGTH ? inSize : QV_PROGRAM_LENGTH;
+    if (programLength == 0)
+        return 0;
+    {
+        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(inData + programLength),
+                   static_cast<std::streamsize>(inSize - programLength));
+    }
+    ReadBinary(inData, programLength);
+    ReadText(inData, programLength);
+    ReadWide();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "common/QVLogCapture.h"
+#include "common/QVTestSupport.h"
+#include "game/QVGameplayContext.h"
+#include "runtime/QVMessage.h"
+
+#include <gtest/gtest.h>
+
+TEST(QVGameplayContext, IsKindZeroNamedGameplayAndPaced)
+{
+    QVLogCapture log;
+    {
+        QVGameplayContext context;
+        EXPECT_EQ(context.GetKind(), QVContext::QV_KIND_GAMEPLAY);
+        EXPECT_STREQ(context.GetName(), "Gameplay");
+        EXPECT_TRUE(context.GetLimitFrameRate()) << "only the gameplay context is paced";
+
+        // Until the gameplay handler learns its message types, every one is unrecognised.
+        QVReportRecorder recorder;
+        context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GAMEPLAY"));
+        context.ProcessMessages();
+        EXPECT_TRUE(recorder.Contains("Unrecognized message type for Gameplay: QV_MSG_TEST_GAMEPLAY"));
+    }
+    EXPECT_EQ(log.Count("GameplayContext Stop"), 1);
+}
