@@ -53,6 +53,7 @@ std::string NestedFile(int64_t inDepth)
 
 void ParseText(benchmark::State& ioState, const std::string& inText, bool inMemoise)
 {
+    int32_t nodes = 0;
     for (auto _ : ioState)
     {
         QVSLParseSession session(inMemoise);
@@ -61,8 +62,12 @@ void ParseText(benchmark::State& ioState, const std::string& inText, bool inMemo
         if (!accepted)
             ioState.SkipWithError("text rejected");
         benchmark::DoNotOptimize(accepted);
+        nodes = session.GetLastRunStoredCount();
     }
     ioState.SetBytesProcessed(static_cast<int64_t>(ioState.iterations()) * static_cast<int64_t>(inText.size()));
+    // Finished nodes kept by the memo: a measure of the work that timing noise does not blur.
+    if (inMemoise)
+        ioState.counters["nodes"] = nodes;
 }
 
 // Parse time against nesting depth: with the memo each level adds a constant amount of work.

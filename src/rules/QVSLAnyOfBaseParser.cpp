@@ -4,7 +4,9 @@
 
 #include <ostream>
 
-QVSLAnyOfBaseParser::QVSLAnyOfBaseParser(const char* inName) : QVSLCompoundParser(inName) {}
+QVSLAnyOfBaseParser::QVSLAnyOfBaseParser(const char* inName, int32_t inAlternativeCount)
+    : QVSLCompoundParser(inName, inAlternativeCount)
+{}
 
 QVSLAnyOfBaseParser::~QVSLAnyOfBaseParser() = default;
 

@@ -10,7 +10,7 @@
 class QVSLAnyOfBaseParser : public QVSLCompoundParser
 {
 public:
-    explicit QVSLAnyOfBaseParser(const char* inName = nullptr);
+    explicit QVSLAnyOfBaseParser(const char* inName = nullptr, int32_t inAlternativeCount = 1);
     ~QVSLAnyOfBaseParser() override;
 
     // "{<display name>}", then the chosen alternative indented.

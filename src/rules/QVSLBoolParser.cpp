@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-QVSLBoolParser::QVSLBoolParser() = default;
+QVSLBoolParser::QVSLBoolParser() : QVSLAnyOfBaseParser(nullptr, 2) {}
 
 QVSLBoolParser::~QVSLBoolParser() = default;
 

@@ -2,7 +2,9 @@
 
 #include <ostream>
 
-QVSLCompoundParser::QVSLCompoundParser(const char* inName) : QVSLParserBase(inName) {}
+QVSLCompoundParser::QVSLCompoundParser(const char* inName, int32_t inChildCapacity)
+    : QVSLParserBase(inName), mChildren(inChildCapacity)
+{}
 
 QVSLCompoundParser::~QVSLCompoundParser()
 {

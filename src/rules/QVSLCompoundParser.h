@@ -10,7 +10,9 @@
 class QVSLCompoundParser : public QVSLParserBase
 {
 public:
-    explicit QVSLCompoundParser(const char* inName = nullptr);
+    // inChildCapacity: room for the children the compound expects, so that a choice among eight
+    // alternatives allocates its child list once instead of growing it four times.
+    explicit QVSLCompoundParser(const char* inName = nullptr, int32_t inChildCapacity = 1);
     ~QVSLCompoundParser() override;
 
     // Over the children in order, the furthest child answer: a positioned answer replaces the
@@ -32,7 +34,7 @@ protected:
     // The child that GetFurthestCursor follows; null without children.
     const QVSLParserBase* GetFurthestChild() const;
 
-    QVArray<QVSLParserBase*> mChildren{1};
+    QVArray<QVSLParserBase*> mChildren;
 
 private:
     mutable bool mFurthestKnown = false;

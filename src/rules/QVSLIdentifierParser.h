@@ -9,6 +9,7 @@
 class QVSLIdentifierParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLIdentifierParser();
     ~QVSLIdentifierParser() override;
 

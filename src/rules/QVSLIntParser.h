@@ -11,6 +11,7 @@
 class QVSLIntParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLIntParser();
     ~QVSLIntParser() override;
 

@@ -14,6 +14,7 @@ template <const char* Keyword>
 class QVSLKeywordParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLKeywordParser() = default;
 
     bool Parse(QVSLParseCursor& ioCursor) override

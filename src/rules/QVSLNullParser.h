@@ -7,6 +7,7 @@
 class QVSLNullParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLNullParser();
     ~QVSLNullParser() override;
 

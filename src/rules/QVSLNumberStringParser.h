@@ -10,6 +10,7 @@
 class QVSLNumberStringParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLNumberStringParser();
     ~QVSLNumberStringParser() override;
 

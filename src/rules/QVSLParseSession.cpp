@@ -28,6 +28,7 @@ bool QVSLParseSession::Run(QVSLParserBase& ioRoot, const char* inText)
     mNestingExceeded = false;
     QVSLParseCursor cursor = QVSLParseCursor::AtStart(inText, this);
     const bool succeeded = QVSLParserBase::RunChild(&ioRoot, cursor);
+    mLastRunStoredCount = mStoredCount;
     ReleaseMemo();
     return succeeded && cursor.IsAtEnd() && !mNestingExceeded;
 }

@@ -48,6 +48,9 @@ public:
     QVSLParserBase* FindNode(const void* inKindKey, int32_t inOffset) const;
     void StoreNode(const void* inKindKey, int32_t inOffset, QVSLParserBase* ioNode);
     int32_t GetStoredCount() const { return mStoredCount; }
+    // How many finished nodes the memo held when the last run ended: the work of a parse grows
+    // with it, and it grows with the length of the text, not with the nesting.
+    int32_t GetLastRunStoredCount() const { return mLastRunStoredCount; }
 
     // Nesting guard, used by the expression parser around its own parse. Enter answers false
     // (and remembers the place of the first refusal) when one more level is too many.
@@ -69,6 +72,7 @@ private:
     bool mMemoise;
     std::vector<Entry> mSlots;
     int32_t mStoredCount = 0;
+    int32_t mLastRunStoredCount = 0;
     int32_t mExpressionDepth = 0;
     bool mNestingExceeded = false;
     QVSLParseCursor mNestingCursor;

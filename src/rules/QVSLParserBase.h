@@ -59,12 +59,17 @@ public:
     // AcquireNode is offered to the session's memo.
     static bool RunChild(QVSLParserBase* ioChild, QVSLParseCursor& ioCursor);
 
+    // Whether the memo keeps nodes of a class. Leaves (classes without children) set it false:
+    // a leaf reads its token in time proportional to the token, so parsing it again costs less
+    // than keeping it; only nodes with children can multiply the work.
+    static constexpr bool QV_MEMOISED = true;
+
     // A fresh node of class T that the memo may keep once it has run.
     template <typename T>
     static T* NewNode()
     {
         T* node = new T();
-        node->mpMemoKey = GetKindKey<T>();
+        node->mpMemoKey = T::QV_MEMOISED ? GetKindKey<T>() : nullptr;
         return node;
     }
 
@@ -73,8 +78,11 @@ public:
     template <typename T>
     static T* AcquireNode(const QVSLParseCursor& inCursor)
     {
-        if (QVSLParserBase* shared = FindShared(GetKindKey<T>(), inCursor))
-            return static_cast<T*>(shared);
+        if constexpr (T::QV_MEMOISED)
+        {
+            if (QVSLParserBase* shared = FindShared(GetKindKey<T>(), inCursor))
+                return static_cast<T*>(shared);
+        }
         return NewNode<T>();
     }
 

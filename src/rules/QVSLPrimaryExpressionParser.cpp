@@ -9,7 +9,7 @@
 #include "rules/QVSLPropertyExpressionParser.h"
 #include "rules/QVSLStringParser.h"
 
-QVSLPrimaryExpressionParser::QVSLPrimaryExpressionParser() : QVSLAnyOfBaseParser("Primary Expression") {}
+QVSLPrimaryExpressionParser::QVSLPrimaryExpressionParser() : QVSLAnyOfBaseParser("Primary Expression", 8) {}
 
 QVSLPrimaryExpressionParser::~QVSLPrimaryExpressionParser() = default;
 

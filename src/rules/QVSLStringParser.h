@@ -10,6 +10,7 @@
 class QVSLStringParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLStringParser();
     ~QVSLStringParser() override;
 

@@ -136,6 +136,11 @@ public:
         for (const QVSLAtomMap::Pair& pair : mTable)
             inFunction(pair.mKey, pair.mValue);
     }
+    // The pairs back to back in the table's own order, for walks that need positions (the
+    // encoder looks ahead to prefetch nested tables). Valid until the table next changes.
+    const QVSLAtomMap::Pair* GetPairs() const { return mTable.begin(); }
+    // Asks the processor to start loading the table's pairs (a walk about to enter it).
+    void PrefetchPairs() const { __builtin_prefetch(mTable.begin()); }
     // "{" + "key = value" per pair, separated by ", ", + "}"; "{}" when empty.
     QVString ToString() const;
     // Equal pair counts, and every key of this table held by the other with an equal value.

@@ -35,7 +35,7 @@ public:
     template <int32_t I>
     using ChildType = typename QVSLTypeAt<I, T...>::Type;
 
-    explicit QVSLTypedCompoundParser(const char* inName = nullptr) : QVSLCompoundParser(inName) {}
+    explicit QVSLTypedCompoundParser(const char* inName = nullptr) : QVSLCompoundParser(inName, QV_CHILD_TYPE_COUNT) {}
 
     // Child I as its type; the child must exist.
     template <int32_t I>

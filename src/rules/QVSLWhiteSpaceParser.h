@@ -8,6 +8,7 @@
 class QVSLWhiteSpaceParser : public QVSLParserBase
 {
 public:
+    static constexpr bool QV_MEMOISED = false; // a leaf: parsed again rather than kept
     QVSLWhiteSpaceParser();
     ~QVSLWhiteSpaceParser() override;
 

@@ -155,36 +155,62 @@ void QVContext::SetContexts(QVContext* inGameplay, QVContext* inRender, QVContex
 
 // --- messages ---
 
+void QVContext::LockInbox()
+{
+    // The inbox lock is only ever held for an append or a swap, so a sender that finds it taken
+    // does better to retry a few times than to sleep in the kernel and be woken later.
+    for (int32_t attempt = 0; attempt < QV_INBOX_SPIN_COUNT; ++attempt)
+    {
+        if (mInboxLock.TryLock())
+            return;
+    }
+    mInboxLock.Lock();
+}
+
 void QVContext::PostMessage(QVMessage* inMessage)
 {
     if (!inMessage)
         return;
-    QVScopedLock lock(mInboxLock);
+    LockInbox();
     mInbox.Add(inMessage);
+    mInboxLock.Unlock();
 }
 
 void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
 {
     if (inMessages.IsEmpty())
         return;
-    QVScopedLock lock(mInboxLock);
+    LockInbox();
     mInbox.Grow(mInbox.GetCount() + inMessages.GetCount());
     for (QVMessage* message : inMessages)
     {
         if (message)
             mInbox.Add(message);
     }
+    mInboxLock.Unlock();
 }
 
 void QVContext::TakeIncomingMessages()
 {
-    QVScopedLock inboxLock(mInboxLock);
-    QVScopedLock processingLock(mProcessingLock);
-    mProcessingList.Grow(mProcessingList.GetCount() + mInbox.GetCount());
-    for (QVMessage* message : mInbox)
-        mProcessingList.Add(message);
-    mInbox.Reset();
-    mInboxTaken = true;
+    LockInbox();
+    {
+        QVScopedLock processingLock(mProcessingLock);
+        if (mProcessingList.IsEmpty())
+        {
+            // The usual case: the whole inbox becomes the processing list in one swap, which
+            // keeps the inbox lock short whatever the number of messages.
+            std::swap(mInbox, mProcessingList);
+        }
+        else
+        {
+            mProcessingList.Grow(mProcessingList.GetCount() + mInbox.GetCount());
+            for (QVMessage* message : mInbox)
+                mProcessingList.Add(message);
+            mInbox.Reset();
+        }
+        mInboxTaken = true;
+    }
+    mInboxLock.Unlock();
 }
 
 void QVContext::ProcessMessages()

@@ -178,6 +178,9 @@ private:
     };
 
     void ThreadMain();
+    // Takes the inbox lock, retrying briefly before waiting.
+    void LockInbox();
+    static constexpr int32_t QV_INBOX_SPIN_COUNT = 64;
     // Returns the messages of a queue to the pool and empties it.
     static void ReleaseMessages(QVArray<QVMessage*>& ioQueue);
 

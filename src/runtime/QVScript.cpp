@@ -24,8 +24,9 @@ int WritePanic(lua_State* inState)
     return 0;
 }
 
-// The message part of the Lua error text: the value on top of the stack when it is a string or
-// a number (lua_tolstring converts a number in place), else nothing.
+// The Lua error text: "Lua error:\n", the message (the value on top of the stack when it is a
+// string or a number, which lua_tolstring converts in place; else nothing), "\n\nStack trace:\n"
+// and the trace of the levels active now.
 QVString MakeErrorText(lua_State* inState)
 {
     QVString text("Lua error:\n");

@@ -68,6 +68,23 @@ TEST(QVSLParseSession, MemoSharesNodesAndReleasesItsShares)
     EXPECT_EQ(plain->GetAdditive()->GetChild<0>()->GetLeft()->GetShareCount(), 1);
 }
 
+TEST(QVSLParseSession, MemoisedWorkGrowsLinearlyWithNesting)
+{
+    // Each parenthesis level adds the same number of finished nodes.
+    std::vector<int32_t> counts;
+    for (int depth : {10, 20, 30, 40})
+    {
+        QVSLParseSession session;
+        QVSLFileParser root;
+        const std::string text = "rule R(x)\n variable v = " + Nested(depth, "f(x) + 1") + "\nend\n";
+        EXPECT_TRUE(session.Run(root, text.c_str()));
+        counts.push_back(session.GetLastRunStoredCount());
+    }
+    EXPECT_GT(counts[1], counts[0]);
+    EXPECT_EQ(counts[1] - counts[0], counts[2] - counts[1]);
+    EXPECT_EQ(counts[2] - counts[1], counts[3] - counts[2]);
+}
+
 TEST(QVSLParseSession, DeepNestingParsesWithTheMemo)
 {
     // Without the memo every level multiplies the work; with it 150 levels parse at once.

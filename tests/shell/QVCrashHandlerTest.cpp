@@ -91,8 +91,19 @@ int RunCrashingChild(const std::filesystem::path& inFolder, const std::function<
         inBody();
         _exit(100);
     }
+    // A crash path that hangs must fail the test, not hold up the test run: the child gets a
+    // minute, then it is ended and the status shows SIGKILL.
     int status = 0;
-    waitpid(child, &status, 0);
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited)
+    {
+        if (waited == 6000)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
     return status;
 }
 
@@ -250,7 +261,7 @@ TEST(QVCrashHandler, CrashesLeaveTheirEvidence)
     }
 }
 
-TEST(QVCrashHandler, DISABLED_ACrashWhileABoxIsOpenDoesNotWaitForIt)
+TEST(QVCrashHandler, ACrashWhileABoxIsOpenDoesNotWaitForIt)
 {
     QVTempFolder folder;
     // The crash file cannot be created, so the crash path reports while another thread holds the
@@ -258,11 +269,13 @@ TEST(QVCrashHandler, DISABLED_ACrashWhileABoxIsOpenDoesNotWaitForIt)
     std::filesystem::create_directory(folder.GetPath() / "TOLVAR DUMP 1060500 - EXCEPTION ACCESS_VIOLATION.mdmp");
     const int status = RunCrashingChild(folder.GetPath(), [] {
         std::atomic<bool> boxOpen{false};
-        QVErrorReporter::SetBoxAnswerer([&](const QVString&, QVReportBox) {
+        // The report's box stays open for good; the crash box is answered at once.
+        QVErrorReporter::SetBoxAnswerer([&](const QVString&, QVReportBox inBox) {
+            if (inBox == QVReportBox::QV_BOX_CRASH)
+                return QVReportAnswer::QV_ANSWER_CONTINUE;
             boxOpen = true;
             for (;;)
                 pause();
-            return QVReportAnswer::QV_ANSWER_CONTINUE;
         });
         std::thread reporter([] { QVReportError("QVBoxOpen", 1, QVString("waiting for a person")); });
         reporter.detach();

@@ -1,0 +1,239 @@
+#include "content/QVONDecoder.h"
+
+#include "content/QVONParser.h"
+#include "content/QVONTag.h"
+#include "rules/QVSLAtom.h"
+#include "rules/QVSLTable.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+// Fixed-width little-endian loads, whatever the machine's byte order.
+template <typename T>
+T Load(const uint8_t* inRead)
+{
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    Bits bits = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        std::memcpy(&bits, inRead, sizeof(bits));
+    }
+    else
+    {
+        for (size_t i = sizeof(bits); i-- > 0;)
+            bits = (bits << 8) | inRead[i];
+    }
+    return std::bit_cast<T>(bits);
+}
+} // namespace
+
+QVONDecoder::QVONDecoder(const QVONReadState& inState, QVArray<QVEnum>& ioNames)
+    : mpBase(reinterpret_cast<const uint8_t*>(inState.mpBuffer)),
+      mpRead(mpBase + inState.mPosition),
+      mpEnd(mpBase + inState.mLength),
+      mrNames(ioNames)
+{
+}
+
+bool QVONDecoder::ReadStringTable()
+{
+    mrNames.Reset();
+    if (!Has(4))
+        return Fail(QVONReadState::QV_READ_TRUNCATED, "missing string table length");
+    const int32_t length = Load<int32_t>(mpRead);
+    if (length < 0)
+        return Fail(QVONReadState::QV_READ_DAMAGED, QVString("negative string table length ") + length);
+    mpRead += 4;
+    if (!Has(length))
+        return Fail(QVONReadState::QV_READ_TRUNCATED, QVString("string table length ") + length + " runs past the end");
+    const uint8_t* const tableEnd = mpRead + length;
+
+    // Entries first, then the names by index: the writer numbers its names 0 to n - 1 and
+    // writes each once, in any order.
+    struct Entry
+    {
+        int32_t mIndex;
+        const char* mpText;
+    };
+    QVArray<Entry> entries;
+    while (mpRead < tableEnd)
+    {
+        if (tableEnd - mpRead < 4)
+            return Fail(QVONReadState::QV_READ_DAMAGED, "string table entry cut short");
+        const int32_t index = Load<int32_t>(mpRead);
+        const uint8_t* const text = mpRead + 4;
+        const void* terminator = std::memchr(text, 0, static_cast<size_t>(tableEnd - text));
+        if (!terminator)
+            return Fail(QVONReadState::QV_READ_DAMAGED, "string table entry without terminator");
+        if (index < 0)
+            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("negative string index ") + index);
+        entries.Add(Entry{index, reinterpret_cast<const char*>(text)});
+        mpRead = static_cast<const uint8_t*>(terminator) + 1;
+    }
+
+    const int32_t count = entries.GetCount();
+    QVArray<char> seen;
+    seen.SetCount(count);
+    for (const Entry& entry : entries)
+    {
+        if (entry.mIndex >= count)
+            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + entry.mIndex + " out of range");
+        if (seen[entry.mIndex])
+            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + entry.mIndex + " given twice");
+        seen[entry.mIndex] = 1;
+    }
+    mrNames.SetCount(count);
+    for (const Entry& entry : entries)
+        mrNames[entry.mIndex] = QVEnum(entry.mpText);
+    return true;
+}
+
+bool QVONDecoder::Fail(int32_t inError, const QVString& inText)
+{
+    if (mError == QVONReadState::QV_READ_OK)
+    {
+        mError = inError;
+        mErrorOffset = GetPosition();
+        mErrorText = inText;
+    }
+    return false;
+}
+
+// Every atom of a body goes through here: kept inline, with table keys (the only recursive
+// case besides table values) handed to ReadTable.
+[[gnu::always_inline]] inline QVSLAtom QVONDecoder::ReadPayload(uint8_t inTag, int32_t inDepth, bool& ioOk, bool& ioKeep)
+{
+    switch (static_cast<QVONTag>(inTag))
+    {
+    case QVONTag::QV_NIL:
+        return QVSLAtom();
+    case QVONTag::QV_CONCEPT:
+    case QVONTag::QV_REFERENCE:
+        ioKeep = false;
+        return QVSLAtom();
+    case QVONTag::QV_BOOL:
+        if (!Has(1))
+            break;
+        mpRead += 1;
+        return QVSLAtom::MakeBool(mpRead[-1] == 1);
+    case QVONTag::QV_NUMBER:
+        if (!Has(8))
+            break;
+        mpRead += 8;
+        return QVSLAtom::MakeNumber(Load<double>(mpRead - 8));
+    case QVONTag::QV_UNSIGNED:
+        if (!Has(4))
+            break;
+        mpRead += 4;
+        return QVSLAtom::MakeUnsigned(Load<uint32_t>(mpRead - 4));
+    case QVONTag::QV_VECTOR:
+        if (!Has(12))
+            break;
+        mpRead += 12;
+        return QVSLAtom::MakeVector(Load<float>(mpRead - 12), Load<float>(mpRead - 8), Load<float>(mpRead - 4));
+    case QVONTag::QV_PRECISE_VECTOR:
+        if (!Has(24))
+            break;
+        mpRead += 24;
+        return QVSLAtom::MakePreciseVector(Load<double>(mpRead - 24), Load<double>(mpRead - 16),
+                                           Load<double>(mpRead - 8));
+    case QVONTag::QV_ID:
+    {
+        if (!Has(4))
+            break;
+        const uint32_t id = Load<uint32_t>(mpRead);
+        if (id > QVONParser::QV_MAX_LOADED_ID)
+        {
+            ioOk = Fail(QVONReadState::QV_READ_DAMAGED, QVString("identifier ") + QVString(id) + " out of range");
+            return QVSLAtom();
+        }
+        // The identifier counter is raised once, for the largest, when the read succeeds.
+        if (!mHasID || id > mLargestID)
+            mLargestID = id;
+        mHasID = true;
+        mpRead += 4;
+        return QVSLAtom::MakeIDValue(id);
+    }
+    case QVONTag::QV_STRING:
+    {
+        if (!Has(4))
+            break;
+        const int32_t index = Load<int32_t>(mpRead);
+        if (index < 0 || index >= mrNames.GetCount())
+        {
+            ioOk = Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + index + " out of range");
+            return QVSLAtom();
+        }
+        mpRead += 4;
+        return QVSLAtom::MakeString(mrNames[index]);
+    }
+    case QVONTag::QV_TABLE:
+        return ReadTable(inDepth, ioOk);
+    default:
+        // Reported at the tag byte itself.
+        --mpRead;
+        ioOk = Fail(QVONReadState::QV_READ_DAMAGED,
+                    QVString("Unsupported Atom Type: ") + static_cast<int>(static_cast<int8_t>(inTag)));
+        return QVSLAtom();
+    }
+    ioOk = Fail(QVONReadState::QV_READ_TRUNCATED, "value cut short by the end");
+    return QVSLAtom();
+}
+
+[[gnu::noinline]] QVSLAtom QVONDecoder::ReadTable(int32_t inDepth, bool& ioOk)
+{
+    // The table joins the atom first, so a failure part-way returns it to the pool.
+    QVSLTable* table = QVSLTable::TakeFromPool();
+    QVSLAtom atom(table);
+    ioOk = ReadBody(*table, inDepth + 1);
+    return atom;
+}
+
+bool QVONDecoder::ReadBody(QVSLTable& ioTable, int32_t inDepth)
+{
+    if (inDepth > QVONParser::QV_MAX_DEPTH)
+        return Fail(QVONReadState::QV_READ_TOO_DEEP,
+                    QVString("tables nested deeper than ") + QVONParser::QV_MAX_DEPTH + " levels");
+    for (;;)
+    {
+        if (mpRead >= mpEnd)
+            return Fail(QVONReadState::QV_READ_TRUNCATED, "table body without its end");
+        const uint8_t keyTag = *mpRead;
+        if (keyTag == static_cast<uint8_t>(QVONTag::QV_END))
+        {
+            ++mpRead;
+            return true;
+        }
+        ++mpRead;
+        bool ok = true;
+        bool keep = true;
+        QVSLAtom key = ReadPayload(keyTag, inDepth, ok, keep);
+        if (!ok)
+            return false;
+        if (mpRead >= mpEnd)
+            return Fail(QVONReadState::QV_READ_TRUNCATED, "key without a value");
+        const uint8_t valueTag = *mpRead++;
+        QVSLAtom value;
+        if (valueTag == static_cast<uint8_t>(QVONTag::QV_TABLE))
+        {
+            // The table joins the atom first, so a failure part-way returns it to the pool.
+            QVSLTable* table = QVSLTable::TakeFromPool();
+            value = QVSLAtom(table);
+            if (!ReadBody(*table, inDepth + 1))
+                return false;
+        }
+        else
+        {
+            value = ReadPayload(valueTag, inDepth, ok, keep);
+            if (!ok)
+                return false;
+        }
+        // A pair with a concept or a reference is dropped: their objects are not stored.
+        if (keep)
+            ioTable.SetAtomMove(std::move(key), std::move(value));
+    }
+}
