@@ -173,6 +173,7 @@ void QVContext::PostMessage(QVMessage* inMessage)
         return;
     LockInbox();
     mInbox.Add(inMessage);
+    mInboxCount.store(mInbox.GetCount(), std::memory_order_relaxed);
     mInboxLock.Unlock();
 }
 
@@ -187,11 +188,21 @@ void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
         if (message)
             mInbox.Add(message);
     }
+    mInboxCount.store(mInbox.GetCount(), std::memory_order_relaxed);
     mInboxLock.Unlock();
 }
 
 void QVContext::TakeIncomingMessages()
 {
+    // An empty inbox has nothing to take, and a context running freely takes it every frame:
+    // skipping the lock then keeps that thread off the lock its senders need. A post that
+    // happened before this call is always seen (the count is written under the inbox lock).
+    if (mInboxCount.load(std::memory_order_relaxed) == 0)
+    {
+        QVScopedLock processingLock(mProcessingLock);
+        mInboxTaken = true;
+        return;
+    }
     LockInbox();
     {
         QVScopedLock processingLock(mProcessingLock);
@@ -210,6 +221,7 @@ void QVContext::TakeIncomingMessages()
         }
         mInboxTaken = true;
     }
+    mInboxCount.store(0, std::memory_order_relaxed);
     mInboxLock.Unlock();
 }
 

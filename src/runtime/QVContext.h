@@ -190,6 +190,9 @@ private:
     QVContext* mpGenerationContext = nullptr;
     bool mInboxTaken = false;
     QVArray<QVMessage*> mInbox;
+    // The inbox's count, written under the inbox lock and read without it, so that taking an
+    // empty inbox needs no lock.
+    std::atomic<int32_t> mInboxCount{0};
     QVArray<QVMessage*> mProcessingList;
     // The messages whose handlers run this frame, moved out of the processing list so that no
     // lock is held while they run. Only the thread running the frame touches it.

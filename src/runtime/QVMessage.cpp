@@ -30,8 +30,8 @@ MessagePool& GetPool()
 // thread ends.
 struct ThreadMessageCache
 {
-    static constexpr int32_t QV_CAPACITY = 64;
-    static constexpr int32_t QV_BATCH = 32;
+    static constexpr int32_t QV_CAPACITY = 256;
+    static constexpr int32_t QV_BATCH = 128;
 
     QVMessage* items[QV_CAPACITY] = {};
     int32_t count = 0;

@@ -110,6 +110,9 @@ void QVScriptVar::TakeTop(lua_State* inState)
 
 void QVScriptVar::Push(lua_State* inState) const
 {
+    // Every walk and field read starts here; callbacks may nest walks to any depth, so make room
+    // for this push and the few that follow it.
+    lua_checkstack(inState, LUA_MINSTACK);
     if (!mpState)
         lua_pushnil(inState);
     else
