@@ -49,7 +49,9 @@ TEST(QVSLParseSession, MemoisedParseMatchesThePlainParse)
             EXPECT_EQ(memo.Consumed(), plain.Consumed());
             EXPECT_EQ(memo.ErrorText(), plain.ErrorText());
             if (memo.mAccepted)
+            {
                 EXPECT_EQ(memo.PrintText(), plain.PrintText());
+            }
         }
     }
 }

@@ -43,7 +43,9 @@ void CheckLeafCases(const std::vector<LeafCase>& inCases, const std::function<st
         EXPECT_EQ(parse.Succeeded(), leafCase.succeeds);
         EXPECT_EQ(parse.Consumed(), leafCase.consumed);
         if (!leafCase.kept.empty())
+        {
             EXPECT_EQ(inKept(parse.Root()), leafCase.kept);
+        }
     }
 }
 
