@@ -58,6 +58,8 @@ void QVContext::ReleaseMessages(QVArray<QVMessage*>& ioQueue)
 }
 
 // --- script layer: the Lua state, the script folders and their reloading ---
+// A context without a Lua state has no scripts to load, check or reload, so the base
+// operations have nothing to do until the script state is created.
 
 void QVContext::Init() {}
 
@@ -239,8 +241,14 @@ void QVContext::ProcessMessages()
         std::swap(mHandlingList, mProcessingList);
         mInboxTaken = false;
     }
-    for (QVMessage* message : mHandlingList)
+    // The messages were written on other processors: asking for the next ones early lets
+    // their memory arrive while the current one is handled.
+    const int32_t count = mHandlingList.GetCount();
+    for (int32_t i = 0; i < count; ++i)
     {
+        if (i + QV_PREFETCH_DISTANCE < count)
+            QVMessage::Prefetch(mHandlingList[i + QV_PREFETCH_DISTANCE]);
+        QVMessage* message = mHandlingList[i];
         HandleMessage(message);
         QVMessage::Release(message);
     }
@@ -272,6 +280,8 @@ void QVContext::RunFrame(bool inWait)
     mElapsedTime += static_cast<float>(static_cast<double>(mTimer.GetRawDelta()) / frequency);
 
     PreProcessMessages();
+    // The garbage-collection step comes from the option "CollectGarbageAmount" once the context
+    // has its options; until then it keeps its default of 100.
 
     const int64_t workStart = QVTimer::Now();
     SetProfileSection(1);
@@ -281,6 +291,7 @@ void QVContext::RunFrame(bool inWait)
     mFrameWorkTime = static_cast<float>(static_cast<double>(QVTimer::Now() - workStart) / frequency);
 
     SetProfileSection(74);
+    // The script refresh check runs here once the context has a Lua state.
     mpTimeTracker->Update();
     UpdateDebugInfo();
 
@@ -291,6 +302,7 @@ void QVContext::RunFrame(bool inWait)
     mpTimeTracker->ClearMeasurements();
 
     SetProfileSection(75);
+    // The Lua garbage collection runs here once the context has a Lua state.
     SetProfileSection(76);
     LimitFrameRate();
 
@@ -315,7 +327,8 @@ void QVContext::RunFrame(bool inWait)
 
 void QVContext::LimitFrameRate()
 {
-    // The default of the "MaxFramerate" option.
+    // The default of the "MaxFramerate" option, which is read here once the context has its
+    // options; a limit of 0 or below means no limit.
     const double limit = 90.0;
     if (!mLimitFrameRate || limit <= 0.0)
         return;

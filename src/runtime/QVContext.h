@@ -11,6 +11,7 @@
 #include "runtime/QVVectorT.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
@@ -181,6 +182,9 @@ private:
     // Takes the inbox lock, retrying briefly before waiting.
     void LockInbox();
     static constexpr int32_t QV_INBOX_SPIN_COUNT = 64;
+    static constexpr size_t QV_CACHE_LINE = 64;
+    // How many messages ahead ProcessMessages asks for a message's memory.
+    static constexpr int32_t QV_PREFETCH_DISTANCE = 4;
     // Returns the messages of a queue to the pool and empties it.
     static void ReleaseMessages(QVArray<QVMessage*>& ioQueue);
 
@@ -189,18 +193,21 @@ private:
     QVContext* mpRenderContext = nullptr;
     QVContext* mpGenerationContext = nullptr;
     bool mInboxTaken = false;
-    QVArray<QVMessage*> mInbox;
+    // The fields that senders on other threads write (the inbox, its count and its lock) each
+    // sit on a cache line of their own, away from what the context's own thread touches every
+    // frame, so a stream of posts does not keep pulling those lines between processors.
+    alignas(QV_CACHE_LINE) QVArray<QVMessage*> mInbox;
     // The inbox's count, written under the inbox lock and read without it, so that taking an
     // empty inbox needs no lock.
     std::atomic<int32_t> mInboxCount{0};
-    QVArray<QVMessage*> mProcessingList;
+    alignas(QV_CACHE_LINE) QVArray<QVMessage*> mProcessingList;
     // The messages whose handlers run this frame, moved out of the processing list so that no
     // lock is held while they run. Only the thread running the frame touches it.
     QVArray<QVMessage*> mHandlingList;
     QVArray<QVMessage*> mOutboxes[QV_KIND_COUNT];
     QVMutex mHandOverLock;
-    QVMutex mInboxLock;
-    QVMutex mProcessingLock;
+    alignas(QV_CACHE_LINE) QVMutex mInboxLock;
+    alignas(QV_CACHE_LINE) QVMutex mProcessingLock;
     QVSmartReference<QVTimeTracker> mpTimeTracker;
     QVTimer mTimer;
     float mFrameDelta = 0.0f;

@@ -80,7 +80,14 @@ QVMessage* QVMessage::Acquire()
     if (cache.count == 0)
         cache.RefillFromPool();
     if (cache.count > 0)
-        return cache.items[--cache.count];
+    {
+        QVMessage* message = cache.items[--cache.count];
+        // The next message was last written on the processor that released it; asking for it
+        // now lets it arrive while this one is filled.
+        if (cache.count > 0)
+            Prefetch(cache.items[cache.count - 1]);
+        return message;
+    }
     return new QVMessage();
 }
 

@@ -30,6 +30,8 @@ class QVMessage
 {
 public:
     static constexpr int32_t QV_MAX_ARGUMENTS = 7;
+    // The bytes a prefetch covers: the header and the first arguments.
+    static constexpr size_t QV_PREFETCH_BYTES = 256;
 
     // The argument kinds; the alternative's index is the kind's number in reports.
     enum Kind : int32_t
@@ -76,6 +78,13 @@ public:
 
     // Type 0, not handled, no arguments; object arguments are released, class values destroyed.
     void Reset();
+    // Asks for the memory of the message's header and first arguments ahead of use (a hint).
+    static void Prefetch(const QVMessage* inMessage)
+    {
+        const char* bytes = reinterpret_cast<const char*>(inMessage);
+        for (size_t offset = 0; offset < QV_PREFETCH_BYTES; offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
 
     QVEnum GetType() const { return mType; }
     void SetType(QVEnum inType) { mType = inType; }
