@@ -40,6 +40,8 @@ protected:
     QVMutex& GetTaskLock() { return mTaskLock; }
     // For derived tasks that rearm themselves (a new request); call under the task lock.
     void SetFinishedLocked(bool inFinished) { mFinished = inFinished; }
+    // The finished flag, for derived tasks that already hold the task lock.
+    bool IsFinishedLocked() const { return mFinished; }
 
 private:
     void RunOnThread();

@@ -56,14 +56,41 @@ QVTestHttpServer::~QVTestHttpServer()
 
 void QVTestHttpServer::AddFile(const std::string& inPath, const std::string& inBody, const std::string& inContentType)
 {
+    Route route;
+    route.body = inBody;
+    route.contentType = inContentType;
+    route.announcedLength = inBody.size();
     std::lock_guard lock(mLock);
-    mRoutes[inPath] = Route{inBody, inContentType, false, inBody.size()};
+    mRoutes[inPath] = route;
 }
 
 void QVTestHttpServer::AddStall(const std::string& inPath, const std::string& inFirstBytes, size_t inAnnouncedLength)
 {
+    Route route;
+    route.body = inFirstBytes;
+    route.contentType = "application/octet-stream";
+    route.stall = true;
+    route.announcedLength = inAnnouncedLength;
     std::lock_guard lock(mLock);
-    mRoutes[inPath] = Route{inFirstBytes, "application/octet-stream", true, inAnnouncedLength};
+    mRoutes[inPath] = route;
+}
+
+void QVTestHttpServer::AddUnsizedFile(const std::string& inPath, const std::string& inBody)
+{
+    Route route;
+    route.body = inBody;
+    route.contentType = "application/octet-stream";
+    route.sendLength = false;
+    std::lock_guard lock(mLock);
+    mRoutes[inPath] = route;
+}
+
+void QVTestHttpServer::AddRedirect(const std::string& inPath, const std::string& inLocation)
+{
+    Route route;
+    route.location = inLocation;
+    std::lock_guard lock(mLock);
+    mRoutes[inPath] = route;
 }
 
 std::string QVTestHttpServer::GetURL(const std::string& inPath) const
@@ -115,10 +142,15 @@ void QVTestHttpServer::Answer(int inSocket)
     {
         SendAll(inSocket, "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found");
     }
+    else if (!route.location.empty())
+    {
+        SendAll(inSocket, "HTTP/1.0 302 Found\r\nLocation: " + route.location + "\r\nContent-Length: 0\r\n\r\n");
+    }
     else
     {
-        SendAll(inSocket, "HTTP/1.0 200 OK\r\nContent-Type: " + route.contentType +
-                              "\r\nContent-Length: " + std::to_string(route.announcedLength) + "\r\n\r\n" + route.body);
+        const std::string length =
+            route.sendLength ? "\r\nContent-Length: " + std::to_string(route.announcedLength) : std::string();
+        SendAll(inSocket, "HTTP/1.0 200 OK\r\nContent-Type: " + route.contentType + length + "\r\n\r\n" + route.body);
         // A stall keeps the connection open without sending more, until the server stops
         // (bounded to a minute so a failing test cannot hang forever).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);

@@ -14,12 +14,24 @@ struct Transfer
     const QVOSDownload::ProgressCallback* onProgress = nullptr;
     const QVOSDownload::AbortCheck* shouldAbort = nullptr;
     std::FILE* file = nullptr;
+    CURL* curl = nullptr;
+    uint64_t maxBytes = QVOSDownload::QV_MAX_BYTES;
     uint32_t bytes = 0;
     uint32_t total = 0;
     uint32_t lastState = 0;
     bool stopRequested = false;
     bool writeFailed = false;
+    bool tooLarge = false;
 };
+
+std::mutex gFaultLock;
+QVOSDownload::FaultHook gFaultHook;
+
+QVOSDownload::Fault AskFaultHook(const std::string& inURL)
+{
+    std::lock_guard lock(gFaultLock);
+    return gFaultHook ? gFaultHook(inURL) : QVOSDownload::Fault::QV_NO_FAULT;
+}
 
 void StartCurl()
 {
@@ -39,6 +51,12 @@ size_t WriteBody(char* inData, size_t inSize, size_t inCount, void* inTransfer)
 {
     auto& transfer = *static_cast<Transfer*>(inTransfer);
     const size_t length = inSize * inCount;
+    // Checked before writing, so the counts never wrap and nothing past the limit reaches disk.
+    if (transfer.bytes + static_cast<uint64_t>(length) > transfer.maxBytes)
+    {
+        transfer.tooLarge = true;
+        return 0;
+    }
     if (std::fwrite(inData, 1, length, transfer.file) != length)
     {
         transfer.writeFailed = true;
@@ -46,6 +64,12 @@ size_t WriteBody(char* inData, size_t inSize, size_t inCount, void* inTransfer)
     }
     const bool first = transfer.bytes == 0;
     transfer.bytes += static_cast<uint32_t>(length);
+    // The announced length is known from the headers on; the progress clock may not have told
+    // us yet, and a transfer that stalls now would never report it.
+    curl_off_t announced = -1;
+    if (transfer.total == 0 && curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0)
+        transfer.total = static_cast<uint32_t>(announced);
     Report(transfer, first ? QV_DOWNLOAD_BEGIN_DATA : QV_DOWNLOAD_DATA, std::string());
     return transfer.stopRequested ? 0 : length;
 }
@@ -91,7 +115,7 @@ bool QVOSDownload::IsAllowedURL(const std::string& inURL)
 
 QVOSDownloadResult QVOSDownload::DownloadToFile(const std::string& inURL, const std::string& inDestination,
                                                 const ProgressCallback& inOnProgress, const AbortCheck& inShouldAbort,
-                                                int32_t inStallSeconds)
+                                                int32_t inStallSeconds, uint64_t inMaxBytes)
 {
     QVOSDownloadResult result;
     if (!IsAllowedURL(inURL))
@@ -99,11 +123,18 @@ QVOSDownloadResult QVOSDownload::DownloadToFile(const std::string& inURL, const 
         result.errorText = "Only http and https addresses can be downloaded.";
         return result;
     }
+    if (AskFaultHook(inURL) == Fault::QV_OUT_OF_MEMORY)
+    {
+        result.outOfMemory = true;
+        result.errorText = "Out of memory.";
+        return result;
+    }
     StartCurl();
     const std::string partial = inDestination + ".part";
     Transfer transfer;
     transfer.onProgress = &inOnProgress;
     transfer.shouldAbort = &inShouldAbort;
+    transfer.maxBytes = inMaxBytes < QV_MAX_BYTES ? inMaxBytes : QV_MAX_BYTES;
     transfer.file = std::fopen(partial.c_str(), "wb");
     if (!transfer.file)
     {
@@ -119,6 +150,7 @@ QVOSDownloadResult QVOSDownload::DownloadToFile(const std::string& inURL, const 
         result.errorText = "Out of memory.";
         return result;
     }
+    transfer.curl = curl;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, inURL.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -126,6 +158,8 @@ QVOSDownloadResult QVOSDownload::DownloadToFile(const std::string& inURL, const 
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    // Refuses an announced length past the limit before any byte; WriteBody checks the rest.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
     // Worker threads must not get signals from the resolver.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -166,11 +200,20 @@ QVOSDownloadResult QVOSDownload::DownloadToFile(const std::string& inURL, const 
     {
         result.aborted = transfer.stopRequested || code == CURLE_ABORTED_BY_CALLBACK;
         result.outOfMemory = code == CURLE_OUT_OF_MEMORY;
-        if (transfer.writeFailed || !closed)
+        result.tooLarge = transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED;
+        if (result.tooLarge)
+            result.errorText = "The file is larger than the limit of " + std::to_string(transfer.maxBytes) + " bytes.";
+        else if (transfer.writeFailed || !closed)
             result.errorText = "Cannot write the file " + partial + ".";
         else
             result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     }
     std::remove(partial.c_str());
     return result;
+}
+
+void QVOSDownload::SetFaultHook(FaultHook inHook)
+{
+    std::lock_guard lock(gFaultLock);
+    gFaultHook = std::move(inHook);
 }

@@ -19,6 +19,7 @@ struct QVOSDownloadResult
     bool succeeded = false;
     bool aborted = false;      // the abort check asked to stop
     bool outOfMemory = false;  // the transfer ran out of memory
+    bool tooLarge = false;     // the body passed the size limit
     std::string errorText;     // what went wrong, when it did not succeed
 };
 
@@ -31,16 +32,31 @@ struct QVOSDownloadResult
 //   Returning false aborts.
 // - inShouldAbort is polled at least once a second, progress or not; true aborts. A transfer that
 //   receives nothing for inStallSeconds is ended by the layer itself as a safety net.
+// - A body longer than inMaxBytes (announced or received) ends the transfer. Byte counts are
+//   32-bit, so the limit never goes past QV_MAX_BYTES, whatever is asked.
 class QVOSDownload
 {
 public:
+    static constexpr uint64_t QV_MAX_BYTES = 0xFFFFFFFFu;
+
     using ProgressCallback = std::function<bool(uint32_t inBytes, uint32_t inTotal, uint32_t inState, const std::string& inText)>;
     using AbortCheck = std::function<bool()>;
 
     static QVOSDownloadResult DownloadToFile(const std::string& inURL, const std::string& inDestination,
                                              const ProgressCallback& inOnProgress, const AbortCheck& inShouldAbort,
-                                             int32_t inStallSeconds);
+                                             int32_t inStallSeconds, uint64_t inMaxBytes = QV_MAX_BYTES);
 
     // True when the URL names the http or https scheme.
     static bool IsAllowedURL(const std::string& inURL);
+
+    // Failing on purpose in tests: while a hook is set it is asked before each transfer with the
+    // URL; an answer other than QV_NO_FAULT ends that transfer with the failure it names, before
+    // anything is fetched or written. Null removes it.
+    enum class Fault
+    {
+        QV_NO_FAULT,
+        QV_OUT_OF_MEMORY,
+    };
+    using FaultHook = std::function<Fault(const std::string& inURL)>;
+    static void SetFaultHook(FaultHook inHook);
 };
