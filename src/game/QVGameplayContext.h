@@ -10,6 +10,11 @@ public:
     QVGameplayContext();
     ~QVGameplayContext() override;
 
+    // The base start-up, then the script state (when not made yet) and the context's scripts.
+    void Init() override;
+    // Creates the user-data and temporary folders and empties the temporary one, then (once)
+    // the base script state and the options file Scripts\DataGameplay\QVOptions.lua.
+    void InitScriptState() override;
     const char* GetName() const override { return "Gameplay"; }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;

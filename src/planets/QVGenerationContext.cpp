@@ -11,6 +11,12 @@ QVGenerationContext::~QVGenerationContext()
     StopThread();
 }
 
+void QVGenerationContext::Init()
+{
+    QVContext::Init();
+    ReloadScripts();
+}
+
 void QVGenerationContext::Update()
 {
     // Releases the next frame at once: nobody hands frames over to this context.

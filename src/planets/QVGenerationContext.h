@@ -11,6 +11,9 @@ public:
     QVGenerationContext();
     ~QVGenerationContext() override;
 
+    // The base start-up, then the context's scripts (its script state was made by the owner).
+    void Init() override;
+
     const char* GetName() const override { return "Generation"; }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;

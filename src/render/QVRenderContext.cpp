@@ -10,6 +10,12 @@ QVRenderContext::~QVRenderContext()
     StopThread();
 }
 
+void QVRenderContext::Init()
+{
+    QVContext::Init();
+    ReloadScripts();
+}
+
 void QVRenderContext::Update() {}
 
 bool QVRenderContext::HandleMessage(QVMessage* inMessage)

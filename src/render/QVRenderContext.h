@@ -11,6 +11,9 @@ public:
     QVRenderContext();
     ~QVRenderContext() override;
 
+    // The base start-up, then the context's scripts (its script state was made by the owner).
+    void Init() override;
+
     const char* GetName() const override { return "Render"; }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;

@@ -1,11 +1,15 @@
 #include "runtime/QVContext.h"
 
+#include "platform/crash/QVCrashSignals.h"
 #include "runtime/QVContextBlock.h"
+#include "runtime/QVContextMessages.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVRandom.h"
 #include "runtime/QVScript.h"
+#include "runtime/QVScriptFreeVar.h"
+#include "runtime/QVScriptVar.h"
 
 #include <utility>
 
@@ -17,6 +21,23 @@ QVScript* GetCurrentContextScript()
 {
     QVContext* context = QVContext::GetCurrentContext();
     return context ? context->GetScript() : nullptr;
+}
+
+// The random generator of the calling thread's current context.
+QVRandom* GetCurrentContextRandom()
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    return context ? context->GetRandom() : nullptr;
+}
+
+// The script stack levels of the calling thread's current context for the error reporter;
+// empty while no script code runs there (a report from engine code shows no script trace).
+QVString GetCurrentContextLuaTrace()
+{
+    QVScript* script = GetCurrentContextScript();
+    if (!script || !script->HasScriptCode())
+        return QVString();
+    return script->GetStackTrace();
 }
 } // namespace
 
@@ -34,6 +55,8 @@ QVContext::QVContext(int32_t inKind)
     // Process-wide settings, written with the same values by every context.
     QVScript::InstallErrorHandler();
     QVScript::SetCurrentProvider(&GetCurrentContextScript);
+    QVSetRandomProvider(&GetCurrentContextRandom);
+    QVSetLuaStackTraceProvider(&GetCurrentContextLuaTrace);
 }
 
 QVContext::~QVContext()
@@ -56,22 +79,6 @@ void QVContext::ReleaseMessages(QVArray<QVMessage*>& ioQueue)
         QVMessage::Release(message);
     ioQueue.Reset();
 }
-
-// --- script layer: the Lua state, the script folders and their reloading ---
-// A context without a Lua state has no scripts to load, check or reload, so the base
-// operations have nothing to do until the script state is created.
-
-void QVContext::Init() {}
-
-void QVContext::InitScriptState() {}
-
-void QVContext::LoadScripts(const QVArray<QVString>&, bool, bool) {}
-
-void QVContext::ReloadChangedScripts(bool, int64_t, const QVString&, bool, bool) {}
-
-void QVContext::CheckScriptFolders(bool) {}
-
-void QVContext::OnScriptsReloaded() {}
 
 // --- threads ---
 
@@ -99,6 +106,8 @@ void QVContext::ThreadMain()
     block.mpRender = mpRenderContext;
     block.mpGeneration = mpGenerationContext;
     QVOSThread::SetCurrentName(GetName());
+    // A stack of its own for the crash handler, so that a stack overflow here is reported too.
+    QVInstallCrashThreadStack();
 
     // Running is only tested between frames, so the thread never leaves in the middle of one.
     do
@@ -255,159 +264,81 @@ void QVContext::ProcessMessages()
     mHandlingList.Reset();
 }
 
+void QVContext::QueueRenderMessage(QVMessage* inMessage)
+{
+    if (!inMessage)
+        return;
+    if (this != GetCurrentContext())
+    {
+        // The outboxes take no lock: only the context's own thread may append. From another
+        // thread the message goes the locked way instead, so no queue is ever shared.
+        QV_REPORT_ERROR("Assertion failed: this == GetCurrentContext()");
+        QVContext* render = mpRenderContext ? mpRenderContext : QVContextBlock::GetForThread().mpRender;
+        if (render)
+            render->PostMessage(inMessage);
+        else
+            QVMessage::Release(inMessage);
+        return;
+    }
+    mOutboxes[QV_KIND_RENDER].Add(inMessage);
+}
+
+void QVContext::FlushOutgoingMessages()
+{
+    const QVContextBlock& block = QVContextBlock::GetForThread();
+    for (int32_t kind = 0; kind < QV_KIND_COUNT; ++kind)
+    {
+        QVArray<QVMessage*>& outbox = mOutboxes[kind];
+        if (outbox.IsEmpty())
+            continue;
+        if (QVContext* target = block.GetContext(kind))
+        {
+            target->PostMessages(outbox);
+        }
+        else
+        {
+            QV_REPORT_ERROR(QVString("FlushOutgoingMessages(): no context of kind ") + kind + " for " + GetName());
+            for (QVMessage* message : outbox)
+                QVMessage::Release(message);
+        }
+        outbox.Reset();
+    }
+}
+
 bool QVContext::HandleMessage(QVMessage* inMessage)
 {
+    const QVEnum type = inMessage->GetType();
+
+    inMessage->SetHandled(type == MSG_RELOAD_SCRIPTS);
+    if (type == MSG_RELOAD_SCRIPTS)
+        ReloadScripts();
+
+    inMessage->SetHandled(type == QV_MSG_UPDATE_OPTION);
+    if (type == QV_MSG_UPDATE_OPTION)
+    {
+        const QVScriptFreeVar option = inMessage->GetArgument<QVScriptFreeVar>(0);
+        QVScriptVar options = GetOptions();
+        if (!options.IsTable())
+            QV_REPORT_ERROR(QVString("Options not found in context: ") + GetName());
+        // Without a table the setter refuses the store and reports it; the options still apply.
+        option.StoreInTable(options);
+        ApplyOptions();
+    }
+
+    inMessage->SetHandled(type == QV_MSG_FORCE_VIEW_SIZE);
+    if (type == QV_MSG_FORCE_VIEW_SIZE)
+    {
+        mForcedViewSize = inMessage->GetArgument<QVVector>(0);
+        UpdateViewSize();
+    }
+
+    inMessage->SetHandled(type == QV_MSG_TOGGLE_DEBUG_INFO);
+    if (type == QV_MSG_TOGGLE_DEBUG_INFO)
+        SetDebugInfoOn(inMessage->GetArgument<bool>(0));
+
     if (inMessage->IsHandled())
         return true;
-    QV_REPORT_ERROR(QVString("Unrecognized message type for ") + GetName() + ": " + inMessage->GetType().GetString());
+    QV_REPORT_ERROR(QVString("Unrecognized message type for ") + GetName() + ": " + type.GetString());
     return false;
 }
 
-// --- frames ---
-
-void QVContext::RunFrame(bool inWait)
-{
-    {
-        QVScopedLock lock(mHandOverLock);
-        mFrameGo = false;
-        mFrameDone = false;
-    }
-
-    mTimer.Update();
-    const double frequency = static_cast<double>(mTimer.GetFrequency());
-    mFrameDelta = static_cast<float>(static_cast<double>(mTimer.GetDelta()) / frequency);
-    // The elapsed time adds the unclamped deltas.
-    mElapsedTime += static_cast<float>(static_cast<double>(mTimer.GetRawDelta()) / frequency);
-
-    PreProcessMessages();
-    // The garbage-collection step comes from the option "CollectGarbageAmount" once the context
-    // has its options; until then it keeps its default of 100.
-
-    const int64_t workStart = QVTimer::Now();
-    SetProfileSection(1);
-    ProcessMessages();
-    SetProfileSection(2);
-    Update();
-    mFrameWorkTime = static_cast<float>(static_cast<double>(QVTimer::Now() - workStart) / frequency);
-
-    SetProfileSection(74);
-    // The script refresh check runs here once the context has a Lua state.
-    mpTimeTracker->Update();
-    UpdateDebugInfo();
-
-    {
-        QVScopedLock lock(mDebugLock);
-        mDisplayedDebugTexts = mWorkingDebugTexts;
-    }
-    mpTimeTracker->ClearMeasurements();
-
-    SetProfileSection(75);
-    // The Lua garbage collection runs here once the context has a Lua state.
-    SetProfileSection(76);
-    LimitFrameRate();
-
-    {
-        QVScopedLock lock(mHandOverLock);
-        mFrameDone = true;
-    }
-    SetProfileSection(77);
-
-    if (!inWait)
-        return;
-    for (;;)
-    {
-        {
-            QVScopedLock lock(mHandOverLock);
-            if (mFrameGo || mStop || !mRunning.load(std::memory_order_acquire))
-                return;
-        }
-        RelaxCPU();
-    }
-}
-
-void QVContext::LimitFrameRate()
-{
-    // The default of the "MaxFramerate" option, which is read here once the context has its
-    // options; a limit of 0 or below means no limit.
-    const double limit = 90.0;
-    if (!mLimitFrameRate || limit <= 0.0)
-        return;
-    const double frequency = static_cast<double>(mTimer.GetFrequency());
-    while (static_cast<double>(QVTimer::Now() - mTimer.GetLastCounter()) / frequency < 1.0 / limit)
-        RelaxCPU();
-}
-
-void QVContext::RelaxCPU()
-{
-    QVOSThread::YieldSlice();
-}
-
-void QVContext::SetFrameGo()
-{
-    QVScopedLock lock(mHandOverLock);
-    mFrameGo = true;
-}
-
-bool QVContext::IsFrameDone()
-{
-    QVScopedLock lock(mHandOverLock);
-    return mFrameDone;
-}
-
-// --- profile ---
-
-void QVContext::BeginFrame()
-{
-    SetProfileSection(0);
-}
-
-void QVContext::EndFrame()
-{
-    SetProfileSection(QV_PROFILE_NONE);
-    if (mKind != QV_KIND_GENERATION)
-        PublishProfileTimes();
-}
-
-void QVContext::SetProfileSection(int32_t inSection)
-{
-    if (!mDebugInfoOn)
-        return;
-    if (mCurrentProfileSection.index != QV_PROFILE_NONE)
-    {
-        const int64_t now = QVTimer::Now();
-        const double ticksPerMillisecond = static_cast<double>(mTimer.GetFrequency()) / 1000.0;
-        const float milliseconds =
-            static_cast<float>(static_cast<double>(now - mCurrentProfileSection.start) / ticksPerMillisecond);
-        mProfileAccumulators[mCurrentProfileSection.index] += milliseconds;
-        mProfileAccumulators[QV_PROFILE_NONE] += milliseconds;
-    }
-    mCurrentProfileSection = ProfileSection();
-    if (inSection < 0 || inSection >= QV_PROFILE_SECTION_COUNT)
-        return;
-    mCurrentProfileSection.index = inSection;
-    if (inSection != QV_PROFILE_NONE)
-        mCurrentProfileSection.start = QVTimer::Now();
-}
-
-void QVContext::PublishProfileTimes()
-{
-    if (!mDebugInfoOn)
-        return;
-    SetProfileSection(QV_PROFILE_NONE);
-    {
-        QVScopedLock lock(mDebugLock);
-        ++mPublicationCounter;
-        for (int32_t i = 0; i < QV_PROFILE_SECTION_COUNT; ++i)
-            mPublishedProfileTimes[i] = mProfileAccumulators[i];
-    }
-    for (float& accumulator : mProfileAccumulators)
-        accumulator = 0.0f;
-}
-
-int32_t QVContext::GetProfileTimes(float* outTimes)
-{
-    QVScopedLock lock(mDebugLock);
-    for (int32_t i = 0; i < QV_PROFILE_SECTION_COUNT; ++i)
-        outTimes[i] = mPublishedProfileTimes[i];
-    return mPublicationCounter;
-}

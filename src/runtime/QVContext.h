@@ -19,6 +19,7 @@
 class QVMessage;
 class QVRandom;
 class QVScript;
+class QVScriptVar;
 
 // One execution context: gameplay (kind 0), render (kind 1) or generation (kind 2). A context
 // never calls into another context's objects; it receives work as messages in its inbox and
@@ -53,19 +54,26 @@ public:
     // queued to the pool. Subclasses call StopThread first in their own destructors, while their
     // overrides still exist for the thread's last frame and for the log line's name.
     virtual ~QVContext();
-    // The context's own start-up after the script state exists.
+    // The context's own start-up after the script state exists. The base writes an empty log
+    // line and GetName in upper case + " CONTEXT INIT", then updates the view size; each
+    // context's Init calls it first and ReloadScripts later.
     virtual void Init();
-    // Creates the Lua state with the core scripts and the "Options" table.
+    // Creates the Lua state (nothing when there is one): the standard libraries and the script
+    // binding, RegisterScriptAPI, the core scripts "QVCore.lua", "QVUtility.lua" and
+    // "QVConstants.lua" of the scripts folder, and an empty global "Options" table.
     virtual void InitScriptState();
     // Registers the context's script interface into its Lua state.
     virtual void RegisterScriptAPI() {}
-    // Loads the given script files (is data / is mod select the script folder kind).
+    // Loads the given script files through the core scripts' "QVCompileFile", in order; only
+    // paths whose extension is exactly "lua" are loaded. Is data / is mod say which kind of
+    // script folder the files come from.
     virtual void LoadScripts(const QVArray<QVString>& inFiles, bool inIsData, bool inIsMod);
     // "Gameplay", "Render", "Generation"; the base is "Anonymous".
     virtual const char* GetName() const { return "Anonymous"; }
     // Runs each frame before the messages are processed.
     virtual void PreProcessMessages() {}
-    // One step of waiting: gives the rest of the time slice away.
+    // One step of waiting: one garbage-collection step of the Lua state, then a 1 ms sleep when
+    // the option "RelaxCPUUsage" is true, else the rest of the time slice is given away.
     virtual void RelaxCPU();
     // Starts profile section 0.
     virtual void BeginFrame();
@@ -83,12 +91,15 @@ public:
     virtual void UpdateDebugInfo() {}
     // Runs after an option changed.
     virtual void ApplyOptions() {}
-    // Reloads the changed scripts of one folder.
+    // Finds the files of inFolder written after inSince; with inReload loads them and calls
+    // OnScriptsReloaded. Either way the newest script time keeps the latest write time seen.
     virtual void ReloadChangedScripts(bool inReload, int64_t inSince, const QVString& inFolder, bool inIsData,
                                       bool inIsMod);
-    // Checks every script folder for changed files.
+    // Checks the scripts folder and every script folder for changed files (nothing without a
+    // Lua state); inReload false only records the newest write time.
     virtual void CheckScriptFolders(bool inReload);
-    // Runs after changed scripts were loaded.
+    // Runs after changed scripts were loaded: the script global "HandleScriptsReloaded", the
+    // option "CheckScriptsUpdate" read again, one garbage-collection step.
     virtual void OnScriptsReloaded();
 
     // --- threads ---
@@ -123,17 +134,54 @@ public:
     // Takes the inbox unless it was already taken this frame, then hands each message to
     // HandleMessage and returns it to the pool. The handlers run without any context lock.
     void ProcessMessages();
+    // Queues the message in this context's outbox for the render context, without a lock. Only
+    // on this context's own thread (the current context); a call from elsewhere is reported
+    // and the message is posted to the render context's inbox instead.
+    void QueueRenderMessage(QVMessage* inMessage);
+    // Hands each outbox (for kinds 0, 1, 2 in this order) to the context of that kind in the
+    // calling thread's block with one inbox lock, and empties it.
+    void FlushOutgoingMessages();
 
     // --- frames ---
 
-    // One frame: timer, messages, Update, time tracker, frame done; with inWait, then waits
-    // until the next frame is released (frame go), stop is set or running is cleared.
+    // One frame: frame flags cleared, timer, PreProcessMessages, the option
+    // "CollectGarbageAmount", messages, Update, the script refresh check, time tracker, debug
+    // values published, garbage collection, frame pacing, frame done; with inWait it then
+    // waits, relaxing, until the next frame is released (frame go), stop is set or running is
+    // cleared.
     void RunFrame(bool inWait);
-    // Paces the frame to the maximum frame rate (only where limit frame rate is set).
+    // Paces the frame to the option "MaxFramerate" (default 90; 0 or less, or not a number, is
+    // no limit): relaxes until 1 / limit seconds have passed since the frame's timer step. Only
+    // where limit frame rate is set (the gameplay context).
     void LimitFrameRate();
+    // Lets the Lua collector run incremental steps until the memory in use stops changing.
+    void CollectGarbage();
     // Releases this context's next frame (the owner's hand-over, or a context releasing itself).
     void SetFrameGo();
     bool IsFrameDone();
+
+    // --- the owner's side of the render lock-step (main thread) ---
+
+    // Waits until this context's frame is done, reading the flag under the hand-over lock and
+    // calling ioRelaxer.RelaxCPU between reads (ioRelaxer is the context of the waiting
+    // thread, whose Lua state gets the collector steps).
+    void WaitForFrameDone(QVContext& ioRelaxer);
+    // Runs BeginFrame, RunFrame(false) and EndFrame of this context on the calling thread, with
+    // this context as the thread's current context meanwhile (the render context's frame on the
+    // main thread when it has no thread of its own).
+    void RunFrameHere();
+    // Moves this context's inbox to its processing list and releases its next frame (frame go
+    // set, frame done cleared, under the hand-over lock): that frame then handles exactly what
+    // was posted to it up to this call.
+    void ReleaseNextFrame();
+    // The rest of the owner's frame once the gameplay frame has run (RunFrame(false)):
+    // gameplay profile section 78; the render frame (waits for the render thread's frame
+    // done, or runs the render frame here when the render context has no thread); gameplay
+    // EndFrame; then the render inbox is taken and the next render frame released.
+    static void HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender);
+    // One whole owner's frame: gameplay BeginFrame, gameplay RunFrame(false), then
+    // HandOverRenderFrame. Called on the main thread, with the gameplay context current.
+    static void RunOwnerFrame(QVContext& ioGameplay, QVContext& ioRender);
 
     // --- profile ---
 
@@ -144,8 +192,64 @@ public:
     void PublishProfileTimes();
     // Copies the 80 published times (milliseconds) and returns the publication counter.
     int32_t GetProfileTimes(float* outTimes);
-    void SetDebugInfoOn(bool inOn) { mDebugInfoOn = inOn; }
+    // Turns the profiler and the debug values on or off (QV_MSG_TOGGLE_DEBUG_INFO). Turning
+    // them on starts without an open section, so the time spent switched off is never
+    // counted. On the thread running the context's frames.
+    void SetDebugInfoOn(bool inOn);
     bool IsDebugInfoOn() const { return mDebugInfoOn; }
+    // Stores a debug value under the name while debug info is on (an int as "%d", a number as
+    // "%f"); the frame publishes the values for other threads at its end.
+    void SetDebugInfo(const char* inName, const QVString& inText);
+    void SetDebugInfo(const char* inName, int32_t inValue);
+    void SetDebugInfo(const char* inName, double inValue);
+    // Copies the published debug values under the debug lock. Any thread.
+    void GetDebugInfo(std::unordered_map<QVEnum, QVString>& outTexts);
+
+    // --- scripts, options and directories ---
+
+    // The folder of a QV_DIR_* key, relative to the working folder ("Data\Textures\"); a key
+    // outside the table is reported and gives "". Any thread.
+    static QVString GetDirectoryName(QVEnum inKey);
+    // The global "Options" of the context's Lua state (empty without a state).
+    QVScriptVar GetOptions() const;
+    // Options[inName]; empty when Options is not a table or has no such entry.
+    QVScriptVar GetOption(const char* inName) const;
+    // The full (re)load of the context's scripts: "QVBeginCompile", every script folder in load
+    // order, the newest write time recorded, "CheckScriptsUpdate" read, "QVEndCompile".
+    void ReloadScripts();
+    // The timed reload check, once per frame: with "CheckScriptsUpdate" on, the script folders
+    // are checked every "ScriptRefreshInterval" seconds (every frame without the option).
+    void UpdateScriptRefresh();
+    // The context's script folders in load order: code, data, then for each mod its code and
+    // data folders.
+    struct ScriptFolder
+    {
+        QVString mPath;
+        bool mIsData = false;
+        bool mIsMod = false;
+    };
+    QVArray<ScriptFolder> GetScriptFolders() const;
+    // Reserves a temporary file name: the temporary folder + GetName + "Tmp" + n + "." (the
+    // caller appends the extension). The file is not created.
+    QVString GetTempFilename();
+    bool AreScriptsLoaded() const { return mScriptsLoaded; }
+    bool GetCheckScriptsUpdate() const { return mCheckScriptsUpdate; }
+    int64_t GetNewestScriptTime() const { return mNewestScriptTime; }
+    int32_t GetGarbageCollectionStep() const { return mGarbageCollectionStep; }
+
+    // --- view size ---
+
+    // Client size = the window's client size; resolution = the options "ResolutionWidth" and
+    // "ResolutionHeight", the screen's size when either is 0, the forced view size when it is
+    // set.
+    void UpdateViewSize();
+    QVVector GetClientSize() const { return mClientSize; }
+    QVVector GetResolution() const { return mViewResolution; }
+    // Where the window's client size and the screen's size come from (width, height, 0). The
+    // window code installs them before the contexts initialise; until then both read zero.
+    // The functions may be called from any context's thread.
+    using SizeFunction = QVVector (*)();
+    static void SetWindowSizeFunctions(SizeFunction inClientSize, SizeFunction inScreenSize);
 
     // --- fields ---
 
@@ -187,6 +291,12 @@ private:
     static constexpr int32_t QV_PREFETCH_DISTANCE = 4;
     // Returns the messages of a queue to the pool and empties it.
     static void ReleaseMessages(QVArray<QVMessage*>& ioQueue);
+    // CollectGarbage stops after this many steps in one frame even when the memory in use
+    // still changes (finalisers that allocate could otherwise keep it going).
+    static constexpr int32_t QV_MAX_COLLECT_STEPS = 1000;
+    // Defaults of the options read by the frame step.
+    static constexpr int32_t QV_DEFAULT_COLLECT_GARBAGE_AMOUNT = 100;
+    static constexpr double QV_DEFAULT_MAX_FRAMERATE = 90.0;
 
     int32_t mKind;
     QVContext* mpGameplayContext = nullptr;
@@ -243,3 +353,7 @@ private:
     bool mDebugInfoOn = false;
     std::unordered_map<QVEnum, QVString> mWorkingDebugTexts;
 };
+
+// Compiles one script file through the core scripts: inGlobals["QVCompileFile"](path, is data,
+// is mod) when the globals are a table holding that function; an empty value otherwise.
+QVScriptVar QVCompileFile(const QVScriptVar& inGlobals, const QVString& inPath, bool inIsData, bool inIsMod);

@@ -109,6 +109,29 @@ int LoadScriptFile(lua_State* inState, const QVString& inLogicalPath)
     }
     return status;
 }
+
+// loadfile(path) with the engine's logical paths: the loaded chunk, or nil and the message.
+int LoadFileByLogicalPath(lua_State* inState)
+{
+    const QVString path(luaL_checkstring(inState, 1));
+    if (LoadScriptFile(inState, path) == 0)
+        return 1;
+    lua_pushnil(inState);
+    lua_insert(inState, -2);
+    return 2;
+}
+
+// dofile(path) with the engine's logical paths: runs the file and returns all its results; a
+// load or run error goes on to the caller.
+int DoFileByLogicalPath(lua_State* inState)
+{
+    const QVString path(luaL_checkstring(inState, 1));
+    const int base = lua_gettop(inState);
+    if (LoadScriptFile(inState, path) != 0)
+        return lua_error(inState);
+    lua_call(inState, 0, LUA_MULTRET);
+    return lua_gettop(inState) - base;
+}
 } // namespace
 
 int QVLuaErrorHandler(lua_State* inState)
@@ -130,6 +153,10 @@ bool QVScript::Open()
     mpState = luaL_newstate();
     lua_atpanic(mpState, &WritePanic);
     luaL_openlibs(mpState);
+    // Scripts name files by the engine's logical paths ("Scripts\\Render\\Menu.lua"), as the
+    // engine does: the standard file loaders resolve them the same way as RunFile.
+    lua_register(mpState, "loadfile", &LoadFileByLogicalPath);
+    lua_register(mpState, "dofile", &DoFileByLogicalPath);
     luabind::open(mpState);
     // Every context installs the handler as well; doing it here too means no state can run a
     // protected call through luabind without it.
@@ -243,6 +270,11 @@ void QVScript::CollectGarbageStep(int32_t inStepSize)
 {
     if (mpState)
         lua_gc(mpState, LUA_GCSTEP, inStepSize);
+}
+
+int32_t QVScript::GetMemoryKilobytes() const
+{
+    return mpState ? lua_gc(mpState, LUA_GCCOUNT, 0) : 0;
 }
 
 bool QVScript::HasScriptCode(lua_State* inState)

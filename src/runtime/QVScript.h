@@ -36,7 +36,8 @@ public:
 
     // Creates the state when there is none: Lua's own state with a panic function that writes
     // "PANIC: unprotected error in call to Lua API (...)" to stderr, all standard libraries
-    // (base, package, table, io, os, string, math, debug) and luabind. Answers whether a new
+    // (base, package, table, io, os, string, math, debug) and luabind. The standard "loadfile"
+    // and "dofile" take the engine's logical paths, as RunFile does. Answers whether a new
     // state was made.
     bool Open();
     // Closes the state (every script value of it becomes invalid); nothing when there is none.
@@ -59,6 +60,8 @@ public:
 
     // One incremental garbage-collection step of the given size.
     void CollectGarbageStep(int32_t inStepSize);
+    // The memory the state uses, in whole kilobytes; 0 without a state.
+    int32_t GetMemoryKilobytes() const;
 
     // True when some active level of the Lua call stack runs script code.
     bool HasScriptCode() const { return HasScriptCode(mpState); }

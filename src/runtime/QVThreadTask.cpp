@@ -1,5 +1,6 @@
 #include "runtime/QVThreadTask.h"
 
+#include "platform/crash/QVCrashSignals.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVSmartReference.h"
 
@@ -35,6 +36,8 @@ void QVThreadTask::Launch()
 
 void QVThreadTask::RunOnThread()
 {
+    // A stack of its own for the crash handler, so that a stack overflow here is reported too.
+    QVInstallCrashThreadStack();
     Start();
     {
         QVScopedLock lock(mTaskLock);
