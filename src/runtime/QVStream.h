@@ -91,6 +91,10 @@ public:
     // The savegame's second version, the one scripts read ("GetVersion").
     int32_t GetVersion() const { return mScriptVersion; }
     void SetScriptVersion(int32_t inVersion) { mScriptVersion = inVersion; }
+    // Whether object names read from this stream keep a numeric suffix (".001"); off by
+    // default, so loaders drop the suffix that modelling tools add to repeated names.
+    bool GetKeepNameSuffix() const { return mKeepNameSuffix; }
+    void SetKeepNameSuffix(bool inKeep) { mKeepNameSuffix = inKeep; }
 
     // Tagged script values: a tag (the type's name through WriteEnum) and the value through
     // the typed writes of this stream, so they take the form of the stream at hand. Tables,
@@ -132,4 +136,5 @@ private:
     int32_t mDataVersion = QV_NO_DATA_VERSION;
     int32_t mSaveVersion = 0;
     int32_t mScriptVersion = 0;
+    bool mKeepNameSuffix = false;
 };

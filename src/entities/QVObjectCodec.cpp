@@ -1,0 +1,51 @@
+#include "entities/QVObjectCodec.h"
+
+#include <atomic>
+
+#include "entities/QVObject.h"
+#include "rules/QVSLTable.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVStream.h"
+
+namespace
+{
+QVObjectCodec gDefaultCodec;
+std::atomic<QVObjectCodec*> gInstalledCodec{nullptr};
+} // namespace
+
+void QVObjectCodec::EncodeObject(QVObject& inObject, QVSLTable& ioTable, const QVEncodeContext& inContext)
+{
+    ioTable.SetEnum("EncodeType", inObject.GetSaveTag());
+    inObject.EncodeTree(ioTable, inContext);
+}
+
+QVSmartReference<QVObject> QVObjectCodec::DecodeObject(const QVSLTable& inTable)
+{
+    return CreateObject(inTable.GetEnum("EncodeType", QVEnum()));
+}
+
+QVSmartReference<QVObject> QVObjectCodec::LoadObject(QVStream& ioStream)
+{
+    if (!ioStream.CheckNextString("START OBJECT"))
+        return nullptr;
+    return CreateObject(QVEnum(ioStream.ReadString()));
+}
+
+QVSmartReference<QVObject> QVObjectCodec::CreateObject(QVEnum inSaveTag)
+{
+    if (inSaveTag == QV_SAVE_TAG_3DOBJECT)
+        return QVSmartReference<QVObject>(new QVObject());
+    QV_REPORT_ERROR(QVString("Cannot create an object of the type \"") + inSaveTag.GetString() + "\"");
+    return nullptr;
+}
+
+QVObjectCodec& QVObjectCodec::Get()
+{
+    QVObjectCodec* installed = gInstalledCodec.load(std::memory_order_acquire);
+    return installed ? *installed : gDefaultCodec;
+}
+
+void QVObjectCodec::Install(QVObjectCodec* inCodec)
+{
+    gInstalledCodec.store(inCodec, std::memory_order_release);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "runtime/QVEnum.h"
+#include "runtime/QVSmartReference.h"
+
+struct QVEncodeContext;
+class QVObject;
+class QVSLTable;
+class QVStream;
+
+// The save tag of a plain node.
+inline const QVEnum QV_SAVE_TAG_3DOBJECT{"3DOBJECT"};
+
+// What node persistence needs of the object encoder, decoder and loader: creating an object
+// from its save tag, and the record around an encoded child. The game installs a codec that
+// knows every kind of entity; until then (and in tools and tests) this default one knows plain
+// nodes ("3DOBJECT") only.
+//
+// One codec serves the whole process; install it at start-up, before any thread loads.
+class QVObjectCodec
+{
+public:
+    virtual ~QVObjectCodec() = default;
+
+    // Writes the object's save tag as "EncodeType", then the object's EncodeTree.
+    virtual void EncodeObject(QVObject& inObject, QVSLTable& ioTable, const QVEncodeContext& inContext);
+    // The object of the table's "EncodeType", not yet decoded; null when none can be made.
+    virtual QVSmartReference<QVObject> DecodeObject(const QVSLTable& inTable);
+    // Reads "START OBJECT" and the save tag line and makes the object of that kind, not yet
+    // loaded; null when the marker line is missing or no object can be made.
+    virtual QVSmartReference<QVObject> LoadObject(QVStream& ioStream);
+    // A plain node for "3DOBJECT"; any other tag is reported and gives null.
+    virtual QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag);
+
+    // The installed codec, or the default one.
+    static QVObjectCodec& Get();
+    // Installs a codec (not owned; it must outlive its use); null restores the default.
+    static void Install(QVObjectCodec* inCodec);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "runtime/QVVectorT.h"
+
+class QVWorldspaceFrame;
+
+// A point in the frame of a worldspace.
+struct QVWorldspacePosition
+{
+    QVWorldspaceFrame* mpWorldspace = nullptr;
+    QVPreciseVector mPosition;
+
+    // The point in the target's frame; unchanged (bit for bit) when the target is null or this
+    // value's own worldspace.
+    QVPreciseVector GetIn(const QVWorldspaceFrame* inTarget) const;
+};
