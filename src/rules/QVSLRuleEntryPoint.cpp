@@ -1,0 +1,3 @@
+#include "rules/QVSLRuleEntryPoint.h"
+
+QVSLRuleEntryPoint::~QVSLRuleEntryPoint() = default;

@@ -1,0 +1,3 @@
+#include "rules/QVSLRuleStatement.h"
+
+QVSLRuleStatement::~QVSLRuleStatement() = default;

@@ -1,0 +1,69 @@
+#include "rules/QVSLUserRuleTrivialFacts.h"
+
+#include "rules/QVSLAtomsEqual.h"
+#include "rules/QVSLUserRule.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVString.h"
+
+#include <utility>
+
+QVSLUserRuleTrivialFacts::QVSLUserRuleTrivialFacts(QVSLUserRule* inRule)
+    : mpRule(inRule), mArity(inRule->GetParameterCount() > 0 ? inRule->GetParameterCount() : 0)
+{
+}
+
+bool QVSLUserRuleTrivialFacts::AddFact(const QVArray<QVSLAtom>& inTuple)
+{
+    if (inTuple.GetCount() != mpRule->GetParameterCount())
+    {
+        QV_REPORT_ERROR(QVString("Fact ") + mpRule->GetName().c_str() + " requires " + mpRule->GetParameterCount() +
+                        " parameters, but " + inTuple.GetCount() + " were given; the fact is not stored.");
+        return false;
+    }
+    mAtoms.AddRange(inTuple.GetItems(), inTuple.GetCount());
+    ++mCount;
+    return true;
+}
+
+void QVSLUserRuleTrivialFacts::RemoveFact(const QVArray<QVSLAtom>& inTuple)
+{
+    const int32_t count = inTuple.GetCount();
+    if (count > mArity)
+        return;
+    for (int32_t i = 0; i < mCount; ++i)
+    {
+        const QVSLAtom* stored = GetTuple(i);
+        bool equal = true;
+        for (int32_t j = 0; j < count && equal; ++j)
+            equal = QVSLAtomsEqual(stored[j], inTuple[j]);
+        if (!equal)
+            continue;
+        // Close the gap: the later tuples move up by one.
+        const int32_t first = i * mArity;
+        const int32_t total = mAtoms.GetCount();
+        for (int32_t j = first; j + mArity < total; ++j)
+            mAtoms[j] = std::move(mAtoms[j + mArity]);
+        mAtoms.SetCount(total - mArity);
+        --mCount;
+        return;
+    }
+}
+
+void QVSLUserRuleTrivialFacts::ForEach(QVSLFactCallback inCallback) const
+{
+    QVArray<QVSLAtom> tuple;
+    const int32_t count = mCount;
+    for (int32_t i = 0; i < count && i < mCount; ++i)
+    {
+        tuple.Reset();
+        tuple.AddRange(GetTuple(i), mArity);
+        if (inCallback(tuple) == QVSL_STOP)
+            return;
+    }
+}
+
+void QVSLUserRuleTrivialFacts::Clear()
+{
+    mAtoms.Clear();
+    mCount = 0;
+}
