@@ -1,5 +1,6 @@
 #include "entities/QVObject.h"
 
+#include "QVObjectTestNodes.h"
 #include "common/QVTestSupport.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/QVObjectCodec.h"
@@ -49,14 +50,6 @@ QVSmartReference<QVObject> Attach(QVObject* inNode, const char* inName, QVObject
     if (inParent)
         node->SetParent(inParent);
     return node;
-}
-
-std::string ChildNames(const QVObject& inNode)
-{
-    std::string names;
-    for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
-        names += (i ? " " : "") + inNode.GetChild(i)->GetName().GetStd();
-    return names;
 }
 
 QVSmartReference<QVSLTable> NewTable()

@@ -9,6 +9,16 @@
 // journal shared by the tree.
 using QVCallJournal = std::vector<std::string>;
 
+// The names of the children, in order, joined by spaces.
+inline std::string ChildNames(const QVObject& inNode)
+{
+    std::string names;
+    for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+        names += (i ? " " : "") + inNode.GetChild(i)->GetName().GetStd();
+    return names;
+}
+
+
 class QVRecordingNode : public QVObject
 {
 public:

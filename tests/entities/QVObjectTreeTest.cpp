@@ -17,15 +17,6 @@ QVSmartReference<QVObject> MakeNode(const char* inName)
     return node;
 }
 
-// The names of the children, in order, joined by spaces.
-std::string ChildNames(const QVObject& inNode)
-{
-    std::string names;
-    for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
-        names += (i ? " " : "") + inNode.GetChild(i)->GetName().GetStd();
-    return names;
-}
-
 QVTransform Translation(double inX, double inY, double inZ)
 {
     QVTransform transform;
