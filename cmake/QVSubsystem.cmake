@@ -28,6 +28,5 @@ function(qv_add_test_suite name folder)
   target_link_libraries(${name} PRIVATE qv_test_main ${ARG_DEPENDS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_RUN_DIR=${QV_RUN_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,28 +1,27 @@
-#include "runtime/QVEnum.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "shell/QVCrashHandler.h"
-#include "shell/QVMemoryStats.h"
-#include "shell/QVVersion.h"
+#include "game/QVGameplayContext.h"
+#include "planets/QVGenerationContext.h"
+#include "render/QVRenderContext.h"
+#include "runtime/QVArray.h"
+#include "runtime/QVString.h"
+#include "shell/QVContextsGame.h"
+#include "shell/QVMain.h"
 
-// The executable's entry point. Today it opens the log, writes its header, the memory statistics
-// and its footer and exits.
-int main()
+#include <cstdlib>
+#include <thread>
+
+// The executable's entry point: the arguments after the program's name become the command
+// line of the start-up routine, which runs the game until its window is closed.
+int main(int argc, char** argv)
 {
-    // First of all: a crash from here on leaves a crash file, a log line and a box.
-    QVInstallCrashHandler();
-    QVLog::Init("TolvarLog");
-    QVLog::Write();
-    QVLog::Write("BEGIN LOG: ", QVGetCurrentDateTimeString());
-    QVLog::Write("VERSION ID: ", static_cast<int>(QV_VERSION_ID));
-    QVLog::Write("Game Variant: Standalone Version");
-    QVLogMemoryStats();
-    // The game will run here; the statistics are written again at its end.
-    QVLogMemoryStats();
-    QVLog::Write();
-    QVLog::Write("END LOG");
-    QVLog::Close();
-    QVEnum::StaticCleanup();
-    QVClearReportedErrors();
-    return 0;
+    QVArray<QVString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.Add(QVString(argv[i]));
+
+    const QVGameFactory createGame = []() -> QVGameInterface* {
+        return new QVContextsGame(new QVGameplayContext(), new QVRenderContext(), new QVGenerationContext(),
+                                  std::thread::hardware_concurrency());
+    };
+    // The start-up routine answers 1 after an ordinary shut-down; on Linux a run that ended as
+    // it should exits with 0, so that shells and scripts see success.
+    return QVStartup(arguments, createGame) == 1 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

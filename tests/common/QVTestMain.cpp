@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
-// Tests run without a person: every report is logged and the run goes on.
+#include <cstdlib>
+
+// Tests run without a person: every report is logged and the run goes on. They run without a
+// display or sound device, and find the source tree (fixtures) and the run folder (default
+// content) through the environment; a value already set by the caller is kept.
 int main(int argc, char** argv)
 {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR, 0);
+    setenv("QV_RUN_DIR", QV_TEST_RUN_DIR, 0);
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,10 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
-SDL_GameController* sControllers[QVOSGamepad::QV_MAX_GAMEPADS] = {};
+// A slot keeps its controller until it is unplugged, as XInput's user indices do: unplugging
+// the first of two controllers leaves slot 0 empty and the second one in slot 1.
+struct Slot
+{
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID instance = -1;
+};
+
+Slot sSlots[QVOSGamepad::QV_MAX_GAMEPADS];
 uint32_t sPackets[QVOSGamepad::QV_MAX_GAMEPADS] = {};
 bool sStarted = false;
 
@@ -17,32 +26,43 @@ bool Start()
     return sStarted;
 }
 
-// Slot i is the i-th attached game controller; an unplugged controller frees its slot.
-SDL_GameController* GetController(int32_t inUserIndex)
+// Frees the slots of unplugged controllers and gives each newly attached controller the lowest
+// free slot, in SDL's device order.
+void RefreshSlots()
 {
-    if (inUserIndex < 0 || inUserIndex >= QVOSGamepad::QV_MAX_GAMEPADS || !Start())
-        return nullptr;
     SDL_GameControllerUpdate();
-    SDL_GameController*& slot = sControllers[inUserIndex];
-    if (slot && !SDL_GameControllerGetAttached(slot))
+    for (Slot& slot : sSlots)
     {
-        SDL_GameControllerClose(slot);
-        slot = nullptr;
+        if (slot.controller && !SDL_GameControllerGetAttached(slot.controller))
+        {
+            SDL_GameControllerClose(slot.controller);
+            slot = Slot();
+        }
     }
-    if (slot)
-        return slot;
-    int controllerNumber = 0;
     for (int device = 0; device < SDL_NumJoysticks(); ++device)
     {
         if (!SDL_IsGameController(device))
             continue;
-        if (controllerNumber++ == inUserIndex)
-        {
-            slot = SDL_GameControllerOpen(device);
-            break;
-        }
+        const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
+        const bool placed = std::any_of(std::begin(sSlots), std::end(sSlots),
+                                        [instance](const Slot& inSlot) { return inSlot.instance == instance; });
+        if (placed)
+            continue;
+        Slot* freeSlot = std::find_if(std::begin(sSlots), std::end(sSlots),
+                                      [](const Slot& inSlot) { return inSlot.controller == nullptr; });
+        if (freeSlot == std::end(sSlots))
+            return;
+        freeSlot->controller = SDL_GameControllerOpen(device);
+        freeSlot->instance = freeSlot->controller ? instance : -1;
     }
-    return slot;
+}
+
+SDL_GameController* GetController(int32_t inUserIndex)
+{
+    if (inUserIndex < 0 || inUserIndex >= QVOSGamepad::QV_MAX_GAMEPADS || !Start())
+        return nullptr;
+    RefreshSlots();
+    return sSlots[inUserIndex].controller;
 }
 
 int16_t InvertAxis(Sint16 inValue)
@@ -110,11 +130,11 @@ bool QVOSGamepad::SetVibration(int32_t inUserIndex, uint16_t inLeftMotor, uint16
 
 void QVOSGamepad::Shutdown()
 {
-    for (SDL_GameController*& controller : sControllers)
+    for (Slot& slot : sSlots)
     {
-        if (controller)
-            SDL_GameControllerClose(controller);
-        controller = nullptr;
+        if (slot.controller)
+            SDL_GameControllerClose(slot.controller);
+        slot = Slot();
     }
     if (sStarted)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

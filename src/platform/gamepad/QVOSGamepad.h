@@ -32,8 +32,9 @@ struct QVOSGamepadState
     int16_t thumbRY = 0;
 };
 
-// Four gamepad slots with XInput's shape, on SDL game controllers: slot i is the i-th game
-// controller SDL knows. Main thread only.
+// Four gamepad slots with XInput's shape, on SDL game controllers. A controller that is plugged
+// in takes the lowest free slot and keeps it until it is unplugged, so a slot may be empty
+// while a later one is in use. Main thread only.
 class QVOSGamepad
 {
 public:

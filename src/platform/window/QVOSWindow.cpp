@@ -35,13 +35,15 @@ struct WindowState
     std::string lastError;
     std::deque<QueuedMessage> queue;
     uint64_t keyDownCount = 0;
-    uint64_t lastKeyDownNumber = 0;
+    // The number of the key-down that PeekMessage handed out last.
+    uint64_t peekedKeyDownNumber = 0;
     // The key-down whose characters SDL delivers next: set by a key-down event, cleared by any
     // other event but text, so text from an input method stands on its own.
     uint64_t typingKeyDownNumber = 0;
     uint64_t translatedKeyDownNumber = 0;
     bool focus = false;
     bool videoStarted = false;
+    bool failCreate = false;
 };
 
 WindowState sState;
@@ -102,12 +104,12 @@ void TranslateKey(const SDL_KeyboardEvent& inEvent)
         lParam |= 1LL << 30;
     if (!down)
         lParam |= 1LL << 31;
-    Queue(MakeMessage(number, key.virtualKey, lParam));
+    // A key-down carries its own number, so that translating it lets exactly its characters
+    // through, however many key-downs one batch of events holds.
+    const uint64_t keyDownNumber = down ? ++sState.keyDownCount : 0;
+    Queue(MakeMessage(number, key.virtualKey, lParam), keyDownNumber);
     if (down)
-    {
-        sState.lastKeyDownNumber = ++sState.keyDownCount;
-        sState.typingKeyDownNumber = sState.lastKeyDownNumber;
-    }
+        sState.typingKeyDownNumber = keyDownNumber;
 }
 
 // UTF-8 text from SDL becomes one WM_CHAR per UTF-16 unit.
@@ -299,6 +301,11 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
 {
     if (sState.window)
         return true;
+    if (sState.failCreate)
+    {
+        sState.lastError = "window creation failed on purpose";
+        return false;
+    }
     if (!StartVideo())
         return false;
     // The GPU layer draws into this window with OpenGL.
@@ -354,6 +361,11 @@ std::string QVOSWindow::GetLastError()
     return sState.lastError;
 }
 
+void QVOSWindow::ForceCreateFailure(bool inFail)
+{
+    sState.failCreate = inFail;
+}
+
 bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
 {
     ApplyCursorState();
@@ -372,6 +384,8 @@ bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
         if (next.isTypedCharacter && next.keyDownNumber != 0 && next.keyDownNumber != sState.translatedKeyDownNumber)
             continue;
         outMessage = next.message;
+        if (next.message.message == QV_WM_KEYDOWN || next.message.message == QV_WM_SYSKEYDOWN)
+            sState.peekedKeyDownNumber = next.keyDownNumber;
         return true;
     }
     return false;
@@ -380,7 +394,7 @@ bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
 void QVOSWindow::TranslateMessage(const QVOSMessage& inMessage)
 {
     if (inMessage.message == QV_WM_KEYDOWN || inMessage.message == QV_WM_SYSKEYDOWN)
-        sState.translatedKeyDownNumber = sState.lastKeyDownNumber;
+        sState.translatedKeyDownNumber = sState.peekedKeyDownNumber;
 }
 
 void QVOSWindow::DefaultProc(const QVOSMessage& inMessage)

@@ -31,6 +31,8 @@ public:
     static void Destroy();
     static bool Exists();
     static std::string GetLastError();
+    // Failing on purpose in tests: while set, Create fails without touching the display.
+    static void ForceCreateFailure(bool inFail);
 
     // Takes the next message, pumping SDL's events first. False when the queue is empty.
     static bool PeekMessage(QVOSMessage& outMessage);

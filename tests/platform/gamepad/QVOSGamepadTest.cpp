@@ -1,7 +1,11 @@
 #include "platform/gamepad/QVOSGamepad.h"
 
+#include "common/QVVirtualGamepad.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // A virtual game controller stands in for a real one: its buttons and axes are set directly
 // and read back through the gamepad layer.
@@ -37,5 +41,35 @@ TEST(QVOSGamepad, ReadsAVirtualController)
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
     EXPECT_FALSE(QVOSGamepad::GetState(0, state)) << "an unplugged controller frees its slot";
+    QVOSGamepad::Shutdown();
+}
+
+// A controller keeps its slot until it is unplugged: unplugging the first of two leaves slot 0
+// empty and the second in slot 1, and the next controller plugged in fills slot 0 again.
+TEST(QVOSGamepad, SlotsStayWithTheirControllers)
+{
+    QVOSGamepadState state;
+    auto first = std::make_unique<QVVirtualGamepad>();
+    QVVirtualGamepad second;
+    ASSERT_TRUE(first->IsPlugged() && second.IsPlugged()) << SDL_GetError();
+    second.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    ASSERT_TRUE(QVOSGamepad::GetState(0, state));
+    ASSERT_TRUE(QVOSGamepad::GetState(1, state));
+    EXPECT_EQ(state.buttons, QV_GAMEPAD_B);
+
+    first.reset();
+    EXPECT_FALSE(QVOSGamepad::GetState(0, state));
+    ASSERT_TRUE(QVOSGamepad::GetState(1, state)) << "the second controller stays in slot 1";
+    EXPECT_EQ(state.buttons, QV_GAMEPAD_B);
+    EXPECT_TRUE(QVOSGamepad::SetVibration(1, 1000, 2000));
+    EXPECT_EQ(second.GetLowMotor(), 1000);
+    EXPECT_EQ(second.GetHighMotor(), 2000);
+    EXPECT_FALSE(QVOSGamepad::SetVibration(0, 1000, 2000));
+
+    QVVirtualGamepad third;
+    second.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    third.SetButton(SDL_CONTROLLER_BUTTON_Y, true);
+    ASSERT_TRUE(QVOSGamepad::GetState(0, state)) << "a new controller takes the lowest free slot";
+    EXPECT_EQ(state.buttons, QV_GAMEPAD_Y);
     QVOSGamepad::Shutdown();
 }

@@ -109,6 +109,27 @@ TEST_F(QVOSWindowTest, CharactersOfAnUntranslatedKeyDownAreDropped)
     EXPECT_EQ(messages.back().wParam, 0xE9u);
 }
 
+// Translating a key-down lets its own characters through, not those of another key-down that
+// arrived in the same batch of events.
+TEST_F(QVOSWindowTest, TranslationFollowsEachKeyDownOfABatch)
+{
+    PushKey(SDL_SCANCODE_D, true);
+    PushText("d");
+    PushKey(SDL_SCANCODE_E, true);
+    PushText("e");
+    std::vector<uint64_t> characters;
+    QVOSMessage message;
+    while (QVOSWindow::PeekMessage(message))
+    {
+        // The first key-down is translated, the second dropped.
+        if (message.message == QV_WM_KEYDOWN && message.wParam == 'D')
+            QVOSWindow::TranslateMessage(message);
+        if (message.message == QV_WM_CHAR)
+            characters.push_back(message.wParam);
+    }
+    EXPECT_EQ(characters, std::vector<uint64_t>{'d'});
+}
+
 TEST_F(QVOSWindowTest, AltF4ClosesTheWindowThroughDefaultProcessing)
 {
     PushKey(SDL_SCANCODE_F4, true, KMOD_LALT);

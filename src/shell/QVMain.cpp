@@ -1,0 +1,162 @@
+#include "shell/QVMain.h"
+
+#include "runtime/QVContextBlock.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVTimer.h"
+#include "shell/QVCrashHandler.h"
+#include "shell/QVInput.h"
+#include "shell/QVMemoryStats.h"
+#include "shell/QVSystem_Windows.h"
+#include "shell/QVVersion.h"
+
+#include <boost/program_options.hpp>
+
+#include <clocale>
+#include <exception>
+#include <locale>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Written on the main thread before the frame loop starts, only read afterwards.
+bool sDefaultVideoAdapter = false;
+QVInputCaptureQuery sInputCaptureQuery = nullptr;
+
+QVString JoinArguments(const QVArray<QVString>& inArguments)
+{
+    QVString line;
+    for (int32_t i = 0; i < inArguments.GetCount(); ++i)
+    {
+        if (i > 0)
+            line += " ";
+        line += inArguments[i];
+    }
+    return line;
+}
+
+void LogLocales()
+{
+    // The run-time library's locale of all categories, queried without changing it.
+    const char* cLocale = std::setlocale(LC_ALL, nullptr);
+    QVLog::Write("C Locale: ", cLocale ? cLocale : "");
+    QVLog::Write("C++ Locale: ", std::locale().name());
+    QVLog::Write("Log Locale: ", QVLog::GetStreamLocaleName());
+}
+
+void RunFrameLoop(QVGameInterface& ioGame)
+{
+    QVContextBlock& block = QVContextBlock::GetForThread();
+    for (;;)
+    {
+        // The frame step of a game without a render thread runs the render frame here with the
+        // render context current; every pass starts from the gameplay context again.
+        block.mpCurrent = ioGame.GetGameplayContext();
+        ioGame.GetFrameTimer().Update();
+        // Per-frame input values are cleared before this pass's window messages arrive.
+        ioGame.GetInput().BeginFrame();
+        // What the debug interface asked for in the previous frame.
+        bool wantsMouse = false;
+        bool wantsKeyboard = false;
+        if (sInputCaptureQuery)
+            sInputCaptureQuery(wantsMouse, wantsKeyboard);
+        if (QVPumpMessages(&ioGame, &ioGame.GetInput(), !wantsMouse, !wantsKeyboard))
+            break;
+        ioGame.Run();
+    }
+}
+} // namespace
+
+int QVStartup(const QVArray<QVString>& inArguments, const QVGameFactory& inCreateGame)
+{
+    // First of all: a crash from here on leaves a crash file, a log line and a box.
+    QVInstallCrashHandler();
+    QVClearReportedErrors();
+    // Every stream created from now on formats numbers the same way on every machine; being a
+    // named locale, it also sets the C library's locale.
+    std::locale::global(std::locale::classic());
+
+    QVRunGame(inArguments, inCreateGame);
+
+    QVEnum::StaticCleanup();
+    QVClearReportedErrors();
+    return 1;
+}
+
+void QVRunGame(const QVArray<QVString>& inArguments, const QVGameFactory& inCreateGame)
+{
+    QVLog::Init("TolvarLog");
+    QVLog::Write();
+    QVLog::Write("BEGIN LOG: ", QVGetCurrentDateTimeString());
+    QVLog::Write("VERSION ID: ", static_cast<int>(QV_VERSION_ID));
+    QVLog::Write("Game Variant: Standalone Version");
+    LogLocales();
+    QVLogMemoryStats();
+    QVParseCommandLine(inArguments);
+
+    QVGameInterface* game = inCreateGame ? inCreateGame() : nullptr;
+    if (game)
+    {
+        game->Init();
+        RunFrameLoop(*game);
+        QVLog::Write();
+        QVLog::Write("GAME SHUTDOWN");
+        game->Shutdown();
+        delete game;
+    }
+    else
+    {
+        QV_REPORT_ERROR("No game object to run");
+    }
+
+    QVLogMemoryStats();
+    QVLog::Write();
+    QVLog::Write("END LOG");
+    QVLog::Close();
+}
+
+void QVParseCommandLine(const QVArray<QVString>& inArguments)
+{
+    QVLog::Write("Command line: \"", JoinArguments(inArguments), "\"");
+    namespace po = boost::program_options;
+    try
+    {
+        po::options_description description("Allowed options", 80, 40);
+        description.add_options()("default_video_adapter",
+                                  "force the game to pick it's own video adapter, ignoring user options");
+        // The shell has split the command line into arguments already.
+        std::vector<std::string> arguments;
+        for (const QVString& argument : inArguments)
+            arguments.push_back(argument.GetStd());
+        po::variables_map values;
+        po::store(po::command_line_parser(arguments).options(description).run(), values);
+        po::notify(values);
+        if (values.count("default_video_adapter"))
+            sDefaultVideoAdapter = true;
+    }
+    catch (const std::exception& inError)
+    {
+        QV_REPORT_ERROR(QVString("Error parsing command line arguments: ") + inError.what());
+    }
+    catch (...)
+    {
+        QV_REPORT_ERROR("Unknown error parsing command line");
+    }
+}
+
+bool QVGetDefaultVideoAdapterFlag()
+{
+    return sDefaultVideoAdapter;
+}
+
+void QVSetDefaultVideoAdapterFlag(bool inOn)
+{
+    sDefaultVideoAdapter = inOn;
+}
+
+void QVSetInputCaptureQuery(QVInputCaptureQuery inQuery)
+{
+    sInputCaptureQuery = inQuery;
+}
