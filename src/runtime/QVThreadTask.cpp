@@ -25,6 +25,7 @@ void QVThreadTask::Launch()
     if (error != 0)
     {
         QV_REPORT_ERROR(QVString("Could not start a task thread, error ") + error);
+        OnLaunchFailed();
         // No body will run: the owner must not wait for one.
         {
             QVScopedLock lock(mTaskLock);

@@ -23,6 +23,11 @@ public:
 
     // The task body, run on the task's thread without the task lock. The base does nothing.
     virtual void Start() {}
+    // Called on the owner's thread, without the task lock, when Launch could not start the
+    // thread: the body will not run and the task is about to be marked finished. Tasks with an
+    // outcome of their own record the failure here, so that the owner never reads a task that
+    // never ran as a success. The base does nothing.
+    virtual void OnLaunchFailed() {}
 
     // Sets started, counts the launch and runs the body on a new thread. A previous thread of
     // this task is waited for first, so two bodies of one task never run at once.

@@ -187,3 +187,10 @@ void QVDownloadTask::AddStepLocked(uint32_t inStatus, const QVString& inText)
     step.mText = inText;
     mProgressSteps.Add(step);
 }
+
+void QVDownloadTask::OnLaunchFailed()
+{
+    QVScopedLock lock(GetTaskLock());
+    AddStepLocked(QV_STATUS_TASK, "Download Failed:Could not start the download thread");
+    mFailed = true;
+}

@@ -61,6 +61,8 @@ public:
 
     // The task body: downloads the request and records how it ended.
     void Start() override;
+    // The thread could not start: the download has failed.
+    void OnLaunchFailed() override;
 
     // Advances the idle clock by the owner's frame time. Answers true once, when the clock
     // reaches the time-out: the task is then failed and its transfer is being abandoned.

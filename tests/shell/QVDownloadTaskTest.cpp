@@ -109,3 +109,12 @@ TEST(QVDownloadTask, LogsEachStepOnce)
     EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{"Downloading: Connecting", "Downloading: Begin download",
                                                         "Downloading: Download Complete"}));
 }
+
+// A task whose thread never started has not succeeded: the owner reads it as failed.
+TEST(QVDownloadTask, AThreadThatCouldNotStartIsAFailure)
+{
+    QVSmartReference<QVDownloadTask> task = MakeTask();
+    task->OnLaunchFailed();
+    EXPECT_TRUE(task->HasFailed());
+    EXPECT_EQ(StepTexts(*task), std::vector<std::string>{"Download Failed:Could not start the download thread"});
+}
