@@ -1,5 +1,13 @@
 #include "rules/QVSLAddExpressionParser.h"
 
+#include "rules/QVSLBinaryExpressionCode.h"
+
 QVSLAddExpressionParser::QVSLAddExpressionParser() : QVSLSequenceParser("Add Expression") {}
 
 QVSLAddExpressionParser::~QVSLAddExpressionParser() = default;
+
+bool QVSLAddExpressionParser::Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                                     QVArray<QVSLStackRef>& ioOperands) const
+{
+    return QVSLCompileBinaryExpression(*this, "_add", ioProgram, ioDefinition, ioScope, ioOperands);
+}

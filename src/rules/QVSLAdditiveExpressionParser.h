@@ -5,6 +5,11 @@
 #include "rules/QVSLMultiplicativeExpressionParser.h"
 #include "rules/QVSLSubtractExpressionParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+struct QVSLStackRef;
+
 // Multiplicative "+" multiplicative, multiplicative "-" multiplicative, or a single
 // multiplicative: one operator at most, so "a + b + c" ends after "a + b"; longer chains need
 // parentheses.
@@ -14,4 +19,9 @@ class QVSLAdditiveExpressionParser
 public:
     QVSLAdditiveExpressionParser();
     ~QVSLAdditiveExpressionParser() override;
+
+    // Code of the expression: its statements and temporaries go into the definition and the
+    // operand holding its value is appended to ioOperands. False when it cannot be compiled.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                 QVArray<QVSLStackRef>& ioOperands) const;
 };

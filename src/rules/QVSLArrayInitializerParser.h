@@ -9,6 +9,9 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLAtom;
+
 // "{" one or more literals separated by commas "}", on one line; there is no empty array.
 // Children: [0] "{", [1] optional blanks, [2] the literal list, [3] optional blanks, [4] "}".
 class QVSLArrayInitializerParser
@@ -19,6 +22,10 @@ class QVSLArrayInitializerParser
 public:
     QVSLArrayInitializerParser();
     ~QVSLArrayInitializerParser() override;
+
+    // A new table of the values under the numbers 0, 1, 2 ...; false (outAtom untouched) when a
+    // value cannot be built.
+    bool Compile(QVSL& ioProgram, QVSLAtom& outAtom) const;
 
     QVSLMultiplesOfParser<QVSLCommaSeparatorParser, QVSLAtomValueLiteralParser>* GetElements() const
     {

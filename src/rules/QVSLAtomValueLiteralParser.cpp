@@ -1,5 +1,7 @@
 #include "rules/QVSLAtomValueLiteralParser.h"
 
+#include "rules/QVSL.h"
+
 QVSLAtomValueLiteralParser::QVSLAtomValueLiteralParser() : QVSLAnyOfParser("Atom Value Literal") {}
 
 QVSLAtomValueLiteralParser::~QVSLAtomValueLiteralParser() = default;
@@ -33,4 +35,25 @@ QVSLLiteral QVSLAtomValueLiteralParser::GetLiteral() const
         break;
     }
     return literal;
+}
+
+bool QVSLAtomValueLiteralParser::CompileValue(QVSL& ioProgram, QVSLAtom& outAtom) const
+{
+    const QVSLLiteral literal = GetLiteral();
+    switch (literal.mKind)
+    {
+    case QVSLLiteral::QVKind::QV_FLOAT:
+    case QVSLLiteral::QVKind::QV_INT:
+    case QVSLLiteral::QVKind::QV_BOOL:
+    case QVSLLiteral::QVKind::QV_STRING:
+        outAtom = literal.MakeValueAtom();
+        return true;
+    case QVSLLiteral::QVKind::QV_REFERENCE:
+        if (ioProgram.GetGlobalScope().FindAtom(literal.mName, outAtom))
+            return true;
+        ReportError(QVString("Global ") + literal.mName.c_str() + " is Unknown");
+        return false;
+    default:
+        return false;
+    }
 }

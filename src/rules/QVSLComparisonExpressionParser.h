@@ -6,6 +6,10 @@
 #include "rules/QVSLLessEqualExpressionParser.h"
 #include "rules/QVSLLessExpressionParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // A comparison instruction: additive ">", ">=", "<" or "<=" additive, chosen by length (so ">="
 // wins over ">" followed by "="). There is no equality operator and no chaining.
 class QVSLComparisonExpressionParser
@@ -15,4 +19,8 @@ class QVSLComparisonExpressionParser
 public:
     QVSLComparisonExpressionParser();
     ~QVSLComparisonExpressionParser() override;
+
+    // A condition on the solutions: the statement "_greater", "_greaterequal", "_less" or
+    // "_lessequal" on the two sides, placed at the left side.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 };

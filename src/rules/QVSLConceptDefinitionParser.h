@@ -8,6 +8,8 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+
 // "concept" Name with an optional "= value". Children: [0] "concept", [1] blanks, [2] the name,
 // [3] optional blanks, [4] the optional initializer.
 class QVSLConceptDefinitionParser
@@ -17,6 +19,10 @@ class QVSLConceptDefinitionParser
 public:
     QVSLConceptDefinitionParser();
     ~QVSLConceptDefinitionParser() override;
+
+    // A concept of the file (holding its value, or nil), added to the global scope as a concept
+    // atom. Refused ("Concept <name> is already defined.") when the name is taken.
+    bool Compile(QVSL& ioProgram) const;
 
     QVEnum GetConceptName() const { return GetChild<2>()->GetIdentifier(); }
     // The initializer; null when the concept has no value.

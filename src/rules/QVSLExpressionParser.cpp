@@ -1,5 +1,7 @@
 #include "rules/QVSLExpressionParser.h"
 
+#include "runtime/QVString.h"
+
 #include "rules/QVSLParseSession.h"
 
 QVSLExpressionParser::QVSLExpressionParser() = default;
@@ -15,4 +17,13 @@ bool QVSLExpressionParser::Parse(QVSLParseCursor& ioCursor)
     if (session)
         session->LeaveExpression();
     return succeeded;
+}
+
+bool QVSLExpressionParser::Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                                   QVArray<QVSLStackRef>& ioOperands) const
+{
+    if (mChosen == 0 && GetAdditive()->Compile(ioProgram, ioDefinition, ioScope, ioOperands))
+        return true;
+    ReportError("While Generating Code for expression");
+    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/QVSLAtom.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVString.h"
 
@@ -27,4 +28,23 @@ struct QVSLLiteral
     QVString mText;
     // Name of QV_REFERENCE.
     QVEnum mName;
+
+    // The value of a number, bool or string literal as an atom: a number atom (the value as a
+    // double), a bool atom (1.0 or 0.0) or a string atom of the interned text. Nil for a
+    // reference, whose value is the named constant's, and for no literal.
+    QVSLAtom MakeValueAtom() const
+    {
+        switch (mKind)
+        {
+        case QVKind::QV_FLOAT:
+        case QVKind::QV_INT:
+            return QVSLAtom::MakeNumber(mNumber);
+        case QVKind::QV_BOOL:
+            return QVSLAtom::MakeBool(mNumber != 0.0);
+        case QVKind::QV_STRING:
+            return QVSLAtom::MakeString(QVEnum(mText));
+        default:
+            return QVSLAtom();
+        }
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/QVSLParseCursor.h"
+#include "rules/QVSLSourceSpan.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -52,6 +53,11 @@ public:
     // Reports a semantic error found in the tree at the node's start: "(Line l, Col c): " and
     // the message, through the error reporter. Compilation decides whether it goes on.
     void ReportError(const QVString& inMessage) const;
+    // Where the node stands in its text: its start and end lines and columns, counted from 1.
+    QVSLSourceSpan GetSourceSpan() const
+    {
+        return QVSLSourceSpan{mStart.mLine + 1, mStart.mColumn + 1, mEnd.mLine + 1, mEnd.mColumn + 1};
+    }
 
     // Runs a node at the cursor: start = cursor, Parse, succeeded = result, end = cursor. A node
     // that already ran (one shared from the session's memo) is not parsed again: the cursor

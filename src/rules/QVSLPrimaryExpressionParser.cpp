@@ -8,6 +8,9 @@
 #include "rules/QVSLParenExpressionParser.h"
 #include "rules/QVSLPropertyExpressionParser.h"
 #include "rules/QVSLStringParser.h"
+#include "rules/QVSLRuleScope.h"
+#include "rules/QVSLUserRuleDef.h"
+#include "runtime/QVString.h"
 
 QVSLPrimaryExpressionParser::QVSLPrimaryExpressionParser() : QVSLAnyOfBaseParser("Primary Expression", 8) {}
 
@@ -56,4 +59,57 @@ QVSLLiteral QVSLPrimaryExpressionParser::GetLiteral() const
         break;
     }
     return literal;
+}
+
+bool QVSLPrimaryExpressionParser::Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                                          QVArray<QVSLStackRef>& ioOperands) const
+{
+    // A literal becomes a constant of the body under the placeholder name of its kind.
+    const auto addConstant = [&](const char* inPlaceholder, const QVSLAtom& inValue) {
+        ioScope.AddLocalName(QVEnum(inPlaceholder));
+        ioOperands.Add(ioDefinition.AddLocalAtom(inValue));
+        return true;
+    };
+
+    bool compiled = false;
+    switch (mChosen)
+    {
+    case 0:
+        compiled = static_cast<const QVSLAtomReferenceParser*>(mChildren[0])
+                       ->CompileTerm(ioProgram, ioDefinition, ioScope, ioOperands);
+        break;
+    case 1:
+        compiled = static_cast<const QVSLParenExpressionParser*>(mChildren[1])
+                       ->GetInner()
+                       ->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
+        break;
+    case 2:
+        compiled = static_cast<const QVSLPropertyExpressionParser*>(mChildren[2])
+                       ->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
+        break;
+    case 3:
+        compiled = addConstant("__Inline_Bool__", GetLiteral().MakeValueAtom());
+        break;
+    case 4:
+    case 5:
+        compiled = addConstant("__Inline_Number__", GetLiteral().MakeValueAtom());
+        break;
+    case 6:
+        compiled = addConstant("__Inline_String__", GetLiteral().MakeValueAtom());
+        break;
+    case 7:
+    {
+        // An array whose values cannot all be built fails the expression: a half-built table
+        // would silently stand for the literal.
+        QVSLAtom table;
+        if (static_cast<const QVSLArrayInitializerParser*>(mChildren[7])->Compile(ioProgram, table))
+            compiled = addConstant("__Inline_Array__", table);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!compiled)
+        ReportError("While Generating instructions for primary expression ");
+    return compiled;
 }

@@ -5,6 +5,10 @@
 #include "rules/QVSLNullParser.h"
 #include "rules/QVSLProductionInstructionParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // The instruction lines of a production body in text order.
 class QVSLProductionBodyParser
     : public QVSLMultiplesOfParser<QVSLNullParser, QVSLLineParser<QVSLProductionInstructionParser>>
@@ -12,4 +16,8 @@ class QVSLProductionBodyParser
 public:
     QVSLProductionBodyParser();
     ~QVSLProductionBodyParser() override;
+
+    // Compiles the instruction lines in order into the definition; stops at the first that fails
+    // and answers false. A body without instruction lines compiles.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 };

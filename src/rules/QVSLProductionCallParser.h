@@ -8,6 +8,10 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // "produce" Production(arguments): a production called by a production. Children: [0] the keyword,
 // [1] blanks, [2] the name, [3] optional blanks, [4] the argument list.
 class QVSLProductionCallParser
@@ -17,6 +21,10 @@ class QVSLProductionCallParser
 public:
     QVSLProductionCallParser();
     ~QVSLProductionCallParser() override;
+
+    // A production the body calls: the production of the name and argument count ("Production
+    // Call <name> is Unknown" when there is none).
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 
     QVEnum GetCalledName() const { return GetChild<2>()->GetIdentifier(); }
     QVSLRuleParameterListParser* GetArguments() const { return GetChild<4>(); }

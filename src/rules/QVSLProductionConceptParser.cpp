@@ -1,5 +1,9 @@
 #include "rules/QVSLProductionConceptParser.h"
 
+#include "rules/QVSLRuleScope.h"
+#include "rules/QVSLUserRuleDef.h"
+#include "runtime/QVString.h"
+
 QVSLProductionConceptParser::QVSLProductionConceptParser() : QVSLSequenceParser("Production New Concept Definition") {}
 
 QVSLProductionConceptParser::~QVSLProductionConceptParser() = default;
@@ -12,4 +16,20 @@ QVArray<QVEnum> QVSLProductionConceptParser::GetConceptNames() const
         return true;
     });
     return names;
+}
+
+bool QVSLProductionConceptParser::Compile(QVSL&, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const
+{
+    for (const QVEnum& name : GetConceptNames())
+    {
+        QVSLStackRef existing;
+        if (ioScope.Resolve(name, existing))
+        {
+            ReportError(QVString("Production call term ") + name.c_str() + " already exists (cannot be produced)");
+            return false;
+        }
+        ioDefinition.AddNewConceptName(name);
+        ioScope.AddNewConceptName(name);
+    }
+    return true;
 }

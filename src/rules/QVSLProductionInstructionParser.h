@@ -13,6 +13,10 @@
 #include "rules/QVSProductionPriorityParser.h"
 #include "rules/QVSProductionWeightParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // One instruction of a production body: [0] to [4] as in rule bodies, [5] new concepts, [6] a
 // production call, [7] the priority, [8] the weight, [9] white space (never chosen), [10] nothing.
 class QVSLProductionInstructionParser
@@ -24,4 +28,8 @@ class QVSLProductionInstructionParser
 public:
     QVSLProductionInstructionParser();
     ~QVSLProductionInstructionParser() override;
+
+    // Compiles the chosen instruction into the definition; an empty line succeeds. False when the
+    // instruction failed or no alternative was chosen.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 };

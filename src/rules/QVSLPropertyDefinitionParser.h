@@ -6,6 +6,8 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+
 // "property" Name. Children: [0] "property", [1] blanks, [2] the name.
 class QVSLPropertyDefinitionParser : public QVSLSequenceParser<QVSLKeywordParser<propertyDefinitionKeyword>,
                                                                QVSLWhiteSpaceParser, QVSLIdentifierParser>
@@ -13,6 +15,10 @@ class QVSLPropertyDefinitionParser : public QVSLSequenceParser<QVSLKeywordParser
 public:
     QVSLPropertyDefinitionParser();
     ~QVSLPropertyDefinitionParser() override;
+
+    // A property of the file. Refused ("Property <name> is already defined.") when a property
+    // of that name exists; constants and concepts are another name space.
+    bool Compile(QVSL& ioProgram) const;
 
     QVEnum GetPropertyName() const { return GetChild<2>()->GetIdentifier(); }
 };

@@ -5,6 +5,10 @@
 #include "rules/QVSLNullParser.h"
 #include "rules/QVSLRuleInstructionParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // The instruction lines of a rule or process body in text order; the first line that is not an
 // instruction line (the "end" line) ends it.
 class QVSLRuleBodyParser : public QVSLMultiplesOfParser<QVSLNullParser, QVSLLineParser<QVSLRuleInstructionParser>>
@@ -12,4 +16,8 @@ class QVSLRuleBodyParser : public QVSLMultiplesOfParser<QVSLNullParser, QVSLLine
 public:
     QVSLRuleBodyParser();
     ~QVSLRuleBodyParser() override;
+
+    // Compiles the instruction lines in order into the definition; stops at the first that fails
+    // and answers false. A body without instruction lines compiles.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 };

@@ -7,6 +7,11 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+struct QVSLStackRef;
+
 // left - right. A minus right before digits belongs to the number ("5-3" is the int 5). Children:
 // [0] the left operand, [1] optional blanks, [2] the operator, [3] optional blanks, [4] the right
 // operand.
@@ -18,6 +23,11 @@ class QVSLSubtractExpressionParser
 public:
     QVSLSubtractExpressionParser();
     ~QVSLSubtractExpressionParser() override;
+
+    // Code of the expression: its statements and temporaries go into the definition and the
+    // operand holding its value is appended to ioOperands. False when it cannot be compiled.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                 QVArray<QVSLStackRef>& ioOperands) const;
 
     QVSLMultiplicativeExpressionParser* GetLeft() const { return GetChild<0>(); }
     QVSLMultiplicativeExpressionParser* GetRight() const { return GetChild<4>(); }

@@ -7,6 +7,9 @@
 #include "rules/QVSLTableValuesParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLAtom;
+
 // "{" zero or more "key: value" pairs separated by commas "}", on one line. Children: [0] "{", [1]
 // optional blanks, [2] the optional pair list, [3] optional blanks, [4] "}".
 class QVSLTableInitializerParser
@@ -17,6 +20,10 @@ class QVSLTableInitializerParser
 public:
     QVSLTableInitializerParser();
     ~QVSLTableInitializerParser() override;
+
+    // A new table of the pairs in order (a later duplicate key overwrites), or a new empty one;
+    // false at the first pair that cannot be built.
+    bool Compile(QVSL& ioProgram, QVSLAtom& outAtom) const;
 
     // The pair list; null for the empty table.
     QVSLTableValuesParser* GetValues() const

@@ -5,6 +5,9 @@
 #include "rules/QVSLAtomValueLiteralParser.h"
 #include "rules/QVSLTableInitializerParser.h"
 
+class QVSL;
+class QVSLAtom;
+
 // The value of a constant or concept: a single literal (0), a table (1) or an array (2), side by
 // side so the longer wins: "{1: 2}" is a table, "{1, 2}" an array, "{}" the empty table.
 class QVSLTableOrAtomInitializerParser
@@ -13,4 +16,7 @@ class QVSLTableOrAtomInitializerParser
 public:
     QVSLTableOrAtomInitializerParser();
     ~QVSLTableOrAtomInitializerParser() override;
+
+    // The value by the chosen form, into outAtom; false when it cannot be built.
+    bool Compile(QVSL& ioProgram, QVSLAtom& outAtom) const;
 };

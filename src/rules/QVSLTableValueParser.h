@@ -7,6 +7,9 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLAtom;
+
 // One pair of a table literal: key ":" value, both single literals. Children: [0] the key, [1]
 // optional blanks, [2] ":", [3] optional blanks, [4] the value.
 class QVSLTableValueParser
@@ -17,6 +20,9 @@ class QVSLTableValueParser
 public:
     QVSLTableValueParser();
     ~QVSLTableValueParser() override;
+
+    // The key, then the value; false at the first that cannot be built.
+    bool Compile(QVSL& ioProgram, QVSLAtom& outKey, QVSLAtom& outValue) const;
 
     QVSLAtomValueLiteralParser* GetKey() const { return GetChild<0>(); }
     QVSLAtomValueLiteralParser* GetValue() const { return GetChild<4>(); }

@@ -8,6 +8,10 @@
 #include "rules/QVSLVariableExpressionInitializer.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // "variable" Name with an optional "= expression". Children: [0] "variable", [1] blanks, [2] the
 // name, [3] optional blanks, [4] the optional initializer.
 class QVSLVariableDefinitionParser
@@ -18,6 +22,10 @@ class QVSLVariableDefinitionParser
 public:
     QVSLVariableDefinitionParser();
     ~QVSLVariableDefinitionParser() override;
+
+    // A variable of the body ("Local variable name <name> is already used." when the name is
+    // taken); an initial value adds the statement "_equals" (variable, value).
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 
     QVEnum GetVariableName() const { return GetChild<2>()->GetIdentifier(); }
     // The initializer; null when the variable has none.

@@ -1,5 +1,7 @@
 #include "rules/QVSProductionPriorityParser.h"
 
+#include "rules/QVSLUserRuleDef.h"
+
 QVSProductionPriorityParser::QVSProductionPriorityParser() : QVSLSequenceParser("Production Priority Definition") {}
 
 QVSProductionPriorityParser::~QVSProductionPriorityParser() = default;
@@ -16,4 +18,13 @@ double QVSProductionPriorityParser::GetNumber() const
     default:
         return 0.0;
     }
+}
+
+bool QVSProductionPriorityParser::Compile(QVSL&, QVSLUserRuleDef& ioDefinition, QVSLRuleScope&) const
+{
+    const int32_t chosen = GetChild<2>()->GetChosen();
+    if (chosen != 0 && chosen != 1)
+        return false;
+    ioDefinition.SetPriority(GetNumber());
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "rules/QVSProductionWeightParser.h"
 
+#include "rules/QVSLUserRuleDef.h"
+
 QVSProductionWeightParser::QVSProductionWeightParser() : QVSLSequenceParser("Production Weight Definition") {}
 
 QVSProductionWeightParser::~QVSProductionWeightParser() = default;
@@ -16,4 +18,13 @@ double QVSProductionWeightParser::GetNumber() const
     default:
         return 0.0;
     }
+}
+
+bool QVSProductionWeightParser::Compile(QVSL&, QVSLUserRuleDef& ioDefinition, QVSLRuleScope&) const
+{
+    const int32_t chosen = GetChild<2>()->GetChosen();
+    if (chosen != 0 && chosen != 1)
+        return false;
+    ioDefinition.SetWeight(GetNumber());
+    return true;
 }

@@ -8,6 +8,10 @@
 #include "rules/QVSLSequenceParser.h"
 #include "rules/QVSLWhiteSpaceParser.h"
 
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+
 // "weight" and a number literal (a fraction or a whole number, never an expression). Children: [0]
 // "weight", [1] blanks, [2] the number: alternative 0 a fraction, 1 a whole number.
 class QVSProductionWeightParser
@@ -17,6 +21,9 @@ class QVSProductionWeightParser
 public:
     QVSProductionWeightParser();
     ~QVSProductionWeightParser() override;
+
+    // Sets the definition's weight (the last line wins).
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope) const;
 
     // The number as a double, by the chosen alternative; 0 when none was chosen.
     double GetNumber() const;
