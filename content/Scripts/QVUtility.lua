@@ -80,3 +80,25 @@ function QVGetOption(name, default)
     end
     return default
 end
+
+-- Reads a data file: a Lua chunk that returns one table (the editor data, player profiles, the
+-- persistent info, the mod load order). The chunk runs in an empty environment, so a data file
+-- builds its table out of constants and reaches no function of the game. flag tells the kind
+-- of file (1 for the editor data, 0 for the others) and changes nothing here.
+-- Returns the table; nil when the file does not exist or returns something else. A file that
+-- does not compile or fails while it runs raises an error, which the engine reports.
+function QVLoadLuaDataFile(path, flag)
+    local chunk, message = loadfile(path)
+    if not chunk then
+        if string.find(message, "cannot open", 1, true) == 1 then
+            return nil
+        end
+        error(message, 0)
+    end
+    setfenv(chunk, {})
+    local result = chunk()
+    if type(result) ~= "table" then
+        return nil
+    end
+    return result
+end

@@ -1,0 +1,140 @@
+#include "content/QVContentManager.h"
+
+#include "runtime/QVContext.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVScript.h"
+
+#include <string>
+
+namespace
+{
+// Built by the static initialisation of this file, before the main routine, so that every
+// context thread finds it ready.
+[[maybe_unused]] QVContentManager& sInstance = QVContentManager::Get();
+} // namespace
+
+QVContentManager::QVContentManager()
+{
+    Register(mEquipment);
+    Register(mValuesAnims);
+}
+
+QVContentManager::~QVContentManager() = default;
+
+QVContentManager& QVContentManager::Get()
+{
+    static QVContentManager instance;
+    return instance;
+}
+
+QVScript* QVContentManager::GetCurrentScript(const char* inOperation)
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    QVScript* script = context ? context->GetScript() : nullptr;
+    if (!script)
+        QV_REPORT_ERROR(QVString("QVContentManager::") + inOperation + "() needs a context with a script state");
+    return script;
+}
+
+void QVContentManager::SortNames(QVArray<QVEnum>& ioNames)
+{
+    if (ioNames.GetCount() < 2)
+        return;
+    const auto lower = [](QVEnum inName) {
+        std::string text = inName.GetString().GetStd();
+        for (char& c : text)
+        {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return text;
+    };
+    ioNames.QuickSort(0, ioNames.GetCount() - 1, [&lower](const QVEnum* a, const QVEnum* b) {
+        const int order = lower(*a).compare(lower(*b));
+        // Names equal but for case keep a fixed order too.
+        return order != 0 ? order : a->GetString().GetStd().compare(b->GetString().GetStd());
+    });
+}
+
+QVSmartReference<QVRefObject> QVContentManager::GetPaletteVariant(QVEnum inPaletteName,
+                                                                  QVRefObject* inSourceMaterial) const
+{
+    QVScopedLock lock(mPaletteVariantLock);
+    const auto palette = mPaletteVariants.find(inPaletteName);
+    if (palette == mPaletteVariants.end())
+        return nullptr;
+    const auto variant = palette->second.find(inSourceMaterial);
+    return variant != palette->second.end() ? variant->second.mpVariant : nullptr;
+}
+
+void QVContentManager::SetPaletteVariant(QVEnum inPaletteName, QVRefObject* inSourceMaterial, QVRefObject* inVariant)
+{
+    if (!inSourceMaterial)
+        return;
+    QVScopedLock lock(mPaletteVariantLock);
+    PaletteVariant& entry = mPaletteVariants[inPaletteName][inSourceMaterial];
+    entry.mpSource = inSourceMaterial;
+    entry.mpVariant = inVariant;
+}
+
+void QVContentManager::ClearPaletteVariants(QVEnum inPaletteName)
+{
+    QVScopedLock lock(mPaletteVariantLock);
+    mPaletteVariants.erase(inPaletteName);
+}
+
+void QVContentManager::ClearPaletteVariants()
+{
+    QVScopedLock lock(mPaletteVariantLock);
+    mPaletteVariants.clear();
+}
+
+int32_t QVContentManager::GetNameReferenceCount(QVEnum inName) const
+{
+    QVScopedLock lock(mReferenceCountLock);
+    const auto found = mNameReferenceCounts.find(inName);
+    return found != mNameReferenceCounts.end() ? found->second : 0;
+}
+
+void QVContentManager::Cleanup()
+{
+    QVLog::Write("Cleanup Content Manager");
+    // Each registry is emptied under its own lock, one after the other; nothing else runs by
+    // now, but the locks keep the order of writes plain for other threads' last reads.
+    {
+        QVScopedLock lock(mTerrainGeometryLock);
+        mTerrainGeometryPool.RemoveAll();
+    }
+    {
+        QVScopedLock lock(mInteriorLock);
+        mInteriorTilesets.clear();
+        mTilesetRenderPieces.clear();
+        mTilesetPhysicsPieces.clear();
+    }
+    mDataScripts.clear();
+    mRegisteredDataScripts.clear();
+    ClearPaletteVariants();
+    {
+        QVScopedLock lock(mWallPatternLock);
+        mWallPatterns.clear();
+    }
+    {
+        QVScopedLock lock(mFogLock);
+        mFog.clear();
+    }
+    {
+        QVScopedLock lock(mMaterialLock);
+        mMaterialTypes.clear();
+        mMaterialForms.clear();
+    }
+    {
+        QVScopedLock lock(mInteriorLock);
+        mInteriorLights.clear();
+        mRetiredScriptTables.Clear();
+    }
+    {
+        QVScopedLock lock(mBoundsLock);
+        mInteriorBounds.clear();
+    }
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "content/QVDataEquipment.h"
+#include "content/QVDataFog.h"
+#include "content/QVDataPersistenceProfile.h"
+#include "content/QVDataRegistrar.h"
+#include "content/QVDataValuesAnim.h"
+#include "content/QVDataWallPattern.h"
+#include "content/QVInteriorLight.h"
+#include "content/QVInteriorTileset.h"
+#include "content/QVTilesetPieceKey.h"
+#include "runtime/QVArray.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVMutex.h"
+#include "runtime/QVRefObject.h"
+#include "runtime/QVScriptVar.h"
+#include "runtime/QVSmartReference.h"
+#include "runtime/QVVectorT.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class QVContentObjectOps;
+class QVInteriorBoundsFactory;
+class QVScript;
+class QVTable;
+class QVTerrainGeometryFactory;
+
+// The process-wide registry of content. One instance (Get) is built before the main routine,
+// emptied by Cleanup at shut-down and destroyed at exit; every context thread reaches it
+// directly. (Tests build instances of their own.)
+//
+// It keeps, by name:
+// - the data scripts: the record tables of the content data, filed by numbered category
+//   (QVDataCategory) or registered category (QVDataRegistrar) and record name, exactly as the
+//   editor data table holds them; they come from the editor data file and from the editor;
+// - the typed records made from those tables: wall patterns, fog, persistence profiles, the
+//   names of material types and forms, and the records of the registered categories;
+// - interior tilesets with their geometry pieces, modified interior lights, interior bounds,
+//   and a pool of terrain geometries;
+// - the cache of palette variants of materials, and how often each name occurs in the data.
+//
+// Objects whose classes live above this library (geometry trees, terrain geometries, interior
+// bounds, materials) are held as counted QVRefObjects; the operations the manager needs of
+// them come through interfaces installed by their owners before the contexts start.
+//
+// Threads and locks: every registry has a lock of its own, held for the whole of one operation
+// and never together with another, except where an operation says otherwise. The data-script
+// stores have no lock: they are used from the gameplay thread only. Getters of records held by
+// value return copies; getters of counted objects return new references.
+class QVContentManager : public QVDataRegistrar
+{
+public:
+    // Every registry empty; registers the categories "Equipment" and "ValueAnims".
+    QVContentManager();
+    virtual ~QVContentManager();
+    QVContentManager(const QVContentManager&) = delete;
+    QVContentManager& operator=(const QVContentManager&) = delete;
+
+    // The process's instance.
+    static QVContentManager& Get();
+
+    // --- services of the libraries above (install before the contexts start; not owned) ---
+    void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
+    void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mpTerrainGeometryFactory = inFactory; }
+    void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mpInteriorBoundsFactory = inFactory; }
+
+    // --- data-script store (gameplay thread) ---
+    // Loads a whole editor data table: every record table of the numbered categories 2 to 11
+    // (SetDataScript) and of the registered categories (SetRegisteredDataScript), each category's
+    // records in a fixed order; then counts the names occurring in the data (the counts add up
+    // over loads). Working tables are made in inScript's state; the form without it takes the
+    // calling thread's current context's.
+    void LoadDataScripts(const QVScriptVar& inTable, QVScript& ioScript);
+    void LoadDataScripts(const QVScriptVar& inTable);
+    // A new editor data table built from the stores, in inScript's state (or the current
+    // context's): a table per numbered category 2 to 11, and one per registered category that
+    // has been used, each holding its stored tables under their names. Empty without a state.
+    QVScriptVar GetAllDataScripts(QVScript& ioScript) const;
+    QVScriptVar GetAllDataScripts();
+    // Stores the table under its "Name" (the empty name without one) in a numbered category and
+    // feeds the category's typed registry. A number outside 0 to 11 is reported; its table
+    // stays stored.
+    void SetDataScript(int32_t inCategory, const QVScriptVar& inTable);
+    // Stores the table under the name in a registered category and hands it to the category's
+    // load handler; a category without one keeps the table and is reported.
+    void SetRegisteredDataScript(QVEnum inCategory, QVEnum inName, const QVScriptVar& inTable);
+    // Empties a numbered category's stored tables. Only the categories whose records are
+    // rebuilt from the files (8 textures, 10 shader cache) have a handler; for every other
+    // number the tables are emptied all the same and the missing handler is reported.
+    void ClearDataScripts(int32_t inCategory);
+    // A new reference to the stored table, or an empty value when there is none.
+    QVScriptVar GetDataScript(int32_t inCategory, QVEnum inName) const;
+    // The same for a registered category; the category gets an (empty) entry when it has none,
+    // so GetAllDataScripts writes it from then on.
+    QVScriptVar GetRegisteredDataScript(QVEnum inCategory, QVEnum inName);
+    // Appends the names of the category's stored tables, then sorts the whole array by the
+    // lower-cased texts of the names.
+    void GetDataScriptNames(int32_t inCategory, QVArray<QVEnum>& ioNames) const;
+    void GetRegisteredDataScriptNames(QVEnum inCategory, QVArray<QVEnum>& ioNames);
+
+    // --- typed records ---
+    // The wall pattern of a name, or null.
+    QVSmartReference<QVDataWallPattern> GetWallPattern(QVEnum inName) const;
+    // Loads the pattern of the name from the table. A stored pattern is not changed in place:
+    // a new one (with the old one's name as its default) replaces it, so a reader holding the
+    // old one never sees it change.
+    void SetWallPattern(const QVScriptVar& inTable, QVEnum inName);
+    // A copy of the fog of a name, or the default fog (slope 1, everything else 0).
+    QVDataFog GetFog(QVEnum inName) const;
+    // Finds or creates the fog of the name and loads it from the table.
+    void SetFog(const QVTable& inTable, QVEnum inName);
+    // A copy of the persistence profile of a name, or a default profile.
+    QVDataPersistenceProfile GetPersistenceProfile(QVEnum inName) const;
+    void SetPersistenceProfile(const QVTable& inTable, QVEnum inName);
+    // The material type (form) of the name becomes the table's "Name" (kept when absent).
+    void SetMaterialType(const QVTable& inTable, QVEnum inName);
+    void SetMaterialForm(const QVTable& inTable, QVEnum inName);
+    // The stored material type (form) name of a name; the empty name when there is none.
+    QVEnum GetMaterialType(QVEnum inName) const;
+    QVEnum GetMaterialForm(QVEnum inName) const;
+    // Copies of the records of the registered categories (under the registrar lock); a default
+    // record for a name without one.
+    QVDataEquipment GetEquipment(QVEnum inName) const;
+    QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
+
+    // --- palette variants of materials ---
+    // The cached variant of a source material for a palette, or null.
+    QVSmartReference<QVRefObject> GetPaletteVariant(QVEnum inPaletteName, QVRefObject* inSourceMaterial) const;
+    // Caches a variant (replacing an older one). The cache holds a reference to the source
+    // material as well, so the source's address cannot be reused by another material while
+    // its entry exists.
+    void SetPaletteVariant(QVEnum inPaletteName, QVRefObject* inSourceMaterial, QVRefObject* inVariant);
+    // Empties the variant cache of one palette, or of every palette.
+    void ClearPaletteVariants(QVEnum inPaletteName);
+    void ClearPaletteVariants();
+
+    // --- name reference counts ---
+    // How often the name occurred as a text value in every editor data table loaded so far.
+    int32_t GetNameReferenceCount(QVEnum inName) const;
+
+    // --- interior tilesets, pieces and lights (interior lock) ---
+    // Stores a copy of the record under the name, replacing an older one.
+    void SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset);
+    // Copies the record of the name into outTileset; false (and nothing copied) without one.
+    bool FindInteriorTileset(QVEnum inName, QVInteriorTileset& outTileset) const;
+    // Appends a copy of every tileset of the standard grid (GridWidth exactly 2 and GridHeight
+    // exactly 3) that is selected: modified ones with inIncludeDerived, the others with
+    // inIncludeBase. Ordered by name text.
+    void GetInteriorTilesets(QVArray<QVInteriorTileset>& ioTilesets, bool inIncludeBase, bool inIncludeDerived) const;
+    void RemoveInteriorTileset(QVEnum inName);
+    // A clone of the piece stored under the key in the render store (inPhysics false) or the
+    // physics store (true), or null. The clone is made outside the lock.
+    QVSmartReference<QVRefObject> GetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
+    bool HasTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
+    // Prepares the piece for drawing (outside the lock), stores it under the key (null stores
+    // an entry that reads as absent) and adds the key's style to the tileset's styles.
+    void SetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics, QVRefObject* inGeometry);
+    // Empties both piece stores of a tileset.
+    void ClearTilesetGeometry(QVEnum inTilesetName);
+    void SetInteriorLight(QVEnum inName, const QVInteriorLight& inLight);
+    bool FindInteriorLight(QVEnum inName, QVInteriorLight& outLight) const;
+    // Appends a copy of every light, ordered by name text.
+    void GetInteriorLights(QVArray<QVInteriorLight>& ioLights) const;
+    void RemoveInteriorLight(QVEnum inName);
+
+    // --- interior bounds (bounds lock, held while new bounds are built) ---
+    // The bounds of the name, built first when there are none; existing bounds are returned
+    // as they are, whatever the sizes asked for.
+    QVSmartReference<QVRefObject> MakeBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
+                                             const QVVector& inHigh);
+    QVSmartReference<QVRefObject> MakeEntranceBounds(QVEnum inName);
+    // The bounds of the name (built with an empty box when there are none) when their cell
+    // width and height are the ones asked for; null otherwise.
+    QVSmartReference<QVRefObject> GetInteriorBounds(QVEnum inName, int32_t inWidth, int32_t inHeight);
+    // The bounds of the name, or null.
+    QVSmartReference<QVRefObject> FindInteriorBounds(QVEnum inName) const;
+
+    // --- terrain geometry pool (terrain-geometry lock) ---
+    // The last pooled geometry, emptied, or a new one when the pool is empty.
+    QVSmartReference<QVRefObject> TakeTerrainGeometry();
+    void ReturnTerrainGeometry(QVRefObject* inGeometry);
+    int32_t GetPooledTerrainGeometryCount() const;
+
+    // --- life ---
+    // Shut-down, after the contexts stopped and before they are destroyed: logs "Cleanup
+    // Content Manager" and empties the registries that hold content objects and script values.
+    // Persistence profiles, name counts and the records of the registered categories stay.
+    void Cleanup();
+
+private:
+    // Name -> stored script table.
+    using TableStore = std::unordered_map<QVEnum, QVScriptVar>;
+
+    // The script state of the calling thread's current context, or null after a report.
+    static QVScript* GetCurrentScript(const char* inOperation);
+    // Adds the occurrences of text values under inValue to ioCounts; tables on the way down
+    // (ioAncestors) are not entered again, so a table holding itself is walked once.
+    static void CountNameReferences(const QVScriptVar& inValue, QVScriptVar& ioAncestors, int32_t inDepth,
+                                    std::unordered_map<QVEnum, int32_t>& ioCounts);
+    // Sorts names by their lower-cased texts.
+    static void SortNames(QVArray<QVEnum>& ioNames);
+    // Keeps a replaced or removed record's script table alive until Cleanup (interior lock held).
+    void RetireScriptTable(const QVSmartReference<QVTable>& inTable, const QVSmartReference<QVTable>& inKeep);
+    QVSmartReference<QVRefObject> CreateBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
+                                               const QVVector& inHigh);
+
+    // Records of the registered categories (registrar lock).
+    std::unordered_map<QVEnum, QVDataEquipment> mEquipment;
+    std::unordered_map<QVEnum, QVDataValuesAnim> mValuesAnims;
+
+    // Terrain-geometry lock.
+    QVArray<QVSmartReference<QVRefObject>> mTerrainGeometryPool{1};
+    // Interior lock.
+    std::unordered_map<QVEnum, QVInteriorTileset> mInteriorTilesets;
+    using PieceStore = std::unordered_map<QVTilesetPieceKey, QVSmartReference<QVRefObject>>;
+    std::unordered_map<QVEnum, PieceStore> mTilesetRenderPieces;
+    std::unordered_map<QVEnum, PieceStore> mTilesetPhysicsPieces;
+
+    // Gameplay thread, no lock.
+    std::unordered_map<int32_t, TableStore> mDataScripts;
+    std::unordered_map<QVEnum, TableStore> mRegisteredDataScripts;
+
+    // Palette-variant lock. Palette name -> source material -> (source held, variant).
+    struct PaletteVariant
+    {
+        QVSmartReference<QVRefObject> mpSource;
+        QVSmartReference<QVRefObject> mpVariant;
+    };
+    std::unordered_map<QVEnum, std::unordered_map<QVRefObject*, PaletteVariant>> mPaletteVariants;
+
+    std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;
+    std::unordered_map<QVEnum, QVDataFog> mFog;
+    std::unordered_map<QVEnum, QVDataPersistenceProfile> mPersistenceProfiles;
+    std::unordered_map<QVEnum, QVEnum> mMaterialTypes;
+    std::unordered_map<QVEnum, QVEnum> mMaterialForms;
+
+    // Interior lock.
+    std::unordered_map<QVEnum, QVInteriorLight> mInteriorLights;
+    // Script tables of replaced and removed tilesets and lights, kept until Cleanup.
+    QVArray<QVSmartReference<QVTable>> mRetiredScriptTables;
+    // Bounds lock.
+    std::unordered_map<QVEnum, QVSmartReference<QVRefObject>> mInteriorBounds;
+    // Reference-count lock.
+    std::unordered_map<QVEnum, int32_t> mNameReferenceCounts;
+
+    QVContentObjectOps* mpObjectOps = nullptr;
+    QVTerrainGeometryFactory* mpTerrainGeometryFactory = nullptr;
+    QVInteriorBoundsFactory* mpInteriorBoundsFactory = nullptr;
+
+    mutable QVMutex mTerrainGeometryLock;
+    mutable QVMutex mInteriorLock;
+    mutable QVMutex mPaletteVariantLock;
+    mutable QVMutex mBoundsLock;
+    mutable QVMutex mWallPatternLock;
+    mutable QVMutex mFogLock;
+    mutable QVMutex mPersistenceLock;
+    mutable QVMutex mMaterialLock;
+    mutable QVMutex mReferenceCountLock;
+};
