@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <unistd.h>
 
@@ -65,4 +66,10 @@ std::filesystem::path QVTempFolder::WriteFile(const std::filesystem::path& inRel
     std::ofstream file(path, std::ios::binary);
     file << inBytes;
     return path;
+}
+
+std::string QVReadFileBytes(const std::filesystem::path& inPath)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Records every error report made while it lives; tests check what was reported.
@@ -43,3 +44,6 @@ public:
 private:
     std::filesystem::path mPath;
 };
+
+// The whole file as bytes; empty when it cannot be read.
+std::string QVReadFileBytes(const std::filesystem::path& inPath);

@@ -16,14 +16,6 @@
 
 namespace
 {
-std::string ReadFile(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The run folder: QV_RUN_DIR when set, else "run" beside this test's folder in the build tree
 // (tests/ and run/ are siblings); empty when it holds no executable.
 std::filesystem::path FindRunFolder()
@@ -89,7 +81,7 @@ TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!started && std::chrono::steady_clock::now() < deadline)
     {
-        started = ReadFile(logPath).find("BEGIN GAME") != std::string::npos;
+        started = QVReadFileBytes(logPath).find("BEGIN GAME") != std::string::npos;
         if (!started)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -97,7 +89,7 @@ TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
     {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        FAIL() << "the game did not start:\n" << ReadFile(logPath);
+        FAIL() << "the game did not start:\n" << QVReadFileBytes(logPath);
     }
     // A few frames' time before the window is closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -112,7 +104,7 @@ TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    const std::string log = ReadFile(logPath);
+    const std::string log = QVReadFileBytes(logPath);
     EXPECT_NE(log.find("VERSION ID: 1060500"), std::string::npos);
     EXPECT_NE(log.find("Command line: \"--default_video_adapter\""), std::string::npos);
     EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos);

@@ -13,12 +13,6 @@
 
 namespace
 {
-std::string ReadFileBytes(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string Bytes(std::initializer_list<int> inBytes)
 {
     std::string result;
@@ -98,7 +92,7 @@ TEST(QVBinaryFileStream, WritesFixedWidthLittleEndian)
         Bytes({0x02, 0x00, 0x00, 0x00}) + "QV" + Bytes({0xFE}) +
         Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F}) + Bytes({'x', 0x00}) +
         Bytes({0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03});
-    EXPECT_EQ(ReadFileBytes(path), expected);
+    EXPECT_EQ(QVReadFileBytes(path), expected);
 }
 
 TEST(QVBinaryFileStream, ReadsBackWhatItWrote)
@@ -356,7 +350,7 @@ TEST(QVBinaryFileStream, NullBlobIsNotWritten)
         stream.WriteD3DBlob(nullptr);
     }
     EXPECT_EQ(recorder.GetCount(), 1u);
-    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_EQ(QVReadFileBytes(path), "");
 }
 
 TEST(QVBinaryFileStream, OpenWithoutTruncateNeedsTheFile)

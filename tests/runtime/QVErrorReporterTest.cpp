@@ -36,14 +36,6 @@ private:
     std::filesystem::path mPrevious;
 };
 
-std::string ReadFile(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The log file's text with CRLF line breaks turned back into "\n" and the time stamps removed.
 std::string WithoutStamps(const std::string& inText)
 {
@@ -132,7 +124,7 @@ protected:
     std::string LogText() const
     {
         QVLog::Flush();
-        return WithoutStamps(ReadFile(mLogPath));
+        return WithoutStamps(QVReadFileBytes(mLogPath));
     }
 
     QVTempFolder mLogFolder;
@@ -178,7 +170,7 @@ TEST_F(QVErrorReporterTest, LogEntryCarriesTheScriptTrace)
                          "<ERROR>\t: Error at QVWhere_2: inside a script\n\nLua stack trace:\n\n"
                          "[string \"main\"]:3: in function 'Update'\n[C]: ?\n\n");
     // The file itself is a Windows text file.
-    const std::string raw = ReadFile(mLogPath);
+    const std::string raw = QVReadFileBytes(mLogPath);
     EXPECT_NE(raw.find("no script running\r\n\r\n\r\n"), std::string::npos);
 }
 
@@ -419,7 +411,7 @@ TEST_F(QVErrorReporterTest, OkWritesTheCrashFileAfterTheLock)
     const std::filesystem::path file = work.GetPath() / "TOLVAR DUMP 1060500 - QVDumpSite_9.mdmp";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(work.GetPath() / "TOLVAR DUMP 1060500 - QVDumpSite_10.mdmp"));
-    const std::string text = ReadFile(file);
+    const std::string text = QVReadFileBytes(file);
     EXPECT_NE(text.find("Title: QVDumpSite_9\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Call stack:\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("OkWritesTheCrashFileAfterTheLock"), std::string::npos) << text;
@@ -450,7 +442,7 @@ TEST_F(QVErrorReporterTest, ReportWithDump)
         return;
     AnswerWith({QVReportAnswer::QV_ANSWER_ACCEPT});
     QVReportErrorWithDump("ShaderError", QVString("cannot compile"));
-    const std::string text = ReadFile(work.GetPath() / "TOLVAR DUMP 1060500 - ShaderError.mdmp");
+    const std::string text = QVReadFileBytes(work.GetPath() / "TOLVAR DUMP 1060500 - ShaderError.mdmp");
     EXPECT_NE(text.find("Title: ShaderError\r\n"), std::string::npos) << text;
 }
 

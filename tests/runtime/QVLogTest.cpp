@@ -22,14 +22,6 @@
 
 namespace
 {
-std::string ReadFile(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The file's lines without their CRLF endings.
 std::vector<std::string> ReadLines(const std::filesystem::path& inPath)
 {
@@ -136,7 +128,7 @@ TEST(QVLog, LinesAndTheirArguments)
         "<LOG>\t: two",
         "lines",
     };
-    ASSERT_EQ(lines.size(), expected.size()) << ReadFile(path);
+    ASSERT_EQ(lines.size(), expected.size()) << QVReadFileBytes(path);
     const std::regex stamp("<[0-9]{7,}\\.[0-9]{3}>~");
     for (size_t i = 0; i < lines.size(); ++i)
     {
@@ -229,7 +221,7 @@ TEST_F(QVLogInitTest, FirstStart)
     QVLog::Write("BEGIN LOG: ", "now");
     QVLog::Close();
     EXPECT_EQ(FileNames(mFolder.GetPath()), std::vector<std::string>{"TolvarLog.txt"});
-    EXPECT_NE(ReadFile(At("TolvarLog.txt")).find("BEGIN LOG: now\r\n"), std::string::npos);
+    EXPECT_NE(QVReadFileBytes(At("TolvarLog.txt")).find("BEGIN LOG: now\r\n"), std::string::npos);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -240,8 +232,8 @@ TEST_F(QVLogInitTest, PreviousLogIsKeptUnderItsDate)
     QVLog::Write("this run");
     QVLog::Close();
     EXPECT_EQ(FileNames(mFolder.GetPath()), (std::vector<std::string>{"TolvarLog.txt", "TolvarLog_2015-3-7_9.5.2.txt"}));
-    EXPECT_EQ(ReadFile(At("TolvarLog_2015-3-7_9.5.2.txt")), "previous run");
-    EXPECT_EQ(ReadFile(At("TolvarLog.txt")).find("previous run"), std::string::npos);
+    EXPECT_EQ(QVReadFileBytes(At("TolvarLog_2015-3-7_9.5.2.txt")), "previous run");
+    EXPECT_EQ(QVReadFileBytes(At("TolvarLog.txt")).find("previous run"), std::string::npos);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -309,8 +301,8 @@ TEST_F(QVLogInitTest, TwoRunsEndingInTheSameSecondKeepBothLogs)
     WriteFileAt(At("TolvarLog.txt"), "previous run", 2015, 3, 7, 9, 5, 2);
     QVLog::Init("TolvarLog", Folder());
     QVLog::Close();
-    EXPECT_EQ(ReadFile(At("TolvarLog_2015-3-7_9.5.2.txt")), "older run");
-    EXPECT_EQ(ReadFile(At("TolvarLog_2015-3-7_9.5.2_2.txt")), "previous run");
+    EXPECT_EQ(QVReadFileBytes(At("TolvarLog_2015-3-7_9.5.2.txt")), "older run");
+    EXPECT_EQ(QVReadFileBytes(At("TolvarLog_2015-3-7_9.5.2_2.txt")), "previous run");
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 

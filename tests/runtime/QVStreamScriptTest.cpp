@@ -11,12 +11,6 @@
 
 namespace
 {
-std::string ReadFileBytes(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 class QVStreamScriptTest : public QVScriptTestState
 {
 protected:
@@ -40,7 +34,7 @@ TEST_F(QVStreamScriptTest, TextFormOfTaggedValues)
         stream.ScriptWrite(Eval("coroutine.create(function() end)")); // no saved form: nothing
     }
     EXPECT_EQ(mReports.GetCount(), 0u);
-    EXPECT_EQ(ReadFileBytes(Path("values.txt")),
+    EXPECT_EQ(QVReadFileBytes(Path("values.txt")),
               "SCRIPT_TYPE_BOOL\r\ntrue\r\n"
               "SCRIPT_TYPE_NUMBER\r\n2.000000\r\n"
               "SCRIPT_TYPE_STRING\r\nhello\r\n"
@@ -80,7 +74,7 @@ TEST_F(QVStreamScriptTest, BinaryFormRoundTrip)
         stream.ScriptWriteString(Eval("'text with\\nbreak'"));
         stream.ScriptWriteVector(Eval("QVVector(-1, 0.5, 8)"));
     }
-    const std::string bytes = ReadFileBytes(Path("values.bin"));
+    const std::string bytes = QVReadFileBytes(Path("values.bin"));
     EXPECT_EQ(bytes.substr(0, 21), std::string("\x10\x00\x00\x00SCRIPT_TYPE_BOOL\x00", 21));
 
     QVBinaryFileStream stream;
@@ -123,7 +117,7 @@ TEST_F(QVStreamScriptTest, ValuesThatCannotBeSavedAreReportedAndTaggedOnly)
         stream.WriteInt(11);
         expected += "11\r\n";
     }
-    EXPECT_EQ(ReadFileBytes(Path("refused.txt")), expected);
+    EXPECT_EQ(QVReadFileBytes(Path("refused.txt")), expected);
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         EXPECT_EQ(report.siteKey.GetStd().rfind("QVStream_", 0), 0u) << report.siteKey.c_str();
 
@@ -155,7 +149,7 @@ TEST_F(QVStreamScriptTest, TypedWritersReportTheWrongType)
     EXPECT_EQ(reports[3].text, "Failed trying to save string from script- Type: Nil - Value: -");
     EXPECT_EQ(reports[4].text, "Failed trying to save vector from script- Type: Number - Value: 3.000000");
     // Each value is still written, in its own form.
-    EXPECT_EQ(ReadFileBytes(Path("typed.txt")),
+    EXPECT_EQ(QVReadFileBytes(Path("typed.txt")),
               "SCRIPT_TYPE_INT\r\n0\r\n"
               "SCRIPT_TYPE_BOOL\r\ntrue\r\n"
               "SCRIPT_TYPE_NUMBER\r\n7.000000\r\n"

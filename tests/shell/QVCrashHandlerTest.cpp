@@ -25,14 +25,6 @@
 
 namespace
 {
-std::string ReadFile(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The faults, each in a function of its own so the crash file's call stack can name it.
 [[gnu::noinline]] int DivideBy(int inDivisor)
 {
@@ -171,7 +163,7 @@ TEST(QVCrashHandler, CrashFilesReplaceAndReportFailures)
     // A second file under the same title replaces the first.
     folder.WriteFile("TOLVAR DUMP 1060500 - Again.mdmp", std::string(100000, 'x'));
     QVCreateMinidump("Again", nullptr);
-    const std::string text = ReadFile(folder.GetPath() / "TOLVAR DUMP 1060500 - Again.mdmp");
+    const std::string text = QVReadFileBytes(folder.GetPath() / "TOLVAR DUMP 1060500 - Again.mdmp");
     EXPECT_EQ(text.find('x' + std::string(100, 'x')), std::string::npos);
     EXPECT_EQ(text.rfind("TOLVAR DUMP\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("Title: Again\r\n"), std::string::npos) << text;
@@ -225,7 +217,7 @@ TEST(QVCrashHandler, CrashesLeaveTheirEvidence)
 
         // The log: the earlier line survived (the crash path flushed it), then the exception
         // line, then the memory statistics.
-        const std::string log = ReadFile(folder.GetPath() / "TolvarLog.txt");
+        const std::string log = QVReadFileBytes(folder.GetPath() / "TolvarLog.txt");
         const size_t before = log.find("<LOG>\t: written before the crash\r\n");
         const size_t exception = log.find(std::string("<ERROR>\t: EXCEPTION: ") + c.exception + "\r\n");
         const size_t stats = log.find("<LOG>\t: TOLVAR MEMORY STATS\r\n");
@@ -244,7 +236,7 @@ TEST(QVCrashHandler, CrashesLeaveTheirEvidence)
         const std::filesystem::path crashFile =
             folder.GetPath() / (std::string("TOLVAR DUMP 1060500 - EXCEPTION ") + c.exception + ".mdmp");
         ASSERT_TRUE(std::filesystem::exists(crashFile));
-        const std::string report = ReadFile(crashFile);
+        const std::string report = QVReadFileBytes(crashFile);
         EXPECT_NE(report.find(std::string("Exception: ") + c.exception + " (0x"), std::string::npos) << report;
         EXPECT_NE(report.find(std::string("Signal: ") + c.signalName + " ("), std::string::npos) << report;
         EXPECT_NE(report.find(std::string("\"") + c.thread + "\"\r\n"), std::string::npos) << report;
@@ -285,7 +277,7 @@ TEST(QVCrashHandler, ACrashWhileABoxIsOpenDoesNotWaitForIt)
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    const std::string log = ReadFile(folder.GetPath() / "TolvarLog.txt");
+    const std::string log = QVReadFileBytes(folder.GetPath() / "TolvarLog.txt");
     EXPECT_NE(log.find(": QVCreateMinidump() CreateFile failed. Error: Is a directory"), std::string::npos) << log;
     EXPECT_NE(log.find("<ERROR>\t: EXCEPTION: ACCESS_VIOLATION\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("<LOG>\t: TOP MEMORY-CONSUMING PROCESSES\r\n"), std::string::npos) << log;

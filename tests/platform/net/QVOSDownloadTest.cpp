@@ -12,14 +12,6 @@
 
 namespace
 {
-std::string ReadAll(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 struct Step
 {
     uint32_t state;
@@ -47,7 +39,7 @@ TEST(QVOSDownload, DownloadsAFileAndReportsItsSteps)
         },
         [] { return false; }, 10);
     ASSERT_TRUE(result.succeeded) << result.errorText;
-    EXPECT_EQ(ReadAll(destination), body);
+    EXPECT_EQ(QVReadFileBytes(destination), body);
     EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
     EXPECT_EQ(lastBytes, body.size());
     EXPECT_EQ(lastTotal, body.size());
@@ -75,13 +67,13 @@ TEST(QVOSDownload, FailuresLeaveTheExistingFileAlone)
     const auto missing = QVOSDownload::DownloadToFile(server.GetURL("/missing"), destination.string(), ignore, never, 10);
     EXPECT_FALSE(missing.succeeded);
     EXPECT_NE(missing.errorText.find("404"), std::string::npos) << missing.errorText;
-    EXPECT_EQ(ReadAll(destination), "old contents");
+    EXPECT_EQ(QVReadFileBytes(destination), "old contents");
 
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x"})
     {
         const auto refused = QVOSDownload::DownloadToFile(url, destination.string(), ignore, never, 10);
         EXPECT_FALSE(refused.succeeded) << url;
-        EXPECT_EQ(ReadAll(destination), "old contents");
+        EXPECT_EQ(QVReadFileBytes(destination), "old contents");
     }
     EXPECT_TRUE(QVOSDownload::IsAllowedURL("HTTPS://example.invalid/"));
 }

@@ -14,14 +14,6 @@
 
 namespace
 {
-std::string ReadAll(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 void SetModificationTime(const std::filesystem::path& inPath, time_t inSeconds)
 {
     const timespec times[2] = {{inSeconds, 0}, {inSeconds, 0}};
@@ -115,7 +107,7 @@ TEST_F(QVOSFilesTest, CopyKeepsBytesModeAndModificationTimeAndLeavesNoTemporaryF
     SetModificationTime(source, QV_TEST_TIME);
 
     ASSERT_EQ(QVOSCopyFile(Logical("SRC.dat"), Logical("copy.dat"), true), 0);
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "copy.dat"), std::string("a\0b\r\n", 5));
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "copy.dat"), std::string("a\0b\r\n", 5));
     struct stat status;
     ASSERT_EQ(stat((mTemp.GetPath() / "copy.dat").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
@@ -133,16 +125,16 @@ TEST_F(QVOSFilesTest, CopyRefusals)
     std::filesystem::create_directory(mTemp.GetPath() / "folder");
 
     EXPECT_EQ(QVOSCopyFile(Logical("src.dat"), Logical("old.dat"), true), EEXIST);
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "old.dat"), "old");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "old.dat"), "old");
     // Onto itself (also through another case) the file would be emptied: refused.
     EXPECT_EQ(QVOSCopyFile(Logical("src.dat"), Logical("SRC.DAT"), false), EINVAL);
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "src.dat"), "new");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "src.dat"), "new");
     EXPECT_EQ(QVOSCopyFile(Logical("src.dat"), Logical("folder"), false), EISDIR);
     EXPECT_EQ(QVOSCopyFile(Logical("folder"), Logical("x.dat"), false), EISDIR);
     EXPECT_EQ(QVOSCopyFile(Logical("none.dat"), Logical("x.dat"), false), ENOENT);
 
     EXPECT_EQ(QVOSCopyFile(Logical("src.dat"), Logical("OLD.dat"), false), 0);
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "old.dat"), "new");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "old.dat"), "new");
 }
 
 TEST_F(QVOSFilesTest, MoveNeverReplacesAnExistingEntry)
@@ -150,12 +142,12 @@ TEST_F(QVOSFilesTest, MoveNeverReplacesAnExistingEntry)
     mTemp.WriteFile("a.txt", "a");
     mTemp.WriteFile("b.txt", "b");
     EXPECT_EQ(QVOSMoveFile(Logical("a.txt"), Logical("b.txt")), EEXIST);
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "a.txt"), "a");
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "b.txt"), "b");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "a.txt"), "a");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "b.txt"), "b");
 
     EXPECT_EQ(QVOSMoveFile(Logical("A.TXT"), Logical("c.txt")), 0);
     EXPECT_FALSE(std::filesystem::exists(mTemp.GetPath() / "a.txt"));
-    EXPECT_EQ(ReadAll(mTemp.GetPath() / "c.txt"), "a");
+    EXPECT_EQ(QVReadFileBytes(mTemp.GetPath() / "c.txt"), "a");
     EXPECT_EQ(QVOSMoveFile(Logical("a.txt"), Logical("d.txt")), ENOENT);
 
     std::filesystem::create_directory(mTemp.GetPath() / "Folder");
