@@ -112,6 +112,7 @@ void QVContentManager::Cleanup()
         mTilesetRenderPieces.clear();
         mTilesetPhysicsPieces.clear();
     }
+    mPalettes.Clear();
     mDataScripts.clear();
     mRegisteredDataScripts.clear();
     ClearPaletteVariants();
@@ -133,8 +134,11 @@ void QVContentManager::Cleanup()
         mInteriorLights.clear();
         mRetiredScriptTables.Clear();
     }
+    mLocalization.Clear();
+    mFonts.Clear();
     {
         QVScopedLock lock(mBoundsLock);
         mInteriorBounds.clear();
     }
+    mModFiles.ClearModFiles();
 }

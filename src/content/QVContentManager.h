@@ -6,8 +6,12 @@
 #include "content/QVDataRegistrar.h"
 #include "content/QVDataValuesAnim.h"
 #include "content/QVDataWallPattern.h"
+#include "content/QVFontRegistry.h"
 #include "content/QVInteriorLight.h"
 #include "content/QVInteriorTileset.h"
+#include "content/QVLocalizationTable.h"
+#include "content/QVModFileMap.h"
+#include "content/QVPaletteRegistry.h"
 #include "content/QVTilesetPieceKey.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
@@ -16,6 +20,7 @@
 #include "runtime/QVScriptVar.h"
 #include "runtime/QVSmartReference.h"
 #include "runtime/QVVectorT.h"
+#include "runtime/QVWString.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -38,7 +43,10 @@ class QVTerrainGeometryFactory;
 //   names of material types and forms, and the records of the registered categories;
 // - interior tilesets with their geometry pieces, modified interior lights, interior bounds,
 //   and a pool of terrain geometries;
-// - the cache of palette variants of materials, and how often each name occurs in the data.
+// - palettes by name and the cache of their variants of materials, and how often each name
+//   occurs in the data;
+// - the fonts the scripts declare, the localization table, and the files of the installed mods
+//   that replace the game's own data files.
 //
 // Objects whose classes live above this library (geometry trees, terrain geometries, interior
 // bounds, materials) are held as counted QVRefObjects; the operations the manager needs of
@@ -124,6 +132,17 @@ public:
     QVDataEquipment GetEquipment(QVEnum inName) const;
     QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
 
+    // --- palettes (palette lock) ---
+    // The palette registered under the name; null, with the error "Cannot find palette: " +
+    // name, when there is none.
+    QVSmartReference<QVPalette> GetPalette(QVEnum inName);
+    // Registers the palette under the name (replacing and releasing an older one), then drops
+    // the cached variants of that name.
+    void SetPalette(QVEnum inName, QVPalette* inPalette);
+    // The script function System.CreatePalette: a new palette filled from the definition table
+    // and registered under its name.
+    void CreatePalette(const QVScriptVar& inTable);
+
     // --- palette variants of materials ---
     // The cached variant of a source material for a palette, or null.
     QVSmartReference<QVRefObject> GetPaletteVariant(QVEnum inPaletteName, QVRefObject* inSourceMaterial) const;
@@ -134,6 +153,47 @@ public:
     // Empties the variant cache of one palette, or of every palette.
     void ClearPaletteVariants(QVEnum inPaletteName);
     void ClearPaletteVariants();
+
+    // --- fonts (font lock) ---
+    // The maker of new fonts; the render side installs its own before the contexts start.
+    void SetFontFactory(QVFontRegistry::Factory inFactory) { mFonts.SetFactory(std::move(inFactory)); }
+    // Registers a font definition in its four styles (plain, bold, italic, bold italic); the
+    // script function System.CreateFont.
+    void CreateFont(const QVScriptVar& inTable) { mFonts.CreateFont(inTable); }
+    // Registers one style of a definition, in place of an earlier font of that name and style.
+    void CreateFontStyle(const QVScriptVar& inTable, bool inBold, bool inItalic)
+    {
+        mFonts.CreateFontStyle(inTable, inBold, inItalic);
+    }
+    // The font of the name in its definition's own style, or of the name and style; null, with
+    // the error "Cannot find font: " + name, when there is none. The fonts stay alive until
+    // Cleanup.
+    QVFontInterface* GetFont(QVEnum inName) const { return mFonts.GetFont(inName); }
+    QVFontInterface* GetFontStyle(QVEnum inName, bool inBold, bool inItalic) const
+    {
+        return mFonts.GetFontStyle(inName, inBold, inItalic);
+    }
+
+    // --- localization (filled at start-up, read without a lock) ---
+    // Reads the localization file at the path, or the mod file that replaces it. A file that
+    // cannot be opened is reported; "Localized strings loaded" is logged either way.
+    void LoadLocalization(const QVString& inPath);
+    // The text of the key, or the key itself when the table has none.
+    QVWString GetLocalizedString(const QVString& inKey) const { return mLocalization.Get(inKey); }
+
+    // --- mod paths (mod lock for the files) ---
+    // Keeps the mod folders (in load order, each ending in a separator) and registers the files
+    // each supplies in the data folders mods can override; a later mod's file wins.
+    void SetModPaths(const QVArray<QVString>& inModPaths) { mModFiles.SetModPaths(inModPaths); }
+    // Registers the files directly inside inModPath + inFolder.
+    void RegisterModFolder(const QVString& inModPath, const QVString& inFolder)
+    {
+        mModFiles.RegisterModFolder(inModPath, inFolder);
+    }
+    // The mod file that replaces the data file at the path (letter case ignored), under its
+    // real name on disk; the path unchanged when no mod supplies it.
+    QVString ResolveModPath(const QVString& inPath) const { return mModFiles.Resolve(inPath); }
+    const QVArray<QVString>& GetModPaths() const { return mModFiles.GetModPaths(); }
 
     // --- name reference counts ---
     // How often the name occurred as a text value in every editor data table loaded so far.
@@ -184,8 +244,9 @@ public:
 
     // --- life ---
     // Shut-down, after the contexts stopped and before they are destroyed: logs "Cleanup
-    // Content Manager" and empties the registries that hold content objects and script values.
-    // Persistence profiles, name counts and the records of the registered categories stay.
+    // Content Manager" and empties the registries that hold content objects and script values,
+    // the palettes, fonts, localization and mod files among them. Persistence profiles, name
+    // counts, the records of the registered categories and the mod folders stay.
     void Cleanup();
 
 private:
@@ -216,6 +277,8 @@ private:
     using PieceStore = std::unordered_map<QVTilesetPieceKey, QVSmartReference<QVRefObject>>;
     std::unordered_map<QVEnum, PieceStore> mTilesetRenderPieces;
     std::unordered_map<QVEnum, PieceStore> mTilesetPhysicsPieces;
+    // Palette lock (inside the registry).
+    QVPaletteRegistry mPalettes;
 
     // Gameplay thread, no lock.
     std::unordered_map<int32_t, TableStore> mDataScripts;
@@ -241,8 +304,14 @@ private:
     QVArray<QVSmartReference<QVTable>> mRetiredScriptTables;
     // Bounds lock.
     std::unordered_map<QVEnum, QVSmartReference<QVRefObject>> mInteriorBounds;
+    // No lock: filled at start-up before the context threads start.
+    QVLocalizationTable mLocalization;
+    // Font lock (inside the registry).
+    QVFontRegistry mFonts;
     // Reference-count lock.
     std::unordered_map<QVEnum, int32_t> mNameReferenceCounts;
+    // Mod lock for the files (inside the map); the mod folders have no lock.
+    QVModFileMap mModFiles;
 
     QVContentObjectOps* mpObjectOps = nullptr;
     QVTerrainGeometryFactory* mpTerrainGeometryFactory = nullptr;

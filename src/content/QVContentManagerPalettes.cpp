@@ -1,0 +1,22 @@
+// The palette registry of the content manager.
+#include "content/QVContentManager.h"
+
+QVSmartReference<QVPalette> QVContentManager::GetPalette(QVEnum inName)
+{
+    return mPalettes.GetPalette(inName);
+}
+
+void QVContentManager::SetPalette(QVEnum inName, QVPalette* inPalette)
+{
+    // The palette lock and then the variant lock, one after the other, never nested.
+    mPalettes.SetPalette(inName, inPalette);
+    ClearPaletteVariants(inName);
+}
+
+void QVContentManager::CreatePalette(const QVScriptVar& inTable)
+{
+    // Allocated directly, not taken from the pool; it returns to the pool when released.
+    QVSmartReference<QVPalette> palette(new QVPalette());
+    palette->SetFromTable(inTable);
+    SetPalette(palette->GetName(), palette.Get());
+}
