@@ -1,12 +1,14 @@
 #include "shell/QVSystem_Windows.h"
 
 #include "common/QVLogCapture.h"
+#include "common/QVSDLTestEvents.h"
 #include "common/QVTestSupport.h"
 #include "runtime/QVErrorReporter.h"
 #include "shell/QVInput.h"
 #include "shell/QVSystemMessageDelegate.h"
 
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,24 +84,11 @@ protected:
         return message;
     }
 
-    static void PushKey(SDL_Scancode inCode, bool inDown, Uint16 inMods = KMOD_NONE)
-    {
-        SDL_Event event{};
-        event.type = inDown ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = inDown ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = inCode;
-        event.key.keysym.mod = inMods;
-        SDL_PushEvent(&event);
-    }
-
     // A key-down followed by the text it typed, as SDL delivers them.
     static void Type(SDL_Scancode inCode, const char* inText, Uint16 inMods = KMOD_NONE)
     {
-        PushKey(inCode, true, inMods);
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, inText, sizeof(event.text.text));
-        SDL_PushEvent(&event);
+        QVPushKeyEvent(inCode, true, inMods);
+        QVPushTextEvent(inText);
     }
 
     static void PushMotion(int inX, int inY, int inDeltaX, int inDeltaY)
@@ -134,7 +123,7 @@ TEST_F(QVSystemWindowsTest, ControlShortcutsTypeNothingAndControlVAsksToPaste)
 
     mInput.BeginFrame();
     const int charactersBefore = mDelegate.Count(QV_WM_CHAR);
-    PushKey(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+    QVPushKeyEvent(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
     Type(SDL_SCANCODE_X, "x", KMOD_LCTRL);
     Pump();
     EXPECT_EQ(mInput.GetPress(KEY_LCONTROL), 1.0f);
@@ -149,7 +138,7 @@ TEST_F(QVSystemWindowsTest, ControlShortcutsTypeNothingAndControlVAsksToPaste)
     EXPECT_TRUE(mInput.GetPasteRequest());
     EXPECT_TRUE(mInput.GetText().GetStd().empty());
 
-    PushKey(SDL_SCANCODE_LCTRL, false);
+    QVPushKeyEvent(SDL_SCANCODE_LCTRL, false);
     Pump();
     EXPECT_EQ(mInput.GetPress(KEY_CONTROL), 0.0f);
     EXPECT_EQ(mReports.GetCount(), 0u);
@@ -178,7 +167,7 @@ TEST_F(QVSystemWindowsTest, EditingKeysBecomeCommandsNeverCharacters)
         EXPECT_TRUE(mInput.GetKeyboardCommand(entry.action)) << entry.code;
         EXPECT_TRUE(mInput.GetText().GetStd().empty()) << entry.code;
         EXPECT_EQ(mInput.GetPress(entry.action), 1.0f) << "held from the raw record";
-        PushKey(entry.code, false);
+        QVPushKeyEvent(entry.code, false);
         Pump();
     }
     // Escape, Pause and Caps Lock are dropped: neither a command nor a character.
@@ -196,8 +185,8 @@ TEST_F(QVSystemWindowsTest, EditingKeysBecomeCommandsNeverCharacters)
 TEST_F(QVSystemWindowsTest, KeyboardOwnedByTheDebugInterfaceReachesNothing)
 {
     Type(SDL_SCANCODE_A, "a");
-    PushKey(SDL_SCANCODE_PRINTSCREEN, true);
-    PushKey(SDL_SCANCODE_PRINTSCREEN, false);
+    QVPushKeyEvent(SDL_SCANCODE_PRINTSCREEN, true);
+    QVPushKeyEvent(SDL_SCANCODE_PRINTSCREEN, false);
     Pump(true, false);
     EXPECT_EQ(mInput.GetPress(KEY_A), 0.0f);
     EXPECT_TRUE(mInput.GetText().GetStd().empty());
@@ -205,9 +194,9 @@ TEST_F(QVSystemWindowsTest, KeyboardOwnedByTheDebugInterfaceReachesNothing)
     EXPECT_EQ(mDelegate.Count(QV_WM_KEYDOWN), 2);
     EXPECT_EQ(mDelegate.Count(QV_WM_CHAR), 1) << "translated and dispatched as usual";
 
-    PushKey(SDL_SCANCODE_A, false);
-    PushKey(SDL_SCANCODE_PRINTSCREEN, true);
-    PushKey(SDL_SCANCODE_PRINTSCREEN, false);
+    QVPushKeyEvent(SDL_SCANCODE_A, false);
+    QVPushKeyEvent(SDL_SCANCODE_PRINTSCREEN, true);
+    QVPushKeyEvent(SDL_SCANCODE_PRINTSCREEN, false);
     Pump();
     EXPECT_EQ(mDelegate.mScreenshots, 1) << "Print Screen's release asks for one screenshot";
     EXPECT_EQ(mInput.GetPress(KEY_A), 0.0f);
@@ -304,7 +293,7 @@ TEST_F(QVSystemWindowsTest, RawKeyboardRecords)
 
 TEST_F(QVSystemWindowsTest, AltF4AndClosingQuitForGood)
 {
-    PushKey(SDL_SCANCODE_F4, true, KMOD_LALT);
+    QVPushKeyEvent(SDL_SCANCODE_F4, true, KMOD_LALT);
     EXPECT_TRUE(Pump()) << "Alt+F4 quits on the pass that sees it";
     EXPECT_TRUE(Pump()) << "and on every later one";
     EXPECT_FALSE(QVOSWindow::Exists());

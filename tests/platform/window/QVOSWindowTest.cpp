@@ -1,7 +1,10 @@
 #include "platform/window/QVOSKeyMap.h"
 #include "platform/window/QVOSWindow.h"
 
+#include "common/QVSDLTestEvents.h"
+
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,24 +35,6 @@ protected:
         }
         return messages;
     }
-
-    static void PushKey(SDL_Scancode inCode, bool inDown, Uint16 inMods = KMOD_NONE)
-    {
-        SDL_Event event{};
-        event.type = inDown ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = inDown ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = inCode;
-        event.key.keysym.mod = inMods;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushText(const char* inText)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        SDL_strlcpy(event.text.text, inText, sizeof(event.text.text));
-        SDL_PushEvent(&event);
-    }
 };
 } // namespace
 
@@ -72,8 +57,8 @@ TEST_F(QVOSWindowTest, KeysBecomeRawRecordsAndKeyMessages)
     };
     for (const Case& c : cases)
     {
-        PushKey(c.code, true);
-        PushKey(c.code, false);
+        QVPushKeyEvent(c.code, true);
+        QVPushKeyEvent(c.code, false);
         const auto messages = Drain();
         ASSERT_EQ(messages.size(), 4u) << c.code;
         EXPECT_EQ(messages[0].message, QV_WM_INPUT);
@@ -91,19 +76,19 @@ TEST_F(QVOSWindowTest, KeysBecomeRawRecordsAndKeyMessages)
 
 TEST_F(QVOSWindowTest, CharactersOfAnUntranslatedKeyDownAreDropped)
 {
-    PushKey(SDL_SCANCODE_B, true);
-    PushText("b");
+    QVPushKeyEvent(SDL_SCANCODE_B, true);
+    QVPushTextEvent("b");
     auto messages = Drain(true);
     ASSERT_EQ(messages.back().message, QV_WM_CHAR);
     EXPECT_EQ(messages.back().wParam, uint64_t('b'));
 
-    PushKey(SDL_SCANCODE_C, true);
-    PushText("c");
+    QVPushKeyEvent(SDL_SCANCODE_C, true);
+    QVPushTextEvent("c");
     messages = Drain(false);
     for (const QVOSMessage& message : messages)
         EXPECT_NE(message.message, QV_WM_CHAR);
 
-    PushText("\xC3\xA9"); // text without a key-down (an input method) always arrives
+    QVPushTextEvent("\xC3\xA9"); // text without a key-down (an input method) always arrives
     messages = Drain(true);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().wParam, 0xE9u);
@@ -113,10 +98,10 @@ TEST_F(QVOSWindowTest, CharactersOfAnUntranslatedKeyDownAreDropped)
 // arrived in the same batch of events.
 TEST_F(QVOSWindowTest, TranslationFollowsEachKeyDownOfABatch)
 {
-    PushKey(SDL_SCANCODE_D, true);
-    PushText("d");
-    PushKey(SDL_SCANCODE_E, true);
-    PushText("e");
+    QVPushKeyEvent(SDL_SCANCODE_D, true);
+    QVPushTextEvent("d");
+    QVPushKeyEvent(SDL_SCANCODE_E, true);
+    QVPushTextEvent("e");
     std::vector<uint64_t> characters;
     QVOSMessage message;
     while (QVOSWindow::PeekMessage(message))
@@ -132,7 +117,7 @@ TEST_F(QVOSWindowTest, TranslationFollowsEachKeyDownOfABatch)
 
 TEST_F(QVOSWindowTest, AltF4ClosesTheWindowThroughDefaultProcessing)
 {
-    PushKey(SDL_SCANCODE_F4, true, KMOD_LALT);
+    QVPushKeyEvent(SDL_SCANCODE_F4, true, KMOD_LALT);
     bool destroyed = false;
     QVOSMessage message;
     for (int pass = 0; pass < 3 && !destroyed; ++pass)
