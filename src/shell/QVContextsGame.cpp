@@ -56,9 +56,12 @@ void QVContextsGame::Init()
         context->InitScriptState();
     }
     CreateWindowFromOptions();
+    // Each context takes the messages posted to it during start-up (options among them) before
+    // its Init, so that what they set is in place when Init reads it.
     for (QVContext* context : contexts)
     {
         QVScopedCurrentContext current(context);
+        context->ProcessMessages();
         context->Init();
     }
 
