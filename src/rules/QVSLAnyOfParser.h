@@ -65,6 +65,27 @@ public:
     int32_t GetChosen() const { return mChosen; }
     QVSLParserBase* GetChosenChild() const { return mChosen >= 0 ? this->mChildren[mChosen] : nullptr; }
 
+    // Calls inVisitor with the chosen alternative as its own type and answers what it answers;
+    // false while no alternative is chosen. Lets a node hand work to its chosen child without a
+    // switch over the alternatives.
+    template <typename Visitor>
+    bool VisitChosen(Visitor&& inVisitor) const
+    {
+        return VisitChosenFrom<0>(inVisitor);
+    }
+
 protected:
     int32_t mChosen = -1;
+
+private:
+    template <int32_t I, typename Visitor>
+    bool VisitChosenFrom(Visitor& inVisitor) const
+    {
+        if constexpr (I == static_cast<int32_t>(sizeof...(T)))
+            return false;
+        else if (mChosen == I)
+            return inVisitor(this->template GetChild<I>());
+        else
+            return VisitChosenFrom<I + 1>(inVisitor);
+    }
 };

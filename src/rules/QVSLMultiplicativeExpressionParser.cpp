@@ -7,15 +7,7 @@ QVSLMultiplicativeExpressionParser::~QVSLMultiplicativeExpressionParser() = defa
 bool QVSLMultiplicativeExpressionParser::Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition,
                                                  QVSLRuleScope& ioScope, QVArray<QVSLStackRef>& ioOperands) const
 {
-    switch (mChosen)
-    {
-    case 0:
-        return GetChild<0>()->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
-    case 1:
-        return GetChild<1>()->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
-    case 2:
-        return GetChild<2>()->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
-    default:
-        return false;
-    }
+    return VisitChosen([&](const auto* inChild) {
+        return inChild->Compile(ioProgram, ioDefinition, ioScope, ioOperands);
+    });
 }
