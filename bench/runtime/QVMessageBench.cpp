@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -45,7 +46,15 @@ public:
     ~ReceiverContext() override { StopThread(); }
 
     const char* GetName() const override { return "Receiver"; }
-    void Update() override { SetFrameGo(); }
+    void Update() override
+    {
+        // Frames that handled messages: how finely the hand-over split the stream.
+        const int64_t handled = mHandled.load(std::memory_order_relaxed);
+        if (handled != mHandledBefore)
+            mFrames.fetch_add(1, std::memory_order_relaxed);
+        mHandledBefore = handled;
+        SetFrameGo();
+    }
 
     bool HandleMessage(QVMessage* inMessage) override
     {
@@ -61,9 +70,12 @@ public:
     }
 
     int64_t GetHandled() const { return mHandled.load(std::memory_order_acquire); }
+    int64_t GetFrames() const { return mFrames.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<int64_t> mHandled{0};
+    std::atomic<int64_t> mFrames{0};
+    int64_t mHandledBefore = 0;
     double mChecksum = 0.0;
 };
 
@@ -101,6 +113,8 @@ void BM_MessagesPostedOneByOne(benchmark::State& state)
     }
     QVContext::StopContexts({&receiver});
     state.SetItemsProcessed(posted);
+    // Messages per receiving frame on average: the hand-over's batching as it happened.
+    state.counters["per_frame"] = static_cast<double>(posted) / static_cast<double>(std::max<int64_t>(1, receiver.GetFrames()));
 }
 BENCHMARK(BM_MessagesPostedOneByOne)->UseRealTime();
 
@@ -135,6 +149,8 @@ void BM_MessagesPostedAsBatch(benchmark::State& state)
     }
     QVContext::StopContexts({&receiver});
     state.SetItemsProcessed(posted);
+    // Messages per receiving frame on average: the hand-over's batching as it happened.
+    state.counters["per_frame"] = static_cast<double>(posted) / static_cast<double>(std::max<int64_t>(1, receiver.GetFrames()));
 }
 BENCHMARK(BM_MessagesPostedAsBatch)->UseRealTime();
 
