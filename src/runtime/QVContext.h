@@ -154,6 +154,11 @@ public:
     // no limit): relaxes until 1 / limit seconds have passed since the frame's timer step. Only
     // where limit frame rate is set (the gameplay context).
     void LimitFrameRate();
+    // The option "RelaxCPUUsage", read once before a wait loop rather than on every pass: only
+    // the waiting thread's own scripts and messages change it, and they do not run while it waits.
+    bool IsRelaxCPUUsageOn();
+    // One step of RelaxCPU with the option already read.
+    void RelaxCPUStep(bool inSleep);
     // Lets the Lua collector run incremental steps until the memory in use stops changing.
     void CollectGarbage();
     // Releases this context's next frame (the owner's hand-over, or a context releasing itself).
@@ -279,7 +284,6 @@ private:
     {
         int32_t index = QV_PROFILE_NONE;
         int64_t start = 0;
-        int64_t end = 0;
     };
 
     void ThreadMain();

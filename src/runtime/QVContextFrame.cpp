@@ -72,6 +72,7 @@ void QVContext::RunFrame(bool inWait)
 
     if (!inWait)
         return;
+    const bool sleep = IsRelaxCPUUsageOn();
     for (;;)
     {
         {
@@ -79,7 +80,7 @@ void QVContext::RunFrame(bool inWait)
             if (mFrameGo || mStop || !mRunning.load(std::memory_order_acquire))
                 return;
         }
-        RelaxCPU();
+        RelaxCPUStep(sleep);
     }
 }
 
@@ -96,15 +97,26 @@ void QVContext::LimitFrameRate()
     const double frequency = static_cast<double>(mTimer.GetFrequency());
     // Measured from the timer's step at the start of this frame, so the frame as a whole, not
     // only its work, lasts at least 1 / limit.
+    const bool sleep = IsRelaxCPUUsageOn();
     while (static_cast<double>(QVTimer::Now() - mTimer.GetLastCounter()) / frequency < frameSeconds)
-        RelaxCPU();
+        RelaxCPUStep(sleep);
 }
 
 void QVContext::RelaxCPU()
 {
+    RelaxCPUStep(IsRelaxCPUUsageOn());
+}
+
+bool QVContext::IsRelaxCPUUsageOn()
+{
+    return GetOption("RelaxCPUUsage").AsBool(false);
+}
+
+void QVContext::RelaxCPUStep(bool inSleep)
+{
     if (mpScript)
         mpScript->CollectGarbageStep(mGarbageCollectionStep);
-    if (GetOption("RelaxCPUUsage").AsBool(false))
+    if (inSleep)
         QVOSThread::Sleep(1);
     else
         QVOSThread::YieldSlice();
@@ -139,6 +151,8 @@ bool QVContext::IsFrameDone()
 
 void QVContext::WaitForFrameDone(QVContext& ioRelaxer)
 {
+    // The option is read once: only the relaxer's own thread (this one) could change it.
+    const bool sleep = ioRelaxer.IsRelaxCPUUsageOn();
     for (;;)
     {
         {
@@ -149,7 +163,7 @@ void QVContext::WaitForFrameDone(QVContext& ioRelaxer)
             if (!mRunning.load(std::memory_order_acquire) || !mThread.HasThread())
                 return;
         }
-        ioRelaxer.RelaxCPU();
+        ioRelaxer.RelaxCPUStep(sleep);
     }
 }
 
