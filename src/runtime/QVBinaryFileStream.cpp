@@ -256,11 +256,8 @@ void QVBinaryFileStream::ReadBytes(QVArray<char>& outBytes, int32_t inCount)
         RejectLength("Stream ReadBytes() asked for more bytes than the file holds. Count: ", inCount);
         return;
     }
-    outBytes.Grow(inCount);
-    for (int32_t i = 0; i < inCount; ++i)
-        outBytes.Add(0);
+    outBytes.SetCount(inCount);
     mpFile->read(outBytes.GetItems(), inCount);
     // The count never claims bytes that were not read.
-    for (std::streamsize read = mpFile->gcount(); outBytes.GetCount() > read;)
-        outBytes.Pop();
+    outBytes.SetCount(static_cast<int32_t>(mpFile->gcount()));
 }

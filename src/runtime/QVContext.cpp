@@ -225,9 +225,7 @@ void QVContext::TakeIncomingMessages()
         }
         else
         {
-            mProcessingList.Grow(mProcessingList.GetCount() + mInbox.GetCount());
-            for (QVMessage* message : mInbox)
-                mProcessingList.Add(message);
+            mProcessingList.AddRange(mInbox.GetItems(), mInbox.GetCount());
             mInbox.Reset();
         }
         mInboxTaken = true;

@@ -47,9 +47,7 @@ struct ThreadMessageCache
         {
             MessagePool& pool = GetPool();
             QVScopedLock lock(pool.lock);
-            pool.idle.Grow(pool.idle.GetCount() + inCount);
-            for (int32_t i = 0; i < inCount; ++i)
-                pool.idle.Add(items[i]);
+            pool.idle.AddRange(items, inCount);
         }
         for (int32_t i = inCount; i < count; ++i)
             items[i - inCount] = items[i];
@@ -62,12 +60,11 @@ struct ThreadMessageCache
     {
         MessagePool& pool = GetPool();
         QVScopedLock lock(pool.lock);
-        int32_t take = pool.idle.GetCount() < QV_BATCH ? pool.idle.GetCount() : QV_BATCH;
+        const int32_t take = pool.idle.GetCount() < QV_BATCH ? pool.idle.GetCount() : QV_BATCH;
         const int32_t first = pool.idle.GetCount() - take;
         for (int32_t i = first; i < first + take; ++i)
             items[count++] = pool.idle[i];
-        while (take-- > 0)
-            pool.idle.Pop();
+        pool.idle.SetCount(first);
     }
 };
 
