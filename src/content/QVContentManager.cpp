@@ -1,6 +1,5 @@
 #include "content/QVContentManager.h"
 
-#include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVScript.h"
@@ -30,8 +29,7 @@ QVContentManager& QVContentManager::Get()
 
 QVScript* QVContentManager::GetCurrentScript(const char* inOperation)
 {
-    QVContext* context = QVContext::GetCurrentContext();
-    QVScript* script = context ? context->GetScript() : nullptr;
+    QVScript* script = QVScript::GetCurrent();
     if (!script)
         QV_REPORT_ERROR(QVString("QVContentManager::") + inOperation + "() needs a context with a script state");
     return script;

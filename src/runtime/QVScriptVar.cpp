@@ -329,9 +329,10 @@ QVPreciseVector QVScriptVar::GetPreciseVector(const char* inKey, const QVPrecise
                                               bool /*inAllowTable*/) const
 {
     // Scripts hold precise positions in float vector objects; the value is widened back.
-    if (!GetTableValue(inKey).IsUserData())
+    const QVScriptVar field = GetTableValue(inKey);
+    if (!field.IsUserData())
         return inDefault;
-    return QVPreciseVector(GetVector(inKey, QVVector(inDefault), false));
+    return QVPreciseVector(field.AsVector(QVVector(inDefault), false));
 }
 
 QVID QVScriptVar::GetID(const char* inKey, QVID inDefault) const

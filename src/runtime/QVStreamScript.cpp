@@ -2,7 +2,6 @@
 // writes and reads, so they take the form of the stream at hand.
 #include "runtime/QVStream.h"
 
-#include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"
@@ -20,11 +19,6 @@ QVString Describe(const QVScriptVar& inValue)
     return QVString(inValue.GetTypeName()) + " - Value: " + inValue.ToString();
 }
 
-QVScript* GetCallingThreadScript()
-{
-    QVContext* context = QVContext::GetCurrentContext();
-    return context ? context->GetScript() : nullptr;
-}
 } // namespace
 
 void QVStream::ScriptWrite(const QVScriptVar& inValue)
@@ -156,7 +150,7 @@ QVScriptVar QVStream::ReadScriptValueOfType(QVScript* ioScript, int32_t inType, 
 
 QVScriptVar QVStream::ScriptRead()
 {
-    return ReadScriptValue(GetCallingThreadScript());
+    return ReadScriptValue(QVScript::GetCurrent());
 }
 
 QVScriptVar QVStream::ScriptRead(QVScript& ioScript)
@@ -175,27 +169,27 @@ constexpr const char* QV_NOT_BOOL = "Trying to load bool for script- loaded valu
 
 QVScriptVar QVStream::ScriptReadInt()
 {
-    return ReadScriptValueOfType(GetCallingThreadScript(), QVScriptVar::QV_TYPE_NUMBER, QV_NOT_INT);
+    return ReadScriptValueOfType(QVScript::GetCurrent(), QVScriptVar::QV_TYPE_NUMBER, QV_NOT_INT);
 }
 
 QVScriptVar QVStream::ScriptReadNumber()
 {
-    return ReadScriptValueOfType(GetCallingThreadScript(), QVScriptVar::QV_TYPE_NUMBER, QV_NOT_NUMBER);
+    return ReadScriptValueOfType(QVScript::GetCurrent(), QVScriptVar::QV_TYPE_NUMBER, QV_NOT_NUMBER);
 }
 
 QVScriptVar QVStream::ScriptReadString()
 {
-    return ReadScriptValueOfType(GetCallingThreadScript(), QVScriptVar::QV_TYPE_STRING, QV_NOT_STRING);
+    return ReadScriptValueOfType(QVScript::GetCurrent(), QVScriptVar::QV_TYPE_STRING, QV_NOT_STRING);
 }
 
 QVScriptVar QVStream::ScriptReadVector()
 {
-    return ReadScriptValueOfType(GetCallingThreadScript(), QVScriptVar::QV_TYPE_USERDATA, QV_NOT_VECTOR);
+    return ReadScriptValueOfType(QVScript::GetCurrent(), QVScriptVar::QV_TYPE_USERDATA, QV_NOT_VECTOR);
 }
 
 QVScriptVar QVStream::ScriptReadBool()
 {
-    return ReadScriptValueOfType(GetCallingThreadScript(), QVScriptVar::QV_TYPE_BOOLEAN, QV_NOT_BOOL);
+    return ReadScriptValueOfType(QVScript::GetCurrent(), QVScriptVar::QV_TYPE_BOOLEAN, QV_NOT_BOOL);
 }
 
 QVScriptVar QVStream::ScriptReadInt(QVScript& ioScript)
