@@ -68,9 +68,12 @@ void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash)
 
     const char* name = QVGetExceptionName(inExceptionCode);
     const QVString title = QVString("EXCEPTION ") + name;
-    QVCreateMinidump(title, inCrash);
+    // Gathered once for the crash file and the log: it lists every process.
+    const QVArray<QVString> memoryStats = QVGetMemoryStatsLines();
+    QVCreateMinidump(title, inCrash, &memoryStats);
     QVLog::LogError("EXCEPTION: ", name);
-    QVLogMemoryStats();
+    for (const QVString& line : memoryStats)
+        QVLog::Write(line);
     QVLog::FlushUnlocked();
     QVErrorReporter::ReleaseCursor();
     QVSetCrashWatchdog(0);

@@ -57,7 +57,8 @@ QVString QVGetMinidumpName(const QVString& inTitle)
     return QVString("TOLVAR DUMP ") + version + " - " + QVString(title) + ".mdmp";
 }
 
-QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash)
+QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash,
+                            const QVArray<QVString>* inMemoryStats)
 {
     int64_t threadId = 0;
     std::string threadName;
@@ -82,14 +83,16 @@ QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash)
     text += "Thread: " + QVString(std::to_string(threadId)) + " \"" + QVString(threadName) + "\"\n";
     text += "\nCall stack:\n";
     text += BuildCallStack(inCrash);
-    for (const QVString& line : QVGetMemoryStatsLines())
+    const QVArray<QVString> gathered = inMemoryStats ? QVArray<QVString>() : QVGetMemoryStatsLines();
+    for (const QVString& line : inMemoryStats ? *inMemoryStats : gathered)
         text += line + "\n";
     return text;
 }
 
-void QVCreateMinidump(const QVString& inTitle, const QVCrashInfo* inCrash)
+void QVCreateMinidump(const QVString& inTitle, const QVCrashInfo* inCrash,
+                      const QVArray<QVString>* inMemoryStats)
 {
-    const QVString report = QVBuildCrashReport(inTitle, inCrash);
+    const QVString report = QVBuildCrashReport(inTitle, inCrash, inMemoryStats);
     // A Windows text file, like the log.
     std::string bytes;
     bytes.reserve(static_cast<size_t>(report.Length()) + 256);

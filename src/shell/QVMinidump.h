@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/QVArray.h"
 #include "runtime/QVString.h"
 
 struct QVCrashInfo;
@@ -12,7 +13,10 @@ struct QVCrashInfo;
 QVString QVGetMinidumpName(const QVString& inTitle);
 // Writes the crash file named by inTitle, replacing one of the same name. inCrash describes the
 // fault on the crash path; null for files written on request (the error reporter). Failures are
-// reported.
-void QVCreateMinidump(const QVString& inTitle, const QVCrashInfo* inCrash);
+// reported. inMemoryStats are the memory statistics lines when the caller already has them
+// (listing every process is slow); null gathers them.
+void QVCreateMinidump(const QVString& inTitle, const QVCrashInfo* inCrash,
+                      const QVArray<QVString>* inMemoryStats = nullptr);
 // The text of the crash file, with "\n" line breaks.
-QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash);
+QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash,
+                            const QVArray<QVString>* inMemoryStats = nullptr);
