@@ -1,5 +1,7 @@
 #include "platform/crash/QVCrashFile.h"
 
+#include "platform/os/QVOSFiles.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -14,20 +16,7 @@ int QVWriteCrashFile(const std::string& inPath, const std::string& inText, bool&
         outCreateFailed = true;
         return errno;
     }
-    size_t written = 0;
-    int error = 0;
-    while (written < inText.size())
-    {
-        const ssize_t done = write(file, inText.data() + written, inText.size() - written);
-        if (done < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        written += static_cast<size_t>(done);
-    }
+    int error = QVOSWriteAll(file, inText.data(), inText.size());
     if (close(file) != 0 && error == 0)
         error = errno;
     return error;

@@ -41,23 +41,6 @@ void FillInfo(const struct stat& inStat, QVOSFileInfo& outInfo)
     outInfo.creationTime = outInfo.lastWriteTime;
 }
 
-int WriteAll(int inDescriptor, const char* inBytes, size_t inCount)
-{
-    while (inCount > 0)
-    {
-        const ssize_t written = write(inDescriptor, inBytes, inCount);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        inBytes += written;
-        inCount -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 int CopyBytes(int inSource, int inDestination)
 {
     char buffer[65536];
@@ -72,7 +55,7 @@ int CopyBytes(int inSource, int inDestination)
                 continue;
             return errno;
         }
-        if (const int error = WriteAll(inDestination, buffer, static_cast<size_t>(count)))
+        if (const int error = QVOSWriteAll(inDestination, buffer, static_cast<size_t>(count)))
             return error;
     }
 }
@@ -343,4 +326,21 @@ int QVOSGetWorkingFolder(std::string& outPath)
             return errno;
         buffer.resize(buffer.size() * 2);
     }
+}
+
+int QVOSWriteAll(int inDescriptor, const char* inBytes, size_t inCount)
+{
+    while (inCount > 0)
+    {
+        const ssize_t written = write(inDescriptor, inBytes, inCount);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        inBytes += written;
+        inCount -= static_cast<size_t>(written);
+    }
+    return 0;
 }

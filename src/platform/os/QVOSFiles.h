@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,3 +78,7 @@ enum class QVOSFileOperation
 };
 using QVOSFileFaultHook = std::function<int(QVOSFileOperation inOperation, const std::string& inPath)>;
 void QVOSSetFileFaultHook(QVOSFileFaultHook inHook);
+
+// Writes all inCount bytes to an open descriptor, retrying after interruptions; 0 or the errno
+// value. Plain system calls only, so the crash path may use it.
+int QVOSWriteAll(int inDescriptor, const char* inBytes, size_t inCount);
