@@ -115,13 +115,10 @@ void QVContextsGame::Shutdown()
         QVScopedCurrentContext current(context);
         context->ProcessMessages();
     }
-    for (QVContext*& context : contexts)
+    for (QVContext* context : contexts)
     {
-        {
-            QVScopedCurrentContext current(context);
-            delete context;
-        }
-        context = nullptr;
+        QVScopedCurrentContext current(context);
+        delete context;
     }
     mpGameplay = nullptr;
     mpRender = nullptr;
