@@ -47,7 +47,8 @@ bool QVSLBindingPlanner::Search()
     {
         if (mGaveUp)
             return false;
-        const PendingStatement statement = mPending[row];
+        // Read in place: only a statement that gets placed is copied (into the chosen list).
+        const PendingStatement& statement = mPending[row];
 
         // A mask has 31 usable bits; no rule takes more arguments than that.
         if (statement.mArguments.GetCount() > QV_MAX_ARGUMENTS)
@@ -78,12 +79,12 @@ bool QVSLBindingPlanner::Search()
             }
         }
         mChosen.Add(ChosenStatement{statement, mask});
-        mPending.RemoveAt(row);
+        mPending.RemoveAt(row); // statement no longer refers to it from here on
 
         if (Search())
             return true;
 
-        mPending.Insert(row, statement);
+        mPending.Insert(row, mChosen[mChosen.GetCount() - 1].mStatement);
         mChosen.Pop();
         for (int32_t index : removed)
             mUnbound.Add(index);

@@ -160,7 +160,6 @@ private:
     QVArray<QVSLNativeRuleEntryPoint*> mNativeEntryPoints; // owned
     QVArray<QVSmartReference<QVSLUserRuleTrivialFacts>> mFactStores;
     QVArray<QVSLRuleVariant> mPendingVariants;
-    QVArray<QVSLRuleVariant> mVariantsInGeneration;
     QVArray<QVSLFactChange> mDeferredFactAdditions;
     QVArray<QVSLFactChange> mDeferredFactRemovals;
     QVArray<QVSLProductionCall> mPendingProductionCalls;

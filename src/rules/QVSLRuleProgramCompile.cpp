@@ -46,7 +46,6 @@ QVSLRuleEntryPoint* QVSLRuleProgram::FindExistingEntryPoint(const QVSLRuleVarian
 void QVSLRuleProgram::PrepareNewRules()
 {
     mPendingVariants.Reset();
-    mVariantsInGeneration.Reset();
 
     for (QVSLUserRule* rule : mNewRules)
     {
@@ -100,7 +99,6 @@ QVSLUserRuleEntryPoint* QVSLRuleProgram::GenerateVariant(const QVSLRuleVariant& 
         return nullptr;
     }
 
-    mVariantsInGeneration.Add(inKey);
     SetVariantState(inKey, QVVariantState::QV_IN_GENERATION);
 
     bool compiled = false;
@@ -119,7 +117,6 @@ QVSLUserRuleEntryPoint* QVSLRuleProgram::GenerateVariant(const QVSLRuleVariant& 
     }
 
     SetVariantState(inKey, compiled ? QVVariantState::QV_GENERATED : QVVariantState::QV_FAILED);
-    mVariantsInGeneration.Pop();
     return compiled ? static_cast<QVSLUserRuleEntryPoint*>(FindExistingEntryPoint(inKey)) : nullptr;
 }
 
