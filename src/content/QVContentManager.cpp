@@ -1,5 +1,7 @@
 #include "content/QVContentManager.h"
 
+#include "content/QVModFileMap.h"
+
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVScript.h"
@@ -39,20 +41,22 @@ void QVContentManager::SortNames(QVArray<QVEnum>& ioNames)
 {
     if (ioNames.GetCount() < 2)
         return;
-    const auto lower = [](QVEnum inName) {
-        std::string text = inName.GetString().GetStd();
-        for (char& c : text)
-        {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return text;
+    // Each name is lower-cased once, not at every comparison.
+    struct KeyedName
+    {
+        QVString mLowered;
+        QVEnum mName;
     };
-    ioNames.QuickSort(0, ioNames.GetCount() - 1, [&lower](const QVEnum* a, const QVEnum* b) {
-        const int order = lower(*a).compare(lower(*b));
+    QVArray<KeyedName> keyed(ioNames.GetCount());
+    for (QVEnum name : ioNames)
+        keyed.Add(KeyedName{QVModFileMap::ToLowerCase(name.GetString()), name});
+    keyed.QuickSort(0, keyed.GetCount() - 1, [](const KeyedName* a, const KeyedName* b) {
+        const int order = a->mLowered.GetStd().compare(b->mLowered.GetStd());
         // Names equal but for case keep a fixed order too.
-        return order != 0 ? order : a->GetString().GetStd().compare(b->GetString().GetStd());
+        return order != 0 ? order : a->mName.GetString().GetStd().compare(b->mName.GetString().GetStd());
     });
+    for (int32_t i = 0; i < keyed.GetCount(); ++i)
+        ioNames[i] = keyed[i].mName;
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetPaletteVariant(QVEnum inPaletteName,
