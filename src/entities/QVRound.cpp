@@ -1,5 +1,7 @@
 #include "entities/QVRound.h"
 
+#include "runtime/QVVectorT.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,8 +9,7 @@ int32_t QVRound(float inValue)
 {
     // In double, so that x + 0.5 is exact for every float below 2^52 (0.49999997f + 0.5f
     // would round up to 1 in float arithmetic).
-    const double x = inValue;
-    const double rounded = x > 0.0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
+    const double rounded = QVPreciseVector::RoundHalfAway(static_cast<double>(inValue));
     if (std::isnan(rounded))
         return 0;
     if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
