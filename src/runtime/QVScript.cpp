@@ -172,6 +172,38 @@ void QVScript::Close()
     mpState = nullptr;
 }
 
+namespace
+{
+// Loads a chunk with inLoad (a Lua load status) and runs it; a load or run error is reported,
+// as is an exception thrown through the call. The stack is left as it was.
+template <typename TLoad>
+bool LoadAndRun(lua_State* ioState, TLoad&& inLoad)
+{
+    QVLuaStackGuard guard(ioState);
+    try
+    {
+        int status = inLoad();
+        if (status == 0)
+            status = lua_pcall(ioState, 0, LUA_MULTRET, 0);
+        if (status != 0)
+        {
+            QVScript::ReportLuaError(ioState);
+            return false;
+        }
+        return true;
+    }
+    catch (const luabind::error& error)
+    {
+        QVScript::HandleLuaError(error);
+    }
+    catch (const std::exception& exception)
+    {
+        QVScriptError(QVString(exception.what()));
+    }
+    return false;
+}
+} // namespace
+
 bool QVScript::RunFile(QVString inPath)
 {
     if (!mpState)
@@ -179,28 +211,7 @@ bool QVScript::RunFile(QVString inPath)
         QVScriptError("QVScript::RunFile without a Lua state: " + inPath);
         return false;
     }
-    QVLuaStackGuard guard(mpState);
-    try
-    {
-        int status = LoadScriptFile(mpState, inPath);
-        if (status == 0)
-            status = lua_pcall(mpState, 0, LUA_MULTRET, 0);
-        if (status != 0)
-        {
-            ReportLuaError(mpState);
-            return false;
-        }
-        return true;
-    }
-    catch (const luabind::error& error)
-    {
-        HandleLuaError(error);
-    }
-    catch (const std::exception& exception)
-    {
-        QVScriptError(QVString(exception.what()));
-    }
-    return false;
+    return LoadAndRun(mpState, [&] { return LoadScriptFile(mpState, inPath); });
 }
 
 bool QVScript::RunString(const char* inText)
@@ -210,28 +221,7 @@ bool QVScript::RunString(const char* inText)
         QVScriptError(QVString("QVScript::RunString without a Lua state or text"));
         return false;
     }
-    QVLuaStackGuard guard(mpState);
-    try
-    {
-        int status = luaL_loadbuffer(mpState, inText, std::strlen(inText), inText);
-        if (status == 0)
-            status = lua_pcall(mpState, 0, LUA_MULTRET, 0);
-        if (status != 0)
-        {
-            ReportLuaError(mpState);
-            return false;
-        }
-        return true;
-    }
-    catch (const luabind::error& error)
-    {
-        HandleLuaError(error);
-    }
-    catch (const std::exception& exception)
-    {
-        QVScriptError(QVString(exception.what()));
-    }
-    return false;
+    return LoadAndRun(mpState, [&] { return luaL_loadbuffer(mpState, inText, std::strlen(inText), inText); });
 }
 
 QVScriptVar QVScript::NewTable()
