@@ -68,6 +68,17 @@ double ToDouble(const char* inText)
         return 0.0;
     return std::strtod(inText, nullptr);
 }
+// Appends the text as a stream in the given mode writes it: in text mode every "\n" becomes
+// "\r\n" (Windows text files); in binary mode the bytes stay as they are.
+void AppendAsWritten(std::string& ioOut, std::string_view inText, bool inBinaryMode)
+{
+    for (char c : inText)
+    {
+        if (c == '\n' && !inBinaryMode)
+            ioOut += '\r';
+        ioOut += c;
+    }
+}
 } // namespace
 
 void QVTextFileStream::WriteLine(std::string_view inText)
@@ -77,15 +88,8 @@ void QVTextFileStream::WriteLine(std::string_view inText)
         return;
     std::string line;
     line.reserve(inText.size() + 2);
-    for (char c : inText)
-    {
-        if (c == '\n' && !mBinaryMode)
-            line += '\r';
-        line += c;
-    }
-    if (!mBinaryMode)
-        line += '\r';
-    line += '\n';
+    AppendAsWritten(line, inText, mBinaryMode);
+    AppendAsWritten(line, "\n", mBinaryMode);
     mpFile->write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
@@ -250,24 +254,18 @@ void QVTextFileStream::CopyFrom(QVTextFileStream& ioSource)
 {
     if (!IsOpen() || !ioSource.IsOpen())
         return;
-    // Read as the source's text mode reads (CR LF becomes LF), written as this stream writes.
-    std::string text;
+    // Read as the source's text mode reads (CR LF becomes LF), written as this stream writes,
+    // in one pass.
+    std::string out;
     std::streambuf* source = ioSource.mpFile->rdbuf();
     for (int c = source->sbumpc(); c != QV_EOF; c = source->sbumpc())
     {
         if (c == '\r' && !ioSource.mBinaryMode && source->sgetc() == '\n')
             continue;
-        text += static_cast<char>(c);
+        const char character = static_cast<char>(c);
+        AppendAsWritten(out, std::string_view(&character, 1), mBinaryMode);
     }
     ioSource.mpFile->setstate(std::ios::eofbit);
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        if (c == '\n' && !mBinaryMode)
-            out += '\r';
-        out += c;
-    }
     mpFile->write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
