@@ -45,13 +45,11 @@ T FromBits(U inBits)
 
 uint32_t QVBinaryFileStream::GetSize()
 {
-    if (!IsOpen())
+    int64_t here = 0;
+    int64_t end = 0;
+    if (!GetPositionAndEnd(here, end) || end < 0)
         return 0;
-    std::streambuf* buffer = mpFile->rdbuf();
-    const std::streamoff here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
-    const std::streamoff end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
-    buffer->pubseekpos(here, std::ios::in);
-    return end < 0 ? 0u : static_cast<uint32_t>(static_cast<uint64_t>(end));
+    return static_cast<uint32_t>(static_cast<uint64_t>(end));
 }
 
 void QVBinaryFileStream::WriteRaw(const void* inBytes, int32_t inWidth)

@@ -50,16 +50,25 @@ void QVFileStream::ReportOpenError()
         QV_REPORT_ERROR(prefix + "End-of-file reached while performing an input operation.");
 }
 
-int64_t QVFileStream::GetRemainingBytes()
+bool QVFileStream::GetPositionAndEnd(int64_t& outPosition, int64_t& outEnd)
 {
     if (!IsOpen())
-        return 0;
+        return false;
     // Seeking through the buffer works whatever the stream's state flags are, and leaves them.
     std::streambuf* buffer = mpFile->rdbuf();
     const std::streamoff here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
     const std::streamoff end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
     buffer->pubseekpos(here, std::ios::in);
-    if (here < 0 || end < here)
+    outPosition = static_cast<int64_t>(here);
+    outEnd = static_cast<int64_t>(end);
+    return true;
+}
+
+int64_t QVFileStream::GetRemainingBytes()
+{
+    int64_t here = 0;
+    int64_t end = 0;
+    if (!GetPositionAndEnd(here, end) || here < 0 || end < here)
         return 0;
-    return static_cast<int64_t>(end - here);
+    return end - here;
 }

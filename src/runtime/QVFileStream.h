@@ -38,6 +38,9 @@ protected:
     // Bytes from the current position to the end of the file (0 without a file). Leaves the
     // position and the state flags as they were.
     int64_t GetRemainingBytes();
+    // The current read position and the end of the file as offsets, or false without a file.
+    // Leaves the position and the state flags as they were.
+    bool GetPositionAndEnd(int64_t& outPosition, int64_t& outEnd);
 
     std::unique_ptr<std::fstream> mpFile;
     int32_t mLineCounter = 0;
