@@ -21,6 +21,12 @@ namespace
 // The duplicate filter of the definitions after the first and of the facts: a solution whose
 // argument values were reported before is passed over (answering the stop flag as it stands);
 // a new one is recorded and reported.
+// The answer of a production's search: its first (new) solution is enough.
+QVSLEnumeration StopAtFirst()
+{
+    return QVSL_STOP;
+}
+
 class DuplicateFilter
 {
 public:
@@ -37,6 +43,20 @@ public:
         return mrRecord.Contains(mScratch);
     }
     void Record() { mrRecord.Add(mScratch); }
+
+    // One solution. Filtered, a repeat of recorded values is passed over (ioLast is answered
+    // again) and a new one is recorded once answered; unfiltered, every solution is answered.
+    // ioLast becomes inAnswer's answer.
+    template <typename TAnswer>
+    QVSLEnumeration Pass(bool inFiltered, QVSLEnumeration& ioLast, TAnswer&& inAnswer)
+    {
+        if (inFiltered && IsRepeat())
+            return ioLast;
+        ioLast = inAnswer();
+        if (inFiltered)
+            Record();
+        return ioLast;
+    }
 
 private:
     QVSLStack& mrStack;
@@ -70,25 +90,12 @@ int32_t QVSLUserRuleEntryPoint::Query(QVSLProgramInterface& ioProgram, QVSLStack
     for (int32_t i = 0; i < mDefs.GetCount(); ++i)
     {
         QVSLEnumeration stop = QVSL_CONTINUE;
-        // The first definition's solutions are not recorded: a later definition or a fact may
-        // report the same values again.
-        if (i == 0)
-        {
-            total += mDefs[i]->Evaluate(ioProgram, ioStack, [&]() -> QVSLEnumeration {
-                stop = inCallback();
-                return stop;
-            });
-        }
-        else
-        {
-            total += mDefs[i]->Evaluate(ioProgram, ioStack, [&]() -> QVSLEnumeration {
-                if (filter.IsRepeat())
-                    return stop;
-                stop = inCallback();
-                filter.Record();
-                return stop;
-            });
-        }
+        // The first definition's solutions are neither filtered nor recorded: a later definition
+        // or a fact may report the same values again.
+        const bool filtered = i > 0;
+        total += mDefs[i]->Evaluate(ioProgram, ioStack, [&]() -> QVSLEnumeration {
+            return filter.Pass(filtered, stop, inCallback);
+        });
         if (stop == QVSL_STOP)
             break;
     }
@@ -96,21 +103,11 @@ int32_t QVSLUserRuleEntryPoint::Query(QVSLProgramInterface& ioProgram, QVSLStack
     // The facts are enumerated even after a stop.
     if (mpTrivialDef)
     {
-        if (mDefs.IsEmpty())
-        {
-            total += mpTrivialDef->Evaluate(ioStack, inCallback);
-        }
-        else
-        {
-            QVSLEnumeration factStop = QVSL_CONTINUE;
-            total += mpTrivialDef->Evaluate(ioStack, [&]() -> QVSLEnumeration {
-                if (filter.IsRepeat())
-                    return factStop;
-                factStop = inCallback();
-                filter.Record();
-                return factStop;
-            });
-        }
+        const bool filtered = !mDefs.IsEmpty();
+        QVSLEnumeration factStop = QVSL_CONTINUE;
+        total += mpTrivialDef->Evaluate(ioStack, [&]() -> QVSLEnumeration {
+            return filter.Pass(filtered, factStop, inCallback);
+        });
     }
     return total;
 }
@@ -131,17 +128,11 @@ int32_t QVSLUserRuleEntryPoint::Produce(QVSLProgramInterface& ioProgram, QVSLSta
         // The first definition stops at its first solution; a later one stops at its first
         // solution with values not recorded yet.
         QVSLEnumeration stop = QVSL_CONTINUE;
+        const bool filtered = i > 0;
         const int32_t produced =
             mDefs[i]->EvaluateProduction(ioProgram, ioStack, candidate.mFacts, candidate.mProductionCalls,
                                          candidate.mNewConcepts, [&]() -> QVSLEnumeration {
-                                             if (i > 0)
-                                             {
-                                                 if (filter.IsRepeat())
-                                                     return stop;
-                                                 filter.Record();
-                                             }
-                                             stop = QVSL_STOP;
-                                             return stop;
+                                             return filter.Pass(filtered, stop, StopAtFirst);
                                          });
         total += produced;
         if (produced >= 1)
@@ -159,21 +150,11 @@ int32_t QVSLUserRuleEntryPoint::Produce(QVSLProgramInterface& ioProgram, QVSLSta
     // The stored facts only add to the count.
     if (mpTrivialDef)
     {
-        if (mDefs.IsEmpty())
-        {
-            total += mpTrivialDef->Evaluate(ioStack, []() -> QVSLEnumeration { return QVSL_STOP; });
-        }
-        else
-        {
-            QVSLEnumeration factStop = QVSL_CONTINUE;
-            total += mpTrivialDef->Evaluate(ioStack, [&]() -> QVSLEnumeration {
-                if (filter.IsRepeat())
-                    return factStop;
-                filter.Record();
-                factStop = QVSL_STOP;
-                return factStop;
-            });
-        }
+        const bool filtered = !mDefs.IsEmpty();
+        QVSLEnumeration factStop = QVSL_CONTINUE;
+        total += mpTrivialDef->Evaluate(ioStack, [&]() -> QVSLEnumeration {
+            return filter.Pass(filtered, factStop, StopAtFirst);
+        });
     }
 
     if (candidates.IsEmpty())
