@@ -301,7 +301,8 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
         facts.Add(QVSLFactTemplate{entryPoint, ToStackIndices(*inDefinition, fact.mArguments)});
     }
     QVArray<QVSLFactTemplate> productionCalls;
-    // Production calls are looked up even after a fact failed, so each missing one is reported.
+    // Production calls are looked up even after a fact failed (a lookup compiles the callee's
+    // variant); the first missing one is reported.
     for (const QVSLRuleRef& call : inDefinition->GetProductionCalls())
     {
         QVSLRuleEntryPoint* entryPoint = call.mpRule ? GetEntryPoint(QVSLRuleVariant{call.mpRule, 0}) : nullptr;
