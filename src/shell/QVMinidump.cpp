@@ -60,9 +60,11 @@ QVString QVGetMinidumpName(const QVString& inTitle)
 QVString QVBuildCrashReport(const QVString& inTitle, const QVCrashInfo* inCrash,
                             const QVArray<QVString>* inMemoryStats)
 {
+    // The crashed thread as the signal handler saw it, else the calling thread.
     int64_t threadId = 0;
     std::string threadName;
-    QVGetCurrentThreadIdentity(threadId, threadName);
+    if (!inCrash)
+        QVGetCurrentThreadIdentity(threadId, threadName);
 
     QVString text = "TOLVAR DUMP\n";
     text += QVString("Version: ") + QVString(static_cast<unsigned>(QV_VERSION_ID)) + "\n";
