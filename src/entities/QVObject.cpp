@@ -233,74 +233,63 @@ void QVObject::AddYawPitchRoll(const QVVector& inAngles)
 
 // --- finders up the tree ---
 
-QVPlanetView* QVObject::FindParentPlanetView()
+namespace
 {
-    for (QVObject* node = this; node; node = node->mpParent)
+// The first node from inStart up through its parents that inMatches accepts, or null.
+template <typename TMatches>
+QVObject* FindUp(QVObject* inStart, TMatches&& inMatches)
+{
+    for (QVObject* node = inStart; node; node = node->GetParent())
     {
-        if (node->IsPlanetView())
-            return node->AsPlanetView();
+        if (inMatches(*node))
+            return node;
     }
     return nullptr;
+}
+} // namespace
+
+QVPlanetView* QVObject::FindParentPlanetView()
+{
+    QVObject* found = FindUp(this, [](QVObject& node) { return node.IsPlanetView(); });
+    return found ? found->AsPlanetView() : nullptr;
 }
 
 QVView* QVObject::FindParentView()
 {
-    for (QVObject* node = this; node; node = node->mpParent)
-    {
-        if (node->IsRoomView() || node->IsSceneView() || node->IsPlanetView())
-            return node->AsView();
-    }
-    return nullptr;
+    QVObject* found = FindUp(this, [](QVObject& node) {
+        return node.IsRoomView() || node.IsSceneView() || node.IsPlanetView();
+    });
+    return found ? found->AsView() : nullptr;
 }
 
 QVPlanetEntity* QVObject::FindParentPlanetEntity()
 {
-    for (QVObject* node = this; node; node = node->mpParent)
-    {
-        if (node->IsPlanetEntity())
-            return node->AsPlanetEntity();
-    }
-    return nullptr;
+    QVObject* found = FindUp(this, [](QVObject& node) { return node.IsPlanetEntity(); });
+    return found ? found->AsPlanetEntity() : nullptr;
 }
 
 QVAnchorObject* QVObject::FindParentAnchorObject()
 {
-    for (QVObject* node = this; node; node = node->mpParent)
-    {
-        if (node->IsAnchorObject())
-            return node->AsAnchorObject();
-    }
-    return nullptr;
+    QVObject* found = FindUp(this, [](QVObject& node) { return node.IsAnchorObject(); });
+    return found ? found->AsAnchorObject() : nullptr;
 }
 
 QVInteriorView* QVObject::FindParentInteriorView()
 {
-    for (QVObject* node = mpParent; node; node = node->mpParent)
-    {
-        if (node->IsInteriorView())
-            return node->AsInteriorView();
-    }
-    return nullptr;
+    QVObject* found = FindUp(mpParent, [](QVObject& node) { return node.IsInteriorView(); });
+    return found ? found->AsInteriorView() : nullptr;
 }
 
 QVActor* QVObject::FindParentActor()
 {
-    for (QVObject* node = mpParent; node; node = node->mpParent)
-    {
-        if (node->IsActor())
-            return node->AsActor();
-    }
-    return nullptr;
+    QVObject* found = FindUp(mpParent, [](QVObject& node) { return node.IsActor(); });
+    return found ? found->AsActor() : nullptr;
 }
 
 QVEntity* QVObject::FindParentEntity()
 {
-    for (QVObject* node = mpParent; node; node = node->mpParent)
-    {
-        if (node->IsEntity())
-            return node->AsEntity();
-    }
-    return nullptr;
+    QVObject* found = FindUp(mpParent, [](QVObject& node) { return node.IsEntity(); });
+    return found ? found->AsEntity() : nullptr;
 }
 
 QVTransform QVObject::GetTransformToFrameRoot() const
