@@ -2,6 +2,7 @@
 
 #include "content/QVDataEquipment.h"
 #include "content/QVDataFog.h"
+#include "content/QVDataMaterialType.h"
 #include "content/QVDataPersistenceProfile.h"
 #include "content/QVDataRegistrar.h"
 #include "content/QVDataValuesAnim.h"
@@ -295,8 +296,8 @@ private:
     std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;
     std::unordered_map<QVEnum, QVDataFog> mFog;
     std::unordered_map<QVEnum, QVDataPersistenceProfile> mPersistenceProfiles;
-    std::unordered_map<QVEnum, QVEnum> mMaterialTypes;
-    std::unordered_map<QVEnum, QVEnum> mMaterialForms;
+    std::unordered_map<QVEnum, QVDataMaterialType> mMaterialTypes;
+    std::unordered_map<QVEnum, QVDataMaterialType> mMaterialForms;
 
     // Interior lock.
     std::unordered_map<QVEnum, QVInteriorLight> mInteriorLights;

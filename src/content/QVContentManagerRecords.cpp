@@ -53,32 +53,39 @@ void QVContentManager::SetPersistenceProfile(const QVTable& inTable, QVEnum inNa
     mPersistenceProfiles[inName].Load(&inTable);
 }
 
+namespace
+{
+// The name a material record holds, or the empty name when there is none; call under the
+// material lock.
+QVEnum FindMaterialName(const std::unordered_map<QVEnum, QVDataMaterialType>& inRecords, QVEnum inName)
+{
+    const auto found = inRecords.find(inName);
+    return found != inRecords.end() ? found->second.mName : QVEnum();
+}
+} // namespace
+
 void QVContentManager::SetMaterialType(const QVTable& inTable, QVEnum inName)
 {
     QVScopedLock lock(mMaterialLock);
-    QVEnum& type = mMaterialTypes[inName];
-    type = inTable.GetEnum("Name", type);
+    mMaterialTypes[inName].Load(&inTable);
 }
 
 void QVContentManager::SetMaterialForm(const QVTable& inTable, QVEnum inName)
 {
     QVScopedLock lock(mMaterialLock);
-    QVEnum& form = mMaterialForms[inName];
-    form = inTable.GetEnum("Name", form);
+    mMaterialForms[inName].Load(&inTable);
 }
 
 QVEnum QVContentManager::GetMaterialType(QVEnum inName) const
 {
     QVScopedLock lock(mMaterialLock);
-    const auto found = mMaterialTypes.find(inName);
-    return found != mMaterialTypes.end() ? found->second : QVEnum();
+    return FindMaterialName(mMaterialTypes, inName);
 }
 
 QVEnum QVContentManager::GetMaterialForm(QVEnum inName) const
 {
     QVScopedLock lock(mMaterialLock);
-    const auto found = mMaterialForms.find(inName);
-    return found != mMaterialForms.end() ? found->second : QVEnum();
+    return FindMaterialName(mMaterialForms, inName);
 }
 
 QVDataEquipment QVContentManager::GetEquipment(QVEnum inName) const
