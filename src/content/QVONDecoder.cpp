@@ -4,32 +4,9 @@
 #include "content/QVONTag.h"
 #include "rules/QVSLAtom.h"
 #include "rules/QVSLTable.h"
+#include "runtime/QVLittleEndian.h"
 
-#include <bit>
 #include <cstring>
-#include <type_traits>
-
-namespace
-{
-// Fixed-width little-endian loads, whatever the machine's byte order.
-template <typename T>
-T Load(const uint8_t* inRead)
-{
-    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    Bits bits = 0;
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        std::memcpy(&bits, inRead, sizeof(bits));
-    }
-    else
-    {
-        for (size_t i = sizeof(bits); i-- > 0;)
-            bits = (bits << 8) | inRead[i];
-    }
-    return std::bit_cast<T>(bits);
-}
-} // namespace
 
 QVONDecoder::QVONDecoder(const QVONReadState& inState, QVArray<QVEnum>& ioNames)
     : mpBase(reinterpret_cast<const uint8_t*>(inState.mpBuffer)),
@@ -44,7 +21,7 @@ bool QVONDecoder::ReadStringTable()
     mrNames.Reset();
     if (!Has(4))
         return Fail(QVONReadState::QV_READ_TRUNCATED, "missing string table length");
-    const int32_t length = Load<int32_t>(mpRead);
+    const int32_t length = QVLoadLittleEndian<int32_t>(mpRead);
     if (length < 0)
         return Fail(QVONReadState::QV_READ_DAMAGED, QVString("negative string table length ") + length);
     mpRead += 4;
@@ -64,7 +41,7 @@ bool QVONDecoder::ReadStringTable()
     {
         if (tableEnd - mpRead < 4)
             return Fail(QVONReadState::QV_READ_DAMAGED, "string table entry cut short");
-        const int32_t index = Load<int32_t>(mpRead);
+        const int32_t index = QVLoadLittleEndian<int32_t>(mpRead);
         const uint8_t* const text = mpRead + 4;
         const void* terminator = std::memchr(text, 0, static_cast<size_t>(tableEnd - text));
         if (!terminator)
@@ -124,28 +101,28 @@ bool QVONDecoder::Fail(int32_t inError, const QVString& inText)
         if (!Has(8))
             break;
         mpRead += 8;
-        return QVSLAtom::MakeNumber(Load<double>(mpRead - 8));
+        return QVSLAtom::MakeNumber(QVLoadLittleEndian<double>(mpRead - 8));
     case QVONTag::QV_UNSIGNED:
         if (!Has(4))
             break;
         mpRead += 4;
-        return QVSLAtom::MakeUnsigned(Load<uint32_t>(mpRead - 4));
+        return QVSLAtom::MakeUnsigned(QVLoadLittleEndian<uint32_t>(mpRead - 4));
     case QVONTag::QV_VECTOR:
         if (!Has(12))
             break;
         mpRead += 12;
-        return QVSLAtom::MakeVector(Load<float>(mpRead - 12), Load<float>(mpRead - 8), Load<float>(mpRead - 4));
+        return QVSLAtom::MakeVector(QVLoadLittleEndian<float>(mpRead - 12), QVLoadLittleEndian<float>(mpRead - 8), QVLoadLittleEndian<float>(mpRead - 4));
     case QVONTag::QV_PRECISE_VECTOR:
         if (!Has(24))
             break;
         mpRead += 24;
-        return QVSLAtom::MakePreciseVector(Load<double>(mpRead - 24), Load<double>(mpRead - 16),
-                                           Load<double>(mpRead - 8));
+        return QVSLAtom::MakePreciseVector(QVLoadLittleEndian<double>(mpRead - 24), QVLoadLittleEndian<double>(mpRead - 16),
+                                           QVLoadLittleEndian<double>(mpRead - 8));
     case QVONTag::QV_ID:
     {
         if (!Has(4))
             break;
-        const uint32_t id = Load<uint32_t>(mpRead);
+        const uint32_t id = QVLoadLittleEndian<uint32_t>(mpRead);
         if (id > QVONParser::QV_MAX_LOADED_ID)
         {
             ioOk = Fail(QVONReadState::QV_READ_DAMAGED, QVString("identifier ") + QVString(id) + " out of range");
@@ -162,7 +139,7 @@ bool QVONDecoder::Fail(int32_t inError, const QVString& inText)
     {
         if (!Has(4))
             break;
-        const int32_t index = Load<int32_t>(mpRead);
+        const int32_t index = QVLoadLittleEndian<int32_t>(mpRead);
         if (index < 0 || index >= mrNames.GetCount())
         {
             ioOk = Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + index + " out of range");

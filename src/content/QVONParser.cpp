@@ -6,32 +6,20 @@
 #include "rules/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVID.h"
+#include "runtime/QVLittleEndian.h"
 
-#include <bit>
 #include <cstring>
-#include <type_traits>
 
 namespace
 {
 // Largest payload of an atom that is not a table (a precise vector), plus its tag.
 constexpr int32_t QV_MAX_ATOM_BYTES = 1 + 24;
 
-// Fixed-width little-endian stores, whatever the machine's byte order.
+// Stores a fixed-width little-endian value and answers the position after it.
 template <typename T>
 char* Store(char* ioWrite, T inValue)
 {
-    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    Bits bits = std::bit_cast<Bits>(inValue);
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        std::memcpy(ioWrite, &bits, sizeof(bits));
-    }
-    else
-    {
-        for (size_t i = 0; i < sizeof(bits); ++i, bits >>= 8)
-            ioWrite[i] = static_cast<char>(bits & 0xFF);
-    }
+    QVStoreLittleEndian(ioWrite, inValue);
     return ioWrite + sizeof(T);
 }
 

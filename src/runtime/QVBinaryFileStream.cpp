@@ -1,47 +1,10 @@
 #include "runtime/QVBinaryFileStream.h"
 
 #include "runtime/QVErrorReporter.h"
+#include "runtime/QVLittleEndian.h"
 
 #include <cfloat>
 #include <cstring>
-
-namespace
-{
-// Numbers go to the file as little-endian bytes whatever the machine's order is.
-template <typename U>
-void StoreLittleEndian(U inValue, uint8_t* outBytes)
-{
-    for (size_t i = 0; i < sizeof(U); ++i)
-        outBytes[i] = static_cast<uint8_t>(inValue >> (8 * i));
-}
-
-template <typename U>
-U LoadLittleEndian(const uint8_t* inBytes)
-{
-    U value = 0;
-    for (size_t i = 0; i < sizeof(U); ++i)
-        value |= static_cast<U>(inBytes[i]) << (8 * i);
-    return value;
-}
-
-template <typename U, typename T>
-U BitsOf(T inValue)
-{
-    static_assert(sizeof(U) == sizeof(T));
-    U bits;
-    std::memcpy(&bits, &inValue, sizeof(bits));
-    return bits;
-}
-
-template <typename T, typename U>
-T FromBits(U inBits)
-{
-    static_assert(sizeof(U) == sizeof(T));
-    T value;
-    std::memcpy(&value, &inBits, sizeof(value));
-    return value;
-}
-} // namespace
 
 uint32_t QVBinaryFileStream::GetSize()
 {
@@ -77,28 +40,28 @@ void QVBinaryFileStream::RejectLength(const char* inWhat, int32_t inLength)
 void QVBinaryFileStream::WriteInt(int32_t inValue)
 {
     uint8_t bytes[4];
-    StoreLittleEndian(static_cast<uint32_t>(inValue), bytes);
+    QVStoreLittleEndian(bytes, inValue);
     WriteRaw(bytes, 4);
 }
 
 void QVBinaryFileStream::WriteUInt(uint32_t inValue)
 {
     uint8_t bytes[4];
-    StoreLittleEndian(inValue, bytes);
+    QVStoreLittleEndian(bytes, inValue);
     WriteRaw(bytes, 4);
 }
 
 void QVBinaryFileStream::WriteFloat(float inValue)
 {
     uint8_t bytes[4];
-    StoreLittleEndian(BitsOf<uint32_t>(inValue), bytes);
+    QVStoreLittleEndian(bytes, inValue);
     WriteRaw(bytes, 4);
 }
 
 void QVBinaryFileStream::WriteDouble(double inValue)
 {
     uint8_t bytes[8];
-    StoreLittleEndian(BitsOf<uint64_t>(inValue), bytes);
+    QVStoreLittleEndian(bytes, inValue);
     WriteRaw(bytes, 8);
 }
 
@@ -146,33 +109,33 @@ void QVBinaryFileStream::WriteBytes(const QVArray<char>& inBytes)
 int32_t QVBinaryFileStream::ReadInt()
 {
     uint8_t bytes[4];
-    StoreLittleEndian(static_cast<uint32_t>(0x80000000u), bytes);
+    QVStoreLittleEndian(bytes, static_cast<uint32_t>(0x80000000u));
     ReadRaw(bytes, 4);
-    return static_cast<int32_t>(LoadLittleEndian<uint32_t>(bytes));
+    return QVLoadLittleEndian<int32_t>(bytes);
 }
 
 uint32_t QVBinaryFileStream::ReadUInt()
 {
     uint8_t bytes[4];
-    StoreLittleEndian(static_cast<uint32_t>(0xFFFFFFFFu), bytes);
+    QVStoreLittleEndian(bytes, static_cast<uint32_t>(0xFFFFFFFFu));
     ReadRaw(bytes, 4);
-    return LoadLittleEndian<uint32_t>(bytes);
+    return QVLoadLittleEndian<uint32_t>(bytes);
 }
 
 float QVBinaryFileStream::ReadFloat()
 {
     uint8_t bytes[4];
-    StoreLittleEndian(BitsOf<uint32_t>(-FLT_MAX), bytes);
+    QVStoreLittleEndian(bytes, -FLT_MAX);
     ReadRaw(bytes, 4);
-    return FromBits<float>(LoadLittleEndian<uint32_t>(bytes));
+    return QVLoadLittleEndian<float>(bytes);
 }
 
 double QVBinaryFileStream::ReadDouble()
 {
     uint8_t bytes[8];
-    StoreLittleEndian(BitsOf<uint64_t>(static_cast<double>(-FLT_MAX)), bytes);
+    QVStoreLittleEndian(bytes, static_cast<double>(-FLT_MAX));
     ReadRaw(bytes, 8);
-    return FromBits<double>(LoadLittleEndian<uint64_t>(bytes));
+    return QVLoadLittleEndian<double>(bytes);
 }
 
 bool QVBinaryFileStream::ReadBool()
