@@ -1,39 +1,26 @@
 #include "platform/os/QVOSDebugger.h"
 
+#include "platform/os/QVOSProcField.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace
-{
-constexpr std::string_view kTracerField = "TracerPid:";
-}
-
 int QVOSParseTracerPid(std::string_view inStatusText)
 {
-    size_t at = 0;
-    while (at < inStatusText.size())
+    std::string_view value;
+    if (!QVOSFindProcField(inStatusText, "TracerPid", value))
+        return 0;
+    int pid = 0;
+    for (char c : value)
     {
-        size_t end = inStatusText.find('\n', at);
-        if (end == std::string_view::npos)
-            end = inStatusText.size();
-        const std::string_view line = inStatusText.substr(at, end - at);
-        if (line.substr(0, kTracerField.size()) == kTracerField)
-        {
-            int value = 0;
-            for (char c : line.substr(kTracerField.size()))
-            {
-                if (c >= '0' && c <= '9')
-                    value = value * 10 + (c - '0');
-                else if (c != ' ' && c != '\t')
-                    break;
-            }
-            return value;
-        }
-        at = end + 1;
+        if (c >= '0' && c <= '9')
+            pid = pid * 10 + (c - '0');
+        else if (c != ' ' && c != '\t')
+            break;
     }
-    return 0;
+    return pid;
 }
 
 bool QVOSIsDebuggerPresent()

@@ -1,5 +1,7 @@
 #include "platform/os/QVOSMemory.h"
 
+#include "platform/os/QVOSProcField.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -49,32 +51,21 @@ int ReadWholeFile(const std::string& inPath, std::string& outText)
 // The number after "Field:" in a "Field:   123 kB" text, in bytes when the unit is kB.
 bool FindFieldBytes(std::string_view inText, std::string_view inField, uint64_t& outBytes)
 {
-    size_t at = 0;
-    while (at < inText.size())
-    {
-        size_t end = inText.find('\n', at);
-        if (end == std::string_view::npos)
-            end = inText.size();
-        std::string_view line = inText.substr(at, end - at);
-        if (line.size() > inField.size() && line.substr(0, inField.size()) == inField && line[inField.size()] == ':')
-        {
-            line.remove_prefix(inField.size() + 1);
-            uint64_t value = 0;
-            size_t i = 0;
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-                ++i;
-            const size_t digitsStart = i;
-            while (i < line.size() && line[i] >= '0' && line[i] <= '9')
-                value = value * 10 + static_cast<uint64_t>(line[i++] - '0');
-            if (i == digitsStart)
-                return false;
-            const std::string_view unit = line.substr(i);
-            outBytes = unit.find("kB") != std::string_view::npos ? value * 1024 : value;
-            return true;
-        }
-        at = end + 1;
-    }
-    return false;
+    std::string_view line;
+    if (!QVOSFindProcField(inText, inField, line))
+        return false;
+    uint64_t value = 0;
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    const size_t digitsStart = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+        value = value * 10 + static_cast<uint64_t>(line[i++] - '0');
+    if (i == digitsStart)
+        return false;
+    const std::string_view unit = line.substr(i);
+    outBytes = unit.find("kB") != std::string_view::npos ? value * 1024 : value;
+    return true;
 }
 } // namespace
 
