@@ -75,22 +75,14 @@ QVSmartReference<QVObject> QVObject::ClonePhysics(QVEnum inKind, const QVVector&
 void QVObject::Update()
 {
     UpdateWorldTransform();
-    for (int32_t i = GetChildCount() - 1; i >= 0; --i)
-    {
-        if (i < GetChildCount())
-            mChildren[i]->Update();
-    }
+    ForEachChildBackward([](QVObject& inChild) { inChild.Update(); });
     RebuildBounds();
 }
 
 void QVObject::UpdateTransformsAndBounds()
 {
     UpdateWorldTransform();
-    for (int32_t i = GetChildCount() - 1; i >= 0; --i)
-    {
-        if (i < GetChildCount())
-            mChildren[i]->UpdateTransformsAndBounds();
-    }
+    ForEachChildBackward([](QVObject& inChild) { inChild.UpdateTransformsAndBounds(); });
     RebuildBounds();
 }
 
@@ -98,13 +90,7 @@ void QVObject::UpdateTransformsAndBoundsWithinWorldspace()
 {
     UpdateWorldTransform();
     if (!IsWorldspaceEntity())
-    {
-        for (int32_t i = GetChildCount() - 1; i >= 0; --i)
-        {
-            if (i < GetChildCount())
-                mChildren[i]->UpdateTransformsAndBoundsWithinWorldspace();
-        }
-    }
+        ForEachChildBackward([](QVObject& inChild) { inChild.UpdateTransformsAndBoundsWithinWorldspace(); });
     RebuildBounds();
 }
 
@@ -118,11 +104,7 @@ void QVObject::UpdateWorldTransform()
 
 void QVObject::Animate(QVTileState* inState)
 {
-    for (int32_t i = GetChildCount() - 1; i >= 0; --i)
-    {
-        if (i < GetChildCount())
-            mChildren[i]->Animate(inState);
-    }
+    ForEachChildBackward([&](QVObject& inChild) { inChild.Animate(inState); });
 }
 
 void QVObject::UpdateBounds()

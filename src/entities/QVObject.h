@@ -373,6 +373,21 @@ public:
 protected:
     // Empties the sphere, then UpdateBounds.
     void RebuildBounds();
+    // Calls inCall with each child from the last to the first. A call may remove children (its
+    // own node among them): indices past the new end are skipped, and the child is held while
+    // its call runs so that removing itself cannot free it under the call.
+    template <typename TCall>
+    void ForEachChildBackward(TCall&& inCall)
+    {
+        for (int32_t i = GetChildCount() - 1; i >= 0; --i)
+        {
+            if (i < GetChildCount())
+            {
+                const QVSmartReference<QVObject> child = mChildren[i];
+                inCall(*child);
+            }
+        }
+    }
 
     QVEnum mName;
     QVObject* mpParent = nullptr;

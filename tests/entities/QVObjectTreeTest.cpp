@@ -217,6 +217,46 @@ TEST(QVObjectTree, UpdateVisitsChildrenLastFirstBeforeTheParentGathersTheirSpher
     EXPECT_TRUE(a->GetBounds().IsEmpty());
 }
 
+namespace
+{
+// A node that detaches itself from its parent during its update, as an entity removed by its own
+// script would; it records whether it was still alive after detaching.
+class QVSelfDetachingNode : public QVObject
+{
+public:
+    explicit QVSelfDetachingNode(bool* outDestroyed) : mpDestroyed(outDestroyed) {}
+    ~QVSelfDetachingNode() override { *mpDestroyed = true; }
+    void Update() override
+    {
+        QVDetachObject(this);
+        sAliveAfterDetach = !*mpDestroyed;
+    }
+    static inline bool sAliveAfterDetach = false;
+
+private:
+    bool* mpDestroyed;
+};
+} // namespace
+
+// A child held only by its parent that removes itself during the update pass lives until its
+// own update has returned, and the pass goes on with the remaining children.
+TEST(QVObjectTree, AChildRemovingItselfDuringUpdateOutlivesItsOwnCall)
+{
+    QVCallJournal journal;
+    bool destroyed = false;
+    const QVSmartReference<QVObject> root = MakeNode("root");
+    const QVSmartReference<QVObject> first(new QVRecordingNode("first", &journal));
+    first->SetParent(root.Get());
+    (new QVSelfDetachingNode(&destroyed))->SetParent(root.Get());
+
+    QVSelfDetachingNode::sAliveAfterDetach = false;
+    root->Update();
+    EXPECT_TRUE(QVSelfDetachingNode::sAliveAfterDetach);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(journal, (QVCallJournal{"first.Update"}));
+}
+
 TEST(QVObjectTree, UpdateBoundsMergesEveryChildAndSkipsEmptyOnes)
 {
     const QVSmartReference<QVObject> root = MakeNode("root");
