@@ -24,7 +24,7 @@ constexpr const char* QV_SOURCE = "..\\QVSL";
 // The stack indices of a reference list by the definition's layout.
 QVArray<int32_t> ToStackIndices(const QVSLUserRuleDef& inDefinition, const QVArray<QVSLStackRef>& inReferences)
 {
-    QVArray<int32_t> indices(inReferences.GetCount() > 0 ? inReferences.GetCount() : 1);
+    QVArray<int32_t> indices(inReferences.GetCount());
     for (const QVSLStackRef& reference : inReferences)
         indices.Add(inDefinition.GetAbsoluteIndex(reference));
     return indices;

@@ -115,7 +115,7 @@ int32_t QVSLUserRuleEntryPoint::Query(QVSLProgramInterface& ioProgram, QVSLStack
 int32_t QVSLUserRuleEntryPoint::Produce(QVSLProgramInterface& ioProgram, QVSLStack& ioStack, int32_t inSeed)
 {
     const int32_t definitionCount = mDefs.GetCount();
-    QVArray<QVSLProductionCandidate> candidates(definitionCount > 1 ? definitionCount : 1);
+    QVArray<QVSLProductionCandidate> candidates(definitionCount);
     QVSLSolutionRecord record;
     DuplicateFilter filter(ioStack, mpRule->GetParameterCount(), record);
     QVRandom random(inSeed);
