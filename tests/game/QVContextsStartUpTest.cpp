@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,10 +23,11 @@
 
 namespace
 {
-// The repository's default content, found from this source file's place in the tree.
+// The repository's default content; the test main names the source tree (a compiler cache may
+// make __FILE__ relative, so it is not used).
 std::filesystem::path GetContentFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+    return std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
 }
 
 // How many of the process's threads carry the name, as the system lists them.
