@@ -231,7 +231,7 @@ TEST_F(QVKitTestWorld, RaysReportEveryHitFilteredAndFacingTheOrigin)
     mFilter.DisableLayerPair(7, 13);
 
     std::vector<QVKitRayHit> hits;
-    mpWorld->CastRay({0.0f, 0.2f, 10.2f}, {10.0f, 0.2f, 10.2f}, 13, hits);
+    mpWorld->CastRay({0.0f, 0.3f, 10.1f}, {10.0f, 0.3f, 10.1f}, 13, hits);
     QVKitSortHits(hits);
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].mpCollidable, wall);
@@ -245,7 +245,7 @@ TEST_F(QVKitTestWorld, RaysReportEveryHitFilteredAndFacingTheOrigin)
 
     // From the other side: the wall's back face is hit too, normal again toward the origin.
     hits.clear();
-    mpWorld->CastRay({3.0f, 0.2f, 10.2f}, {0.0f, 0.2f, 10.2f}, 13, hits);
+    mpWorld->CastRay({3.0f, 0.3f, 10.1f}, {0.0f, 0.3f, 10.1f}, 13, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].mNormal.x, 1.0f, 1e-4f);
 
