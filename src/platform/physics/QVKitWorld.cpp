@@ -168,10 +168,16 @@ void QVKitWorld::UpdateBroadphaseBox(QVKitBody& ioBody)
 
 void QVKitWorld::TestBorder(QVKitBody& ioBody)
 {
-    QVKitVec3 low, high;
-    ioBody.GetAabb(low, high);
-    const bool inside = low.x >= mBorderMin.x && low.y >= mBorderMin.y && low.z >= mBorderMin.z && high.x <= mBorderMax.x &&
-                        high.y <= mBorderMax.y && high.z <= mBorderMax.z;
+    // The shape's box under the body's pose, tolerance 0 (not the broadphase box, which Bullet
+    // grows by its contact threshold and the step's motion).
+    const btRigidBody& body = ioBody.mpPrivate->mBody;
+    btVector3 low, high;
+    if (ioBody.mpPrivate->mpShape->GetKind() == QVKitShapeKind::Empty)
+        low = high = body.getWorldTransform().getOrigin();
+    else
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), low, high);
+    const bool inside = low.x() >= mBorderMin.x && low.y() >= mBorderMin.y && low.z() >= mBorderMin.z && high.x() <= mBorderMax.x &&
+                        high.y() <= mBorderMax.y && high.z() <= mBorderMax.z;
     if (inside)
     {
         ioBody.mInsideBorder = true;
