@@ -145,7 +145,9 @@ void QVPhysicsWorld::AddKitBody(QVPhysicsObject* inObject)
 
 void QVPhysicsWorld::RemoveKitBody(QVPhysicsObject* inObject)
 {
-    if (QVKitBody* body = inObject->GetKitBody(); body && mpKitWorld && body->GetWorld() == mpKitWorld)
+    // Inside a step the kit postpones the removal (and re-checks it then), so an add made
+    // earlier in the same step is undone too.
+    if (QVKitBody* body = inObject->GetKitBody(); body && mpKitWorld && (body->GetWorld() == mpKitWorld || mpKitWorld->IsLocked()))
         mpKitWorld->RemoveBody(body);
 }
 

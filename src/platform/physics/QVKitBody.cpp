@@ -107,12 +107,17 @@ void QVKitBody::ApplyMotion()
 
 void QVKitBody::Destroy()
 {
-    if (mpWorld && mpWorld->IsLocked())
+    // A body in a stepping world, or waiting to join one, goes when that step ends.
+    QVKitWorld* busy = mpWorld && mpWorld->IsLocked() ? mpWorld : mpPendingWorld && mpPendingWorld->IsLocked() ? mpPendingWorld : nullptr;
+    if (busy)
     {
         if (mDestroyPending)
             return;
         mDestroyPending = true;
-        mpWorld->Postpone([this] { Destroy(); });
+        busy->Postpone([this] {
+            mDestroyPending = false;
+            Destroy();
+        });
         return;
     }
     if (mpWorld)

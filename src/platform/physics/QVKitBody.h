@@ -104,6 +104,7 @@ private:
 
     Private* mpPrivate = nullptr;
     QVKitWorld* mpWorld = nullptr;
+    QVKitWorld* mpPendingWorld = nullptr; // a locked world that will add this body after its step
     QVKitMotion mMotion = QVKitMotion::Dynamic;
     float mMass = 1.0f;
     float mMaxLinearVelocity = 200.0f;

@@ -70,16 +70,24 @@ void QVKitWorld::GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const
 
 void QVKitWorld::AddBody(QVKitBody* inBody)
 {
-    if (!inBody || inBody->mpWorld == this)
+    if (!inBody)
+        return;
+    if (mLocked)
+    {
+        // Checked when it runs, against the membership of that moment. The body remembers the
+        // pending add, so destroying it meanwhile waits for the step too.
+        inBody->mpPendingWorld = this;
+        Postpone([this, inBody] {
+            inBody->mpPendingWorld = nullptr;
+            AddBody(inBody);
+        });
+        return;
+    }
+    if (inBody->mpWorld == this)
         return;
     if (inBody->mpWorld)
     {
         QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, "World: a body already in another world was refused");
-        return;
-    }
-    if (mLocked)
-    {
-        Postpone([this, inBody] { AddBody(inBody); });
         return;
     }
     btRigidBody& body = inBody->mpPrivate->mBody;
@@ -105,13 +113,17 @@ void QVKitWorld::AddBody(QVKitBody* inBody)
 
 void QVKitWorld::RemoveBody(QVKitBody* inBody)
 {
-    if (!inBody || inBody->mpWorld != this)
+    if (!inBody)
         return;
     if (mLocked)
     {
-        Postpone([this, inBody] { RemoveBody(inBody); });
+        // Also cancels an add postponed in the same step (the operations run in call order).
+        if (inBody->mpWorld == this || inBody->mpPendingWorld == this)
+            Postpone([this, inBody] { RemoveBody(inBody); });
         return;
     }
+    if (inBody->mpWorld != this)
+        return;
     // The body's actions go with it.
     for (size_t i = mActions.size(); i-- > 0;)
         if (mActions[i]->GetBody() == inBody)

@@ -349,3 +349,27 @@ TEST_F(QVKitTestWorld, SpeedsAreClampedAfterTheSolver)
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 10.0f, 1e-3f);
     EXPECT_NEAR(v.x / v.y, 0.75f, 1e-4f);
 }
+
+TEST_F(QVKitTestWorld, AnAddUndoneInTheSameStepLeavesNothingBehind)
+{
+    QVKitWorld* world = MakeWorld({0.0f, 0.0f, 0.0f});
+    QVKitBody* driver = MakeBox({0.0f, 0.0f, 0.0f});
+    QVKitBody* addedThenRemoved = MakeBox({5.0f, 0.0f, 0.0f});
+    QVKitBody* addedThenDestroyed = MakeBox({-5.0f, 0.0f, 0.0f});
+    Forget(addedThenDestroyed);
+    world->AddBody(driver);
+    bool ran = false;
+    world->AddAction(new QVKitTestAction(driver, [&](const QVKitStepInfo&) {
+        if (ran)
+            return;
+        ran = true;
+        world->AddBody(addedThenRemoved);
+        world->RemoveBody(addedThenRemoved);
+        world->AddBody(addedThenDestroyed);
+        addedThenDestroyed->Destroy(); // waits: the pending add still holds it
+    }));
+    world->Step(1.0f / 60.0f);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(addedThenRemoved->GetWorld(), nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 1);
+}
