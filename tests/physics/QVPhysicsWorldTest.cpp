@@ -2,12 +2,15 @@
 
 #include "common/QVTestSupport.h"
 #include "physics/QVPhysicsSystem.h"
+#include "platform/physics/QVKitAction.h"
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -327,4 +330,49 @@ TEST_F(QVPhysicsWorldTest, EntityBoundsTests)
     EXPECT_FALSE(orphan.IsWellInside(&entity));
     EXPECT_TRUE(orphan.IsOutside(&entity));
     EXPECT_FALSE(orphan.IsActive());
+}
+
+namespace
+{
+// Runs a function once, inside the first step after it was added.
+class OnceInStep : public QVKitAction
+{
+public:
+    OnceInStep(QVKitBody* inBody, std::function<void()> inRun) : QVKitAction(inBody), mRun(std::move(inRun)) {}
+    void Apply(const QVKitStepInfo&) override
+    {
+        if (mRun)
+            std::exchange(mRun, nullptr)();
+    }
+
+private:
+    std::function<void()> mRun;
+};
+} // namespace
+
+TEST_F(QVPhysicsWorldTest, AnObjectAddedDuringAStepJoinsTheKitAfterIt)
+{
+    QVSmartReference<FakePhysicsObject> driver = AddBox(*mpWorld, {0.0f, 0.0f, 0.0f}, 0.5f, 14, QVKitMotion::Dynamic);
+    QVSmartReference<FakePhysicsObject> late(new FakePhysicsObject(Kind::Body, NewEntity()));
+    late->MakeBox({10.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Dynamic, 14);
+    late->GetKitBody()->SetLinearVelocity({60.0f, 0.0f, 0.0f});
+    QVSmartReference<FakePhysicsObject> undone(new FakePhysicsObject(Kind::Body, NewEntity()));
+    undone->MakeBox({-10.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Dynamic, 14);
+    bool ran = false;
+    mpWorld->GetKitWorld()->AddAction(new OnceInStep(driver->GetKitBody(), [&] {
+        ran = true;
+        mpWorld->AddBody(late.Get());
+        mpWorld->AddBody(undone.Get());
+        mpWorld->RemoveBody(undone.Get());
+        EXPECT_EQ(late->GetKitBody()->GetWorld(), nullptr);
+    }));
+    mpWorld->Step(QV_PHYSICS_STEP);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(late->GetKitBody()->GetWorld(), mpWorld->GetKitWorld());
+    EXPECT_FLOAT_EQ(late->GetKitBody()->GetPosition().x, 10.0f);
+    EXPECT_EQ(undone->GetKitBody()->GetWorld(), nullptr);
+    EXPECT_EQ(mpWorld->GetBodies().GetCount(), 2);
+    EXPECT_EQ(mpWorld->GetKitWorld()->GetBodyCount(), 2);
+    mpWorld->Step(QV_PHYSICS_STEP);
+    EXPECT_NEAR(late->GetKitBody()->GetPosition().x, 11.0f, 1e-4f);
 }
