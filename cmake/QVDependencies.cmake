@@ -12,5 +12,7 @@ target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# Bullet's float build (bullet.pc; never bullet-float64): the physics layer's private backend.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 include(QVLuabind)

@@ -1,0 +1,15 @@
+#include "physics/QVBroadPhaseBorder.h"
+
+#include "physics/QVPhysicsEntityInfo.h"
+#include "physics/QVPhysicsObject.h"
+#include "platform/physics/QVKitCollidable.h"
+
+void QVBroadPhaseBorder::OnLeftBroadphase(QVKitCollidable& ioCollidable)
+{
+    // Every kit object of a physics world carries its physics object as its user object.
+    auto* object = static_cast<QVPhysicsObject*>(ioCollidable.GetUserObject());
+    if (!object)
+        return;
+    if (QVPhysicsEntityInfo* entity = object->GetPhysicsEntity())
+        entity->SetPhysicsOutOfBounds();
+}

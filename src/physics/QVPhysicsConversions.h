@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/math/QVPlatformMath.h"
+#include "platform/physics/QVKitTypes.h"
+#include "runtime/QVVectorT.h"
+
+class QVTransform;
+
+// A kit transform: a 3x3 rotation by column and a float translation.
+struct QVKitTransform
+{
+    QVKitRotation mRotation;
+    QVKitVec3 mTranslation;
+};
+
+// Row r of the game rotation becomes column r of the kit rotation, re-orthonormalised when the
+// kit's orthonormality test fails; the double translation becomes floats; scale is dropped.
+void QVConvertTransformToHavok(const QVTransform& inTransform, QVKitTransform& outTransform);
+// The kit columns become rows 0-2 of the matrix (fourth element 0); row 3 is (0, 0, 0, 1).
+void QVConvertRotationFromHavok(const QVKitRotation& inRotation, QVMatrix& outMatrix);
+// out = 2 x the vector part of q1 x conjugate(q0), w = 0; negated when q0 . q1 < 0.
+void QVQuaternionAngularDelta(const QVKitQuat& inQ0, const QVKitQuat& inQ1, QVKitQuat& outDelta);
+// The world-local angular velocity (rad/s) that turns a body with this world-local transform
+// by the rate (yaw, pitch, roll per second about its own axes).
+void QVConvertRateToHavokAngularVelocity(const QVVector& inRate, const QVTransform& inTransform, QVKitVec3& outVelocity);

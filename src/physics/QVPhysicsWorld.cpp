@@ -1,0 +1,311 @@
+#include "physics/QVPhysicsWorld.h"
+
+#include "physics/QVBroadPhaseBorder.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorldOwner.h"
+#include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitGroupFilter.h"
+#include "platform/physics/QVKitWorld.h"
+#include "runtime/QVErrorReporter.h"
+
+namespace
+{
+// Layer pairs that never collide (each both ways).
+struct QVLayerPairs
+{
+    uint32_t mLayer;
+    uint32_t mOthers[12];
+};
+
+constexpr QVLayerPairs QV_DISABLED_LAYER_PAIRS[] = {
+    {1, {3, 4, 7, 8, 10, 12}},
+    {2, {4, 10, 12}},
+    {3, {1, 4, 10, 12}},
+    {4, {1, 2, 3, 10, 12, 14}},
+    {5, {8, 10, 12}},
+    {6, {7, 10, 12}},
+    {7, {1, 6, 7, 8, 9, 10, 12}},
+    {8, {1, 5, 7, 8, 9, 10, 12}},
+    {9, {7, 8, 9, 10, 11, 12}},
+    {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
+    {11, {9}},
+    {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}},
+    {14, {4, 12}},
+};
+} // namespace
+
+QVPhysicsWorld::QVPhysicsWorld() = default;
+
+QVPhysicsWorld::~QVPhysicsWorld()
+{
+    RemoveAllObjects();
+    if (mpKitWorld)
+    {
+        mpKitWorld->SetBorderListener(nullptr);
+        mpKitWorld->Destroy();
+        mpKitWorld = nullptr;
+    }
+    mpFilter.reset();
+    mpBorder.reset();
+}
+
+bool QVPhysicsWorld::IsActive() const
+{
+    return mpOwner && mpOwner->IsPhysicsReady();
+}
+
+void QVPhysicsWorld::CreateWorld(bool inSmall)
+{
+    if (mpKitWorld)
+        return;
+    mHalfExtent = inSmall ? 1000.0 : 25000.0;
+    mQuarterExtent = 0.25 * mHalfExtent;
+
+    mpFilter = std::make_unique<QVKitGroupFilter>();
+    for (const QVLayerPairs& pairs : QV_DISABLED_LAYER_PAIRS)
+        for (uint32_t other : pairs.mOthers)
+            if (other != 0)
+                mpFilter->DisableLayerPair(pairs.mLayer, other);
+
+    // The box is computed in doubles around the centre, then stored as floats.
+    QVKitWorldDesc desc;
+    desc.mMin = {static_cast<float>(mCentre.x - mHalfExtent), static_cast<float>(mCentre.y - mHalfExtent),
+                 static_cast<float>(mCentre.z - mHalfExtent)};
+    desc.mMax = {static_cast<float>(mCentre.x + mHalfExtent), static_cast<float>(mCentre.y + mHalfExtent),
+                 static_cast<float>(mCentre.z + mHalfExtent)};
+    desc.mGravity = {0.0f, 0.0f, 0.0f}; // gravity comes from the gravity actions
+    desc.mContinuous = true;
+    desc.mpFilter = mpFilter.get();
+    mpKitWorld = QVKitWorld::Create(desc);
+    mpBorder = std::make_unique<QVBroadPhaseBorder>(this);
+    mpKitWorld->SetBorderListener(mpBorder.get());
+}
+
+void QVPhysicsWorld::SetOwner(QVPhysicsWorldOwner* inOwner)
+{
+    if (!inOwner)
+    {
+        QV_REPORT_ERROR("Assertion failed: inOwner");
+        return;
+    }
+    if (inOwner == mpOwner)
+        return;
+    // Copies hold the objects while the lists are emptied.
+    const QVArray<QVSmartReference<QVPhysicsObject>> bodies = mBodies, actors = mActors, terrains = mTerrains,
+                                                     projectiles = mProjectiles, phantoms = mPhantoms;
+    RemoveAllObjects();
+    if (mpOwner)
+        mpOwner->ReleasePhysics(*this);
+    mpOwner = inOwner;
+    UpdateCentre();
+    mpOwner->RefreshPhysics(*this);
+    for (const auto* list : {&bodies, &actors, &terrains, &projectiles, &phantoms})
+        for (const QVSmartReference<QVPhysicsObject>& object : *list)
+            object->Refresh(this);
+    mpOwner->AttachPendingTerrains(*this);
+}
+
+// --- membership ---
+
+void QVPhysicsWorld::AddOnce(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject)
+{
+    ioList.Add(QVSmartReference<QVPhysicsObject>(inObject));
+}
+
+int32_t QVPhysicsWorld::RemoveFrom(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject)
+{
+    for (int32_t i = 0; i < ioList.GetCount(); ++i)
+        if (ioList[i].Get() == inObject)
+        {
+            ioList.RemoveAt(i);
+            return i;
+        }
+    return -1;
+}
+
+namespace
+{
+bool IsListed(const QVArray<QVSmartReference<QVPhysicsObject>>& inList, const QVPhysicsObject* inObject)
+{
+    for (const QVSmartReference<QVPhysicsObject>& entry : inList)
+        if (entry.Get() == inObject)
+            return true;
+    return false;
+}
+} // namespace
+
+void QVPhysicsWorld::AddKitBody(QVPhysicsObject* inObject)
+{
+    if (QVKitBody* body = inObject->GetKitBody(); body && mpKitWorld)
+    {
+        body->SetUserObject(inObject);
+        mpKitWorld->AddBody(body);
+    }
+}
+
+void QVPhysicsWorld::RemoveKitBody(QVPhysicsObject* inObject)
+{
+    // Inside a step the kit postpones the removal (and re-checks it then), so an add made
+    // earlier in the same step is undone too.
+    if (QVKitBody* body = inObject->GetKitBody(); body && mpKitWorld && (body->GetWorld() == mpKitWorld || mpKitWorld->IsLocked()))
+        mpKitWorld->RemoveBody(body);
+}
+
+void QVPhysicsWorld::AddBody(QVPhysicsObject* inBody)
+{
+    if (!inBody || IsListed(mBodies, inBody))
+        return;
+    AddOnce(mBodies, inBody);
+    AddKitBody(inBody);
+}
+
+void QVPhysicsWorld::RemoveBody(QVPhysicsObject* inBody)
+{
+    if (!inBody || !IsListed(mBodies, inBody))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inBody);
+    RemoveKitBody(inBody);
+    RemoveFrom(mBodies, inBody);
+}
+
+void QVPhysicsWorld::AddActor(QVPhysicsObject* inActor)
+{
+    if (!inActor || IsListed(mActors, inActor))
+        return;
+    AddOnce(mActors, inActor);
+    AddKitBody(inActor);
+}
+
+void QVPhysicsWorld::RemoveActor(QVPhysicsObject* inActor)
+{
+    if (!inActor || !IsListed(mActors, inActor))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inActor);
+    RemoveKitBody(inActor);
+    RemoveFrom(mActors, inActor);
+}
+
+bool QVPhysicsWorld::IsTerrainInBounds(QVPhysicsObject* inTerrain) const
+{
+    QVKitBody* body = inTerrain->GetKitBody();
+    if (!body)
+        return false;
+    QVKitVec3 low, high;
+    body->GetAabb(low, high);
+    const float h = static_cast<float>(mHalfExtent);
+    return -h <= low.x && -h <= low.y && -h <= low.z && high.x <= h && high.y <= h && high.z <= h;
+}
+
+void QVPhysicsWorld::AddTerrain(QVPhysicsObject* inTerrain)
+{
+    if (!inTerrain)
+        return;
+    if (!IsListed(mTerrains, inTerrain))
+        AddOnce(mTerrains, inTerrain);
+    QVKitBody* body = inTerrain->GetKitBody();
+    if (body && !body->GetWorld() && IsTerrainInBounds(inTerrain))
+        AddKitBody(inTerrain);
+}
+
+void QVPhysicsWorld::RemoveTerrain(QVPhysicsObject* inTerrain)
+{
+    if (!inTerrain || !IsListed(mTerrains, inTerrain))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inTerrain);
+    RemoveKitBody(inTerrain);
+    RemoveFrom(mTerrains, inTerrain);
+}
+
+void QVPhysicsWorld::AddTerrainsInBounds()
+{
+    for (const QVSmartReference<QVPhysicsObject>& terrain : mTerrains)
+    {
+        QVKitBody* body = terrain->GetKitBody();
+        if (!body || body->GetWorld())
+            continue;
+        terrain->UpdateWorldTransform();
+        if (IsTerrainInBounds(terrain.Get()))
+            AddKitBody(terrain.Get());
+    }
+}
+
+void QVPhysicsWorld::AddProjectile(QVPhysicsObject* inProjectile)
+{
+    if (!inProjectile || IsListed(mProjectiles, inProjectile))
+        return;
+    AddOnce(mProjectiles, inProjectile);
+}
+
+void QVPhysicsWorld::RemoveProjectile(QVPhysicsObject* inProjectile)
+{
+    if (inProjectile)
+        RemoveFrom(mProjectiles, inProjectile);
+}
+
+void QVPhysicsWorld::AddPhantom(QVPhysicsObject* inPhantom)
+{
+    if (!inPhantom || IsListed(mPhantoms, inPhantom))
+        return;
+    AddOnce(mPhantoms, inPhantom);
+    if (inPhantom->IsSensor())
+        AddOnce(mSensors, inPhantom);
+    if (inPhantom->IsVisionSensor())
+        AddOnce(mVisionSensors, inPhantom);
+    if (inPhantom->IsPhysicsEffect())
+        AddOnce(mEffects, inPhantom);
+}
+
+void QVPhysicsWorld::RemovePhantom(QVPhysicsObject* inPhantom)
+{
+    if (!inPhantom || !IsListed(mPhantoms, inPhantom))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inPhantom);
+    RemoveFrom(mPhantoms, inPhantom);
+    // A removal below a cursor moves it back, so the round-robin skips nobody.
+    const int32_t sensor = RemoveFrom(mSensors, inPhantom);
+    if (sensor >= 0 && sensor < mSensorCursor)
+        --mSensorCursor;
+    const int32_t vision = RemoveFrom(mVisionSensors, inPhantom);
+    if (vision >= 0 && vision < mVisionSensorCursor)
+        --mVisionSensorCursor;
+    RemoveFrom(mEffects, inPhantom);
+}
+
+void QVPhysicsWorld::RemoveAllObjects()
+{
+    // Each object's ReleasePhysics calls the matching remove; anything it leaves is removed
+    // here, so the lists end empty whatever the objects do.
+    auto release = [this](QVArray<QVSmartReference<QVPhysicsObject>>& ioList, void (QVPhysicsWorld::*inRemove)(QVPhysicsObject*)) {
+        for (int32_t i = ioList.GetCount() - 1; i >= 0; --i)
+        {
+            if (i >= ioList.GetCount())
+                continue;
+            QVSmartReference<QVPhysicsObject> hold = ioList[i];
+            hold->ReleasePhysics(this);
+            (this->*inRemove)(hold.Get());
+        }
+    };
+    release(mActors, &QVPhysicsWorld::RemoveActor);
+    release(mBodies, &QVPhysicsWorld::RemoveBody);
+    release(mTerrains, &QVPhysicsWorld::RemoveTerrain);
+    release(mProjectiles, &QVPhysicsWorld::RemoveProjectile);
+    mSensors.Reset();
+    mVisionSensors.Reset();
+    mEffects.Reset();
+    mSensorCursor = 0;
+    mVisionSensorCursor = 0;
+    release(mPhantoms, &QVPhysicsWorld::RemovePhantom);
+}
+
+void QVPhysicsWorld::Step(float inDeltaTime)
+{
+    if (mpKitWorld)
+        mpKitWorld->Step(inDeltaTime);
+}
+
+void QVPhysicsWorld::EndSteps(float inRemainder)
+{
+    mStepRemainder = inRemainder;
+    mPoseTime = (mpKitWorld ? mpKitWorld->GetCurrentTime() : 0.0f) + inRemainder;
+    UpdateSensors();
+}

@@ -1,0 +1,99 @@
+#include "physics/QVPhysicsEntityInfo.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
+#include "platform/physics/QVKitCollidable.h"
+#include "platform/physics/QVKitWorld.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr float QV_PORTAL_MIN_FRACTION = 0.0001f;
+constexpr int32_t QV_SENSORS_PER_FRAME = 5;
+} // namespace
+
+void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection,
+                             float inLength, QVArray<QVPickResult>& ioResults, float inTravelled) const
+{
+    if (!mpKitWorld)
+        return;
+    const QVWorldspaceFrame* casterPlanet = inCaster ? inCaster->GetPhysicsPlanet() : nullptr;
+    QVPreciseVector o;
+    ToWorldLocalPosition(casterPlanet, inOrigin, o);
+    QVVector u;
+    ToWorldVector(casterPlanet, inDirection, u);
+    const QVPreciseVector span(static_cast<double>(u.x) * inLength, static_cast<double>(u.y) * inLength, static_cast<double>(u.z) * inLength);
+    const QVPreciseVector end = o + span;
+
+    std::vector<QVKitRayHit> hits;
+    mpKitWorld->CastRay({static_cast<float>(o.x), static_cast<float>(o.y), static_cast<float>(o.z)},
+                        {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)}, QV_LAYER_RAY, hits);
+    QVKitSortHits(hits);
+
+    for (const QVKitRayHit& hit : hits)
+    {
+        auto* object = static_cast<QVPhysicsObject*>(hit.mpCollidable ? hit.mpCollidable->GetUserObject() : nullptr);
+        const QVPhysicsEntityInfo* entity = object ? object->GetPhysicsEntity() : nullptr;
+        if (!entity || entity == inCaster)
+            continue;
+        if (entity->IsPhysicsPortal())
+        {
+            QVPhysicsWorld* farWorld = entity->GetLinkedPortalWorld();
+            if (hit.mFraction > QV_PORTAL_MIN_FRACTION && farWorld && farWorld != this)
+            {
+                // The ray goes on behind the portal; this world's later hits are hidden by it.
+                const float t = hit.mFraction * inLength;
+                const QVPreciseVector origin = inOrigin + QVPreciseVector(inDirection.x, inDirection.y, inDirection.z) * static_cast<double>(t);
+                farWorld->CastRay(inCaster, origin, inDirection, inLength - t, ioResults, inTravelled + t);
+                return;
+            }
+            continue;
+        }
+        QVPickResult& result = ioResults.AddDefault();
+        result.mEntityID = entity->GetPhysicsEntityID();
+        result.mpObject = object;
+        result.mpWorldspace = entity->GetPhysicsPlanet();
+        FromWorldLocalPosition(result.mpWorldspace, o + span * static_cast<double>(hit.mFraction), result.mPosition);
+        FromWorldVector(result.mpWorldspace, QVVector(hit.mNormal.x, hit.mNormal.y, hit.mNormal.z), result.mNormal);
+        result.mDistance = inTravelled + hit.mFraction * inLength;
+    }
+}
+
+void QVPhysicsWorld::UpdateSensors()
+{
+    // Five of each per frame, round-robin; a sensor may leave the lists while it runs.
+    const int32_t sensors = std::min(mSensors.GetCount(), QV_SENSORS_PER_FRAME);
+    for (int32_t i = 0; i < sensors; ++i)
+    {
+        if (mSensors.IsEmpty())
+            break;
+        if (mSensorCursor >= mSensors.GetCount())
+            mSensorCursor = 0;
+        QVSmartReference<QVPhysicsObject> sensor = mSensors[mSensorCursor];
+        sensor->Sense();
+        ++mSensorCursor;
+    }
+    const int32_t visionSensors = std::min(mVisionSensors.GetCount(), QV_SENSORS_PER_FRAME);
+    for (int32_t i = 0; i < visionSensors; ++i)
+    {
+        if (mVisionSensors.IsEmpty())
+            break;
+        if (mVisionSensorCursor >= mVisionSensors.GetCount())
+            mVisionSensorCursor = 0;
+        QVSmartReference<QVPhysicsObject> sensor = mVisionSensors[mVisionSensorCursor];
+        sensor->RefreshSight();
+        ++mVisionSensorCursor;
+    }
+}
+
+void QVPhysicsWorld::UpdateEffects(float inDeltaTime)
+{
+    // A copy: an effect may end itself (and leave the list) during its step.
+    const QVArray<QVSmartReference<QVPhysicsObject>> effects = mEffects;
+    for (const QVSmartReference<QVPhysicsObject>& effect : effects)
+    {
+        effect->StepEffect(effect->GetEffectAge() == 0.0f);
+        effect->SetEffectAge(effect->GetEffectAge() + inDeltaTime);
+    }
+}

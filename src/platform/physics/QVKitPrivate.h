@@ -1,0 +1,61 @@
+#pragma once
+
+// The layer's private view of Bullet: only the layer's .cpp files include this.
+
+#include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitShape.h"
+#include "platform/physics/QVKitTypes.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+inline btVector3 QVKitToBt(const QVKitVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion QVKitToBt(const QVKitQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline QVKitVec3 QVKitFromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline QVKitQuat QVKitFromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+inline btTransform QVKitMakeTransform(const QVKitVec3& inPosition, const QVKitQuat& inRotation)
+{
+    btQuaternion q = QVKitToBt(inRotation);
+    const btScalar length = q.length();
+    q = length > 0.0f ? q / length : btQuaternion::getIdentity();
+    return btTransform(q, QVKitToBt(inPosition));
+}
+
+inline bool QVKitIsFinite(const QVKitVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool QVKitIsFinite(const QVKitQuat& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 0.0f;
+}
+
+// Bullet's shape, and the arrays a mesh shape reads from (Bullet keeps pointers into them).
+struct QVKitShape::Private
+{
+    std::unique_ptr<btCollisionShape> mShape;
+    std::vector<btScalar> mVertices;
+    std::vector<int32_t> mIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> mMeshInterface;
+};
+
+// Bullet's body. Its user pointer is the QVKitBody (through QVKitCollidable).
+struct QVKitBody::Private
+{
+    explicit Private(const btRigidBody::btRigidBodyConstructionInfo& inInfo) : mBody(inInfo) {}
+    btRigidBody mBody;
+    QVKitShape* mpShape = nullptr; // one reference
+    int32_t mWorldIndex = -1;      // place in the world's body list
+};
+
+// Installs the counting allocator once; every entry that makes Bullet objects calls it first,
+// so no Bullet block is ever freed by an allocator other than the one that made it.
+void QVKitInstallAllocator();
+
+// The collidable behind a Bullet object (every object the layer adds carries one).
+inline QVKitCollidable* QVKitGetCollidable(const btCollisionObject* inObject)
+{
+    return static_cast<QVKitCollidable*>(inObject->getUserPointer());
+}

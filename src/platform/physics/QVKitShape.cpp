@@ -1,0 +1,111 @@
+#include "platform/physics/QVKitShape.h"
+
+#include "platform/physics/QVKitPrivate.h"
+#include "platform/physics/QVKitSystem.h"
+
+#include <cstring>
+
+QVKitShape* QVKitShape::CreateBox(const QVKitVec3& inHalfExtents, float inConvexRadius)
+{
+    QVKitInstallAllocator();
+    auto* data = new Private;
+    auto box = std::make_unique<btBoxShape>(QVKitToBt(inHalfExtents));
+    // btBoxShape keeps its faces at the half-extents and takes the margin from inside them.
+    box->setMargin(inConvexRadius);
+    data->mShape = std::move(box);
+    return new QVKitShape(QVKitShapeKind::Box, data);
+}
+
+QVKitShape* QVKitShape::CreateSphere(float inRadius)
+{
+    QVKitInstallAllocator();
+    auto* data = new Private;
+    data->mShape = std::make_unique<btSphereShape>(inRadius);
+    return new QVKitShape(QVKitShapeKind::Sphere, data);
+}
+
+QVKitShape* QVKitShape::CreateConvexHull(const QVKitVec3* inPoints, int32_t inCount, float inConvexRadius)
+{
+    QVKitInstallAllocator();
+    auto* data = new Private;
+    if (!inPoints || inCount <= 0)
+    {
+        data->mShape = std::make_unique<btEmptyShape>();
+        return new QVKitShape(QVKitShapeKind::Empty, data);
+    }
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (int32_t i = 0; i < inCount; ++i)
+        hull->addPoint(QVKitToBt(inPoints[i]), false);
+    hull->recalcLocalAabb();
+    hull->setMargin(inConvexRadius);
+    data->mShape = std::move(hull);
+    return new QVKitShape(QVKitShapeKind::ConvexHull, data);
+}
+
+QVKitShape* QVKitShape::CreateMesh(const void* inVertices, int32_t inVertexCount, int32_t inVertexStride, const void* inIndices,
+                                   int32_t inTriangleCount, int32_t inIndexStride, float inConvexRadius)
+{
+    QVKitInstallAllocator();
+    auto* data = new Private;
+    if (!inVertices || !inIndices || inVertexCount <= 0 || inTriangleCount <= 0 || inVertexStride < 12 || inIndexStride < 12)
+    {
+        data->mShape = std::make_unique<btEmptyShape>();
+        return new QVKitShape(QVKitShapeKind::Empty, data);
+    }
+    data->mVertices.resize(static_cast<size_t>(inVertexCount) * 3);
+    for (int32_t i = 0; i < inVertexCount; ++i)
+        std::memcpy(&data->mVertices[static_cast<size_t>(i) * 3], static_cast<const char*>(inVertices) + static_cast<size_t>(i) * inVertexStride,
+                    3 * sizeof(float));
+    data->mIndices.resize(static_cast<size_t>(inTriangleCount) * 3);
+    for (int32_t i = 0; i < inTriangleCount; ++i)
+    {
+        std::memcpy(&data->mIndices[static_cast<size_t>(i) * 3], static_cast<const char*>(inIndices) + static_cast<size_t>(i) * inIndexStride,
+                    3 * sizeof(int32_t));
+        for (int k = 0; k < 3; ++k)
+        {
+            const int32_t index = data->mIndices[static_cast<size_t>(i) * 3 + k];
+            if (index < 0 || index >= inVertexCount)
+            {
+                QVKitSystem::Warn(QV_KIT_WARN_BAD_SHAPE, "Mesh shape: a triangle index lies outside the vertices; the mesh is empty");
+                data->mVertices.clear();
+                data->mIndices.clear();
+                data->mShape = std::make_unique<btEmptyShape>();
+                return new QVKitShape(QVKitShapeKind::Empty, data);
+            }
+        }
+    }
+    data->mMeshInterface = std::make_unique<btTriangleIndexVertexArray>(
+        inTriangleCount, data->mIndices.data(), 3 * static_cast<int>(sizeof(int32_t)), inVertexCount, data->mVertices.data(),
+        3 * static_cast<int>(sizeof(btScalar)));
+    auto mesh = std::make_unique<btBvhTriangleMeshShape>(data->mMeshInterface.get(), true, true);
+    mesh->setMargin(inConvexRadius);
+    data->mShape = std::move(mesh);
+    return new QVKitShape(QVKitShapeKind::Mesh, data);
+}
+
+QVKitShape::~QVKitShape()
+{
+    delete mpPrivate;
+}
+
+void QVKitShape::Release()
+{
+    if (mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void QVKitShape::GetAabb(const QVKitVec3& inPosition, const QVKitQuat& inRotation, float inTolerance, QVKitVec3& outMin,
+                         QVKitVec3& outMax) const
+{
+    if (mKind == QVKitShapeKind::Empty)
+    {
+        // An empty shape's box is its origin.
+        outMin = outMax = inPosition;
+        return;
+    }
+    btVector3 low, high;
+    mpPrivate->mShape->getAabb(QVKitMakeTransform(inPosition, inRotation), low, high);
+    const btVector3 grow(inTolerance, inTolerance, inTolerance);
+    outMin = QVKitFromBt(low - grow);
+    outMax = QVKitFromBt(high + grow);
+}

@@ -1,0 +1,293 @@
+#include "platform/physics/QVKitWorld.h"
+
+#include "platform/physics/QVKitAction.h"
+#include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitGroupFilter.h"
+#include "platform/physics/QVKitSystem.h"
+#include "platform/physics/QVKitWorldPrivate.h"
+
+#include <algorithm>
+
+bool QVKitPairFilter::needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBroadphaseProxy* inProxyB) const
+{
+    const auto* a = static_cast<const btCollisionObject*>(inProxyA->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(inProxyB->m_clientObject);
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
+        return false;
+    if (!mpFilter)
+        return true;
+    const QVKitCollidable* ca = QVKitGetCollidable(a);
+    const QVKitCollidable* cb = QVKitGetCollidable(b);
+    return !ca || !cb || mpFilter->IsEnabled(ca->GetFilterInfo(), cb->GetFilterInfo());
+}
+
+QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
+{
+    QVKitInstallAllocator();
+    auto* world = new QVKitWorld;
+    world->mpPrivate = new Private;
+    Private& data = *world->mpPrivate;
+    data.mWorld = std::make_unique<QVKitBulletWorld>(*world, &data.mDispatcher, &data.mBroadphase, &data.mSolver, &data.mConfiguration);
+    data.mPairFilter.mpFilter = inDesc.mpFilter;
+    data.mWorld->getPairCache()->setOverlapFilterCallback(&data.mPairFilter);
+    data.mWorld->setGravity(QVKitToBt(inDesc.mGravity));
+    // Fixed bodies update their boxes when moved (SetPose, Shift), so a step updates only the
+    // boxes of awake bodies.
+    data.mWorld->setForceUpdateAllAabbs(false);
+    world->mpFilter = inDesc.mpFilter;
+    world->mBorderMin = inDesc.mMin;
+    world->mBorderMax = inDesc.mMax;
+    world->mContinuous = inDesc.mContinuous;
+    return world;
+}
+
+QVKitWorld::~QVKitWorld()
+{
+    delete mpPrivate;
+}
+
+void QVKitWorld::Destroy()
+{
+    if (mLocked)
+    {
+        // Step frees the world once its postponed operations have run.
+        mDestroyPending = true;
+        return;
+    }
+    while (!mBodies.empty())
+        RemoveBody(mBodies.back());
+    for (QVKitAction* action : mActions)
+        delete action;
+    mActions.clear();
+    delete this;
+}
+
+void QVKitWorld::GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const
+{
+    outMin = mBorderMin;
+    outMax = mBorderMax;
+}
+
+void QVKitWorld::AddBody(QVKitBody* inBody)
+{
+    if (!inBody)
+        return;
+    if (mLocked)
+    {
+        // Checked when it runs, against the membership of that moment. The body remembers the
+        // pending add, so destroying it meanwhile waits for the step too.
+        inBody->mpPendingWorld = this;
+        Postpone([this, inBody] {
+            inBody->mpPendingWorld = nullptr;
+            AddBody(inBody);
+        });
+        return;
+    }
+    if (inBody->mpWorld == this)
+        return;
+    if (inBody->mpWorld)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, "World: a body already in another world was refused");
+        return;
+    }
+    btRigidBody& body = inBody->mpPrivate->mBody;
+    if (mContinuous && inBody->mMotion != QVKitMotion::Fixed)
+    {
+        // Continuous collision once a step moves the body by half its smallest half-extent.
+        btVector3 low, high;
+        body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 half = (high - low) * 0.5f;
+        const float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
+        body.setCcdMotionThreshold(radius);
+        body.setCcdSweptSphereRadius(radius);
+    }
+    inBody->mpWorld = this;
+    inBody->mpPrivate->mWorldIndex = static_cast<int32_t>(mBodies.size());
+    mBodies.push_back(inBody);
+    mpPrivate->mWorld->addRigidBody(&body);
+    inBody->mInsideBorder = true;
+    inBody->mFixedMoved = false;
+    inBody->Activate();
+    TestBorder(*inBody);
+}
+
+void QVKitWorld::RemoveBody(QVKitBody* inBody)
+{
+    if (!inBody)
+        return;
+    if (mLocked)
+    {
+        // Also cancels an add postponed in the same step (the operations run in call order).
+        if (inBody->mpWorld == this || inBody->mpPendingWorld == this)
+            Postpone([this, inBody] { RemoveBody(inBody); });
+        return;
+    }
+    if (inBody->mpWorld != this)
+        return;
+    // The body's actions go with it.
+    for (size_t i = mActions.size(); i-- > 0;)
+        if (mActions[i]->GetBody() == inBody)
+        {
+            delete mActions[i];
+            mActions.erase(mActions.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    mpPrivate->mWorld->removeRigidBody(&inBody->mpPrivate->mBody);
+    const int32_t index = inBody->mpPrivate->mWorldIndex;
+    mBodies[static_cast<size_t>(index)] = mBodies.back();
+    mBodies[static_cast<size_t>(index)]->mpPrivate->mWorldIndex = index;
+    mBodies.pop_back();
+    inBody->mpPrivate->mWorldIndex = -1;
+    inBody->mpWorld = nullptr;
+}
+
+void QVKitWorld::AddAction(QVKitAction* inAction)
+{
+    if (!inAction)
+        return;
+    if (mLocked)
+    {
+        Postpone([this, inAction] { AddAction(inAction); });
+        return;
+    }
+    if (std::find(mActions.begin(), mActions.end(), inAction) == mActions.end())
+        mActions.push_back(inAction);
+}
+
+void QVKitWorld::RemoveAction(QVKitAction* inAction)
+{
+    if (mLocked)
+    {
+        Postpone([this, inAction] { RemoveAction(inAction); });
+        return;
+    }
+    auto it = std::find(mActions.begin(), mActions.end(), inAction);
+    if (it == mActions.end())
+        return;
+    mActions.erase(it);
+    delete inAction;
+}
+
+void QVKitWorld::RefreshFilter(QVKitBody& ioBody)
+{
+    // Re-making the proxy drops its pairs (and their contacts) and finds the allowed ones anew.
+    mpPrivate->mWorld->refreshBroadphaseProxy(&ioBody.mpPrivate->mBody);
+}
+
+void QVKitWorld::UpdateBroadphaseBox(QVKitBody& ioBody)
+{
+    mpPrivate->mWorld->updateSingleAabb(&ioBody.mpPrivate->mBody);
+}
+
+void QVKitWorld::TestBorder(QVKitBody& ioBody)
+{
+    // The shape's box under the body's pose, tolerance 0 (not the broadphase box, which Bullet
+    // grows by its contact threshold and the step's motion).
+    const btRigidBody& body = ioBody.mpPrivate->mBody;
+    btVector3 low, high;
+    if (ioBody.mpPrivate->mpShape->GetKind() == QVKitShapeKind::Empty)
+        low = high = body.getWorldTransform().getOrigin();
+    else
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), low, high);
+    const bool inside = low.x() >= mBorderMin.x && low.y() >= mBorderMin.y && low.z() >= mBorderMin.z && high.x() <= mBorderMax.x &&
+                        high.y() <= mBorderMax.y && high.z() <= mBorderMax.z;
+    if (inside)
+    {
+        ioBody.mInsideBorder = true;
+        return;
+    }
+    if (!ioBody.mInsideBorder)
+        return;
+    ioBody.mInsideBorder = false;
+    if (mpBorderListener)
+        mpBorderListener->OnLeftBroadphase(ioBody);
+}
+
+QVKitVec3 QVKitWorld::Shift(const QVKitVec3& inRequest)
+{
+    if (mLocked)
+    {
+        Postpone([this, inRequest] { Shift(inRequest); });
+        return inRequest;
+    }
+    const btVector3 e = QVKitToBt(inRequest);
+    btDiscreteDynamicsWorld& world = *mpPrivate->mWorld;
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        btCollisionObject* object = objects[i];
+        object->getWorldTransform().getOrigin() += e;
+        btTransform interpolation = object->getInterpolationWorldTransform();
+        interpolation.getOrigin() += e;
+        object->setInterpolationWorldTransform(interpolation);
+        // Moving the proxy keeps its pairs: every box moves by the same amount.
+        world.updateSingleAabb(object);
+    }
+    btDispatcher* dispatcher = world.getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+    {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            btManifoldPoint& point = manifold->getContactPoint(p);
+            point.m_positionWorldOnA += e;
+            point.m_positionWorldOnB += e;
+        }
+    }
+    return QVKitFromBt(e);
+}
+
+void QVKitWorld::Step(float inDeltaTime)
+{
+    if (!(inDeltaTime > 0.0f) || mLocked)
+        return;
+    if (QVKitSystem::TakeTestFault(QV_KIT_FAULT_WARNING_ON_NEXT_STEP))
+        QVKitSystem::Warn(QV_KIT_WARN_TEST_FAULT, "World step: warning made on purpose by a test");
+
+    mLocked = true;
+    mHasTimeFactors = false;
+    // Keyframes, actions, collision, solver, clamps and integration run inside Bullet's step
+    // (QVKitBulletWorld); no substeps.
+    mpPrivate->mWorld->stepSimulation(inDeltaTime, 0);
+    if (mHasTimeFactors)
+        for (QVKitBody* body : mBodies)
+            if (body->mTimeFactor != 1.0f && body->mTimeFactor > 0.0f && body->mMotion != QVKitMotion::Fixed)
+            {
+                btRigidBody& rigid = body->mpPrivate->mBody;
+                rigid.setLinearVelocity(rigid.getLinearVelocity() / body->mTimeFactor);
+                rigid.setAngularVelocity(rigid.getAngularVelocity() / body->mTimeFactor);
+            }
+    mTime += inDeltaTime;
+
+    // Border test: moving bodies, and fixed ones moved since their last test. A listener may
+    // queue work; it runs after the unlock.
+    for (size_t i = 0; i < mBodies.size(); ++i)
+    {
+        QVKitBody& body = *mBodies[i];
+        if (body.mMotion == QVKitMotion::Fixed)
+        {
+            if (!body.mFixedMoved)
+                continue;
+            body.mFixedMoved = false;
+        }
+        else if (!body.IsActive())
+            continue;
+        TestBorder(body);
+    }
+    mLocked = false;
+    RunPostponed();
+    if (mDestroyPending)
+        Destroy();
+}
+
+void QVKitWorld::RunPostponed()
+{
+    // Operations may queue more (a postponed add re-checks its own state); run until empty.
+    std::vector<std::function<void()>> operations;
+    while (!mPostponed.empty())
+    {
+        operations.swap(mPostponed);
+        for (std::function<void()>& operation : operations)
+            operation();
+        operations.clear();
+    }
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/physics/QVKitTypes.h"
+
+#include <functional>
+#include <vector>
+
+class QVKitAction;
+class QVKitBody;
+class QVKitCollidable;
+class QVKitGroupFilter;
+class QVKitShape;
+
+struct QVKitWorldDesc
+{
+    // The broadphase box, which is also the border; world-local.
+    QVKitVec3 mMin{-25000.0f, -25000.0f, -25000.0f};
+    QVKitVec3 mMax{25000.0f, 25000.0f, 25000.0f};
+    QVKitVec3 mGravity;
+    // Continuous collision for fast non-debris bodies.
+    bool mContinuous = true;
+    // Not owned; may be shared between worlds. Null lets every pair collide.
+    QVKitGroupFilter* mpFilter = nullptr;
+};
+
+// Told when a body's box leaves the border, once per inside-to-outside change.
+class QVKitBorderListener
+{
+public:
+    virtual ~QVKitBorderListener() = default;
+    virtual void OnLeftBroadphase(QVKitCollidable& ioCollidable) = 0;
+};
+
+// One ray hit: a convex collidable or one mesh triangle crossed (back faces too). The normal
+// faces the ray's origin.
+struct QVKitRayHit
+{
+    float mFraction = 1.0f;
+    QVKitVec3 mNormal;
+    QVKitCollidable* mpCollidable = nullptr;
+    int32_t mLeafIndex = -1; // the mesh triangle; -1 for a convex shape
+};
+
+// One shape-cast hit at first impact: the position on the hit surface, the normal out of it.
+struct QVKitCastHit
+{
+    float mFraction = 1.0f;
+    QVKitVec3 mPosition;
+    QVKitVec3 mNormal;
+    QVKitCollidable* mpCollidable = nullptr;
+    int32_t mLeafIndex = -1;
+};
+
+// Nearest first; equal fractions keep their order.
+void QVKitSortHits(std::vector<QVKitRayHit>& ioHits);
+void QVKitSortHits(std::vector<QVKitCastHit>& ioHits);
+
+// A simulation space. Used by one thread at a time; worlds are independent of each other.
+//
+// Step order (dt): lock; keyframed bodies move by their velocities; actions run (in the order
+// added, awake bodies only) and velocities are scaled by the bodies' time factors; velocity
+// integration, broadphase through the filter, narrowphase; islands and solver; speed clamps;
+// position integration with continuous collision; activation; the time-factor scaling is
+// undone and the time advances; the border test; unlock, then the operations postponed during
+// the step run in call order.
+class QVKitWorld
+{
+public:
+    // Cannot fail.
+    static QVKitWorld* Create(const QVKitWorldDesc& inDesc);
+    // Takes out the remaining bodies (not freed) and frees the actions. Postponed while locked.
+    void Destroy();
+
+    // One internal step; dt <= 0 does nothing.
+    void Step(float inDeltaTime);
+    // The float sum of the steps since creation.
+    float GetCurrentTime() const { return mTime; }
+    // True inside Step, until the postponed operations start.
+    bool IsLocked() const { return mLocked; }
+
+    // Adding activates the body and tests the border (the listener may fire before the call
+    // returns). A second add or an absent remove does nothing; a body in another world is
+    // refused with a warning. Removing drops the body's actions. Postponed while locked.
+    void AddBody(QVKitBody* inBody);
+    void RemoveBody(QVKitBody* inBody);
+    int32_t GetBodyCount() const { return static_cast<int32_t>(mBodies.size()); }
+    const std::vector<QVKitBody*>& GetBodies() const { return mBodies; }
+
+    // The world owns the action once added; removing frees it. Postponed while locked.
+    void AddAction(QVKitAction* inAction);
+    void RemoveAction(QVKitAction* inAction);
+
+    void SetBorderListener(QVKitBorderListener* inListener) { mpBorderListener = inListener; }
+    void GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const;
+    QVKitGroupFilter* GetFilter() const { return mpFilter; }
+
+    // Moves every body (any motion, awake or asleep), its interpolation pose, its broadphase
+    // box and every stored contact point by the request, in floats, and returns that applied
+    // shift. The border stays put; no pair is lost; sleepers stay asleep. Postponed while
+    // locked (the request is returned).
+    QVKitVec3 Shift(const QVKitVec3& inRequest);
+
+    // Appends every hit of the segment that passes the filter against inFilterInfo, unsorted.
+    // A miss leaves the list unchanged.
+    void CastRay(const QVKitVec3& inFrom, const QVKitVec3& inTo, uint32_t inFilterInfo, std::vector<QVKitRayHit>& ioHits) const;
+    // Sweeps a convex shape from the pose to inTo and appends every collidable it meets, at
+    // first impact, unsorted. inIgnore (may be null) is left out.
+    void CastShape(const QVKitShape& inShape, const QVKitVec3& inFrom, const QVKitQuat& inRotation, const QVKitVec3& inTo,
+                   uint32_t inFilterInfo, float inAllowedPenetration, const QVKitCollidable* inIgnore,
+                   std::vector<QVKitCastHit>& ioHits) const;
+
+    // --- for the layer's own files ---
+    struct Private;
+    Private* GetPrivate() const { return mpPrivate; }
+    void Postpone(std::function<void()> inOperation) { mPostponed.push_back(std::move(inOperation)); }
+    void RefreshFilter(QVKitBody& ioBody);
+    void UpdateBroadphaseBox(QVKitBody& ioBody);
+    // Step points run by Bullet's step (see the order above).
+    void RunKeyframes(float inDeltaTime);
+    void RunActions(float inDeltaTime);
+    void RunPostSolve();
+
+private:
+    QVKitWorld() = default;
+    ~QVKitWorld();
+    void TestBorder(QVKitBody& ioBody);
+    void RunPostponed();
+
+    Private* mpPrivate = nullptr;
+    QVKitGroupFilter* mpFilter = nullptr;
+    QVKitBorderListener* mpBorderListener = nullptr;
+    std::vector<QVKitBody*> mBodies;
+    std::vector<QVKitAction*> mActions;
+    std::vector<std::function<void()>> mPostponed;
+    QVKitVec3 mBorderMin;
+    QVKitVec3 mBorderMax;
+    float mTime = 0.0f;
+    bool mLocked = false;
+    bool mContinuous = true;
+    bool mDestroyPending = false;
+    bool mHasTimeFactors = false;
+};

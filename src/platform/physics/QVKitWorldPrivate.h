@@ -1,0 +1,44 @@
+#pragma once
+
+// The world's Bullet side; only the layer's .cpp files include this.
+
+#include "platform/physics/QVKitPrivate.h"
+#include "platform/physics/QVKitWorld.h"
+
+class QVKitGroupFilter;
+
+// Broadphase pairs through the group filter: never between two non-dynamic bodies.
+class QVKitPairFilter : public btOverlapFilterCallback
+{
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBroadphaseProxy* inProxyB) const override;
+    const QVKitGroupFilter* mpFilter = nullptr;
+};
+
+// Bullet's discrete world with the layer's step points in its single step.
+class QVKitBulletWorld : public btDiscreteDynamicsWorld
+{
+public:
+    QVKitBulletWorld(QVKitWorld& inOwner, btDispatcher* inDispatcher, btBroadphaseInterface* inBroadphase,
+                     btConstraintSolver* inSolver, btCollisionConfiguration* inConfiguration)
+        : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration), mrOwner(inOwner)
+    {
+    }
+
+protected:
+    void saveKinematicState(btScalar inTimeStep) override;
+    void internalSingleStepSimulation(btScalar inTimeStep) override;
+
+private:
+    QVKitWorld& mrOwner;
+};
+
+struct QVKitWorld::Private
+{
+    btDefaultCollisionConfiguration mConfiguration;
+    btCollisionDispatcher mDispatcher{&mConfiguration};
+    btDbvtBroadphase mBroadphase;
+    btSequentialImpulseConstraintSolver mSolver;
+    QVKitPairFilter mPairFilter;
+    std::unique_ptr<QVKitBulletWorld> mWorld;
+};
