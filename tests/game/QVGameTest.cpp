@@ -1,10 +1,8 @@
-#include "shell/QVContextsGame.h"
+#include "game/QVGame.h"
 
-#include "QVScopedWorkingFolder.h"
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
-#include "planets/QVGenerationContext.h"
-#include "render/QVRenderContext.h"
+#include "shell/QVScopedWorkingFolder.h"
 #include "runtime/QVContextBlock.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
@@ -47,7 +45,7 @@ int IndexOf(const std::vector<std::string>& inLines, const std::string& inText)
     return found == inLines.end() ? -1 : static_cast<int>(found - inLines.begin());
 }
 
-class QVContextsGameTest : public testing::Test
+class QVGameTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -71,8 +69,7 @@ protected:
     static void RunGame(uint32_t inProcessorCount)
     {
         QVRunGame(QVArray<QVString>(), [inProcessorCount]() -> QVGameInterface* {
-            return new QVContextsGame(new QVGameplayContext(), new QVRenderContext(), new QVGenerationContext(),
-                                      inProcessorCount);
+            return new QVGame(inProcessorCount);
         });
     }
 
@@ -84,7 +81,7 @@ protected:
 // The whole run on the three real contexts, with and without a render thread: start-up, frames
 // until the window is closed (a screenshot request on the way reaches the render context's
 // frame), shut-down, and the log's start and end lines.
-TEST_F(QVContextsGameTest, RunsFramesUntilTheWindowIsClosed)
+TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
 {
     for (uint32_t processors : {1u, 8u})
     {
@@ -122,7 +119,7 @@ TEST_F(QVContextsGameTest, RunsFramesUntilTheWindowIsClosed)
 
 // A window that cannot be made ends the run at its first pump; the game still shuts down in
 // order and the log is closed.
-TEST_F(QVContextsGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
+TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 {
     QVOSWindow::ForceCreateFailure(true);
     RunGame(8);
