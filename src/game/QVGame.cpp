@@ -187,6 +187,12 @@ void QVGame::Shutdown()
     // The input's destructor stops the gamepad's vibration.
     mpInput = nullptr;
     mpServices->ShutdownPhysicsThreads();
+    // A game whose start-up never ran has no contexts to stop.
+    if (!mpGameplay || !mpRender || !mpGeneration)
+    {
+        QVClearGameWindow();
+        return;
+    }
 
     QVContext::StopContexts({mpGeneration, mpGameplay, mpRender});
     QVContentManager::Get().Cleanup();
