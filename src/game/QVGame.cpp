@@ -262,6 +262,7 @@ void QVGame::WaitForGenerationFrame()
 {
     const int64_t start = QVTimer::Now();
     const double frequency = static_cast<double>(mpTimer->GetFrequency() > 0 ? mpTimer->GetFrequency() : 1);
+    const bool sleep = mpGameplay->IsRelaxCPUUsageOn();
     for (;;)
     {
         mpGameplay->ProcessMessages();
@@ -276,6 +277,7 @@ void QVGame::WaitForGenerationFrame()
             QV_REPORT_ERROR("Timed out waiting for the generation context before a reset");
             return;
         }
+        mpGameplay->RelaxCPUStep(sleep);
     }
 }
 

@@ -27,6 +27,8 @@ namespace
 // The main routine asks the debug interface once per pass what it wants; the test uses that
 // moment to count the passes and to press keys: Print Screen on pass 2, closing on pass 6.
 int sPass = 0;
+// When set, the pass that presses Print Screen also resets the contexts as a load would.
+bool sResetOnPass2 = false;
 
 void PostMessageToWindow(uint32_t inMessage, uint64_t inFirst)
 {
@@ -43,6 +45,8 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
     ++sPass;
     if (sPass == 2)
         PostMessageToWindow(QV_WM_KEYUP, QV_VK_SNAPSHOT);
+    if (sPass == 2 && sResetOnPass2)
+        QVGame::Get()->ResetContexts();
     if (sPass == 6)
         PostMessageToWindow(QV_WM_CLOSE, 0);
 }
@@ -111,6 +115,7 @@ protected:
     void TearDown() override
     {
         QVSetInputCaptureQuery(nullptr);
+        sResetOnPass2 = false;
         QVOSWindow::ForceCreateFailure(false);
         QVResetWindowFlags();
     }
@@ -312,4 +317,25 @@ TEST_F(QVGameTest, EntityFactoryChoosesTheClassByEntityType)
     EXPECT_TRUE(mReports.Contains("No entity class for EntityType: Door"));
     for (int32_t kind = 0; kind < static_cast<int32_t>(QVGame::EntityKind::Count); ++kind)
         QVGame::SetEntityConstructor(static_cast<QVGame::EntityKind>(kind), nullptr);
+}
+
+// A reset between frames, with and without a render thread: the generation context gets its
+// reset message after finishing a frame, and the frames go on in lock-step afterwards.
+TEST_F(QVGameTest, ResetContextsReachesTheGenerationContextBetweenFrames)
+{
+    for (uint32_t processors : {3u, 4u})
+    {
+        SCOPED_TRACE(processors);
+        QVScopedWorkingFolder folder;
+        QVReportRecorder reports;
+        sPass = 0;
+        sResetOnPass2 = true;
+        QVResetWindowFlags();
+        RunGame(processors);
+        EXPECT_EQ(sPass, 6);
+        // The generation side does not reset anything yet: its base handler reports the type.
+        EXPECT_TRUE(reports.Contains("Unrecognized message type for Generation: QV_MESSAGE_RESET_CONTEXT"));
+        EXPECT_FALSE(reports.Contains("Timed out waiting for the generation context before a reset"));
+        EXPECT_EQ(folder.ReadLog().back(), "END LOG");
+    }
 }

@@ -37,6 +37,12 @@ public:
         return text;
     }
 
+    void StartPhysics(QVGameplayContext&) override { Record("StartPhysics"); }
+    void ApplyAudioOptions(QVGameplayContext&) override { Record("ApplyAudioOptions"); }
+    void ApplyKeyBindings(QVGameplayContext&) override { Record("ApplyKeyBindings"); }
+    void ScanTextures() override { Record("ScanTextures"); }
+    void SavePersistentInfo(QVGameplayContext&) override { Record("SavePersistentInfo"); }
+    void OnScenesScriptsReloaded() override { Record("OnScenesScriptsReloaded"); }
     void UpdateAudio(float inRealSeconds) override { Record("UpdateAudio " + Seconds(inRealSeconds)); }
     QVID GetCurrentSceneID() override { return mHasScene ? mSceneID : QVID::None(); }
     bool HasCurrentScene() override { return mHasScene; }
