@@ -2,6 +2,7 @@
 
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
+#include "content/QVContentManager.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayServices.h"
 #include "planets/QVGenerationContext.h"
@@ -134,6 +135,9 @@ public:
     }
     ~QVGameplayFixture()
     {
+        // The process-wide content manager holds script tables of the gameplay state (the
+        // editor data): they go before the state does, as at the game's shut-down.
+        QVContentManager::Get().Cleanup();
         mGameplay.SetServices(nullptr);
         QVContextBlock::GetForThread() = mSavedBlock;
     }
