@@ -302,12 +302,12 @@ TEST_F(QVGameTest, EntityFactoryChoosesTheClassByEntityType)
     {
         SCOPED_TRACE(code);
         const QVScriptVar table = evaluate(code);
-        QVObject* made = game.CreateEntityFromScript(table);
-        ASSERT_NE(made, nullptr);
-        QVFactoryProbe* probe = static_cast<QVFactoryProbe*>(made);
+        // The caller takes the new entity over.
+        const QVSmartReference<QVObject> made(game.CreateEntityFromScript(table));
+        ASSERT_NE(made.Get(), nullptr);
+        const QVFactoryProbe* probe = static_cast<const QVFactoryProbe*>(made.Get());
         EXPECT_EQ(probe->mKind, kind);
         EXPECT_TRUE(probe->mTable.IsTable());
-        made->Release();
     }
     EXPECT_EQ(game.CreateEntityFromScript(evaluate("'Vehicle'")), nullptr);
     EXPECT_TRUE(mReports.Contains("Entity class is not a table but a String"));
