@@ -1,23 +1,47 @@
 #include "game/QVGameplayContext.h"
 
+#include "content/QVContentManager.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayServices.h"
 #include "runtime/QVDirectoryKeys.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVID.h"
+#include "runtime/QVLog.h"
 #include "runtime/QVScript.h"
+#include "runtime/QVScriptVar.h"
 #include "shell/QVFileSystem.h"
+#include "shell/QVInput.h"
 
-QVGameplayContext::QVGameplayContext() : QVContext(QV_KIND_GAMEPLAY) {}
+namespace
+{
+// The do-nothing services the context uses until a part installs its own.
+QVGameplayServices& GetDefaultServices()
+{
+    static QVGameplayServices services;
+    return services;
+}
+
+// inFolder (which may end in a separator) joined with inName by one separator.
+QVString JoinPath(const QVString& inFolder, const char* inName)
+{
+    const std::string& folder = inFolder.GetStd();
+    if (!folder.empty() && folder.back() == '\\')
+        return inFolder + inName;
+    return inFolder + "\\" + inName;
+}
+} // namespace
+
+QVGameplayContext::QVGameplayContext() : QVContext(QV_KIND_GAMEPLAY), mpServices(&GetDefaultServices()) {}
 
 QVGameplayContext::~QVGameplayContext()
 {
     StopThread();
+    mpServices->StopPhysics(*this);
 }
 
-void QVGameplayContext::Init()
+void QVGameplayContext::SetServices(QVGameplayServices* inServices)
 {
-    QVContext::Init();
-    // The base only: the folders were prepared and the options loaded when the owner made the
-    // script state, and the temporary files made since must stay.
-    QVContext::InitScriptState();
-    ReloadScripts();
+    mpServices = inServices ? inServices : &GetDefaultServices();
 }
 
 void QVGameplayContext::InitScriptState()
@@ -32,11 +56,90 @@ void QVGameplayContext::InitScriptState()
     // The options file fills "Options" before anything reads them; a failure is reported by
     // the script layer and start-up goes on with the readers' defaults.
     GetScript()->RunFile(GetDirectoryName(QV_DIR_SCRIPTDATA_PARTIAL) + GetName() + "\\QVOptions.lua");
+    mpServices->SetCurrentProfile(*this);
 }
 
-void QVGameplayContext::Update() {}
-
-bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
+void QVGameplayContext::InitMods()
 {
-    return QVContext::HandleMessage(inMessage);
+    mpServices->InitMods(*this);
+    // The data files the mods replace are known before the localization and the textures load.
+    QVContentManager::Get().SetModPaths(GetModFolders());
+}
+
+void QVGameplayContext::Init()
+{
+    QVContext::Init();
+    // The base only: the folders were prepared and the options loaded when the owner made the
+    // script state, and the temporary files made since must stay.
+    QVContext::InitScriptState();
+    mpServices->StartPhysics(*this);
+    ReloadScripts();
+    LoadUserScript();
+
+    if (QVGame* game = QVGame::Get())
+        game->GetInput().LoadOptions();
+    mpServices->ApplyAudioOptions(*this);
+    mpServices->ApplyKeyBindings(*this);
+
+    QVLog::Write("Load Editor Data");
+    LoadEditorData();
+    QVLog::Write("Load Textures");
+    mpServices->ScanTextures();
+    QVLog::Write("Verify Shader Cache");
+    QVLog::Write("Start Game");
+    // A missing function is skipped; a failing one is reported by the script layer.
+    if (QVScript* script = GetScript())
+        script->GetGlobals().CallMemberFunction("QVOnStartGame");
+    mpServices->SavePersistentInfo(*this);
+    mGameStarted = true;
+}
+
+void QVGameplayContext::LoadUserScript()
+{
+    // The player's own script, run after the game's scripts so it can change them. It is code
+    // from a folder the player writes, run as the player asked; nothing else there is run.
+    const QVString path = JoinPath(GetDirectoryName(QV_DIR_USERDATA), "UserScript.lua");
+    if (!QVFileExists(path))
+        return;
+    QVArray<QVString> files;
+    files.Add(path);
+    LoadScripts(files, false, false);
+}
+
+void QVGameplayContext::LoadEditorData()
+{
+    QVScript* script = GetScript();
+    if (!script)
+        return;
+    const QVString path = JoinPath(GetDirectoryName(QV_DIR_SCRIPTDATA_PARTIAL), "QVEditorData.lua");
+    const QVScriptVar data = script->GetGlobals().CallMemberFunction("QVLoadLuaDataFile", path, 1);
+    // No file (or one that does not return a table) leaves the records as they are.
+    if (data.IsTable())
+        QVContentManager::Get().LoadDataScripts(data, *script);
+}
+
+void QVGameplayContext::DownloadFile(const QVString& inURL)
+{
+    mDownloads.Add(inURL, GetTempFilename() + "tmp");
+}
+
+float QVGameplayContext::GetLoadingPercent() const
+{
+    const int32_t total = mGenerationTotal + mRenderTotal;
+    const int32_t pending = mGenerationPending + mRenderPending;
+    return total != 0 ? static_cast<float>(total - pending) / static_cast<float>(total) : 0.0f;
+}
+
+void QVGameplayContext::UpdateDebugInfo()
+{
+    if (!IsDebugInfoOn())
+        return;
+    SetDebugInfo("Loading", QVString(mGenerationPending + mRenderPending) + " / " +
+                                QVString(mGenerationTotal + mRenderTotal));
+    SetDebugInfo("Script mem (Gameplay)", GetScript() ? GetScript()->GetMemoryKilobytes() : 0);
+    SetDebugInfo("Count: ID", static_cast<int32_t>(QVID::GetNextValue()));
+    for (const char* name : {"Havok Memory (Allocated)", "Havok Memory (In Use)", "Havok Memory (In Use Peak)",
+                             "Havok Memory (Available)", "Havok Memory (Available Total)"})
+        SetDebugInfo(name, static_cast<int32_t>(mpServices->GetPhysicsMemory(name)));
+    SetDebugInfo("Count: Seeds", mpServices->GetSeedCount());
 }

@@ -141,6 +141,10 @@ public:
     // Hands each outbox (for kinds 0, 1, 2 in this order) to the context of that kind in the
     // calling thread's block with one inbox lock, and empties it.
     void FlushOutgoingMessages();
+    // Removes every message of the type from the inbox under the inbox lock, keeping the order of
+    // the others, and appends them to outMessages in their order; the caller owns them. For a
+    // thread that waits for one reply without processing its inbox. Any thread.
+    void TakeInboxMessagesOfType(QVEnum inType, QVArray<QVMessage*>& outMessages);
 
     // --- frames ---
 
@@ -278,6 +282,9 @@ protected:
     // Contexts whose frames must not be paced (render, generation) clear it in their
     // constructors.
     void SetLimitFrameRate(bool inLimit) { mLimitFrameRate = inLimit; }
+    // Replaces the frame's delta (seconds) for the rest of the frame: a context that scales or
+    // pauses its time stores the scaled delta back for the code after its update.
+    void SetFrameDelta(float inSeconds) { mFrameDelta = inSeconds; }
 
 private:
     struct ProfileSection

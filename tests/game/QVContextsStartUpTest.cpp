@@ -1,6 +1,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
+#include "content/QVContentManager.h"
 #include "game/QVGameplayContext.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
@@ -128,6 +129,8 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
         EXPECT_EQ(CountThreadsNamed("Generation"), 1);
 
         QVContext::StopContexts({&gameplay, &render, &generation});
+        // The editor data's script tables go before the gameplay state, as at the game's shut-down.
+        QVContentManager::Get().Cleanup();
         EXPECT_FALSE(render.HasThread());
         EXPECT_FALSE(generation.HasThread());
         // The threads are gone: the render context's state may be read here.

@@ -14,7 +14,7 @@ TEST(QVGameplayContext, IsKindZeroNamedGameplayAndPaced)
         EXPECT_STREQ(context.GetName(), "Gameplay");
         EXPECT_TRUE(context.GetLimitFrameRate()) << "only the gameplay context is paced";
 
-        // Until the gameplay handler learns its message types, every one is unrecognised.
+        // A type the gameplay handler does not know reaches the base, which reports it.
         QVReportRecorder recorder;
         context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GAMEPLAY"));
         context.ProcessMessages();

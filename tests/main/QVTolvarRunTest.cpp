@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -108,6 +109,35 @@ TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
     EXPECT_NE(log.find("VERSION ID: 1060500"), std::string::npos);
     EXPECT_NE(log.find("Command line: \"--default_video_adapter\""), std::string::npos);
     EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos);
+    // The start-up and shut-down lines of the game object and the contexts, in their order.
+    std::vector<std::string> lines;
+    {
+        std::istringstream stream(log);
+        for (std::string line; std::getline(stream, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const size_t tag = line.find("\t: ");
+            lines.push_back(tag == std::string::npos ? line : line.substr(tag + 3));
+        }
+    }
+    const char* const order[] = {
+        "GAME INIT", "Static Inits", "Create Contexts", "GameplayContext Init Script State",
+        "Localized strings loaded", "Shader compiler created", "RenderContext Init Script State",
+        "GenerationContext Init Script State", "RENDER CONTEXT INIT", "GENERATION CONTEXT INIT",
+        "GAMEPLAY CONTEXT INIT", "Loading Script: Scripts\\Gameplay\\QVGame.lua", "Load Editor Data",
+        "Load Textures", "Verify Shader Cache", "Start Game", "Load Texture Images", "BEGIN GAME",
+        "GenerationContext Thread Start", "GAME SHUTDOWN", "GenerationContext Stop", "GameplayContext Stop",
+        "Cleanup Content Manager", "Static Cleanups", "Finished Static Cleanups", "END LOG"};
+    auto next = lines.begin();
+    for (const char* expected : order)
+    {
+        const auto found = std::find(next, lines.end(), std::string(expected));
+        ASSERT_NE(found, lines.end()) << "missing or out of order: " << expected << "\n" << log;
+        next = found + 1;
+    }
+    EXPECT_EQ(log.find("<ERROR>"), std::string::npos) << "a run of the default content reports nothing";
+
     const std::string ending = "END LOG\r\n";
     ASSERT_GE(log.size(), ending.size());
     EXPECT_EQ(log.substr(log.size() - ending.size()), ending) << "the last line";

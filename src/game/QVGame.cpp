@@ -1,0 +1,293 @@
+#include "game/QVGame.h"
+
+#include "content/QVContentManager.h"
+#include "content/QVPalette.h"
+#include "game/QVGameServices.h"
+#include "game/QVGameplayContext.h"
+#include "game/QVGameplayMessages.h"
+#include "planets/QVGenerationContext.h"
+#include "render/QVRenderContext.h"
+#include "rules/QVSLTable.h"
+#include "runtime/QVContextBlock.h"
+#include "runtime/QVDirectoryKeys.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVMessage.h"
+#include "runtime/QVRefPreciseVector.h"
+#include "runtime/QVRefVector.h"
+#include "runtime/QVScopedCurrentContext.h"
+#include "runtime/QVScriptVar.h"
+#include "shell/QVInput.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <thread>
+
+namespace
+{
+QVGame* sGame = nullptr;
+
+QVGameServices& GetDefaultServices()
+{
+    static QVGameServices services;
+    return services;
+}
+} // namespace
+
+QVGame::QVGame() : QVGame(std::thread::hardware_concurrency()) {}
+
+QVGame::QVGame(uint32_t inProcessorCount)
+    : mpTimer(new QVTimer())
+    , mpInput(new QVInput())
+    , mpServices(&GetDefaultServices())
+{
+    sGame = this;
+    QVLog::Write("Number of Cores: ", static_cast<int>(inProcessorCount));
+    // Three processors are not enough for a render thread beside the main and generation ones.
+    mMultithreaded = inProcessorCount > 3;
+}
+
+QVGame::~QVGame()
+{
+    // Normally Shutdown deleted the contexts already; a game that never ran still owns them.
+    for (QVContext* context : {static_cast<QVContext*>(mpGeneration), static_cast<QVContext*>(mpGameplay),
+                               static_cast<QVContext*>(mpRender)})
+        if (context)
+            DeleteContext(context);
+    mpInput = nullptr;
+    if (sGame == this)
+        sGame = nullptr;
+}
+
+QVGame* QVGame::Get()
+{
+    return sGame;
+}
+
+void QVGame::SetServices(QVGameServices* inServices)
+{
+    mpServices = inServices ? inServices : &GetDefaultServices();
+}
+
+QVContext* QVGame::GetGameplayContext()
+{
+    return mpGameplay;
+}
+
+void QVGame::Init()
+{
+    QVLog::Write();
+    QVLog::Write("GAME INIT");
+    QVLog::Write("Static Inits");
+    mpServices->ResetStatics();
+
+    QVLog::Write("Create Contexts");
+    mpGameplay = new QVGameplayContext();
+    mpRender = new QVRenderContext();
+    mpGeneration = new QVGenerationContext();
+    QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
+    for (QVContext* context : contexts)
+        context->SetContexts(mpGameplay, mpRender, mpGeneration);
+    QVContextBlock::GetForThread() = QVContextBlock{mpGameplay, mpGameplay, mpRender, mpGeneration};
+
+    mpInput->DetectGamepads();
+
+    // The gameplay script state comes first: it loads the options and the player's profile
+    // that the mods, the window and the other contexts read.
+    mpGameplay->InitScriptState();
+    mpGameplay->InitMods();
+    QVContentManager::Get().LoadLocalization(QVContext::GetDirectoryName(QV_DIR_LOCALIZATION) + "Localization.csv");
+    mpServices->CreateShaderCompiler();
+    QVLog::Write("Shader compiler created");
+
+    for (QVContext* context : {static_cast<QVContext*>(mpRender), static_cast<QVContext*>(mpGeneration)})
+    {
+        QVScopedCurrentContext current(context);
+        context->InitScriptState();
+        context->GetModFolders() = mpGameplay->GetModFolders();
+    }
+
+    CreateWindowFromOptions();
+    mpServices->InitDebugInterface(QVGetGameWindow());
+
+    // Each context takes the messages posted to it during start-up (options among them) before
+    // its Init, so that what they set is in place when Init reads it. The gameplay context goes
+    // last: its start calls the scripts' "QVOnStartGame", which may already ask the others.
+    {
+        QVScopedCurrentContext current(mpRender);
+        mpRender->ProcessMessages();
+        mpRender->Init();
+    }
+    {
+        QVScopedCurrentContext current(mpGeneration);
+        mpGeneration->ProcessMessages();
+        mpGeneration->Init();
+        mpServices->CompileProductionRules(*mpGeneration);
+    }
+    mpGameplay->ProcessMessages();
+    mpGameplay->Init();
+    {
+        QVScopedCurrentContext current(mpRender);
+        QVLog::Write("Load Texture Images");
+        mpServices->LoadTextureImages(*mpRender);
+    }
+
+    QVLog::Write();
+    QVLog::Write("BEGIN GAME");
+    // The start-up trail is on disk before the first frame, whatever happens next.
+    QVLog::Flush();
+    if (mMultithreaded)
+        mpRender->StartThread();
+    mpGeneration->StartThread();
+}
+
+void QVGame::CreateWindowFromOptions()
+{
+    const QVScriptVar options = mpGameplay->GetOptions();
+    const bool customCursor = options.GetBool("CursorCustom", true);
+    const QVString cursorPath = options.GetString("CursorPath", "");
+    const bool fullscreen = options.GetBool("Fullscreen", true);
+    const bool borderless = options.GetBool("BorderlessWindow", true);
+    int32_t width = options.GetInt("ResolutionWidth", 0);
+    int32_t height = options.GetInt("ResolutionHeight", 0);
+
+    // No path names no cursor file: the system's cursor stays.
+    if (customCursor && !cursorPath.IsEmpty())
+        QVLoadCustomCursor(cursorPath);
+    // A window without a size of its own takes the screen's (only when neither is given).
+    if (!fullscreen && width == 0 && height == 0)
+    {
+        const QVVector screen = QVGetScreenSize();
+        width = static_cast<int32_t>(screen.x);
+        height = static_cast<int32_t>(screen.y);
+    }
+    QVCreateGameWindow(fullscreen, borderless, width, height);
+}
+
+void QVGame::Run()
+{
+    mpGameplay->BeginFrame();
+    // Only a boolean counts; anything else leaves the cursor free to leave the window.
+    const QVScriptVar limit = mpGameplay->GetOption("CursorLimitToWindow");
+    QVApplyCursorLimit(mpInput->GetMouseModeCursor(), mpGameplay->IsConsoleOpen(),
+                       limit.IsBool() && limit.AsBool(false));
+    // The gamepads, the mouse smoothing and the device in use.
+    mpInput->Update();
+    mpServices->NewDebugFrame();
+    mpServices->UpdateEditor();
+    mpGameplay->RunFrame(false);
+    mpServices->SendDebugDrawData();
+    QVContext::HandOverRenderFrame(*mpGameplay, *mpRender);
+}
+
+void QVGame::Shutdown()
+{
+    mpServices->ShutdownDebugInterface();
+    QVReleaseCursor();
+    mShuttingDown = true;
+    // The input's destructor stops the gamepad's vibration.
+    mpInput = nullptr;
+    mpServices->ShutdownPhysicsThreads();
+    // A game whose start-up never ran has no contexts to stop.
+    if (!mpGameplay || !mpRender || !mpGeneration)
+    {
+        QVClearGameWindow();
+        return;
+    }
+
+    QVContext::StopContexts({mpGeneration, mpGameplay, mpRender});
+    QVContentManager::Get().Cleanup();
+
+    DeleteContext(mpGeneration);
+    DeleteContext(mpGameplay);
+    {
+        QVScopedCurrentContext current(mpRender);
+        mpRender->ProcessMessages();
+        mpServices->DeleteShaderCompiler();
+    }
+    DeleteContext(mpRender);
+    QVContextBlock::GetForThread() = QVContextBlock{};
+    // The window goes once no context thread can draw into it or ask for its size any more.
+    QVClearGameWindow();
+
+    QVLog::Write("Static Cleanups");
+    QVRefVector::ClearPool();
+    QVRefPreciseVector::ClearPool();
+    QVSLTable::ClearPool();
+    QVPalette::ClearPool();
+    mpServices->StaticCleanups();
+    QVMessage::ClearPool();
+    // Messages released just now may have held the last references to pooled tables.
+    QVSLTable::ClearPool();
+    QVLog::Write("Finished Static Cleanups");
+}
+
+void QVGame::DeleteContext(QVContext* inContext)
+{
+    if (!inContext)
+        return;
+    {
+        QVScopedCurrentContext current(inContext);
+        inContext->ProcessMessages();
+        delete inContext;
+    }
+    // The contexts left never reach the deleted one again: their links and the main thread's
+    // block forget it, so a late post finds no target instead of freed memory.
+    if (inContext == mpGameplay)
+        mpGameplay = nullptr;
+    else if (inContext == mpRender)
+        mpRender = nullptr;
+    else if (inContext == mpGeneration)
+        mpGeneration = nullptr;
+    for (QVContext* context : {static_cast<QVContext*>(mpGameplay), static_cast<QVContext*>(mpRender),
+                               static_cast<QVContext*>(mpGeneration)})
+        if (context)
+            context->SetContexts(mpGameplay, mpRender, mpGeneration);
+    QVContextBlock& block = QVContextBlock::GetForThread();
+    block.mpGameplay = mpGameplay;
+    block.mpRender = mpRender;
+    block.mpGeneration = mpGeneration;
+    if (block.mpCurrent == inContext)
+        block.mpCurrent = nullptr;
+}
+
+void QVGame::ResetContexts()
+{
+    mpGameplay->FlushOutgoingMessages();
+    WaitForGenerationFrame();
+    mpGeneration->PostMessage(QVMessage::Acquire(QV_MESSAGE_RESET_CONTEXT));
+    WaitForGenerationFrame();
+}
+
+void QVGame::WaitForGenerationFrame()
+{
+    const int64_t start = QVTimer::Now();
+    const double frequency = static_cast<double>(mpTimer->GetFrequency() > 0 ? mpTimer->GetFrequency() : 1);
+    const bool sleep = mpGameplay->IsRelaxCPUUsageOn();
+    for (;;)
+    {
+        mpGameplay->ProcessMessages();
+        mpRender->ReleaseNextFrame();
+        if (!mpRender->HasThread())
+            mpRender->RunFrameHere();
+        if (mpGeneration->IsFrameDone())
+            return;
+        // A generation thread that has stopped never finishes a frame again.
+        if (static_cast<double>(QVTimer::Now() - start) / frequency >= QV_RESET_WAIT_SECONDS)
+        {
+            QV_REPORT_ERROR("Timed out waiting for the generation context before a reset");
+            return;
+        }
+        mpGameplay->RelaxCPUStep(sleep);
+    }
+}
+
+int QVGame::HandleWindowMessage(void* inWindow, uint32_t inMessage, uint64_t inFirst, int64_t inSecond)
+{
+    return mpServices->HandleDebugWindowMessage(inWindow, inMessage, inFirst, inSecond);
+}
+
+void QVGame::RequestScreenshot()
+{
+    if (QVContext* render = QVContextBlock::GetForThread().mpRender)
+        render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+}

@@ -1,0 +1,142 @@
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/QVGameplayMessages.h"
+#include "game/QVGameplayServices.h"
+#include "runtime/QVMessage.h"
+#include "runtime/QVScript.h"
+#include "runtime/QVScriptVar.h"
+#include "shell/QVInput.h"
+
+namespace
+{
+// Profile sections of the update.
+constexpr int32_t QV_SECTION_SCRIPT_MAIN_UPDATE = 5;
+constexpr int32_t QV_SECTION_SCRIPT_POST_UPDATE = 16;
+constexpr int32_t QV_SECTION_DEBUG_WINDOWS = 17;
+} // namespace
+
+template <typename... Args>
+void QVGameplayContext::CallGlobal(const char* inName, const Args&... inArgs)
+{
+    // A missing function is skipped; a failing one is reported by the script layer.
+    if (QVScript* script = GetScript())
+        script->GetGlobals().CallMemberFunction(inName, inArgs...);
+}
+
+void QVGameplayContext::Update()
+{
+    const QVTimer& timer = GetTimer();
+    const float realSeconds =
+        timer.GetFrequency() > 0
+            ? static_cast<float>(static_cast<double>(timer.GetRawDelta()) / static_cast<double>(timer.GetFrequency()))
+            : 0.0f;
+    UpdateFrame(GetFrameDelta(), realSeconds);
+}
+
+void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
+{
+    mRealTime += inSeconds;
+    ++mFrameNumber;
+    float seconds = inSeconds * mTimeScale;
+    SetFrameDelta(seconds);
+    mLoadingBufferTime -= seconds;
+    if (IsPaused())
+        seconds = 0.0f;
+    else if (IsDebugInfoOn())
+        SetDebugInfo("Time Delta", static_cast<double>(seconds));
+    mGameTime += seconds;
+    if (IsDebugInfoOn())
+        SetDebugInfo("Time Elapsed", mGameTime);
+
+    // The render context hears the frame's time first: its next frame animates by it.
+    if (QVContext* render = GetRenderContext())
+    {
+        QVMessage* message = QVMessage::Acquire(QV_MSG_SET_TIME_DELTA);
+        message->AddArgument(mpServices->GetCurrentSceneID());
+        message->AddArgument(seconds);
+        message->AddArgument(mFrameNumber);
+        render->PostMessage(message);
+    }
+    mpServices->UpdateAudio(inRealSeconds);
+
+    SetProfileSection(QV_SECTION_SCRIPT_MAIN_UPDATE);
+    CallGlobal("MainUpdate", seconds);
+    if (QVGame* game = QVGame::Get())
+        game->SetStartGame(false);
+    UpdateShouldSpawnEnemies();
+
+    if (mpServices->HasCurrentScene())
+    {
+        // The stored entities wait while the console is open; the scene still runs (its time
+        // is zero then, as the console pauses the game).
+        if (!mConsoleOpen)
+            mpServices->UpdateStoredEntities(seconds);
+        mpServices->UpdateScene(seconds);
+        mpServices->UpdatePlayerPlanetPositions();
+        mpServices->UpdateViewerInterior();
+    }
+
+    SetProfileSection(QV_SECTION_SCRIPT_POST_UPDATE);
+    // The real time: menus and effects that run while the game is paused or slowed use it.
+    CallGlobal("MainUpdateFinal", inRealSeconds);
+
+    if (mRefreshLightAddons)
+    {
+        mRefreshLightAddons = false;
+        mpServices->RefreshLightAddons();
+    }
+    mpServices->UpdateConsole();
+    mpServices->FlushStoredDeletions();
+    mpServices->RemoveMarkedEntitiesAndScenes();
+    if (QVScript* script = GetScript())
+        mDownloads.Update(inRealSeconds, script->GetGlobals());
+    if (mClearStorageRequested)
+    {
+        mClearStorageRequested = false;
+        mpServices->ClearStorage();
+    }
+    mpServices->RunTaskQueue();
+    mpServices->UpdateSaveLoad();
+    UpdateWindowPosition();
+
+    SetProfileSection(QV_SECTION_DEBUG_WINDOWS);
+    if (IsDebugInfoOn())
+        mpServices->DrawDebugWindows(*this);
+    mpServices->SearchForNewAssets();
+    mpServices->WatchEditorData(*this);
+}
+
+void QVGameplayContext::UpdateShouldSpawnEnemies()
+{
+    QVScript* script = GetScript();
+    if (!script)
+    {
+        mShouldSpawnEnemies = true;
+        return;
+    }
+    const QVScriptVar answer = script->GetGlobal("gGame").CallMethod("GetShouldSpawnEnemies");
+    mShouldSpawnEnemies = answer.IsBool() ? answer.AsBool(true) : true;
+}
+
+void QVGameplayContext::UpdateWindowPosition()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (mpServices->GetWindowPosition(x, y))
+    {
+        mWindowPositionX = x;
+        mWindowPositionY = y;
+    }
+}
+
+void QVGameplayContext::OnScriptsReloaded()
+{
+    if (QVContext* render = GetRenderContext())
+        render->PostMessage(QVMessage::Acquire(QV_MSG_INVALIDATE_PLANET_TASKS));
+    QVContext::OnScriptsReloaded();
+    if (QVGame* game = QVGame::Get())
+        game->GetInput().LoadOptions();
+    mpServices->ApplyAudioOptions(*this);
+    mpServices->OnScenesScriptsReloaded();
+    mpServices->ApplyKeyBindings(*this);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "runtime/QVEnum.h"
+
+// The message types the gameplay context handles, and those the game object and the gameplay
+// context send to the other contexts.
+
+// From the generation context's planet work. Arguments: scene QVID, planet QVID, body object,
+// int face, QVPreciseVector A, QVPreciseVector B, int level.
+QV_ENUM(MESSAGE_ATTACH_PHYSICS);
+// Arguments: scene QVID, planet QVID, body object.
+QV_ENUM(MESSAGE_DETACH_PHYSICS);
+// Arguments: scene QVID, planet QVID, heights object, int face, QVPreciseVector A (z is the
+// node level), QVPreciseVector B, extra object.
+QV_ENUM(QVMSG_SET_PLANET_HEIGHTS);
+// From the render context. Arguments: QVString texture name, texture object.
+QV_ENUM(QV_MSG_DEBUG_TEXTURE_GENERATED);
+// From the render context, no arguments.
+QV_ENUM(MSG_RENDER_SCRIPTS_RELOADED);
+// Generation progress. Arguments: int total, int pending.
+QV_ENUM(QVMSG_SET_GENERATION_PROGRESS);
+// No arguments.
+QV_ENUM(QVMSG_SET_GENERATION_COMPLETE);
+// Argument: int count of render-side planet work.
+QV_ENUM(QVMSG_SET_GENERATION_RENDER_PROGRESS);
+// A generated interior. Arguments: entity QVID, interior map object.
+QV_ENUM(QV_MSG_ATTACH_INTERIOR_MAP);
+// The generation context's answer to QV_MSG_GENERATE_INTERIOR_AGENTS, taken straight from the
+// inbox. Argument: the interior generator object.
+QV_ENUM(QV_MSG_GENERATE_INTERIOR_AGENTS_COMPLETE);
+
+// Sent to the render context.
+// No arguments.
+QV_ENUM(QVMSG_SAVE_SCREENSHOT);
+// Arguments: current scene QVID (invalid when none), float frame time, int frame number.
+QV_ENUM(QV_MSG_SET_TIME_DELTA);
+// No arguments.
+QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
+
+// Sent to the generation context: no arguments.
+QV_ENUM(QV_MESSAGE_RESET_CONTEXT);

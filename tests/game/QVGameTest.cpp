@@ -1,0 +1,341 @@
+#include "game/QVGame.h"
+
+#include "common/QVTestSupport.h"
+#include "game/QVGameServices.h"
+#include "planets/QVGenerationContext.h"
+#include "render/QVRenderContext.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVScript.h"
+#include "runtime/QVScriptVar.h"
+#include "entities/QVObject.h"
+#include "game/QVGameplayContext.h"
+#include "shell/QVScopedWorkingFolder.h"
+#include "runtime/QVContextBlock.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The main routine asks the debug interface once per pass what it wants; the test uses that
+// moment to count the passes and to press keys: Print Screen on pass 2, closing on pass 6.
+int sPass = 0;
+// When set, the pass that presses Print Screen also resets the contexts as a load would.
+bool sResetOnPass2 = false;
+
+void PostMessageToWindow(uint32_t inMessage, uint64_t inFirst)
+{
+    QVOSMessage message;
+    message.message = inMessage;
+    message.wParam = inFirst;
+    QVOSWindow::PostMessage(message);
+}
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    if (sPass == 2)
+        PostMessageToWindow(QV_WM_KEYUP, QV_VK_SNAPSHOT);
+    if (sPass == 2 && sResetOnPass2)
+        QVGame::Get()->ResetContexts();
+    if (sPass == 6)
+        PostMessageToWindow(QV_WM_CLOSE, 0);
+}
+
+// Game services that write a log line for every call, so their place among the start-up and
+// shut-down lines can be read from the log.
+class QVLoggingGameServices : public QVGameServices
+{
+public:
+    void ResetStatics() override { QVLog::Write("services ResetStatics"); }
+    void CreateShaderCompiler() override { QVLog::Write("services CreateShaderCompiler"); }
+    void DeleteShaderCompiler() override
+    {
+        // The render context is still there (after its last messages), the others are gone.
+        QVGame* game = QVGame::Get();
+        const bool onlyRender = game && game->GetRender() && !game->GetGameplay() && !game->GetGeneration();
+        QVLog::Write(onlyRender ? "services DeleteShaderCompiler before the render context"
+                                : "services DeleteShaderCompiler at the wrong time");
+    }
+    void InitDebugInterface(void* inWindow) override
+    {
+        QVLog::Write(inWindow ? "services InitDebugInterface with the window" : "services InitDebugInterface");
+    }
+    void NewDebugFrame() override { ++mNewFrames; }
+    void SendDebugDrawData() override { ++mDrawData; }
+    void UpdateEditor() override { ++mEditorUpdates; }
+    void ShutdownDebugInterface() override { QVLog::Write("services ShutdownDebugInterface"); }
+    void CompileProductionRules(QVContext& ioGeneration) override
+    {
+        QVLog::Write("services CompileProductionRules ", QVString(ioGeneration.GetName()) + " current " +
+                                                             QVContext::GetCurrentContext()->GetName());
+    }
+    void LoadTextureImages(QVContext& ioRender) override
+    {
+        QVLog::Write("services LoadTextureImages ", QVString(ioRender.GetName()) + " current " +
+                                                        QVContext::GetCurrentContext()->GetName());
+    }
+    void ShutdownPhysicsThreads() override { QVLog::Write("services ShutdownPhysicsThreads"); }
+    void StaticCleanups() override { QVLog::Write("services StaticCleanups"); }
+
+    int mNewFrames = 0;
+    int mDrawData = 0;
+    int mEditorUpdates = 0;
+};
+
+int IndexOf(const std::vector<std::string>& inLines, const std::string& inText)
+{
+    const auto found = std::find(inLines.begin(), inLines.end(), inText);
+    return found == inLines.end() ? -1 : static_cast<int>(found - inLines.begin());
+}
+
+class QVGameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        QVOSMessage leftover;
+        while (QVOSWindow::PeekMessage(leftover))
+        {
+        }
+        QVResetWindowFlags();
+        sPass = 0;
+        QVSetInputCaptureQuery(&OnPass);
+    }
+    void TearDown() override
+    {
+        QVSetInputCaptureQuery(nullptr);
+        sResetOnPass2 = false;
+        QVOSWindow::ForceCreateFailure(false);
+        QVResetWindowFlags();
+    }
+
+    static void RunGame(uint32_t inProcessorCount, QVGameServices* inServices = nullptr)
+    {
+        QVRunGame(QVArray<QVString>(), [inProcessorCount, inServices]() -> QVGameInterface* {
+            QVGame* game = new QVGame(inProcessorCount);
+            game->SetServices(inServices);
+            return game;
+        });
+    }
+
+    QVScopedWorkingFolder mFolder;
+    QVReportRecorder mReports;
+};
+} // namespace
+
+// The whole run on the three real contexts, with and without a render thread: start-up, frames
+// until the window is closed (a screenshot request on the way reaches the render context's
+// frame), shut-down, and the log's start and end lines.
+TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
+{
+    for (uint32_t processors : {3u, 4u})
+    {
+        SCOPED_TRACE(processors);
+        QVScopedWorkingFolder folder;
+        QVReportRecorder reports;
+        sPass = 0;
+        QVResetWindowFlags();
+        RunGame(processors);
+
+        EXPECT_EQ(sPass, 6) << "five frames, then the pass that saw the window close";
+        EXPECT_EQ(QVGetGameWindow(), nullptr);
+        EXPECT_EQ(QVContextBlock::GetForThread().mpCurrent, nullptr);
+        EXPECT_TRUE(reports.Contains("Unrecognized message type for Render: QVMSG_SAVE_SCREENSHOT"))
+            << "the screenshot request went to the render context, whose frame handled it";
+
+        const std::vector<std::string> lines = folder.ReadLog();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(IndexOf(lines, "Number of Cores: " + std::to_string(processors)), -1);
+        const int init = IndexOf(lines, "GAME INIT");
+        const int begin = IndexOf(lines, "BEGIN GAME");
+        const int shutdown = IndexOf(lines, "GAME SHUTDOWN");
+        const int cleanups = IndexOf(lines, "Static Cleanups");
+        EXPECT_GT(init, 0);
+        EXPECT_GT(begin, init);
+        EXPECT_GT(shutdown, begin);
+        EXPECT_GT(cleanups, shutdown);
+        EXPECT_GT(IndexOf(lines, "Finished Static Cleanups"), cleanups);
+        EXPECT_NE(IndexOf(lines, "GenerationContext Thread Start"), -1);
+        EXPECT_EQ(IndexOf(lines, "RenderContext Thread Start") != -1, processors > 3)
+            << "the render context has a thread of its own only above 3 processors";
+        EXPECT_EQ(lines.back(), "END LOG");
+    }
+}
+
+// A window that cannot be made ends the run at its first pump; the game still shuts down in
+// order and the log is closed.
+TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
+{
+    QVOSWindow::ForceCreateFailure(true);
+    RunGame(8);
+    EXPECT_EQ(sPass, 1);
+    EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
+    const std::vector<std::string> lines = mFolder.ReadLog();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(IndexOf(lines, "GAME SHUTDOWN"), -1);
+    EXPECT_NE(IndexOf(lines, "Finished Static Cleanups"), -1);
+    EXPECT_EQ(lines.back(), "END LOG");
+}
+
+// The start-up and shut-down steps, with the default content's scripts and localization, in
+// the order of the whole program; the services' steps in their places.
+TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
+{
+    const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+    for (const char* folder : {"Scripts", "Data"})
+        std::filesystem::copy(content / folder, mFolder.GetPath() / folder, std::filesystem::copy_options::recursive);
+    QVLoggingGameServices services;
+    RunGame(4, &services);
+
+    const std::vector<std::string> expected = {
+        "Number of Cores: 4",
+        "GAME INIT",
+        "Static Inits",
+        "services ResetStatics",
+        "Create Contexts",
+        "GameplayContext Init Script State",
+        "Localized strings loaded",
+        "services CreateShaderCompiler",
+        "Shader compiler created",
+        "RenderContext Init Script State",
+        "GenerationContext Init Script State",
+        "services InitDebugInterface with the window",
+        "RENDER CONTEXT INIT",
+        "GENERATION CONTEXT INIT",
+        "services CompileProductionRules Generation current Generation",
+        "GAMEPLAY CONTEXT INIT",
+        "Loading Script: Scripts\\Gameplay\\QVGame.lua",
+        "Load Editor Data",
+        "Load Textures",
+        "Verify Shader Cache",
+        "Start Game",
+        "Load Texture Images",
+        "services LoadTextureImages Render current Render",
+        "BEGIN GAME",
+        "RenderContext Thread Start",
+        "GenerationContext Thread Start",
+        "GAME SHUTDOWN",
+        "services ShutdownDebugInterface",
+        "services ShutdownPhysicsThreads",
+        "GenerationContext Stop",
+        "GameplayContext Stop",
+        "RenderContext Stop",
+        "Cleanup Content Manager",
+        "services DeleteShaderCompiler before the render context",
+        "Static Cleanups",
+        "services StaticCleanups",
+        "Finished Static Cleanups",
+        "END LOG",
+    };
+    const std::vector<std::string> lines = mFolder.ReadLog();
+    int previous = -1;
+    for (const std::string& line : expected)
+    {
+        const auto found = std::find(lines.begin() + (previous + 1), lines.end(), line);
+        ASSERT_NE(found, lines.end()) << "missing or out of order: " << line;
+        previous = static_cast<int>(found - lines.begin());
+    }
+    EXPECT_EQ(services.mNewFrames, 5) << "one debug-interface frame per game frame";
+    EXPECT_EQ(services.mDrawData, 5);
+    EXPECT_EQ(services.mEditorUpdates, 5);
+    // The render side does not save screenshots yet: the key's message is its only report.
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        if (report.text.GetStd().find("QVMSG_SAVE_SCREENSHOT") == std::string::npos)
+            ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
+}
+
+namespace
+{
+// A node that remembers the class table it was made from.
+class QVFactoryProbe : public QVObject
+{
+public:
+    QVFactoryProbe(QVGame::EntityKind inKind, const QVScriptVar& inTable) : mKind(inKind), mTable(inTable) {}
+    QVGame::EntityKind mKind;
+    QVScriptVar mTable;
+};
+} // namespace
+
+// The factory makes the class its "EntityType" names, in the order of the names; anything else
+// is a plain entity, and a value that is not a table makes nothing.
+TEST_F(QVGameTest, EntityFactoryChoosesTheClassByEntityType)
+{
+    QVScript lua;
+    ASSERT_TRUE(lua.Open());
+    const auto evaluate = [&lua](const std::string& inExpression) {
+        lua.RunString(("__value = " + inExpression).c_str());
+        return lua.GetGlobal("__value");
+    };
+    for (int32_t kind = 0; kind < static_cast<int32_t>(QVGame::EntityKind::Count); ++kind)
+    {
+        const QVGame::EntityKind entityKind = static_cast<QVGame::EntityKind>(kind);
+        QVGame::SetEntityConstructor(entityKind, [entityKind](const QVScriptVar& inTable) -> QVObject* {
+            return new QVFactoryProbe(entityKind, inTable);
+        });
+    }
+    const std::pair<const char*, QVGame::EntityKind> cases[] = {
+        {"{ EntityType = 'Projectile' }", QVGame::EntityKind::Projectile},
+        {"{ EntityType = 'Vehicle' }", QVGame::EntityKind::Vehicle},
+        {"{ EntityType = 'CharacterActor' }", QVGame::EntityKind::CharacterActor},
+        {"{ EntityType = 'Actor' }", QVGame::EntityKind::Actor},
+        {"{ EntityType = 'Planet' }", QVGame::EntityKind::Planet},
+        {"{ EntityType = 'Room' }", QVGame::EntityKind::Room},
+        {"{ EntityType = 'Door' }", QVGame::EntityKind::Door},
+        {"{ EntityType = 'AsteroidBelt' }", QVGame::EntityKind::AsteroidBelt},
+        {"{ EntityType = 'Starship' }", QVGame::EntityKind::Entity},
+        {"{ EntityType = 'vehicle' }", QVGame::EntityKind::Entity},
+        {"{ Name = 'NoType' }", QVGame::EntityKind::Entity},
+    };
+    QVGame game(1);
+    for (const auto& [code, kind] : cases)
+    {
+        SCOPED_TRACE(code);
+        const QVScriptVar table = evaluate(code);
+        // The caller takes the new entity over.
+        const QVSmartReference<QVObject> made(game.CreateEntityFromScript(table));
+        ASSERT_NE(made.Get(), nullptr);
+        const QVFactoryProbe* probe = static_cast<const QVFactoryProbe*>(made.Get());
+        EXPECT_EQ(probe->mKind, kind);
+        EXPECT_TRUE(probe->mTable.IsTable());
+    }
+    EXPECT_EQ(game.CreateEntityFromScript(evaluate("'Vehicle'")), nullptr);
+    EXPECT_TRUE(mReports.Contains("Entity class is not a table but a String"));
+
+    QVGame::SetEntityConstructor(QVGame::EntityKind::Door, nullptr);
+    EXPECT_EQ(game.CreateEntityFromScript(evaluate("{ EntityType = 'Door' }")), nullptr);
+    EXPECT_TRUE(mReports.Contains("No entity class for EntityType: Door"));
+    for (int32_t kind = 0; kind < static_cast<int32_t>(QVGame::EntityKind::Count); ++kind)
+        QVGame::SetEntityConstructor(static_cast<QVGame::EntityKind>(kind), nullptr);
+}
+
+// A reset between frames, with and without a render thread: the generation context gets its
+// reset message after finishing a frame, and the frames go on in lock-step afterwards.
+TEST_F(QVGameTest, ResetContextsReachesTheGenerationContextBetweenFrames)
+{
+    for (uint32_t processors : {3u, 4u})
+    {
+        SCOPED_TRACE(processors);
+        QVScopedWorkingFolder folder;
+        QVReportRecorder reports;
+        sPass = 0;
+        sResetOnPass2 = true;
+        QVResetWindowFlags();
+        RunGame(processors);
+        EXPECT_EQ(sPass, 6);
+        // The generation side does not reset anything yet: its base handler reports the type.
+        EXPECT_TRUE(reports.Contains("Unrecognized message type for Generation: QV_MESSAGE_RESET_CONTEXT"));
+        EXPECT_FALSE(reports.Contains("Timed out waiting for the generation context before a reset"));
+        EXPECT_EQ(folder.ReadLog().back(), "END LOG");
+    }
+}
