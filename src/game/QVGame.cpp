@@ -1,5 +1,7 @@
 #include "game/QVGame.h"
 
+#include "physics/QVPhysicsSystem.h"
+
 #include "content/QVContentManager.h"
 #include "content/QVPalette.h"
 #include "game/QVGameServices.h"
@@ -187,6 +189,8 @@ void QVGame::Shutdown()
     // The input's destructor stops the gamepad's vibration.
     mpInput = nullptr;
     mpServices->ShutdownPhysicsThreads();
+    if (mpGameplay && mpGameplay->GetPhysicsSystem())
+        mpGameplay->GetPhysicsSystem()->ShutdownWorkers();
     // A game whose start-up never ran has no contexts to stop.
     if (!mpGameplay || !mpRender || !mpGeneration)
     {

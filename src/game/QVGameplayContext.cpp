@@ -3,6 +3,7 @@
 #include "content/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayServices.h"
+#include "physics/QVPhysicsSystem.h"
 #include "runtime/QVDirectoryKeys.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVID.h"
@@ -37,6 +38,9 @@ QVGameplayContext::~QVGameplayContext()
 {
     StopThread();
     mpServices->StopPhysics(*this);
+    CloseScript();
+    if (mpPhysicsSystem)
+        mpPhysicsSystem->Shutdown();
 }
 
 void QVGameplayContext::SetServices(QVGameplayServices* inServices)
@@ -72,6 +76,8 @@ void QVGameplayContext::Init()
     // The base only: the folders were prepared and the options loaded when the owner made the
     // script state, and the temporary files made since must stay.
     QVContext::InitScriptState();
+    mpPhysicsSystem = std::make_unique<QVPhysicsSystem>();
+    mpPhysicsSystem->Init();
     mpServices->StartPhysics(*this);
     ReloadScripts();
     LoadUserScript();
@@ -123,6 +129,24 @@ void QVGameplayContext::DownloadFile(const QVString& inURL)
     mDownloads.Add(inURL, GetTempFilename() + "tmp");
 }
 
+int64_t QVGameplayContext::GetPhysicsMemory(const char* inName) const
+{
+    if (!mpPhysicsSystem || !mpPhysicsSystem->IsStarted())
+        return mpServices->GetPhysicsMemory(inName);
+    QVKitMemoryStatistics statistics;
+    QVPhysicsSystem::GetMemoryStatistics(statistics);
+    const std::string name(inName);
+    if (name == "Havok Memory (Allocated)")
+        return statistics.mAllocated;
+    if (name == "Havok Memory (In Use)")
+        return statistics.mInUse;
+    if (name == "Havok Memory (In Use Peak)")
+        return statistics.mPeakInUse;
+    if (name == "Havok Memory (Available)")
+        return statistics.mAvailable;
+    return statistics.mTotalAvailable;
+}
+
 float QVGameplayContext::GetLoadingPercent() const
 {
     const int32_t total = mGenerationTotal + mRenderTotal;
@@ -140,6 +164,6 @@ void QVGameplayContext::UpdateDebugInfo()
     SetDebugInfo("Count: ID", static_cast<int32_t>(QVID::GetNextValue()));
     for (const char* name : {"Havok Memory (Allocated)", "Havok Memory (In Use)", "Havok Memory (In Use Peak)",
                              "Havok Memory (Available)", "Havok Memory (Available Total)"})
-        SetDebugInfo(name, static_cast<int32_t>(mpServices->GetPhysicsMemory(name)));
+        SetDebugInfo(name, static_cast<int32_t>(GetPhysicsMemory(name)));
     SetDebugInfo("Count: Seeds", mpServices->GetSeedCount());
 }

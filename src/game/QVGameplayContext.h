@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "runtime/QVContext.h"
 #include "runtime/QVSmartReference.h"
 #include "shell/QVDownloadQueue.h"
@@ -8,6 +10,7 @@
 #include <cstdint>
 
 class QVGameplayServices;
+class QVPhysicsSystem;
 class QVRefObject;
 
 // The gameplay context (kind 0): game rules, scenes, entities and physics. Its frames run on
@@ -77,6 +80,8 @@ public:
     int32_t GetRenderPending() const { return mRenderPending; }
     // (total - pending) / total over generation and render work; 0 when there is none.
     float GetLoadingPercent() const;
+    // One of the physics kit's memory figures by its debug-value name ("Havok Memory (In Use)" ...).
+    int64_t GetPhysicsMemory(const char* inName) const;
 
     // Downloads: one at a time, in the order asked for, into temporary files; each is reported
     // to the scripts' "OnDownloadComplete" when it ends.
@@ -98,6 +103,8 @@ public:
     // context does not own them.
     void SetServices(QVGameplayServices* inServices);
     QVGameplayServices& GetServices() const { return *mpServices; }
+    // The physics kit's set-up, started by Init; null before.
+    QVPhysicsSystem* GetPhysicsSystem() const { return mpPhysicsSystem.get(); }
 
 private:
     // The global script function of the name, called with the arguments when it exists.
@@ -109,6 +116,9 @@ private:
     void UpdateWindowPosition();
 
     QVGameplayServices* mpServices;
+    // Outlives the Lua state (closed first in the destructor), since script objects may hold
+    // physics bodies.
+    std::unique_ptr<QVPhysicsSystem> mpPhysicsSystem;
     QVDownloadQueue mDownloads;
     bool mConsoleOpen = false;
     bool mConsoleAllowed = true;

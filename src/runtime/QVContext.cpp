@@ -64,13 +64,18 @@ QVContext::~QVContext()
     // Normally done by the subclass's destructor or the owner's stop sequence already.
     StopThread();
     // Closes the Lua state before the queued messages go: nothing may reach it afterwards.
-    delete mpScript;
-    mpScript = nullptr;
+    CloseScript();
     ReleaseMessages(mInbox);
     ReleaseMessages(mProcessingList);
     ReleaseMessages(mHandlingList);
     for (QVArray<QVMessage*>& outbox : mOutboxes)
         ReleaseMessages(outbox);
+}
+
+void QVContext::CloseScript()
+{
+    delete mpScript;
+    mpScript = nullptr;
 }
 
 void QVContext::ReleaseMessages(QVArray<QVMessage*>& ioQueue)

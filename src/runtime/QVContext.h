@@ -272,6 +272,9 @@ public:
     QVTimeTracker* GetTimeTracker() const { return mpTimeTracker.Get(); }
     QVRandom* GetRandom() const { return mpRandom.Get(); }
     QVScript* GetScript() const { return mpScript; }
+    // Closes the Lua state early, for a subclass whose own members must outlive every script
+    // object (the gameplay context's physics kit); the destructor then has nothing to close.
+    void CloseScript();
     float GetFrameDelta() const { return mFrameDelta; }
     float GetElapsedTime() const { return mElapsedTime; }
     float GetFrameWorkTime() const { return mFrameWorkTime; }

@@ -1,3 +1,4 @@
+#include "QVTestPaths.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <gtest/gtest.h>
