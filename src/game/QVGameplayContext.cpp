@@ -1,6 +1,8 @@
 #include "game/QVGameplayContext.h"
 
+#include "planets/QVGenerationMessages.h"
 #include "runtime/QVDirectoryKeys.h"
+#include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
 #include "shell/QVFileSystem.h"
 
@@ -38,5 +40,10 @@ void QVGameplayContext::Update() {}
 
 bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
 {
+    // The generation context reports its progress and each completed pass from its first frame
+    // on; nothing here shows them yet.
+    const QVEnum type = inMessage->GetType();
+    inMessage->SetHandled(type == QVMSG_SET_GENERATION_PROGRESS);
+    inMessage->SetHandled(type == QVMSG_SET_GENERATION_COMPLETE);
     return QVContext::HandleMessage(inMessage);
 }
