@@ -185,7 +185,16 @@ bool QVGenerationContext::HandleMessage(QVMessage* inMessage)
     {
         const QVID planetID = inMessage->GetArgument<QVID>(1);
         if (!RemovePlanets(planetID))
+        {
             mPendingPlanetRemovals.Add(planetID);
+            // Stage 1 applies removals before additions, so a planet added and removed before
+            // it was set up would otherwise come alive after its removal.
+            for (int32_t i = mPendingPlanetAdditions.GetCount() - 1; i >= 0; --i)
+            {
+                if (mPendingPlanetAdditions[i]->GetID() == planetID)
+                    mPendingPlanetAdditions.RemoveAt(i);
+            }
+        }
     }
 
     inMessage->SetHandled(type == QV_MSG_RECREATE_TERRAIN);
