@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
 
 TEST(QVGenerationContext, RunsFreelyOnItsOwnNamedThread)
@@ -23,11 +25,19 @@ TEST(QVGenerationContext, RunsFreelyOnItsOwnNamedThread)
         context.StartThread();
         // Nobody hands frames over: each message posted is handled by a later frame that the
         // context released itself.
+        const auto countUnrecognized = [&recorder] {
+            size_t count = 0;
+            for (const QVReportRecorder::Report& report : recorder.GetReports())
+                count += report.text.GetStd().find("Unrecognized message type") != std::string::npos ? 1 : 0;
+            return count;
+        };
         for (size_t posted = 1; posted <= 3; ++posted)
         {
             context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GENERATION"));
-            while (recorder.GetCount() < posted)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (countUnrecognized() < posted && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
+            ASSERT_EQ(countUnrecognized(), posted);
         }
         QVContext::StopContexts({&context});
         EXPECT_FALSE(context.HasThread());
