@@ -152,6 +152,8 @@ private:
     void HandleAddPlanet(QVMessage* inMessage);
     void HandleGenerateInterior(QVMessage* inMessage);
     void HandleGenerateInteriorAgents(QVMessage* inMessage);
+    // Generates the interior of one queued request and sends its map, or reports it skipped.
+    void AnswerInteriorRequest(const QVInteriorRequest& inRequest);
     QVPlanetGen* FindPlanet(QVID inPlanetID) const;
 
     bool mPhysicsThreadReady = false;

@@ -111,26 +111,27 @@ void QVGenerationContext::RunInteriorRequests()
     {
         // Last in, first out.
         const QVInteriorRequest request = mInteriorRequests.Pop();
-        const QVSmartReference<QVRefObject> generator = GenerateInterior(
-            true, request.mSeed, request.mGeneratorName, request.mBoundsPath, request.mEntrancePath);
-        // A map needs a generator: a task that made none was reported and the request ends here.
-        if (!generator)
-        {
-            QV_REPORT_ERROR(QVString("Interior Generation: request of entity ") +
-                            QVString(request.mEntityID.GetValue()) + " skipped: no generator");
-            continue;
-        }
-        const QVSmartReference<QVRefObject> map = mpInteriorBuilder->CreateMap(generator.Get());
-        if (!map)
-        {
-            QV_REPORT_ERROR(QVString("Interior Generation: request of entity ") +
-                            QVString(request.mEntityID.GetValue()) + " skipped: no interior map");
-            continue;
-        }
-        QVMessage* message = QVMessage::Acquire(QV_MSG_ATTACH_INTERIOR_MAP);
-        message->AddArgument(request.mEntityID);
-        message->AddArgument(map.Get());
-        message->Send(QV_KIND_GAMEPLAY);
+        AnswerInteriorRequest(request);
         PublishProfileTimes();
     }
+}
+
+void QVGenerationContext::AnswerInteriorRequest(const QVInteriorRequest& inRequest)
+{
+    const QVSmartReference<QVRefObject> generator = GenerateInterior(
+        true, inRequest.mSeed, inRequest.mGeneratorName, inRequest.mBoundsPath, inRequest.mEntrancePath);
+    // A map needs a generator: a task that made none was reported and the request ends here.
+    const QVSmartReference<QVRefObject> map =
+        generator ? mpInteriorBuilder->CreateMap(generator.Get()) : QVSmartReference<QVRefObject>();
+    if (!map)
+    {
+        QV_REPORT_ERROR(QVString("Interior Generation: request of entity ") +
+                        QVString(inRequest.mEntityID.GetValue()) + " skipped: " +
+                        (generator ? "no interior map" : "no generator"));
+        return;
+    }
+    QVMessage* message = QVMessage::Acquire(QV_MSG_ATTACH_INTERIOR_MAP);
+    message->AddArgument(inRequest.mEntityID);
+    message->AddArgument(map.Get());
+    message->Send(QV_KIND_GAMEPLAY);
 }

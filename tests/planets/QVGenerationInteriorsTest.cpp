@@ -161,6 +161,8 @@ TEST_F(QVGenerationInteriorsTest, RequestWithoutGeneratorIsSkippedWithAReport)
     Post(MakeInteriorRequest(32, "XenoMineGen", 3));
     Frame();
     EXPECT_TRUE(mReports.Contains("Interior Generation: no generator was made for XenoMineGen"));
+    EXPECT_TRUE(mReports.Contains("Interior Generation: request of entity 30 skipped: no generator"));
+    EXPECT_TRUE(mReports.Contains("Interior Generation: request of entity 32 skipped: no generator"));
     EXPECT_TRUE(mGameplay.Take("QV_MSG_ATTACH_INTERIOR_MAP").empty());
     EXPECT_TRUE(EventsStartingWith("Map").empty());
     EXPECT_TRUE(mGeneration.GetInteriorRequests().IsEmpty());
