@@ -1,6 +1,10 @@
 #pragma once
 
+#include "planets/QVGenerationMessages.h"
 #include "runtime/QVEnum.h"
+
+// The generation context's messages (progress, completion, interiors, the context reset) are
+// declared with its other messages in planets/QVGenerationMessages.h.
 
 // The message types the gameplay context handles, and those the game object and the gameplay
 // context send to the other contexts.
@@ -17,17 +21,8 @@ QV_ENUM(QVMSG_SET_PLANET_HEIGHTS);
 QV_ENUM(QV_MSG_DEBUG_TEXTURE_GENERATED);
 // From the render context, no arguments.
 QV_ENUM(MSG_RENDER_SCRIPTS_RELOADED);
-// Generation progress. Arguments: int total, int pending.
-QV_ENUM(QVMSG_SET_GENERATION_PROGRESS);
-// No arguments.
-QV_ENUM(QVMSG_SET_GENERATION_COMPLETE);
 // Argument: int count of render-side planet work.
 QV_ENUM(QVMSG_SET_GENERATION_RENDER_PROGRESS);
-// A generated interior. Arguments: entity QVID, interior map object.
-QV_ENUM(QV_MSG_ATTACH_INTERIOR_MAP);
-// The generation context's answer to QV_MSG_GENERATE_INTERIOR_AGENTS, taken straight from the
-// inbox. Argument: the interior generator object.
-QV_ENUM(QV_MSG_GENERATE_INTERIOR_AGENTS_COMPLETE);
 
 // Sent to the render context.
 // No arguments.
@@ -37,5 +32,3 @@ QV_ENUM(QV_MSG_SET_TIME_DELTA);
 // No arguments.
 QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
 
-// Sent to the generation context: no arguments.
-QV_ENUM(QV_MESSAGE_RESET_CONTEXT);

@@ -1,20 +1,181 @@
 #pragma once
 
+#include "planets/QVGenerationHost.h"
+#include "planets/QVInteriorBuilder.h"
+#include "planets/QVInteriorRequest.h"
+#include "planets/QVLocationHeightRequest.h"
+#include "planets/QVPlanetGen.h"
+#include "planets/QVPlayerPlanetPosition.h"
+#include "planets/QVTerrainFilterRequest.h"
+#include "planets/QVTerrainManager.h"
+#include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVID.h"
+#include "runtime/QVSmartReference.h"
 
-// The generation context (kind 2): production-rule compilation, staged planet terrain and
-// interior generation. It always runs on a thread of its own and releases its own frames, so
-// its thread never waits for a hand-over; its frames are not paced by the maximum frame rate.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QVSL;
+
+// The generation context (kind 2): the compiled production rules, the planets of the player's
+// scene with their staged terrain work, and the queue of interior requests. It always runs on
+// a thread of its own and releases its own frames (frame go is raised by the constructor, by
+// Reset and at the end of every Update), so its thread never waits for a hand-over; its
+// frames are not paced by the maximum frame rate.
+//
+// Threads: every member is touched only on the generation thread, except during construction,
+// Init and CompileProductionRules, which the owner runs on the main thread before the thread
+// starts. Other contexts reach it only through messages.
+//
+// The staged work: a pass runs stages 0 to 6, at most one stage per frame, and starts again at
+// 0 for as long as generation is started (QV_MSG_START_GENERATION): 0 takes over the requested
+// physics mode, 1 keeps the planet list and the current planet, 2 runs the terrain manager, 3
+// gives a loaded savegame one more terrain pass, 4 waits for the render side's planet texture
+// work, 5 announces completion, 6 closes the pass.
 class QVGenerationContext : public QVContext
 {
 public:
+    // The production-rule files, compiled into one program in this order.
+    static constexpr int32_t QV_PRODUCTION_FILE_COUNT = 10;
+    static const char* const QV_PRODUCTION_FILES[QV_PRODUCTION_FILE_COUNT];
+
+    // Profile sections of the generation frame.
+    static constexpr int32_t QV_PROFILE_INTERIOR_PRODUCTION = 47;
+    static constexpr int32_t QV_PROFILE_INTERIOR_GENERATOR = 48;
+    static constexpr int32_t QV_PROFILE_INTERIOR_DONE = 49;
+    static constexpr int32_t QV_PROFILE_STAGES = 50;
+    static constexpr int32_t QV_PROFILE_STAGE_0 = 51;
+    static constexpr int32_t QV_PROFILE_STAGE_1 = 52;
+    static constexpr int32_t QV_PROFILE_STAGE_2 = 53;
+    static constexpr int32_t QV_PROFILE_STAGE_4 = 70;
+    static constexpr int32_t QV_PROFILE_STAGE_5 = 71;
+    static constexpr int32_t QV_PROFILE_STAGE_6 = 72;
+
+    // Makes the planet generator of a QV_MSG_ADD_PLANET.
+    using PlanetGenFactory = std::function<QVPlanetGen*()>;
+
     QVGenerationContext();
     ~QVGenerationContext() override;
 
-    // The base start-up, then the context's scripts (its script state was made by the owner).
+    // The base start-up, the script state (when not made yet), the context's scripts, then the
+    // terrain LOD options.
     void Init() override;
-
     const char* GetName() const override { return "Generation"; }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;
+    // The physics registration of the thread ends (it is made again by the next first Update).
+    void OnThreadExit() override;
+    // The terrain LOD options; with the option "ScriptRefreshesPlanetTerrain" a recreate of the
+    // terrain is posted to this context; then the base reaction.
+    void OnScriptsReloaded() override;
+
+    // Compiles the ten production-rule files of the scripts folder into a new program, in
+    // order, logging each; a file that does not compile is reported and the next one goes on.
+    // Called once by the owner after Init, before the thread starts.
+    void CompileProductionRules();
+
+    // True while the context has work of its own for its next frame, without any new message:
+    // the stage machine is running, its first frame has not run yet, or queued interior or
+    // planet requests can be served. A thread that may sleep between frames sleeps only while
+    // this is false and its inbox is empty.
+    bool HasPendingGenerationWork() const;
+
+    // Back to the state after start-up: generation stopped, no planets, stage 0. Queued terrain
+    // filter, location height and interior requests survive.
+    void Reset();
+    // The physics mode in effect (taken over from the requested one at stage 0).
+    QVEnum GetPhysicsMode() const { return mPhysicsMode; }
+    // Posts QVMSG_SET_GENERATION_PROGRESS (total, remaining) to the gameplay context.
+    void SendGenerationProgress(int32_t inRemaining, int32_t inTotal);
+    // Serves the queued interior requests, last first, while a planet is current.
+    void RunInteriorRequests();
+    // Runs the generator script inGeneratorName's production and builds its generator: to
+    // completion, or only set up (inComplete false) for a requester that steps it. Null when
+    // there is no program, the script names no production or no generator can be made.
+    QVSmartReference<QVRefObject> GenerateInterior(bool inComplete, int32_t inSeed, QVEnum inGeneratorName,
+                                                   QVEnum inBoundsPath, QVEnum inEntrancePath);
+
+    // Hands queued terrain filter and location height requests to their planets once active.
+    void ApplyPlanetRequests();
+    // The current planet: the active planet nearest (by predicted position) to the player.
+    void SelectCurrentPlanet();
+
+    // --- what the rest of the game plugs in (the owner, before the thread starts) ---
+    void SetHost(std::unique_ptr<QVGenerationHost> inHost) { mpHost = std::move(inHost); }
+    void SetTerrainManager(std::unique_ptr<QVTerrainManager> inManager) { mpTerrainManager = std::move(inManager); }
+    void SetInteriorBuilder(std::unique_ptr<QVInteriorBuilder> inBuilder) { mpInteriorBuilder = std::move(inBuilder); }
+    void SetPlanetGenFactory(PlanetGenFactory inFactory) { mPlanetGenFactory = std::move(inFactory); }
+
+    // --- state (generation thread) ---
+    QVSL* GetProductionRules() const { return mpProductionRules.get(); }
+    QVTerrainManager& GetTerrainManager() const { return *mpTerrainManager; }
+    int32_t GetStage() const { return mStage; }
+    // A stage value to resume from (savegame tools, tests); unknown values are reported by Update.
+    void SetStage(int32_t inStage) { mStage = inStage; }
+    bool IsGenerationStarted() const { return mGenerationStarted; }
+    bool IsLoadingSavegame() const { return mLoadingSavegame; }
+    bool IsRecreateTerrainPending() const { return mRecreateTerrain; }
+    bool IsPhysicsThreadReady() const { return mPhysicsThreadReady; }
+    QVPlanetGen* GetCurrentPlanet() const { return mpCurrentPlanet; }
+    const QVArray<QVSmartReference<QVPlanetGen>>& GetPlanets() const { return mPlanets; }
+    const QVArray<QVSmartReference<QVPlanetGen>>& GetPendingPlanetAdditions() const { return mPendingPlanetAdditions; }
+    const QVArray<QVID>& GetPendingPlanetRemovals() const { return mPendingPlanetRemovals; }
+    const QVArray<QVTerrainFilterRequest>& GetTerrainFilterRequests() const { return mTerrainFilterRequests; }
+    const QVArray<QVLocationHeightRequest>& GetLocationHeightRequests() const { return mLocationHeightRequests; }
+    const QVArray<QVInteriorRequest>& GetInteriorRequests() const { return mInteriorRequests; }
+    const std::map<QVID, QVPlayerPlanetPosition>& GetPlayerPlanetPositions() const { return mPlayerPlanetPositions; }
+    // Flatten locations the terrain nodes applied since the last debug report.
+    void AddNodeTerrainLocations(int32_t inCount) { mNodeTerrainLocationCount += inCount; }
+
+private:
+    void RunStage();
+    void RunStage0();
+    void RunStage1();
+    void RunStage2();
+    void RunStage3();
+    void RunStage4();
+    void RunStage5();
+    void RunStage6();
+    void PublishDebugValues();
+    // The first frame on the generation thread: the (0, 0) progress and the thread's physics
+    // registration.
+    void PrepareThread();
+    // Releases active planet i: the current planet and the terrain manager's work lists stop
+    // naming it first, so nothing is left pointing at freed memory.
+    void ReleasePlanetAt(int32_t inIndex);
+    // Releases every active planet with the QVID, from the last to the first; true when any.
+    bool RemovePlanets(QVID inPlanetID);
+    void HandleAddPlanet(QVMessage* inMessage);
+    void HandleGenerateInterior(QVMessage* inMessage);
+    void HandleGenerateInteriorAgents(QVMessage* inMessage);
+    // Generates the interior of one queued request and sends its map, or reports it skipped.
+    void AnswerInteriorRequest(const QVInteriorRequest& inRequest);
+    QVPlanetGen* FindPlanet(QVID inPlanetID) const;
+
+    bool mPhysicsThreadReady = false;
+    bool mGenerationStarted = false;
+    bool mLoadingSavegame = false;
+    QVArray<QVSmartReference<QVPlanetGen>> mPlanets{1};
+    std::unique_ptr<QVTerrainManager> mpTerrainManager;
+    bool mRecreateTerrain = false;
+    QVEnum mPhysicsMode;
+    // Plain pointer into mPlanets; cleared whenever that planet is released.
+    QVPlanetGen* mpCurrentPlanet = nullptr;
+    int32_t mStage = 0;
+    std::map<QVID, QVPlayerPlanetPosition> mPlayerPlanetPositions;
+    QVArray<QVSmartReference<QVPlanetGen>> mPendingPlanetAdditions;
+    QVArray<QVID> mPendingPlanetRemovals;
+    QVEnum mRequestedPhysicsMode;
+    QVArray<QVTerrainFilterRequest> mTerrainFilterRequests;
+    QVArray<QVLocationHeightRequest> mLocationHeightRequests;
+    int32_t mNodeTerrainLocationCount = 0;
+    QVArray<QVInteriorRequest> mInteriorRequests;
+    std::unique_ptr<QVSL> mpProductionRules;
+    std::unique_ptr<QVGenerationHost> mpHost;
+    std::unique_ptr<QVInteriorBuilder> mpInteriorBuilder;
+    PlanetGenFactory mPlanetGenFactory;
 };
