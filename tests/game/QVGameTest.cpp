@@ -333,8 +333,8 @@ TEST_F(QVGameTest, ResetContextsReachesTheGenerationContextBetweenFrames)
         QVResetWindowFlags();
         RunGame(processors);
         EXPECT_EQ(sPass, 6);
-        // The generation side does not reset anything yet: its base handler reports the type.
-        EXPECT_TRUE(reports.Contains("Unrecognized message type for Generation: QV_MESSAGE_RESET_CONTEXT"));
+        // The generation context takes the reset as one of its own messages.
+        EXPECT_FALSE(reports.Contains("Unrecognized message type for Generation: QV_MESSAGE_RESET_CONTEXT"));
         EXPECT_FALSE(reports.Contains("Timed out waiting for the generation context before a reset"));
         EXPECT_EQ(folder.ReadLog().back(), "END LOG");
     }
