@@ -146,6 +146,8 @@ QVResult QVGpuCreateDevice(QVGpuAdapter* inAdapter, uint32_t inDriverType, uint3
     QVGpuSetDedicatedVideoMemory(QueryDedicatedMemory());
 
     auto* device = new QVGpuDevice(window, glContext, level);
+    // The window must outlive the device that draws into it, whenever the game closes it.
+    QVOSWindow::RetainGLWindow();
     QVGpuCore::SetGLThread(true);
     device->mpContext = new QVGpuContext(device);
     QVGpuCore::OnDeviceCreated(device->mpContext);
@@ -178,6 +180,7 @@ QVGpuDevice::~QVGpuDevice()
     }
     QVGpuCore::OnDeviceDestroyed();
     mpContext->Release();
+    QVOSWindow::ReleaseGLWindow();
 }
 
 QVGpuDevice* QVGpuDevice::GetCurrent()

@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 QVResult QVGpuFactory::CreateSwapChain(QVGpuDevice* inDevice, const QVGpuSwapChainDesc* inDesc,
                                        QVGpuSwapChain** outSwapChain)
 {
@@ -20,16 +22,28 @@ QVResult QVGpuFactory::CreateSwapChain(QVGpuDevice* inDevice, const QVGpuSwapCha
     if (!inDevice || !inDesc || !outSwapChain || inDesc->BufferDesc.Format != QV_FORMAT_R8G8B8A8_UNORM ||
         inDesc->BufferCount == 0)
         return QV_E_INVALIDARG;
+    QVGpuSwapChainDesc chain = *inDesc;
+    // A side of 0 takes the window's, as DXGI does.
+    if (chain.BufferDesc.Width == 0 || chain.BufferDesc.Height == 0)
+    {
+        int width = 0;
+        int height = 0;
+        if (auto* window = static_cast<SDL_Window*>(inDevice->GetWindow()))
+            SDL_GL_GetDrawableSize(window, &width, &height);
+        if (chain.BufferDesc.Width == 0)
+            chain.BufferDesc.Width = static_cast<uint32_t>(std::max(width, 1));
+        if (chain.BufferDesc.Height == 0)
+            chain.BufferDesc.Height = static_cast<uint32_t>(std::max(height, 1));
+    }
     uint32_t maxWidth = 0;
     uint32_t maxHeight = 0;
     QVGpuFaults::GetMaxSwapChainSize(maxWidth, maxHeight);
-    if ((maxWidth != 0 && inDesc->BufferDesc.Width > maxWidth) ||
-        (maxHeight != 0 && inDesc->BufferDesc.Height > maxHeight))
+    if ((maxWidth != 0 && chain.BufferDesc.Width > maxWidth) || (maxHeight != 0 && chain.BufferDesc.Height > maxHeight))
         return QV_E_INVALIDARG;
 
     QVGpuTexture2DDesc desc;
-    desc.Width = inDesc->BufferDesc.Width;
-    desc.Height = inDesc->BufferDesc.Height;
+    desc.Width = chain.BufferDesc.Width;
+    desc.Height = chain.BufferDesc.Height;
     desc.Format = QV_FORMAT_R8G8B8A8_UNORM;
     desc.SampleDesc = inDesc->SampleDesc;
     desc.BindFlags = QV_BIND_RENDER_TARGET | QV_BIND_SHADER_RESOURCE;
@@ -37,7 +51,7 @@ QVResult QVGpuFactory::CreateSwapChain(QVGpuDevice* inDevice, const QVGpuSwapCha
     const QVResult result = inDevice->CreateTexture2D(&desc, nullptr, backBuffer.ReleaseAndGetAddressOf(), "Back buffer");
     if (QVFailed(result))
         return result;
-    *outSwapChain = new QVGpuSwapChain(inDevice, *inDesc, backBuffer.Get());
+    *outSwapChain = new QVGpuSwapChain(inDevice, chain, backBuffer.Get());
     return QV_S_OK;
 }
 

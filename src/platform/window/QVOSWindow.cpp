@@ -35,6 +35,11 @@ struct WindowState
     // The window's OpenGL 4.5 core context and the renderer string it reported when it was
     // made; null and empty when the driver has no such context.
     SDL_GLContext glContext = nullptr;
+    // A destroyed window whose GL context a device still holds: it goes when the last holder
+    // lets go (ReleaseGLWindow), so a frame drawn meanwhile never meets a dead window.
+    SDL_Window* retiredWindow = nullptr;
+    SDL_GLContext retiredContext = nullptr;
+    int32_t glHolders = 0;
     std::string glRenderer;
     std::string glError;
     std::string lastError;
@@ -311,6 +316,17 @@ void CreateGLContext()
     sState.glRenderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
 }
 
+void ReleaseRetiredWindow()
+{
+    if (!sState.retiredWindow || sState.glHolders > 0)
+        return;
+    SDL_GL_MakeCurrent(sState.retiredWindow, nullptr);
+    SDL_GL_DeleteContext(sState.retiredContext);
+    SDL_DestroyWindow(sState.retiredWindow);
+    sState.retiredWindow = nullptr;
+    sState.retiredContext = nullptr;
+}
+
 bool StartVideo()
 {
     if (sState.videoStarted)
@@ -330,6 +346,7 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
 {
     if (sState.window)
         return true;
+    ReleaseRetiredWindow();
     if (sState.failCreate)
     {
         sState.lastError = "window creation failed on purpose";
@@ -382,14 +399,22 @@ void QVOSWindow::Destroy()
 {
     if (!sState.window)
         return;
-    if (sState.glContext)
+    if (sState.glContext && sState.glHolders > 0)
     {
-        SDL_GL_MakeCurrent(sState.window, nullptr);
-        SDL_GL_DeleteContext(sState.glContext);
-        sState.glContext = nullptr;
-        sState.glRenderer.clear();
+        sState.retiredWindow = sState.window;
+        sState.retiredContext = sState.glContext;
     }
-    SDL_DestroyWindow(sState.window);
+    else
+    {
+        if (sState.glContext)
+        {
+            SDL_GL_MakeCurrent(sState.window, nullptr);
+            SDL_GL_DeleteContext(sState.glContext);
+        }
+        SDL_DestroyWindow(sState.window);
+    }
+    sState.glContext = nullptr;
+    sState.glRenderer.clear();
     sState.window = nullptr;
     sState.focus = false;
     Queue(MakeMessage(QV_WM_DESTROY));
@@ -590,6 +615,18 @@ void* QVOSWindow::GetGLContext()
 std::string QVOSWindow::GetGLRenderer()
 {
     return sState.glRenderer;
+}
+
+void QVOSWindow::RetainGLWindow()
+{
+    ++sState.glHolders;
+}
+
+void QVOSWindow::ReleaseGLWindow()
+{
+    if (sState.glHolders > 0)
+        --sState.glHolders;
+    ReleaseRetiredWindow();
 }
 
 std::string QVOSWindow::GetGLError()

@@ -73,4 +73,9 @@ public:
     // GL_RENDERER of that context as it was read at creation; empty without a context.
     static std::string GetGLRenderer();
     static std::string GetGLError();
+    // A device holds the window's GL context: while held, Destroy only retires the window (it
+    // stops existing for the engine) and the SDL window and its context go with the last
+    // release. Main thread.
+    static void RetainGLWindow();
+    static void ReleaseGLWindow();
 };
