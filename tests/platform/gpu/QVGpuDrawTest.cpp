@@ -289,5 +289,5 @@ TEST_F(QVGpuDrawTest, ContextMovesToAWorkerAndBack)
 // what ThreadSanitizer sees inside it (its fences and queues) is not the engine's to judge.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\n";
+    return "race:swrast_dri.so\n";
 }
