@@ -113,6 +113,9 @@ public:
     void OnDeviceLost();
     // GL thread: a texture's GL name died; the framebuffers that used it go too.
     void OnTextureDeleted(uint32_t inName);
+    // GL thread: a shader died; the programs linked with it go too.
+    void OnShaderDeleted(uint64_t inShaderId);
+    size_t GetProgramCount() const { return mPrograms.size(); }
     // GL thread: the framebuffer of the given view set, made on demand (0 when it cannot be).
     uint32_t GetFramebuffer(QVGpuRenderTargetView* const* inViews, uint32_t inCount, QVGpuDepthStencilView* inDepth);
     // GL state was changed behind the shadow's back (present blit): set it all again.

@@ -182,6 +182,22 @@ void QVGpuContext::OnTextureDeleted(uint32_t inName)
     }
 }
 
+void QVGpuContext::OnShaderDeleted(uint64_t inShaderId)
+{
+    for (auto entry = mPrograms.begin(); entry != mPrograms.end();)
+    {
+        if (entry->first.first == inShaderId || entry->first.second == inShaderId)
+        {
+            glDeleteProgram(entry->second.name);
+            entry = mPrograms.erase(entry);
+        }
+        else
+        {
+            ++entry;
+        }
+    }
+}
+
 uint32_t QVGpuContext::GetProgram()
 {
     const uint64_t vertexId = mpVertexShader->GetId();

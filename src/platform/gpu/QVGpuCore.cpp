@@ -18,6 +18,7 @@ struct PendingDelete
     QVGpuCore::NameKind kind;
     uint32_t name;
     void* sync;
+    uint64_t shaderId;
 };
 
 // Guards the device flag and both queues; never held while GL runs or an object dies.
@@ -40,7 +41,7 @@ QVGpuLogFunction sLogFunction = nullptr;
 // The 64 KiB every empty constant buffer slot reads: the largest block a shader may declare.
 constexpr GLsizeiptr kZeroBufferSize = 65536;
 
-void DeleteNow(QVGpuCore::NameKind inKind, GLuint inName, void* inSync)
+void DeleteNow(QVGpuCore::NameKind inKind, GLuint inName, void* inSync, uint64_t inShaderId)
 {
     switch (inKind)
     {
@@ -56,7 +57,11 @@ void DeleteNow(QVGpuCore::NameKind inKind, GLuint inName, void* inSync)
         glDeleteSamplers(1, &inName);
         break;
     case QVGpuCore::NameKind::QV_SHADER:
-        glDeleteShader(inName);
+        // A linked program keeps its shaders alive; the programs of a dying shader go first.
+        if (sContext)
+            sContext->OnShaderDeleted(inShaderId);
+        if (inName != 0)
+            glDeleteShader(inName);
         break;
     case QVGpuCore::NameKind::QV_VERTEX_ARRAY:
         glDeleteVertexArrays(1, &inName);
@@ -70,7 +75,7 @@ void DeleteNow(QVGpuCore::NameKind inKind, GLuint inName, void* inSync)
 void DeleteAll(std::vector<PendingDelete>& ioList)
 {
     for (const PendingDelete& pending : ioList)
-        DeleteNow(pending.kind, pending.name, pending.sync);
+        DeleteNow(pending.kind, pending.name, pending.sync, pending.shaderId);
     ioList.clear();
 }
 } // namespace
@@ -166,19 +171,19 @@ void QVGpuCore::QueueCreation(QVGpuResource* inResource)
     inResource->Release();
 }
 
-void QVGpuCore::DeleteName(NameKind inKind, uint32_t inName, void* inSync)
+void QVGpuCore::DeleteName(NameKind inKind, uint32_t inName, void* inSync, uint64_t inShaderId)
 {
-    if (inName == 0 && inSync == nullptr)
+    if (inName == 0 && inSync == nullptr && inShaderId == 0)
         return;
     if (IsGLThread())
     {
         if (IsDeviceAlive())
-            DeleteNow(inKind, inName, inSync);
+            DeleteNow(inKind, inName, inSync, inShaderId);
         return;
     }
     std::lock_guard lock(sQueueLock);
     if (sAlive)
-        sDeletions.push_back(PendingDelete{inKind, inName, inSync});
+        sDeletions.push_back(PendingDelete{inKind, inName, inSync, inShaderId});
 }
 
 void QVGpuCore::Drain()

@@ -36,8 +36,9 @@ public:
     // Off the GL thread: the resource (a reference is taken) is made at the next drain.
     static void QueueCreation(QVGpuResource* inResource);
     // A GL name of a dying object: deleted at once on the GL thread, queued elsewhere, dropped
-    // once the device is gone. inSync is a GLsync for QV_SYNC.
-    static void DeleteName(NameKind inKind, uint32_t inName, void* inSync = nullptr);
+    // once the device is gone. inSync is a GLsync for QV_SYNC; inShaderId the id of a dying
+    // shader, whose linked programs go with it.
+    static void DeleteName(NameKind inKind, uint32_t inName, void* inSync = nullptr, uint64_t inShaderId = 0);
     // GL thread: makes the queued objects, then deletes the queued names.
     static void Drain();
 

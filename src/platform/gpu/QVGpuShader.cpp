@@ -55,7 +55,7 @@ QVGpuShader::QVGpuShader(QVGpuShaderCode inCode) : mCode(std::move(inCode)), mId
 
 QVGpuShader::~QVGpuShader()
 {
-    QVGpuCore::DeleteName(QVGpuCore::NameKind::QV_SHADER, mGLShader);
+    QVGpuCore::DeleteName(QVGpuCore::NameKind::QV_SHADER, mGLShader, nullptr, mId);
 }
 
 uint32_t QVGpuShader::GetGLShader()

@@ -96,6 +96,12 @@ TEST_F(QVGpuDrawTest, TopOfClipSpaceIsRowZeroAndEmptySlotsReadZero)
     EXPECT_EQ(Texel(bytes, 10, 31), (std::array<uint8_t, 4>{0, 255, 0, 128}));
     EXPECT_EQ(Texel(bytes, 10, 32), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(Texel(bytes, 10, 63), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+
+    // The linked program goes with its shaders.
+    EXPECT_EQ(mContext->GetProgramCount(), 1u);
+    mContext->ClearState();
+    mPixelShader.Reset();
+    EXPECT_EQ(mContext->GetProgramCount(), 0u);
 }
 
 // An empty constant buffer slot reads zeros; a texture in slot 0 adds its texel.
