@@ -4,6 +4,7 @@
 #include "platform/gpu/QVGpuBuffer.h"
 #include "platform/gpu/QVGpuInputLayout.h"
 #include "platform/gpu/QVGpuObject.h"
+#include "platform/gpu/QVGpuQuery.h"
 #include "platform/gpu/QVGpuShader.h"
 #include "platform/gpu/QVGpuStates.h"
 #include "platform/gpu/QVGpuTexture2D.h"
@@ -103,6 +104,12 @@ public:
     void ResolveSubresource(QVGpuResource* inDestination, uint32_t inDestinationSubresource, QVGpuResource* inSource,
                             uint32_t inSourceSubresource, uint32_t inFormat);
     void GenerateMips(QVGpuShaderResourceView* inView);
+
+    // Queries: Begin and End mark the range, GetData polls without waiting (S_FALSE until the
+    // result is there; timestamps in nanoseconds, the disjoint query {1e9, false}).
+    void Begin(QVGpuQuery* inQuery);
+    void End(QVGpuQuery* inQuery);
+    QVResult GetData(QVGpuQuery* inQuery, void* outData, uint32_t inSize, uint32_t inFlags);
 
     // Null when the driver has no debug groups (or a test says so). Adds a reference.
     QVGpuAnnotation* GetAnnotation();

@@ -208,3 +208,24 @@ void QVGpuContext::GenerateMips(QVGpuShaderResourceView* inView)
     if (name != 0 && !texture->IsMultisampled() && texture->GetMipCount() > 1)
         glGenerateTextureMipmap(name);
 }
+
+void QVGpuContext::Begin(QVGpuQuery* inQuery)
+{
+    if (CheckThread("Begin") && inQuery)
+        inQuery->Begin();
+}
+
+void QVGpuContext::End(QVGpuQuery* inQuery)
+{
+    if (CheckThread("End") && inQuery)
+        inQuery->End();
+}
+
+QVResult QVGpuContext::GetData(QVGpuQuery* inQuery, void* outData, uint32_t inSize, uint32_t)
+{
+    if (!inQuery)
+        return QV_E_INVALIDARG;
+    if (!CheckThread("GetData"))
+        return QV_E_FAIL;
+    return inQuery->GetData(outData, inSize);
+}

@@ -66,6 +66,9 @@ void DeleteNow(QVGpuCore::NameKind inKind, GLuint inName, void* inSync, uint64_t
     case QVGpuCore::NameKind::QV_VERTEX_ARRAY:
         glDeleteVertexArrays(1, &inName);
         break;
+    case QVGpuCore::NameKind::QV_QUERY:
+        glDeleteQueries(1, &inName);
+        break;
     case QVGpuCore::NameKind::QV_SYNC:
         glDeleteSync(static_cast<GLsync>(inSync));
         break;

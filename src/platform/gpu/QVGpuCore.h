@@ -22,6 +22,7 @@ public:
         QV_SHADER,
         QV_VERTEX_ARRAY,
         QV_SYNC,
+        QV_QUERY,
     };
 
     // Device lifetime, on the GL thread.

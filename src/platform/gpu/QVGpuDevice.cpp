@@ -597,6 +597,17 @@ QVResult QVGpuDevice::CreateSamplerState(const QVGpuSamplerDesc* inDesc, QVGpuSa
     return MakeState(QVGpuFaultOp::QV_CREATE_SAMPLER, inDesc, outState);
 }
 
+QVResult QVGpuDevice::CreateQuery(const QVGpuQueryDesc* inDesc, QVGpuQuery** outQuery)
+{
+    if (outQuery)
+        *outQuery = nullptr;
+    if (!inDesc || (inDesc->Query != QV_QUERY_TIMESTAMP && inDesc->Query != QV_QUERY_TIMESTAMP_DISJOINT))
+        return QV_E_INVALIDARG;
+    if (outQuery)
+        *outQuery = new QVGpuQuery(*inDesc);
+    return QV_S_OK;
+}
+
 QVResult QVGpuDevice::CheckMultisampleQualityLevels(uint32_t inFormat, uint32_t inSampleCount, uint32_t* outLevels)
 {
     if (!outLevels)

@@ -3,6 +3,7 @@
 #include "platform/gpu/QVGpuBuffer.h"
 #include "platform/gpu/QVGpuInputLayout.h"
 #include "platform/gpu/QVGpuObject.h"
+#include "platform/gpu/QVGpuQuery.h"
 #include "platform/gpu/QVGpuShader.h"
 #include "platform/gpu/QVGpuStates.h"
 #include "platform/gpu/QVGpuTexture2D.h"
@@ -66,6 +67,9 @@ public:
     QVResult CreateDepthStencilState(const QVGpuDepthStencilDesc* inDesc, QVGpuDepthStencilState** outState);
     QVResult CreateBlendState(const QVGpuBlendDesc* inDesc, QVGpuBlendState** outState);
     QVResult CreateSamplerState(const QVGpuSamplerDesc* inDesc, QVGpuSamplerState** outState);
+
+    // Timestamp and disjoint queries. Any thread.
+    QVResult CreateQuery(const QVGpuQueryDesc* inDesc, QVGpuQuery** outQuery);
 
     // outLevels: 1 when the sample count is supported for the format, else 0.
     QVResult CheckMultisampleQualityLevels(uint32_t inFormat, uint32_t inSampleCount, uint32_t* outLevels);

@@ -301,3 +301,46 @@ TEST_F(QVGpuTest, SwapChainPresentsItsBackBufferAndCanBeRefused)
     QVGpuPtr<QVGpuTexture2D> backBuffer;
     EXPECT_EQ(swapChain->GetBuffer(0, backBuffer.ReleaseAndGetAddressOf()), QV_E_FAIL);
 }
+
+// Timestamps are polled without waiting and grow; the disjoint query answers {1e9, false}.
+TEST_F(QVGpuTest, QueriesArePolledWithoutWaiting)
+{
+    QVGpuQueryDesc desc;
+    desc.Query = QV_QUERY_TIMESTAMP_DISJOINT;
+    QVGpuPtr<QVGpuQuery> disjoint;
+    ASSERT_EQ(mDevice->CreateQuery(&desc, disjoint.ReleaseAndGetAddressOf()), QV_S_OK);
+    desc.Query = QV_QUERY_TIMESTAMP;
+    QVGpuPtr<QVGpuQuery> stamps[2];
+    for (QVGpuPtr<QVGpuQuery>& stamp : stamps)
+        ASSERT_EQ(mDevice->CreateQuery(&desc, stamp.ReleaseAndGetAddressOf()), QV_S_OK);
+    desc.Query = 1;
+    QVGpuPtr<QVGpuQuery> occlusion;
+    EXPECT_EQ(mDevice->CreateQuery(&desc, occlusion.ReleaseAndGetAddressOf()), QV_E_INVALIDARG);
+
+    QVGpuQueryDataTimestampDisjoint frequency;
+    mContext->Begin(disjoint.Get());
+    EXPECT_EQ(mContext->GetData(disjoint.Get(), &frequency, sizeof(frequency), QV_ASYNC_GETDATA_DONOTFLUSH), QV_S_FALSE);
+    uint64_t times[2] = {0, 0};
+    EXPECT_EQ(mContext->GetData(stamps[0].Get(), &times[0], sizeof(uint64_t), 0), QV_S_FALSE) << "not ended yet";
+    mContext->End(stamps[0].Get());
+    QVGpuPtr<QVGpuTexture2D> texture;
+    QVGpuPtr<QVGpuRenderTargetView> target;
+    MakeTarget(QV_FORMAT_R8G8B8A8_UNORM, texture, target);
+    const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    mContext->ClearRenderTargetView(target.Get(), colour);
+    mContext->End(stamps[1].Get());
+    mContext->End(disjoint.Get());
+    ASSERT_EQ(mContext->GetData(disjoint.Get(), &frequency, sizeof(frequency), 0), QV_S_OK);
+    EXPECT_EQ(frequency.Frequency, 1000000000u);
+    EXPECT_FALSE(frequency.Disjoint);
+    ReadBack(texture.Get());
+    for (int i = 0; i < 2; ++i)
+    {
+        QVResult result = QV_S_FALSE;
+        for (int poll = 0; poll < 100000 && result == QV_S_FALSE; ++poll)
+            result = mContext->GetData(stamps[i].Get(), &times[i], sizeof(uint64_t), QV_ASYNC_GETDATA_DONOTFLUSH);
+        ASSERT_EQ(result, QV_S_OK) << i;
+    }
+    EXPECT_LE(times[0], times[1]);
+    EXPECT_GT(times[0], 0u);
+}
