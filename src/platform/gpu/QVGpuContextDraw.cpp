@@ -186,7 +186,8 @@ void QVGpuContext::OnShaderDeleted(uint64_t inShaderId)
 {
     for (auto entry = mPrograms.begin(); entry != mPrograms.end();)
     {
-        if (entry->first.first == inShaderId || entry->first.second == inShaderId)
+        // The pixel half of the key carries the dual-source flag in its lowest bit.
+        if (entry->first.first == inShaderId || (entry->first.second >> 1) == inShaderId)
         {
             glDeleteProgram(entry->second.name);
             entry = mPrograms.erase(entry);
@@ -201,12 +202,18 @@ void QVGpuContext::OnShaderDeleted(uint64_t inShaderId)
 uint32_t QVGpuContext::GetProgram()
 {
     const uint64_t vertexId = mpVertexShader->GetId();
+    // A blend that reads the second colour of the pixel shader needs its dual-source variant.
+    const bool dualSource = mpPixelShader && mpBlend && mpBlend->UsesDualSource();
     const uint64_t pixelId = mpPixelShader ? mpPixelShader->GetId() : 0;
-    Program& program = mPrograms[{vertexId, pixelId}];
+    Program& program = mPrograms[{vertexId, pixelId * 2 + (dualSource ? 1 : 0)}];
     if (program.name != 0 || program.failed)
         return program.name;
     const GLuint vertex = mpVertexShader->GetGLShader();
-    const GLuint pixel = mpPixelShader ? mpPixelShader->GetGLShader() : 0;
+    GLuint pixel = 0;
+    if (dualSource)
+        pixel = mpPixelShader->GetDualSourceGLShader();
+    if (mpPixelShader && pixel == 0)
+        pixel = mpPixelShader->GetGLShader();
     if (vertex == 0 || (mpPixelShader && pixel == 0))
     {
         program.failed = true;

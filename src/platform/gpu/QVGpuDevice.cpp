@@ -453,7 +453,14 @@ QVResult QVGpuDevice::CreatePixelShader(const void* inBytecode, size_t inSize, v
     const QVResult result = CreateShader(QVGpuShaderStage::QV_PIXEL, inBytecode, inSize, code);
     if (QVFailed(result))
         return result;
-    return CreatePixelShaderFromCode(std::move(code), outShader);
+    const QVResult created = CreatePixelShaderFromCode(std::move(code), outShader);
+    // The dual-source variant is translated from the SPIR-V when a blend first needs it.
+    if (QVSucceeded(created) && outShader && *outShader)
+    {
+        const auto* words = static_cast<const uint32_t*>(inBytecode);
+        (*outShader)->SetSpirv(std::vector<uint32_t>(words, words + inSize / 4));
+    }
+    return created;
 }
 
 namespace

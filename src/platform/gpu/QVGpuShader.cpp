@@ -56,7 +56,31 @@ QVGpuShader::QVGpuShader(QVGpuShaderCode inCode) : mCode(std::move(inCode)), mId
 QVGpuShader::~QVGpuShader()
 {
     QVGpuCore::DeleteName(QVGpuCore::NameKind::QV_SHADER, mGLShader, nullptr, mId);
+    QVGpuCore::DeleteName(QVGpuCore::NameKind::QV_SHADER, mDualSourceShader);
 }
+
+namespace
+{
+// Compiles one stage; 0 and the log on failure.
+GLuint Compile(GLenum inType, const std::string& inSource, std::string& outLog)
+{
+    const GLuint shader = glCreateShader(inType);
+    const char* source = inSource.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE)
+        return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    outLog = log.data();
+    glDeleteShader(shader);
+    return 0;
+}
+} // namespace
 
 uint32_t QVGpuShader::GetGLShader()
 {
@@ -64,23 +88,33 @@ uint32_t QVGpuShader::GetGLShader()
         return mGLShader;
     mCompiled = true;
     const GLenum type = mCode.mStage == QVGpuShaderStage::QV_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-    const GLuint shader = glCreateShader(type);
-    const char* source = mCode.mGlsl.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status != GL_TRUE)
-    {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        mCompileLog.assign(static_cast<size_t>(std::max(length, 1)), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, mCompileLog.data());
-        mCompileLog.resize(mCompileLog.find('\0') == std::string::npos ? mCompileLog.size() : mCompileLog.find('\0'));
-        glDeleteShader(shader);
+    mGLShader = Compile(type, mCode.mGlsl, mCompileLog);
+    if (mGLShader == 0)
         QVGpuCore::LogOnce("shader:" + std::to_string(mId), "GLSL compile error: " + mCompileLog);
-        return 0;
-    }
-    mGLShader = shader;
     return mGLShader;
+}
+
+uint32_t QVGpuShader::GetDualSourceGLShader()
+{
+    if (mDualSourceTried || mCode.mStage != QVGpuShaderStage::QV_PIXEL)
+        return mDualSourceShader;
+    mDualSourceTried = true;
+    std::string source = mCode.mDualSourceGlsl;
+    const QVGpuShaderTranslator translator = QVGpuGetShaderTranslator();
+    if (source.empty() && !mSpirv.empty() && translator)
+    {
+        QVGpuShaderCode variant;
+        std::string error;
+        if (QVSucceeded(translator(mSpirv.data(), mSpirv.size(), QVGpuShaderStage::QV_PIXEL, true, variant, error)))
+            source = variant.mGlsl;
+        else
+            QVGpuCore::LogOnce("dual:" + std::to_string(mId), "Dual-source shader translation failed: " + error);
+    }
+    if (source.empty())
+        return 0;
+    std::string log;
+    mDualSourceShader = Compile(GL_FRAGMENT_SHADER, source, log);
+    if (mDualSourceShader == 0)
+        QVGpuCore::LogOnce("dual:" + std::to_string(mId), "GLSL compile error (dual-source variant): " + log);
+    return mDualSourceShader;
 }

@@ -36,6 +36,9 @@ struct QVGpuShaderCode
     QVGpuShaderStage mStage = QVGpuShaderStage::QV_VERTEX;
     // GLSL 4.50 core, "#version" line included.
     std::string mGlsl;
+    // Pixel shaders: the dual-source variant (SV_Target1 at location 0, index 1), when known
+    // at creation; otherwise it is translated from the SPIR-V the first time a blend needs it.
+    std::string mDualSourceGlsl;
     // Vertex inputs by semantic with its index, upper case ("POSITION0", "TEXCOORD1").
     std::vector<std::string> mInputSemantics;
     struct TextureUnit
@@ -86,6 +89,11 @@ public:
     // GL thread: compiles when not compiled yet; the GL shader name, 0 after a compile error
     // (logged once).
     uint32_t GetGLShader();
+    // GL thread: the dual-source variant of a pixel shader, made on first use; 0 when there is
+    // none (no variant given and no SPIR-V to translate) or it does not compile.
+    uint32_t GetDualSourceGLShader();
+    // The SPIR-V the shader was made from (empty for shaders made from GLSL code).
+    void SetSpirv(std::vector<uint32_t> inWords) { mSpirv = std::move(inWords); }
     // GL thread: the compile log of a failed compile.
     const std::string& GetCompileLog() const { return mCompileLog; }
 
@@ -97,6 +105,9 @@ private:
     uint64_t mId;
     uint32_t mGLShader = 0;
     bool mCompiled = false;
+    uint32_t mDualSourceShader = 0;
+    bool mDualSourceTried = false;
+    std::vector<uint32_t> mSpirv;
     std::string mCompileLog;
 };
 

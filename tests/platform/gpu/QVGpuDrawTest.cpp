@@ -172,6 +172,41 @@ TEST_F(QVGpuDrawTest, LayoutMustCoverEveryShaderInput)
     EXPECT_EQ(mDevice->CreatePixelShaderFromCode(broken, pixel.ReleaseAndGetAddressOf()), QV_E_FAIL);
 }
 
+// A blend reading the pixel shader's second colour draws with its dual-source variant.
+TEST_F(QVGpuDrawTest, DualSourceBlendUsesTheSecondColour)
+{
+    QVGpuShaderCode pixel;
+    pixel.mStage = QVGpuShaderStage::QV_PIXEL;
+    pixel.mGlsl = "#version 450 core\n"
+                  "layout(location = 0) out vec4 outColour0;\n"
+                  "layout(location = 1) out vec4 outColour1;\n"
+                  "void main() { outColour0 = vec4(1.0, 0.0, 0.0, 0.5); outColour1 = vec4(0.0, 0.0, 0.0, 0.25); }\n";
+    pixel.mDualSourceGlsl = "#version 450 core\n"
+                            "layout(location = 0, index = 0) out vec4 outColour0;\n"
+                            "layout(location = 0, index = 1) out vec4 outColour1;\n"
+                            "void main() { outColour0 = vec4(1.0, 0.0, 0.0, 0.5); outColour1 = vec4(0.0, 0.0, 0.0, 0.25); }\n";
+    ASSERT_EQ(mDevice->CreatePixelShaderFromCode(pixel, mPixelShader.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuBlendDesc blend;
+    blend.RenderTarget[0].BlendEnable = true;
+    blend.RenderTarget[0].SrcBlend = QV_BLEND_SRC_ALPHA;
+    blend.RenderTarget[0].DestBlend = QV_BLEND_SRC1_ALPHA;
+    QVGpuPtr<QVGpuBlendState> state;
+    ASSERT_EQ(mDevice->CreateBlendState(&blend, state.ReleaseAndGetAddressOf()), QV_S_OK);
+    EXPECT_TRUE(state->UsesDualSource());
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    mContext->ClearRenderTargetView(mTarget.Get(), white);
+    mContext->OMSetBlendState(state.Get(), nullptr, 0xffffffffu);
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), vertices), QV_S_OK);
+    DrawQuad(vertices.Get(), nullptr);
+    // Colour: source × 0.5 + white × 0.25; alpha: ONE / ZERO. Blending runs in 8 bits, so the
+    // sums may round either way by one.
+    const std::array<uint8_t, 4> texel = Texel(ReadBack(mTexture.Get()), 20, 20);
+    const int expected[4] = {191, 64, 64, 128};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(texel[i], expected[i], 1) << i;
+}
+
 // A buffer made on another thread is queued; the next Present makes it, and it then draws.
 TEST_F(QVGpuDrawTest, BufferMadeOnAnotherThreadDrawsAfterTheNextPresent)
 {
