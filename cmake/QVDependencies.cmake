@@ -10,6 +10,8 @@ target_link_libraries(qv_lua INTERFACE PkgConfig::LUA51CXX)
 target_compile_definitions(qv_lua INTERFACE LUABIND_CPLUSPLUS_LUA)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# OpenGL 4.5 core through GLVND's libOpenGL, which serves GLX and EGL contexts alike.
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # Bullet's float build (bullet.pc; never bullet-float64): the physics layer's private backend.

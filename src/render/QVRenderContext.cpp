@@ -1,25 +1,110 @@
 #include "render/QVRenderContext.h"
 
 #include "runtime/QVEnum.h"
+#include "platform/gpu/QVGpuLog.h"
+#include "platform/os/QVOSPath.h"
+#include "render/QVRenderer.h"
+#include "runtime/QVContextMessages.h"
+#include "runtime/QVDirectoryKeys.h"
+#include "runtime/QVLog.h"
 #include "runtime/QVMessage.h"
+#include "runtime/QVScriptVar.h"
+#include "shell/QVFileSystem.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+QVRenderContext::ShaderRefreshHook sShaderRefreshHook = nullptr;
+
+// The GPU layer's own messages (GL compile errors, failed GL objects) go to the engine's log.
+void LogGpuLine(const std::string& inLine)
+{
+    QVLog::LogError(inLine);
+}
+
+QV_ENUM(QV_MSG_RECREATE_TERRAIN);
+
+constexpr float kFallbackWidth = 1280.0f;
+constexpr float kFallbackHeight = 1024.0f;
+} // namespace
+
+void QVRenderContext::SetShaderRefreshHook(ShaderRefreshHook inHook)
+{
+    sShaderRefreshHook = inHook;
+}
 
 QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
 {
     SetLimitFrameRate(false);
+    QVGpuSetLogFunction(&LogGpuLine);
+    mpRenderer = std::make_unique<QVRenderer>(this);
 }
 
 QVRenderContext::~QVRenderContext()
 {
     StopThread();
+    // The thread gave the GL context up when it ended; the GPU objects die here, on the main
+    // thread, with the context current again.
+    QVGpuDevice* device = mpRenderer ? mpRenderer->GetDevice() : nullptr;
+    if (device && !QVGpuDevice::IsGLThread())
+        device->AttachThread();
+    mpAnnotation.Reset();
+    mConsoleLines.Clear();
+    mpRenderer.reset();
 }
 
 void QVRenderContext::Init()
 {
     QVContext::Init();
+    mpRenderer->CreateDevice();
+    const bool hasDevice = mpRenderer->HasDevice();
+    if (!hasDevice)
+    {
+        // Nothing draws without a device: the game is asked to end at its first frame and
+        // shuts down in order; the render context stays inert until then.
+        QVLog::Write("No render device: the game will quit");
+        QVSetQuitFlag();
+    }
+    else
+    {
+        mpAnnotation.Attach(mpRenderer->GetContext()->GetAnnotation());
+    }
+    ApplyOptions();
     ReloadScripts();
+    for (int32_t i = 0; i < 5; ++i)
+        mConsoleLines.Add(QVString());
+    if (!hasDevice)
+        return;
+    mpRenderer->ClearFrame();
+    mpRenderer->Present();
+    // The thread that runs the frames takes the GL context at its first frame.
+    mpRenderer->GetDevice()->DetachThread();
 }
 
-void QVRenderContext::Update() {}
+void QVRenderContext::BeginFrame()
+{
+    QVGpuDevice* device = mpRenderer->GetDevice();
+    if (device && !QVGpuDevice::IsGLThread())
+        device->AttachThread();
+    QVContext::BeginFrame();
+}
+
+void QVRenderContext::OnThreadExit()
+{
+    if (QVGpuDevice* device = mpRenderer->GetDevice())
+        device->DetachThread();
+}
+
+void QVRenderContext::Update()
+{
+    if (!mpRenderer->HasDevice())
+        return;
+    mpRenderer->ClearFrame();
+    mpRenderer->Present();
+}
 
 bool QVRenderContext::HandleMessage(QVMessage* inMessage)
 {
@@ -29,3 +114,104 @@ bool QVRenderContext::HandleMessage(QVMessage* inMessage)
     inMessage->SetHandled(inMessage->GetType() == setTimeDelta);
     return QVContext::HandleMessage(inMessage);
 }
+
+void QVRenderContext::ApplyOptions()
+{
+    if (!mpRenderer || !mpRenderer->HasDevice())
+        return;
+    const QVScriptVar retro = GetOption("RetroMode");
+    mRetroMode = retro.IsBool() && retro.AsBool(false);
+    const QVScriptVar vsync = GetOption("VSync");
+    mpRenderer->SetVSync(vsync.IsBool() && vsync.AsBool(false));
+    ApplyAntialiasing();
+    UpdateMainRenderTarget();
+}
+
+int32_t QVRenderContext::ApplyAntialiasing()
+{
+    const QVScriptVar option = GetOption("AntialiasingType");
+    QVString type = option.IsString() ? option.AsString("None") : QVString("None");
+    if (mRetroMode)
+        type = "None";
+    if (type == "None" || type == "MSAA")
+    {
+        mFXAA = false;
+        mSampleCount = 1;
+    }
+    else if (type == "FXAA")
+    {
+        mFXAA = true;
+        mSampleCount = 1;
+    }
+    return mSampleCount;
+}
+
+void QVRenderContext::UpdateMainRenderTarget()
+{
+    QVVector size = GetResolution();
+    int32_t samples = mSampleCount;
+    if (mRetroMode)
+    {
+        const QVScriptVar option = GetOption("RetroModePixelSize");
+        double pixel = option.IsNumber() ? option.AsDouble(5.0) : 5.0;
+        // A pixel size of 0 or less would divide by nothing; the default stands in.
+        if (pixel <= 0.0)
+            pixel = 5.0;
+        samples = 1;
+        const float scale = static_cast<float>(1.0 / pixel);
+        size = QVVector(size.x * scale, size.y * scale, size.z * scale);
+    }
+    if (size.x == mMainTargetSize.x && size.y == mMainTargetSize.y && size.z == mMainTargetSize.z &&
+        samples == mMainTargetSampleCount)
+        return;
+    mMainTargetSize = size;
+    mMainTargetSampleCount = samples;
+    QVLog::Write("Creating Main Render Target: x= ", size.x, " y=", size.y, " MSAA=", samples);
+    if (mpRenderer->CreateSwapChain(samples))
+        return;
+
+    // The swap chain refused the size: once more at 1280 x 1024, which every context then uses.
+    const QVVector fallback(kFallbackWidth, kFallbackHeight, 0.0f);
+    QVMessage* force = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
+    force->AddArgument(fallback);
+    QVContext::HandleMessage(force);
+    QVMessage::Release(force);
+    mMainTargetSize = fallback;
+    QVLog::Write("WARNING: Render Target Creation Failure. Trying: x= ", 1280, " y=", 1024, " MSAA=", samples);
+    if (!mpRenderer->CreateSwapChain(samples))
+        return;
+    for (QVContext* context : {GetGameplayContext(), GetGenerationContext()})
+    {
+        if (!context)
+            continue;
+        QVMessage* message = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
+        message->AddArgument(fallback);
+        context->PostMessage(message);
+    }
+}
+
+void QVRenderContext::CheckScriptFolders(bool inReload)
+{
+    QVContext::CheckScriptFolders(inReload);
+    const QVString folder = GetDirectoryName(QV_DIR_SHADERS);
+    std::error_code error;
+    if (folder.IsEmpty() || !std::filesystem::is_directory(QVOSResolvePath(folder.GetStd()), error))
+        return;
+    QVArray<QVString> changed;
+    const int64_t newest = QVGetFilesModifiedSince(folder, changed, mNewestShaderTime);
+    if (!changed.IsEmpty() && inReload)
+        RefreshShaders();
+    mNewestShaderTime = newest;
+}
+
+void QVRenderContext::RefreshShaders()
+{
+    // The passes' shader release and creation come with the passes; the hook stands in.
+    if (sShaderRefreshHook)
+        sShaderRefreshHook(*this);
+    const QVScriptVar terrain = GetOption("ShaderRefreshesPlanetTerrain");
+    if (terrain.IsBool() && terrain.AsBool(false) && GetGenerationContext())
+        GetGenerationContext()->PostMessage(QVMessage::Acquire(QV_MSG_RECREATE_TERRAIN));
+    OnScriptsReloaded();
+}
+

@@ -1,20 +1,76 @@
 #pragma once
 
+#include "platform/gpu/QVGpuAnnotation.h"
+#include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
+#include "runtime/QVString.h"
+#include "runtime/QVVectorT.h"
 
-// The render context (kind 1): views of the scenes, materials, passes and presentation. It runs
-// on a thread of its own on machines with more than 3 processors, in lock-step with the main
-// thread, else on the main thread; its frames are not paced by the maximum frame rate.
+#include <cstdint>
+#include <memory>
+
+class QVRenderer;
+
+// The render context (kind 1, "Render"): it owns the renderer, draws and presents one frame per
+// step and handles the messages the other contexts send it. It runs on a thread of its own on
+// machines with more than 3 processors, in lock-step with the main thread, else on the main
+// thread; its frames are paced by the hand-over and the swap chain, not by the frame-rate limit.
+//
+// The GL context: Init (main thread) creates the device on it and presents the first frame,
+// then lets go of it; whichever thread runs the frames takes it at its first BeginFrame and
+// lets go in its thread-exit hook; the destructor takes it back on the main thread.
 class QVRenderContext : public QVContext
 {
 public:
     QVRenderContext();
     ~QVRenderContext() override;
 
-    // The base start-up, then the context's scripts (its script state was made by the owner).
+    // Base start-up, the device, the annotation interface, the options, the scripts, five
+    // console lines, and one cleared frame presented. Without a device it reports, asks the
+    // game to quit and leaves every GPU step out.
     void Init() override;
 
     const char* GetName() const override { return "Render"; }
+    void BeginFrame() override;
+    void OnThreadExit() override;
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;
+    // Nothing while the renderer has no device; else "RetroMode" and "VSync", then the
+    // antialiasing and the main render target.
+    void ApplyOptions() override;
+    // The base check, then the shader folder: files written after the newest time seen; with
+    // inReload the shaders are refreshed.
+    void CheckScriptFolders(bool inReload) override;
+
+    // The sample count of "AntialiasingType" (1 for every type the renderer offers today).
+    int32_t ApplyAntialiasing();
+    // (Re)creates the swap chain when the resolution or the sample count changed; a size the
+    // swap chain refuses falls back once to 1280 x 1024.
+    void UpdateMainRenderTarget();
+    // Asks every pass to release and recreate its shaders, then runs the script reload.
+    void RefreshShaders();
+
+    QVRenderer* GetRenderer() const { return mpRenderer.get(); }
+    QVGpuAnnotation* GetAnnotation() const { return mpAnnotation.Get(); }
+    bool IsRetroMode() const { return mRetroMode; }
+    int32_t GetSampleCount() const { return mSampleCount; }
+    int64_t GetNewestShaderTime() const { return mNewestShaderTime; }
+    const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
+
+    // The shader-change hook until the passes' shader compiler lands: called for each refresh
+    // after the passes were asked. Null does nothing.
+    using ShaderRefreshHook = void (*)(QVRenderContext& ioContext);
+    static void SetShaderRefreshHook(ShaderRefreshHook inHook);
+
+private:
+    std::unique_ptr<QVRenderer> mpRenderer;
+    QVGpuPtr<QVGpuAnnotation> mpAnnotation;
+    QVArray<QVString> mConsoleLines;
+    int64_t mNewestShaderTime = 0;
+    bool mRetroMode = false;
+    bool mFXAA = false;
+    int32_t mSampleCount = 1;
+    // What the main render target was last made for.
+    QVVector mMainTargetSize{0.0f, 0.0f, 0.0f};
+    int32_t mMainTargetSampleCount = 0;
 };

@@ -309,6 +309,11 @@ bool QVGetQuitFlag()
     return sQuit;
 }
 
+void QVSetQuitFlag()
+{
+    sQuit = true;
+}
+
 void QVResetWindowFlags()
 {
     sQuit = false;

@@ -72,6 +72,8 @@ QVString QVGetClipboardText();
 bool QVGetWindowFocusFlag();
 // True once the window was destroyed or Alt+F4 was pressed; stays true.
 bool QVGetQuitFlag();
+// Asks the frame loop to end at its next pump (a start-up that cannot go on: no device).
+void QVSetQuitFlag();
 // A new run in the same process (tests): clears the quit flag and the focus flag.
 void QVResetWindowFlags();
 // The cursor's display count as the last show or hide left it: 0 shown, -1 hidden.

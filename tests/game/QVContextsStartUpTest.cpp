@@ -4,6 +4,7 @@
 #include "content/QVContentManager.h"
 #include "game/QVGameplayContext.h"
 #include "planets/QVGenerationContext.h"
+#include "platform/window/QVOSWindow.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVContextMessages.h"
@@ -65,6 +66,8 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     QVScopedCurrentPath working(folder.GetPath());
     QVLogCapture log;
     QVReportRecorder reports;
+    // The render context draws into a window of its own (headless: the offscreen driver).
+    ASSERT_TRUE(QVOSWindow::Create("Start-up test", false, false, 0, 0, 64, 64)) << QVOSWindow::GetLastError();
     const QVContextBlock savedBlock = QVContextBlock::GetForThread();
     {
         QVGameplayContext gameplay;
@@ -138,6 +141,7 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
         EXPECT_TRUE(render.GetCheckScriptsUpdate());
     }
     QVContextBlock::GetForThread() = savedBlock;
+    QVOSWindow::Destroy();
 
     EXPECT_EQ(CountThreadsNamed("Render"), 0) << "every context thread has ended";
     EXPECT_EQ(CountThreadsNamed("Generation"), 0);

@@ -32,6 +32,16 @@ struct WindowState
 {
     SDL_Window* window = nullptr;
     SDL_Cursor* cursor = nullptr;
+    // The window's OpenGL 4.5 core context and the renderer string it reported when it was
+    // made; null and empty when the driver has no such context.
+    SDL_GLContext glContext = nullptr;
+    // A destroyed window whose GL context a device still holds: it goes when the last holder
+    // lets go (ReleaseGLWindow), so a frame drawn meanwhile never meets a dead window.
+    SDL_Window* retiredWindow = nullptr;
+    SDL_GLContext retiredContext = nullptr;
+    int32_t glHolders = 0;
+    std::string glRenderer;
+    std::string glError;
     std::string lastError;
     std::deque<QueuedMessage> queue;
     uint64_t keyDownCount = 0;
@@ -282,6 +292,41 @@ void ApplyCursorState()
     SDL_ShowCursor(count >= 0 && !mouseLook ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The GPU layer draws into the window through this context. It is made with the window, so
+// that the adapter (the GL renderer) can be named before any device exists; it stays current
+// on the main thread until the GPU layer moves it.
+void CreateGLContext()
+{
+    sState.glError.clear();
+    if ((SDL_GetWindowFlags(sState.window) & SDL_WINDOW_OPENGL) == 0)
+    {
+        sState.glError = "the window has no OpenGL surface";
+        return;
+    }
+    sState.glContext = SDL_GL_CreateContext(sState.window);
+    if (!sState.glContext)
+    {
+        sState.glError = SDL_GetError();
+        return;
+    }
+    using GetStringFunction = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGLRenderer = 0x1F01;
+    const unsigned char* renderer = getString ? getString(kGLRenderer) : nullptr;
+    sState.glRenderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
+}
+
+void ReleaseRetiredWindow()
+{
+    if (!sState.retiredWindow || sState.glHolders > 0)
+        return;
+    SDL_GL_MakeCurrent(sState.retiredWindow, nullptr);
+    SDL_GL_DeleteContext(sState.retiredContext);
+    SDL_DestroyWindow(sState.retiredWindow);
+    sState.retiredWindow = nullptr;
+    sState.retiredContext = nullptr;
+}
+
 bool StartVideo()
 {
     if (sState.videoStarted)
@@ -301,6 +346,7 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
 {
     if (sState.window)
         return true;
+    ReleaseRetiredWindow();
     if (sState.failCreate)
     {
         sState.lastError = "window creation failed on purpose";
@@ -308,8 +354,15 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
     }
     if (!StartVideo())
         return false;
-    // The GPU layer draws into this window with OpenGL.
+    // The GPU layer draws into this window with OpenGL 4.5 core. It renders into textures of
+    // its own and only blits to the window, so the window needs no depth or stencil.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     int x = inX;
     int y = inY;
     if (inFullscreen)
@@ -331,6 +384,7 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
         sState.lastError = SDL_GetError();
         return false;
     }
+    CreateGLContext();
     sState.focus = SDL_GetKeyboardFocus() == sState.window;
     SDL_StartTextInput();
     {
@@ -345,7 +399,22 @@ void QVOSWindow::Destroy()
 {
     if (!sState.window)
         return;
-    SDL_DestroyWindow(sState.window);
+    if (sState.glContext && sState.glHolders > 0)
+    {
+        sState.retiredWindow = sState.window;
+        sState.retiredContext = sState.glContext;
+    }
+    else
+    {
+        if (sState.glContext)
+        {
+            SDL_GL_MakeCurrent(sState.window, nullptr);
+            SDL_GL_DeleteContext(sState.glContext);
+        }
+        SDL_DestroyWindow(sState.window);
+    }
+    sState.glContext = nullptr;
+    sState.glRenderer.clear();
     sState.window = nullptr;
     sState.focus = false;
     Queue(MakeMessage(QV_WM_DESTROY));
@@ -536,4 +605,31 @@ bool QVOSWindow::LoadCursorFromFile(const char* inPath)
 void* QVOSWindow::GetNativeHandle()
 {
     return sState.window;
+}
+
+void* QVOSWindow::GetGLContext()
+{
+    return sState.glContext;
+}
+
+std::string QVOSWindow::GetGLRenderer()
+{
+    return sState.glRenderer;
+}
+
+void QVOSWindow::RetainGLWindow()
+{
+    ++sState.glHolders;
+}
+
+void QVOSWindow::ReleaseGLWindow()
+{
+    if (sState.glHolders > 0)
+        --sState.glHolders;
+    ReleaseRetiredWindow();
+}
+
+std::string QVOSWindow::GetGLError()
+{
+    return sState.glError;
 }

@@ -66,4 +66,16 @@ public:
 
     // The SDL window, for the GPU layer (null without a window).
     static void* GetNativeHandle();
+    // The window's OpenGL 4.5 core context (an SDL_GLContext), made with the window and current
+    // on the main thread until the GPU layer moves it; null when the driver could not make one
+    // (GetGLError says why).
+    static void* GetGLContext();
+    // GL_RENDERER of that context as it was read at creation; empty without a context.
+    static std::string GetGLRenderer();
+    static std::string GetGLError();
+    // A device holds the window's GL context: while held, Destroy only retires the window (it
+    // stops existing for the engine) and the SDL window and its context go with the last
+    // release. Main thread.
+    static void RetainGLWindow();
+    static void ReleaseGLWindow();
 };

@@ -1,0 +1,149 @@
+#include "platform/toolkit/QVToolkitImage.h"
+
+#include "platform/gpu/QVGpuLog.h"
+#include "platform/os/QVOSPath.h"
+
+#include <stb/stb_image.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string ToUtf8(const char16_t* inText)
+{
+    std::string text;
+    for (const char16_t* unit = inText; unit && *unit; ++unit)
+    {
+        const char32_t c = *unit;
+        if (c < 0x80)
+        {
+            text += static_cast<char>(c);
+        }
+        else if (c < 0x800)
+        {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+bool ReadFile(const std::string& inPath, std::vector<unsigned char>& outBytes, int& outError)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(inPath.c_str(), "rb"), &std::fclose);
+    if (!file)
+    {
+        outError = errno;
+        return false;
+    }
+    unsigned char buffer[65536];
+    for (size_t count = 0; (count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0;)
+        outBytes.insert(outBytes.end(), buffer, buffer + count);
+    outError = std::ferror(file.get()) ? EIO : 0;
+    return outError == 0;
+}
+
+struct StbFree
+{
+    void operator()(void* inPixels) const { stbi_image_free(inPixels); }
+};
+} // namespace
+
+QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, const char16_t* inPath, uint32_t inFormat,
+                            bool inMips, QVGpuTexture2D** outTexture, QVGpuShaderResourceView** outView)
+{
+    if (outTexture)
+        *outTexture = nullptr;
+    if (outView)
+        *outView = nullptr;
+    if (!inDevice || !inContext || !inPath)
+        return QV_E_INVALIDARG;
+    const std::string logical = ToUtf8(inPath);
+    std::vector<unsigned char> bytes;
+    int error = 0;
+    if (!ReadFile(QVOSResolvePath(logical), bytes, error))
+    {
+        if (error == ENOENT || error == ENOTDIR)
+            return error == ENOENT ? QV_E_FILE_NOT_FOUND : QV_E_PATH_NOT_FOUND;
+        return error == EACCES ? QV_E_ACCESS_DENIED : QV_E_FAIL;
+    }
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels))
+    {
+        QVGpuLog("Image " + logical + " cannot be decoded: " + stbi_failure_reason());
+        return QV_E_FAIL;
+    }
+    uint32_t format = QV_FORMAT_R8G8B8A8_UNORM;
+    uint32_t texelBytes = 4;
+    std::unique_ptr<void, StbFree> pixels;
+    if (inFormat != QV_FORMAT_R8G8B8A8_UNORM && stbi_is_16_bit_from_memory(data, size))
+    {
+        pixels.reset(stbi_load_16_from_memory(data, size, &width, &height, &channels, 4));
+        format = QV_FORMAT_R16G16B16A16_UNORM;
+        texelBytes = 8;
+    }
+    else if (inFormat != QV_FORMAT_R8G8B8A8_UNORM && channels == 1)
+    {
+        pixels.reset(stbi_load_from_memory(data, size, &width, &height, &channels, 1));
+        format = QV_FORMAT_R8_UNORM;
+        texelBytes = 1;
+    }
+    else
+    {
+        pixels.reset(stbi_load_from_memory(data, size, &width, &height, &channels, 4));
+    }
+    if (!pixels)
+    {
+        QVGpuLog("Image " + logical + " cannot be decoded: " + stbi_failure_reason());
+        return QV_E_FAIL;
+    }
+
+    QVGpuTexture2DDesc desc;
+    desc.Width = static_cast<uint32_t>(width);
+    desc.Height = static_cast<uint32_t>(height);
+    desc.MipLevels = inMips ? 0 : 1;
+    desc.Format = format;
+    desc.BindFlags = QV_BIND_SHADER_RESOURCE | (inMips ? QV_BIND_RENDER_TARGET : 0u);
+    desc.MiscFlags = inMips ? QV_RESOURCE_MISC_GENERATE_MIPS : 0u;
+    QVGpuPtr<QVGpuTexture2D> texture;
+    QVResult result;
+    if (inMips)
+    {
+        // Level 0 is uploaded after creation; the GPU makes the others from it.
+        result = inDevice->CreateTexture2D(&desc, nullptr, texture.ReleaseAndGetAddressOf(), logical.c_str());
+        if (QVSucceeded(result))
+            inContext->UpdateSubresource(texture.Get(), 0, nullptr, pixels.get(), desc.Width * texelBytes, 0);
+    }
+    else
+    {
+        QVGpuSubresourceData initial{pixels.get(), desc.Width * texelBytes, 0};
+        result = inDevice->CreateTexture2D(&desc, &initial, texture.ReleaseAndGetAddressOf(), logical.c_str());
+    }
+    if (QVFailed(result))
+        return result;
+    QVGpuPtr<QVGpuShaderResourceView> view;
+    result = inDevice->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf());
+    if (QVFailed(result))
+        return result;
+    if (inMips)
+        inContext->GenerateMips(view.Get());
+    if (outTexture)
+        *outTexture = texture.Detach();
+    if (outView)
+        *outView = view.Detach();
+    return QV_S_OK;
+}

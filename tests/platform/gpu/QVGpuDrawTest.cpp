@@ -1,0 +1,334 @@
+#include "QVGpuTestFixture.h"
+
+#include "platform/gpu/QVGpuSwapChain.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Two triangles covering the rectangle from (left, top) to (right, bottom) in clip space.
+std::vector<float> Quad(float inLeft, float inTop, float inRight, float inBottom)
+{
+    return {inLeft, inTop, inRight, inTop, inLeft, inBottom, inRight, inTop, inRight, inBottom, inLeft, inBottom};
+}
+} // namespace
+
+class QVGpuDrawTest : public QVGpuTest
+{
+protected:
+    void SetUp() override
+    {
+        QVGpuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        MakeTarget(QV_FORMAT_R8G8B8A8_UNORM, mTexture, mTarget);
+        MakeShaders(mVertexShader, mPixelShader);
+        const QVGpuInputElementDesc element{"POSITION", 0, QV_FORMAT_R32G32_FLOAT, 0, 0, 0, 0};
+        ASSERT_EQ(mDevice->CreateInputLayout(&element, 1, mVertexShader.Get(), mLayout.ReleaseAndGetAddressOf()),
+                  QV_S_OK);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mContext->ClearRenderTargetView(mTarget.Get(), black);
+    }
+
+    QVGpuPtr<QVGpuBuffer> MakeColour(float inRed, float inGreen, float inBlue, float inAlpha)
+    {
+        const float colour[4] = {inRed, inGreen, inBlue, inAlpha};
+        QVGpuBufferDesc desc;
+        desc.ByteWidth = sizeof(colour);
+        desc.BindFlags = QV_BIND_CONSTANT_BUFFER;
+        const QVGpuSubresourceData data{colour, 0, 0};
+        QVGpuPtr<QVGpuBuffer> buffer;
+        EXPECT_EQ(mDevice->CreateBuffer(&desc, &data, buffer.ReleaseAndGetAddressOf()), QV_S_OK);
+        return buffer;
+    }
+
+    static QVResult MakeVertices(QVGpuDevice* inDevice, const std::vector<float>& inVertices,
+                                 QVGpuPtr<QVGpuBuffer>& outBuffer)
+    {
+        QVGpuBufferDesc desc;
+        desc.ByteWidth = static_cast<uint32_t>(inVertices.size() * sizeof(float));
+        desc.BindFlags = QV_BIND_VERTEX_BUFFER;
+        const QVGpuSubresourceData data{inVertices.data(), 0, 0};
+        return inDevice->CreateBuffer(&desc, &data, outBuffer.ReleaseAndGetAddressOf(), "test vertices");
+    }
+
+    // Binds the fixture's pipeline with the vertex buffer and colour and draws six vertices.
+    void DrawQuad(QVGpuBuffer* inVertices, QVGpuBuffer* inColour)
+    {
+        mContext->OMSetRenderTargets(1, mTarget.GetAddress(), nullptr);
+        const QVGpuViewport viewport{0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0.0f, 1.0f};
+        mContext->RSSetViewports(1, &viewport);
+        QVGpuRasterizerDesc raster;
+        raster.CullMode = QV_CULL_NONE;
+        QVGpuPtr<QVGpuRasterizerState> noCulling;
+        mDevice->CreateRasterizerState(&raster, noCulling.ReleaseAndGetAddressOf());
+        mContext->RSSetState(noCulling.Get());
+        mContext->IASetInputLayout(mLayout.Get());
+        const uint32_t stride = 8;
+        const uint32_t offset = 0;
+        mContext->IASetVertexBuffers(0, 1, &inVertices, &stride, &offset);
+        mContext->IASetPrimitiveTopology(QV_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        mContext->VSSetShader(mVertexShader.Get());
+        mContext->PSSetShader(mPixelShader.Get());
+        mContext->PSSetConstantBuffers(0, 1, &inColour);
+        mContext->Draw(6, 0);
+    }
+
+    QVGpuPtr<QVGpuTexture2D> mTexture;
+    QVGpuPtr<QVGpuRenderTargetView> mTarget;
+    QVGpuPtr<QVGpuVertexShader> mVertexShader;
+    QVGpuPtr<QVGpuPixelShader> mPixelShader;
+    QVGpuPtr<QVGpuInputLayout> mLayout;
+};
+
+// NDC y = +1 is memory row 0, so the top half of clip space fills rows 0 to 31; an empty
+// texture slot reads 0, not GL's (0, 0, 0, 1).
+TEST_F(QVGpuDrawTest, TopOfClipSpaceIsRowZeroAndEmptySlotsReadZero)
+{
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, 0.0f), vertices), QV_S_OK);
+    const QVGpuPtr<QVGpuBuffer> colour = MakeColour(0.0f, 1.0f, 0.0f, 0.5f);
+    DrawQuad(vertices.Get(), colour.Get());
+    EXPECT_EQ(mContext->GetDrawCount(), 1u);
+    const std::vector<uint8_t> bytes = ReadBack(mTexture.Get());
+    EXPECT_EQ(Texel(bytes, 10, 0), (std::array<uint8_t, 4>{0, 255, 0, 128}));
+    EXPECT_EQ(Texel(bytes, 10, 31), (std::array<uint8_t, 4>{0, 255, 0, 128}));
+    EXPECT_EQ(Texel(bytes, 10, 32), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Texel(bytes, 10, 63), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+
+    // The linked program goes with its shaders.
+    EXPECT_EQ(mContext->GetProgramCount(), 1u);
+    mContext->ClearState();
+    mPixelShader.Reset();
+    EXPECT_EQ(mContext->GetProgramCount(), 0u);
+}
+
+// An empty constant buffer slot reads zeros; a texture in slot 0 adds its texel.
+TEST_F(QVGpuDrawTest, EmptyConstantBufferReadsZeroAndBoundTexturesAreSampled)
+{
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), vertices), QV_S_OK);
+    const uint8_t texel[4] = {10, 20, 30, 40};
+    QVGpuTexture2DDesc desc;
+    desc.Width = 1;
+    desc.Height = 1;
+    desc.Format = QV_FORMAT_R8G8B8A8_UNORM;
+    desc.BindFlags = QV_BIND_SHADER_RESOURCE;
+    const QVGpuSubresourceData data{texel, 4, 0};
+    QVGpuPtr<QVGpuTexture2D> texture;
+    ASSERT_EQ(mDevice->CreateTexture2D(&desc, &data, texture.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuPtr<QVGpuShaderResourceView> view;
+    ASSERT_EQ(mDevice->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()), QV_S_OK);
+    mContext->PSSetShaderResources(0, 1, view.GetAddress());
+    DrawQuad(vertices.Get(), nullptr);
+    EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 40, 40), (std::array<uint8_t, 4>{10, 20, 30, 40}));
+}
+
+// A texture bound as a target leaves the shader-resource slots, and a view of a bound target
+// is stored as empty.
+TEST_F(QVGpuDrawTest, TargetAndShaderResourceHazardsNullTheBinding)
+{
+    QVGpuPtr<QVGpuShaderResourceView> view;
+    ASSERT_EQ(mDevice->CreateShaderResourceView(mTexture.Get(), nullptr, view.ReleaseAndGetAddressOf()), QV_S_OK);
+    mContext->PSSetShaderResources(3, 1, view.GetAddress());
+    QVGpuShaderResourceView* bound = nullptr;
+    mContext->PSGetShaderResources(3, 1, &bound);
+    EXPECT_EQ(bound, view.Get());
+    bound->Release();
+    mContext->OMSetRenderTargets(1, mTarget.GetAddress(), nullptr);
+    mContext->PSGetShaderResources(3, 1, &bound);
+    EXPECT_EQ(bound, nullptr);
+    mContext->PSSetShaderResources(3, 1, view.GetAddress());
+    mContext->PSGetShaderResources(3, 1, &bound);
+    EXPECT_EQ(bound, nullptr);
+}
+
+TEST_F(QVGpuDrawTest, LayoutMustCoverEveryShaderInput)
+{
+    const QVGpuInputElementDesc colourOnly{"COLOR", 0, QV_FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0};
+    QVGpuPtr<QVGpuInputLayout> layout;
+    EXPECT_EQ(mDevice->CreateInputLayout(&colourOnly, 1, mVertexShader.Get(), layout.ReleaseAndGetAddressOf()),
+              QV_E_INVALIDARG);
+    const QVGpuInputElementDesc both[] = {{"COLOR", 0, QV_FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0},
+                                          {"position", 0, QV_FORMAT_R32G32_FLOAT, 0, 4, 0, 0}};
+    EXPECT_EQ(mDevice->CreateInputLayout(both, 2, mVertexShader.Get(), layout.ReleaseAndGetAddressOf()), QV_S_OK);
+    EXPECT_EQ(layout->GetElements()[1].mLocation, 0);
+    EXPECT_EQ(layout->GetElements()[0].mLocation, 4);
+    EXPECT_EQ(QVGpuGetSemanticLocation("TexCoord", 1), 3);
+    const int32_t custom = QVGpuGetSemanticLocation("BLENDWEIGHT", 0);
+    EXPECT_GE(custom, 5);
+    EXPECT_EQ(QVGpuGetSemanticLocation("blendweight", 0), custom);
+
+    // Bytecode that is not SPIR-V is refused before any translation.
+    const uint32_t notSpirv[8] = {0x43425844u};
+    QVGpuPtr<QVGpuVertexShader> shader;
+    EXPECT_EQ(mDevice->CreateVertexShader(notSpirv, sizeof(notSpirv), nullptr, shader.ReleaseAndGetAddressOf()),
+              QV_E_INVALIDARG);
+    QVGpuShaderCode broken;
+    broken.mStage = QVGpuShaderStage::QV_PIXEL;
+    broken.mGlsl = "#version 450 core\nvoid main() { this is not GLSL }\n";
+    QVGpuPtr<QVGpuPixelShader> pixel;
+    EXPECT_EQ(mDevice->CreatePixelShaderFromCode(broken, pixel.ReleaseAndGetAddressOf()), QV_E_FAIL);
+}
+
+// A blend reading the pixel shader's second colour draws with its dual-source variant.
+TEST_F(QVGpuDrawTest, DualSourceBlendUsesTheSecondColour)
+{
+    QVGpuShaderCode pixel;
+    pixel.mStage = QVGpuShaderStage::QV_PIXEL;
+    pixel.mGlsl = "#version 450 core\n"
+                  "layout(location = 0) out vec4 outColour0;\n"
+                  "layout(location = 1) out vec4 outColour1;\n"
+                  "void main() { outColour0 = vec4(1.0, 0.0, 0.0, 0.5); outColour1 = vec4(0.0, 0.0, 0.0, 0.25); }\n";
+    pixel.mDualSourceGlsl = "#version 450 core\n"
+                            "layout(location = 0, index = 0) out vec4 outColour0;\n"
+                            "layout(location = 0, index = 1) out vec4 outColour1;\n"
+                            "void main() { outColour0 = vec4(1.0, 0.0, 0.0, 0.5); outColour1 = vec4(0.0, 0.0, 0.0, 0.25); }\n";
+    ASSERT_EQ(mDevice->CreatePixelShaderFromCode(pixel, mPixelShader.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuBlendDesc blend;
+    blend.RenderTarget[0].BlendEnable = true;
+    blend.RenderTarget[0].SrcBlend = QV_BLEND_SRC_ALPHA;
+    blend.RenderTarget[0].DestBlend = QV_BLEND_SRC1_ALPHA;
+    QVGpuPtr<QVGpuBlendState> state;
+    ASSERT_EQ(mDevice->CreateBlendState(&blend, state.ReleaseAndGetAddressOf()), QV_S_OK);
+    EXPECT_TRUE(state->UsesDualSource());
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    mContext->ClearRenderTargetView(mTarget.Get(), white);
+    mContext->OMSetBlendState(state.Get(), nullptr, 0xffffffffu);
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), vertices), QV_S_OK);
+    DrawQuad(vertices.Get(), nullptr);
+    // Colour: source × 0.5 + white × 0.25; alpha: ONE / ZERO. Blending runs in 8 bits, so the
+    // sums may round either way by one.
+    const std::array<uint8_t, 4> texel = Texel(ReadBack(mTexture.Get()), 20, 20);
+    const int expected[4] = {191, 64, 64, 128};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(texel[i], expected[i], 1) << i;
+}
+
+// A buffer made on another thread is queued; the next Present makes it, and it then draws.
+TEST_F(QVGpuDrawTest, BufferMadeOnAnotherThreadDrawsAfterTheNextPresent)
+{
+    QVGpuPtr<QVGpuFactory> factory;
+    ASSERT_EQ(QVGpuCreateFactory(factory.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuSwapChainDesc desc;
+    desc.BufferDesc.Width = kSize;
+    desc.BufferDesc.Height = kSize;
+    desc.BufferDesc.Format = QV_FORMAT_R8G8B8A8_UNORM;
+    QVGpuPtr<QVGpuSwapChain> swapChain;
+    ASSERT_EQ(factory->CreateSwapChain(mDevice.Get(), &desc, swapChain.ReleaseAndGetAddressOf()), QV_S_OK);
+
+    QVGpuPtr<QVGpuBuffer> vertices;
+    QVResult result = QV_E_FAIL;
+    bool glThreadThere = true;
+    std::thread worker([&] {
+        glThreadThere = QVGpuDevice::IsGLThread();
+        result = MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), vertices);
+    });
+    worker.join();
+    EXPECT_FALSE(glThreadThere);
+    ASSERT_EQ(result, QV_S_OK);
+    EXPECT_FALSE(vertices->IsRealised());
+    EXPECT_EQ(swapChain->Present(0, 0), QV_S_OK);
+    EXPECT_TRUE(vertices->IsRealised());
+    const QVGpuPtr<QVGpuBuffer> colour = MakeColour(1.0f, 0.0f, 1.0f, 1.0f);
+    DrawQuad(vertices.Get(), colour.Get());
+    EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 63, 63), (std::array<uint8_t, 4>{255, 0, 255, 255}));
+}
+
+// Many threads create and release buffers and textures while the GL thread drains the queues
+// (run under ThreadSanitizer).
+TEST_F(QVGpuDrawTest, CreationAndDeletionQueuesTakeManyThreads)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> made{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+    {
+        workers.emplace_back([&, t] {
+            std::vector<QVGpuPtr<QVGpuBuffer>> kept;
+            for (int i = 0; i < 200; ++i)
+            {
+                QVGpuPtr<QVGpuBuffer> buffer;
+                if (MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), buffer) == QV_S_OK)
+                    ++made;
+                if ((i + t) % 3 == 0)
+                    kept.push_back(buffer);
+                const uint32_t texel = 0xFFFFFFFFu;
+                QVGpuTexture2DDesc desc;
+                desc.Width = 1;
+                desc.Height = 1;
+                desc.Format = QV_FORMAT_R8G8B8A8_UNORM;
+                desc.BindFlags = QV_BIND_SHADER_RESOURCE;
+                const QVGpuSubresourceData data{&texel, 4, 0};
+                QVGpuPtr<QVGpuTexture2D> texture;
+                mDevice->CreateTexture2D(&desc, &data, texture.ReleaseAndGetAddressOf());
+            }
+        });
+    }
+    std::thread waiter([&] {
+        for (std::thread& worker : workers)
+            worker.join();
+        done = true;
+    });
+    while (!done)
+        mDevice->ProcessQueues();
+    waiter.join();
+    mDevice->ProcessQueues();
+    EXPECT_EQ(made.load(), 800);
+}
+
+TEST_F(QVGpuDrawTest, ReleaseAfterTheDeviceIsGoneFreesOnlyMemory)
+{
+    QVGpuPtr<QVGpuBuffer> made;
+    QVGpuPtr<QVGpuBuffer> queued;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), made), QV_S_OK);
+    std::thread worker([&] { MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), queued); });
+    worker.join();
+    mLayout.Reset();
+    mVertexShader.Reset();
+    mPixelShader.Reset();
+    mTarget.Reset();
+    mTexture.Reset();
+    mContext.Reset();
+    mDevice.Reset();
+    EXPECT_EQ(QVGpuDevice::GetCurrent(), nullptr);
+    EXPECT_FALSE(QVGpuDevice::IsGLThread());
+    EXPECT_FALSE(queued->IsRealised()) << "the queue was dropped with the device";
+    std::thread releaser([&] { made.Reset(); });
+    releaser.join();
+    queued.Reset();
+}
+
+// The GL context moves from the main thread to a worker and back, as it does for the render
+// thread.
+TEST_F(QVGpuDrawTest, ContextMovesToAWorkerAndBack)
+{
+    mDevice->DetachThread();
+    EXPECT_FALSE(QVGpuDevice::IsGLThread());
+    std::vector<uint8_t> bytes;
+    bool attached = false;
+    std::thread worker([&] {
+        attached = mDevice->AttachThread();
+        if (!attached)
+            return;
+        const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        mContext->ClearRenderTargetView(mTarget.Get(), colour);
+        bytes = ReadBack(mTexture.Get());
+        mDevice->DetachThread();
+    });
+    worker.join();
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(Texel(bytes, 5, 5), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    ASSERT_TRUE(mDevice->AttachThread());
+    EXPECT_TRUE(QVGpuDevice::IsGLThread());
+    EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 60, 60), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// Mesa's software rasteriser runs threads of its own, and its library is not instrumented:
+// what ThreadSanitizer sees inside it (its fences and queues) is not the engine's to judge.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
+}

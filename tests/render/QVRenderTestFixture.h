@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/QVLogCapture.h"
+#include "common/QVScopedCurrentPath.h"
+#include "common/QVTestSupport.h"
+#include "game/QVGameplayContext.h"
+#include "planets/QVGenerationContext.h"
+#include "platform/gpu/QVGpuFaults.h"
+#include "platform/window/QVOSWindow.h"
+#include "render/QVRenderContext.h"
+#include "render/QVRenderer.h"
+#include "runtime/QVContextBlock.h"
+#include "runtime/QVScript.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A 64 x 64 window and the three contexts, the render context with its script state (the
+// default core scripts) and a 64 x 64 resolution, in a temporary game folder. Nothing is
+// initialised: each test drives the renderer or the render context's Init itself.
+class QVRenderTest : public testing::Test
+{
+protected:
+    static constexpr int32_t kSize = 64;
+
+    void SetUp() override
+    {
+        QVGpuFaults::Reset();
+        QVSetDefaultVideoAdapterFlag(false);
+        QVResetWindowFlags();
+        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Scripts",
+                              mFolder.GetPath() / "Scripts", std::filesystem::copy_options::recursive);
+        mWorking = std::make_unique<QVScopedCurrentPath>(mFolder.GetPath());
+        if (!QVOSWindow::Create("Render test", false, false, 0, 0, kSize, kSize) || !QVOSWindow::GetGLContext())
+            GTEST_SKIP() << "no OpenGL 4.5 window: " << QVOSWindow::GetLastError() << QVOSWindow::GetGLError();
+        mSavedBlock = QVContextBlock::GetForThread();
+        mGameplay = std::make_unique<QVGameplayContext>();
+        mRender = std::make_unique<QVRenderContext>();
+        mGeneration = std::make_unique<QVGenerationContext>();
+        for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
+                                   static_cast<QVContext*>(mGeneration.get())})
+            context->SetContexts(mGameplay.get(), mRender.get(), mGeneration.get());
+        QVContextBlock::GetForThread() = QVContextBlock{mRender.get(), mGameplay.get(), mRender.get(), mGeneration.get()};
+        mRender->InitScriptState();
+        SetOption("ResolutionWidth", "64");
+        SetOption("ResolutionHeight", "64");
+        mRender->UpdateViewSize();
+    }
+
+    void TearDown() override
+    {
+        mRender.reset();
+        mGameplay.reset();
+        mGeneration.reset();
+        QVContextBlock::GetForThread() = mSavedBlock;
+        QVOSWindow::Destroy();
+        mWorking.reset();
+        QVGpuFaults::Reset();
+        QVSetDefaultVideoAdapterFlag(false);
+        QVResetWindowFlags();
+    }
+
+    // Options.<name> = <Lua expression> in the render context's script state.
+    void SetOption(const char* inName, const char* inLuaValue)
+    {
+        mRender->GetScript()->RunString((std::string("Options.") + inName + " = " + inLuaValue).c_str());
+    }
+
+    // The texels of a texture read back through a staging copy, row 0 first.
+    std::vector<uint8_t> ReadBack(QVRenderer& ioRenderer, QVGpuTexture2D* inTexture, uint32_t inTexelBytes = 4)
+    {
+        QVGpuTexture2DDesc desc = inTexture->GetDesc();
+        desc.MipLevels = 1;
+        desc.Usage = QV_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = QV_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        QVGpuPtr<QVGpuTexture2D> staging;
+        EXPECT_EQ(ioRenderer.GetDevice()->CreateTexture2D(&desc, nullptr, staging.ReleaseAndGetAddressOf()), QV_S_OK);
+        ioRenderer.GetContext()->CopyResource(staging.Get(), inTexture);
+        QVGpuMappedSubresource mapped;
+        EXPECT_EQ(ioRenderer.GetContext()->Map(staging.Get(), 0, QV_MAP_READ, 0, &mapped), QV_S_OK);
+        std::vector<uint8_t> bytes(static_cast<size_t>(desc.Width) * desc.Height * inTexelBytes);
+        if (mapped.pData)
+            std::memcpy(bytes.data(), mapped.pData, bytes.size());
+        ioRenderer.GetContext()->Unmap(staging.Get(), 0);
+        return bytes;
+    }
+
+    static QVGpuTexture2D* TextureOf(QVGpuView* inView)
+    {
+        return inView ? inView->GetTexture() : nullptr;
+    }
+
+    QVTempFolder mFolder;
+    QVLogCapture mLog;
+    QVReportRecorder mReports;
+    std::unique_ptr<QVScopedCurrentPath> mWorking;
+    QVContextBlock mSavedBlock;
+    std::unique_ptr<QVGameplayContext> mGameplay;
+    std::unique_ptr<QVRenderContext> mRender;
+    std::unique_ptr<QVGenerationContext> mGeneration;
+};
