@@ -14,3 +14,8 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 include(QVLuabind)
+
+# The run-time shader compiler: glslang reads HLSL and writes SPIR-V (static libraries, with
+# SPIRV-Tools for legalisation); SPIRV-Cross turns SPIR-V into GLSL through its C interface.
+find_package(glslang CONFIG REQUIRED)
+pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
