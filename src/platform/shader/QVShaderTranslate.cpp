@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -18,6 +20,7 @@ std::map<std::string, uint32_t> gInputLocations = {
     {"POSITION0", 0}, {"NORMAL0", 1}, {"TEXCOORD0", 2}, {"TEXCOORD1", 3}, {"COLOR0", 4}};
 uint32_t gNextInputLocation = QV_SHADER_FIRST_FREE_INPUT;
 std::map<std::string, uint32_t> gVaryingLocations;
+std::atomic<QVShaderInputLocationFunction> gInputLocationFunction{nullptr};
 
 // Owns one translator context for the length of a call.
 class Context
@@ -148,7 +151,8 @@ void FlattenBuffers(spvc_compiler inCompiler, spvc_resources inResources, QVShad
 }
 
 // Makes the texture and sampler pairs and gives each its unit.
-void CombineSamplers(spvc_compiler inCompiler, QVShaderStage inStage, QVShaderTranslation& ioResult)
+void CombineSamplers(spvc_compiler inCompiler, QVShaderStage inStage,
+                     const std::map<spvc_variable_id, spvc_type_id>& inImageTypes, QVShaderTranslation& ioResult)
 {
     spvc_variable_id dummy = 0;
     spvc_compiler_build_dummy_sampler_for_combined_images(inCompiler, &dummy);
@@ -167,6 +171,16 @@ void CombineSamplers(spvc_compiler inCompiler, QVShaderStage inStage, QVShaderTr
             record.mSamplerRegister =
                 static_cast<int32_t>(spvc_compiler_get_decoration(inCompiler, pairs[i].sampler_id, SpvDecorationBinding));
         record.mUnit = unit;
+        const auto imageType = inImageTypes.find(pairs[i].image_id);
+        const spvc_type image =
+            imageType != inImageTypes.end() ? spvc_compiler_get_type_handle(inCompiler, imageType->second) : nullptr;
+        record.mMultisampled = image && spvc_type_get_image_multisampled(image);
+        if (image)
+        {
+            const spvc_type texel = spvc_compiler_get_type_handle(inCompiler, spvc_type_get_image_sampled_type(image));
+            const spvc_basetype base = texel ? spvc_type_get_basetype(texel) : SPVC_BASETYPE_FP32;
+            record.mInteger = base == SPVC_BASETYPE_INT32 || base == SPVC_BASETYPE_UINT32;
+        }
         spvc_compiler_set_decoration(inCompiler, pairs[i].combined_id, SpvDecorationDescriptorSet, 0);
         spvc_compiler_set_decoration(inCompiler, pairs[i].combined_id, SpvDecorationBinding, unit);
         ioResult.mSamplers.push_back(record);
@@ -202,9 +216,24 @@ std::string QVShaderNormalizeSemantic(const std::string& inSemantic)
     return result;
 }
 
+void QVShaderSetInputLocationFunction(QVShaderInputLocationFunction inFunction)
+{
+    gInputLocationFunction.store(inFunction);
+}
+
 int32_t QVShaderGetInputLocation(const std::string& inSemantic)
 {
     const std::string semantic = QVShaderNormalizeSemantic(inSemantic);
+    if (const QVShaderInputLocationFunction function = gInputLocationFunction.load())
+    {
+        // "TEXCOORD12" is the name "TEXCOORD" with index 12.
+        size_t digits = semantic.size();
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1])))
+            --digits;
+        const std::string name = semantic.substr(0, digits);
+        const uint32_t index = static_cast<uint32_t>(std::strtoul(semantic.c_str() + digits, nullptr, 10));
+        return function(name.c_str(), index);
+    }
     std::lock_guard<std::mutex> lock(gSemanticLock);
     const auto found = gInputLocations.find(semantic);
     if (found != gInputLocations.end())
@@ -250,7 +279,15 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
     if (model != expected)
         return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is for another stage");
 
-    CombineSamplers(compiler, inStage, outResult);
+    // The texture types, from the resources as the program declares them.
+    spvc_resources declared = nullptr;
+    if (spvc_compiler_create_shader_resources(compiler, &declared) != SPVC_SUCCESS)
+        return Fail(outResult, QV_SHADER_E_FAIL, context.GetError());
+    std::map<spvc_variable_id, spvc_type_id> imageTypes;
+    const ResourceList images = GetResources(declared, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE);
+    for (size_t i = 0; i < images.count; ++i)
+        imageTypes[images.items[i].id] = images.items[i].base_type_id;
+    CombineSamplers(compiler, inStage, imageTypes, outResult);
 
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)

@@ -40,6 +40,10 @@ struct QVShaderTranslation
         uint32_t mTextureRegister = 0;
         int32_t mSamplerRegister = -1;
         uint32_t mUnit = 0;
+        // A multisampled texture (Texture2DMS), and one of integer texels: such textures are
+        // read with nearest filtering whatever their sampler says.
+        bool mMultisampled = false;
+        bool mInteger = false;
     };
 
     std::string mGlsl;
@@ -73,5 +77,10 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
 std::string QVShaderNormalizeSemantic(const std::string& inSemantic);
 // The location of a vertex input semantic (fixed or first-seen); -1 when all are taken.
 int32_t QVShaderGetInputLocation(const std::string& inSemantic);
+// The GPU layer keeps the table its input layouts read; installing its lookup here makes the
+// translator use that one table (name without index, and the index). Null goes back to the
+// translator's own table. Any thread.
+using QVShaderInputLocationFunction = int32_t (*)(const char* inSemanticName, uint32_t inIndex);
+void QVShaderSetInputLocationFunction(QVShaderInputLocationFunction inFunction);
 // The location of a varying semantic; -1 when all are taken.
 int32_t QVShaderGetVaryingLocation(const std::string& inSemantic);

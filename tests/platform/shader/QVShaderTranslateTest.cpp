@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -108,4 +109,43 @@ TEST(QVShaderTranslate, RefusesWhatIsNotAProgramOfTheStage)
     EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4,
                                 QVShaderStage::QV_STAGE_PIXEL, false, result),
               QV_SHADER_E_INVALIDARG);
+}
+
+TEST(QVShaderTranslate, MarksMultisampledAndIntegerTextures)
+{
+    const char* source = "Texture2DMS<float4> Resolved : register(t0);\n"
+                         "Texture2D<uint4> Ids : register(t1);\n"
+                         "Texture2D Plain : register(t2);\n"
+                         "SamplerState Wrap : register(s0);\n"
+                         "float4 PS(float4 p : SV_Position) : SV_Target {\n"
+                         "    return Resolved.Load(int2(p.xy), 1) + float4(Ids.Load(int3(0, 0, 0))) + Plain.Sample(Wrap, p.xy); }\n";
+    const QVShaderTranslation ps = Translate(source, "PS", "ps_5_0");
+    std::map<uint32_t, QVShaderTranslation::Sampler> byRegister;
+    for (const auto& sampler : ps.mSamplers)
+        byRegister[sampler.mTextureRegister] = sampler;
+    ASSERT_EQ(byRegister.size(), 3u);
+    EXPECT_TRUE(byRegister.at(0).mMultisampled);
+    EXPECT_FALSE(byRegister.at(0).mInteger);
+    EXPECT_TRUE(byRegister.at(1).mInteger);
+    EXPECT_FALSE(byRegister.at(1).mMultisampled);
+    EXPECT_FALSE(byRegister.at(2).mInteger || byRegister.at(2).mMultisampled);
+    EXPECT_EQ(byRegister.at(2).mSamplerRegister, 0);
+}
+
+TEST(QVShaderTranslate, AnInstalledLocationTableDecidesVertexInputLocations)
+{
+    static std::vector<std::string> asked;
+    QVShaderSetInputLocationFunction([](const char* inName, uint32_t inIndex) -> int32_t {
+        asked.push_back(std::string(inName) + "/" + std::to_string(inIndex));
+        const std::string name(inName);
+        return name == "POSITION" ? 0 : (name == "TEXCOORD" ? 3 : 9);
+    });
+    const QVShaderTranslation vs = Translate(kProgram, "VS", "vs_5_0");
+    QVShaderSetInputLocationFunction(nullptr);
+    std::map<std::string, uint32_t> inputs;
+    for (const auto& slot : vs.mInputs)
+        inputs[slot.mSemantic] = slot.mLocation;
+    EXPECT_EQ(inputs.at("POSITION0"), 0u);
+    EXPECT_EQ(inputs.at("BLENDWEIGHT0"), 9u);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "TEXCOORD/1"), asked.end());
 }
