@@ -4,6 +4,7 @@
 #include "platform/shader/QVShaderCompile.h"
 #include "render/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCompiler.h"
+#include "render/shaders/QVShaderFolderWatch.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,26 @@ TEST_F(QVShaderCompilerTest, AModsCopyOfAnEffectFileIsCompiledAndCachedBesideIt)
     QVShaderCompiler restarted;
     EXPECT_EQ(restarted.GetEntryCount(), 1) << "the mod's cache folder is loaded at start-up";
     content.SetModPaths(QVArray<QVString>());
+}
+
+// The render context's watch: a touched effect file is noticed once, and the rebuild of the
+// shaders that follows compiles it again; the first check only takes the time.
+TEST_F(QVShaderCompilerTest, TheFolderWatchNoticesATouchedEffectFileOnce)
+{
+    QVShaderCompiler compiler;
+    QVShaderFolderWatch watch;
+    EXPECT_TRUE(watch.Check()) << "the first check sees the files as new";
+    EXPECT_FALSE(watch.Check());
+    const QVSmartReference<QVShaderBlob> before = Get(compiler, "Test.fx", "PS", "ps_5_0");
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(watch.Check()) << "the cache folder is not watched";
+
+    mFolder.Write("Shaders/Test.fx", std::string(QVTestEffect()) + "// edited\n");
+    mFolder.Touch("Shaders/Test.fx", 30);
+    EXPECT_TRUE(watch.Check());
+    EXPECT_FALSE(watch.Check());
+    const QVSmartReference<QVShaderBlob> after = Get(compiler, "Test.fx", "PS", "ps_5_0");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.Get(), before.Get());
+    EXPECT_EQ(CountCompilations(mLog), 2);
 }
