@@ -1,6 +1,7 @@
 #include "common/QVTestSupport.h"
 #include "render/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCache.h"
+#include "platform/shader/QVShaderCompile.h"
 #include "platform/shader/QVShaderResult.h"
 #include "runtime/QVBinaryFileStream.h"
 
@@ -167,4 +168,27 @@ TEST(QVShaderCache, ANewerEffectFileMakesItsEntriesStale)
     EXPECT_FALSE(cache.LookupCache(lookup));
     EXPECT_FALSE(folder.Exists("Shaders/ShaderCache/Other-ps-PS.qvs"));
     EXPECT_EQ(cache.GetEntryCount(), 0);
+}
+
+TEST(QVShaderCache, ABlobThatCannotBeMadeLeavesTheFileUnloaded)
+{
+    QVShaderTestFolder folder;
+    const std::string program = std::string("\x14\0\0\0", 4) + std::string("\x03\x02\x23\x07", 4) + std::string(16, '\0');
+    folder.Write("Shaders/ShaderCache/Good-ps-PS.qvs", program);
+    QVSetShaderBlobCreator(&QVShaderCreateBlob);
+    QVReportRecorder reports;
+    TestCache cache;
+    QVShaderFaults::SetBlobFailure(QV_SHADER_E_OUTOFMEMORY, 2);
+    cache.LoadCacheFile("Shaders\\ShaderCache\\Good-ps-PS.qvs");
+    EXPECT_EQ(cache.GetEntryCount(), 0);
+    EXPECT_TRUE(reports.Contains("D3D11CreateBlob() failed: 8007000E"));
+    EXPECT_TRUE(reports.Contains("QVShaderCache::LoadCacheFile() Unable to load cache file: Shaders\\ShaderCache\\Good-ps-PS.qvs"));
+
+    // One failure: the second attempt loads it.
+    QVShaderFaults::SetBlobFailure(0, 1);
+    cache.LoadCacheFile("Shaders\\ShaderCache\\Good-ps-PS.qvs");
+    EXPECT_EQ(cache.GetEntryCount(), 1);
+    EXPECT_TRUE(reports.Contains("QVStream::ReadD3DBlob() created a null blob. Size: 20"));
+    QVShaderFaults::Reset();
+    QVSetShaderBlobCreator(&QVCreateShaderBlob);
 }
