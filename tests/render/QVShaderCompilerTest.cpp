@@ -221,3 +221,22 @@ TEST_F(QVShaderCompilerTest, TheFolderWatchNoticesATouchedEffectFileOnce)
     EXPECT_NE(after.Get(), before.Get());
     EXPECT_EQ(CountCompilations(mLog), 2);
 }
+
+// A cache file that is not one of ours (here: a program of another platform under the right
+// name) is never served: it is refused at start-up and replaced by the next compilation.
+TEST_F(QVShaderCompilerTest, ARefusedCacheFileIsCompiledAgainAndReplaced)
+{
+    const std::string foreign = std::string("\x14\0\0\0", 4) + "DXBC" + std::string(16, 'x');
+    mFolder.Write("Shaders/ShaderCache/Test-ps_5_0-PS.qvs", foreign);
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    EXPECT_EQ(compiler.GetEntryCount(), 0);
+    EXPECT_TRUE(reports.Contains("QVShaderCache::LoadCacheFile() Refused a file that is not a shader cache file: "
+                                 "Shaders\\ShaderCache\\Test-ps_5_0-PS.qvs"));
+    const QVSmartReference<QVShaderBlob> blob = Get(compiler, "Test.fx", "PS", "ps_5_0");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(CountCompilations(mLog), 1);
+    const std::string bytes = QVReadFileBytes(mFolder.Path("Shaders/ShaderCache/Test-ps_5_0-PS.qvs"));
+    ASSERT_EQ(bytes.size(), 4u + blob->GetBufferSize());
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x03\x02\x23\x07", 4));
+}
