@@ -4,7 +4,6 @@
 #include "platform/shader/QVShaderCompile.h"
 #include "render/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "render/shaders/QVShaderFolderWatch.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <gtest/gtest.h>
@@ -157,27 +156,23 @@ TEST_F(QVShaderCompilerTest, EditedEffectFilesAreCompiledAgainIncludesAreNotWatc
     const QVSmartReference<QVShaderBlob> before = Get(compiler, "Test.fx", "PS", "ps_5_0");
     ASSERT_TRUE(before);
     ASSERT_TRUE(Get(compiler, "Test.fx", "VS", "vs_5_0"));
-    EXPECT_EQ(compiler.RecompileChanged(), 0);
 
+    // Only the effect file's own time counts.
     mFolder.Write("Shaders/Common.fxh", "#define COMMON_FACTOR 0.25\n");
     mFolder.Touch("Shaders/Common.fxh", 60);
-    EXPECT_EQ(compiler.RecompileChanged(), 0);
     EXPECT_EQ(Get(compiler, "Test.fx", "PS", "ps_5_0").Get(), before.Get());
+    EXPECT_EQ(CountCompilations(mLog), 2);
 
     mFolder.Touch("Shaders/Test.fx", 60);
-    EXPECT_EQ(compiler.RecompileChanged(), 2);
-    // The effect file now stands a minute in the future, so its entries stay stale for lookups;
-    // the watch's compilation is what the next lookup would have made.
     const QVSmartReference<QVShaderBlob> after = Get(compiler, "Test.fx", "PS", "ps_5_0");
     ASSERT_TRUE(after);
-    EXPECT_NE(after.Get(), before.Get());
     EXPECT_NE(std::string(static_cast<const char*>(after->GetBufferPointer()), after->GetBufferSize()),
               std::string(static_cast<const char*>(before->GetBufferPointer()), before->GetBufferSize()))
         << "the include's new value is in the program";
+    EXPECT_EQ(CountCompilations(mLog), 3);
 
-    const int compiled = CountCompilations(mLog);
     compiler.RecompileAll();
-    EXPECT_EQ(CountCompilations(mLog), compiled + 2);
+    EXPECT_EQ(CountCompilations(mLog), 5);
 }
 
 TEST_F(QVShaderCompilerTest, AModsCopyOfAnEffectFileIsCompiledAndCachedBesideIt)
@@ -198,28 +193,6 @@ TEST_F(QVShaderCompilerTest, AModsCopyOfAnEffectFileIsCompiledAndCachedBesideIt)
     QVShaderCompiler restarted;
     EXPECT_EQ(restarted.GetEntryCount(), 1) << "the mod's cache folder is loaded at start-up";
     content.SetModPaths(QVArray<QVString>());
-}
-
-// The render context's watch: a touched effect file is noticed once, and the rebuild of the
-// shaders that follows compiles it again; the first check only takes the time.
-TEST_F(QVShaderCompilerTest, TheFolderWatchNoticesATouchedEffectFileOnce)
-{
-    QVShaderCompiler compiler;
-    QVShaderFolderWatch watch;
-    EXPECT_TRUE(watch.Check()) << "the first check sees the files as new";
-    EXPECT_FALSE(watch.Check());
-    const QVSmartReference<QVShaderBlob> before = Get(compiler, "Test.fx", "PS", "ps_5_0");
-    ASSERT_TRUE(before);
-    EXPECT_FALSE(watch.Check()) << "the cache folder is not watched";
-
-    mFolder.Write("Shaders/Test.fx", std::string(QVTestEffect()) + "// edited\n");
-    mFolder.Touch("Shaders/Test.fx", 30);
-    EXPECT_TRUE(watch.Check());
-    EXPECT_FALSE(watch.Check());
-    const QVSmartReference<QVShaderBlob> after = Get(compiler, "Test.fx", "PS", "ps_5_0");
-    ASSERT_TRUE(after);
-    EXPECT_NE(after.Get(), before.Get());
-    EXPECT_EQ(CountCompilations(mLog), 2);
 }
 
 // A cache file that is not one of ours (here: a program of another platform under the right

@@ -7,7 +7,6 @@
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVWString.h"
-#include "shell/QVFileSystem.h"
 
 #include <atomic>
 #include <string>
@@ -178,35 +177,4 @@ void QVShaderCompiler::RecompileAll()
         QVSmartReference<QVShaderBlob> blob;
         Compile(key, blob);
     }
-}
-
-int32_t QVShaderCompiler::RecompileChanged()
-{
-    // The keys first: compiling changes the entries.
-    QVArray<QVShaderKey> stale;
-    for (const auto& [path, entry] : mEntries)
-    {
-        QVShaderKey key;
-        DecodeFileName(entry->mFile.GetFileName(), key);
-        // The key names the effect file beside the cache folder the entry came from.
-        QVString folder = entry->mFile.GetDirectory();
-        const QVString local = QVContext::GetDirectoryName(QV_DIR_SHADERCACHE_LOCAL);
-        if (folder.Length() >= local.Length())
-            folder = QVString(folder.GetView().substr(0, static_cast<size_t>(folder.Length() - local.Length())));
-        key.mSource.SetDirectory(folder);
-        QVFilePath source;
-        if (!QVFileExists(key.mSource.GetFullPath()))
-            continue;
-        QVGetFileData(key.mSource.GetFullPath(), source);
-        if (source.GetLastWriteTime() > entry->mFile.GetLastWriteTime())
-            stale.Add(key);
-    }
-    int32_t compiled = 0;
-    for (const QVShaderKey& key : stale)
-    {
-        QVSmartReference<QVShaderBlob> blob;
-        if (Compile(key, blob) >= 0 && blob)
-            ++compiled;
-    }
-    return compiled;
 }

@@ -41,9 +41,6 @@ public:
     int32_t Compile(const QVShaderKey& inKey, QVSmartReference<QVShaderBlob>& outBlob);
     // Compiles every key the cache holds again, from the Shaders folder.
     void RecompileAll();
-    // The shader-folder watch: compiles again every cached key whose effect file is newer than
-    // its cache file. Returns how many were compiled (the caller then rebuilds its shaders).
-    int32_t RecompileChanged();
 
     bool HasCompileFunction() const { return mpCompile != nullptr; }
 
