@@ -142,8 +142,13 @@ void FlattenBuffers(spvc_compiler inCompiler, spvc_resources inResources, QVShad
         record.mSize = static_cast<uint32_t>(size);
         record.mVectors = static_cast<uint32_t>((size + 15) / 16);
         // The flattened array takes the variable's name; a block declared without an instance
-        // name would otherwise give an empty one.
-        spvc_compiler_set_name(inCompiler, buffer.id, record.mName.c_str());
+        // name would otherwise give an empty one. GL links the uniform blocks of both stages by
+        // name, while Direct3D binds each stage's buffers apart (at different bindings here):
+        // the stage is part of the name, so the two never meet.
+        const std::string name =
+            record.mName + (inStage == QVShaderStage::QV_STAGE_VERTEX ? "_vs" : "_ps");
+        spvc_compiler_set_name(inCompiler, buffer.id, name.c_str());
+        spvc_compiler_set_name(inCompiler, buffer.base_type_id, name.c_str());
         spvc_compiler_flatten_buffer_block(inCompiler, buffer.id);
         outIds.push_back(buffer.id);
         ioResult.mBuffers.push_back(record);
@@ -315,8 +320,7 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
     for (size_t i = 0; i < bufferIds.size(); ++i)
     {
         const char* name = spvc_compiler_get_name(compiler, bufferIds[i]);
-        if (!RewriteBlock(outResult.mGlsl, name ? name : outResult.mBuffers[i].mName, outResult.mBuffers[i]) &&
-            outResult.mGlsl.find(outResult.mBuffers[i].mName) != std::string::npos)
+        if (!name || !RewriteBlock(outResult.mGlsl, name, outResult.mBuffers[i]))
             return Fail(outResult, QV_SHADER_E_FAIL,
                         "the constant buffer \"" + outResult.mBuffers[i].mName + "\" was not flattened");
     }

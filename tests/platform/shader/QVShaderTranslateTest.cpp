@@ -52,7 +52,7 @@ TEST(QVShaderTranslate, GivesBuffersSamplersAndLocationsByRegisterAndSemantic)
     EXPECT_EQ(vs.mBuffers[0].mBinding, 0u);
     EXPECT_EQ(vs.mBuffers[0].mSize, 76u) << "packoffset c4.y places the float2 at byte 68";
     EXPECT_EQ(vs.mBuffers[0].mVectors, 5u);
-    EXPECT_NE(vs.mGlsl.find("layout(std140, binding = 0) uniform Frame_cb { vec4 Frame[5]; };"), std::string::npos)
+    EXPECT_NE(vs.mGlsl.find("layout(std140, binding = 0) uniform Frame_vs_cb { vec4 Frame_vs[5]; };"), std::string::npos)
         << vs.mGlsl;
 
     // Fixed input locations for the engine's semantics; others from 5 on, the same every time.
