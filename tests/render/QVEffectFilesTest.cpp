@@ -1,4 +1,5 @@
 #include "common/QVTestSupport.h"
+#include "platform/shader/QVGlslLinkCheck.h"
 #include "platform/shader/QVShaderTranslate.h"
 #include "render/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -85,6 +86,12 @@ TEST(QVEffectFiles, ObjectShaderCompilesInEveryVariantWithTheEngineLayout)
     EXPECT_TRUE(untextured.mSamplers.empty());
 
     EXPECT_TRUE(folder.Exists("Shaders/ShaderCache/Tolvar-ps-PS-NOLIT-1-DIFF-1.qvs"));
+    const QVShaderTranslation vs = Build(compiler, "Tolvar.fx", "VS", "vs_5_0");
+    for (const QVShaderTranslation* ps : {&lit, &flat, &untextured})
+    {
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps->mGlsl, log)) << log;
+    }
     EXPECT_EQ(reports.GetCount(), 0u);
 }
 
@@ -100,4 +107,6 @@ TEST(QVEffectFiles, CopyShaderSamplesItsSourceTexelForTexel)
     EXPECT_EQ(ps.mSamplers[0].mSamplerRegister, 1) << "the point-clamped default sampler";
     // The varying the two stages share has one location.
     EXPECT_EQ(Locations(vs.mOutputs).at("TEXCOORD0"), Locations(ps.mInputs).at("TEXCOORD0"));
+    std::string log;
+    EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log;
 }

@@ -1,3 +1,4 @@
+#include "platform/shader/QVGlslLinkCheck.h"
 #include "platform/shader/QVShaderCompile.h"
 #include "platform/shader/QVShaderResult.h"
 #include "platform/shader/QVShaderTranslate.h"
@@ -87,6 +88,22 @@ TEST(QVShaderTranslate, GivesBuffersSamplersAndLocationsByRegisterAndSemantic)
     EXPECT_EQ(samplerOfTexture.at(3), 1);
     EXPECT_EQ(samplerOfTexture.at(5), -1) << "Load uses no sampler: the pair has the dummy one";
     EXPECT_NE(ps.mGlsl.find("layout(location = 1) out vec4"), std::string::npos) << ps.mGlsl;
+}
+
+TEST(QVShaderTranslate, BothStagesLinkAsOneGlslProgram)
+{
+    // Constant buffers of the same name in both stages sit at different bindings (Direct3D
+    // binds each stage apart); GL must not take them for one block.
+    const char* shared = "cbuffer Shared : register(b0) { float4 Value; };\n"
+                         "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1) * Value; }\n"
+                         "float4 PS() : SV_Target { return Value; }\n";
+    for (const char* source : {kProgram, shared})
+    {
+        const QVShaderTranslation vs = Translate(source, "VS", "vs_5_0");
+        const QVShaderTranslation ps = Translate(source, "PS", "ps_5_0");
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log << vs.mGlsl << ps.mGlsl;
+    }
 }
 
 TEST(QVShaderTranslate, DualSourceMovesTheSecondTargetToIndexOne)
