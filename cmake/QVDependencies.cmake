@@ -18,3 +18,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 include(QVLuabind)
+
+# The run-time shader compiler: glslang reads HLSL and writes SPIR-V (static libraries, with
+# SPIRV-Tools for legalisation); SPIRV-Cross turns SPIR-V into GLSL through its C interface.
+find_package(glslang CONFIG REQUIRED)
+pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)

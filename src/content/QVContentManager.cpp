@@ -132,6 +132,10 @@ void QVContentManager::Cleanup()
         mMaterialForms.clear();
     }
     {
+        QVScopedLock lock(mTextureLock);
+        mTextures.clear();
+    }
+    {
         QVScopedLock lock(mInteriorLock);
         mInteriorLights.clear();
         mRetiredScriptTables.Clear();

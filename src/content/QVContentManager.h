@@ -1,6 +1,8 @@
 #pragma once
 
 #include "content/QVDataEquipment.h"
+#include "content/QVDataShaderCache.h"
+#include "content/QVDataTexture.h"
 #include "content/QVDataFog.h"
 #include "content/QVDataMaterialType.h"
 #include "content/QVDataPersistenceProfile.h"
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class QVAssetReloadHandler;
 class QVContentObjectOps;
 class QVInteriorBoundsFactory;
 class QVScript;
@@ -73,6 +76,7 @@ public:
     void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
     void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mpTerrainGeometryFactory = inFactory; }
     void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mpInteriorBoundsFactory = inFactory; }
+    void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
 
     // --- data-script store (gameplay thread) ---
     // Loads a whole editor data table: every record table of the numbered categories 2 to 11
@@ -132,6 +136,32 @@ public:
     // record for a name without one.
     QVDataEquipment GetEquipment(QVEnum inName) const;
     QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
+
+    // --- textures and shader-cache files (texture lock, shader-cache lock) ---
+    // A copy of the texture record of the name; an all-zero record (not initialised) without.
+    QVDataTexture GetTextureData(QVEnum inName) const;
+    bool HasTextureData(QVEnum inName) const;
+    // Finds or creates the record of the name and loads it from the table.
+    void SetTextureData(const QVTable& inTable, QVEnum inName);
+    // Appends the name of every texture record.
+    void GetTextureFiles(QVArray<QVEnum>& ioNames) const;
+    void SetShaderCacheEntry(const QVTable& inTable, QVEnum inName);
+    // A copy of the shader-cache record of the name (the editor lists them); empty without.
+    QVDataShaderCache GetShaderCacheEntry(QVEnum inName) const;
+    int32_t GetShaderCacheEntryCount() const;
+
+    // --- asset scans and hot reload (gameplay thread) ---
+    // Records every image (.png, .jpg, .jpeg, .bmp) of the texture folder and of every mod's
+    // texture folder, decoding those whose record is not initialised for that image, and
+    // stores each record's table in category 8.
+    void ScanTextures();
+    // Records every ".qvs" file of the shader cache folder, stored in category 10.
+    void ScanShaderCache();
+    // Once per gameplay frame: with the option "SearchForNewAssets" true, models and textures
+    // written since the last call are reloaded (the first call only notes the times).
+    void SearchForNewAssets();
+    int64_t GetModelScanTime() const { return mModelScanTime; }
+    int64_t GetTextureScanTime() const { return mTextureScanTime; }
 
     // --- palettes (palette lock) ---
     // The palette registered under the name; null, with the error "Cannot find palette: " +
@@ -262,6 +292,11 @@ private:
                                     std::unordered_map<QVEnum, int32_t>& ioCounts);
     // Sorts names by their lower-cased texts.
     static void SortNames(QVArray<QVEnum>& ioNames);
+    // Scans one texture folder (ScanTextures).
+    void ScanTextureFolder(const QVString& inFolder, QVScript& ioScript);
+    // Reports every terrain texture name of the stored planet-terrain sets that has no texture
+    // record.
+    void VerifyTextureRegistered() const;
     // Keeps a replaced or removed record's script table alive until Cleanup (interior lock held).
     void RetireScriptTable(const QVSmartReference<QVTable>& inTable, const QVSmartReference<QVTable>& inKeep);
     QVSmartReference<QVRefObject> CreateBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
@@ -317,6 +352,15 @@ private:
     QVContentObjectOps* mpObjectOps = nullptr;
     QVTerrainGeometryFactory* mpTerrainGeometryFactory = nullptr;
     QVInteriorBoundsFactory* mpInteriorBoundsFactory = nullptr;
+    QVAssetReloadHandler* mpAssetReloadHandler = nullptr;
+
+    // Texture lock.
+    std::unordered_map<QVEnum, QVDataTexture> mTextures;
+    // Shader-cache lock.
+    std::unordered_map<QVEnum, QVDataShaderCache> mShaderCacheEntries;
+    // Latest write times seen by SearchForNewAssets (gameplay thread, no lock).
+    int64_t mModelScanTime = 0;
+    int64_t mTextureScanTime = 0;
 
     mutable QVMutex mTerrainGeometryLock;
     mutable QVMutex mInteriorLock;
@@ -327,4 +371,6 @@ private:
     mutable QVMutex mPersistenceLock;
     mutable QVMutex mMaterialLock;
     mutable QVMutex mReferenceCountLock;
+    mutable QVMutex mTextureLock;
+    mutable QVMutex mShaderCacheLock;
 };

@@ -56,9 +56,12 @@ void QVContentManager::LoadDataScripts(const QVScriptVar& inTable, QVScript& ioS
     QVScriptVar ancestors = ioScript.NewTable();
     std::unordered_map<QVEnum, int32_t> counts;
     CountNameReferences(all, ancestors, 0, counts);
-    QVScopedLock lock(mReferenceCountLock);
-    for (const auto& [name, count] : counts)
-        mNameReferenceCounts[name] += count;
+    {
+        QVScopedLock lock(mReferenceCountLock);
+        for (const auto& [name, count] : counts)
+            mNameReferenceCounts[name] += count;
+    }
+    VerifyTextureRegistered();
 }
 
 void QVContentManager::CountNameReferences(const QVScriptVar& inValue, QVScriptVar& ioAncestors, int32_t inDepth,
@@ -136,10 +139,14 @@ void QVContentManager::SetDataScript(int32_t inCategory, const QVScriptVar& inTa
     case QVDataCategory::QV_DATA_MATERIAL_FORM:
         SetMaterialForm(inTable, name);
         return;
-    case QVDataCategory::QV_DATA_PHYSICS_EFFECTS:
     case QVDataCategory::QV_DATA_TEXTURES:
-    case QVDataCategory::QV_DATA_PLANET_TERRAINS:
+        SetTextureData(inTable, name);
+        return;
     case QVDataCategory::QV_DATA_SHADER_CACHE:
+        SetShaderCacheEntry(inTable, name);
+        return;
+    case QVDataCategory::QV_DATA_PHYSICS_EFFECTS:
+    case QVDataCategory::QV_DATA_PLANET_TERRAINS:
     case QVDataCategory::QV_DATA_INVENTORY_ITEMS:
         // Tables of these categories are kept and written back; the manager has no typed
         // registries for their records yet.
@@ -171,9 +178,18 @@ void QVContentManager::ClearDataScripts(int32_t inCategory)
     switch (inCategory)
     {
     case QVDataCategory::QV_DATA_TEXTURES:
-    case QVDataCategory::QV_DATA_SHADER_CACHE:
-        // Their registries are rebuilt from the files by the scans that follow.
+    {
+        // The registry is rebuilt from the files by the scan that follows.
+        QVScopedLock lock(mTextureLock);
+        mTextures.clear();
         return;
+    }
+    case QVDataCategory::QV_DATA_SHADER_CACHE:
+    {
+        QVScopedLock lock(mShaderCacheLock);
+        mShaderCacheEntries.clear();
+        return;
+    }
     default:
         QV_REPORT_ERROR(QVString("QVContentManager::ClearDataScripts() no handler for category: ") + inCategory);
         return;

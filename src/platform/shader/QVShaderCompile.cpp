@@ -1,0 +1,369 @@
+#include "platform/shader/QVShaderCompile.h"
+
+#include "platform/os/QVOSPath.h"
+#include "platform/shader/QVEffectFrontEnd.h"
+#include "platform/shader/QVShaderResult.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<bool> gLookupFails{false};
+std::mutex gFaultLock;
+int32_t gBlobFailureResult = 0;
+int32_t gBlobFailureCount = 0;
+
+// glslang keeps process-wide tables; they are built once and live until the process ends.
+void InitializeCompilerOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+std::string ToUtf8(const char16_t* inText)
+{
+    std::string result;
+    if (!inText)
+        return result;
+    for (const char16_t* p = inText; *p; ++p)
+    {
+        uint32_t code = *p;
+        if (code >= 0xD800 && code <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+        {
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
+            ++p;
+        }
+        if (code < 0x80)
+            result += static_cast<char>(code);
+        else if (code < 0x800)
+        {
+            result += static_cast<char>(0xC0 | (code >> 6));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            result += static_cast<char>(0xE0 | (code >> 12));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            result += static_cast<char>(0xF0 | (code >> 18));
+            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return result;
+}
+
+// A zero-terminated text blob; nothing when the text is empty or no blob can be made.
+void SetTextBlob(const std::string& inText, QVSmartReference<QVShaderBlob>* outBlob)
+{
+    if (!outBlob || inText.empty())
+        return;
+    QVSmartReference<QVShaderBlob> blob;
+    if (QVShaderCreateBlob(static_cast<uint32_t>(inText.size() + 1), blob) != QV_SHADER_S_OK || !blob)
+        return;
+    std::memcpy(blob->GetBufferPointer(), inText.c_str(), inText.size() + 1);
+    *outBlob = blob;
+}
+
+int32_t Fail(int32_t inResult, const std::string& inText, QVSmartReference<QVShaderBlob>* outErrors)
+{
+    SetTextBlob(inText, outErrors);
+    return inResult;
+}
+
+bool StageOfTarget(const char* inTarget, EShLanguage& outStage)
+{
+    if (!inTarget)
+        return false;
+    const std::string_view target(inTarget);
+    const std::string_view prefix = target.substr(0, target.find('_'));
+    struct Row
+    {
+        std::string_view prefix;
+        EShLanguage stage;
+    };
+    static constexpr Row kRows[] = {
+        {"vs", EShLangVertex},      {"ps", EShLangFragment},       {"gs", EShLangGeometry},
+        {"hs", EShLangTessControl}, {"ds", EShLangTessEvaluation}, {"cs", EShLangCompute},
+    };
+    for (const Row& row : kRows)
+    {
+        if (row.prefix == prefix)
+        {
+            outStage = row.stage;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hands glslang's include questions to the engine's include handler. A quoted include asks the
+// local question first and glslang asks the system question after a failure; the handler has
+// already searched both folders for the quoted form, so that second question is answered "not
+// found" and the handler alone decides where a file comes from.
+class IncludeAdapter : public glslang::TShader::Includer
+{
+public:
+    explicit IncludeAdapter(QVShaderInclude* inInclude) : mpInclude(inInclude) {}
+
+    IncludeResult* includeLocal(const char* inName, const char*, size_t) override
+    {
+        IncludeResult* result = Open(QVShaderInclude::QV_INCLUDE_LOCAL, inName);
+        mFailedLocalName = result ? std::string() : std::string(inName);
+        mLocalFailed = !result;
+        return result;
+    }
+
+    IncludeResult* includeSystem(const char* inName, const char*, size_t) override
+    {
+        if (mLocalFailed && mFailedLocalName == inName)
+        {
+            mLocalFailed = false;
+            return nullptr;
+        }
+        return Open(QVShaderInclude::QV_INCLUDE_SYSTEM, inName);
+    }
+
+    void releaseInclude(IncludeResult* inResult) override
+    {
+        if (!inResult)
+            return;
+        // Every successful Open gets its Close, also for an empty file without a buffer.
+        auto* result = static_cast<Result*>(inResult);
+        if (mpInclude)
+            mpInclude->Close(result->mpData);
+        delete result;
+    }
+
+private:
+    IncludeResult* Open(int32_t inType, const char* inName)
+    {
+        if (!mpInclude || !inName)
+            return nullptr;
+        const void* data = nullptr;
+        uint32_t bytes = 0;
+        if (mpInclude->Open(inType, inName, nullptr, &data, &bytes) < 0)
+            return nullptr;
+        // An empty file may come without a buffer; glslang wants a pointer all the same.
+        static const char kEmpty[1] = {0};
+        return new Result(inName, data ? static_cast<const char*>(data) : kEmpty, data ? bytes : 0, data);
+    }
+
+    // The answer with the handler's own buffer pointer, which goes back to its Close.
+    struct Result : IncludeResult
+    {
+        Result(const std::string& inName, const char* inText, size_t inLength, const void* inData)
+            : IncludeResult(inName, inText, inLength, nullptr), mpData(inData)
+        {
+        }
+        const void* mpData;
+    };
+
+    QVShaderInclude* mpInclude;
+    std::string mFailedLocalName;
+    bool mLocalFailed = false;
+};
+
+int32_t CompileHlsl(const std::string& inSource, const std::string& inName, const std::string& inPreamble,
+                    QVShaderInclude* inInclude, const char* inEntryPoint, EShLanguage inStage,
+                    QVSmartReference<QVShaderBlob>* outCode, QVSmartReference<QVShaderBlob>* outErrors)
+{
+    InitializeCompilerOnce();
+
+    glslang::TShader shader(inStage);
+    const char* strings[] = {inSource.c_str()};
+    const int lengths[] = {static_cast<int>(inSource.size())};
+    const char* names[] = {inName.c_str()};
+    shader.setStringsWithLengthsAndNames(strings, lengths, names, 1);
+    shader.setPreamble(inPreamble.c_str());
+    shader.setEntryPoint(inEntryPoint);
+    shader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setHlslIoMapping(true);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setAutoMapBindings(true);
+    const EShMessages messages =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+
+    IncludeAdapter includer(inInclude);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
+        return Fail(QV_SHADER_E_FAIL, shader.getInfoLog(), outErrors);
+
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages) || !program.mapIO())
+        return Fail(QV_SHADER_E_FAIL, std::string(shader.getInfoLog()) + program.getInfoLog(), outErrors);
+
+    glslang::TIntermediate* intermediate = program.getIntermediate(inStage);
+    if (!intermediate)
+        return Fail(QV_SHADER_E_FAIL, "ERROR: " + inName + ": no program for the entry point\n", outErrors);
+
+    std::vector<unsigned int> words;
+    spv::SpvBuildLogger logger;
+    glslang::SpvOptions options;
+    // The HLSL front end leaves SPIR-V that needs legalising (textures passed to functions and
+    // the like); the optimizer's legalisation passes do that. Names are kept.
+    options.disableOptimizer = false;
+    options.optimizeSize = false;
+    options.generateDebugInfo = false;
+    glslang::GlslangToSpv(*intermediate, words, &logger, &options);
+    if (words.empty() || words[0] != QV_SHADER_SPIRV_MAGIC)
+        return Fail(QV_SHADER_E_FAIL, "ERROR: " + inName + ": " + logger.getAllMessages() + "\n", outErrors);
+
+    QVSmartReference<QVShaderBlob> code;
+    const int32_t result = QVShaderCreateBlob(static_cast<uint32_t>(words.size() * sizeof(unsigned int)), code);
+    if (result < 0 || !code)
+        return Fail(result < 0 ? result : QV_SHADER_E_OUTOFMEMORY, "ERROR: " + inName + ": no memory for the program\n",
+                    outErrors);
+    std::memcpy(code->GetBufferPointer(), words.data(), words.size() * sizeof(unsigned int));
+    if (outCode)
+        *outCode = code;
+    const std::string warnings = std::string(shader.getInfoLog()) + logger.getAllMessages();
+    SetTextBlob(warnings, outErrors);
+    return QV_SHADER_S_OK;
+}
+
+bool ReadWholeFile(const std::string& inPath, std::string& outText, int& outErrno)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    if (!file)
+    {
+        outErrno = errno ? errno : ENOENT;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    outText = text.str();
+    return true;
+}
+} // namespace
+
+int32_t QVShaderCompileFromFile(const char16_t* inFileName, const QVShaderMacro* inMacros, QVShaderInclude* inInclude,
+                                const char* inEntryPoint, const char* inTarget, uint32_t, uint32_t,
+                                QVSmartReference<QVShaderBlob>* outCode, QVSmartReference<QVShaderBlob>* outErrors)
+{
+    if (outCode)
+        outCode->Reset();
+    if (outErrors)
+        outErrors->Reset();
+
+    const std::string name = ToUtf8(inFileName);
+    EShLanguage stage = EShLangVertex;
+    if (!StageOfTarget(inTarget, stage))
+        return Fail(QV_SHADER_E_INVALIDARG,
+                    "ERROR: " + name + ": unknown target: " + (inTarget ? inTarget : "(none)") + "\n", outErrors);
+    if (!inEntryPoint || !*inEntryPoint)
+        return Fail(QV_SHADER_E_INVALIDARG, "ERROR: " + name + ": no entry point\n", outErrors);
+
+    std::string source;
+    int error = 0;
+    if (name.empty() || !ReadWholeFile(QVOSResolvePath(name), source, error))
+    {
+        const int32_t result = error == ENOTDIR ? QV_SHADER_E_PATH_NOT_FOUND : QV_SHADER_E_FILE_NOT_FOUND;
+        return Fail(result, "ERROR: " + name + ": cannot open file: " + std::strerror(error ? error : ENOENT) + "\n",
+                    outErrors);
+    }
+
+    QVEffectSource effect;
+    if (!QVEffectFrontEnd::Process(source, effect))
+        return Fail(QV_SHADER_E_FAIL,
+                    "ERROR: " + name + ":" + std::to_string(effect.mErrorLine) + ": " + effect.mError + "\n", outErrors);
+
+    std::string preamble;
+    for (const QVShaderMacro* macro = inMacros; macro && macro->mpName; ++macro)
+        preamble += std::string("#define ") + macro->mpName + " " + (macro->mpDefinition ? macro->mpDefinition : "") + "\n";
+
+    return CompileHlsl(effect.mHlsl, name, preamble, inInclude, inEntryPoint, stage, outCode, outErrors);
+}
+
+int32_t QVShaderCompileFromMemory(std::string_view inSource, const char* inSourceName, const char* inEntryPoint,
+                                  const char* inTarget, QVSmartReference<QVShaderBlob>* outCode,
+                                  QVSmartReference<QVShaderBlob>* outErrors)
+{
+    if (outCode)
+        outCode->Reset();
+    if (outErrors)
+        outErrors->Reset();
+    const std::string name = inSourceName ? inSourceName : "";
+    EShLanguage stage = EShLangVertex;
+    if (!StageOfTarget(inTarget, stage))
+        return Fail(QV_SHADER_E_INVALIDARG,
+                    "ERROR: " + name + ": unknown target: " + (inTarget ? inTarget : "(none)") + "\n", outErrors);
+    if (!inEntryPoint || !*inEntryPoint)
+        return Fail(QV_SHADER_E_INVALIDARG, "ERROR: " + name + ": no entry point\n", outErrors);
+    return CompileHlsl(std::string(inSource), name, std::string(), nullptr, inEntryPoint, stage, outCode, outErrors);
+}
+
+int32_t QVShaderCreateBlob(uint32_t inSize, QVSmartReference<QVShaderBlob>& outBlob)
+{
+    outBlob.Reset();
+    int32_t injected = 0;
+    if (QVShaderFaults::TakeBlobFailure(injected))
+        return injected;
+    if (inSize > 0x7FFFFFFFu)
+        return QV_SHADER_E_OUTOFMEMORY;
+    outBlob = new QVShaderBlob(inSize);
+    return QV_SHADER_S_OK;
+}
+
+void* QVShaderLoadFunction(const char* inLibrary, const char* inFunction)
+{
+    if (gLookupFails.load() || !inLibrary || !inFunction || strcasecmp(inLibrary, "d3dcompiler_47.dll") != 0)
+        return nullptr;
+    if (std::strcmp(inFunction, "D3DCompileFromFile") == 0)
+        return reinterpret_cast<void*>(&QVShaderCompileFromFile);
+    if (std::strcmp(inFunction, "D3DCreateBlob") == 0)
+        return reinterpret_cast<void*>(&QVShaderCreateBlob);
+    return nullptr;
+}
+
+void QVShaderFaults::SetLookupFailure(bool inFail)
+{
+    gLookupFails.store(inFail);
+}
+
+bool QVShaderFaults::GetLookupFailure()
+{
+    return gLookupFails.load();
+}
+
+void QVShaderFaults::SetBlobFailure(int32_t inResult, int32_t inCount)
+{
+    std::lock_guard<std::mutex> lock(gFaultLock);
+    gBlobFailureResult = inResult;
+    gBlobFailureCount = inCount;
+}
+
+void QVShaderFaults::Reset()
+{
+    gLookupFails.store(false);
+    SetBlobFailure(0, 0);
+}
+
+bool QVShaderFaults::TakeBlobFailure(int32_t& outResult)
+{
+    std::lock_guard<std::mutex> lock(gFaultLock);
+    if (gBlobFailureCount <= 0)
+        return false;
+    --gBlobFailureCount;
+    outResult = gBlobFailureResult;
+    return true;
+}

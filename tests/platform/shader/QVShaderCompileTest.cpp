@@ -1,0 +1,166 @@
+#include "common/QVTestSupport.h"
+#include "platform/shader/QVShaderCompile.h"
+#include "platform/shader/QVShaderResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+std::u16string Widen(const std::string& inText)
+{
+    return std::u16string(inText.begin(), inText.end());
+}
+
+std::string Text(const QVSmartReference<QVShaderBlob>& inBlob)
+{
+    return inBlob ? std::string(static_cast<const char*>(inBlob->GetBufferPointer())) : std::string();
+}
+
+// An include handler over a table of names; it records what it was asked.
+class TableInclude : public QVShaderInclude
+{
+public:
+    std::map<std::string, std::string> mFiles;
+    std::vector<std::string> mQuestions;
+    int32_t mOpen = 0;
+
+    int32_t Open(int32_t inType, const char* inName, const void*, const void** outData, uint32_t* outBytes) override
+    {
+        mQuestions.push_back(std::to_string(inType) + ":" + inName);
+        const auto found = mFiles.find(inName);
+        if (found == mFiles.end())
+            return QV_SHADER_E_FAIL;
+        *outData = found->second.empty() ? nullptr : found->second.data();
+        *outBytes = static_cast<uint32_t>(found->second.size());
+        ++mOpen;
+        return 0;
+    }
+    int32_t Close(const void*) override
+    {
+        --mOpen;
+        return 0;
+    }
+};
+
+const char* const kShader = "#include \"Common.fxh\"\n"
+                            "cbuffer C : register(b0) { float4 Color; };\n"
+                            "float4 VS(float3 p : POSITION) : SV_Position { return float4(p * SCALE, 1); }\n"
+                            "float4 PS() : SV_Target { return Color * FACTOR; }\n"
+                            "technique11 T { pass P { } }\n";
+} // namespace
+
+class QVShaderCompileTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { QVShaderFaults::Reset(); }
+
+    int32_t Compile(const std::string& inFile, const char* inEntry, const char* inTarget,
+                    const QVShaderMacro* inMacros = nullptr)
+    {
+        const std::u16string path = Widen((mFolder.GetPath() / inFile).string());
+        return QVShaderCompileFromFile(path.c_str(), inMacros, &mInclude, inEntry, inTarget, 0x8800, 0, &mCode,
+                                       &mErrors);
+    }
+
+    QVTempFolder mFolder;
+    TableInclude mInclude;
+    QVSmartReference<QVShaderBlob> mCode;
+    QVSmartReference<QVShaderBlob> mErrors;
+};
+
+TEST_F(QVShaderCompileTest, CompilesBothStagesToSpirvWithDefinesAndIncludes)
+{
+    mFolder.WriteFile("a.fx", kShader);
+    mInclude.mFiles["Common.fxh"] = "#define FACTOR 0.5\n";
+    const QVShaderMacro macros[] = {{"SCALE", "2.0"}, {nullptr, nullptr}};
+    for (const char* target : {"vs_5_0", "vs_4_0"})
+    {
+        ASSERT_EQ(Compile("a.fx", "VS", target, macros), 0) << Text(mErrors);
+        ASSERT_TRUE(mCode);
+        uint32_t magic = 0;
+        std::memcpy(&magic, mCode->GetBufferPointer(), 4);
+        EXPECT_EQ(magic, QV_SHADER_SPIRV_MAGIC);
+        EXPECT_EQ(mCode->GetBufferSize() % 4, 0u);
+    }
+    ASSERT_EQ(Compile("a.fx", "PS", "ps_5_0", macros), 0) << Text(mErrors);
+    EXPECT_EQ(mInclude.mOpen, 0) << "every opened include is closed";
+    EXPECT_EQ(mInclude.mQuestions.front(), "0:Common.fxh");
+}
+
+TEST_F(QVShaderCompileTest, ErrorsNameFileAndLine)
+{
+    const std::string path = (mFolder.GetPath() / "bad.fx").string();
+    mFolder.WriteFile("bad.fx", "float4 PS() : SV_Target\n{\n    return undefinedThing;\n}\n");
+    EXPECT_EQ(Compile("bad.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_FALSE(mCode);
+    EXPECT_NE(Text(mErrors).find(path + ":3:"), std::string::npos) << Text(mErrors);
+    EXPECT_NE(Text(mErrors).find("undefinedThing"), std::string::npos);
+
+    // The effect front end's own errors read the same way.
+    mFolder.WriteFile("open.fx", "float4 x;\n\ntechnique11 T {\n");
+    EXPECT_EQ(Compile("open.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find(":3: unterminated technique block"), std::string::npos) << Text(mErrors);
+
+    EXPECT_EQ(Compile("missing.fx", "PS", "ps_5_0"), QV_SHADER_E_FILE_NOT_FOUND);
+    EXPECT_NE(Text(mErrors).find("missing.fx"), std::string::npos);
+
+    mFolder.WriteFile("a.fx", kShader);
+    mInclude.mFiles["Common.fxh"] = "#define FACTOR 1\n";
+    EXPECT_EQ(Compile("a.fx", "NoSuchEntry", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_EQ(Compile("a.fx", "PS", "xs_5_0"), QV_SHADER_E_INVALIDARG);
+}
+
+TEST_F(QVShaderCompileTest, IncludeQuestionsFollowTheIncludeForm)
+{
+    // Quoted: local first; after a failed local question the handler is not asked again (it
+    // searched both folders itself). Angle brackets: the system question only. Empty files
+    // are fine; a missing one fails the compile with its name.
+    mFolder.WriteFile("a.fx", "#include \"Empty.fxh\"\n#include <Sys.fxh>\n#include \"Missing.fxh\"\n"
+                              "float4 PS() : SV_Target { return 1; }\n");
+    mInclude.mFiles["Empty.fxh"] = "";
+    mInclude.mFiles["Sys.fxh"] = "// system\n";
+    EXPECT_EQ(Compile("a.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_EQ(mInclude.mQuestions, (std::vector<std::string>{"0:Empty.fxh", "1:Sys.fxh", "0:Missing.fxh"}));
+    EXPECT_NE(Text(mErrors).find("Missing.fxh"), std::string::npos) << Text(mErrors);
+    EXPECT_EQ(mInclude.mOpen, 0);
+}
+
+TEST_F(QVShaderCompileTest, CompilesSourceFromMemory)
+{
+    ASSERT_EQ(QVShaderCompileFromMemory("float4 PS() : SV_Target { return 1; }", "SpriteBatch", "PS", "ps_4_0", &mCode,
+                                        &mErrors),
+              0);
+    EXPECT_TRUE(mCode);
+    EXPECT_EQ(QVShaderCompileFromMemory("float4 PS() : SV_Target { return x; }", "SpriteBatch", "PS", "ps_4_0", &mCode,
+                                        &mErrors),
+              QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find("SpriteBatch:1:"), std::string::npos) << Text(mErrors);
+}
+
+TEST_F(QVShaderCompileTest, BlobsAndLibraryLookup)
+{
+    QVSmartReference<QVShaderBlob> blob;
+    EXPECT_EQ(QVShaderCreateBlob(0, blob), 0);
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->GetBufferSize(), 0u);
+    EXPECT_EQ(QVShaderCreateBlob(12, blob), 0);
+    EXPECT_EQ(blob->GetBufferSize(), 12u);
+    EXPECT_EQ(QVShaderCreateBlob(0x80000000u, blob), QV_SHADER_E_OUTOFMEMORY);
+    EXPECT_FALSE(blob);
+
+    QVShaderFaults::SetBlobFailure(QV_SHADER_E_OUTOFMEMORY, 1);
+    EXPECT_EQ(QVShaderCreateBlob(4, blob), QV_SHADER_E_OUTOFMEMORY);
+    EXPECT_EQ(QVShaderCreateBlob(4, blob), 0);
+
+    EXPECT_EQ(QVShaderLoadFunction("D3DCompiler_47.DLL", "D3DCompileFromFile"),
+              reinterpret_cast<void*>(&QVShaderCompileFromFile));
+    EXPECT_EQ(QVShaderLoadFunction("d3dcompiler_47.dll", "D3DCreateBlob"), reinterpret_cast<void*>(&QVShaderCreateBlob));
+    EXPECT_EQ(QVShaderLoadFunction("d3dcompiler_43.dll", "D3DCompileFromFile"), nullptr);
+    EXPECT_EQ(QVShaderLoadFunction("d3dcompiler_47.dll", "D3DCompile"), nullptr);
+    QVShaderFaults::SetLookupFailure(true);
+    EXPECT_EQ(QVShaderLoadFunction("d3dcompiler_47.dll", "D3DCompileFromFile"), nullptr);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/QVScopedCurrentPath.h"
+#include "common/QVTestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+// A game folder for shader tests: a fresh working folder with a "Shaders" folder in it.
+class QVShaderTestFolder
+{
+public:
+    QVShaderTestFolder() : mCurrent(mFolder.GetPath()) { std::filesystem::create_directories(mFolder.GetPath() / "Shaders"); }
+
+    // Writes a file under the working folder ("Shaders/a.fx").
+    std::filesystem::path Write(const std::string& inRelative, const std::string& inText) const
+    {
+        return mFolder.WriteFile(inRelative, inText);
+    }
+    std::filesystem::path Path(const std::string& inRelative) const { return mFolder.GetPath() / inRelative; }
+    bool Exists(const std::string& inRelative) const { return std::filesystem::exists(Path(inRelative)); }
+    // Moves a file's last-write time by inSeconds.
+    void Touch(const std::string& inRelative, int inSeconds) const
+    {
+        const auto path = Path(inRelative);
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(inSeconds));
+    }
+
+private:
+    QVTempFolder mFolder;
+    QVScopedCurrentPath mCurrent;
+};
+
+// A small effect file with both stages; PS colours by the define COLOR_SCALE when given.
+inline const char* QVTestEffect()
+{
+    return "#include \"Common.fxh\"\n"
+           "cbuffer C : register(b0) { float4 Color; };\n"
+           "float4 VS(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+           "#ifndef COLOR_SCALE\n#define COLOR_SCALE 1\n#endif\n"
+           "float4 PS() : SV_Target { return Color * COMMON_FACTOR * COLOR_SCALE; }\n"
+           "technique11 T { pass P { SetVertexShader(CompileShader(vs_5_0, VS())); } }\n";
+}
