@@ -3,6 +3,7 @@
 #include "render/QVRenderContext.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
+#include "scriptapi/QVScriptAPI.h"
 #include "shell/QVContextsGame.h"
 #include "shell/QVMain.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(QVString(argv[i]));
+
+    // The contexts register their script interfaces through these when they make their states.
+    QVInstallScriptAPI();
 
     const QVGameFactory createGame = []() -> QVGameInterface* {
         return new QVContextsGame(new QVGameplayContext(), new QVRenderContext(), new QVGenerationContext(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/QVContext.h"
+#include "runtime/QVScriptAPIRegistry.h"
 
 // The generation context (kind 2): production-rule compilation, staged planet terrain and
 // interior generation. It always runs on a thread of its own and releases its own frames, so
@@ -15,6 +16,8 @@ public:
     void Init() override;
 
     const char* GetName() const override { return "Generation"; }
+    // The common script interface, then this context's own (QVRegisterGenerationScriptAPI).
+    void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_GENERATION, GetScript()); }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;
 };
