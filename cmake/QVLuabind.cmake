@@ -11,6 +11,30 @@ if(NOT EXISTS "${QV_LUABIND_DIR}/luabind/luabind.hpp")
   endif()
 endif()
 
+# Our patches to the fetched source, applied once (a patch that reverses cleanly is in place).
+#  luabind-object-rep-alignment.patch: luabind keeps each script object's record (object_rep)
+#    in Lua userdata and asked for 16-byte alignment for the holder buffer inside it, but Lua
+#    5.1 aligns userdata to 8 bytes only, so every bound object was constructed misaligned
+#    (undefined behaviour that UBSan reports on every construction). The patch aligns the
+#    buffer to 8 bytes and sends holders that need more to the heap.
+set(QV_LUABIND_PATCHES "${CMAKE_SOURCE_DIR}/cmake/luabind-object-rep-alignment.patch")
+find_program(QV_PATCH_PROGRAM patch REQUIRED)
+foreach(patch_file ${QV_LUABIND_PATCHES})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
+  execute_process(
+    COMMAND "${QV_PATCH_PROGRAM}" -p1 -R -s -f --dry-run -i "${patch_file}"
+    WORKING_DIRECTORY "${QV_LUABIND_DIR}" RESULT_VARIABLE QV_PATCH_APPLIED OUTPUT_QUIET ERROR_QUIET)
+  if(NOT QV_PATCH_APPLIED EQUAL 0)
+    message(STATUS "Applying ${patch_file} to luabind")
+    execute_process(
+      COMMAND "${QV_PATCH_PROGRAM}" -p1 -N -s -f -i "${patch_file}"
+      WORKING_DIRECTORY "${QV_LUABIND_DIR}" RESULT_VARIABLE QV_PATCH_RESULT)
+    if(NOT QV_PATCH_RESULT EQUAL 0)
+      message(FATAL_ERROR "Could not apply ${patch_file} to ${QV_LUABIND_DIR}")
+    endif()
+  endif()
+endforeach()
+
 # The package generates its build-options header; ours says Lua is compiled as C++ and
 # luabind is linked statically.
 set(LUABIND_CPLUSPLUS_LUA ON)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/QVContext.h"
+#include "runtime/QVScriptAPIRegistry.h"
 #include "runtime/QVSmartReference.h"
 #include "shell/QVDownloadQueue.h"
 
@@ -36,6 +37,8 @@ public:
     // player's profile.
     void InitScriptState() override;
     const char* GetName() const override { return "Gameplay"; }
+    // The common script interface, then this context's own (QVRegisterGameplayScriptAPI).
+    void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_GAMEPLAY, GetScript()); }
     // One frame's update with the context's frame time and the timer's raw (unclamped) delta.
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;

@@ -1,6 +1,7 @@
 #include "game/QVGame.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
+#include "scriptapi/QVScriptAPI.h"
 #include "shell/QVMain.h"
 
 #include <cstdlib>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(QVString(argv[i]));
+
+    // The contexts register their script interfaces through these when they make their states.
+    QVInstallScriptAPI();
 
     const QVGameFactory createGame = []() -> QVGameInterface* { return new QVGame(); };
     // The start-up routine answers 1 after an ordinary shut-down; on Linux a run that ended as

@@ -13,6 +13,7 @@
 #include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
 #include "runtime/QVSmartReference.h"
+#include "runtime/QVScriptAPIRegistry.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,8 @@ public:
     // terrain LOD options.
     void Init() override;
     const char* GetName() const override { return "Generation"; }
+    // The common script interface, then this context's own (QVRegisterGenerationScriptAPI).
+    void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_GENERATION, GetScript()); }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;
     // The physics registration of the thread ends (it is made again by the next first Update).

@@ -5,6 +5,7 @@
 #include "runtime/QVContext.h"
 #include "runtime/QVString.h"
 #include "runtime/QVVectorT.h"
+#include "runtime/QVScriptAPIRegistry.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     const char* GetName() const override { return "Render"; }
     void BeginFrame() override;
     void OnThreadExit() override;
+    // The common script interface, then this context's own (QVRegisterRenderScriptAPI).
+    void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_RENDER, GetScript()); }
     void Update() override;
     bool HandleMessage(QVMessage* inMessage) override;
     // Nothing while the renderer has no device; else "RetroMode" and "VSync", then the

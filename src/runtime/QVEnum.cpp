@@ -1,6 +1,7 @@
 #include "runtime/QVEnum.h"
 
 #include "runtime/QVNameTable.h"
+#include "runtime/QVScriptVar.h"
 
 QVEnum::QVEnum(const char* inName)
     : mIndex(QVNameTable::Get().Register(inName ? std::string_view(inName) : std::string_view()))
@@ -12,6 +13,14 @@ QVEnum::QVEnum(const QVString& inName) : mIndex(QVNameTable::Get().Register(inNa
 const QVString& QVEnum::GetString() const
 {
     return QVNameTable::Get().GetName(mIndex);
+}
+
+QVScriptVar QVEnum::ToWatch(const QVScriptVar& ioTable) const
+{
+    QVScriptVar table(ioTable);
+    table.SetTableValue("Index", mIndex);
+    table.SetTableValue("Name", GetString());
+    return table;
 }
 
 int32_t QVEnum::GetNameCount()

@@ -2,6 +2,8 @@
 
 #include "runtime/QVString.h"
 
+class QVScriptVar;
+
 #include <cstdint>
 #include <functional>
 
@@ -20,6 +22,9 @@ public:
     const QVString& GetString() const;
     const char* c_str() const { return GetString().c_str(); }
     bool IsEmpty() const { return mIndex == 0; }
+    // Sets ioTable.Index to the entry number and ioTable.Name to the text (the debugger's watch
+    // view) and returns the table.
+    QVScriptVar ToWatch(const QVScriptVar& ioTable) const;
 
     friend bool operator==(QVEnum a, QVEnum b) { return a.mIndex == b.mIndex; }
     friend bool operator!=(QVEnum a, QVEnum b) { return a.mIndex != b.mIndex; }

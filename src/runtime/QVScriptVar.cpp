@@ -3,6 +3,7 @@
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLuaAccess.h"
 #include "runtime/QVLuaStackGuard.h"
+#include "runtime/QVScriptConverters.h"
 
 #include <luabind/luabind.hpp>
 
@@ -460,20 +461,8 @@ void QVScriptVar::SetPreciseVector(const char*, const QVPreciseVector&)
 
 void QVScriptVar::SetID(QVID inKey, QVID inValue)
 {
-    if (!mpState)
-    {
-        SetTableValue(nullptr, inValue.GetValue());
-        return;
-    }
-    try
-    {
-        const luabind::object key(mpState, inKey);
-        SetTableValue(key, inValue.GetValue());
-    }
-    catch (const std::exception& exception)
-    {
-        QVScriptError(QVString(exception.what()));
-    }
+    // Scripts see identifiers as numbers, so the entry is found again by the same number.
+    SetTableValue(inKey.GetValue(), inValue.GetValue());
 }
 
 void QVScriptVar::SetID(const char* inKey, QVID inValue)

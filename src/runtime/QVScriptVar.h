@@ -111,8 +111,7 @@ public:
     void SetVector(const char* inKey, const QVVector& inValue) override;
     // Script tables keep no precise vectors: nothing is stored.
     void SetPreciseVector(const char* inKey, const QVPreciseVector& inValue) override;
-    // The key goes in as a new bound QVID object on every call, so such an entry is reached by
-    // iteration, not by a lookup with another identifier; the value is stored as a number.
+    // Identifiers are stored as numbers, keys and values alike, as scripts see them.
     void SetID(QVID inKey, QVID inValue) override;
     void SetID(const char* inKey, QVID inValue) override;
     // Stores the given script table itself (not a copy); a null table or a native table is

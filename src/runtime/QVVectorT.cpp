@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/QVScriptVar.h"
 #include "runtime/QVString.h"
 
 template <typename T>
@@ -11,6 +12,16 @@ QVString QVVectorT<T>::AsString() const
     std::snprintf(buffer, sizeof(buffer), "x: %f, y: %f, z: %f", static_cast<double>(x), static_cast<double>(y),
                   static_cast<double>(z));
     return QVString(buffer);
+}
+
+template <typename T>
+QVScriptVar QVVectorT<T>::ToWatch(const QVScriptVar& ioTable) const
+{
+    QVScriptVar table(ioTable);
+    table.SetTableValue("x", static_cast<double>(x));
+    table.SetTableValue("y", static_cast<double>(y));
+    table.SetTableValue("z", static_cast<double>(z));
+    return table;
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 #include "platform/math/QVPlatformMath.h"
 
 class QVString;
+class QVScriptVar;
 
 // The engine's three-component vector. Float (`QVVector`) for local positions, directions and
 // render data; double (`QVPreciseVector`) for world positions that must stay exact far from
@@ -122,6 +123,9 @@ public:
     }
     // "x: %f, y: %f, z: %f".
     QVString AsString() const;
+    // Sets ioTable.x, .y and .z to the components (the debugger's watch view) and returns the
+    // table; a value that is not a table is reported by the setter.
+    QVScriptVar ToWatch(const QVScriptVar& ioTable) const;
 
     // The point (p, 1) x M divided by w. The double form computes in float.
     QVVectorT TransformCoord(const QVMatrix& inMatrix) const;

@@ -1,5 +1,6 @@
 #include "QVTestPaths.h"
 #include "runtime/QVErrorReporter.h"
+#include "scriptapi/QVScriptAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     setenv("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR, 0);
     setenv("QV_RUN_DIR", QV_TEST_RUN_DIR, 0);
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
+    // As the executable does: contexts made by tests get their script interfaces.
+    QVInstallScriptAPI();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,5 @@
 #include "QVScriptTestState.h"
 
-#include "runtime/QVID.h"
 #include "runtime/QVTable.h"
 #include "runtime/QVVectorT.h"
 
@@ -18,7 +17,6 @@ void QVScriptTestState::SetUp()
             .def_readwrite("x", &QVVector::x)
             .def_readwrite("y", &QVVector::y)
             .def_readwrite("z", &QVVector::z),
-        luabind::class_<QVID>("QVID").def("GetValue", &QVID::GetValue),
         luabind::class_<QVTable>("QVTable").def("GetTableType", &QVTable::GetTableType))];
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A Lua state for the script tests: a QVScript with the vector, identifier and table classes
+// A Lua state for the script tests: a QVScript with the vector and table classes
 // bound the way the script bindings bind them, a report recorder, and helpers to run snippets.
 
 #include "common/QVTestSupport.h"

@@ -133,11 +133,11 @@ TEST_F(QVScriptVarTest, AsConversions)
 TEST_F(QVScriptVarTest, AsVectorOfAnotherUserdataReportsAndGivesTheDefault)
 {
     QVScriptVar table = Eval("{}");
-    table.SetID(QVID(5), QVID(6));
-    QVScriptVar key;
-    table.ForEachPair([&](const QVScriptVar& inKey, const QVScriptVar&) { key = inKey; });
-    ASSERT_TRUE(key.IsUserData());
-    EXPECT_EQ(key.AsVector(QVVector(1, 1, 1), false), QVVector(1, 1, 1));
+    QVScriptVar other = Eval("{}");
+    table.SetTableValue("table", static_cast<QVTable*>(&other));
+    const QVScriptVar userdata = table.GetTableValue("table");
+    ASSERT_TRUE(userdata.IsUserData());
+    EXPECT_EQ(userdata.AsVector(QVVector(1, 1, 1), false), QVVector(1, 1, 1));
     EXPECT_EQ(ScriptErrors().size(), 1u);
 }
 
@@ -222,17 +222,9 @@ TEST_F(QVScriptVarTest, SettersStoreEachKindOfValue)
         "assert(t.v.x == 1 and t.v.z == 3 and t[7] == 'seven' and t[1.5] == 2 and t.var == 'shared')");
     EXPECT_EQ(mReports.GetCount(), 0u);
 
-    // The identifier key is a new bound object on every call: reached by iteration only.
+    // Identifier keys are numbers, as scripts see identifiers: found again by the same number.
     table.SetID(QVID(9), QVID(10));
-    int identifierKeys = 0;
-    table.ForEachPair([&](const QVScriptVar& inKey, const QVScriptVar& inValue) {
-        if (inKey.IsUserData())
-        {
-            ++identifierKeys;
-            EXPECT_EQ(inValue.AsInt(0), 10);
-        }
-    });
-    EXPECT_EQ(identifierKeys, 1);
+    EXPECT_EQ(table.GetTableValue(9).AsInt(0), 10);
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 

@@ -1,0 +1,106 @@
+#include "scriptapi/QVScriptAPI.h"
+
+#include "entities/QVObject.h"
+#include "rules/QVSLTable.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVRandom.h"
+#include "runtime/QVScript.h"
+#include "runtime/QVScriptConverters.h"
+#include "runtime/QVTable.h"
+#include "scriptapi/QVScriptAPIHooks.h"
+#include "scriptapi/QVScriptAPIParts.h"
+#include "scriptapi/QVScriptGlobals.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+#include <exception>
+
+// The interface every context's scripts have, registered into the global table in this order:
+// the global functions, QVEnum, QVVector, QVPreciseVector, QVRandom, QVTable, QVSLTable.
+//
+// Holders: QVEnum, the vectors and QVRandom are values owned by the script that constructed
+// them (or by the script that received a copy); tables have no constructor and reach scripts
+// only as plain pointers that the engine keeps alive.
+
+namespace
+{
+void ApplyWorldImpulse(QVObject* ioObject, const QVVector& inImpulse)
+{
+    QVScriptAPIHooks::ApplyWorldImpulse(ioObject, inImpulse);
+}
+
+void ApplyWorldAngularImpulse(QVObject* ioObject, const QVVector& inImpulse)
+{
+    QVScriptAPIHooks::ApplyWorldAngularImpulse(ioObject, inImpulse);
+}
+
+luabind::scope BindGlobalFunctions()
+{
+    // QVApplyWorldImpulse and QVApplyWorldAngularImpulse take a QVObject, a class only the
+    // gameplay state registers: elsewhere no argument can match them.
+    return (luabind::def("QVError", &QVError),
+            luabind::def("DebugTextString", &QVDebugTextString),
+            luabind::def("QVStringToHash", &QVStringToHash),
+            luabind::def("QVApplyWorldImpulse", &ApplyWorldImpulse),
+            luabind::def("QVApplyWorldAngularImpulse", &ApplyWorldAngularImpulse),
+            luabind::def("Editor", &QVEnableEditor));
+}
+
+luabind::scope BindEnum()
+{
+    return luabind::class_<QVEnum>("QVEnum")
+        .def(luabind::constructor<>())
+        .def(luabind::constructor<const QVString&>())
+        .def(luabind::const_self == luabind::const_self)
+        .def("ToWatch", &QVEnum::ToWatch)
+        .def("GetString", &QVEnum::GetString);
+}
+
+luabind::scope BindRandom()
+{
+    using R = QVRandom;
+    return luabind::class_<R>("QVRandom")
+        .def(luabind::constructor<>())
+        .def(luabind::constructor<int32_t>())
+        .def(luabind::constructor<int32_t, int32_t>())
+        .def("GetSeed", &R::GetSeed)
+        .def("GetChildSeed", &R::GetChildSeed)
+        .def("NextBool", static_cast<bool (R::*)()>(&R::NextBool))
+        .def("NextBool", static_cast<bool (R::*)(float)>(&R::NextBool))
+        .def("NextFloat", static_cast<float (R::*)()>(&R::NextFloat))
+        .def("NextFloat", static_cast<float (R::*)(float, float)>(&R::NextFloat))
+        .def("NextInt", static_cast<int32_t (R::*)()>(&R::NextInt))
+        .def("NextInt", static_cast<int32_t (R::*)(int32_t, int32_t)>(&R::NextInt))
+        .def("NextVector", static_cast<QVVector (R::*)(const QVVector&)>(&R::NextVector));
+}
+
+luabind::scope BindTables()
+{
+    using T = QVTable;
+    // Each method is the table's virtual operation: on a production-rule table, the rule
+    // table's own.
+    return (luabind::class_<T>("QVTable")
+                .def("Set", &T::Set)
+                .def("SetVector", &T::SetScriptVector)
+                .def("Get", &T::Get)
+                .def("GetVector", static_cast<QVScriptVar (T::*)(const QVScriptVar&, const QVScriptVar&) const>(&T::GetVector)),
+            luabind::class_<QVSLTable, QVTable>("QVSLTable"));
+}
+} // namespace
+
+void QVRegisterCommonScriptAPI(QVScript& ioScript)
+{
+    lua_State* state = ioScript.GetState();
+    if (!state)
+        return;
+    try
+    {
+        luabind::module(state)[(BindGlobalFunctions(), BindEnum(), QVBindVectorClasses(), BindRandom(), BindTables())];
+    }
+    catch (const std::exception& exception)
+    {
+        QV_REPORT_ERROR(QVString("Registering the common script interface failed: ") + exception.what());
+    }
+}

@@ -1,0 +1,11 @@
+#include "scriptapi/QVScriptAPI.h"
+
+#include "runtime/QVContext.h"
+#include "runtime/QVScriptAPIRegistry.h"
+
+void QVInstallScriptAPI()
+{
+    QVScriptAPIRegistry::Install(QVContext::QV_KIND_GAMEPLAY, &QVRegisterGameplayScriptAPI);
+    QVScriptAPIRegistry::Install(QVContext::QV_KIND_RENDER, &QVRegisterRenderScriptAPI);
+    QVScriptAPIRegistry::Install(QVContext::QV_KIND_GENERATION, &QVRegisterGenerationScriptAPI);
+}
