@@ -1,5 +1,6 @@
 #include "rules/QVSLRuleCall.h"
 
+#include "rules/QVSLPooledStack.h"
 #include "rules/QVSLRule.h"
 #include "rules/QVSLRuleEntryPoint.h"
 #include "rules/QVSLStack.h"
@@ -22,8 +23,8 @@ QVSLRuleCall::~QVSLRuleCall()
 
 int32_t QVSLRuleCall::Execute(QVSLProgramInterface& ioProgram, QVSLStack& ioStack, QVSLCallback inCallback) const
 {
-    QVSLStack callee;
-    callee.SetCapacity(mArguments.GetCount() > 0 ? mArguments.GetCount() : 1);
+    QVSLPooledStack lent;
+    QVSLStack& callee = lent.Get();
     for (int32_t index : mArguments)
         callee.PushReference(&ioStack, index);
 

@@ -1,5 +1,7 @@
 #include "rules/QVSLRuleProgram.h"
 
+#include "rules/QVSLPooledStack.h"
+
 #include "rules/QVSLAddRule.h"
 #include "rules/QVSLAtRule.h"
 #include "rules/QVSLDivideRule.h"
@@ -252,8 +254,8 @@ bool QVSLRuleProgram::Query(const QVSLFact& inFact, QVSLQueryCallback inCallback
     if (HasNewRules())
         PrepareNewRules();
 
-    QVSLStack stack;
-    stack.SetCapacity(count > 0 ? count : 1);
+    QVSLPooledStack lent;
+    QVSLStack& stack = lent.Get();
     int32_t variant = 0;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -100,6 +100,9 @@ int32_t QVSLUserRuleEntryPointDef::EvaluateProduction(QVSLProgramInterface& ioPr
 
 void QVSLUserRuleEntryPointDef::AssertFacts(QVSLProgramInterface& ioProgram, const QVSLStack& inStack) const
 {
+    // Called once per solution; most definitions assert nothing.
+    if (mFacts.IsEmpty())
+        return;
     QVSLFactChange fact;
     for (const QVSLFactTemplate& factTemplate : mFacts)
     {

@@ -21,6 +21,8 @@ bool QVSLUserRuleTrivialFacts::AddFact(const QVArray<QVSLAtom>& inTuple)
         return false;
     }
     mAtoms.AddRange(inTuple.GetItems(), inTuple.GetCount());
+    for (const std::unique_ptr<QVSLFactIndex>& index : mIndexes)
+        index->Add(mCount, GetTuple(mCount));
     ++mCount;
     return true;
 }
@@ -45,6 +47,7 @@ void QVSLUserRuleTrivialFacts::RemoveFact(const QVArray<QVSLAtom>& inTuple)
             mAtoms[j] = std::move(mAtoms[j + mArity]);
         mAtoms.SetCount(total - mArity);
         --mCount;
+        DropIndexes();
         return;
     }
 }
@@ -66,4 +69,27 @@ void QVSLUserRuleTrivialFacts::Clear()
 {
     mAtoms.Clear();
     mCount = 0;
+    DropIndexes();
+}
+
+void QVSLUserRuleTrivialFacts::DropIndexes()
+{
+    mIndexes.clear();
+    ++mLayoutVersion;
+}
+
+const QVSLFactIndex* QVSLUserRuleTrivialFacts::FindIndex(uint32_t inBoundMask) const
+{
+    if (mCount < QV_INDEX_MIN_COUNT || inBoundMask == 0)
+        return nullptr;
+    for (const std::unique_ptr<QVSLFactIndex>& index : mIndexes)
+    {
+        if (index->GetBoundMask() == inBoundMask)
+            return index.get();
+    }
+    auto index = std::make_unique<QVSLFactIndex>(inBoundMask, mArity);
+    for (int32_t i = 0; i < mCount; ++i)
+        index->Add(i, GetTuple(i));
+    mIndexes.push_back(std::move(index));
+    return mIndexes.back().get();
 }

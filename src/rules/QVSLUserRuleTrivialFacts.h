@@ -2,10 +2,13 @@
 
 #include "rules/QVSLAtom.h"
 #include "rules/QVSLCallbacks.h"
+#include "rules/QVSLFactIndex.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVRefObject.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QVSLUserRule;
 
@@ -13,7 +16,9 @@ class QVSLUserRule;
 // definition has no body. Shared by the program and every compiled variant of the rule.
 //
 // Every stored tuple has the rule's parameter count, so the tuples lie back to back in one
-// array: matching a query against them is a linear scan.
+// array. A query with bound arguments asks for an index on their positions (built on first
+// use, kept up to date as facts are added, dropped when one is removed); small stores are
+// scanned instead.
 class QVSLUserRuleTrivialFacts : public QVRefObject
 {
 public:
@@ -41,9 +46,24 @@ public:
     // Forgets every fact.
     void Clear();
 
+    // The index on the positions of inBoundMask (not 0), built on first use; null while the
+    // store is small enough that a scan is faster. Valid until GetLayoutVersion changes.
+    const QVSLFactIndex* FindIndex(uint32_t inBoundMask) const;
+    // Changes whenever stored tuples move to other positions (a removal, Clear); adding facts
+    // keeps it.
+    uint64_t GetLayoutVersion() const { return mLayoutVersion; }
+
 private:
+    // Stores of fewer tuples are scanned rather than indexed.
+    static constexpr int32_t QV_INDEX_MIN_COUNT = 8;
+
+    void DropIndexes();
+
     QVSLUserRule* mpRule;
     int32_t mArity;
     int32_t mCount = 0;
     QVArray<QVSLAtom> mAtoms;
+    uint64_t mLayoutVersion = 0;
+    // Built lazily by const queries; each index stays at one address until dropped.
+    mutable std::vector<std::unique_ptr<QVSLFactIndex>> mIndexes;
 };
