@@ -1,5 +1,13 @@
 #include "rules/QVSLFileBodyParser.h"
 
+#include "rules/QVSLParseSession.h"
+
 QVSLFileBodyParser::QVSLFileBodyParser() : QVSLMultiplesOfParser("File") {}
 
 QVSLFileBodyParser::~QVSLFileBodyParser() = default;
+
+void QVSLFileBodyParser::ElementFinished(const QVSLParseCursor& inCursor)
+{
+    if (inCursor.mpSession)
+        inCursor.mpSession->ReleaseBefore(inCursor.mOffset);
+}

@@ -10,4 +10,9 @@ class QVSLFileBodyParser : public QVSLMultiplesOfParser<QVSLNullParser, QVSLFile
 public:
     QVSLFileBodyParser();
     ~QVSLFileBodyParser() override;
+
+protected:
+    // Nothing parses a finished block's text again: the next block and everything after it
+    // start at or beyond its end, so the memo lets go of the nodes it kept before that place.
+    void ElementFinished(const QVSLParseCursor& inCursor) override;
 };

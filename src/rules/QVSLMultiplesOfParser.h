@@ -22,6 +22,7 @@ public:
         AddChild(first);
         if (!RunChild(first, ioCursor))
             return false;
+        ElementFinished(ioCursor);
         for (;;)
         {
             const QVSLParseCursor beforeSeparator = ioCursor;
@@ -46,6 +47,7 @@ public:
                 ioCursor = beforeSeparator;
                 return true;
             }
+            ElementFinished(ioCursor);
         }
     }
 
@@ -73,6 +75,9 @@ public:
                 return;
         }
     }
+
+    // Called after each element that succeeded, with the cursor at its end.
+    virtual void ElementFinished(const QVSLParseCursor& inCursor) { (void)inCursor; }
 
     int32_t GetElementCount() const { return mChildren.GetCount() > 0 ? mChildren.GetCount() - 1 : 0; }
     X* GetElement(int32_t inIndex) const { return static_cast<X*>(mChildren[inIndex]); }

@@ -26,9 +26,10 @@ bool QVSLParseSession::Run(QVSLParserBase& ioRoot, const char* inText)
 {
     mExpressionDepth = 0;
     mNestingExceeded = false;
+    mReleasedCount = 0;
     QVSLParseCursor cursor = QVSLParseCursor::AtStart(inText, this);
     const bool succeeded = QVSLParserBase::RunChild(&ioRoot, cursor);
-    mLastRunStoredCount = mStoredCount;
+    mLastRunStoredCount = mStoredCount + mReleasedCount;
     ReleaseMemo();
     return succeeded && cursor.IsAtEnd() && !mNestingExceeded;
 }
@@ -96,12 +97,37 @@ void QVSLParseSession::Grow()
 {
     std::vector<Entry> old;
     old.swap(mSlots);
-    mSlots.resize(old.empty() ? 1024 : old.size() * 2);
+    mSlots.resize(old.empty() ? 256 : old.size() * 2);
     for (const Entry& entry : old)
     {
         if (entry.mpNode)
             mSlots[FindSlot(entry.mpKindKey, entry.mOffset)] = entry;
     }
+}
+
+void QVSLParseSession::ReleaseBefore(int32_t inOffset)
+{
+    if (mStoredCount == 0)
+        return;
+    // The table stays where it is: the entries that stay are taken out, every slot emptied and
+    // the kept ones put back, so a run of small blocks neither allocates nor rehashes much.
+    mKept.clear();
+    for (Entry& entry : mSlots)
+    {
+        if (!entry.mpNode)
+            continue;
+        if (entry.mOffset >= inOffset)
+            mKept.push_back(entry);
+        else
+        {
+            QVSLParserBase::ReleaseNode(entry.mpNode);
+            ++mReleasedCount;
+        }
+        entry = Entry();
+    }
+    mStoredCount = static_cast<int32_t>(mKept.size());
+    for (const Entry& entry : mKept)
+        mSlots[FindSlot(entry.mpKindKey, entry.mOffset)] = entry;
 }
 
 void QVSLParseSession::ReleaseMemo()

@@ -47,9 +47,14 @@ public:
     // Memo of finished nodes, used by QVSLParserBase while the parse runs.
     QVSLParserBase* FindNode(const void* inKindKey, int32_t inOffset) const;
     void StoreNode(const void* inKindKey, int32_t inOffset, QVSLParserBase* ioNode);
+    // Drops the memo's nodes of places before inOffset, once the parse can no longer ask for
+    // them (the file body calls it after each top-level block): the memo then holds about one
+    // block's nodes, whatever the length of the text.
+    void ReleaseBefore(int32_t inOffset);
     int32_t GetStoredCount() const { return mStoredCount; }
-    // How many finished nodes the memo held when the last run ended: the work of a parse grows
-    // with it, and it grows with the length of the text, not with the nesting.
+    // How many finished nodes the memo stored during the last run, released ones included: the
+    // work of a parse grows with it, and it grows with the length of the text, not with the
+    // nesting.
     int32_t GetLastRunStoredCount() const { return mLastRunStoredCount; }
 
     // Nesting guard, used by the expression parser around its own parse. Enter answers false
@@ -71,7 +76,11 @@ private:
 
     bool mMemoise;
     std::vector<Entry> mSlots;
+    // Scratch of ReleaseBefore.
+    std::vector<Entry> mKept;
     int32_t mStoredCount = 0;
+    // Nodes released by ReleaseBefore during the current run.
+    int32_t mReleasedCount = 0;
     int32_t mLastRunStoredCount = 0;
     int32_t mExpressionDepth = 0;
     bool mNestingExceeded = false;

@@ -32,6 +32,8 @@ std::vector<std::string> ComparedTexts()
         "production P()\n priority 1 + 1\nend\n",
         "const S = \"unterminated\n",
         "rule R()\nend",
+        // Several blocks before one that fails: the memo lets go of each finished block.
+        "const A = 1\nrule R(x)\n x > (1 + x)\nend\nconcept C\nrule S(y)\n y > ((1)\nend\nconst B = 2\n",
     };
 }
 } // namespace
