@@ -1,6 +1,6 @@
 #include "content/QVONParser.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVSmartReference.h"
 
 #include <benchmark/benchmark.h>

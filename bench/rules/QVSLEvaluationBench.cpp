@@ -1,10 +1,10 @@
 // Rule evaluation against plain C++ doing the same work: join queries over stored facts, a
 // production that grows pass after pass, and the compilation of every variant of a program.
 
-#include "rules/QVSLRuleProgram.h"
-#include "rules/QVSLStack.h"
-#include "rules/QVSLUserRule.h"
-#include "rules/QVSLUserRuleDef.h"
+#include "rules/evaluation/QVSLStack.h"
+#include "rules/program/QVSLRuleProgram.h"
+#include "rules/program/QVSLUserRule.h"
+#include "rules/program/QVSLUserRuleDef.h"
 #include "runtime/QVRandom.h"
 
 #include <benchmark/benchmark.h>

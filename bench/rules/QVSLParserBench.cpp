@@ -1,6 +1,6 @@
 #include "QVSLBenchMemory.h"
-#include "rules/QVSLFileParser.h"
-#include "rules/QVSLParseSession.h"
+#include "rules/parser/QVSLFileParser.h"
+#include "rules/parser/QVSLParseSession.h"
 
 #include <benchmark/benchmark.h>
 

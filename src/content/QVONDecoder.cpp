@@ -2,8 +2,8 @@
 
 #include "content/QVONParser.h"
 #include "content/QVONTag.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVLittleEndian.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/QVONReadState.h"
-#include "rules/QVSLAtomMap.h"
+#include "rules/values/QVSLAtomMap.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVString.h"

@@ -2,8 +2,8 @@
 
 #include "content/QVONDecoder.h"
 #include "content/QVONTag.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVID.h"
 #include "runtime/QVLittleEndian.h"
