@@ -19,7 +19,8 @@ endfunction()
 # One GoogleTest executable per test folder, its cases registered with CTest.
 function(qv_add_test_suite name folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  # A source folder with subfolders has its tests in the same subfolders: one executable still.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
   endif()

@@ -1,14 +1,15 @@
 // Rule evaluation against plain C++ doing the same work: join queries over stored facts, a
 // production that grows pass after pass, and the compilation of every variant of a program.
 
-#include "rules/QVSLRuleProgram.h"
-#include "rules/QVSLStack.h"
-#include "rules/QVSLUserRule.h"
-#include "rules/QVSLUserRuleDef.h"
+#include "rules/evaluation/QVSLStack.h"
+#include "rules/program/QVSLRuleProgram.h"
+#include "rules/program/QVSLUserRule.h"
+#include "rules/program/QVSLUserRuleDef.h"
 #include "runtime/QVRandom.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,7 @@ void BM_Hop3Query_Rules(benchmark::State& ioState)
     }
     ioState.counters["solutions"] = static_cast<double>(solutions);
 }
-BENCHMARK(BM_Hop3Query_Rules)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hop3Query_Rules)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
 
 // The same answers from an adjacency walk over the same edge list (scanned linearly, as the
 // stored facts are).
@@ -120,7 +121,48 @@ void BM_Hop3Query_Baseline(benchmark::State& ioState)
     }
     ioState.counters["solutions"] = static_cast<double>(solutions);
 }
-BENCHMARK(BM_Hop3Query_Baseline)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hop3Query_Baseline)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
+
+// The same answers with an index on each hop's bound argument, as hand-written C++ would keep
+// the edges: the targets of each source node in a hash map, in insertion order. The index is
+// built once, outside the timing, as the stored facts are.
+void BM_Hop3Query_IndexedBaseline(benchmark::State& ioState)
+{
+    const std::vector<std::pair<int, int>> edges = MakeGraph(static_cast<int>(ioState.range(0)));
+    std::unordered_map<int, std::vector<int>> targets;
+    for (const auto& [from, to] : edges)
+        targets[from].push_back(to);
+    const std::vector<int> none;
+    const auto next = [&](int inNode) -> const std::vector<int>& {
+        const auto found = targets.find(inNode);
+        return found == targets.end() ? none : found->second;
+    };
+    int64_t solutions = 0;
+    for (auto _ : ioState)
+    {
+        solutions = 0;
+        int64_t sum = 0;
+        for (int start = 0; start < static_cast<int>(edges.size()) / 3; ++start)
+        {
+            for (const int b : next(start))
+            {
+                for (const int c : next(b))
+                {
+                    // Each answer is read, as the query's callback reads it.
+                    for (const int d : next(c))
+                    {
+                        ++solutions;
+                        sum += d;
+                    }
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(solutions);
+    }
+    ioState.counters["solutions"] = static_cast<double>(solutions);
+}
+BENCHMARK(BM_Hop3Query_IndexedBaseline)->Arg(300)->Arg(900)->Unit(benchmark::kMicrosecond);
 
 // Grow(n): while n < depth, Level(n) and Grow(n + 1); one production per pass.
 void BM_ProductionChain(benchmark::State& ioState)

@@ -1,5 +1,6 @@
-#include "rules/QVSLFileParser.h"
-#include "rules/QVSLParseSession.h"
+#include "QVSLBenchMemory.h"
+#include "rules/parser/QVSLFileParser.h"
+#include "rules/parser/QVSLParseSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,20 +55,33 @@ std::string NestedFile(int64_t inDepth)
 void ParseText(benchmark::State& ioState, const std::string& inText, bool inMemoise)
 {
     int32_t nodes = 0;
+    size_t peak = 0;
+    size_t tree = 0;
     for (auto _ : ioState)
     {
-        QVSLParseSession session(inMemoise);
-        QVSLFileParser root;
-        const bool accepted = session.Run(root, inText.c_str());
-        if (!accepted)
-            ioState.SkipWithError("text rejected");
-        benchmark::DoNotOptimize(accepted);
-        nodes = session.GetLastRunStoredCount();
+        const size_t before = QVSLBenchMemory::GetCurrentBytes();
+        QVSLBenchMemory::ResetPeak();
+        {
+            QVSLParseSession session(inMemoise);
+            QVSLFileParser root;
+            const bool accepted = session.Run(root, inText.c_str());
+            if (!accepted)
+                ioState.SkipWithError("text rejected");
+            benchmark::DoNotOptimize(accepted);
+            nodes = session.GetLastRunStoredCount();
+            tree = QVSLBenchMemory::GetCurrentBytes() - before;
+        }
+        peak = QVSLBenchMemory::GetPeakBytes() - before;
     }
+    const double bytes = static_cast<double>(inText.size());
     ioState.SetBytesProcessed(static_cast<int64_t>(ioState.iterations()) * static_cast<int64_t>(inText.size()));
     // Finished nodes kept by the memo: a measure of the work that timing noise does not blur.
     if (inMemoise)
         ioState.counters["nodes"] = nodes;
+    // Heap at its highest during the parse, and the finished tree, per byte of source.
+    ioState.counters["peak/B"] = static_cast<double>(peak) / bytes;
+    ioState.counters["tree/B"] = static_cast<double>(tree) / bytes;
+    ioState.counters["KB"] = bytes / 1024.0;
 }
 
 // Parse time against nesting depth: with the memo each level adds a constant amount of work.
@@ -89,15 +103,18 @@ void BM_ParseNestedPlain(benchmark::State& ioState)
 }
 BENCHMARK(BM_ParseNestedPlain)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
-// Parse time against file size (chunks of about 30 lines).
+// Parse time against file size (chunks of about 30 lines, 430 bytes): from 1 KB to 1 MB, the
+// time per byte (bytes_per_second) should stay flat.
 void BM_ParseFileMemo(benchmark::State& ioState)
 {
     ParseText(ioState, FileOfChunks(ioState.range(0)), true);
     ioState.SetComplexityN(ioState.range(0));
 }
 BENCHMARK(BM_ParseFileMemo)
-    ->RangeMultiplier(4)
-    ->Range(1, 256)
+    ->Arg(3)
+    ->Arg(24)
+    ->Arg(256)
+    ->Arg(2440)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

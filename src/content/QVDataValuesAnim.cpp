@@ -1,7 +1,7 @@
 #include "content/QVDataValuesAnim.h"
 
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVScriptVar.h"
 #include "runtime/QVSmartReference.h"

@@ -2,8 +2,8 @@
 
 #include "content/QVONParser.h"
 #include "content/QVONTag.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVLittleEndian.h"
 
 #include <cstring>
@@ -175,6 +175,7 @@ bool QVONDecoder::ReadBody(QVSLTable& ioTable, int32_t inDepth)
     if (inDepth > QVONParser::QV_MAX_DEPTH)
         return Fail(QVONReadState::QV_READ_TOO_DEEP,
                     QVString("tables nested deeper than ") + QVONParser::QV_MAX_DEPTH + " levels");
+    const size_t first = mPairs.size();
     for (;;)
     {
         if (mpRead >= mpEnd)
@@ -183,6 +184,11 @@ bool QVONDecoder::ReadBody(QVSLTable& ioTable, int32_t inDepth)
         if (keyTag == static_cast<uint8_t>(QVONTag::QV_END))
         {
             ++mpRead;
+            // Stored in the order read, so a repeated key still ends with its last value.
+            ioTable.Reserve(ioTable.GetCount() + static_cast<int32_t>(mPairs.size() - first));
+            for (size_t i = first; i < mPairs.size(); ++i)
+                ioTable.SetAtomMove(std::move(mPairs[i].mKey), std::move(mPairs[i].mValue));
+            mPairs.resize(first);
             return true;
         }
         ++mpRead;
@@ -211,6 +217,6 @@ bool QVONDecoder::ReadBody(QVSLTable& ioTable, int32_t inDepth)
         }
         // A pair with a concept or a reference is dropped: their objects are not stored.
         if (keep)
-            ioTable.SetAtomMove(std::move(key), std::move(value));
+            mPairs.push_back(QVSLAtomMap::Pair{std::move(key), std::move(value)});
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "content/QVONReadState.h"
+#include "rules/values/QVSLAtomMap.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVString.h"
 
 #include <cstdint>
+#include <vector>
 
 class QVSLAtom;
 class QVSLTable;
@@ -59,4 +61,8 @@ private:
     QVString mErrorText;
     uint32_t mLargestID = 0;
     bool mHasID = false;
+    // The pairs of the bodies being read, innermost last: a body's pairs gather here and go
+    // into its table when its end is reached, so each table is given a block of its exact
+    // size at once instead of growing pair by pair.
+    std::vector<QVSLAtomMap::Pair> mPairs;
 };

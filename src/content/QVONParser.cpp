@@ -2,8 +2,8 @@
 
 #include "content/QVONDecoder.h"
 #include "content/QVONTag.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVID.h"
 #include "runtime/QVLittleEndian.h"
@@ -42,9 +42,10 @@ void QVONParser::Write(const QVSLTable& inTable)
     mNextStringIndex = 0;
     mStringIndices.Reset();
     mStringNames.Reset();
-    mHeader.SetCount(0);
-    mStrings.SetCount(0);
-    mData.SetCount(0);
+    // The arrays are refilled from their start; their old bytes need no clearing.
+    mHeader.ForgetItems();
+    mStrings.ForgetItems();
+    mData.ForgetItems();
 
     mpWrite = mData.GetItems();
     mpWriteEnd = mpWrite + mData.GetCapacity();

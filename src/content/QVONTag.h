@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/QVSLAtom.h"
+#include "rules/values/QVSLAtom.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The text and encoded forms of QVPalette.
 #include "content/QVPalette.h"
 
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVStream.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "entities/QVObject.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVStream.h"
 

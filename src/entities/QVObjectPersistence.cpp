@@ -5,7 +5,7 @@
 #include "entities/QVEncodeContext.h"
 #include "entities/QVObjectCodec.h"
 #include "entities/QVTransformTableAdapter.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVStream.h"
 #include "runtime/QVTransformTextReader.h"

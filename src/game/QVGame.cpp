@@ -9,7 +9,7 @@
 #include "game/QVGameplayMessages.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVDirectoryKeys.h"
 #include "runtime/QVErrorReporter.h"

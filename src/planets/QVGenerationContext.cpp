@@ -1,7 +1,7 @@
 #include "planets/QVGenerationContext.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "rules/QVSL.h"
+#include "rules/program/QVSL.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVMessage.h"

@@ -165,6 +165,15 @@ public:
         mCount = inCount;
     }
 
+    // Empties an array of plain items (a byte buffer) without writing them back to their
+    // defaults, for a buffer about to be refilled through GetItems: SetCount(0) would first
+    // zero every byte of the last contents. The items past the count keep their old values.
+    void ForgetItems()
+        requires std::is_trivially_copyable_v<T>
+    {
+        mCount = 0;
+    }
+
     T& AddDefault()
     {
         Grow(mCount + 1);

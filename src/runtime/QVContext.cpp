@@ -11,6 +11,7 @@
 #include "runtime/QVScriptFreeVar.h"
 #include "runtime/QVScriptVar.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -43,7 +44,6 @@ QVString GetCurrentContextLuaTrace()
 
 QVContext::QVContext(int32_t inKind)
     : mKind(inKind)
-    , mInbox(1)
     , mProcessingList(1)
     , mHandlingList(1)
     , mOutboxes{QVArray<QVMessage*>(1), QVArray<QVMessage*>(1), QVArray<QVMessage*>(1)}
@@ -65,7 +65,12 @@ QVContext::~QVContext()
     StopThread();
     // Closes the Lua state before the queued messages go: nothing may reach it afterwards.
     CloseScript();
-    ReleaseMessages(mInbox);
+    for (QVMessage* message = mpInboxNewest.exchange(nullptr, std::memory_order_acquire); message;)
+    {
+        QVMessage* before = message->mpPostedBefore;
+        QVMessage::Release(message);
+        message = before;
+    }
     ReleaseMessages(mProcessingList);
     ReleaseMessages(mHandlingList);
     for (QVArray<QVMessage*>& outbox : mOutboxes)
@@ -171,72 +176,66 @@ void QVContext::SetContexts(QVContext* inGameplay, QVContext* inRender, QVContex
 
 // --- messages ---
 
-void QVContext::LockInbox()
+void QVContext::PushPosted(QVMessage* inOldest, QVMessage* inNewest)
 {
-    // The inbox lock is only ever held for an append or a swap, so a sender that finds it taken
-    // does better to retry a few times than to sleep in the kernel and be woken later.
-    for (int32_t attempt = 0; attempt < QV_INBOX_SPIN_COUNT; ++attempt)
+    // Release: the messages' contents and links are visible to the thread that takes them.
+    QVMessage* newest = mpInboxNewest.load(std::memory_order_relaxed);
+    do
     {
-        if (mInboxLock.TryLock())
-            return;
-    }
-    mInboxLock.Lock();
+        inOldest->mpPostedBefore = newest;
+    } while (!mpInboxNewest.compare_exchange_weak(newest, inNewest, std::memory_order_release,
+                                                  std::memory_order_relaxed));
 }
 
 void QVContext::PostMessage(QVMessage* inMessage)
 {
     if (!inMessage)
         return;
-    LockInbox();
-    mInbox.Add(inMessage);
-    mInboxCount.store(mInbox.GetCount(), std::memory_order_relaxed);
-    mInboxLock.Unlock();
+    PushPosted(inMessage, inMessage);
 }
 
 void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
 {
-    if (inMessages.IsEmpty())
-        return;
-    LockInbox();
-    mInbox.Grow(mInbox.GetCount() + inMessages.GetCount());
+    // Each message links to the one before it in the batch; the first links to the inbox.
+    QVMessage* oldest = nullptr;
+    QVMessage* newest = nullptr;
     for (QVMessage* message : inMessages)
     {
-        if (message)
-            mInbox.Add(message);
+        if (!message)
+            continue;
+        if (newest)
+            message->mpPostedBefore = newest;
+        else
+            oldest = message;
+        newest = message;
     }
-    mInboxCount.store(mInbox.GetCount(), std::memory_order_relaxed);
-    mInboxLock.Unlock();
+    if (newest)
+        PushPosted(oldest, newest);
 }
 
 void QVContext::TakeIncomingMessages()
 {
     // An empty inbox has nothing to take, and a context running freely takes it every frame:
-    // skipping the lock then keeps that thread off the lock its senders need. A post that
-    // happened before this call is always seen (the count is written under the inbox lock).
-    if (mInboxCount.load(std::memory_order_relaxed) == 0)
-    {
-        QVScopedLock processingLock(mProcessingLock);
-        mInboxTaken = true;
+    // a plain load then keeps that thread off the line its senders write. A post that
+    // happened before this call is always seen.
+    QVMessage* newest = mpInboxNewest.load(std::memory_order_relaxed) != nullptr
+                            ? mpInboxNewest.exchange(nullptr, std::memory_order_acquire)
+                            : nullptr;
+    QVScopedLock processingLock(mProcessingLock);
+    AppendPostedChain(newest);
+    mInboxTaken = true;
+}
+
+void QVContext::AppendPostedChain(QVMessage* inNewest)
+{
+    if (!inNewest)
         return;
-    }
-    LockInbox();
-    {
-        QVScopedLock processingLock(mProcessingLock);
-        if (mProcessingList.IsEmpty())
-        {
-            // The usual case: the whole inbox becomes the processing list in one swap, which
-            // keeps the inbox lock short whatever the number of messages.
-            std::swap(mInbox, mProcessingList);
-        }
-        else
-        {
-            mProcessingList.AddRange(mInbox.GetItems(), mInbox.GetCount());
-            mInbox.Reset();
-        }
-        mInboxTaken = true;
-    }
-    mInboxCount.store(0, std::memory_order_relaxed);
-    mInboxLock.Unlock();
+    // The chain runs newest to oldest: appended as it runs, then the appended part turned
+    // round, so the processing list holds the messages in the order they were posted.
+    const int32_t first = mProcessingList.GetCount();
+    for (QVMessage* message = inNewest; message; message = message->mpPostedBefore)
+        mProcessingList.Add(message);
+    std::reverse(mProcessingList.GetItems() + first, mProcessingList.GetItems() + mProcessingList.GetCount());
 }
 
 void QVContext::ProcessMessages()

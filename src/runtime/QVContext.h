@@ -124,12 +124,13 @@ public:
 
     // --- messages ---
 
-    // Appends the message to the inbox under the inbox lock; a null message is ignored. Any
-    // thread. The context's thread handles it in its next frame.
+    // Appends the message to the inbox; a null message is ignored. Any thread, without a lock
+    // (one atomic exchange on the inbox's head). The context's thread handles it in its next
+    // frame.
     void PostMessage(QVMessage* inMessage);
-    // Appends all the messages, in order, under one inbox lock.
+    // Appends all the messages, in order and together, with one atomic exchange.
     void PostMessages(const QVArray<QVMessage*>& inMessages);
-    // Moves the inbox to the processing list (inbox lock, then processing lock).
+    // Moves the inbox to the end of the processing list, oldest first (processing lock).
     void TakeIncomingMessages();
     // Takes the inbox unless it was already taken this frame, then hands each message to
     // HandleMessage and returns it to the pool. The handlers run without any context lock.
@@ -297,9 +298,12 @@ private:
     };
 
     void ThreadMain();
-    // Takes the inbox lock, retrying briefly before waiting.
-    void LockInbox();
-    static constexpr int32_t QV_INBOX_SPIN_COUNT = 64;
+    // Links the chain inOldest .. inNewest (already linked newest to oldest) in front of the
+    // inbox in one step.
+    void PushPosted(QVMessage* inOldest, QVMessage* inNewest);
+    // Appends a taken chain (newest first) to the processing list in post order; the caller
+    // holds the processing lock.
+    void AppendPostedChain(QVMessage* inNewest);
     static constexpr size_t QV_CACHE_LINE = 64;
     // How many messages ahead ProcessMessages asks for a message's memory.
     static constexpr int32_t QV_PREFETCH_DISTANCE = 4;
@@ -317,20 +321,17 @@ private:
     QVContext* mpRenderContext = nullptr;
     QVContext* mpGenerationContext = nullptr;
     bool mInboxTaken = false;
-    // The fields that senders on other threads write (the inbox, its count and its lock) each
-    // sit on a cache line of their own, away from what the context's own thread touches every
-    // frame, so a stream of posts does not keep pulling those lines between processors.
-    alignas(QV_CACHE_LINE) QVArray<QVMessage*> mInbox;
-    // The inbox's count, written under the inbox lock and read without it, so that taking an
-    // empty inbox needs no lock.
-    std::atomic<int32_t> mInboxCount{0};
+    // The inbox: the newest posted message, each linked to the one posted before it. Senders
+    // on any thread push onto it and the context's thread takes the whole chain with one
+    // exchange, so posting one message costs one atomic operation and no lock. It sits on a
+    // cache line of its own, away from what the context's own thread touches every frame.
+    alignas(QV_CACHE_LINE) std::atomic<QVMessage*> mpInboxNewest{nullptr};
     alignas(QV_CACHE_LINE) QVArray<QVMessage*> mProcessingList;
     // The messages whose handlers run this frame, moved out of the processing list so that no
     // lock is held while they run. Only the thread running the frame touches it.
     QVArray<QVMessage*> mHandlingList;
     QVArray<QVMessage*> mOutboxes[QV_KIND_COUNT];
     QVMutex mHandOverLock;
-    alignas(QV_CACHE_LINE) QVMutex mInboxLock;
     alignas(QV_CACHE_LINE) QVMutex mProcessingLock;
     QVSmartReference<QVTimeTracker> mpTimeTracker;
     QVTimer mTimer;

@@ -160,6 +160,11 @@ private:
     bool mHandled = false;
     int32_t mArgumentCount = 0;
     Argument mArguments[QV_MAX_ARGUMENTS];
+    // The message posted before this one to the same context, while both wait in its inbox
+    // (the inbox is a chain through the messages, newest first).
+    QVMessage* mpPostedBefore = nullptr;
+
+    friend class QVContext;
 };
 
 template <> QVRefObject* QVMessage::GetArgument<QVRefObject*>(int32_t inIndex) const;

@@ -2,7 +2,7 @@
 // table, on top of the conversions that the rule language installs.
 #include "runtime/QVScriptVar.h"
 
-#include "rules/QVSLAtom.h"
+#include "rules/values/QVSLAtom.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMutex.h"
 

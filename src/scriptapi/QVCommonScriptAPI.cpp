@@ -1,7 +1,7 @@
 #include "scriptapi/QVScriptAPI.h"
 
 #include "entities/QVObject.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVRandom.h"

@@ -4,7 +4,7 @@
 #include "content/QVInteriorLight.h"
 #include "content/QVInteriorTileset.h"
 #include "content/QVTilesetPieceKey.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 
 #include <atomic>
 #include <string>

@@ -7,8 +7,8 @@
 #include "content/QVDataRegistrar.h"
 #include "content/QVDataValuesAnim.h"
 #include "content/QVLODNames.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 
 #include <string>
 #include <vector>

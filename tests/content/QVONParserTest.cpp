@@ -1,7 +1,7 @@
 #include "common/QVTestSupport.h"
 #include "content/QVONParser.h"
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLAtom.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVID.h"
 #include "runtime/QVSmartReference.h"
 

@@ -2,7 +2,7 @@
 
 #include "content/QVPalette.h"
 #include "content/QVPaletteMaterialOps.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVTextFileStream.h"
 
 #include "content/QVPaletteRegistry.h"

@@ -1,10 +1,10 @@
 #include "entities/QVObject.h"
 
-#include "QVObjectTestNodes.h"
 #include "common/QVTestSupport.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/QVObjectCodec.h"
-#include "rules/QVSLTable.h"
+#include "QVObjectTestNodes.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVTextFileStream.h"
 
 #include <gtest/gtest.h>

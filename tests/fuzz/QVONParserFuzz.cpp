@@ -3,7 +3,7 @@
 // accepted must survive a round trip: the decoded table writes an encoding that reads back to a
 // table writing the very same bytes.
 #include "content/QVONParser.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVSmartReference.h"
 

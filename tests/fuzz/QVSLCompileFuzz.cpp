@@ -2,7 +2,7 @@
 // program. Whatever the text, compiling reports its errors and returns: no crash, no hang, no
 // stack overflow, no read outside the program's stacks. The fixtures under tests/rules/data make
 // a good seed corpus.
-#include "rules/QVSL.h"
+#include "rules/program/QVSL.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "QVGenerationTestFixture.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "rules/QVSL.h"
+#include "rules/program/QVSL.h"
 #include "runtime/QVScript.h"
 
 #include <chrono>

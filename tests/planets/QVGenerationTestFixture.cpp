@@ -2,8 +2,8 @@
 
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
-#include "rules/QVSL.h"
-#include "rules/QVSLStack.h"
+#include "rules/program/QVSL.h"
+#include "rules/evaluation/QVSLStack.h"
 #include "runtime/QVScopedCurrentContext.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"

@@ -1,8 +1,8 @@
 #include "rules/QVSLCompileTestSupport.h"
 
-#include "rules/QVSLRule.h"
-#include "rules/QVSLRuleRefStatement.h"
-#include "rules/QVSLUserRule.h"
+#include "rules/program/QVSLRule.h"
+#include "rules/program/QVSLRuleRefStatement.h"
+#include "rules/program/QVSLUserRule.h"
 
 #include <cstdlib>
 

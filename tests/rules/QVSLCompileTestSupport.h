@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/QVTestSupport.h"
-#include "rules/QVSL.h"
-#include "rules/QVSLUserRuleDef.h"
+#include "rules/program/QVSL.h"
+#include "rules/program/QVSLUserRuleDef.h"
 
 #include <filesystem>
 #include <string>

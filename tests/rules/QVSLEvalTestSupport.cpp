@@ -1,7 +1,7 @@
 #include "rules/QVSLEvalTestSupport.h"
 
-#include "rules/QVSLStack.h"
-#include "rules/QVSLUserRuleTrivialFacts.h"
+#include "rules/evaluation/QVSLStack.h"
+#include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
 
 #include <gtest/gtest.h>
 

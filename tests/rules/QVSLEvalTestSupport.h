@@ -1,12 +1,12 @@
 #pragma once
 
-#include "rules/QVSLAtom.h"
-#include "rules/QVSLDebugOutput.h"
-#include "rules/QVSLProgramInterface.h"
-#include "rules/QVSLRuleProgram.h"
-#include "rules/QVSLStackRef.h"
-#include "rules/QVSLUserRule.h"
-#include "rules/QVSLUserRuleDef.h"
+#include "rules/evaluation/QVSLProgramInterface.h"
+#include "rules/evaluation/QVSLStackRef.h"
+#include "rules/program/QVSLDebugOutput.h"
+#include "rules/program/QVSLRuleProgram.h"
+#include "rules/program/QVSLUserRule.h"
+#include "rules/program/QVSLUserRuleDef.h"
+#include "rules/values/QVSLAtom.h"
 #include "runtime/QVArray.h"
 
 #include <initializer_list>

@@ -1,16 +1,16 @@
 #include "QVSLParseTestSupport.h"
 
-#include "rules/QVSLArrayInitializerParser.h"
-#include "rules/QVSLAtomReferenceParser.h"
-#include "rules/QVSLBoolParser.h"
-#include "rules/QVSLComparisonExpressionParser.h"
-#include "rules/QVSLExpressionParser.h"
-#include "rules/QVSLFloatParser.h"
-#include "rules/QVSLIntParser.h"
-#include "rules/QVSLParenExpressionParser.h"
-#include "rules/QVSLPropertyExpressionParser.h"
-#include "rules/QVSLStringParser.h"
-#include "rules/QVSLTableOrAtomInitializerParser.h"
+#include "rules/parser/QVSLArrayInitializerParser.h"
+#include "rules/parser/QVSLAtomReferenceParser.h"
+#include "rules/parser/QVSLBoolParser.h"
+#include "rules/parser/QVSLComparisonExpressionParser.h"
+#include "rules/parser/QVSLExpressionParser.h"
+#include "rules/parser/QVSLFloatParser.h"
+#include "rules/parser/QVSLIntParser.h"
+#include "rules/parser/QVSLParenExpressionParser.h"
+#include "rules/parser/QVSLPropertyExpressionParser.h"
+#include "rules/parser/QVSLStringParser.h"
+#include "rules/parser/QVSLTableOrAtomInitializerParser.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/QVSLParseSession.h"
-#include "rules/QVSLParserBase.h"
+#include "rules/parser/QVSLParserBase.h"
+#include "rules/parser/QVSLParseSession.h"
 
 #include <memory>
 #include <sstream>

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -338,4 +340,67 @@ TEST(QVContext, ProfileIsPublishedOnlyWhileDebugInfoIsOn)
     generation.RunFrame(false);
     generation.EndFrame();
     EXPECT_EQ(generation.GetProfileTimes(times), 0);
+}
+
+// Senders on several threads post single messages and batches (with null entries) while the
+// context takes its inbox: every message arrives once, and each sender's messages arrive in the
+// order it posted them.
+TEST(QVContext, PostedMessagesKeepEachSendersOrder)
+{
+    class Recorder : public TestContext
+    {
+    public:
+        bool HandleMessage(QVMessage* inMessage) override
+        {
+            inMessage->SetHandled(true);
+            received.push_back(inMessage->GetArgument<int32_t>(0));
+            return QVContext::HandleMessage(inMessage);
+        }
+        std::vector<int32_t> received;
+    };
+    constexpr int kSenders = 4;
+    constexpr int kPerSender = 3000;
+    Recorder receiver;
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s)
+    {
+        senders.emplace_back([&, s] {
+            QVArray<QVMessage*> batch;
+            for (int i = 0; i < kPerSender; ++i)
+            {
+                QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
+                message->AddArgument(static_cast<int32_t>(s * kPerSender + i));
+                // Runs of three singles, then a batch of three with a null among them.
+                if ((i / 3) % 2 == 0)
+                {
+                    receiver.PostMessage(message);
+                    continue;
+                }
+                batch.Add(message);
+                if (batch.GetCount() == 2)
+                    batch.Add(nullptr);
+                if (i % 3 == 2 || i + 1 == kPerSender)
+                {
+                    receiver.PostMessages(batch);
+                    batch.Reset();
+                }
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (receiver.received.size() < static_cast<size_t>(kSenders * kPerSender) &&
+           std::chrono::steady_clock::now() < deadline)
+        receiver.ProcessMessages();
+    for (std::thread& sender : senders)
+        sender.join();
+    receiver.ProcessMessages();
+
+    ASSERT_EQ(receiver.received.size(), static_cast<size_t>(kSenders * kPerSender));
+    std::vector<int32_t> next(kSenders, 0);
+    for (const int32_t value : receiver.received)
+    {
+        const int sender = value / kPerSender;
+        ASSERT_EQ(value % kPerSender, next[static_cast<size_t>(sender)]) << "sender " << sender;
+        ++next[static_cast<size_t>(sender)];
+    }
 }

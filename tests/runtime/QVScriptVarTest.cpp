@@ -1,8 +1,8 @@
 #include "QVScriptTestState.h"
 
+#include "rules/values/QVSLAtom.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVRefObject.h"
-#include "rules/QVSLAtom.h"
 
 #include <limits>
 #include <vector>

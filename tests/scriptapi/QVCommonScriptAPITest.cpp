@@ -3,7 +3,7 @@
 
 #include "common/QVLogCapture.h"
 #include "entities/QVObject.h"
-#include "rules/QVSLTable.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVEnum.h"

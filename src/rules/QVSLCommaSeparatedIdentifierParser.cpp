@@ -1,7 +1,0 @@
-#include "rules/QVSLCommaSeparatedIdentifierParser.h"
-
-QVSLCommaSeparatedIdentifierParser::QVSLCommaSeparatedIdentifierParser()
-    : QVSLMultiplesOfParser("Production New Concept Identifiers")
-{}
-
-QVSLCommaSeparatedIdentifierParser::~QVSLCommaSeparatedIdentifierParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/QVSLCommentLineParser.h"
-
-QVSLCommentLineParser::QVSLCommentLineParser() : QVSLSequenceParser("Comment") {}
-
-QVSLCommentLineParser::~QVSLCommentLineParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/QVSLFileBodyParser.h"
-
-QVSLFileBodyParser::QVSLFileBodyParser() : QVSLMultiplesOfParser("File") {}
-
-QVSLFileBodyParser::~QVSLFileBodyParser() = default;

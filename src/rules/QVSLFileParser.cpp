@@ -1,5 +1,0 @@
-#include "rules/QVSLFileParser.h"
-
-QVSLFileParser::QVSLFileParser() = default;
-
-QVSLFileParser::~QVSLFileParser() = default;

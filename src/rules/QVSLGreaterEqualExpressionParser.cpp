@@ -1,5 +1,0 @@
-#include "rules/QVSLGreaterEqualExpressionParser.h"
-
-QVSLGreaterEqualExpressionParser::QVSLGreaterEqualExpressionParser() : QVSLSequenceParser("GreaterEqual Expression") {}
-
-QVSLGreaterEqualExpressionParser::~QVSLGreaterEqualExpressionParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/QVSLGreaterExpressionParser.h"
-
-QVSLGreaterExpressionParser::QVSLGreaterExpressionParser() : QVSLSequenceParser("Greater Expression") {}
-
-QVSLGreaterExpressionParser::~QVSLGreaterExpressionParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/QVSLLessEqualExpressionParser.h"
-
-QVSLLessEqualExpressionParser::QVSLLessEqualExpressionParser() : QVSLSequenceParser("LessEqual Expression") {}
-
-QVSLLessEqualExpressionParser::~QVSLLessEqualExpressionParser() = default;

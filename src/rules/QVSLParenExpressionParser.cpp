@@ -1,5 +1,0 @@
-#include "rules/QVSLParenExpressionParser.h"
-
-QVSLParenExpressionParser::QVSLParenExpressionParser() : QVSLSequenceParser("Paren Expression") {}
-
-QVSLParenExpressionParser::~QVSLParenExpressionParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/QVSLRuleDefinitionHeadParser.h"
-
-QVSLRuleDefinitionHeadParser::QVSLRuleDefinitionHeadParser() : QVSLSequenceParser("Rule Definition Header") {}
-
-QVSLRuleDefinitionHeadParser::~QVSLRuleDefinitionHeadParser() = default;

@@ -1,3 +1,0 @@
-#include "rules/QVSLRuleEntryPoint.h"
-
-QVSLRuleEntryPoint::~QVSLRuleEntryPoint() = default;

@@ -1,6 +1,0 @@
-#include "rules/QVSLRuleRefStatement.h"
-
-void QVSLRuleRefStatement::Print(std::ostream& ioStream) const
-{
-    mReference.Print(ioStream, "Subrule Reference", "/");
-}

@@ -1,3 +1,0 @@
-#include "rules/QVSLRuleStatement.h"
-
-QVSLRuleStatement::~QVSLRuleStatement() = default;

@@ -1,7 +1,0 @@
-#include "rules/QVSLVariableExpressionInitializer.h"
-
-QVSLVariableExpressionInitializer::QVSLVariableExpressionInitializer()
-    : QVSLSequenceParser("Variable Expression Initializer")
-{}
-
-QVSLVariableExpressionInitializer::~QVSLVariableExpressionInitializer() = default;

@@ -1,0 +1,13 @@
+#include "rules/evaluation/QVSLResolvedFact.h"
+
+#include "rules/evaluation/QVSLProgramInterface.h"
+#include "runtime/QVErrorReporter.h"
+
+QVSLResolvedFact::QVSLResolvedFact(QVSLProgramInterface& ioProgram, QVSLRule* inRule, const QVArray<QVSLAtom>& inAtoms)
+    : mArguments(inAtoms)
+{
+    if (inRule)
+        mpEntryPoint = ioProgram.GetEntryPoint(QVSLRuleVariant{inRule, 0});
+    if (!mpEntryPoint)
+        QVReportError("Could not find an entry point for rule", "..\\QVSLResolvedFact", __LINE__);
+}

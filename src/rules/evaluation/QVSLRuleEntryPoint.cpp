@@ -1,0 +1,3 @@
+#include "rules/evaluation/QVSLRuleEntryPoint.h"
+
+QVSLRuleEntryPoint::~QVSLRuleEntryPoint() = default;

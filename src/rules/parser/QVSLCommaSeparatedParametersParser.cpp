@@ -1,0 +1,5 @@
+#include "rules/parser/QVSLCommaSeparatedParametersParser.h"
+
+QVSLCommaSeparatedParametersParser::QVSLCommaSeparatedParametersParser() = default;
+
+QVSLCommaSeparatedParametersParser::~QVSLCommaSeparatedParametersParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/parser/QVSLCommentLineParser.h"
+
+QVSLCommentLineParser::QVSLCommentLineParser() : QVSLSequenceParser("Comment") {}
+
+QVSLCommentLineParser::~QVSLCommentLineParser() = default;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/parser/QVSLIdentifierParser.h"
+#include "rules/parser/QVSLKeywordParser.h"
+#include "rules/parser/QVSLKeywords.h"
+#include "rules/parser/QVSLOptionalParser.h"
+#include "rules/parser/QVSLRuleDefinitionParameterListParser.h"
+#include "rules/parser/QVSLSequenceParser.h"
+#include "rules/parser/QVSLWhiteSpaceParser.h"
+
+// "production" Name(parameters). Children: [0] "production", [1] blanks, [2] the name, [3]
+// optional blanks, [4] the parameter list.
+class QVSLProductionDefinitionHeadParser
+    : public QVSLSequenceParser<QVSLKeywordParser<productionDefKeyword>, QVSLWhiteSpaceParser, QVSLIdentifierParser,
+                                QVSLOptionalParser<QVSLWhiteSpaceParser>, QVSLRuleDefinitionParameterListParser>
+{
+public:
+    QVSLProductionDefinitionHeadParser();
+    ~QVSLProductionDefinitionHeadParser() override;
+
+    QVEnum GetDefinedName() const { return GetChild<2>()->GetIdentifier(); }
+    QVSLRuleDefinitionParameterListParser* GetParameterList() const { return GetChild<4>(); }
+};

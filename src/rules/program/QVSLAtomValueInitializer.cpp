@@ -1,0 +1,5 @@
+#include "rules/program/QVSLAtomValueInitializer.h"
+
+QVSLAtomValueInitializer::QVSLAtomValueInitializer() : QVSLSequenceParser("Atom Value Initializer") {}
+
+QVSLAtomValueInitializer::~QVSLAtomValueInitializer() = default;

@@ -1,0 +1,3 @@
+#include "rules/program/QVSLRuleStatement.h"
+
+QVSLRuleStatement::~QVSLRuleStatement() = default;

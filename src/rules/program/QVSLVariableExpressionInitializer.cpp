@@ -1,0 +1,7 @@
+#include "rules/program/QVSLVariableExpressionInitializer.h"
+
+QVSLVariableExpressionInitializer::QVSLVariableExpressionInitializer()
+    : QVSLSequenceParser("Variable Expression Initializer")
+{}
+
+QVSLVariableExpressionInitializer::~QVSLVariableExpressionInitializer() = default;
