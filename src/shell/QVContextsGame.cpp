@@ -9,6 +9,7 @@
 #include "runtime/QVScopedCurrentContext.h"
 #include "runtime/QVScriptVar.h"
 #include "shell/QVSystem_Windows.h"
+#include "shell/QVWindowSize.h"
 
 namespace
 {
@@ -77,15 +78,8 @@ void QVContextsGame::CreateWindowFromOptions()
 {
     const bool fullscreen = ReadFlag(*mpGameplay, "Fullscreen", true);
     const bool borderless = ReadFlag(*mpGameplay, "BorderlessWindow", true);
-    int32_t width = mpGameplay->GetOption("ResolutionWidth").AsInt(0);
-    int32_t height = mpGameplay->GetOption("ResolutionHeight").AsInt(0);
-    if (!fullscreen && width == 0 && height == 0)
-    {
-        const QVVector screen = QVGetScreenSize();
-        width = static_cast<int32_t>(screen.x);
-        height = static_cast<int32_t>(screen.y);
-    }
-    QVCreateGameWindow(fullscreen, borderless, width, height);
+    const QVWindowSize size = QVReadWindowSizeOptions(*mpGameplay);
+    QVCreateGameWindow(fullscreen, borderless, size.mWidth, size.mHeight);
 
     const QVScriptVar cursorPath = mpGameplay->GetOption("CursorPath");
     if (ReadFlag(*mpGameplay, "CursorCustom", false) && cursorPath.IsString())

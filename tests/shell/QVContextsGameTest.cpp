@@ -68,9 +68,9 @@ protected:
         QVResetWindowFlags();
     }
 
-    static void RunGame(uint32_t inProcessorCount)
+    static bool RunGame(uint32_t inProcessorCount)
     {
-        QVRunGame(QVArray<QVString>(), [inProcessorCount]() -> QVGameInterface* {
+        return QVRunGame(QVArray<QVString>(), [inProcessorCount]() -> QVGameInterface* {
             return new QVContextsGame(new QVGameplayContext(), new QVRenderContext(), new QVGenerationContext(),
                                       inProcessorCount);
         });
@@ -120,13 +120,13 @@ TEST_F(QVContextsGameTest, RunsFramesUntilTheWindowIsClosed)
     }
 }
 
-// A window that cannot be made ends the run at its first pump; the game still shuts down in
-// order and the log is closed.
+// A window that cannot be made ends the run before its first frame; the game still shuts down
+// in order, the log is closed, and the run answers failure (the process exits non-zero).
 TEST_F(QVContextsGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 {
     QVOSWindow::ForceCreateFailure(true);
-    RunGame(8);
-    EXPECT_EQ(sPass, 1);
+    EXPECT_FALSE(RunGame(8));
+    EXPECT_EQ(sPass, 0);
     EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
     const std::vector<std::string> lines = mFolder.ReadLog();
     ASSERT_FALSE(lines.empty());
