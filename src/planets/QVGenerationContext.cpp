@@ -3,7 +3,7 @@
 QVGenerationContext::QVGenerationContext() : QVContext(QV_KIND_GENERATION)
 {
     SetLimitFrameRate(false);
-    SetFrameGo();
+    SetWakesOnMessages(true);
 }
 
 QVGenerationContext::~QVGenerationContext()
@@ -19,8 +19,12 @@ void QVGenerationContext::Init()
 
 void QVGenerationContext::Update()
 {
-    // Releases the next frame at once: nobody hands frames over to this context.
-    SetFrameGo();
+}
+
+bool QVGenerationContext::HasPendingWork()
+{
+    // A pending stage of generation runs the next frame at once; there are no stages yet.
+    return false;
 }
 
 bool QVGenerationContext::HandleMessage(QVMessage* inMessage)
