@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -453,4 +455,24 @@ TEST(QVONParserTest, WriterCapsNestingSoTheBytesStayReadable)
     const Bytes cycleBytes = Encode(*cycle);
     EXPECT_GT(cycleBytes.size(), 0u);
     cycle->Erase(QVSLAtom::MakeString("Self"));
+}
+
+// The fuzz target's seeds are valid encodings, so the fuzzer starts from inputs that reach
+// the whole reader.
+TEST(QVONParserTest, FuzzSeedCorpusDecodes)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(source) / "tests" / "fuzz" / "corpus" / "fuzz_qvon";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string bytes = QVReadFileBytes(entry.path());
+        QVReportRecorder reports;
+        QVSmartReference<QVSLTable> table = NewTable();
+        EXPECT_TRUE(DecodeWhole(Bytes(bytes.begin(), bytes.end()), *table)) << entry.path();
+        EXPECT_EQ(reports.GetCount(), 0u) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
 }
