@@ -418,8 +418,7 @@ TEST(QVContextFrame, ContextThreadsCarryTheRandomTraceAndCrashStackHooks)
         ioSelf.SetFrameGo();
     };
     context.StartThread();
-    while (context.framesUpdated.load() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(QVWaitUntil([&] { return context.framesUpdated.load() > 0; }));
     context.StopThread();
     EXPECT_TRUE(ownRandom.load());
     EXPECT_TRUE(crashStack.load());
@@ -432,8 +431,7 @@ TEST(QVContextFrame, ContextThreadsCarryTheRandomTraceAndCrashStackHooks)
     };
     QVSmartReference<Task> task(new Task());
     task->Launch();
-    while (!task->IsFinished())
-        std::this_thread::yield();
+    ASSERT_TRUE(QVWaitUntil([&] { return task->IsFinished(); }));
     EXPECT_TRUE(task->crashStack.load());
 }
 

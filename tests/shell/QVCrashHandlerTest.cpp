@@ -1,4 +1,5 @@
 #include "shell/QVCrashHandler.h"
+#include "common/QVScopedCurrentPath.h"
 #include "shell/QVMinidump.h"
 
 #include "common/QVTestSupport.h"
@@ -8,6 +9,8 @@
 #include "runtime/QVLog.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <csignal>
 #include <cstdio>
@@ -156,8 +159,7 @@ TEST(QVCrashHandler, CrashFileNames)
 TEST(QVCrashHandler, CrashFilesReplaceAndReportFailures)
 {
     QVTempFolder folder;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.GetPath());
+    std::optional<QVScopedCurrentPath> inside(folder.GetPath());
     QVReportRecorder reports;
 
     // A second file under the same title replaces the first.
@@ -174,7 +176,7 @@ TEST(QVCrashHandler, CrashFilesReplaceAndReportFailures)
     // A file that cannot be created is reported, and nothing else happens.
     std::filesystem::create_directory(folder.GetPath() / "TOLVAR DUMP 1060500 - Blocked.mdmp");
     QVCreateMinidump("Blocked", nullptr);
-    std::filesystem::current_path(previous);
+    inside.reset();
     ASSERT_EQ(reports.GetCount(), 1u);
     EXPECT_EQ(reports.GetReports()[0].text.GetStd().rfind("QVCreateMinidump() CreateFile failed. Error: ", 0), 0u)
         << reports.GetReports()[0].text.GetStd();
@@ -271,8 +273,7 @@ TEST(QVCrashHandler, ACrashWhileABoxIsOpenDoesNotWaitForIt)
         });
         std::thread reporter([] { QVReportError("QVBoxOpen", 1, QVString("waiting for a person")); });
         reporter.detach();
-        while (!boxOpen)
-            std::this_thread::yield();
+        QVWaitUntil([&] { return boxOpen.load(); });
         WriteThroughBadPointer(gBadAddress);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
