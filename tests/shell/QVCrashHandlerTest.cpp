@@ -28,8 +28,10 @@
 
 namespace
 {
-// The faults, each in a function of its own so the crash file's call stack can name it.
-[[gnu::noinline]] int DivideBy(int inDivisor)
+// The faults, each in a function of its own so the crash file's call stack can name it. The
+// division is left to the processor's trap even in UBSan builds, whose check would end the
+// process before the signal the test is about.
+[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] int DivideBy(int inDivisor)
 {
     volatile int dividend = 100;
     return dividend / inDivisor;
