@@ -15,10 +15,13 @@ function(qv_add_subsystem target folder)
   endif()
 endfunction()
 
-# qv_add_test_suite(<name> <folder> DEPENDS <targets>...)
-# One GoogleTest executable per test folder, its cases registered with CTest.
+# qv_add_test_suite(<name> <folder> DEPENDS <targets>... [THREADED <gtest filter>])
+# One GoogleTest executable per test folder, its cases registered with CTest. The cases that
+# THREADED matches (a GoogleTest filter: patterns joined by ':') run threads and carry the CTest
+# label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
+# target qv_threaded_tests builds every executable that has such cases.
 function(qv_add_test_suite name folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "THREADED" "DEPENDS" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
@@ -27,7 +30,23 @@ function(qv_add_test_suite name folder)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE qv_test_main ${ARG_DEPENDS})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-    DISCOVERY_TIMEOUT 60)
+  if(NOT TARGET qv_threaded_tests)
+    add_custom_target(qv_threaded_tests)
+  endif()
+  if(ARG_THREADED)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${ARG_THREADED}")
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_THREADED}"
+      PROPERTIES LABELS threaded)
+    add_dependencies(qv_threaded_tests ${name})
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

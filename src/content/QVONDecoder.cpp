@@ -30,7 +30,8 @@ bool QVONDecoder::ReadStringTable()
     const uint8_t* const tableEnd = mpRead + length;
 
     // Entries first, then the names by index: the writer numbers its names 0 to n - 1 and
-    // writes each once, in any order.
+    // writes each once, in any order. A damaged table may give an index twice (the later entry
+    // wins) or one outside 0 to n - 1 (kept aside): both are reported once, and read on.
     struct Entry
     {
         int32_t mIndex;
@@ -46,27 +47,51 @@ bool QVONDecoder::ReadStringTable()
         const void* terminator = std::memchr(text, 0, static_cast<size_t>(tableEnd - text));
         if (!terminator)
             return Fail(QVONReadState::QV_READ_DAMAGED, "string table entry without terminator");
-        if (index < 0)
-            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("negative string index ") + index);
         entries.Add(Entry{index, reinterpret_cast<const char*>(text)});
         mpRead = static_cast<const uint8_t*>(terminator) + 1;
     }
 
     const int32_t count = entries.GetCount();
-    QVArray<char> seen;
-    seen.SetCount(count);
+    mrNames.SetCount(count);
+    mHeld.Reset();
+    mHeld.SetCount(count);
+    mStrayNames.clear();
+    mIrregular = false;
     for (const Entry& entry : entries)
     {
-        if (entry.mIndex >= count)
-            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + entry.mIndex + " out of range");
-        if (seen[entry.mIndex])
-            return Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + entry.mIndex + " given twice");
-        seen[entry.mIndex] = 1;
-    }
-    mrNames.SetCount(count);
-    for (const Entry& entry : entries)
+        if (entry.mIndex < 0 || entry.mIndex >= count)
+        {
+            NoteIrregular(QVString("string table index ") + entry.mIndex + " outside 0 to " + (count - 1));
+            mStrayNames[entry.mIndex] = QVEnum(entry.mpText);
+            continue;
+        }
+        if (mHeld[entry.mIndex])
+            NoteIrregular(QVString("string table index ") + entry.mIndex + " given twice; the later name is kept");
+        mHeld[entry.mIndex] = 1;
         mrNames[entry.mIndex] = QVEnum(entry.mpText);
+    }
     return true;
+}
+
+QVEnum QVONDecoder::FindIrregularName(int32_t inIndex)
+{
+    if (inIndex >= 0 && inIndex < mHeld.GetCount() && mHeld[inIndex])
+        return mrNames[inIndex];
+    const auto stray = mStrayNames.find(inIndex);
+    if (stray != mStrayNames.end())
+        return stray->second;
+    NoteIrregular(QVString("string index ") + inIndex + " is not in the string table; read as the empty name");
+    return QVEnum();
+}
+
+void QVONDecoder::NoteIrregular(const QVString& inText)
+{
+    mIrregular = true;
+    if (mWarningCount++ == 0)
+    {
+        mWarningOffset = GetPosition();
+        mWarningText = inText;
+    }
 }
 
 bool QVONDecoder::Fail(int32_t inError, const QVString& inText)
@@ -140,13 +165,11 @@ bool QVONDecoder::Fail(int32_t inError, const QVString& inText)
         if (!Has(4))
             break;
         const int32_t index = QVLoadLittleEndian<int32_t>(mpRead);
-        if (index < 0 || index >= mrNames.GetCount())
-        {
-            ioOk = Fail(QVONReadState::QV_READ_DAMAGED, QVString("string index ") + index + " out of range");
-            return QVSLAtom();
-        }
         mpRead += 4;
-        return QVSLAtom::MakeString(mrNames[index]);
+        // A regular table holds every index from 0 to its count - 1; anything else looks aside.
+        if (!mIrregular && static_cast<uint32_t>(index) < static_cast<uint32_t>(mrNames.GetCount())) [[likely]]
+            return QVSLAtom::MakeString(mrNames[index]);
+        return QVSLAtom::MakeString(FindIrregularName(index));
     }
     case QVONTag::QV_TABLE:
         return ReadTable(inDepth, ioOk);

@@ -7,6 +7,7 @@
 #include "runtime/QVString.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QVSLAtom;
@@ -22,7 +23,9 @@ public:
     // ioNames (kept by the caller for reuse).
     QVONDecoder(const QVONReadState& inState, QVArray<QVEnum>& ioNames);
 
-    // Reads the string table. Its indices must be 0 to n - 1, each once.
+    // Reads the string table. The writer gives indices 0 to n - 1, each once; an index given
+    // twice keeps its later name, and an index outside that range is kept aside. String atoms
+    // whose index the table does not hold read as the empty name. These are warnings (below).
     bool ReadStringTable();
     // Reads a table body (its pairs and the closing 0) into ioTable; inDepth is its level, the
     // root being 1.
@@ -39,6 +42,11 @@ public:
     int32_t GetErrorOffset() const { return mErrorOffset; }
     const QVString& GetErrorText() const { return mErrorText; }
 
+    // Damage that was read on: how many cases, and the text and offset of the first.
+    int32_t GetWarningCount() const { return mWarningCount; }
+    int32_t GetWarningOffset() const { return mWarningOffset; }
+    const QVString& GetWarningText() const { return mWarningText; }
+
     // The largest identifier read, for raising the process's counter once the read succeeded.
     bool HasID() const { return mHasID; }
     uint32_t GetLargestID() const { return mLargestID; }
@@ -52,6 +60,10 @@ private:
     // A table atom in a key (table values are read by ReadBody itself).
     QVSLAtom ReadTable(int32_t inDepth, bool& ioOk);
 
+    // The name of an index when the string table was not 0 to n - 1 each once.
+    QVEnum FindIrregularName(int32_t inIndex);
+    void NoteIrregular(const QVString& inText);
+
     const uint8_t* const mpBase;
     const uint8_t* mpRead;
     const uint8_t* const mpEnd;
@@ -59,6 +71,14 @@ private:
     int32_t mError = QVONReadState::QV_READ_OK;
     int32_t mErrorOffset = 0;
     QVString mErrorText;
+    // Which indices of mrNames an entry gave, the entries outside 0 to n - 1, and whether
+    // either kind of damage was met (string atoms then look up through FindIrregularName).
+    QVArray<char> mHeld;
+    std::unordered_map<int32_t, QVEnum> mStrayNames;
+    bool mIrregular = false;
+    int32_t mWarningCount = 0;
+    int32_t mWarningOffset = 0;
+    QVString mWarningText;
     uint32_t mLargestID = 0;
     bool mHasID = false;
     // The pairs of the bodies being read, innermost last: a body's pairs gather here and go

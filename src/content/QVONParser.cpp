@@ -235,6 +235,10 @@ QVONReadState QVONParser::ReadEncoding(QVONReadState inState, QVSLTable& ioTable
                         decoder.GetErrorOffset() + "; the data is refused");
         return inState;
     }
+    if (decoder.GetWarningCount() > 0)
+        QV_REPORT_ERROR(QVString("QVONParser: ") + decoder.GetWarningText() + " in \"" + inState.mName + "\" at byte " +
+                        decoder.GetWarningOffset() + " (" + decoder.GetWarningCount() +
+                        " damaged string references in all); the rest of the data is kept");
     // Later identifiers must not repeat a loaded one: raise the counter past the largest.
     if (decoder.HasID())
     {

@@ -14,8 +14,9 @@ struct QVONReadState
     static constexpr int32_t QV_READ_OK = 0;
     // The bytes end inside a value, a table body or the string table.
     static constexpr int32_t QV_READ_TRUNCATED = 1;
-    // Bytes that no writer produces: an unknown tag, a string index the string table does not
-    // hold, a malformed string table, bytes after the end.
+    // Bytes that no writer produces and that cannot be read on: an unknown tag, a string table
+    // entry without its terminator, bytes after the end. (String indices that the table does not
+    // hold read as the empty name, with a warning.)
     static constexpr int32_t QV_READ_DAMAGED = 2;
     // Tables nested deeper than QVONParser::QV_MAX_DEPTH.
     static constexpr int32_t QV_READ_TOO_DEEP = 3;

@@ -14,7 +14,7 @@ QVGenerationContext::QVGenerationContext()
       mPlanetGenFactory([] { return new QVPlanetGen(); })
 {
     SetLimitFrameRate(false);
-    SetFrameGo();
+    SetWakesOnMessages(true);
 }
 
 QVGenerationContext::~QVGenerationContext()
@@ -89,7 +89,11 @@ void QVGenerationContext::Reset()
     mPendingPlanetRemovals.RemoveAll();
     mStage = 0;
     mRequestedPhysicsMode = mPhysicsMode;
-    SetFrameGo();
+}
+
+bool QVGenerationContext::HasPendingWork()
+{
+    return HasPendingGenerationWork();
 }
 
 QVPlanetGen* QVGenerationContext::FindPlanet(QVID inPlanetID) const

@@ -24,9 +24,9 @@ class QVSL;
 
 // The generation context (kind 2): the compiled production rules, the planets of the player's
 // scene with their staged terrain work, and the queue of interior requests. It always runs on
-// a thread of its own and releases its own frames (frame go is raised by the constructor, by
-// Reset and at the end of every Update), so its thread never waits for a hand-over; its
-// frames are not paced by the maximum frame rate.
+// a thread of its own and nobody hands frames over to it: its thread sleeps until a message is
+// posted to it or it has work of its own (HasPendingWork), then runs frames; its frames are
+// not paced by the maximum frame rate.
 //
 // Threads: every member is touched only on the generation thread, except during construction,
 // Init and CompileProductionRules, which the owner runs on the main thread before the thread
@@ -69,6 +69,8 @@ public:
     // The common script interface, then this context's own (QVRegisterGenerationScriptAPI).
     void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_GENERATION, GetScript()); }
     void Update() override;
+    // True while a stage of generation waits to run.
+    bool HasPendingWork() override;
     bool HandleMessage(QVMessage* inMessage) override;
     // The physics registration of the thread ends (it is made again by the next first Update).
     void OnThreadExit() override;

@@ -28,8 +28,6 @@ void QVGenerationContext::Update()
     SetProfileSection(QV_PROFILE_STAGES);
     if (mGenerationStarted)
         RunStage();
-    // Nobody hands frames over to this context: it releases its next frame itself.
-    SetFrameGo();
 }
 
 void QVGenerationContext::PublishDebugValues()

@@ -10,6 +10,7 @@
 #include "runtime/QVMessage.h"
 #include "runtime/QVScriptVar.h"
 #include "shell/QVFileSystem.h"
+#include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
 
 #include <filesystem>
@@ -67,6 +68,8 @@ void QVRenderContext::Init()
         // shuts down in order; the render context stays inert until then.
         QVLog::Write("No render device: the game will quit");
         QVSetQuitFlag();
+        // A run that never had a device ends with the failed start-up's exit code.
+        QVReportStartupFailure("no render device");
     }
     else
     {

@@ -148,8 +148,9 @@ bool QVBinaryFileStream::ReadBool()
 QVString QVBinaryFileStream::ReadString()
 {
     const int32_t length = ReadInt();
-    // No length in the file (its end): the empty text, as for every read past the end.
-    if (!IsOpen() || !mpFile->good() || length == 0)
+    // A length of 0 or less (INT_MIN is what a read at the end gives) is the empty text, and
+    // nothing more is read: the values after it are read on.
+    if (!IsOpen() || !mpFile->good() || length <= 0)
         return QVString();
     if (length >= QV_STRING_BUFFER_SIZE)
     {
@@ -162,7 +163,7 @@ QVString QVBinaryFileStream::ReadString()
             mpFile->setstate(std::ios::failbit);
         return QVString();
     }
-    if (length < 0 || length > GetRemainingBytes())
+    if (length > GetRemainingBytes())
     {
         RejectLength("Stream ReadString() loaded a string length that the file cannot hold. Size: ", length);
         return QVString();

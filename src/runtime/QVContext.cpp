@@ -132,8 +132,11 @@ void QVContext::ThreadMain()
 
 void QVContext::RequestStop()
 {
-    QVScopedLock lock(mHandOverLock);
-    mStop = true;
+    {
+        QVScopedLock lock(mHandOverLock);
+        mStop = true;
+    }
+    SignalHandOver();
 }
 
 void QVContext::StopThread()
@@ -144,6 +147,7 @@ void QVContext::StopThread()
             return;
         mRunning.store(false, std::memory_order_release);
     }
+    SignalHandOver();
     QVLog::Write(GetName(), "Context Stop");
     mThread.Join();
 }
@@ -192,6 +196,7 @@ void QVContext::PostMessage(QVMessage* inMessage)
     if (!inMessage)
         return;
     PushPosted(inMessage, inMessage);
+    SignalMessageArrived();
 }
 
 void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
@@ -209,8 +214,24 @@ void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
             oldest = message;
         newest = message;
     }
-    if (newest)
-        PushPosted(oldest, newest);
+    if (!newest)
+        return;
+    PushPosted(oldest, newest);
+    SignalMessageArrived();
+}
+
+void QVContext::SignalMessageArrived()
+{
+    // Pairs with the fence in the waiting thread (RunFrame): either that thread sees the new
+    // count before it sleeps, or this one sees it waiting. Only then is the hand-over lock
+    // taken, so that the signal cannot fall between the waiter's last look and its sleep.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!mWaitingForMessages.load(std::memory_order_relaxed))
+        return;
+    {
+        QVScopedLock lock(mHandOverLock);
+    }
+    SignalHandOver();
 }
 
 void QVContext::TakeIncomingMessages()

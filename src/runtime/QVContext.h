@@ -11,6 +11,7 @@
 #include "runtime/QVVectorT.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -73,8 +74,14 @@ public:
     // Runs each frame before the messages are processed.
     virtual void PreProcessMessages() {}
     // One step of waiting: one garbage-collection step of the Lua state, then a 1 ms sleep when
-    // the option "RelaxCPUUsage" is true, else the rest of the time slice is given away.
+    // the option "RelaxCPUUsage" is true, else the rest of the time slice is given away. The
+    // frame waits themselves block (see RunFrame); this remains for callers that poll.
     virtual void RelaxCPU();
+    // Work that lets a context whose thread waits for its next frame start that frame at once,
+    // without a hand-over or a message: the generation context's pending stages. Asked on the
+    // context's own thread before it blocks; the work is its own, so it cannot appear while the
+    // thread sleeps (only a message, which wakes it, can bring new work).
+    virtual bool HasPendingWork() { return false; }
     // Starts profile section 0.
     virtual void BeginFrame();
     // Closes the frame's profile and, except in the generation context, publishes it.
@@ -152,12 +159,13 @@ public:
     // One frame: frame flags cleared, timer, PreProcessMessages, the option
     // "CollectGarbageAmount", messages, Update, the script refresh check, time tracker, debug
     // values published, garbage collection, frame pacing, frame done; with inWait it then
-    // waits, relaxing, until the next frame is released (frame go), stop is set or running is
-    // cleared.
+    // blocks until the next frame is released (frame go), stop is set or running is cleared,
+    // or, for a context that wakes on messages, a message arrives or HasPendingWork says so.
     void RunFrame(bool inWait);
     // Paces the frame to the option "MaxFramerate" (default 90; 0 or less, or not a number, is
-    // no limit): relaxes until 1 / limit seconds have passed since the frame's timer step. Only
-    // where limit frame rate is set (the gameplay context).
+    // no limit): waits until 1 / limit seconds have passed since the frame's timer step,
+    // sleeping until shortly before that and giving away time slices for the rest. Only where
+    // limit frame rate is set (the gameplay context).
     void LimitFrameRate();
     // The option "RelaxCPUUsage", read once before a wait loop rather than on every pass: only
     // the waiting thread's own scripts and messages change it, and they do not run while it waits.
@@ -172,9 +180,9 @@ public:
 
     // --- the owner's side of the render lock-step (main thread) ---
 
-    // Waits until this context's frame is done, reading the flag under the hand-over lock and
-    // calling ioRelaxer.RelaxCPU between reads (ioRelaxer is the context of the waiting
-    // thread, whose Lua state gets the collector steps).
+    // Blocks until this context's frame is done (or its thread has gone); ioRelaxer is the
+    // context of the waiting thread, whose Lua state gets a collector step whenever a wait
+    // slice passes without the frame being done.
     void WaitForFrameDone(QVContext& ioRelaxer);
     // Runs BeginFrame, RunFrame(false) and EndFrame of this context on the calling thread, with
     // this context as the thread's current context meanwhile (the render context's frame on the
@@ -289,6 +297,10 @@ protected:
     // Replaces the frame's delta (seconds) for the rest of the frame: a context that scales or
     // pauses its time stores the scaled delta back for the code after its update.
     void SetFrameDelta(float inSeconds) { mFrameDelta = inSeconds; }
+    // A context that releases its own frames (the generation context) sets it in its
+    // constructor: its thread then sleeps between frames until a message is posted to it or
+    // HasPendingWork answers true, instead of being released by an owner.
+    void SetWakesOnMessages(bool inWakes) { mWakesOnMessages = inWakes; }
 
 private:
     struct ProfileSection
@@ -304,6 +316,20 @@ private:
     // Appends a taken chain (newest first) to the processing list in post order; the caller
     // holds the processing lock.
     void AppendPostedChain(QVMessage* inNewest);
+    // Blocks the calling thread on the hand-over signal until inReady (asked under the hand-over
+    // lock) answers true. Each wait has a deadline: when a slice passes without the signal,
+    // ioRelaxer's Lua state gets one collector step (as the polling waits gave it) and the
+    // condition is asked again, so a lost signal costs one slice, never a hang.
+    template <class Ready>
+    void WaitForHandOver(QVContext& ioRelaxer, Ready inReady);
+    // Wakes the hand-over waiters after a frame flag changed under the hand-over lock.
+    void SignalHandOver() { mHandOverSignal.notify_all(); }
+    // After a post: wakes this context's thread when it sleeps waiting for messages.
+    void SignalMessageArrived();
+    static constexpr int32_t QV_HAND_OVER_WAIT_MILLISECONDS = 50;
+    // The frame limiter sleeps until this long before its deadline and yields for the rest, so
+    // the system's wake-up latency never makes a frame late.
+    static constexpr double QV_PACING_SPIN_SECONDS = 0.0003;
     static constexpr size_t QV_CACHE_LINE = 64;
     // How many messages ahead ProcessMessages asks for a message's memory.
     static constexpr int32_t QV_PREFETCH_DISTANCE = 4;
@@ -332,6 +358,13 @@ private:
     QVArray<QVMessage*> mHandlingList;
     QVArray<QVMessage*> mOutboxes[QV_KIND_COUNT];
     QVMutex mHandOverLock;
+    // Signalled (after the change, outside the lock) whenever frame go, frame done, stop or
+    // running change, and when a message reaches a context that sleeps waiting for one.
+    std::condition_variable_any mHandOverSignal;
+    bool mWakesOnMessages = false;
+    // Set under the hand-over lock while this context's thread sleeps waiting for a message;
+    // posters read it without the lock (see SignalMessageArrived).
+    std::atomic<bool> mWaitingForMessages{false};
     alignas(QV_CACHE_LINE) QVMutex mProcessingLock;
     QVSmartReference<QVTimeTracker> mpTimeTracker;
     QVTimer mTimer;

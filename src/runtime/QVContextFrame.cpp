@@ -5,6 +5,9 @@
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"
 
+#include <chrono>
+#include <mutex>
+
 // The frame step of a context, its pacing and garbage collection, the owner's side of the
 // render lock-step, the profiler and the debug values.
 
@@ -68,19 +71,43 @@ void QVContext::RunFrame(bool inWait)
         QVScopedLock lock(mHandOverLock);
         mFrameDone = true;
     }
+    SignalHandOver();
     SetProfileSection(QV_SECTION_AFTER_FRAME);
 
     if (!inWait)
         return;
-    const bool sleep = IsRelaxCPUUsageOn();
-    for (;;)
+    if (mWakesOnMessages && HasPendingWork())
+        return;
+    WaitForHandOver(*this, [this] {
+        if (mFrameGo || mStop || !mRunning.load(std::memory_order_acquire))
+            return true;
+        if (!mWakesOnMessages)
+            return false;
+        // Posters look at this flag after adding their message (SignalMessageArrived); the
+        // fence orders the flag before the look at the inbox, as theirs orders the message
+        // before the look at the flag, so one of the two always sees the other.
+        mWaitingForMessages.store(true, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        return mpInboxNewest.load(std::memory_order_relaxed) != nullptr;
+    });
+    mWaitingForMessages.store(false, std::memory_order_relaxed);
+}
+
+template <class Ready>
+void QVContext::WaitForHandOver(QVContext& ioRelaxer, Ready inReady)
+{
+    std::unique_lock<QVMutex> lock(mHandOverLock);
+    while (!inReady())
     {
+        if (mHandOverSignal.wait_for(lock, std::chrono::milliseconds(QV_HAND_OVER_WAIT_MILLISECONDS)) ==
+                std::cv_status::timeout &&
+            ioRelaxer.mpScript)
         {
-            QVScopedLock lock(mHandOverLock);
-            if (mFrameGo || mStop || !mRunning.load(std::memory_order_acquire))
-                return;
+            // The collector step runs without the hand-over lock: it may run finalisers.
+            lock.unlock();
+            ioRelaxer.mpScript->CollectGarbageStep(ioRelaxer.mGarbageCollectionStep);
+            lock.lock();
         }
-        RelaxCPUStep(sleep);
     }
 }
 
@@ -95,11 +122,22 @@ void QVContext::LimitFrameRate()
         return;
     const double frameSeconds = 1.0 / limit;
     const double frequency = static_cast<double>(mTimer.GetFrequency());
+    // The wait gives the Lua collector one step, as a relaxing pass did.
+    if (mpScript)
+        mpScript->CollectGarbageStep(mGarbageCollectionStep);
     // Measured from the timer's step at the start of this frame, so the frame as a whole, not
-    // only its work, lasts at least 1 / limit.
-    const bool sleep = IsRelaxCPUUsageOn();
-    while (static_cast<double>(QVTimer::Now() - mTimer.GetLastCounter()) / frequency < frameSeconds)
-        RelaxCPUStep(sleep);
+    // only its work, lasts at least 1 / limit. Most of the wait is slept; the last fraction of
+    // a millisecond gives away time slices, so a late wake-up never makes the frame late.
+    for (;;)
+    {
+        const double left = frameSeconds - static_cast<double>(QVTimer::Now() - mTimer.GetLastCounter()) / frequency;
+        if (!(left > 0.0))
+            return;
+        if (left > QV_PACING_SPIN_SECONDS)
+            QVOSThread::SleepMicroseconds(static_cast<int64_t>((left - QV_PACING_SPIN_SECONDS) * 1e6));
+        else
+            QVOSThread::YieldSlice();
+    }
 }
 
 void QVContext::RelaxCPU()
@@ -137,8 +175,11 @@ void QVContext::CollectGarbage()
 
 void QVContext::SetFrameGo()
 {
-    QVScopedLock lock(mHandOverLock);
-    mFrameGo = true;
+    {
+        QVScopedLock lock(mHandOverLock);
+        mFrameGo = true;
+    }
+    SignalHandOver();
 }
 
 bool QVContext::IsFrameDone()
@@ -151,20 +192,10 @@ bool QVContext::IsFrameDone()
 
 void QVContext::WaitForFrameDone(QVContext& ioRelaxer)
 {
-    // The option is read once: only the relaxer's own thread (this one) could change it.
-    const bool sleep = ioRelaxer.IsRelaxCPUUsageOn();
-    for (;;)
-    {
-        {
-            QVScopedLock lock(mHandOverLock);
-            if (mFrameDone)
-                return;
-            // A thread that has already left its loop will never finish another frame.
-            if (!mRunning.load(std::memory_order_acquire) || !mThread.HasThread())
-                return;
-        }
-        ioRelaxer.RelaxCPUStep(sleep);
-    }
+    // A thread that has already left its loop will never finish another frame.
+    WaitForHandOver(ioRelaxer, [this] {
+        return mFrameDone || !mRunning.load(std::memory_order_acquire) || !mThread.HasThread();
+    });
 }
 
 void QVContext::RunFrameHere()
@@ -178,9 +209,12 @@ void QVContext::RunFrameHere()
 void QVContext::ReleaseNextFrame()
 {
     TakeIncomingMessages();
-    QVScopedLock lock(mHandOverLock);
-    mFrameGo = true;
-    mFrameDone = false;
+    {
+        QVScopedLock lock(mHandOverLock);
+        mFrameGo = true;
+        mFrameDone = false;
+    }
+    SignalHandOver();
 }
 
 void QVContext::HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender)

@@ -30,7 +30,8 @@ void QVContext::UpdateViewSize()
     const QVScriptVar options = GetOptions();
     mViewResolution = QVVector(static_cast<float>(options.GetDouble("ResolutionWidth", 0.0)),
                                static_cast<float>(options.GetDouble("ResolutionHeight", 0.0)), 0.0f);
-    if (mViewResolution.x == 0.0f || mViewResolution.y == 0.0f)
+    // 0 asks for the screen's size; so does a size no window can have (negative, not a number).
+    if (!(mViewResolution.x > 0.0f) || !(mViewResolution.y > 0.0f))
     {
         const QVVector screen = CallSizeFunction(sScreenSizeFunction);
         mViewResolution = QVVector(screen.x, screen.y, 0.0f);

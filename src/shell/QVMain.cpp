@@ -11,11 +11,15 @@
 #include "shell/QVSystem_Windows.h"
 #include "shell/QVVersion.h"
 
+#include "platform/os/QVOSFiles.h"
+
 #include <boost/program_options.hpp>
 
 #include <clocale>
+#include <cstring>
 #include <exception>
 #include <locale>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,32 @@ namespace
 // Written on the main thread before the frame loop starts, only read afterwards.
 bool sDefaultVideoAdapter = false;
 QVInputCaptureQuery sInputCaptureQuery = nullptr;
+// Set on the main thread by a start-up step that failed; read there before the frame loop.
+bool sStartupFailed = false;
+
+namespace po = boost::program_options;
+
+// The options the command line knows; "help" is read by QVCheckCommandLine only.
+po::options_description MakeOptionsDescription()
+{
+    po::options_description description("Allowed options", 80, 40);
+    description.add_options()("default_video_adapter",
+                              "force the game to pick it's own video adapter, ignoring user options");
+    description.add_options()("help", "print these options and exit");
+    return description;
+}
+
+po::variables_map ParseArguments(const QVArray<QVString>& inArguments)
+{
+    // The shell has split the command line into arguments already.
+    std::vector<std::string> arguments;
+    for (const QVString& argument : inArguments)
+        arguments.push_back(argument.GetStd());
+    po::variables_map values;
+    po::store(po::command_line_parser(arguments).options(MakeOptionsDescription()).run(), values);
+    po::notify(values);
+    return values;
+}
 
 QVString JoinArguments(const QVArray<QVString>& inArguments)
 {
@@ -78,15 +108,16 @@ int QVStartup(const QVArray<QVString>& inArguments, const QVGameFactory& inCreat
     // named locale, it also sets the C library's locale.
     std::locale::global(std::locale::classic());
 
-    QVRunGame(inArguments, inCreateGame);
+    const bool started = QVRunGame(inArguments, inCreateGame);
 
     QVEnum::StaticCleanup();
     QVClearReportedErrors();
-    return 1;
+    return started ? 1 : 0;
 }
 
-void QVRunGame(const QVArray<QVString>& inArguments, const QVGameFactory& inCreateGame)
+bool QVRunGame(const QVArray<QVString>& inArguments, const QVGameFactory& inCreateGame)
 {
+    sStartupFailed = false;
     QVLog::Init("TolvarLog");
     QVLog::Write();
     QVLog::Write("BEGIN LOG: ", QVGetCurrentDateTimeString());
@@ -100,7 +131,9 @@ void QVRunGame(const QVArray<QVString>& inArguments, const QVGameFactory& inCrea
     if (game)
     {
         game->Init();
-        RunFrameLoop(*game);
+        // A game that could not start (no window, no device) is shut down at once.
+        if (!sStartupFailed)
+            RunFrameLoop(*game);
         QVLog::Write();
         QVLog::Write("GAME SHUTDOWN");
         game->Shutdown();
@@ -109,30 +142,22 @@ void QVRunGame(const QVArray<QVString>& inArguments, const QVGameFactory& inCrea
     else
     {
         QV_REPORT_ERROR("No game object to run");
+        QVReportStartupFailure("no game object");
     }
 
     QVLogMemoryStats();
     QVLog::Write();
     QVLog::Write("END LOG");
     QVLog::Close();
+    return !sStartupFailed;
 }
 
 void QVParseCommandLine(const QVArray<QVString>& inArguments)
 {
     QVLog::Write("Command line: \"", JoinArguments(inArguments), "\"");
-    namespace po = boost::program_options;
     try
     {
-        po::options_description description("Allowed options", 80, 40);
-        description.add_options()("default_video_adapter",
-                                  "force the game to pick it's own video adapter, ignoring user options");
-        // The shell has split the command line into arguments already.
-        std::vector<std::string> arguments;
-        for (const QVString& argument : inArguments)
-            arguments.push_back(argument.GetStd());
-        po::variables_map values;
-        po::store(po::command_line_parser(arguments).options(description).run(), values);
-        po::notify(values);
+        const po::variables_map values = ParseArguments(inArguments);
         if (values.count("default_video_adapter"))
             sDefaultVideoAdapter = true;
     }
@@ -144,6 +169,54 @@ void QVParseCommandLine(const QVArray<QVString>& inArguments)
     {
         QV_REPORT_ERROR("Unknown error parsing command line");
     }
+}
+
+int QVCheckCommandLine(const QVArray<QVString>& inArguments, std::ostream& outHelp, std::ostream& outError)
+{
+    try
+    {
+        const po::variables_map values = ParseArguments(inArguments);
+        if (values.count("help"))
+        {
+            outHelp << "Usage: tolvar [options]\n" << MakeOptionsDescription();
+            outHelp.flush();
+            return QV_EXIT_SUCCESS;
+        }
+        return QV_RUN_THE_GAME;
+    }
+    catch (const std::exception& inError)
+    {
+        outError << "tolvar: " << inError.what() << " (tolvar --help lists the options)" << std::endl;
+    }
+    catch (...)
+    {
+        outError << "tolvar: the command line could not be read (tolvar --help lists the options)" << std::endl;
+    }
+    return QV_EXIT_BAD_COMMAND_LINE;
+}
+
+bool QVEnterRunFolder(std::ostream& outError)
+{
+    std::string folder;
+    int error = QVOSGetExecutableFolder(folder);
+    if (error == 0)
+        error = QVOSSetWorkingFolder(folder);
+    if (error == 0)
+        return true;
+    outError << "tolvar: cannot make the executable's folder " << (folder.empty() ? "" : "\"" + folder + "\" ")
+             << "the working folder: " << std::strerror(error) << std::endl;
+    return false;
+}
+
+void QVReportStartupFailure(const QVString& inWhat)
+{
+    QVLog::Write("START-UP FAILED: ", inWhat);
+    sStartupFailed = true;
+}
+
+bool QVHasStartupFailed()
+{
+    return sStartupFailed;
 }
 
 bool QVGetDefaultVideoAdapterFlag()

@@ -3,6 +3,7 @@
 #include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
 #include "shell/QVInput.h"
+#include "shell/QVMain.h"
 #include "shell/QVSystemMessageDelegate.h"
 
 #include "platform/window/QVOSKeyMap.h"
@@ -143,6 +144,7 @@ bool QVCreateGameWindow(bool inFullscreen, bool inBorderless, int32_t inWidth, i
         // Without a window there is nothing to show and no way to close the game: say why and
         // let the frame loop end at once, so the game still shuts down and closes its log.
         QV_REPORT_ERROR(QVString("Unable to create the game window: ") + QVOSWindow::GetLastError());
+        QVReportStartupFailure("no game window");
         sWindow = nullptr;
         sQuit = true;
         return false;

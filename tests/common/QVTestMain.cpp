@@ -6,20 +6,11 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#endif
-
 // Tests run without a person: every report is logged and the run goes on. They run without a
 // display or sound device, and find the source tree (fixtures) and the run folder (default
 // content) through the environment; a value already set by the caller is kept.
 int main(int argc, char** argv)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL's offscreen video loads the EGL library and unloads it at SDL_Quit; memory the library
-    // keeps in its globals then looks leaked to the leak checker. Kept loaded, it stays reachable.
-    dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
-#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR, 0);

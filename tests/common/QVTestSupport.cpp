@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 QVReportRecorder::QVReportRecorder()
@@ -72,4 +73,17 @@ std::string QVReadFileBytes(const std::filesystem::path& inPath)
 {
     std::ifstream file(inPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool QVWaitUntil(const std::function<bool()>& inDone, std::chrono::milliseconds inTimeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + inTimeout;
+    for (;;)
+    {
+        if (inDone())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return inDone();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "runtime/QVString.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,3 +49,8 @@ private:
 
 // The whole file as bytes; empty when it cannot be read.
 std::string QVReadFileBytes(const std::filesystem::path& inPath);
+
+// Asks inDone every few milliseconds until it answers true or inTimeout has passed, and answers
+// its last answer: a test that waits for another thread or process fails within its deadline
+// (with the test's own message) instead of hanging until CTest's time-out.
+bool QVWaitUntil(const std::function<bool()>& inDone, std::chrono::milliseconds inTimeout = std::chrono::seconds(10));

@@ -1,5 +1,6 @@
 #include "QVContentTestSupport.h"
 
+#include "common/QVTestSupport.h"
 #include "common/QVLogCapture.h"
 #include "content/QVInteriorLight.h"
 #include "content/QVInteriorTileset.h"
@@ -313,8 +314,11 @@ TEST_F(QVContentInteriorsTest, RegistriesServeSeveralThreads)
     std::thread render([&] {
         for (int i = 0; i < QV_ROUNDS; ++i)
         {
-            while (ready.load(std::memory_order_acquire) <= i)
-                std::this_thread::yield();
+            if (!QVWaitUntil([&] { return ready.load(std::memory_order_acquire) > i; }))
+            {
+                ADD_FAILURE() << "round " << i << " was never handed over";
+                return;
+            }
             mpManager->ReturnTerrainGeometry(handed[i].Get());
             const QVDataFog fog = mpManager->GetFog("F");
             EXPECT_GE(fog.mDensity, 0.0f);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,6 +219,64 @@ TEST(QVONParserTest, LenientValuesOfTheFormat)
     EXPECT_EQ(reports.GetCount(), 0u);
 }
 
+// A slightly damaged string table or string index costs the names involved, not the file: the
+// names read as the empty name (or the later entry's), with one warning, and every pair is kept.
+TEST(QVONParserTest, DamagedStringIndicesReadOnWithAWarning)
+{
+    struct Entry
+    {
+        int32_t index;
+        char name;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Entry> entries;
+        std::vector<int32_t> keys; // string indices of the keys; the values are 1, 2, ...
+        std::vector<const char*> expected; // the key names read, in the same order
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"entry index beyond the table", {{9, 'a'}}, {9, 0}, {"a", ""}, "string table index 9 outside 0 to 0"},
+        {"negative entry index", {{-1, 'n'}, {0, 'k'}}, {-1, 0}, {"n", "k"}, "string table index -1 outside"},
+        {"entry index given twice", {{0, 'a'}, {0, 'b'}}, {0, 1}, {"b", ""}, "index 0 given twice; the later name"},
+        {"string atom index beyond the table", {{0, 'k'}}, {1, 0}, {"", "k"}, "string index 1 is not in the string"},
+        {"negative string atom index", {{0, 'k'}}, {-1}, {""}, "string index -1 is not in the string table"},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes entries;
+        for (const Entry& entry : c.entries)
+        {
+            AppendInt32(entries, entry.index);
+            Append(entries, {entry.name, 0});
+        }
+        Bytes bytes;
+        AppendInt32(bytes, static_cast<int32_t>(entries.size()));
+        bytes.insert(bytes.end(), entries.begin(), entries.end());
+        for (size_t i = 0; i < c.keys.size(); ++i)
+        {
+            Append(bytes, {0x0B});
+            AppendInt32(bytes, c.keys[i]);
+            Append(bytes, {0x06});
+            AppendInt32(bytes, static_cast<int32_t>(i + 1));
+        }
+        Append(bytes, {0x00, 0x00});
+
+        QVReportRecorder reports;
+        QVSmartReference<QVSLTable> table = NewTable();
+        ASSERT_TRUE(DecodeWhole(bytes, *table, "Saves\\Damaged.qvon")) << c.name;
+        EXPECT_EQ(table->GetCount(), static_cast<int32_t>(c.expected.size())) << c.name;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(table->GetAtom(QVSLAtom::MakeString(c.expected[i])), QVSLAtom::MakeUnsigned(static_cast<uint32_t>(i + 1)))
+                << c.name << ": key " << i;
+        ASSERT_EQ(reports.GetCount(), 1u) << c.name;
+        const std::string text = reports.GetReports()[0].text.GetStd();
+        EXPECT_NE(text.find(c.warning), std::string::npos) << c.name << ": " << text;
+        EXPECT_NE(text.find("\"Saves\\Damaged.qvon\""), std::string::npos) << c.name << ": " << text;
+    }
+}
+
 TEST(QVONParserTest, ReadStartsAtThePositionAndStopsBeforeTheFinalByte)
 {
     Bytes bytes = {0xAA, 0xBB, 0xCC};
@@ -292,15 +352,6 @@ TEST(QVONParserTest, DamagedBytesAreReportedAndRefused)
          QVONReadState::QV_READ_DAMAGED, 4, "without terminator"},
         {"entry cut short", [] { return Bytes{3, 0, 0, 0, 0, 0, 0, 0, 0}; }, QVONReadState::QV_READ_DAMAGED, 4,
          "cut short"},
-        {"entry index beyond the table", [] { return Bytes{6, 0, 0, 0, 9, 0, 0, 0, 'a', 0, 0, 0}; },
-         QVONReadState::QV_READ_DAMAGED, 10, "string index 9 out of range"},
-        {"entry index given twice",
-         [] { return Bytes{12, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 0, 0, 0, 0, 'b', 0, 0, 0}; },
-         QVONReadState::QV_READ_DAMAGED, 16, "given twice"},
-        {"string atom index out of range", [&] { return withBody({0x0B, 1, 0, 0, 0, 0x01, 0, 0}); },
-         QVONReadState::QV_READ_DAMAGED, body + 1, "string index 1 out of range"},
-        {"negative string atom index", [&] { return withBody({0x0B, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0, 0}); },
-         QVONReadState::QV_READ_DAMAGED, body + 1, "string index -1 out of range"},
         {"unknown key tag", [&] { return withBody({0x63, 0x01, 0, 0}); }, QVONReadState::QV_READ_DAMAGED, body,
          "Unsupported Atom Type: 99"},
         {"tag 10", [&] { return withBody({0x0B, 0, 0, 0, 0, 0x0A, 0, 0}); }, QVONReadState::QV_READ_DAMAGED, body + 5,
@@ -404,4 +455,24 @@ TEST(QVONParserTest, WriterCapsNestingSoTheBytesStayReadable)
     const Bytes cycleBytes = Encode(*cycle);
     EXPECT_GT(cycleBytes.size(), 0u);
     cycle->Erase(QVSLAtom::MakeString("Self"));
+}
+
+// The fuzz target's seeds are valid encodings, so the fuzzer starts from inputs that reach
+// the whole reader.
+TEST(QVONParserTest, FuzzSeedCorpusDecodes)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(source) / "tests" / "fuzz" / "corpus" / "fuzz_qvon";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string bytes = QVReadFileBytes(entry.path());
+        QVReportRecorder reports;
+        QVSmartReference<QVSLTable> table = NewTable();
+        EXPECT_TRUE(DecodeWhole(Bytes(bytes.begin(), bytes.end()), *table)) << entry.path();
+        EXPECT_EQ(reports.GetCount(), 0u) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
 }

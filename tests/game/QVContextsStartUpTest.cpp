@@ -126,8 +126,7 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
         EXPECT_EQ(log.Count(reloaded), 2);
 
         // Each thread names itself when it starts.
-        for (int wait = 0; wait < 1000 && CountThreadsNamed("Generation") == 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QVWaitUntil([] { return CountThreadsNamed("Generation") != 0; });
         EXPECT_EQ(CountThreadsNamed("Render"), 1);
         EXPECT_EQ(CountThreadsNamed("Generation"), 1);
 

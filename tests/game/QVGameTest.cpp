@@ -173,13 +173,14 @@ TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
     }
 }
 
-// A window that cannot be made ends the run at its first pump; the game still shuts down in
-// order and the log is closed.
+// A window that cannot be made is a failed start-up: no frame runs, the game still shuts down
+// in order and the log is closed.
 TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 {
     QVOSWindow::ForceCreateFailure(true);
     RunGame(8);
-    EXPECT_EQ(sPass, 1);
+    EXPECT_EQ(sPass, 0);
+    EXPECT_TRUE(QVHasStartupFailed());
     EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
     const std::vector<std::string> lines = mFolder.ReadLog();
     ASSERT_FALSE(lines.empty());

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -29,85 +29,121 @@ std::filesystem::path FindRunFolder()
     return std::filesystem::exists(folder / "tolvar") ? folder : std::filesystem::path();
 }
 
-// Waits up to inSeconds for the child to end; its wait status, or -1 when it is still running.
-int WaitForExit(pid_t inChild, int inSeconds)
+// A run folder of the test's own: a copy of the executable (the engine finds its folder through
+// the executable's real path, so a link would lead back to the build's run folder) with the
+// content folders linked in. The game writes its log and user data here.
+class QVPrivateRunFolder
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(inSeconds);
-    while (std::chrono::steady_clock::now() < deadline)
+public:
+    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder)
     {
-        int status = 0;
-        if (waitpid(inChild, &status, WNOHANG) == inChild)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::filesystem::copy_file(inRunFolder / "tolvar", GetPath() / "tolvar");
+        for (const char* content : {"Data", "Scripts", "Shaders", "Mods"})
+        {
+            const std::filesystem::path source = inRunFolder / content;
+            if (std::filesystem::exists(source))
+                std::filesystem::create_directory_symlink(source, GetPath() / content);
+        }
     }
-    return -1;
-}
-} // namespace
+    const std::filesystem::path& GetPath() const { return mFolder.GetPath(); }
+    std::string ReadLog() const { return QVReadFileBytes(GetPath() / "TolvarLog.txt"); }
 
-// The executable of the run folder, run headless in a working folder of its own (the content
-// folders linked in): it starts, runs its frames, and when the system asks it to end (SIGTERM,
-// which SDL turns into closing the window) it shuts down in order, ends its log and exits with 0.
-TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
+private:
+    QVTempFolder mFolder;
+};
+
+struct QVChildResult
 {
-    const std::filesystem::path runFolder = FindRunFolder();
-    if (runFolder.empty())
-        GTEST_SKIP() << "no built executable in the run folder";
-    const std::filesystem::path executable = runFolder / "tolvar";
+    bool ended = false;
+    int status = 0;
+    std::string output; // what the child wrote to stdout and stderr
+};
 
-    QVTempFolder work;
-    for (const char* content : {"Data", "Scripts", "Shaders", "Mods"})
-    {
-        const std::filesystem::path source = runFolder / content;
-        if (std::filesystem::exists(source))
-            std::filesystem::create_directory_symlink(source, work.GetPath() / content);
-    }
-    const std::filesystem::path logPath = work.GetPath() / "TolvarLog.txt";
-
+// Starts inExecutable headless with inArguments in the working folder inWorking; its stdout and
+// stderr go to inOutput.
+pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem::path& inWorking,
+                const std::vector<std::string>& inArguments, const std::filesystem::path& inOutput)
+{
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
     if (child == 0)
     {
-        if (chdir(work.GetPath().c_str()) != 0)
+        if (chdir(inWorking.c_str()) != 0)
             _exit(101);
+        const int output = open(inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0)
+            _exit(103);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(executable.c_str(), "tolvar", "--default_video_adapter", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("tolvar")};
+        for (const std::string& argument : inArguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(inExecutable.c_str(), argv.data());
         _exit(102);
     }
+    return child;
+}
+
+// Waits up to inSeconds for the child to end; a child still running then is killed.
+QVChildResult WaitForChild(pid_t inChild, int inSeconds, const std::filesystem::path& inOutput)
+{
+    QVChildResult result;
+    result.ended = QVWaitUntil([&] { return waitpid(inChild, &result.status, WNOHANG) == inChild; },
+                               std::chrono::seconds(inSeconds));
+    if (!result.ended)
+    {
+        kill(inChild, SIGKILL);
+        waitpid(inChild, nullptr, 0);
+    }
+    result.output = QVReadFileBytes(inOutput);
+    return result;
+}
+} // namespace
+
+// The executable started from another folder, run headless: it works in the folder of its
+// executable (content found, log and user data written there, its own UserData\Temp cleaned)
+// and leaves the starting folder alone. It runs its frames, and when the system asks it to end
+// (SIGTERM, which SDL turns into closing the window) it shuts down in order, ends its log and
+// exits with 0.
+TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder);
+    const std::filesystem::path ownTemp = run.GetPath() / "UserData" / "Temp" / "left.tmp";
+    QVTempFolder elsewhere;
+    const std::filesystem::path foreignTemp = elsewhere.WriteFile("UserData/Temp/keep.txt", "not the game's");
+    std::filesystem::create_directories(ownTemp.parent_path());
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    { std::ofstream(ownTemp) << "left over"; }
+
+    const pid_t child = StartGame(run.GetPath() / "tolvar", elsewhere.GetPath(), {"--default_video_adapter"}, output);
     ASSERT_GT(child, 0);
 
     // The log is on disk up to "BEGIN GAME" once the frames start.
-    bool started = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!started && std::chrono::steady_clock::now() < deadline)
-    {
-        started = QVReadFileBytes(logPath).find("BEGIN GAME") != std::string::npos;
-        if (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!started)
+    if (!QVWaitUntil([&] { return run.ReadLog().find("BEGIN GAME") != std::string::npos; }, std::chrono::seconds(60)))
     {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        FAIL() << "the game did not start:\n" << QVReadFileBytes(logPath);
+        FAIL() << "the game did not start:\n" << run.ReadLog() << QVReadFileBytes(output);
     }
     // A few frames' time before the window is closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(child, SIGTERM);
-    const int status = WaitForExit(child, 60);
-    if (status == -1)
-    {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        FAIL() << "the game did not end after its window was closed";
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const QVChildResult result = WaitForChild(child, 60, output);
+    ASSERT_TRUE(result.ended) << "the game did not end after its window was closed";
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
 
-    const std::string log = QVReadFileBytes(logPath);
+    const std::string log = run.ReadLog();
     EXPECT_NE(log.find("VERSION ID: 1060500"), std::string::npos);
     EXPECT_NE(log.find("Command line: \"--default_video_adapter\""), std::string::npos);
+    EXPECT_NE(log.find("Loading Data Script: Scripts\\DataGameplay\\QVOptions.lua"), std::string::npos) << "the content was found:\n" << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos);
     // The start-up and shut-down lines of the game object and the contexts, in their order.
     std::vector<std::string> lines;
@@ -141,4 +177,41 @@ TEST(QVTolvarRun, StartsRunsFramesAndEndsWhenClosed)
     const std::string ending = "END LOG\r\n";
     ASSERT_GE(log.size(), ending.size());
     EXPECT_EQ(log.substr(log.size() - ending.size()), ending) << "the last line";
+
+    EXPECT_FALSE(std::filesystem::exists(ownTemp)) << "the game cleans its own temporary folder";
+    EXPECT_TRUE(std::filesystem::exists(foreignTemp)) << "and nothing of the folder it was started from";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.GetPath() / "TolvarLog.txt"));
+}
+
+// "--help" lists the options and ends at once with 0; an unknown option says so in one line
+// and ends with a failure code; neither starts the game (no log is written).
+TEST(QVTolvarRun, HelpAndUnknownOptionsEndBeforeStarting)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder);
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* output;
+    } cases[] = {
+        {{"--help"}, 0, "--default_video_adapter  force the game to pick it's own video adapter"},
+        {{"--no_such_option"}, 2, "tolvar: unrecognised option '--no_such_option'"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.arguments[0]);
+        const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), entry.arguments, output);
+        ASSERT_GT(child, 0);
+        const QVChildResult result = WaitForChild(child, 30, output);
+        ASSERT_TRUE(result.ended) << "the executable did not end: it started the game";
+        ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+        EXPECT_EQ(WEXITSTATUS(result.status), entry.exitCode);
+        EXPECT_NE(result.output.find(entry.output), std::string::npos) << result.output;
+        EXPECT_FALSE(std::filesystem::exists(run.GetPath() / "TolvarLog.txt"));
+    }
 }

@@ -8,11 +8,41 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
-TEST(QVGenerationContext, RunsFreelyOnItsOwnNamedThread)
+namespace
+{
+// Reports of messages the context does not know (other reports, such as progress sent to a
+// gameplay context the test has not made, are not counted).
+size_t CountUnrecognized(QVReportRecorder& inRecorder)
+{
+    size_t count = 0;
+    for (const QVReportRecorder::Report& report : inRecorder.GetReports())
+        count += report.text.GetStd().find("Unrecognized message type") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// The generation context with a count of its frames and a pending-stage switch for the test.
+class QVCountingGenerationContext : public QVGenerationContext
+{
+public:
+    ~QVCountingGenerationContext() override { StopThread(); }
+    void Update() override
+    {
+        QVGenerationContext::Update();
+        ++frames;
+    }
+    bool HasPendingWork() override { return pending.load() || QVGenerationContext::HasPendingWork(); }
+
+    std::atomic<int> frames{0};
+    std::atomic<bool> pending{false};
+};
+} // namespace
+
+TEST(QVGenerationContext, RunsOnItsOwnNamedThreadAndHandlesWhatIsPosted)
 {
     QVLogCapture log;
     QVReportRecorder recorder;
@@ -21,23 +51,15 @@ TEST(QVGenerationContext, RunsFreelyOnItsOwnNamedThread)
         EXPECT_EQ(context.GetKind(), QVContext::QV_KIND_GENERATION);
         EXPECT_STREQ(context.GetName(), "Generation");
         EXPECT_FALSE(context.GetLimitFrameRate());
+        EXPECT_TRUE(context.HasPendingWork()) << "the first frame prepares the thread";
 
         context.StartThread();
-        // Nobody hands frames over: each message posted is handled by a later frame that the
-        // context released itself.
-        const auto countUnrecognized = [&recorder] {
-            size_t count = 0;
-            for (const QVReportRecorder::Report& report : recorder.GetReports())
-                count += report.text.GetStd().find("Unrecognized message type") != std::string::npos ? 1 : 0;
-            return count;
-        };
+        // Nobody hands frames over: each message posted wakes the context, whose next frame
+        // handles it.
         for (size_t posted = 1; posted <= 3; ++posted)
         {
             context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GENERATION"));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (countUnrecognized() < posted && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            ASSERT_EQ(countUnrecognized(), posted);
+            ASSERT_TRUE(QVWaitUntil([&] { return CountUnrecognized(recorder) >= posted; })) << "message " << posted;
         }
         QVContext::StopContexts({&context});
         EXPECT_FALSE(context.HasThread());
@@ -175,4 +197,45 @@ TEST_F(QVGenerationTest, ScriptReloadRecreatesTerrainWhenTheOptionSaysSo)
     EXPECT_FALSE(mGeneration.IsRecreateTerrainPending()) << "posted to the context's own inbox";
     Frame();
     EXPECT_TRUE(mGeneration.IsRecreateTerrainPending());
+}
+
+// With nothing to do the thread sleeps: no frames run until a message arrives or a stage is
+// pending; while a stage is pending frames run back to back.
+TEST(QVGenerationContext, SleepsUntilAMessageOrAPendingStage)
+{
+    QVReportRecorder recorder;
+    QVCountingGenerationContext context;
+    context.StartThread();
+    ASSERT_TRUE(QVWaitUntil([&] { return context.frames.load() >= 1; })) << "the first frame runs at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int idle = context.frames.load();
+    EXPECT_LE(idle, 2) << "frames ran with nothing to do";
+
+    context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GENERATION"));
+    ASSERT_TRUE(QVWaitUntil([&] { return CountUnrecognized(recorder) >= 1u; })) << "the message woke the context";
+    EXPECT_GT(context.frames.load(), idle);
+
+    // A pending stage is noticed by the frame that ends; the message only wakes the thread.
+    context.pending = true;
+    context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GENERATION"));
+    const int before = context.frames.load();
+    EXPECT_TRUE(QVWaitUntil([&] { return context.frames.load() >= before + 50; })) << "pending work runs frames";
+
+    context.pending = false;
+    // The frame that sees no pending work is the last one.
+    int settled = -1;
+    ASSERT_TRUE(QVWaitUntil([&] {
+        const int now = context.frames.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        settled = now;
+        return context.frames.load() == now;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(context.frames.load(), settled);
+
+    // Stopping wakes the sleeping thread at once.
+    const auto start = std::chrono::steady_clock::now();
+    QVContext::StopContexts({&context});
+    EXPECT_FALSE(context.HasThread());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

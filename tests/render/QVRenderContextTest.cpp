@@ -67,8 +67,7 @@ TEST(QVRenderContext, ThreeContextsStartExchangeAndStopCleanly)
             QVMessage::Acquire("QV_MSG_TEST_TO_GENERATION")->Send(QVContext::QV_KIND_GENERATION);
             gameplay.BeginFrame();
             gameplay.RunFrame(false);
-            while (!render.IsFrameDone())
-                gameplay.RelaxCPU();
+            ASSERT_TRUE(QVWaitUntil([&] { return render.IsFrameDone(); }));
             gameplay.EndFrame();
             render.TakeIncomingMessages();
             render.SetFrameGo();

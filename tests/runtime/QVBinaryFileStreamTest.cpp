@@ -198,6 +198,19 @@ TEST(QVBinaryFileStream, StringStopsAtItsFirstZeroByte)
     EXPECT_EQ(file->ReadInt(), 7);
 }
 
+TEST(QVBinaryFileStream, NegativeStringLengthIsTheEmptyTextAndReadsOn)
+{
+    QVReportRecorder recorder;
+    for (const std::string& length : {Bytes({0xFB, 0xFF, 0xFF, 0xFF}), Bytes({0x00, 0x00, 0x00, 0x80})})
+    {
+        BinaryFile file(length + Bytes({0x03, 0x00, 0x00, 0x00}) + "abc" + Bytes({0x2A, 0x00, 0x00, 0x00}));
+        EXPECT_EQ(file->ReadString(), "");
+        EXPECT_EQ(file->ReadString(), "abc");
+        EXPECT_EQ(file->ReadInt(), 42);
+    }
+    EXPECT_EQ(recorder.GetCount(), 0u);
+}
+
 TEST(QVBinaryFileStream, DamagedStringLengths)
 {
     {
@@ -218,7 +231,6 @@ TEST(QVBinaryFileStream, DamagedStringLengths)
     const Case cases[] = {
         {Bytes({0xD0, 0x07, 0x00, 0x00}) + "short", "larger than buffer. Size: 2000"},
         {Bytes({0x0A, 0x00, 0x00, 0x00}) + "abc", "string length that the file cannot hold. Size: 10 (bytes left in the file: 3"},
-        {Bytes({0xFB, 0xFF, 0xFF, 0xFF}) + "abcdef", "string length that the file cannot hold. Size: -5"},
         {Bytes({0xFF, 0xFF, 0xFF, 0x7F}), "larger than buffer. Size: 2147483647"},
     };
     for (const Case& c : cases)

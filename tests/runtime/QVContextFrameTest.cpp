@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -200,6 +201,64 @@ TEST(QVContextFrame, RelaxSleepsAMillisecondOnlyWhenAsked)
     EXPECT_GE(SecondsSince(start), 0.020);
 }
 
+namespace
+{
+// The processor time the whole test process used while inWait ran, as a share of the wall
+// time it took. A thread that spins while it waits costs close to 1; a blocked one nearly 0.
+template <class Wait>
+double ProcessorShareDuring(Wait inWait)
+{
+    timespec cpuStart{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+    const Clock::time_point start = Clock::now();
+    inWait();
+    const double wall = SecondsSince(start);
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const double cpu = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) +
+                       static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
+    return cpu / wall;
+}
+} // namespace
+
+// The waits between frames block instead of spinning: the render thread waiting for its next
+// frame, the owner waiting for the render frame, and the frame limiter. The bound is loose (a
+// spinning wait uses a whole processor); it tells a blocked wait from a busy one, nothing more.
+TEST(QVContextFrame, WaitsBetweenFramesBlockInsteadOfSpinning)
+{
+    {
+        // The render thread, its first frame done, waits for the owner's hand-over.
+        LockStepPair pair;
+        ScopedMainBlock block(&pair.gameplay, &pair.render, nullptr);
+        pair.render.StartThread();
+        pair.render.WaitForFrameDone(pair.gameplay);
+        EXPECT_LT(ProcessorShareDuring([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }), 0.3);
+        QVContext::StopContexts({&pair.gameplay, &pair.render});
+    }
+    {
+        // The owner waits for a render frame that takes its time.
+        LockStepPair pair;
+        ScopedMainBlock block(&pair.gameplay, &pair.render, nullptr);
+        pair.render.onUpdate = [](QVScriptedTestContext& ioSelf) {
+            if (ioSelf.framesUpdated.load() == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        pair.render.StartThread();
+        pair.render.WaitForFrameDone(pair.gameplay);
+        pair.render.ReleaseNextFrame();
+        EXPECT_LT(ProcessorShareDuring([&] { pair.render.WaitForFrameDone(pair.gameplay); }), 0.3);
+        EXPECT_EQ(pair.render.framesUpdated.load(), 2);
+        QVContext::StopContexts({&pair.gameplay, &pair.render});
+    }
+    {
+        // The frame limiter of a gameplay context at 4 frames a second.
+        QVScriptedTestContext gameplay(QVContext::QV_KIND_GAMEPLAY);
+        gameplay.InitScriptState();
+        gameplay.Run("Options.MaxFramerate = 4");
+        EXPECT_LT(ProcessorShareDuring([&] { RunFrames(gameplay, 1); }), 0.3);
+    }
+}
+
 TEST(QVContextFrame, MessageOfGameplayFrameKIsHandledInRenderFrameKPlusOneOnTheRenderThread)
 {
     LockStepPair pair;
@@ -359,8 +418,7 @@ TEST(QVContextFrame, ContextThreadsCarryTheRandomTraceAndCrashStackHooks)
         ioSelf.SetFrameGo();
     };
     context.StartThread();
-    while (context.framesUpdated.load() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(QVWaitUntil([&] { return context.framesUpdated.load() > 0; }));
     context.StopThread();
     EXPECT_TRUE(ownRandom.load());
     EXPECT_TRUE(crashStack.load());
@@ -373,8 +431,7 @@ TEST(QVContextFrame, ContextThreadsCarryTheRandomTraceAndCrashStackHooks)
     };
     QVSmartReference<Task> task(new Task());
     task->Launch();
-    while (!task->IsFinished())
-        std::this_thread::yield();
+    ASSERT_TRUE(QVWaitUntil([&] { return task->IsFinished(); }));
     EXPECT_TRUE(task->crashStack.load());
 }
 

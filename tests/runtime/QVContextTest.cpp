@@ -77,12 +77,6 @@ public:
     std::thread::id exitThread;
 };
 
-template <typename Done>
-void WaitUntil(Done inDone)
-{
-    while (!inDone())
-        std::this_thread::yield();
-}
 } // namespace
 
 TEST(QVContext, ConstructionGivesTheDocumentedStartingState)
@@ -112,7 +106,7 @@ TEST(QVContext, ThreadFillsItsBlockNamesItselfAndRunsInLockStep)
 
     render.StartThread();
     EXPECT_TRUE(render.HasThread());
-    WaitUntil([&] { return render.IsFrameDone(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return render.IsFrameDone(); }));
     EXPECT_EQ(render.frames.load(), 1);
 
     // The thread waits for the hand-over: a posted message stays in the inbox meanwhile.
@@ -123,7 +117,7 @@ TEST(QVContext, ThreadFillsItsBlockNamesItselfAndRunsInLockStep)
     EXPECT_EQ(render.pings.load(), 0);
 
     render.SetFrameGo();
-    WaitUntil([&] { return render.pings.load() == 1 && render.frames.load() == 2; });
+    ASSERT_TRUE(QVWaitUntil([&] { return render.pings.load() == 1 && render.frames.load() == 2; }));
 
     QVContext::StopContexts({&gameplay, &render, &generation});
     EXPECT_FALSE(render.IsRunning());
@@ -148,12 +142,12 @@ TEST(QVContext, StopReleasesAWaitingThreadAndClearingRunningEndsItsLoop)
 {
     TestContext context;
     context.StartThread();
-    WaitUntil([&] { return context.IsFrameDone(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsFrameDone(); }));
     EXPECT_EQ(context.frames.load(), 1);
 
     // Stop ends the wait for frame go: frames run freely until running is cleared.
     context.RequestStop();
-    WaitUntil([&] { return context.frames.load() >= 3; });
+    ASSERT_TRUE(QVWaitUntil([&] { return context.frames.load() >= 3; }));
     context.StopThread();
     const int frames = context.frames.load();
     EXPECT_FALSE(context.HasThread());
@@ -166,7 +160,7 @@ TEST(QVContext, ClearingRunningAloneEndsAWaitingThreadAfterItsFrame)
 {
     TestContext context;
     context.StartThread();
-    WaitUntil([&] { return context.IsFrameDone(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsFrameDone(); }));
     context.StopThread();
     EXPECT_EQ(context.frames.load(), 1) << "the frame in progress ends and no other starts";
     EXPECT_EQ(context.exitThread, context.updateThread);
@@ -188,7 +182,7 @@ TEST(QVContext, DestructionLogsStopOnlyWhileRunningIsSet)
     {
         TestContext threaded;
         threaded.StartThread();
-        WaitUntil([&] { return threaded.IsFrameDone(); });
+        ASSERT_TRUE(QVWaitUntil([&] { return threaded.IsFrameDone(); }));
     }
     EXPECT_EQ(log.Count("TesterContext Stop"), 3) << "the subclass stops its own thread, under its own name";
 }

@@ -1,4 +1,5 @@
 #include "runtime/QVErrorReporter.h"
+#include "common/QVScopedCurrentPath.h"
 #include "runtime/QVLog.h"
 
 #include "common/QVTestSupport.h"
@@ -20,21 +21,6 @@
 namespace
 {
 const std::string kRule = "----------------------------------------\n";
-
-// Runs the test inside a temporary working folder (crash files go to the working folder).
-// Tests of one process run one after another, so changing the folder is safe here.
-class ScopedWorkingFolder
-{
-public:
-    explicit ScopedWorkingFolder(const std::filesystem::path& inFolder) : mPrevious(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(inFolder);
-    }
-    ~ScopedWorkingFolder() { std::filesystem::current_path(mPrevious); }
-
-private:
-    std::filesystem::path mPrevious;
-};
 
 // The log file's text with CRLF line breaks turned back into "\n" and the time stamps removed.
 std::string WithoutStamps(const std::string& inText)
@@ -368,8 +354,7 @@ TEST_F(QVErrorReporterTest, OtherThreadsWaitWhileABoxIsOpen)
         if (inText.GetStd().find("first") != std::string::npos)
         {
             firstBoxOpen = true;
-            while (!release)
-                std::this_thread::yield();
+            EXPECT_TRUE(QVWaitUntil([&] { return release.load(); }));
             firstBoxOpen = false;
         }
         else if (firstBoxOpen)
@@ -379,8 +364,7 @@ TEST_F(QVErrorReporterTest, OtherThreadsWaitWhileABoxIsOpen)
         return QVReportAnswer::QV_ANSWER_CONTINUE;
     });
     std::thread first([] { QVReportError("QVThreads", 1, QVString("first")); });
-    while (!firstBoxOpen)
-        std::this_thread::yield();
+    EXPECT_TRUE(QVWaitUntil([&] { return firstBoxOpen.load(); }));
     std::atomic<bool> secondDone{false};
     std::thread second([&] {
         QVReportError("QVThreads", 2, QVString("second"));
@@ -403,7 +387,7 @@ TEST_F(QVErrorReporterTest, OkWritesTheCrashFileAfterTheLock)
     if (QVOSIsDebuggerPresent())
         GTEST_SKIP() << "OK breaks into the attached debugger instead";
     QVTempFolder work;
-    ScopedWorkingFolder inside(work.GetPath());
+    QVScopedCurrentPath inside(work.GetPath());
     AnswerWith({QVReportAnswer::QV_ANSWER_ACCEPT, QVReportAnswer::QV_ANSWER_CONTINUE});
     QVReportError("..\\QVDumpSite", 9, QVString("dump me"));
     QVReportError("..\\QVDumpSite", 10, QVString("no dump"));
@@ -423,7 +407,7 @@ TEST_F(QVErrorReporterTest, OkWritesTheCrashFileAfterTheLock)
 TEST_F(QVErrorReporterTest, ReportWithDump)
 {
     QVTempFolder work;
-    ScopedWorkingFolder inside(work.GetPath());
+    QVScopedCurrentPath inside(work.GetPath());
     // Script errors are never silenced: every one shows its box.
     AnswerWith({QVReportAnswer::QV_ANSWER_SILENCE, QVReportAnswer::QV_ANSWER_SILENCE});
     QVScriptError(QVString("attempt to call a nil value"));

@@ -10,6 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 std::string ReadBytes(const std::filesystem::path& inPath)
@@ -328,15 +332,46 @@ TEST(QVTextFileStream, OpensLogicalPathsIgnoringCase)
     EXPECT_TRUE(stream.CheckNextString("QVG"));
 }
 
+// A file the user may not write opens for reading. Root may write any file, so there the
+// read-write open would succeed and the read-only way would never run: as root the check runs
+// in a child process that has given up root for the "nobody" user.
 TEST(QVTextFileStream, ReadOnlyFileStillOpensForReading)
 {
     QVTempFolder folder;
     const std::filesystem::path path = folder.WriteFile("readonly.txt", "9\r\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
-    QVTextFileStream stream;
-    ASSERT_TRUE(stream.Open(path.string(), false, false));
-    EXPECT_EQ(stream.ReadInt(), 9);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    // 0 when the file cannot be written, opens and reads 9; another code says which step failed.
+    const auto check = [&path]() -> int {
+        if (access(path.c_str(), W_OK) == 0)
+            return 10;
+        QVTextFileStream stream;
+        if (!stream.Open(path.string(), false, false))
+            return 11;
+        return stream.ReadInt() == 9 ? 0 : 12;
+    };
+    if (geteuid() != 0)
+    {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    std::filesystem::permissions(folder.GetPath(), perms::owner_all | perms::group_read | perms::group_exec |
+                                                       perms::others_read | perms::others_exec);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        constexpr uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(20);
+        _exit(check());
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: writable, 11: not opened, 12: misread, 20: root not given up";
 }
 
 TEST(QVTextFileStream, CopyFromAppendsTheRestOfTheSource)

@@ -1,4 +1,6 @@
 #include "runtime/QVSmartReference.h"
+
+#include "common/QVTestSupport.h"
 #include "runtime/QVThreadTask.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,8 @@ public:
     void Wait()
     {
         std::unique_lock lock(mLock);
-        mChanged.wait(lock, [this] { return mOpen; });
+        EXPECT_TRUE(mChanged.wait_for(lock, std::chrono::seconds(10), [this] { return mOpen; }))
+            << "the gate was never opened";
     }
 
 private:
@@ -69,13 +72,6 @@ private:
     int mPayload = 0;
 };
 
-// Polls until inDone holds; the owner's frame does the same.
-template <typename Done>
-void WaitUntil(Done inDone)
-{
-    while (!inDone())
-        std::this_thread::yield();
-}
 } // namespace
 
 TEST(QVThreadTask, NeverLaunchedTaskIsNeitherStartedNorFinishedNorAlive)
@@ -94,12 +90,12 @@ TEST(QVThreadTask, FlagsFollowTheBodyFromLaunchToFinish)
     task->Launch();
     EXPECT_TRUE(task->IsStarted());
     EXPECT_EQ(task->GetRunCount(), 1);
-    WaitUntil([&] { return seen.bodyEntered.load(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return seen.bodyEntered.load(); }));
     EXPECT_FALSE(task->IsFinished());
     EXPECT_TRUE(task->IsThreadAlive());
 
     seen.gate.Open();
-    WaitUntil([&] { return task->IsFinished() && !task->IsThreadAlive(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return task->IsFinished() && !task->IsThreadAlive(); }));
     EXPECT_TRUE(task->IsStarted()) << "flags are never cleared";
     EXPECT_EQ(seen.bodies.load(), 1);
     task.Reset();
@@ -112,9 +108,9 @@ TEST(QVThreadTask, RelaunchRunsTheBodyAgainAndCountsIt)
     seen.gate.Open();
     QVSmartReference<GatedTask> task(new GatedTask(seen));
     task->Launch();
-    WaitUntil([&] { return !task->IsThreadAlive(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return !task->IsThreadAlive(); }));
     task->Launch();
-    WaitUntil([&] { return !task->IsThreadAlive(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return !task->IsThreadAlive(); }));
     EXPECT_EQ(task->GetRunCount(), 2);
     EXPECT_EQ(seen.bodies.load(), 2);
     EXPECT_TRUE(task->IsFinished());
@@ -126,11 +122,11 @@ TEST(QVThreadTask, OwnerDroppingItsReferenceMidRunDoesNotFreeTheTaskUnderItsThre
     {
         QVSmartReference<GatedTask> task(new GatedTask(seen));
         task->Launch();
-        WaitUntil([&] { return seen.bodyEntered.load(); });
+        ASSERT_TRUE(QVWaitUntil([&] { return seen.bodyEntered.load(); }));
     }
     EXPECT_FALSE(seen.destroyed.load()) << "the running thread keeps its task";
     seen.gate.Open();
-    WaitUntil([&] { return seen.destroyed.load(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return seen.destroyed.load(); }));
     EXPECT_TRUE(seen.destroyedAfterBody.load());
 }
 
@@ -141,9 +137,9 @@ TEST(QVThreadTask, TaskIsDestroyedOnlyAfterItsBodyReturned)
     seen.gate.Open();
     QVSmartReference<GatedTask> task(new GatedTask(seen));
     task->Launch();
-    WaitUntil([&] { return task->IsFinished(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return task->IsFinished(); }));
     task.Reset();
-    WaitUntil([&] { return seen.destroyed.load(); });
+    ASSERT_TRUE(QVWaitUntil([&] { return seen.destroyed.load(); }));
     EXPECT_TRUE(seen.destroyedAfterBody.load());
     EXPECT_EQ(seen.bodies.load(), 1);
 }

@@ -1,4 +1,5 @@
 #include "shell/QVCrashHandler.h"
+#include "common/QVScopedCurrentPath.h"
 #include "shell/QVMinidump.h"
 
 #include "common/QVTestSupport.h"
@@ -8,6 +9,8 @@
 #include "runtime/QVLog.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <csignal>
 #include <cstdio>
@@ -25,8 +28,10 @@
 
 namespace
 {
-// The faults, each in a function of its own so the crash file's call stack can name it.
-[[gnu::noinline]] int DivideBy(int inDivisor)
+// The faults, each in a function of its own so the crash file's call stack can name it. The
+// division is left to the processor's trap even in UBSan builds, whose check would end the
+// process before the signal the test is about.
+[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] int DivideBy(int inDivisor)
 {
     volatile int dividend = 100;
     return dividend / inDivisor;
@@ -156,8 +161,7 @@ TEST(QVCrashHandler, CrashFileNames)
 TEST(QVCrashHandler, CrashFilesReplaceAndReportFailures)
 {
     QVTempFolder folder;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.GetPath());
+    std::optional<QVScopedCurrentPath> inside(folder.GetPath());
     QVReportRecorder reports;
 
     // A second file under the same title replaces the first.
@@ -174,7 +178,7 @@ TEST(QVCrashHandler, CrashFilesReplaceAndReportFailures)
     // A file that cannot be created is reported, and nothing else happens.
     std::filesystem::create_directory(folder.GetPath() / "TOLVAR DUMP 1060500 - Blocked.mdmp");
     QVCreateMinidump("Blocked", nullptr);
-    std::filesystem::current_path(previous);
+    inside.reset();
     ASSERT_EQ(reports.GetCount(), 1u);
     EXPECT_EQ(reports.GetReports()[0].text.GetStd().rfind("QVCreateMinidump() CreateFile failed. Error: ", 0), 0u)
         << reports.GetReports()[0].text.GetStd();
@@ -271,8 +275,7 @@ TEST(QVCrashHandler, ACrashWhileABoxIsOpenDoesNotWaitForIt)
         });
         std::thread reporter([] { QVReportError("QVBoxOpen", 1, QVString("waiting for a person")); });
         reporter.detach();
-        while (!boxOpen)
-            std::this_thread::yield();
+        QVWaitUntil([&] { return boxOpen.load(); });
         WriteThroughBadPointer(gBadAddress);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;

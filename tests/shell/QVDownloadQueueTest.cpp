@@ -24,20 +24,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-// Waits (polling) until inDone holds; false after half a minute, so a broken time-out fails the
-// test instead of hanging it. The transfers' own stall back-stop is a minute.
-template <typename Done>
-bool WaitFor(Done inDone)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!inDone())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 } // namespace
 
 class QVDownloadQueueTest : public testing::Test
@@ -72,10 +58,10 @@ protected:
     // reported.
     bool RunUntilDone(float inFrameSeconds)
     {
-        return WaitFor([&] {
+        return QVWaitUntil([&] {
             Poll(inFrameSeconds);
             return mQueue.GetCount() == 0;
-        });
+        }, std::chrono::seconds(30));
     }
 
     // "URL|destination|true" for every completion the scripts heard of, in order.
@@ -138,7 +124,7 @@ TEST_F(QVDownloadQueueTest, ADownloadLogsItsStepsAndTellsTheScripts)
     EXPECT_EQ(mQueue.GetProgress(), 0.0f) << "queued, not launched";
     Poll(0.01f);
     ASSERT_TRUE(task->IsStarted());
-    ASSERT_TRUE(WaitFor([&] { return task->IsFinished(); }));
+    ASSERT_TRUE(QVWaitUntil([&] { return task->IsFinished(); }, std::chrono::seconds(30)));
     EXPECT_EQ(mQueue.GetProgress(), 1.0f);
     EXPECT_TRUE(Completions().empty()) << "reported by a poll, on the polling thread";
 
@@ -198,10 +184,10 @@ TEST_F(QVDownloadQueueTest, AStalledDownloadTimesOutAndTheNextOneRuns)
     const auto next = mQueue.Add(nextURL, nextFile);
 
     // No game time passes until the server has sent its first bytes and gone silent.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(QVWaitUntil([&] {
         Poll(0.0f);
         return stalled->GetBytes() > 0;
-    }));
+    }, std::chrono::seconds(30)));
     EXPECT_FALSE(next->IsStarted()) << "one download at a time";
     EXPECT_FLOAT_EQ(mQueue.GetProgress(), 11.0f / 1000000.0f);
     const uint32_t bytes = stalled->GetBytes();

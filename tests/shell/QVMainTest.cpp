@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +44,19 @@ struct QVGameRecord
 };
 
 // A game object that records how the main routine drives it and closes the window (posts
-// WM_DESTROY) during its inQuitAtRun-th frame.
+// WM_DESTROY) during its inQuitAtRun-th frame; with inQuitAtRun 0 its start-up fails.
 class QVRecordingGame : public QVGameInterface
 {
 public:
     QVRecordingGame(QVGameRecord& ioRecord, int inQuitAtRun) : mrRecord(ioRecord), mQuitAtRun(inQuitAtRun) {}
     ~QVRecordingGame() override { mrRecord.calls.push_back("Destroy"); }
 
-    void Init() override { mrRecord.calls.push_back("Init"); }
+    void Init() override
+    {
+        mrRecord.calls.push_back("Init");
+        if (mQuitAtRun == 0)
+            QVReportStartupFailure("no device");
+    }
     void Run() override
     {
         mrRecord.calls.push_back("Run");
@@ -142,9 +149,9 @@ protected:
         QVContextBlock::GetForThread() = QVContextBlock{};
     }
 
-    void RunGame(QVGameRecord& ioRecord, int inQuitAtRun, const QVArray<QVString>& inArguments = QVArray<QVString>())
+    bool RunGame(QVGameRecord& ioRecord, int inQuitAtRun, const QVArray<QVString>& inArguments = QVArray<QVString>())
     {
-        QVRunGame(inArguments, [&ioRecord, inQuitAtRun]() { return new QVRecordingGame(ioRecord, inQuitAtRun); });
+        return QVRunGame(inArguments, [&ioRecord, inQuitAtRun]() { return new QVRecordingGame(ioRecord, inQuitAtRun); });
     }
 
     QVScopedWorkingFolder mFolder;
@@ -157,7 +164,7 @@ protected:
 TEST_F(QVMainTest, FrameLoopRunsUntilQuitAndNoFrameAfterIt)
 {
     QVGameRecord record;
-    RunGame(record, 3);
+    EXPECT_TRUE(RunGame(record, 3));
     const std::vector<std::string> expected = {"Init", "Run", "Run", "Run", "Shutdown", "Destroy"};
     EXPECT_EQ(record.calls, expected);
     EXPECT_EQ(record.timerReads, 4) << "the timer advanced on the quitting pass too";
@@ -239,6 +246,71 @@ TEST_F(QVMainTest, CommandLineHasOneOption)
     RunGame(record, 1, Arguments({"--no_such_option", "--default_video_adapter"}));
     EXPECT_EQ(record.calls.front(), "Init");
     EXPECT_NE(IndexOf(mFolder.ReadLog(), "Command line: \"--no_such_option --default_video_adapter\""), -1);
+}
+
+// The executable's early look at its command line: help and a bad line end the process before
+// anything starts, with the right stream and exit code; anything else lets the game start.
+TEST_F(QVMainTest, CommandLineCheckBeforeStartingAnswersHelpAndBadOptions)
+{
+    const struct
+    {
+        std::initializer_list<const char*> arguments;
+        int answer;
+        const char* help;  // part of what goes to the help stream, or empty
+        const char* error; // part of the one error line, or empty
+    } cases[] = {
+        {{}, QV_RUN_THE_GAME, "", ""},
+        {{"--default_video_adapter"}, QV_RUN_THE_GAME, "", ""},
+        {{"stray"}, QV_RUN_THE_GAME, "", ""},
+        {{"--help"}, QV_EXIT_SUCCESS, "force the game to pick it's own video adapter", ""},
+        {{"--default_video_adapter", "--help"}, QV_EXIT_SUCCESS, "--help", ""},
+        {{"--no_such_option"}, QV_EXIT_BAD_COMMAND_LINE, "", "tolvar: unrecognised option '--no_such_option'"},
+        {{"--default_video_adapter=1"}, QV_EXIT_BAD_COMMAND_LINE, "", "tolvar: "},
+        {{"--help=yes"}, QV_EXIT_BAD_COMMAND_LINE, "", "tolvar: "},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.arguments.size() ? *entry.arguments.begin() : "(none)");
+        std::ostringstream help;
+        std::ostringstream error;
+        QVReportRecorder reports;
+        EXPECT_EQ(QVCheckCommandLine(Arguments(entry.arguments), help, error), entry.answer);
+        EXPECT_EQ(reports.GetCount(), 0u) << "no report box: the process has not started";
+        EXPECT_EQ(QVGetDefaultVideoAdapterFlag(), false) << "the check sets nothing";
+        if (*entry.help)
+        {
+            EXPECT_NE(help.str().find(entry.help), std::string::npos) << help.str();
+            EXPECT_NE(help.str().find("--default_video_adapter"), std::string::npos) << help.str();
+        }
+        else
+            EXPECT_EQ(help.str(), "");
+        if (*entry.error)
+        {
+            EXPECT_EQ(error.str().rfind(entry.error, 0), 0u) << error.str();
+            const std::string text = error.str();
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line: " << text;
+        }
+        else
+            EXPECT_EQ(error.str(), "");
+    }
+}
+
+// A start-up step that fails (here the game's Init) keeps the frame loop from running; the
+// game is still shut down in order, the log ended, and the answer tells the process to fail.
+TEST_F(QVMainTest, FailedStartupRunsNoFrameAndAnswersFailure)
+{
+    QVGameRecord record;
+    EXPECT_FALSE(RunGame(record, 0));
+    const std::vector<std::string> expected = {"Init", "Shutdown", "Destroy"};
+    EXPECT_EQ(record.calls, expected);
+    const std::vector<std::string> lines = mFolder.ReadLog();
+    EXPECT_NE(IndexOf(lines, "START-UP FAILED: no device"), -1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "END LOG");
+
+    // The next run starts afresh.
+    QVGameRecord next;
+    EXPECT_TRUE(RunGame(next, 1));
 }
 
 // While the debug interface wants the keyboard, typed characters never reach the input.

@@ -1,4 +1,5 @@
 #include "shell/QVShellTestSupport.h"
+#include "common/QVScopedCurrentPath.h"
 
 #include "shell/QVSafePath.h"
 
@@ -37,17 +38,16 @@ protected:
     void SetUp() override
     {
         QVShellFolderTest::SetUp();
-        mOldFolder = std::filesystem::current_path();
         std::filesystem::create_directory(mTemp.GetPath() / "Game");
-        std::filesystem::current_path(mTemp.GetPath() / "Game");
+        mInside.emplace(mTemp.GetPath() / "Game");
     }
     void TearDown() override
     {
-        std::filesystem::current_path(mOldFolder);
+        mInside.reset();
         QVShellFolderTest::TearDown();
     }
 
-    std::filesystem::path mOldFolder;
+    std::optional<QVScopedCurrentPath> mInside;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 
 #include <filesystem>
@@ -12,11 +13,7 @@
 class QVScopedWorkingFolder
 {
 public:
-    QVScopedWorkingFolder() : mPrevious(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(mFolder.GetPath());
-    }
-    ~QVScopedWorkingFolder() { std::filesystem::current_path(mPrevious); }
+    QVScopedWorkingFolder() : mInside(mFolder.GetPath()) {}
     QVScopedWorkingFolder(const QVScopedWorkingFolder&) = delete;
     QVScopedWorkingFolder& operator=(const QVScopedWorkingFolder&) = delete;
 
@@ -38,6 +35,7 @@ public:
     }
 
 private:
+    // Made first, removed last: the working folder goes back before the folder goes.
     QVTempFolder mFolder;
-    std::filesystem::path mPrevious;
+    QVScopedCurrentPath mInside;
 };

@@ -328,6 +328,34 @@ int QVOSGetWorkingFolder(std::string& outPath)
     }
 }
 
+int QVOSSetWorkingFolder(const std::string& inPath)
+{
+    return chdir(inPath.c_str()) == 0 ? 0 : errno;
+}
+
+int QVOSGetExecutableFolder(std::string& outPath)
+{
+    std::string buffer(256, '\0');
+    for (;;)
+    {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return errno;
+        // A full buffer may have cut the path: try again with a larger one.
+        if (static_cast<size_t>(length) < buffer.size())
+        {
+            buffer.resize(static_cast<size_t>(length));
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    const size_t slash = buffer.rfind('/');
+    if (slash == std::string::npos)
+        return ENOENT;
+    outPath = slash == 0 ? std::string("/") : buffer.substr(0, slash);
+    return 0;
+}
+
 int QVOSWriteAll(int inDescriptor, const char* inBytes, size_t inCount)
 {
     while (inCount > 0)

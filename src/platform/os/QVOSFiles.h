@@ -60,6 +60,10 @@ int QVOSMoveFile(const std::string& inSource, const std::string& inDestination);
 int QVOSDeleteFile(const std::string& inPath);
 // The working folder as a Linux path.
 int QVOSGetWorkingFolder(std::string& outPath);
+// Makes inPath (a Linux path) the working folder.
+int QVOSSetWorkingFolder(const std::string& inPath);
+// The folder of the running executable (from /proc/self/exe), as a Linux path.
+int QVOSGetExecutableFolder(std::string& outPath);
 
 // Failing on purpose in tests: the hook is asked before each operation with the operation and
 // the resolved path; a non-zero answer is returned as that operation's error. Null removes it.

@@ -68,6 +68,12 @@ void QVOSThread::Sleep(int inMilliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(inMilliseconds));
 }
 
+void QVOSThread::SleepMicroseconds(int64_t inMicroseconds)
+{
+    if (inMicroseconds > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(inMicroseconds));
+}
+
 void QVOSThread::YieldSlice()
 {
     std::this_thread::yield();

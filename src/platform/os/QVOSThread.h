@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ public:
     // The calling thread's name as the system keeps it.
     static std::string GetCurrentName();
     static void Sleep(int inMilliseconds);
+    // Sleeps for about inMicroseconds (the system may wake the thread a little later).
+    static void SleepMicroseconds(int64_t inMicroseconds);
     // Gives up the rest of the calling thread's time slice.
     static void YieldSlice();
 

@@ -3,6 +3,9 @@
 #include "platform/window/QVOSKeyMap.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
 #include <stb/stb_image.h>
 
 #include <deque>
@@ -331,6 +334,12 @@ bool StartVideo()
 {
     if (sState.videoStarted)
         return true;
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's offscreen video loads the EGL library and unloads it at SDL_Quit; memory the
+    // library keeps in its globals then looks leaked to the leak checker. Kept loaded, it stays
+    // reachable. (Address-checked builds only: elsewhere the library goes as SDL wants.)
+    dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         sState.lastError = SDL_GetError();

@@ -1,4 +1,6 @@
 #include "platform/os/QVOSClock.h"
+
+#include "common/QVTestSupport.h"
 #include "platform/os/QVOSThread.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +41,14 @@ TEST(QVOSThread, AliveUntilTheBodyReturnsAndJoinedBeforeItGoes)
     thread.Join(); // nothing to wait for
 
     ASSERT_EQ(thread.Start([&] {
-        while (!release.load())
-            std::this_thread::yield();
+        QVWaitUntil([&] { return release.load(); });
         ++runs;
     }),
               0);
     EXPECT_TRUE(thread.HasThread());
     EXPECT_TRUE(thread.IsAlive());
     release = true;
-    while (thread.IsAlive())
-        std::this_thread::yield();
+    ASSERT_TRUE(QVWaitUntil([&] { return !thread.IsAlive(); }));
     EXPECT_TRUE(thread.HasThread()) << "ended but not yet joined";
     // A second start waits for the first thread before making the next.
     ASSERT_EQ(thread.Start([&] { ++runs; }), 0);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs the headless game on the default content for a few seconds with nothing to do and
+# reports the processor time each of its threads used (from /proc/<pid>/task/*/stat), as a
+# percentage of one processor, and their sum.
+#
+#   bash bench/scripts/idle-cpu.sh [seconds] [run folder]
+#
+# Defaults: 5 seconds, the build's run folder (QV_BUILD_DIR or build/, then run/). The first
+# second after "BEGIN GAME" is left out, so start-up is not counted.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+seconds="${1:-5}"
+run_dir="${2:-${QV_BUILD_DIR:-$root/build}/run}"
+[ -x "$run_dir/tolvar" ] || { echo "no executable in $run_dir (build first)" >&2; exit 1; }
+
+# A private run folder (the game writes its log and user data beside its executable): a copy
+# of the executable with the content linked in.
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    sleep 1
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$run_dir/tolvar" "$work/tolvar"
+for content in Data Scripts Shaders Mods; do
+  [ -e "$run_dir/$content" ] && ln -s "$run_dir/$content" "$work/$content"
+done
+
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
+pid=$!
+
+for _ in $(seq 1 600); do
+  grep -q "BEGIN GAME" "$work/TolvarLog.txt" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { echo "the game ended during start-up:" >&2; cat "$work/output.txt" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q "BEGIN GAME" "$work/TolvarLog.txt" || { echo "the game did not start within 60 s" >&2; exit 1; }
+sleep 1
+
+# utime + stime (fields 14 and 15) of every thread, in clock ticks; the name is field 2, in
+# parentheses (and may hold spaces).
+sample() {
+  for stat in /proc/"$pid"/task/*/stat; do
+    line="$(cat "$stat" 2>/dev/null)" || continue
+    tid="${line%% *}"
+    name="${line#*(}"; name="${name%)*}"
+    rest="${line##*) }"
+    # rest starts at field 3: utime and stime are its 12th and 13th words.
+    set -- $rest
+    echo "$tid ${name// /_} $(( ${12} + ${13} ))"
+  done
+}
+
+start_ns=$(date +%s%N)
+before="$(sample)"
+sleep "$seconds"
+after="$(sample)"
+end_ns=$(date +%s%N)
+
+ticks=$(getconf CLK_TCK)
+awk -v ticks="$ticks" -v elapsed_ns=$((end_ns - start_ns)) -v processors="$(nproc)" '
+  NR == FNR { start[$1] = $3; next }
+  {
+    used = ($3 - ($1 in start ? start[$1] : 0)) / ticks
+    percent = 100 * used / (elapsed_ns / 1e9)
+    total += percent
+    printf "%-8s %-16s %6.1f%%\n", $1, $2, percent
+  }
+  END { printf "total                     %6.1f%% of one processor (%d processors)\n", total, processors }
+' <(echo "$before") <(echo "$after")
+
+kill -TERM "$pid"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || true
+pid=""

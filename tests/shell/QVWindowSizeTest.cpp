@@ -1,0 +1,70 @@
+#include "shell/QVWindowSize.h"
+
+#include "common/QVTestSupport.h"
+#include "runtime/QVContext.h"
+#include "runtime/QVScript.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A context with a Lua state and an "Options" table.
+class QVOptionsContext : public QVContext
+{
+public:
+    QVOptionsContext() : QVContext(QV_KIND_GAMEPLAY) { InitScriptState(); }
+    ~QVOptionsContext() override { StopThread(); }
+    void Update() override {}
+    bool HandleMessage(QVMessage* inMessage) override { return QVContext::HandleMessage(inMessage); }
+    void SetOptions(const std::string& inAssignments) { GetScript()->RunString(inAssignments.c_str()); }
+};
+} // namespace
+
+// A real size is taken as it is; both absent or both 0 mean the screen's size without a report;
+// anything else that is no positive number is reported and the screen's size is used.
+TEST(QVWindowSize, OptionsThatAreNoWindowSizeFallBackToTheDefaultWithAReport)
+{
+    const QVVector screen = QVGetScreenSize();
+    const QVWindowSize fallback{static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+    const struct
+    {
+        const char* options;
+        QVWindowSize expected;
+        const char* report; // part of the report, or empty
+    } cases[] = {
+        {"Options.ResolutionWidth = 1280; Options.ResolutionHeight = 720", {1280, 720}, ""},
+        {"Options.ResolutionWidth = 640.4; Options.ResolutionHeight = 480", {640, 480}, ""},
+        {"", fallback, ""},
+        {"Options.ResolutionWidth = 0; Options.ResolutionHeight = 0", fallback, ""},
+        {"Options.ResolutionWidth = 0; Options.ResolutionHeight = 720", fallback, "ResolutionWidth (0.000000)"},
+        {"Options.ResolutionWidth = 1280", fallback, "ResolutionHeight (absent)"},
+        {"Options.ResolutionWidth = -1280; Options.ResolutionHeight = 720", fallback, "(-1280.000000)"},
+        {"Options.ResolutionWidth = 1280; Options.ResolutionHeight = -1", fallback, "(-1.000000)"},
+        {"Options.ResolutionWidth = 0.2; Options.ResolutionHeight = 720", fallback, "(0.200000)"},
+        {"Options.ResolutionWidth = 'wide'; Options.ResolutionHeight = 720", fallback, "(\"wide\")"},
+        {"Options.ResolutionWidth = {}; Options.ResolutionHeight = 720", fallback, "a value of type Table"},
+        {"Options.ResolutionWidth = 1280; Options.ResolutionHeight = 0/0", fallback, "ResolutionHeight ("},
+        {"Options.ResolutionWidth = 1280; Options.ResolutionHeight = 1/0", fallback, "ResolutionHeight ("},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.options);
+        QVOptionsContext context;
+        context.SetOptions(entry.options);
+        QVReportRecorder reports;
+        const QVWindowSize size = QVReadWindowSizeOptions(context);
+        EXPECT_EQ(size.mWidth, entry.expected.mWidth);
+        EXPECT_EQ(size.mHeight, entry.expected.mHeight);
+        if (!*entry.report)
+        {
+            EXPECT_EQ(reports.GetCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(reports.GetCount(), 1u);
+        EXPECT_TRUE(reports.Contains(entry.report)) << reports.GetReports()[0].text.c_str();
+        EXPECT_TRUE(reports.Contains("are not a window size; the default size ")) << reports.GetReports()[0].text.c_str();
+    }
+}
