@@ -143,4 +143,18 @@ void QVContentManager::Cleanup()
         mInteriorBounds.clear();
     }
     mModFiles.ClearModFiles();
+    {
+        QVScopedLock lock(mPhysicsModelLock);
+        mPhysicsMeshModels.clear();
+        mPhysicsConvexModels.clear();
+        mPhysicsRagdollModels.clear();
+    }
+    {
+        QVScopedLock lock(mModelLock);
+        mModels.clear();
+    }
+    {
+        QVScopedLock lock(mEntityTypeLock);
+        mEntityTypes.clear();
+    }
 }
