@@ -6,8 +6,9 @@
 #include "render/geometry/QVModelLoadScope.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/QVErrorReporter.h"
-#include "runtime/QVFileStream.h"
 #include "runtime/QVStream.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -16,14 +17,23 @@ constexpr int64_t QV_MIN_LINE_BYTES = 2;
 // Lines per vertex: the label and eight floats (a ninth from version 1).
 constexpr int64_t QV_MIN_VERTEX_LINES = 9;
 
-// Whether a count of records of inLines lines each can fit in the stream's file: counts beyond
-// it are damage, refused before anything is read or reserved. Streams without a size (not
-// files) pass; every read below stops at the end of the stream all the same.
-bool FitsInStream(QVStream& ioStream, int64_t inCount, int64_t inLines)
+// Records reserved ahead at most when the file's size is not known; the arrays grow past it.
+constexpr int32_t QV_UNKNOWN_SIZE_RESERVE = 65536;
+
+// Whether a count of records of inLines lines each can fit in the model file being read:
+// counts beyond it are damage, refused before anything is read or reserved. Outside a model
+// read the size is unknown and every count passes; the reads stop at the end of the stream
+// all the same.
+bool FitsInFile(int64_t inCount, int64_t inLines)
 {
-    if (!dynamic_cast<QVFileStream*>(&ioStream))
-        return true;
-    return inCount * inLines * QV_MIN_LINE_BYTES <= static_cast<int64_t>(ioStream.GetSize());
+    const int64_t size = QVModelLoadScope::GetFileSize();
+    return size < 0 || inCount * inLines * QV_MIN_LINE_BYTES <= size;
+}
+
+int32_t ReserveFor(int32_t inCount)
+{
+    const int32_t limit = QVModelLoadScope::GetFileSize() < 0 ? QV_UNKNOWN_SIZE_RESERVE : inCount;
+    return std::max(1, std::min(inCount, limit));
 }
 
 bool Refuse(QVStream& ioStream, const QVString& inWhat)
@@ -48,10 +58,10 @@ bool QVGeometry::LoadMesh(QVStream& ioStream)
     mpData = nullptr;
     const int32_t version = ioStream.GetDataVersion();
     const int32_t vertexCount = ioStream.ReadInt();
-    if (vertexCount < 0 || !FitsInStream(ioStream, vertexCount, QV_MIN_VERTEX_LINES))
+    if (vertexCount < 0 || !FitsInFile(vertexCount, QV_MIN_VERTEX_LINES))
         return Refuse(ioStream, QVString("vertex count ") + vertexCount + " does not fit the file");
     QVArray<QVVertex>& vertices = data->GetVertices();
-    vertices.SetCapacity(vertexCount > 0 ? vertexCount : 1);
+    vertices.SetCapacity(ReserveFor(vertexCount));
     for (int32_t i = 0; i < vertexCount; ++i)
     {
         ioStream.ReadString();
@@ -74,10 +84,10 @@ bool QVGeometry::LoadMesh(QVStream& ioStream)
     if (!ioStream.CheckNextString("INDICES"))
         return Refuse(ioStream, "no INDICES section");
     const int32_t indexCount = ioStream.ReadInt();
-    if (indexCount < 0 || indexCount % 3 != 0 || !FitsInStream(ioStream, indexCount, 1))
+    if (indexCount < 0 || indexCount % 3 != 0 || !FitsInFile(indexCount, 1))
         return Refuse(ioStream, QVString("index count ") + indexCount + " is not whole triangles within the file");
     QVArray<int32_t>& indices = data->GetIndices();
-    indices.SetCapacity(indexCount > 0 ? indexCount : 1);
+    indices.SetCapacity(ReserveFor(indexCount));
     for (int32_t i = 0; i < indexCount; ++i)
     {
         const int32_t index = ioStream.ReadInt();

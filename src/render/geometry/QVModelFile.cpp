@@ -2,11 +2,19 @@
 
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVModelLoadScope.h"
+#include "runtime/QVBinaryFileStream.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVTextFileStream.h"
 
 QVSmartReference<QVObject> QVLoadModelFile(const QVString& inPath)
 {
+    // The file's size bounds every count read from it.
+    int64_t fileSize = -1;
+    {
+        QVSmartReference<QVBinaryFileStream> sizer(new QVBinaryFileStream());
+        if (sizer->Open(inPath, true, false))
+            fileSize = sizer->GetSize();
+    }
     QVSmartReference<QVTextFileStream> stream(new QVTextFileStream());
     if (!stream->Open(inPath, false, false))
         return nullptr;
@@ -18,6 +26,7 @@ QVSmartReference<QVObject> QVLoadModelFile(const QVString& inPath)
     stream->SetDataVersion(stream->ReadInt());
 
     QVModelLoadScope scope;
+    scope.SetFileSize(fileSize);
     QVSmartReference<QVObject> object = QVObjectCodec::Get().LoadObject(*stream);
     if (object)
         object->Load(*stream);

@@ -25,3 +25,8 @@ void QVModelLoadScope::NoteDamage()
     if (tInnermost)
         ++tInnermost->mDamageCount;
 }
+
+int64_t QVModelLoadScope::GetFileSize()
+{
+    return tInnermost ? tInnermost->mFileSize : -1;
+}
