@@ -229,3 +229,39 @@ TEST_F(QVContentManagerModelsTest, PalettesRecolourLoadedModelsThroughTheRenderO
     EXPECT_EQ(base->GetEntry(0).mDiffuse, QVVector(0, 0, 0));
     QVPalette::SetMaterialOps(nullptr);
 }
+
+TEST_F(QVContentManagerModelsTest, TheDefaultEntityTypesFindTheirModels)
+{
+    const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+    std::filesystem::copy(content / "Data" / "Models", mFolder.GetPath() / "Data" / "Models",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(mScript.RunFile((content / "Scripts" / "DataGameplay" / "QVEntityTypes.lua").string().c_str()));
+    const QVScriptVar types = Eval("QVMakeEntityTypes()");
+    ASSERT_TRUE(types.IsTable());
+    int count = 0;
+    for (int32_t i = 1; types.GetTableValue(i).IsTable(); ++i, ++count)
+    {
+        const QVScriptVar type = types.GetTableValue(i);
+        mpManager->RegisterEntityType(type);
+        const QVEnum name = type.GetEnum("ClassName", QVEnum());
+        SCOPED_TRACE(name.GetString().GetStd());
+        EXPECT_FALSE(mpManager->GetEntityTypeBounds(name).IsEmpty());
+    }
+    EXPECT_GE(count, 5);
+    EXPECT_TRUE(mpManager->IsDoorEntityType(QVEnum("QVAirlockDoor")));
+    EXPECT_TRUE(mReports.GetReports().empty());
+
+    // The model settings name models that load, and the lamp's globe exists.
+    ASSERT_TRUE(mScript.RunFile((content / "Scripts" / "DataGameplay" / "QVModels.lua").string().c_str()));
+    const QVScriptVar settings = Eval("QVMakeModelSettings()");
+    for (int32_t i = 1; settings.GetTableValue(i).IsTable(); ++i)
+    {
+        const QVScriptVar setting = settings.GetTableValue(i);
+        mpManager->PreloadModel(setting.GetString("Model", ""), setting.GetTableValue("Options"));
+    }
+    EXPECT_TRUE(mReports.GetReports().empty());
+    QVSmartReference<QVRefObject> lamp = mpManager->GetModel("Lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_FALSE(Geometry(lamp)->GetMaterial()->IsUnlit());
+    EXPECT_TRUE(static_cast<QVObject*>(Geometry(lamp))->GetChild(0)->GetMaterial()->IsUnlit());
+}
