@@ -1,5 +1,6 @@
 #include "game/QVGameplayContext.h"
 #include "planets/QVGenerationContext.h"
+#include "render/QVRenderContentOps.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
@@ -13,6 +14,10 @@
 // line of the start-up routine, which runs the game until its window is closed.
 int main(int argc, char** argv)
 {
+    // The content data reaches geometry, materials and model files through the render side's
+    // operations; they are in place before any context starts.
+    QVRenderContentOps::Install();
+
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(QVString(argv[i]));

@@ -299,9 +299,22 @@ QVSmartReference<QVObject> QVGeometry::ClonePhysics(QVEnum inKind, const QVVecto
         QV_REPORT_ERROR("ClonePhysics unrecognized enum type: " + inKind.GetString());
         return nullptr;
     }
-    // Until the physics objects exist the variant is the node mirror of the tree (names,
-    // transforms, spheres), which is what the variant caches hold.
-    return QVObject::ClonePhysics(inKind, inScale);
+    // Until the physics bodies and shapes exist the variant is a plain node with the geometry's
+    // name and placement (the scale goes to the shape builders); the caches hold it as data.
+    (void)inScale;
+    QVSmartReference<QVObject> mirror(new QVObject());
+    mirror->SetName(GetName());
+    mirror->SetLocalTransform(mLocalTransform);
+    mirror->SetWorldTransform(mWorldTransform);
+    mirror->SetBounds(mBounds);
+    // Children are built at their own scale: the scale applies to this node's shape only.
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        QVSmartReference<QVObject> child = mChildren[i]->ClonePhysics(inKind, QVVector(1, 1, 1));
+        if (child)
+            child->SetParent(mirror.Get());
+    }
+    return mirror;
 }
 
 void QVGeometry::CollectGeometries(QVArray<QVGeometry*>& ioGeometries)
