@@ -147,4 +147,18 @@ void QVContentManager::Cleanup()
         mInteriorBounds.clear();
     }
     mModFiles.ClearModFiles();
+    {
+        QVScopedLock lock(mPhysicsModelLock);
+        mPhysicsMeshModels.clear();
+        mPhysicsConvexModels.clear();
+        mPhysicsRagdollModels.clear();
+    }
+    {
+        QVScopedLock lock(mModelLock);
+        mModels.clear();
+    }
+    {
+        QVScopedLock lock(mEntityTypeLock);
+        mEntityTypes.clear();
+    }
 }

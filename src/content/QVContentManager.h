@@ -9,6 +9,7 @@
 #include "content/QVDataRegistrar.h"
 #include "content/QVDataValuesAnim.h"
 #include "content/QVDataWallPattern.h"
+#include "content/QVEntityTypeInfo.h"
 #include "content/QVFontRegistry.h"
 #include "content/QVInteriorLight.h"
 #include "content/QVInteriorTileset.h"
@@ -26,9 +27,12 @@
 #include "runtime/QVWString.h"
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 class QVAssetReloadHandler;
+class QVContentModelOps;
 class QVContentObjectOps;
 class QVInteriorBoundsFactory;
 class QVScript;
@@ -77,6 +81,7 @@ public:
     void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mpTerrainGeometryFactory = inFactory; }
     void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mpInteriorBoundsFactory = inFactory; }
     void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
+    void SetModelOps(QVContentModelOps* inOps) { mpModelOps = inOps; }
 
     // --- data-script store (gameplay thread) ---
     // Loads a whole editor data table: every record table of the numbered categories 2 to 11
@@ -273,6 +278,52 @@ public:
     void ReturnTerrainGeometry(QVRefObject* inGeometry);
     int32_t GetPooledTerrainGeometryCount() const;
 
+    // --- models (model lock) ---
+    // The name a model is registered under: ".qvm" appended unless the text after the last '.'
+    // is exactly "qvm".
+    static QVString CompleteModelName(const QVString& inName);
+    // A clone of the model's master copy, loaded first from the models folder (or the mod
+    // file that replaces it) when needed; null when the file cannot be loaded. A failed load
+    // leaves the entry empty, so the next call tries the file again.
+    QVSmartReference<QVRefObject> GetModel(const QVString& inName);
+    // Registers the object as the master copy under the name exactly as passed.
+    void StoreModel(const QVString& inName, QVRefObject* inObject);
+    // Drops the master copy of a completed name (a changed file is loaded again).
+    void DropModel(const QVString& inName);
+    bool HasModel(const QVString& inName) const;
+    // The script function System.PreloadModel: loads the model and applies the material
+    // options of the table (Unlit, Glow, GlowAdd, AnimatedCircle, BacksideColor, SubObject) to
+    // its master copy, so shared materials carry them into every clone.
+    void PreloadModel(const QVString& inName, const QVScriptVar& inOptions);
+    // The script function System.MakeModelMirror: registers a copy mirrored on "X" or "Y" as
+    // "MirrorX:" / "MirrorY:" + name and returns that name (the name itself after a report for
+    // any other axis). The copy is registered under the completed name, so GetModel finds it.
+    QVString MakeModelMirror(const QVString& inName, const QVString& inAxis);
+
+    // --- physics variants (physics-model lock, then the model lock inside GetModel) ---
+    // A clone of the cached variant whose scale is within 0.01 of the asked one (the last such
+    // in ascending order), made and cached first when there is none.
+    QVSmartReference<QVRefObject> GetPhysicsMeshModel(const QVString& inName, float inScale);
+    QVSmartReference<QVRefObject> GetPhysicsConvexModel(const QVString& inName, float inScale);
+    QVSmartReference<QVRefObject> GetPhysicsRagdollModel(const QVString& inName);
+
+    // --- entity types (entity-type lock, then the model lock inside GetModel) ---
+    // The script function Interior.RegisterEntityType.
+    void RegisterEntityType(const QVScriptVar& inTable);
+    void RemoveEntityType(QVEnum inName);
+    bool HasEntityType(QVEnum inName) const;
+    // These find or create: a name never registered answers from a new record and stays
+    // registered with it.
+    QVScriptVar GetEntityTypeTable(QVEnum inName);
+    QVAABB GetEntityTypeBounds(QVEnum inName);
+    bool IsDoorEntityType(QVEnum inName);
+    int32_t GetEntityTypeDoorSize(QVEnum inName);
+    QVEnum GetEntityTypeGeneration(QVEnum inName);
+    // The script function Interior.GetObjectTypes: a new table in inScript's state (or the
+    // current context's) holding the set class tables under 1, 2, 3 ... in registry order.
+    QVScriptVar GetObjectTypes(QVScript& ioScript) const;
+    QVScriptVar GetObjectTypes() const;
+
     // --- life ---
     // Shut-down, after the contexts stopped and before they are destroyed: logs "Cleanup
     // Content Manager" and empties the registries that hold content objects and script values,
@@ -349,7 +400,22 @@ private:
     // Mod lock for the files (inside the map); the mod folders have no lock.
     QVModFileMap mModFiles;
 
+    // Physics-variant list of one model: (scale, variant) sorted by ascending scale.
+    using PhysicsVariants = QVArray<std::pair<float, QVSmartReference<QVRefObject>>>;
+    QVSmartReference<QVRefObject> GetScaledPhysicsModel(std::unordered_map<QVString, PhysicsVariants>& ioVariants,
+                                                        const QVString& inName, float inScale, QVEnum inKind);
+
+    // Model lock: completed name -> master copy (null after a failed load).
+    std::unordered_map<QVString, QVSmartReference<QVRefObject>> mModels;
+    // Physics-model lock.
+    std::unordered_map<QVString, PhysicsVariants> mPhysicsMeshModels;
+    std::unordered_map<QVString, PhysicsVariants> mPhysicsConvexModels;
+    std::unordered_map<QVString, QVSmartReference<QVRefObject>> mPhysicsRagdollModels;
+    // Entity-type lock; ordered by name so GetObjectTypes lists them in a fixed order.
+    std::map<QVString, QVEntityTypeInfo> mEntityTypes;
+
     QVContentObjectOps* mpObjectOps = nullptr;
+    QVContentModelOps* mpModelOps = nullptr;
     QVTerrainGeometryFactory* mpTerrainGeometryFactory = nullptr;
     QVInteriorBoundsFactory* mpInteriorBoundsFactory = nullptr;
     QVAssetReloadHandler* mpAssetReloadHandler = nullptr;
@@ -373,4 +439,7 @@ private:
     mutable QVMutex mReferenceCountLock;
     mutable QVMutex mTextureLock;
     mutable QVMutex mShaderCacheLock;
+    mutable QVMutex mModelLock;
+    mutable QVMutex mPhysicsModelLock;
+    mutable QVMutex mEntityTypeLock;
 };

@@ -1,4 +1,5 @@
 #include "game/QVGame.h"
+#include "render/QVRenderContentOps.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
 #include "scriptapi/QVScriptAPI.h"
@@ -11,6 +12,10 @@
 // a command line that does not parse end the process before anything starts.
 int main(int argc, char** argv)
 {
+    // The content data reaches geometry, materials and model files through the render side's
+    // operations; they are in place before any context starts.
+    QVRenderContentOps::Install();
+
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(QVString(argv[i]));

@@ -1,0 +1,80 @@
+#include "render/lights/QVLight.h"
+
+#include "render/lights/QVLightSceneHooks.h"
+#include "runtime/QVErrorReporter.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<QVLightSceneHooks*> gSceneHooks{nullptr};
+}
+
+void QVLight::SetSceneHooks(QVLightSceneHooks* inHooks)
+{
+    gSceneHooks.store(inHooks, std::memory_order_release);
+}
+
+int32_t QVLight::GetLightType(const QVString& inName)
+{
+    static const char* const kNames[] = {"AMBIENT", "DIRECTION", "POINT", "STAR", "SPOT"};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        if (inName == kNames[i])
+            return i;
+    }
+    QV_REPORT_ERROR("QVLight::GetLightType() Cannot find unrecognized type: " + inName);
+    return QV_LIGHT_UNKNOWN;
+}
+
+void QVLight::CopyFrom(const QVLight& inOther)
+{
+    QVObject::CopyFrom(inOther);
+    mType = inOther.mType;
+    mColor = inOther.mColor;
+    mRange = inOther.mRange;
+    mRoomID = QVID::None();
+}
+
+QVSmartReference<QVObject> QVLight::Clone() const
+{
+    QVSmartReference<QVLight> copy(new QVLight());
+    copy->CopyFrom(*this);
+    return QVSmartReference<QVObject>(copy.Get());
+}
+
+void QVLight::UpdateBounds()
+{
+    const QVPreciseVector& centre = GetWorldTranslate();
+    const bool infinite = mType == QV_LIGHT_AMBIENT || mType == QV_LIGHT_DIRECTION;
+    mLightSphere = QVBoundingSphere(centre, infinite ? static_cast<double>(FLT_MAX) : mRange);
+    mBounds = QVBoundingSphere(centre, 0.1);
+    QVObject::UpdateBounds();
+}
+
+void QVLight::OnAddedToSceneView(QVSceneView* inSceneView)
+{
+    mIndex = -1;
+    if (inSceneView)
+    {
+        if (QVLightSceneHooks* hooks = gSceneHooks.load(std::memory_order_acquire))
+        {
+            const QVID room = hooks->GetHolderViewID(this);
+            if (room != QVID::None())
+                mRoomID = room;
+            hooks->RegisterLight(inSceneView, this);
+        }
+    }
+    QVObject::OnAddedToSceneView(inSceneView);
+}
+
+void QVLight::OnRemovedFromSceneView(QVSceneView* inSceneView)
+{
+    if (inSceneView)
+    {
+        if (QVLightSceneHooks* hooks = gSceneHooks.load(std::memory_order_acquire))
+            hooks->UnregisterLight(inSceneView, this);
+        mRoomID = QVID::None();
+    }
+    QVObject::OnRemovedFromSceneView(inSceneView);
+}
