@@ -190,3 +190,27 @@ TEST_F(QVRendererShadersTest, VertexLayoutIsTheEngineVertex)
         EXPECT_EQ(elements[i].InputSlotClass, 0u);
     }
 }
+
+// Below feature level 11_0 shaders are asked for with the models "vs" and "ps".
+TEST_F(QVRendererShadersTest, FeatureLevel10_1AsksForShortModels)
+{
+    mpRenderer.reset();
+    SetOption("ForceDXFeatureLevel", "'10_1'");
+    mpRenderer = std::make_unique<QVRenderer>(mRender.get());
+    mpRenderer->CreateDevice();
+    ASSERT_TRUE(mpRenderer->HasDevice());
+    ASSERT_LT(mpRenderer->GetFeatureLevel(), QV_FEATURE_LEVEL_11_0);
+    QVGpuPtr<QVGpuVertexShader> vertexShader;
+    QVGpuPtr<QVGpuPixelShader> pixelShader;
+    mpRenderer->CreateVertexShader(vertexShader, "TolvarCopy.fx", "VS_COPY", {}, "Copy");
+    mpRenderer->CreatePixelShader(pixelShader, "TolvarCopy.fx", "PS", {}, "Copy");
+    EXPECT_TRUE(vertexShader);
+    EXPECT_TRUE(pixelShader);
+    EXPECT_TRUE(ReportTexts().empty()) << testing::PrintToString(ReportTexts());
+    const std::vector<std::string> texts = mLog.GetTexts();
+    const auto logged = [&](const std::string& inText)
+    { return std::find(texts.begin(), texts.end(), inText) != texts.end(); };
+    EXPECT_TRUE(logged("Shader Compilation Successful: Shaders\\TolvarCopy.fx : TolvarCopy-vs-VS_COPY.qvs"))
+        << testing::PrintToString(texts);
+    EXPECT_TRUE(logged("Shader Compilation Successful: Shaders\\TolvarCopy.fx : TolvarCopy-ps-PS.qvs"));
+}
