@@ -20,9 +20,11 @@ public:
     // terrain, heightfield and interior-generator code.
     virtual void ResetStatics() {}
     // The process-wide shader compiler: created after the localization, deleted after the
-    // render context's last message processing and before the render context itself.
-    virtual void CreateShaderCompiler() {}
-    virtual void DeleteShaderCompiler() {}
+    // render context's last message processing and before the render context itself. By
+    // default the engine's compiler, installed as the process's instance; a compiler installed
+    // before is kept and is not deleted here.
+    virtual void CreateShaderCompiler();
+    virtual void DeleteShaderCompiler();
     // The debug interface: set up for the window (its font atlas sent to the render context),
     // one frame around each gameplay frame, shut down first at shut-down.
     virtual void InitDebugInterface(void* inWindow) { (void)inWindow; }
@@ -49,4 +51,8 @@ public:
     // heightfield pools, the entity tables, the terrain and physics objects, the terrain node
     // pool), in that order, between the engine's own pools.
     virtual void StaticCleanups() {}
+
+private:
+    // The compiler CreateShaderCompiler made, which DeleteShaderCompiler deletes.
+    class QVShaderCompiler* mpOwnedCompiler = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "render/QVRenderer.h"
 
 #include "platform/window/QVOSWindow.h"
+#include "render/shaders/QVShaderTranslatorBridge.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVEnum.h"
@@ -229,6 +230,9 @@ void QVRenderer::CreateDevice()
         levels[0] = forced == "11" ? QV_FEATURE_LEVEL_11_0 : forced == "10_1" ? QV_FEATURE_LEVEL_10_1 : QV_FEATURE_LEVEL_10_0;
         levelCount = 1;
     }
+
+    // Shader objects are made from the compiler's SPIR-V programs through the shader layer.
+    QVInstallShaderTranslator();
 
     uint32_t level = 0;
     QVResult result = QVGpuCreateDevice(mpAdapter.Get(), mpAdapter ? QV_DRIVER_TYPE_UNKNOWN : QV_DRIVER_TYPE_HARDWARE,

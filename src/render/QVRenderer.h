@@ -6,6 +6,7 @@
 #include "platform/gpu/QVGpuSwapChain.h"
 #include "render/QVTexelGrid.h"
 #include "render/QVTexture.h"
+#include "render/shaders/QVShaderDefine.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVSmartReference.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 class QVContext;
+class QVShaderBlob;
 
 // The device layer of the render context: it chooses the adapter, creates the device at the
 // highest allowed feature level, associates it with the game window, creates the swap chain
@@ -60,6 +62,22 @@ public:
     static void GetVideoAdapterNames(QVArray<QVString>& outNames);
     void SetAdapter(QVGpuAdapter* inAdapter);
     QVArray<QVSmartReference<QVRefObject>>& GetPasses() { return mPasses; }
+
+    // --- shaders (from the process's shader compiler; each failure is reported and leaves the
+    // out reference null) ---
+    // Model "vs_5_0" at feature level 11_0 and above, else "vs". With outLayout, the engine's
+    // vertex input layout is made for the shader's program too (even when the shader failed).
+    void CreateVertexShader(QVGpuPtr<QVGpuVertexShader>& outShader, const QVString& inEffectFile,
+                            const QVString& inEntryPoint, const QVArray<QVShaderDefine>& inDefines,
+                            const QVString& inName, QVGpuPtr<QVGpuInputLayout>* outLayout = nullptr);
+    // Model "ps_5_0" at feature level 11_0 and above, else "ps".
+    void CreatePixelShader(QVGpuPtr<QVGpuPixelShader>& outShader, const QVString& inEffectFile,
+                           const QVString& inEntryPoint, const QVArray<QVShaderDefine>& inDefines,
+                           const QVString& inName);
+    QVResult CreateInputLayout(const QVGpuInputElementDesc* inElements, uint32_t inCount, const QVShaderBlob& inBlob,
+                               QVGpuPtr<QVGpuInputLayout>& outLayout, const QVString& inName);
+    // The four elements of the engine's 56-byte vertex: POSITION, NORMAL, TEXCOORD0, TEXCOORD1.
+    static const QVGpuInputElementDesc* GetVertexLayout(uint32_t& outCount);
 
     // --- states (the default samplers are made by CreateDevice) ---
     virtual void CreateDefaultSamplers();

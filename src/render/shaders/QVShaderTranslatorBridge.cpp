@@ -2,8 +2,6 @@
 
 #include "platform/shader/QVShaderTranslate.h"
 
-#if __has_include("platform/gpu/QVGpuShader.h")
-
 #include "platform/gpu/QVGpuShader.h"
 
 namespace
@@ -49,11 +47,3 @@ void QVInstallShaderTranslator()
     QVShaderSetInputLocationFunction(&QVGpuGetSemanticLocation);
     QVGpuSetShaderTranslator(&Translate);
 }
-
-#else
-
-void QVInstallShaderTranslator()
-{
-}
-
-#endif
