@@ -1,0 +1,21 @@
+#pragma once
+
+#include "entities/QVObject.h"
+#include "render/views/QVCameraData.h"
+
+// The render-side camera: a node carrying one camera block whose two matrix sets follow the
+// node's world transform. Render thread only.
+class QVCamera : public QVObject
+{
+public:
+    QVCamera();
+
+    // The node's world transform, then both matrix sets rebuilt from it.
+    void UpdateWorldTransform() override;
+
+    QVCameraData& GetData() { return mData; }
+    const QVCameraData& GetData() const { return mData; }
+
+private:
+    QVCameraData mData;
+};
