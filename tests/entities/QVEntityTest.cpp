@@ -3,6 +3,8 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "runtime/QVContext.h"
+#include "runtime/QVContextBlock.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
@@ -253,6 +255,55 @@ TEST_F(QVEntityTest, EntityFromLuaClassReachesRenderInboxInOrder)
     EXPECT_EQ(mHost.Types(), (std::vector<std::string>{"MESSAGE_DETACH_ENTITY_OBJECT_ID", "MESSAGE_REMOVE_ENTITY"}));
     EXPECT_FALSE(crate->GetObject3DID().IsValid());
     EXPECT_FALSE(crate->GetRenderParentID().IsValid());
+}
+
+// A render context that records the types of the messages it handles.
+class RecordingRenderContext : public QVContext
+{
+public:
+    RecordingRenderContext() : QVContext(QV_KIND_RENDER) {}
+    void Update() override {}
+    bool HandleMessage(QVMessage* inMessage) override
+    {
+        types.emplace_back(inMessage->GetType().GetString().c_str());
+        return true;
+    }
+    std::vector<std::string> types;
+};
+
+class PlainGameplayContext : public QVContext
+{
+public:
+    PlainGameplayContext() : QVContext(QV_KIND_GAMEPLAY) {}
+    void Update() override {}
+    bool HandleMessage(QVMessage*) override { return true; }
+};
+
+// Without a host of its own the entity posts to the render context of the thread's block.
+TEST_F(QVEntityTest, DefaultHostPostsToTheRenderContextInbox)
+{
+    QVEntityHost::Install(nullptr);
+    PlainGameplayContext gameplay;
+    RecordingRenderContext render;
+    gameplay.SetContexts(&gameplay, &render, nullptr);
+    render.SetContexts(&gameplay, &render, nullptr);
+    const QVContextBlock saved = QVContextBlock::GetForThread();
+    QVContextBlock::GetForThread() = QVContextBlock{&gameplay, &gameplay, &render, nullptr};
+
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* crate = Make("Path = 'Box', Animation = 'Spin'");
+    crate->SetParent(world);
+    mScene.reference = world;
+    mScene.AddEntity(*world);
+    render.ProcessMessages();
+    QVContextBlock::GetForThread() = saved;
+
+    const std::vector<std::string> expected = {
+        "QV_MSG_ADD_ENTITY",           "MESSAGE_SET_ENTITY_TRANSFORM", // the world
+        "QV_MSG_ADD_ENTITY",           "MESSAGE_ATTACH_ENTITY",        // the crate
+        "MESSAGE_SET_ENTITY_TRANSFORM", "MESSAGE_ATTACH_ENTITY_OBJECT", "QV_MESSAGE_PLAY_ANIMATION"};
+    ASSERT_GE(render.types.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(render.types.begin(), render.types.begin() + 7), expected);
 }
 
 TEST_F(QVEntityTest, RenderIDIsAttachedInsteadOfAnObject)

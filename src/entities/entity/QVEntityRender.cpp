@@ -202,12 +202,11 @@ void QVEntity::UpdateRenderParent()
         mRenderParentID = QVID::None();
         return;
     }
+    // The render view hangs under the nearest entity above; rooms of interiors choose their
+    // own parents once interiors exist.
     QVEntity* candidate = GetParentEntity();
-    if (!candidate || candidate != GetParent())
-    {
-        if (!candidate)
-            return;
-    }
+    if (!candidate)
+        return;
     const QVID newParent = candidate->mpScene == mpScene ? candidate->mID : QVID::None();
     if (newParent == mRenderParentID)
         return;
