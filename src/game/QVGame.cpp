@@ -46,6 +46,7 @@ QVGame::QVGame(uint32_t inProcessorCount)
     QVLog::Write("Number of Cores: ", static_cast<int>(inProcessorCount));
     // Three processors are not enough for a render thread beside the main and generation ones.
     mMultithreaded = inProcessorCount > 3;
+    InstallEntityConstructors();
 }
 
 QVGame::~QVGame()

@@ -79,6 +79,9 @@ public:
     static EntityKind GetEntityKind(const QVScriptVar& inClassTable);
     // Installs the constructor of one entity class (the entity code does, at its start).
     static void SetEntityConstructor(EntityKind inKind, EntityConstructor inConstructor);
+    // Installs the constructors of the entity classes built so far (the plain entity), each
+    // handing the new entity its script table; kinds already installed are kept.
+    static void InstallEntityConstructors();
 
     // The debug interface's look at every window message while a pump runs.
     int HandleWindowMessage(void* inWindow, uint32_t inMessage, uint64_t inFirst, int64_t inSecond) override;

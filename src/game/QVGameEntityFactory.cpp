@@ -1,6 +1,7 @@
 #include "game/QVGame.h"
 
 #include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVScriptVar.h"
@@ -37,6 +38,19 @@ void QVGame::SetEntityConstructor(EntityKind inKind, EntityConstructor inConstru
     if (inKind < EntityKind::Projectile || inKind >= EntityKind::Count)
         return;
     GetConstructors()[static_cast<size_t>(inKind)] = std::move(inConstructor);
+}
+
+void QVGame::InstallEntityConstructors()
+{
+    EntityConstructor& plain = GetConstructors()[static_cast<size_t>(EntityKind::Entity)];
+    if (!plain)
+    {
+        plain = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
 }
 
 QVObject* QVGame::CreateEntityFromScript(const QVScriptVar& inClassTable)

@@ -1,4 +1,5 @@
 #include "game/QVGame.h"
+#include "entities/entity/QVEntity.h"
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameServices.h"
@@ -318,6 +319,21 @@ TEST_F(QVGameTest, EntityFactoryChoosesTheClassByEntityType)
     EXPECT_TRUE(mReports.Contains("No entity class for EntityType: Door"));
     for (int32_t kind = 0; kind < static_cast<int32_t>(QVGame::EntityKind::Count); ++kind)
         QVGame::SetEntityConstructor(static_cast<QVGame::EntityKind>(kind), nullptr);
+}
+
+// A game installs the plain entity's constructor; the entity it makes holds the script table.
+TEST_F(QVGameTest, GameInstallsThePlainEntityConstructor)
+{
+    QVScript lua;
+    ASSERT_TRUE(lua.Open());
+    lua.RunString("__value = { Name = 'Plain' }");
+    QVGame game(1);
+    const QVSmartReference<QVObject> made(game.CreateEntityFromScript(lua.GetGlobal("__value")));
+    ASSERT_NE(made.Get(), nullptr);
+    ASSERT_NE(made->AsEntity(), nullptr);
+    EXPECT_TRUE(made->AsEntity()->GetScript().IsTable());
+    EXPECT_EQ(game.CreateEntityFromScript(lua.GetGlobal("__missing")), nullptr);
+    QVGame::SetEntityConstructor(QVGame::EntityKind::Entity, nullptr);
 }
 
 // A reset between frames, with and without a render thread: the generation context gets its

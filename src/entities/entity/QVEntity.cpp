@@ -1,0 +1,382 @@
+#include "entities/entity/QVEntity.h"
+
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityScene.h"
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVMessage.h"
+
+#include <cmath>
+
+namespace
+{
+// Live entities; gameplay thread only.
+int32_t sEntityCount = 0;
+
+// The built-in persistence profiles a text-loaded entity drops: its saved state replaces them.
+bool IsBuiltInPersistenceProfile(QVEnum inProfile)
+{
+    static const QVEnum profiles[] = {QVEnum("PersistenceActor"), QVEnum("PersistenceBuilding"),
+                                      QVEnum("PersistencePlanetwide"), QVEnum("PersistenceVehicle"),
+                                      QVEnum("PersistenceVehicleFollower")};
+    for (const QVEnum& profile : profiles)
+    {
+        if (inProfile == profile)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QVEntity::QVEntity() : mComponents(1), mStoredChildren(1)
+{
+    mModuleIDs.reserve(11);
+    mModuleIDs.max_load_factor(1.0f);
+    ++sEntityCount;
+}
+
+QVEntity::~QVEntity()
+{
+    if (mID.IsValid())
+        QVEntityHost::Get().UnregisterEntity(mID);
+    --sEntityCount;
+}
+
+int32_t QVEntity::GetEntityCount()
+{
+    return sEntityCount;
+}
+
+QVEntity* QVEntity::GetParentEntity() const
+{
+    for (QVObject* parent = GetParent(); parent; parent = parent->GetParent())
+    {
+        if (QVEntity* entity = parent->AsEntity())
+            return entity;
+    }
+    return nullptr;
+}
+
+void QVEntity::OnLastRelease()
+{
+    // The count is zero: hold the object up with a temporary count while the children and the
+    // scene let go, so that nothing they do frees it twice.
+    AddRef();
+    RemoveAllChildren();
+    mpPhysicsObject = nullptr;
+    if (mpScene)
+        mpScene->RemoveEntity(*this);
+    if (mScript.IsTable())
+    {
+        mScript.CallMethod("OnDestroy");
+        mScript.SetTableValue("Engine", nullptr);
+    }
+    delete this;
+}
+
+void QVEntity::InitFromScript()
+{
+    if (GetNameEnum() == QVEnum())
+        SetName(mScript.IsTable() ? mScript.GetString("Name", "Blank Name") : QVString("Blank Name"));
+    if (!mID.IsValid())
+    {
+        mID = QVID();
+        QVEntityHost::Get().RegisterEntity(*this);
+    }
+    // Without a table every read below gives its default.
+    const QVScriptVar& script = mScript;
+    if (!script.IsTable())
+        QV_REPORT_ERROR(QVString("Object has no script: ") + GetName());
+
+    mHasInterior = script.GetTableValue("InteriorPath").IsString() || script.GetTableValue("InteriorGenerator").IsString();
+    mIgnoreNPCVision = script.GetBool("IgnoreNPCVision", false);
+    mShowExteriorWhileInside = script.GetBool("ShowExteriorWhileInside", false);
+    mCollectInteriorPastEntrance = script.GetBool("CollectInteriorPastEntrance", true);
+    mPhysicsWhileHeld = script.GetBool("PhysicsWhileHeld", false);
+    mTargetable = script.GetBool("HACKTargetable", false);
+    if (!mIsDecoded)
+        mPersistenceProfile = script.GetEnum("PersistenceProfile", QVEnum());
+    if (mIsLoaded && IsBuiltInPersistenceProfile(mPersistenceProfile))
+        mPersistenceProfile = QVEnum();
+
+    OnEngineInit();
+    Create3D();
+    if (!QVEntityHost::Get().IsLoadingGame() && !mIsDecoded)
+        ApplyScriptTransform();
+    ApplyScriptScale();
+    QVObject::UpdateTransformsAndBounds();
+    SendTransform();
+    if (QVEntityHost::Get().IsLoadingGame())
+        UpdateCurrentPlanet();
+
+    const QVScriptVar physics = script.GetTableValue("Physics");
+    if (physics.IsTable() && physics.GetString("ShapeType", "") == QVString("Ragdoll"))
+        mRagdoll = true;
+
+    EnterPhysicsWorld();
+    CreateComponents();
+    mInitialised = true;
+}
+
+void QVEntity::OnEngineInit()
+{
+    if (!mScript.IsTable())
+        return;
+    QVEntityHost::Get().PublishEngine(mScript, this);
+    mScript.CallMethod("OnEngineInit");
+    mUpdateFunction = mScript.GetTableValue("Update");
+    mForceScriptUpdate = mScript.GetBool("HACKForceScriptUpdate", false);
+    if (mpCurrentPlanet && mpCurrentPlanet->GetScript().IsTable())
+        mScript.SetTableValue("EngineCurrentPlanet", mpCurrentPlanet->GetScript());
+    else
+        mScript.SetTableValue("EngineCurrentPlanet", nullptr);
+}
+
+void QVEntity::ApplyScriptTransform()
+{
+    QVTransform transform;
+    const QVScriptVar rotation = mScript.GetTableValue("Rotation");
+    if (rotation.IsUserData())
+        transform.SetYawPitchRoll(rotation.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
+    else if (rotation.IsNumber())
+        transform.SetYawPitchRoll(static_cast<float>(rotation.AsDouble(0.0)), 0.0f, 0.0f);
+    const QVScriptVar position = mScript.GetTableValue("Position");
+    if (position.IsUserData())
+    {
+        const QVVector p = position.AsVector(QVVector(0.0f, 0.0f, 0.0f), false);
+        transform.mTranslation.Set(p.x, p.y, p.z);
+    }
+    SetLocalTransform(transform);
+}
+
+void QVEntity::ApplyScriptScale()
+{
+    const QVScriptVar scale = mScript.GetTableValue("Scale");
+    if (scale.IsNumber())
+        mLocalTransform.SetScale(static_cast<float>(scale.AsDouble(1.0)));
+}
+
+void QVEntity::PlaceInParent(QVObject* inParent, QVObject* inRelativeTo)
+{
+    QVTransform transform = mLocalTransform;
+    if (inRelativeTo && inParent)
+    {
+        // The sibling's transform in the parent's frame, then this transform placed in it.
+        const QVTransform sibling = inParent->GetOrientation().GetRelativePrecise(inRelativeTo->GetOrientation());
+        transform = sibling.ComposePrecise(transform);
+    }
+    const QVScriptVar extra = mScript.GetTableValue("ExtraRotation");
+    if (extra.IsUserData())
+    {
+        QVTransform rotation;
+        rotation.SetYawPitchRoll(extra.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
+        QVTransform rotated = transform;
+        rotated.mTranslation.Set(0.0, 0.0, 0.0);
+        rotated.mScale = 1.0f;
+        const QVTransform product = rotated.Concat(rotation);
+        transform.SetRotation(product.mRotation);
+    }
+    SetLocalTransform(transform);
+}
+
+void QVEntity::SetParent(QVObject* inParent)
+{
+    QVObject* oldParent = GetParent();
+    if (inParent == oldParent)
+        return;
+    // Whoever calls may hold the only reference through the old parent.
+    const QVSmartReference<QVObject> hold(this);
+    QVEntity* oldEntity = oldParent ? oldParent->AsEntity() : nullptr;
+    QVEntity* newEntity = inParent ? inParent->AsEntity() : nullptr;
+
+    // Keep the world placement: the old parent's transform in the new parent's frame.
+    if (oldEntity && newEntity)
+    {
+        const QVTransform between = newEntity->GetOrientation().GetRelativePrecise(oldEntity->GetOrientation());
+        SetLocalTransform(between.ComposePrecise(mLocalTransform));
+    }
+    QVObject::SetParent(inParent);
+    if (GetParent() != inParent)
+        return; // refused (a cycle)
+    UpdateTransformsAndBoundsWithinWorldspace();
+
+    if (newEntity)
+    {
+        if (newEntity->GetPlanet() != mpPlanet)
+            SetPlanet(newEntity->GetPlanet());
+        if (newEntity->mpScene != mpScene)
+            SetScene(newEntity->mpScene);
+        if (mpScene && mpScene->GetReferenceEntity() == this)
+            mpScene->OnReferenceEntityMoved();
+        UpdateCurrentPlanet();
+        UpdateRenderParent();
+        mTransformDirty = true;
+    }
+    else if (oldEntity)
+    {
+        SetPlanet(nullptr);
+        SetScene(nullptr);
+    }
+    UpdateTransformsAndBoundsWithinWorldspace();
+    if (!inParent)
+    {
+        SetPlanet(nullptr);
+        if (mpScene)
+            mpScene->RemoveEntity(*this);
+    }
+}
+
+void QVEntity::OnAddedToScene(QVEntityScene& ioScene)
+{
+    if (!mID.IsValid())
+    {
+        QV_REPORT_ERROR("GetID().IsValid()");
+        return;
+    }
+    mpScene = &ioScene;
+    QVMessage* message = QVMessage::Acquire(GetAddMessageType());
+    message->AddArgument(ioScene.GetSceneID());
+    message->AddArgument(mID);
+    message->AddArgument(GetNameEnum());
+    PostRender(message);
+
+    UpdateWorldTransform();
+    mBounds.SetEmpty();
+    UpdateBounds();
+    if (!IsProjectile())
+        ValidateTransform(true);
+    UpdateCurrentPlanet();
+    Attach3D();
+    UpdateRenderParent();
+    mScript.CallMethod("OnAddedToScene");
+    if (QVEntity* parent = GetParentEntity(); parent && parent->GetPlanet() != mpPlanet)
+        SetPlanet(parent->GetPlanet());
+    if (!QVEntityHost::Get().IsLoadingGame() && !QVEntityHost::Get().IsStartingGame())
+        UpdateLifecycleStage(false);
+    CreateComponents();
+    ForEachChildBackward([&ioScene](QVObject& ioChild) {
+        if (QVEntity* child = ioChild.AsEntity())
+            ioScene.AddEntity(*child);
+    });
+    mBounds.SetEmpty();
+    UpdateBounds();
+}
+
+void QVEntity::OnRemovedFromScene(QVEntityScene& ioScene)
+{
+    RemoveAllComponents();
+    ForEachChildBackward([](QVObject& ioChild) {
+        QVEntity* child = ioChild.AsEntity();
+        if (child && child->mpScene)
+            child->mpScene->RemoveEntity(*child);
+    });
+    if (mObject3DID.IsValid())
+        Detach3D();
+    if (!QVEntityHost::Get().IsShuttingDown())
+    {
+        QVMessage* message = QVMessage::Acquire(MESSAGE_REMOVE_ENTITY);
+        message->AddArgument(ioScene.GetSceneID());
+        message->AddArgument(mID);
+        PostRender(message);
+    }
+    LeavePhysicsWorld();
+    SetCurrentPlanet(nullptr);
+    mpScene = nullptr;
+    UpdateRenderParent();
+}
+
+void QVEntity::CreateComponents()
+{
+    if (!mpScene)
+        return;
+    const QVScriptVar components = mScript.GetTableValue("Components");
+    if (components.IsTable())
+    {
+        components.ForEachPair([this](const QVScriptVar&, const QVScriptVar& inValue) {
+            if (inValue.IsString())
+                AddComponent(inValue.AsEnum(""));
+        });
+    }
+}
+
+void QVEntity::AddComponent(QVEnum inName)
+{
+    mComponents.Add(inName);
+    const int32_t stage = mLifecycleStage;
+    if (mpScene)
+    {
+        const int32_t threshold = mpScene->GetComponentThreshold(inName);
+        if (threshold > 0 && threshold <= stage && !mpScene->CreateComponent(inName, *this))
+            QV_REPORT_ERROR(QVString("Cannot create component of type: ") + inName.GetString());
+    }
+}
+
+void QVEntity::RemoveAllComponents()
+{
+    if (!mpScene)
+        return;
+    for (const QVEnum& name : mComponents)
+    {
+        const int32_t threshold = mpScene->GetComponentThreshold(name);
+        if (threshold > 0 && threshold <= mLifecycleStage && !mpScene->DestroyComponent(name, *this))
+            QV_REPORT_ERROR(QVString("Cannot destroy component of type: ") + name.GetString());
+    }
+    mComponents.Reset();
+}
+
+void QVEntity::ApplyComponentStage(int32_t inOld, int32_t inNew)
+{
+    if (!mpScene)
+        return;
+    for (const QVEnum& name : mComponents)
+    {
+        const int32_t threshold = mpScene->GetComponentThreshold(name);
+        if (threshold <= 0)
+            continue;
+        if (inOld < threshold && threshold <= inNew)
+        {
+            if (!mpScene->CreateComponent(name, *this))
+                QV_REPORT_ERROR(QVString("Cannot create component of type: ") + name.GetString());
+        }
+        else if (inNew < threshold && threshold <= inOld)
+        {
+            if (!mpScene->DestroyComponent(name, *this))
+                QV_REPORT_ERROR(QVString("Cannot destroy component of type: ") + name.GetString());
+        }
+    }
+}
+
+void QVEntity::UpdateScript()
+{
+    if (!mUpdateFunction.IsFunction())
+        return;
+    const float deltaTime = QVEntityHost::Get().GetFrameTime();
+    const int32_t level = mpScene ? mpScene->GetScheduleLevel(mScheduleType, *this) : 2;
+    if ((mHighProcess || mForceScriptUpdate || level != 0) && mScript.IsTable())
+    {
+        bool fullUpdate = level == 2;
+        if (!IsPlanetEntity() && mHighProcess)
+            fullUpdate = true;
+        mScript.CallMethod("Update", deltaTime, fullUpdate);
+    }
+}
+
+void QVEntity::OnScriptsReloaded()
+{
+    mUpdateFunction = mScript.GetTableValue("Update");
+    QVObject::OnScriptsReloaded();
+}
+
+QVMessage* QVEntity::MakeEntityMessage(QVEnum inType) const
+{
+    QVMessage* message = QVMessage::Acquire(inType);
+    message->AddArgument(mpScene ? mpScene->GetSceneID() : QVID::None());
+    message->AddArgument(mID);
+    return message;
+}
+
+void QVEntity::PostRender(QVMessage* inMessage) const
+{
+    QVEntityHost::Get().PostRenderMessage(inMessage);
+}

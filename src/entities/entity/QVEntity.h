@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "entities/QVObject.h"
+#include "runtime/QVID.h"
+#include "runtime/QVScriptVar.h"
+
+class QVEntityScene;
+class QVMessage;
+
+// Messages an entity sends to the render context. The first two arguments of each are the
+// scene's identifier and the entity's.
+QV_ENUM(QV_MSG_ADD_ENTITY);
+QV_ENUM(MESSAGE_REMOVE_ENTITY);
+QV_ENUM(MESSAGE_ATTACH_ENTITY_OBJECT);
+QV_ENUM(MESSAGE_ATTACH_ENTITY_OBJECT_ID);
+QV_ENUM(QV_MESSAGE_PLAY_ANIMATION);
+QV_ENUM(MESSAGE_DETACH_ENTITY_OBJECT_ID);
+QV_ENUM(MESSAGE_ATTACH_ENTITY);
+QV_ENUM(MESSAGE_DETACH_ENTITY);
+QV_ENUM(MESSAGE_SET_ENTITY_TRANSFORM);
+
+QV_ENUM(QV_PHYSICS_DISABLED);
+QV_ENUM(QV_DO_NOT_SAVE);
+
+// The script-driven scene object of the gameplay context: a scene-graph node paired with the
+// instance table of a Lua class. It carries a process-wide identifier, named components, an
+// optional 3D object that the render context mirrors, a lifecycle stage (1 constructed .. 8
+// fully active) that follows its distance from the player, and a high-process state that
+// switches the 3D attach, physics and interior on and off.
+//
+// Gameplay thread only; the render side learns about it from messages alone.
+class QVEntity : public QVObject
+{
+public:
+    // Distances from the reference entity that bound stages 4 and 5 and the high process.
+    static constexpr double QV_ACTIVE_DISTANCE = 250000.0;
+    static constexpr double QV_CHILDREN_DISTANCE = 225000.0;
+    static constexpr int32_t QV_STAGE_MAX = 8;
+
+    QVEntity();
+    ~QVEntity() override;
+
+    // Live entities in the process.
+    static int32_t GetEntityCount();
+
+    // --- node overrides ---
+    void UpdateTransformsAndBounds() override;
+    void UpdateWorldTransform() override;
+    void UpdateBounds() override;
+    void OnScriptsReloaded() override;
+    QVEntity* AsEntity() override { return this; }
+    bool IsEntity() const override { return true; }
+    QVWorldspaceEntity* GetPlanet() override { return mpPlanet; }
+    void SetParent(QVObject* inParent) override;
+
+    // --- set-up ---
+    // The script instance and creation data, before InitFromScript.
+    void SetScript(const QVScriptVar& inScript) { mScript = inScript; }
+    const QVScriptVar& GetScript() const { return mScript; }
+    virtual void InitFromScript();
+    virtual void Create3D();
+    virtual void ApplyScriptTransform();
+    virtual void ApplyScriptScale();
+    virtual void OnEngineInit();
+    virtual void CreateComponents();
+    // Per-frame steps the scene runs: before the script update, after the components, after
+    // the physics step.
+    virtual void StepEntity() {}
+    virtual void UpdateWorldspace() {}
+    virtual void UpdateEntity(float /*inDeltaTime*/) {}
+    virtual void FixedUpdate() {}
+    virtual void SendTransform();
+    virtual bool IsMarkedForDestruction() const { return mMarkedForDestruction; }
+    virtual bool ContainsEntity(const QVEntity& inEntity) const { return inEntity.GetParent() == this; }
+    virtual bool CanEnterStage(int32_t inStage, int32_t inParentStage);
+    virtual bool MustLeaveStage(int32_t inStage, int32_t inParentStage);
+    // Physics set-up lives with the physics bodies; these hooks do nothing until then.
+    virtual void EnterPhysicsWorld() {}
+    virtual void LeavePhysicsWorld() {}
+    // Whether the physics world of the planet takes the entity (inside 0.9 of its box) / must
+    // let it go (outside its box). Without a world: never taken, always let go.
+    virtual bool PhysicsWorldAccepts() const { return false; }
+    virtual bool PhysicsWorldRejects() const { return true; }
+    virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
+    virtual void CreateInterior() {}
+    virtual void ReleaseInterior() {}
+    virtual void Attach3D();
+    virtual QVEnum GetAddMessageType() const { return QV_MSG_ADD_ENTITY; }
+    virtual void OnAddedToScene(QVEntityScene& ioScene);
+    virtual void OnRemovedFromScene(QVEntityScene& ioScene);
+    // The other entity's distance from this one, measured in this entity's worldspace frame.
+    virtual double GetLocalDistanceTo(const QVEntity& inOther) const;
+
+    // --- placement ---
+    // Moves the local transform into the parent's frame (relative to a sibling when given) and
+    // applies the script's "ExtraRotation".
+    void PlaceInParent(QVObject* inParent, QVObject* inRelativeTo);
+
+    // --- render side ---
+    void Detach3D();
+    void SetObject3D(QVObject* inObject);
+    // With finite world translation: the worldspace (when re-registering), render parent,
+    // transform message and high process; otherwise the entity is logged and marked for
+    // destruction and nothing is sent.
+    void ValidateTransform(bool inReRegister);
+    void UpdateRenderParent();
+
+    // --- lifecycle and activation ---
+    void UpdateLifecycleStage(bool inRecursive);
+    void UpdateHighProcess();
+    void SetHighProcess(bool inOn);
+    void UpdateCurrentPlanet();
+    void SetCurrentPlanet(QVEntity* inPlanet);
+
+    // --- components ---
+    void AddComponent(QVEnum inName);
+    void RemoveAllComponents();
+    const QVArray<QVEnum>& GetComponents() const { return mComponents; }
+
+    // --- script ---
+    void UpdateScript();
+    void MarkForDestruction() { mMarkedForDestruction = true; }
+    void SetScheduleType(int32_t inType) { mScheduleType = inType; }
+    void SetHeld(bool inHeld) { mHeld = inHeld; }
+    void SetPhysicsRefused() { mPhysicsRefused = true; }
+
+    // --- fields ---
+    QVID GetID() const { return mID; }
+    void SetID(QVID inID) { mID = inID; }
+    uint32_t GetSeed() const { return mSeed; }
+    void SetSeed(uint32_t inSeed) { mSeed = inSeed; }
+    QVEntityScene* GetScene() const { return mpScene; }
+    void SetScene(QVEntityScene* inScene) { mpScene = inScene; }
+    QVEntity* GetCurrentPlanet() const { return mpCurrentPlanet; }
+    void SetPlanet(QVWorldspaceEntity* inPlanet) { mpPlanet = inPlanet; }
+    QVObject* GetObject3D() const { return mpObject3D.Get(); }
+    QVID GetObject3DID() const { return mObject3DID; }
+    QVID GetRenderParentID() const { return mRenderParentID; }
+    const QVBoundingSphere& GetObject3DBounds() const { return mObject3DBounds; }
+    int32_t GetLifecycleStage() const { return mLifecycleStage; }
+    bool IsHighProcess() const { return mHighProcess; }
+    bool IsInitialised() const { return mInitialised; }
+    bool IsTransformDirty() const { return mTransformDirty; }
+    void MarkTransformDirty() { mTransformDirty = true; }
+    bool HasInterior() const { return mHasInterior; }
+    QVEnum GetPersistenceProfile() const { return mPersistenceProfile; }
+    bool GetIgnoreNPCVision() const { return mIgnoreNPCVision; }
+    bool GetShowExteriorWhileInside() const { return mShowExteriorWhileInside; }
+    bool GetCollectInteriorPastEntrance() const { return mCollectInteriorPastEntrance; }
+    bool GetPhysicsWhileHeld() const { return mPhysicsWhileHeld; }
+    bool IsTargetable() const { return mTargetable; }
+    bool IsRagdoll() const { return mRagdoll; }
+    void SetIsLoaded(bool inLoaded) { mIsLoaded = inLoaded; }
+    void SetIsDecoded(bool inDecoded) { mIsDecoded = inDecoded; }
+
+    // A message of the type carrying the scene's and this entity's identifiers.
+    QVMessage* MakeEntityMessage(QVEnum inType) const;
+
+protected:
+    void OnLastRelease() override;
+    // The first entity among the ancestors, or null.
+    QVEntity* GetParentEntity() const;
+
+    QVID mID = QVID::None();
+    uint32_t mSeed = 0;
+    QVScriptVar mScript;
+    QVScriptVar mUpdateFunction;
+    QVEntityScene* mpScene = nullptr;
+    QVEntity* mpCurrentPlanet = nullptr;
+    QVWorldspaceEntity* mpPlanet = nullptr;
+    QVSmartReference<QVObject> mpObject3D;
+    QVID mRenderID = QVID::None();
+    QVID mObject3DID = QVID::None();
+    QVSmartReference<QVObject> mpPhysicsObject;
+    int32_t mLifecycleStage = 1;
+    QVEnum mPhysicsType = QV_PHYSICS_DISABLED;
+    int32_t mScheduleType = 0;
+    QVID mRenderParentID = QVID::None();
+    bool mInitialised = false;
+    bool mTransformDirty = true;
+    bool mHeld = false;
+    bool mPhysicsRefused = false;
+    bool mMarkedForDestruction = false;
+    bool mIsLoaded = false;
+    bool mIsDecoded = false;
+    bool mDefaultChildrenCreated = false;
+    bool mForceScriptUpdate = false;
+    bool mRagdoll = false;
+    bool mIgnoreNPCVision = false;
+    bool mShowExteriorWhileInside = false;
+    bool mCollectInteriorPastEntrance = true;
+    bool mPhysicsDrivesTransform = false;
+    bool mPhysicsWhileHeld = false;
+    bool mTargetable = false;
+    bool mRebuildModules = false;
+    bool mHighProcess = false;
+    QVBoundingSphere mObject3DBounds;
+    bool mHasInterior = false;
+    bool mInteriorCreated = false;
+    QVEnum mPersistenceProfile;
+    std::unordered_map<QVEnum, QVID> mModuleIDs;
+    QVArray<QVEnum> mComponents;
+    QVArray<QVID> mStoredChildren;
+
+private:
+    bool IsFarFrom(const QVEntity* inReference, double inDistance) const;
+    bool IsNearEnough(double inDistance) const;
+    void EnterStage(int32_t inStage);
+    void DropToStage(int32_t inStage);
+    void ApplyComponentStage(int32_t inOld, int32_t inNew);
+    void CreateModuleChildren();
+    void ForgetModules();
+    void PostRender(QVMessage* inMessage) const;
+};

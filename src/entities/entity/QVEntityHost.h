@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runtime/QVID.h"
+
+class QVEntity;
+class QVMessage;
+class QVScriptVar;
+
+// What entities need of the gameplay context that owns them: the identifier registry, the
+// frame time, the game's loading, starting and shut-down flags, the render context's inbox and
+// the hand-over of the entity to its script. The gameplay context installs its own host; until
+// then (and in tools and tests) the default one keeps no registry, reports a frame time of 0,
+// and posts render messages to the render context of the calling thread's context block.
+// Gameplay thread only.
+class QVEntityHost
+{
+public:
+    virtual ~QVEntityHost() = default;
+
+    virtual void RegisterEntity(QVEntity& /*inEntity*/) {}
+    virtual void UnregisterEntity(QVID /*inID*/) {}
+    // The live entity of the identifier, or null.
+    virtual QVEntity* FindEntity(QVID /*inID*/) const { return nullptr; }
+    // Seconds of the current gameplay frame.
+    virtual float GetFrameTime() const { return 0.0f; }
+    // A saved game is being loaded.
+    virtual bool IsLoadingGame() const { return false; }
+    // A new game is starting (raised by the script, lowered after the next gameplay update).
+    virtual bool IsStartingGame() const { return false; }
+    virtual bool IsShuttingDown() const { return false; }
+    // Hands the message to the render context (its inbox, under its lock); a message nobody
+    // can take goes back to the pool.
+    virtual void PostRenderMessage(QVMessage* inMessage);
+    // script.Engine = the entity, through the script binding of the entity class; the default
+    // host has no binding and stores nothing.
+    virtual void PublishEngine(const QVScriptVar& /*ioScript*/, QVEntity* /*inEntity*/) {}
+
+    // The installed host, or the default one.
+    static QVEntityHost& Get();
+    // Installs a host (not owned; it must outlive its use); null restores the default.
+    static void Install(QVEntityHost* inHost);
+};

@@ -1,0 +1,237 @@
+#include "entities/entity/QVEntity.h"
+
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityScene.h"
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVLog.h"
+#include "runtime/QVMessage.h"
+
+#include <cmath>
+
+namespace
+{
+// The sphere an entity without a usable 3D object is given, so that it still has an extent.
+const QVBoundingSphere QV_FALLBACK_BOUNDS(QVPreciseVector(0.0, 0.0, 0.0), 0.01);
+
+// A 1 x 1 x 1 box around the origin, as a node whose sphere reaches its corners.
+QVSmartReference<QVObject> MakeBoxObject()
+{
+    QVSmartReference<QVObject> box(new QVObject());
+    box->SetName("Box");
+    return box;
+}
+} // namespace
+
+void QVEntity::Create3D()
+{
+    if (!mScript.IsTable())
+        return;
+    const QVString path = mScript.GetString("Path", "");
+    const QVScriptVar renderID = mScript.GetTableValue("RenderID");
+    QVSmartReference<QVObject> object;
+    if (path == QVString("Box"))
+    {
+        object = MakeBoxObject();
+        // Its sphere: the corners of the unit box around the origin.
+        mObject3DBounds = QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), std::sqrt(0.75));
+    }
+    else if (!path.IsEmpty())
+    {
+        // Models come from the content manager's model store; until that is wired to the
+        // entities an empty node named after the file stands in for the model.
+        object = QVSmartReference<QVObject>(new QVObject());
+        object->SetName(path);
+    }
+    else if (renderID.IsNumber())
+    {
+        mRenderID = QVID(static_cast<uint32_t>(renderID.AsDouble(0.0)));
+    }
+    else if (IsProjectile())
+    {
+        object = QVSmartReference<QVObject>(new QVObject());
+    }
+
+    if (object)
+    {
+        const QVScriptVar geometryScale = mScript.GetTableValue("GeometryScale");
+        if (geometryScale.IsNumber())
+            object->GetLocalTransform().SetScale(static_cast<float>(geometryScale.AsDouble(1.0)));
+        else if (geometryScale.IsUserData())
+        {
+            const QVVector scale = geometryScale.AsVector(QVVector(1.0f, 1.0f, 1.0f), false);
+            object->SetGeometryScale(scale.x, scale.y, scale.z);
+        }
+        const QVScriptVar offset = mScript.GetTableValue("Offset3D");
+        if (offset.IsUserData())
+        {
+            const QVVector p = offset.AsVector(QVVector(0.0f, 0.0f, 0.0f), false);
+            object->SetTranslate(p.x, p.y, p.z);
+        }
+    }
+    const QVBoundingSphere presetBounds = mObject3DBounds;
+    SetObject3D(object.Get());
+    if (path == QVString("Box"))
+        mObject3DBounds = presetBounds;
+}
+
+void QVEntity::SetObject3D(QVObject* inObject)
+{
+    mpObject3D = QVSmartReference<QVObject>(inObject);
+    if (!inObject)
+    {
+        mObject3DBounds = QV_FALLBACK_BOUNDS;
+        return;
+    }
+    inObject->UpdateTransformsAndBounds();
+    mObject3DBounds = inObject->GetBounds();
+    if (!mObject3DBounds.IsValid())
+        mObject3DBounds = QV_FALLBACK_BOUNDS;
+}
+
+void QVEntity::Attach3D()
+{
+    if ((!mpObject3D && !mRenderID.IsValid()) || !mHighProcess || !mpScene)
+        return;
+    if (!mObject3DID.IsValid())
+    {
+        if (mpObject3D)
+        {
+            const QVSmartReference<QVObject> clone = mpObject3D->Clone();
+            mObject3DID = QVID();
+            QVMessage* attach = MakeEntityMessage(MESSAGE_ATTACH_ENTITY_OBJECT);
+            attach->AddArgument(mObject3DID);
+            attach->AddArgument(clone);
+            PostRender(attach);
+            const QVEnum animation = mScript.GetEnum("Animation", QVEnum());
+            if (animation != QVEnum())
+            {
+                QVMessage* play = MakeEntityMessage(QV_MESSAGE_PLAY_ANIMATION);
+                play->AddArgument(animation);
+                PostRender(play);
+            }
+        }
+        else
+        {
+            mObject3DID = mRenderID;
+            QVMessage* attach = MakeEntityMessage(MESSAGE_ATTACH_ENTITY_OBJECT_ID);
+            attach->AddArgument(mRenderID);
+            PostRender(attach);
+        }
+    }
+    mScript.CallMethod("OnAttach3D");
+}
+
+void QVEntity::Detach3D()
+{
+    if (!mObject3DID.IsValid() || !mpScene)
+        return;
+    QVMessage* detach = MakeEntityMessage(MESSAGE_DETACH_ENTITY_OBJECT_ID);
+    detach->AddArgument(mObject3DID);
+    PostRender(detach);
+    mObject3DID = QVID::None();
+}
+
+void QVEntity::UpdateWorldTransform()
+{
+    const QVTransform old = mWorldTransform;
+    QVObject::UpdateWorldTransform();
+    if (old != mWorldTransform || !(old.mVectorScale == mWorldTransform.mVectorScale))
+        mTransformDirty = true;
+}
+
+void QVEntity::UpdateTransformsAndBounds()
+{
+    QVObject::UpdateTransformsAndBounds();
+    if (mTransformDirty)
+    {
+        if (mpPhysicsObject)
+            mpPhysicsObject->OnTransformChanged();
+        ValidateTransform(true);
+        mTransformDirty = false;
+    }
+    else if (mRenderParentID.IsValid())
+        UpdateHighProcess();
+    else
+        ValidateTransform(true);
+}
+
+void QVEntity::UpdateBounds()
+{
+    // The 3D object's sphere carried into this entity's frame.
+    mBounds.SetEmpty();
+    if (!mObject3DBounds.IsEmpty())
+    {
+        const QVPreciseVector centre = mWorldTransform.TransformPrecise(mObject3DBounds.mCenter);
+        mBounds = QVBoundingSphere(centre, mObject3DBounds.mRadius * mWorldTransform.GetScale());
+    }
+    QVObject::UpdateBounds();
+}
+
+void QVEntity::ValidateTransform(bool inReRegister)
+{
+    const QVPreciseVector& t = mWorldTransform.mTranslation;
+    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z))
+    {
+        // Nothing of a broken placement may reach the render or physics side; the scene
+        // destroys the entity and the frame goes on.
+        if (!mMarkedForDestruction)
+            QVLog::Write("Entity has invalid transform: ", GetName());
+        mMarkedForDestruction = true;
+        return;
+    }
+    if (inReRegister)
+        UpdateWorldspace();
+    UpdateRenderParent();
+    SendTransform();
+    UpdateHighProcess();
+}
+
+void QVEntity::SendTransform()
+{
+    if (!mpScene)
+        return;
+    QVMessage* message = MakeEntityMessage(MESSAGE_SET_ENTITY_TRANSFORM);
+    message->AddArgument(mLocalTransform);
+    PostRender(message);
+}
+
+void QVEntity::UpdateRenderParent()
+{
+    if (!mpScene)
+    {
+        mRenderParentID = QVID::None();
+        return;
+    }
+    // The render view hangs under the nearest entity above; rooms of interiors choose their
+    // own parents once interiors exist.
+    QVEntity* candidate = GetParentEntity();
+    if (!candidate)
+        return;
+    const QVID newParent = candidate->mpScene == mpScene ? candidate->mID : QVID::None();
+    if (newParent == mRenderParentID)
+        return;
+    mRenderParentID = newParent;
+    if (newParent.IsValid())
+    {
+        QVMessage* message = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY);
+        message->AddArgument(mpScene->GetSceneID());
+        message->AddArgument(newParent);
+        message->AddArgument(mID);
+        message->AddArgument(mLocalTransform);
+        message->AddArgument(false);
+        PostRender(message);
+    }
+    else
+    {
+        PostRender(MakeEntityMessage(MESSAGE_DETACH_ENTITY));
+    }
+    for (QVObject* node = this; node; node = node->GetParent())
+    {
+        if (node == mpScene->GetReferenceEntity())
+        {
+            mpScene->OnReferenceEntityMoved();
+            break;
+        }
+    }
+    mTransformDirty = true;
+}

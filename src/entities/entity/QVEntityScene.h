@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/QVEnum.h"
+#include "runtime/QVID.h"
+
+class QVEntity;
+
+// What an entity needs of the scene it lives in: its identifier, membership, the reference
+// entity that distances are measured from, the worldspace search, the script schedulers and the
+// component registrar. The scene implements it. Gameplay thread only.
+class QVEntityScene
+{
+public:
+    virtual ~QVEntityScene() = default;
+
+    virtual QVID GetSceneID() const = 0;
+    // Adds the entity and calls its OnAddedToScene.
+    virtual void AddEntity(QVEntity& ioEntity) = 0;
+    // Removes the entity and calls its OnRemovedFromScene.
+    virtual void RemoveEntity(QVEntity& ioEntity) = 0;
+    // The player camera actor, else the player-controlled actor; null when there is none.
+    virtual QVEntity* GetReferenceEntity() const { return nullptr; }
+    // The worldspace the scene finds for the entity, or null.
+    virtual QVEntity* FindWorldspace(QVEntity& /*inEntity*/) { return nullptr; }
+    // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.
+    virtual int32_t GetScheduleLevel(int32_t /*inScheduleType*/, const QVEntity& /*inEntity*/) const { return 2; }
+    // The entity or one of its ancestors is the reference entity and was re-parented: the scene
+    // sends its current-player message again.
+    virtual void OnReferenceEntityMoved() {}
+
+    // --- component registrar ---
+    // The lifecycle stage from which the component exists; 0 for a name the registrar does not
+    // hold (such a component is never created).
+    virtual int32_t GetComponentThreshold(QVEnum /*inName*/) const { return 0; }
+    // Creates / destroys the component on the entity; false when the registrar has no function
+    // for the name.
+    virtual bool CreateComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
+    virtual bool DestroyComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
+};
