@@ -37,6 +37,7 @@ void QVRenderContentOps::Install()
     QVRenderContentOps& ops = Get();
     QVContentManager::Get().SetObjectOps(&ops);
     QVContentManager::Get().SetModelOps(&ops);
+    QVContentManager::Get().SetTerrainGeometryFactory(&ops);
     QVPalette::SetMaterialOps(&ops);
     QVObjectCodec::Install(&QVRenderObjectCodec::Get());
 }
@@ -179,4 +180,19 @@ QVMaterialSlot* QVRenderContentOps::GetSlots(QVRefObject* inMaterial, int32_t& o
     QVMaterial* material = AsMaterial(inMaterial);
     outCount = material ? QVMaterial::QV_PALETTE_SIZE : 0;
     return material ? material->GetPalette() : nullptr;
+}
+
+QVSmartReference<QVRefObject> QVRenderContentOps::CreateTerrainGeometry()
+{
+    return QVSmartReference<QVRefObject>(new QVGeometry());
+}
+
+void QVRenderContentOps::ResetTerrainGeometry(QVRefObject* ioGeometry)
+{
+    QVGeometry* geometry = dynamic_cast<QVGeometry*>(ioGeometry);
+    if (!geometry)
+        return;
+    geometry->RemoveAllChildren();
+    geometry->ResetGeometry();
+    geometry->SetMaterial(nullptr);
 }

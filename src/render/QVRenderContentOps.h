@@ -3,15 +3,19 @@
 #include "content/QVContentModelOps.h"
 #include "content/QVContentObjectOps.h"
 #include "content/QVPaletteMaterialOps.h"
+#include "content/QVTerrainGeometryFactory.h"
 
 // The render side's answers to what the content data asks of object trees, geometry and
 // materials: cloning and preparing trees, reading model files, physics variants, mirroring,
 // bounds, material options, and the palette operations on materials.
 //
 // Install once at start-up, before the contexts start: it registers itself with the content
-// manager and the palettes and installs the render object codec (which the game's codec
+// manager (objects, models, terrain geometry) and the palettes and installs the render object codec (which the game's codec
 // extends). Stateless; every operation may run on any context thread.
-class QVRenderContentOps : public QVContentObjectOps, public QVContentModelOps, public QVPaletteMaterialOps
+class QVRenderContentOps : public QVContentObjectOps,
+                           public QVContentModelOps,
+                           public QVPaletteMaterialOps,
+                           public QVTerrainGeometryFactory
 {
 public:
     // Installs the process's instance into the content manager, the palettes and the object
@@ -42,4 +46,10 @@ public:
     bool IsBaseMaterial(QVRefObject* inMaterial) override;
     QVSmartReference<QVRefObject> CloneAsVariant(QVRefObject* inMaterial) override;
     QVMaterialSlot* GetSlots(QVRefObject* inMaterial, int32_t& outCount) override;
+
+    // QVTerrainGeometryFactory: plain geometries, made on any thread (their GPU buffers are
+    // made later through the GPU layer's deferred creation).
+    QVSmartReference<QVRefObject> CreateTerrainGeometry() override;
+    // Sub-geometries, shared vertex and index data, lights and material dropped.
+    void ResetTerrainGeometry(QVRefObject* ioGeometry) override;
 };

@@ -52,7 +52,7 @@ uint64_t QueryDedicatedMemory()
 }
 
 #ifndef NDEBUG
-void GLAPIENTRY LogDebugMessage(GLenum, GLenum inType, GLuint, GLenum inSeverity, GLsizei, const GLchar* inMessage,
+void LogDebugMessage(GLenum, GLenum inType, GLuint, GLenum inSeverity, GLsizei, const GLchar* inMessage,
                                 const void*)
 {
     if (inSeverity == GL_DEBUG_SEVERITY_HIGH || inType == GL_DEBUG_TYPE_ERROR)
