@@ -111,6 +111,15 @@ bool QVRenderContext::HandleMessage(QVMessage* inMessage)
     // The gameplay frame's time, sent every frame (scene, seconds, frame number): taken here,
     // used once the render side animates its views.
     static const QVEnum setTimeDelta("QV_MSG_SET_TIME_DELTA");
+    // Print Screen: the back buffer as it is now, the frame presented last.
+    static const QVEnum saveScreenshot("QVMSG_SAVE_SCREENSHOT");
+    if (inMessage->GetType() == saveScreenshot)
+    {
+        if (mpRenderer)
+            mpRenderer->SaveScreenshot();
+        inMessage->SetHandled(true);
+        return QVContext::HandleMessage(inMessage);
+    }
     inMessage->SetHandled(inMessage->GetType() == setTimeDelta);
     return QVContext::HandleMessage(inMessage);
 }
