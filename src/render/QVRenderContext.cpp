@@ -78,6 +78,7 @@ void QVRenderContext::Init()
         mConsoleLines.Add(QVString());
     if (!hasDevice)
         return;
+    CreateNoiseTextures();
     mpRenderer->ClearFrame();
     mpRenderer->Present();
     // The thread that runs the frames takes the GL context at its first frame.

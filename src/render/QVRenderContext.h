@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gpu/QVGpuAnnotation.h"
+#include "render/QVTexture.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVString.h"
@@ -58,6 +59,13 @@ public:
     bool IsRetroMode() const { return mRetroMode; }
     int32_t GetSampleCount() const { return mSampleCount; }
     int64_t GetNewestShaderTime() const { return mNewestShaderTime; }
+    // The noise textures the passes sample (QVRenderContextNoise.cpp): white and cellular
+    // noise computed from fixed seeds, Perlin noise loaded from the texture folder. Replaces
+    // the three; Init makes them once the device exists.
+    void CreateNoiseTextures();
+    QVTexture* GetWhiteNoise() const { return mpWhiteNoise.Get(); }
+    QVTexture* GetPerlinNoise() const { return mpPerlinNoise.Get(); }
+    QVTexture* GetCellularNoise() const { return mpCellularNoise.Get(); }
     const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
 
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
@@ -76,4 +84,7 @@ private:
     // What the main render target was last made for.
     QVVector mMainTargetSize{0.0f, 0.0f, 0.0f};
     int32_t mMainTargetSampleCount = 0;
+    QVSmartReference<QVTexture> mpWhiteNoise;
+    QVSmartReference<QVTexture> mpPerlinNoise;
+    QVSmartReference<QVTexture> mpCellularNoise;
 };
