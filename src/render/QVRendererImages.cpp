@@ -1,7 +1,6 @@
 #include "render/QVRenderer.h"
 
 #include "platform/toolkit/QVToolkitImageWriter.h"
-#include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVWString.h"
 
@@ -51,10 +50,12 @@ void QVRenderer::SaveScreenshot()
     QVGpuTexture2D* backBuffer = mpBackBuffer->GetRenderTargetView()->GetTexture();
     if (!backBuffer)
         return;
-    // The back buffer has the window's resolution, also in retro mode.
-    const QVVector resolution = mpRenderContext ? mpRenderContext->GetResolution() : QVVector();
+    // The back buffer has the window's resolution, also in retro mode. Its own size is taken
+    // rather than the context's resolution, which is 0 x 0 until the view size is known and
+    // would make a copy of the wrong size.
+    const QVGpuTexture2DDesc& backDesc = backBuffer->GetDesc();
     QVGpuPtr<QVGpuTexture2D> copy;
-    QVResult result = CopyForSaving(backBuffer, ToTexels(resolution.x), ToTexels(resolution.y), copy);
+    QVResult result = CopyForSaving(backBuffer, backDesc.Width, backDesc.Height, copy);
     if (QVFailed(result))
     {
         QV_RENDERER_ERROR("Save screenshot create texture failed: " + QVGetHResultText(result));
