@@ -81,6 +81,7 @@ void QVRenderContext::Init()
         mConsoleLines.Add(QVString());
     if (!hasDevice)
         return;
+    CreateNoiseTextures();
     mpRenderer->ClearFrame();
     mpRenderer->Present();
     // The thread that runs the frames takes the GL context at its first frame.
@@ -114,6 +115,15 @@ bool QVRenderContext::HandleMessage(QVMessage* inMessage)
     // The gameplay frame's time, sent every frame (scene, seconds, frame number): taken here,
     // used once the render side animates its views.
     static const QVEnum setTimeDelta("QV_MSG_SET_TIME_DELTA");
+    // Print Screen: the back buffer as it is now, the frame presented last.
+    static const QVEnum saveScreenshot("QVMSG_SAVE_SCREENSHOT");
+    if (inMessage->GetType() == saveScreenshot)
+    {
+        if (mpRenderer)
+            mpRenderer->SaveScreenshot();
+        inMessage->SetHandled(true);
+        return QVContext::HandleMessage(inMessage);
+    }
     inMessage->SetHandled(inMessage->GetType() == setTimeDelta);
     return QVContext::HandleMessage(inMessage);
 }
@@ -152,7 +162,7 @@ int32_t QVRenderContext::ApplyAntialiasing()
 void QVRenderContext::UpdateMainRenderTarget()
 {
     QVVector size = GetResolution();
-    int32_t samples = mSampleCount;
+    int32_t samples = mSampleCount > 1 ? LimitSampleCount(mSampleCount) : 1;
     if (mRetroMode)
     {
         const QVScriptVar option = GetOption("RetroModePixelSize");
@@ -164,33 +174,41 @@ void QVRenderContext::UpdateMainRenderTarget()
         const float scale = static_cast<float>(1.0 / pixel);
         size = QVVector(size.x * scale, size.y * scale, size.z * scale);
     }
-    if (size.x == mMainTargetSize.x && size.y == mMainTargetSize.y && size.z == mMainTargetSize.z &&
-        samples == mMainTargetSampleCount)
+    QVRenderTargetSet& set = FindOrAddRenderTargetSet(mMainRenderTargetKey);
+    if (size.x == set.mSize.x && size.y == set.mSize.y && size.z == set.mSize.z && samples == set.mSampleCount &&
+        set.mTargets[0])
         return;
-    mMainTargetSize = size;
-    mMainTargetSampleCount = samples;
+    set.mSize = size;
+    set.mSampleCount = samples;
     QVLog::Write("Creating Main Render Target: x= ", size.x, " y=", size.y, " MSAA=", samples);
-    if (mpRenderer->CreateSwapChain(samples))
-        return;
-
-    // The swap chain refused the size: once more at 1280 x 1024, which every context then uses.
-    const QVVector fallback(kFallbackWidth, kFallbackHeight, 0.0f);
-    QVMessage* force = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
-    force->AddArgument(fallback);
-    QVContext::HandleMessage(force);
-    QVMessage::Release(force);
-    mMainTargetSize = fallback;
-    QVLog::Write("WARNING: Render Target Creation Failure. Trying: x= ", 1280, " y=", 1024, " MSAA=", samples);
     if (!mpRenderer->CreateSwapChain(samples))
-        return;
-    for (QVContext* context : {GetGameplayContext(), GetGenerationContext()})
     {
-        if (!context)
-            continue;
-        QVMessage* message = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
-        message->AddArgument(fallback);
-        context->PostMessage(message);
+        // The swap chain refused the size: once more at 1280 x 1024, which every context then uses.
+        const QVVector fallback(kFallbackWidth, kFallbackHeight, 0.0f);
+        QVMessage* force = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
+        force->AddArgument(fallback);
+        QVContext::HandleMessage(force);
+        QVMessage::Release(force);
+        set.mSize = fallback;
+        QVLog::Write("WARNING: Render Target Creation Failure. Trying: x= ", 1280, " y=", 1024, " MSAA=", samples);
+        if (mpRenderer->CreateSwapChain(samples))
+        {
+            for (QVContext* context : {GetGameplayContext(), GetGenerationContext()})
+            {
+                if (!context)
+                    continue;
+                QVMessage* message = QVMessage::Acquire(QV_MSG_FORCE_VIEW_SIZE);
+                message->AddArgument(fallback);
+                context->PostMessage(message);
+            }
+        }
     }
+    // The targets are made at the chosen size whether or not the swap chain could be.
+    set.mKey = mMainRenderTargetKey;
+    set.mName = QVEnum("World Render Target");
+    set.mSampleCount = samples;
+    set.mFullSize = GetResolution();
+    CreateRenderTargets(set);
 }
 
 void QVRenderContext::CheckScriptFolders(bool inReload)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/gpu/QVGpuAnnotation.h"
+#include "render/QVTexture.h"
+#include "render/targets/QVRenderTargetSet.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVString.h"
@@ -8,6 +10,7 @@
 #include "runtime/QVScriptAPIRegistry.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class QVRenderer;
@@ -58,6 +61,26 @@ public:
     bool IsRetroMode() const { return mRetroMode; }
     int32_t GetSampleCount() const { return mSampleCount; }
     int64_t GetNewestShaderTime() const { return mNewestShaderTime; }
+    // The noise textures the passes sample (QVRenderContextNoise.cpp): white and cellular
+    // noise computed from fixed seeds, Perlin noise loaded from the texture folder. Replaces
+    // the three; Init makes them once the device exists.
+    void CreateNoiseTextures();
+    // Render-target sets (QVRenderContextTargets.cpp). Replaces the set's thirteen targets by
+    // new ones made from its size, full size, sample count and name.
+    void CreateRenderTargets(QVRenderTargetSet& ioSet);
+    // The set of the key, inserted empty when missing.
+    QVRenderTargetSet& FindOrAddRenderTargetSet(QVID inKey) { return mRenderTargetSets[inKey]; }
+    // The set of the key or null.
+    const QVRenderTargetSet* FindRenderTargetSet(QVID inKey) const;
+    QVID GetMainRenderTargetKey() const { return mMainRenderTargetKey; }
+    QVID GetCurrentRenderTargetKey() const { return mCurrentRenderTargetKey; }
+    // A multisample count lowered to what the device supports for every target format (1 at
+    // least); failing checks are reported and skipped.
+    int32_t LimitSampleCount(int32_t inRequested);
+    bool IsFXAA() const { return mFXAA; }
+    QVTexture* GetWhiteNoise() const { return mpWhiteNoise.Get(); }
+    QVTexture* GetPerlinNoise() const { return mpPerlinNoise.Get(); }
+    QVTexture* GetCellularNoise() const { return mpCellularNoise.Get(); }
     const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
 
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
@@ -73,7 +96,10 @@ private:
     bool mRetroMode = false;
     bool mFXAA = false;
     int32_t mSampleCount = 1;
-    // What the main render target was last made for.
-    QVVector mMainTargetSize{0.0f, 0.0f, 0.0f};
-    int32_t mMainTargetSampleCount = 0;
+    std::map<QVID, QVRenderTargetSet> mRenderTargetSets;
+    QVID mMainRenderTargetKey;
+    QVID mCurrentRenderTargetKey = mMainRenderTargetKey;
+    QVSmartReference<QVTexture> mpWhiteNoise;
+    QVSmartReference<QVTexture> mpPerlinNoise;
+    QVSmartReference<QVTexture> mpCellularNoise;
 };

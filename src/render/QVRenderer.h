@@ -106,6 +106,15 @@ public:
     QVResult CreateBuffer(const QVGpuBufferDesc& inDesc, const QVGpuSubresourceData* inData,
                           QVGpuPtr<QVGpuBuffer>& outBuffer, const QVString& inName);
 
+    // --- image files (QVRendererImages.cpp) ---
+    // The back buffer, resolved when multisampled, as "Screenshot-<n>.bmp" in the working
+    // folder; n counts the screenshots of the run from 1.
+    void SaveScreenshot();
+    // A texture with a shader-resource view as a PNG file (alpha kept); nothing without a view.
+    void SaveTexture(QVTexture* inTexture, const QVString& inFileName);
+    // Screenshots taken in this run.
+    static int32_t GetScreenshotCount() { return sScreenshotCount; }
+
     QVGpuDevice* GetDevice() const { return mpDevice.Get(); }
     QVGpuContext* GetContext() const { return mpContext.Get(); }
     QVGpuSwapChain* GetSwapChain() const { return mpSwapChain.Get(); }
@@ -152,6 +161,11 @@ private:
     QVGpuPtr<QVGpuSamplerState> mpSamplers[3];
     QVGpuPtr<QVGpuBuffer> mpPerFrameConstants;
 
+    // Copies inSource into a new single-sample RGBA8 texture of the size, resolving its samples.
+    QVResult CopyForSaving(QVGpuTexture2D* inSource, uint32_t inWidth, uint32_t inHeight,
+                           QVGpuPtr<QVGpuTexture2D>& outCopy);
+
+    static inline int32_t sScreenshotCount = 0;
     static inline int32_t sDrawCallCount = 0;
     static inline int32_t sDrawCallCountMax = 0;
 };

@@ -60,6 +60,9 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     QVTempFolder folder;
     std::filesystem::copy(GetContentFolder() / "Scripts", folder.GetPath() / "Scripts",
                           std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder.GetPath() / "Data");
+    std::filesystem::copy(GetContentFolder() / "Data" / "Textures", folder.GetPath() / "Data" / "Textures",
+                          std::filesystem::copy_options::recursive);
     const std::filesystem::path probe = folder.WriteFile("Scripts/Render/Probe.lua", "ProbeLoads = (ProbeLoads or 0) + 1\n");
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     std::filesystem::last_write_time(probe, past);

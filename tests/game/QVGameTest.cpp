@@ -152,8 +152,11 @@ TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
         EXPECT_EQ(sPass, 6) << "five frames, then the pass that saw the window close";
         EXPECT_EQ(QVGetGameWindow(), nullptr);
         EXPECT_EQ(QVContextBlock::GetForThread().mpCurrent, nullptr);
-        EXPECT_TRUE(reports.Contains("Unrecognized message type for Render: QVMSG_SAVE_SCREENSHOT"))
-            << "the screenshot request went to the render context, whose frame handled it";
+        EXPECT_FALSE(reports.Contains("Unrecognized message type for Render: QVMSG_SAVE_SCREENSHOT"));
+        bool saved = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.GetPath()))
+            saved = saved || entry.path().filename().string().starts_with("Screenshot-");
+        EXPECT_TRUE(saved) << "the screenshot request went to the render context, whose frame saved it";
 
         const std::vector<std::string> lines = folder.ReadLog();
         ASSERT_FALSE(lines.empty());
@@ -251,10 +254,9 @@ TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
     EXPECT_EQ(services.mNewFrames, 5) << "one debug-interface frame per game frame";
     EXPECT_EQ(services.mDrawData, 5);
     EXPECT_EQ(services.mEditorUpdates, 5);
-    // The render side does not save screenshots yet: the key's message is its only report.
+    // The screenshot key's message is handled by the render side: nothing is reported.
     for (const QVReportRecorder::Report& report : mReports.GetReports())
-        if (report.text.GetStd().find("QVMSG_SAVE_SCREENSHOT") == std::string::npos)
-            ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
+        ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
 }
 
 namespace

@@ -24,7 +24,7 @@
 #include <vector>
 
 // A 64 x 64 window and the three contexts, the render context with its script state (the
-// default core scripts) and a 64 x 64 resolution, in a temporary game folder. Nothing is
+// default core scripts and textures) and a 64 x 64 resolution, in a temporary game folder. Nothing is
 // initialised: each test drives the renderer or the render context's Init itself.
 class QVRenderTest : public testing::Test
 {
@@ -38,6 +38,10 @@ protected:
         QVResetWindowFlags();
         std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Scripts",
                               mFolder.GetPath() / "Scripts", std::filesystem::copy_options::recursive);
+        // The default textures the render context loads at start (noise).
+        std::filesystem::create_directories(mFolder.GetPath() / "Data");
+        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Textures",
+                              mFolder.GetPath() / "Data" / "Textures", std::filesystem::copy_options::recursive);
         mWorking = std::make_unique<QVScopedCurrentPath>(mFolder.GetPath());
         if (!QVOSWindow::Create("Render test", false, false, 0, 0, kSize, kSize) || !QVOSWindow::GetGLContext())
             GTEST_SKIP() << "no OpenGL 4.5 window: " << QVOSWindow::GetLastError() << QVOSWindow::GetGLError();
