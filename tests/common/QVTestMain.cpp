@@ -6,6 +6,13 @@
 
 #include <cstdlib>
 
+// Mesa's software rasteriser (llvmpipe) synchronises its own worker threads in ways the thread
+// checker cannot see; races reported inside it are the driver's, not the engine's.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
+}
+
 // Tests run without a person: every report is logged and the run goes on. They run without a
 // display or sound device, and find the source tree (fixtures) and the run folder (default
 // content) through the environment; a value already set by the caller is kept.

@@ -187,9 +187,3 @@ TEST_F(QVRendererResourcesTest, ReadableCopyKeptElsewhereIsReported)
     EXPECT_EQ(ReportTexts(), std::vector<std::string>{"refcount == 0"});
 }
 
-// Mesa's software rasteriser runs threads of its own, and its library is not instrumented:
-// what ThreadSanitizer sees inside it (its fences and queues) is not the engine's to judge.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:swrast_dri.so\n";
-}

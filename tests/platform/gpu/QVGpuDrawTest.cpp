@@ -326,9 +326,3 @@ TEST_F(QVGpuDrawTest, ContextMovesToAWorkerAndBack)
     EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 60, 60), (std::array<uint8_t, 4>{0, 0, 255, 255}));
 }
 
-// Mesa's software rasteriser runs threads of its own, and its library is not instrumented:
-// what ThreadSanitizer sees inside it (its fences and queues) is not the engine's to judge.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:swrast_dri.so\n";
-}
