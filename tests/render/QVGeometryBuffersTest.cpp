@@ -7,26 +7,8 @@
 #include <vector>
 
 // Geometry buffers on the real GPU layer: made once per shared data, from any thread.
-class QVGeometryBuffersTest : public QVRenderTest
+class QVGeometryBuffersTest : public QVRendererDeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        QVRenderTest::SetUp();
-        if (IsSkipped())
-            return;
-        mpRenderer = std::make_unique<QVRenderer>(mRender.get());
-        mpRenderer->CreateDevice();
-        ASSERT_TRUE(mpRenderer->HasDevice());
-    }
-
-    void TearDown() override
-    {
-        mpRenderer.reset();
-        QVRenderTest::TearDown();
-    }
-
-    std::unique_ptr<QVRenderer> mpRenderer;
 };
 
 TEST_F(QVGeometryBuffersTest, ClonesOnManyThreadsMakeOneBufferPairAndOthersTheirOwn)

@@ -113,3 +113,26 @@ protected:
     std::unique_ptr<QVRenderContext> mRender;
     std::unique_ptr<QVGenerationContext> mGeneration;
 };
+
+// The render test with a renderer whose device was created (tests that draw or read back).
+class QVRendererDeviceTest : public QVRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        QVRenderTest::SetUp();
+        if (IsSkipped())
+            return;
+        mpRenderer = std::make_unique<QVRenderer>(mRender.get());
+        mpRenderer->CreateDevice();
+        ASSERT_TRUE(mpRenderer->HasDevice());
+    }
+
+    void TearDown() override
+    {
+        mpRenderer.reset();
+        QVRenderTest::TearDown();
+    }
+
+    std::unique_ptr<QVRenderer> mpRenderer;
+};

@@ -46,25 +46,9 @@ uint32_t Little32(const std::vector<uint8_t>& inBytes, size_t inOffset)
 }
 } // namespace
 
-class QVRendererImagesTest : public QVRenderTest
+class QVRendererImagesTest : public QVRendererDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        QVRenderTest::SetUp();
-        if (IsSkipped())
-            return;
-        mpRenderer = std::make_unique<QVRenderer>(mRender.get());
-        mpRenderer->CreateDevice();
-        ASSERT_TRUE(mpRenderer->HasDevice());
-    }
-
-    void TearDown() override
-    {
-        mpRenderer.reset();
-        QVRenderTest::TearDown();
-    }
-
     std::vector<std::string> Reports() const { return ReportTexts(mReports); }
 
     static std::vector<std::string> ReportTexts(const QVReportRecorder& inRecorder)
@@ -90,7 +74,6 @@ protected:
         return texture;
     }
 
-    std::unique_ptr<QVRenderer> mpRenderer;
 };
 
 // A screenshot holds exactly the back buffer's texels, alpha dropped, top row first, at 72 dpi;

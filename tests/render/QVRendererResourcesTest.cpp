@@ -6,25 +6,9 @@
 
 #include <cfloat>
 
-class QVRendererResourcesTest : public QVRenderTest
+class QVRendererResourcesTest : public QVRendererDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        QVRenderTest::SetUp();
-        if (IsSkipped())
-            return;
-        mpRenderer = std::make_unique<QVRenderer>(mRender.get());
-        mpRenderer->CreateDevice();
-        ASSERT_TRUE(mpRenderer->HasDevice());
-    }
-
-    void TearDown() override
-    {
-        mpRenderer.reset();
-        QVRenderTest::TearDown();
-    }
-
     std::vector<std::string> ReportTexts() const
     {
         std::vector<std::string> texts;
@@ -33,7 +17,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<QVRenderer> mpRenderer;
 };
 
 // The image's own bytes come back from the GPU, rows in file order.
