@@ -131,8 +131,9 @@ void QVGameplayContext::DownloadFile(const QVString& inURL)
 
 int64_t QVGameplayContext::GetPhysicsMemory(const char* inName) const
 {
+    // Before the kit starts there is nothing to report.
     if (!mpPhysicsSystem || !mpPhysicsSystem->IsStarted())
-        return mpServices->GetPhysicsMemory(inName);
+        return -1;
     QVKitMemoryStatistics statistics;
     QVPhysicsSystem::GetMemoryStatistics(statistics);
     const std::string name(inName);

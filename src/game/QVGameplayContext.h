@@ -83,7 +83,8 @@ public:
     int32_t GetRenderPending() const { return mRenderPending; }
     // (total - pending) / total over generation and render work; 0 when there is none.
     float GetLoadingPercent() const;
-    // One of the physics kit's memory figures by its debug-value name ("Havok Memory (In Use)" ...).
+    // One of the physics kit's memory figures by its debug-value name ("Havok Memory (In Use)" ...);
+    // -1 before the kit starts and for the figures it does not report.
     int64_t GetPhysicsMemory(const char* inName) const;
 
     // Downloads: one at a time, in the order asked for, into temporary files; each is reported

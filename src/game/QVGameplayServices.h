@@ -66,10 +66,8 @@ public:
     virtual void SearchForNewAssets() {}
     virtual void WatchEditorData(QVGameplayContext& ioContext) { (void)ioContext; }
     virtual void OnScenesScriptsReloaded() {}
-    // The entries of the seed-id maps; the physics kit's memory figure of the name, -1 when
-    // the kit does not report it.
+    // The entries of the seed-id maps.
     virtual int32_t GetSeedCount() { return 0; }
-    virtual int64_t GetPhysicsMemory(const char* inName) { (void)inName; return -1; }
 
     // --- messages from the other contexts ---
     // A terrain body of a planet's face and level, attached or detached (the body may be null).
