@@ -4,6 +4,8 @@
 
 #include "content/QVContentManager.h"
 #include "content/QVPalette.h"
+#include "entities/creation/QVCreationBuffer.h"
+#include "entities/creation/QVCreationInfo.h"
 #include "game/QVGameServices.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
@@ -217,6 +219,9 @@ void QVGame::Shutdown()
     QVLog::Write("Static Cleanups");
     QVRefVector::ClearPool();
     QVRefPreciseVector::ClearPool();
+    // Creation infos hold tables, so they go first.
+    QVCreationBuffer::ClearPool();
+    QVCreationInfo::ClearPool();
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
     mpServices->StaticCleanups();
