@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "entities/QVObject.h"
+#include "entities/creation/QVCreationInfo.h"
 #include "runtime/QVID.h"
 #include "runtime/QVScriptVar.h"
 
@@ -60,6 +61,9 @@ public:
     // The script instance and creation data, before InitFromScript.
     void SetScript(const QVScriptVar& inScript) { mScript = inScript; }
     const QVScriptVar& GetScript() const { return mScript; }
+    // The creation data the entity was made from; null when it was not made from one.
+    void SetCreationInfo(QVCreationInfo* inInfo) { mCreationInfo = inInfo; }
+    QVCreationInfo* GetCreationInfo() const { return mCreationInfo.Get(); }
     virtual void InitFromScript();
     virtual void Create3D();
     virtual void ApplyScriptTransform();
@@ -168,6 +172,7 @@ protected:
     uint32_t mSeed = 0;
     QVScriptVar mScript;
     QVScriptVar mUpdateFunction;
+    QVSmartReference<QVCreationInfo> mCreationInfo;
     QVEntityScene* mpScene = nullptr;
     QVEntity* mpCurrentPlanet = nullptr;
     QVWorldspaceEntity* mpPlanet = nullptr;
