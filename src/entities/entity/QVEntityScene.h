@@ -5,7 +5,10 @@
 #include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
 
+class QVCreationInfo;
 class QVEntity;
+class QVObject;
+class QVScriptVar;
 
 // What an entity needs of the scene it lives in: its identifier, membership, the reference
 // entity that distances are measured from, the worldspace search, the script schedulers and the
@@ -20,6 +23,12 @@ public:
     virtual void AddEntity(QVEntity& ioEntity) = 0;
     // Removes the entity and calls its OnRemovedFromScene.
     virtual void RemoveEntity(QVEntity& ioEntity) = 0;
+    // Has the game's factory make an entity of the script class's kind, sets it up from the
+    // script and the creation info (an invalid identifier gets a new one), places it under the
+    // parent object (or the worldspace the scene finds) and adds it. Null when the kind is
+    // unknown.
+    virtual QVEntity* CreateEntity(QVObject* /*inParent*/, QVCreationInfo* /*inInfo*/, QVID /*inID*/,
+                                   const QVScriptVar& /*inScript*/) { return nullptr; }
     // The player camera actor, else the player-controlled actor; null when there is none.
     virtual QVEntity* GetReferenceEntity() const { return nullptr; }
     // The worldspace the scene finds for the entity, or null.
