@@ -52,8 +52,8 @@ void QVRenderMessageHandlers::AddScene(QVRenderContext& ioContext, const QVMessa
     scene->CreateAmbientLight();
     ioContext.mSceneViews.Add(scene);
     // The skybox view comes with the skybox code; until then a scene asking for one has none.
-    if (inMessage.GetArgument<bool>(1))
-        NotBuiltYet(ioContext, inMessage);
+    if (inMessage.GetArgument<bool>(1) && ioContext.mReportedUnbuiltTypes.insert(QVEnum("Scene skybox")).second)
+        QV_REPORT_ERROR("Scene skybox not built yet: scenes are drawn without one");
 }
 
 void QVRenderMessageHandlers::SetCurrentScene(QVRenderContext& ioContext, const QVMessage& inMessage)
