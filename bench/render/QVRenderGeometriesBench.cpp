@@ -4,6 +4,7 @@
 // by the operator new below.
 #include "render/geometry/QVGeometry.h"
 #include "render/passes/QVRenderGeometries.h"
+#include "render/passes/QVRenderPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,3 +163,23 @@ static void BM_RenderGeometriesFrameStdBaseline(benchmark::State& ioState)
     ioState.SetItemsProcessed(ioState.iterations() * kGeometryCount);
 }
 BENCHMARK(BM_RenderGeometriesFrameStdBaseline)->Unit(benchmark::kMicrosecond);
+
+// The pass's side of a frame without a device: the object constants of every geometry of the
+// lists filled in place (the upload is left out). Nothing may allocate.
+static void BM_PassFillObjectConstants(benchmark::State& ioState)
+{
+    QVBenchScene& scene = GetScene();
+    QVRenderPass pass;
+    int64_t allocations = 0;
+    for (auto _ : ioState)
+    {
+        const int64_t before = gAllocations.load(std::memory_order_relaxed);
+        for (const auto& geometry : scene.mGeometries)
+            pass.FillObjectConstants(geometry.Get());
+        benchmark::DoNotOptimize(pass.GetObjectConstants().mObject.mAlpha);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    }
+    ioState.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    ioState.SetItemsProcessed(ioState.iterations() * kGeometryCount);
+}
+BENCHMARK(BM_PassFillObjectConstants)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "render/QVRenderContext.h"
 
+#include "render/passes/QVRenderPassState.h"
+
 #include "runtime/QVEnum.h"
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
@@ -54,6 +56,8 @@ QVRenderContext::~QVRenderContext()
         device->AttachThread();
     mpAnnotation.Reset();
     mConsoleLines.Clear();
+    // The textures the passes find by name die with the device, not at process exit.
+    QVRenderPassState::Get().Reset();
     mpRenderer.reset();
 }
 

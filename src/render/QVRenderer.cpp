@@ -74,6 +74,9 @@ QVRenderer::QVRenderer(QVContext* inContext)
 
 QVRenderer::~QVRenderer()
 {
+    // Pooled planet textures hold GPU views: they go while the device lives.
+    mpPlanetHeightTextures.reset();
+    mpPlanetDiffuseTextures.reset();
     mpQuad = nullptr;
     mPasses.Clear();
     mpMenuPass = nullptr;

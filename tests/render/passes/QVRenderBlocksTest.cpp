@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -161,4 +163,46 @@ TEST(QVMenuView, ChildrenAreSortedByDepthAndAlwaysCollected)
     EXPECT_EQ(order[0], tiles[1].Get());
     EXPECT_EQ(order[1], tiles[2].Get());
     EXPECT_EQ(order[2], tiles[0].Get());
+}
+
+// Planet textures are released on any thread: returns and takes from several threads at once
+// lose and duplicate nothing.
+TEST(QVTexturePoolThreads, ReturnsAndTakesFromManyThreadsKeepEveryTexture)
+{
+    int deleted = 0;
+    {
+        QVTexturePool pool;
+        constexpr int kThreads = 4;
+        constexpr int kRounds = 500;
+        std::vector<std::vector<QVTexture*>> taken(kThreads);
+        std::vector<QVTexture*> all;
+        for (int i = 0; i < kThreads * kRounds; ++i)
+            all.push_back(new QVCountedTexture(&deleted));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&, t]() {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    pool.ReturnTexture(i % 3, all[static_cast<size_t>(t * kRounds + i)]);
+                    if (QVTexture* texture = pool.TakeTexture((i + 1) % 3))
+                        taken[static_cast<size_t>(t)].push_back(texture);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        size_t takenCount = 0;
+        std::set<QVTexture*> distinct;
+        for (const auto& list : taken)
+        {
+            takenCount += list.size();
+            distinct.insert(list.begin(), list.end());
+        }
+        EXPECT_EQ(distinct.size(), takenCount);
+        EXPECT_EQ(takenCount + static_cast<size_t>(pool.GetCount(0) + pool.GetCount(1) + pool.GetCount(2)), all.size());
+        for (QVTexture* texture : distinct)
+            delete texture;
+    }
+    EXPECT_EQ(deleted, 4 * 500);
 }
