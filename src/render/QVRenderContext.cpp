@@ -1,5 +1,7 @@
 #include "render/QVRenderContext.h"
 
+#include "render/passes/QVRenderPassState.h"
+
 #include "runtime/QVEnum.h"
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
@@ -58,6 +60,8 @@ QVRenderContext::~QVRenderContext()
     mpAnnotation.Reset();
     ClearSceneMirror();
     mConsoleLines.Clear();
+    // The textures the passes find by name die with the device, not at process exit.
+    QVRenderPassState::Get().Reset();
     mpRenderer.reset();
 }
 
@@ -111,6 +115,13 @@ void QVRenderContext::Update()
     if (!mpRenderer->HasDevice())
         return;
     mpRenderer->ClearFrame();
+    // Until the scene views and their passes draw, the frame shown is black.
+    QVTexture* backBuffer = mpRenderer->GetBackBuffer();
+    if (QVGpuRenderTargetView* target = backBuffer ? backBuffer->GetRenderTargetView() : nullptr)
+    {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mpRenderer->GetContext()->ClearRenderTargetView(target, black);
+    }
     mpRenderer->Present();
 }
 

@@ -1,6 +1,10 @@
 #include "render/QVRenderer.h"
 
+#include "render/passes/QVPerFrameConstants.h"
+
 #include "platform/window/QVOSWindow.h"
+#include "render/QVRenderContext.h"
+#include "render/geometry/QVGeometry.h"
 #include "render/shaders/QVShaderTranslatorBridge.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
@@ -60,7 +64,8 @@ void QVRenderer::SetPassFactory(PassFactory inFactory)
     sPassFactory = inFactory;
 }
 
-QVRenderer::QVRenderer(QVContext* inContext) : mpRenderContext(inContext)
+QVRenderer::QVRenderer(QVContext* inContext)
+    : mpRenderContext(inContext), mpTargetSetOwner(dynamic_cast<QVRenderContext*>(inContext))
 {
     mPasses.SetCapacity(QV_PASS_COUNT);
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
@@ -69,6 +74,10 @@ QVRenderer::QVRenderer(QVContext* inContext) : mpRenderContext(inContext)
 
 QVRenderer::~QVRenderer()
 {
+    // Pooled planet textures hold GPU views: they go while the device lives.
+    mpPlanetHeightTextures.reset();
+    mpPlanetDiffuseTextures.reset();
+    mpQuad = nullptr;
     mPasses.Clear();
     mpMenuPass = nullptr;
     mpPerFrameConstants.Reset();
@@ -284,7 +293,7 @@ void QVRenderer::CreateDevice()
         }
     }
 
-    CreateConstantBuffer(QV_PER_FRAME_CONSTANTS_SIZE, mpPerFrameConstants, "Per Frame Constant Buffer");
+    mpPerFrameConstants = QVCreatePerFrameConstantBuffer(*this);
     CreateDefaultSamplers();
 
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
@@ -365,19 +374,4 @@ void QVRenderer::Present()
         current->SetDebugInfo("Render Draw Max", sDrawCallCountMax);
     }
     sDrawCallCount = 0;
-}
-
-void QVRenderer::ClearFrame()
-{
-    if (!mpContext || !mpBackBuffer || !mpBackBuffer->GetRenderTargetView())
-        return;
-    QVGpuRenderTargetView* target = mpBackBuffer->GetRenderTargetView();
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    mpContext->ClearRenderTargetView(target, black);
-    mpContext->OMSetRenderTargets(1, &target, nullptr);
-    const QVVector size = mpBackBuffer->GetSize();
-    const QVGpuViewport viewport{0.0f, 0.0f, size.x, size.y, 0.0f, 1.0f};
-    mpContext->RSSetViewports(1, &viewport);
-    QVGpuSamplerState* samplers[3] = {mpSamplers[0].Get(), mpSamplers[1].Get(), mpSamplers[2].Get()};
-    mpContext->PSSetSamplers(0, 3, samplers);
 }

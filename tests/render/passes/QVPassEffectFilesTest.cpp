@@ -1,0 +1,91 @@
+// The skybox effect files and the shared constant-buffer header, compiled and translated
+// without a device: their blocks must have the sizes of the engine's CPU images, or the
+// shaders would read the wrong places.
+#include "common/QVTestSupport.h"
+#include "platform/shader/QVGlslLinkCheck.h"
+#include "platform/shader/QVShaderTranslate.h"
+#include "render/QVShaderTestFolder.h"
+#include "render/passes/QVPerFrameConstants.h"
+#include "render/passes/QVRenderPassConstants.h"
+#include "render/passes/QVRenderPassSkybox.h"
+#include "render/shaders/QVShaderCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace
+{
+void CopyContentShaders(const QVShaderTestFolder& inFolder)
+{
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) /
+                                                                "content" / "Shaders"))
+        std::filesystem::copy_file(file.path(), inFolder.Path("Shaders") / file.path().filename());
+}
+
+QVShaderTranslation Build(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry, const char* inModel,
+                          const QVArray<QVShaderDefine>& inDefines)
+{
+    QVSmartReference<QVShaderBlob> blob;
+    ioCompiler.GetShader(inFile, inEntry, inModel, inDefines, blob);
+    QVShaderTranslation result;
+    EXPECT_TRUE(blob) << inFile << " " << inEntry;
+    if (!blob)
+        return result;
+    const QVShaderStage stage = inModel[0] == 'v' ? QVShaderStage::QV_STAGE_VERTEX : QVShaderStage::QV_STAGE_PIXEL;
+    EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(blob->GetBufferPointer()), blob->GetBufferSize() / 4, stage,
+                                false, result),
+              0)
+        << result.mError;
+    return result;
+}
+
+std::map<std::string, QVShaderTranslation::Buffer> Buffers(const QVShaderTranslation& inTranslation)
+{
+    std::map<std::string, QVShaderTranslation::Buffer> buffers;
+    for (const auto& buffer : inTranslation.mBuffers)
+        buffers[buffer.mName] = buffer;
+    return buffers;
+}
+} // namespace
+
+TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
+{
+    QVShaderTestFolder folder;
+    CopyContentShaders(folder);
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    QVArray<QVShaderDefine> emissive;
+    emissive.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
+    QVArray<QVShaderDefine> instanced(emissive);
+    instanced.Add(QVShaderDefine{QVEnum("QV_INSTANCING_COUNT"), QVEnum("50")});
+
+    for (const char* file : {"TolvarSkybox.fx", "TolvarSkyboxRGB.fx"})
+    {
+        const QVShaderTranslation vs = Build(compiler, file, "VS", "vs_5_0", emissive);
+        const QVShaderTranslation ps = Build(compiler, file, "PS", "ps_5_0", emissive);
+        auto vsBuffers = Buffers(vs);
+        auto psBuffers = Buffers(ps);
+        ASSERT_TRUE(vsBuffers.count("PerFrameConstants")) << file;
+        EXPECT_EQ(vsBuffers["PerFrameConstants"].mRegister, 0u);
+        EXPECT_EQ(vsBuffers["PerFrameConstants"].mSize, sizeof(QVPerFrameConstants));
+        ASSERT_TRUE(vsBuffers.count("ObjectConstants")) << file;
+        EXPECT_EQ(vsBuffers["ObjectConstants"].mRegister, 1u);
+        EXPECT_EQ(vsBuffers["ObjectConstants"].mSize, sizeof(QVObjectConstants));
+        ASSERT_TRUE(psBuffers.count("SkyboxConstants")) << file;
+        EXPECT_EQ(psBuffers["SkyboxConstants"].mRegister, 3u);
+        EXPECT_EQ(psBuffers["SkyboxConstants"].mSize, sizeof(QVRenderPassSkybox::QVSkyboxConstants));
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << file << log;
+
+        const QVShaderTranslation instancedVs = Build(compiler, file, "VS", "vs_5_0", instanced);
+        auto instancedBuffers = Buffers(instancedVs);
+        ASSERT_TRUE(instancedBuffers.count("InstanceConstants")) << file;
+        EXPECT_EQ(instancedBuffers["InstanceConstants"].mRegister, 1u);
+        EXPECT_EQ(instancedBuffers["InstanceConstants"].mSize, sizeof(QVInstanceConstants));
+    }
+    EXPECT_EQ(reports.GetCount(), 0u);
+}
