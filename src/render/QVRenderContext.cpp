@@ -62,6 +62,8 @@ QVRenderContext::~QVRenderContext()
     mConsoleLines.Clear();
     // The textures the passes find by name die with the device, not at process exit.
     QVRenderPassState::Get().Reset();
+    // The GPU timing queries go while the device and its GL context still exist.
+    mGPUFrames.Clear();
     mpRenderer.reset();
 }
 
@@ -96,14 +98,6 @@ void QVRenderContext::Init()
     mpRenderer->GetDevice()->DetachThread();
 }
 
-void QVRenderContext::BeginFrame()
-{
-    QVGpuDevice* device = mpRenderer->GetDevice();
-    if (device && !QVGpuDevice::IsGLThread())
-        device->AttachThread();
-    QVContext::BeginFrame();
-}
-
 void QVRenderContext::OnThreadExit()
 {
     if (QVGpuDevice* device = mpRenderer->GetDevice())
@@ -112,8 +106,10 @@ void QVRenderContext::OnThreadExit()
 
 void QVRenderContext::Update()
 {
+    UpdateGPUTimingSwitch();
     if (!mpRenderer->HasDevice())
         return;
+    MarkGPUTime(31);
     mpRenderer->ClearFrame();
     // Until the scene views and their passes draw, the frame shown is black.
     QVTexture* backBuffer = mpRenderer->GetBackBuffer();
@@ -122,6 +118,7 @@ void QVRenderContext::Update()
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         mpRenderer->GetContext()->ClearRenderTargetView(target, black);
     }
+    MarkGPUTime(46);
     mpRenderer->Present();
 }
 
