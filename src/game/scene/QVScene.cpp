@@ -309,8 +309,10 @@ void QVScene::OnScriptsReloaded()
 {
     for (int32_t i = mAllEntities.GetCount() - 1; i >= 0; --i)
     {
-        if (i < mAllEntities.GetCount())
-            mAllEntities[i]->Update();
+        if (i >= mAllEntities.GetCount())
+            continue;
+        const QVSmartReference<QVEntity> entity(mAllEntities[i]);
+        entity->Update();
     }
     if (mrMenuSystem)
         mrMenuSystem->RecreateMenus();

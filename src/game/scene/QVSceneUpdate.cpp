@@ -25,6 +25,19 @@ constexpr int32_t QV_SECTION_SCENE_COMPONENT_POSTUPDATE = 15;
 
 // The step length as the divisor of the step count: the float step widened to double.
 constexpr double QV_STEP_DIVISOR = static_cast<double>(QV_PHYSICS_STEP);
+
+// Calls inCall with every entity of the list in order. An entity's own work may remove
+// entities from the scene (itself among them): each is held while its call runs, and the count
+// is read again every time.
+template <typename TCall>
+void ForEachEntity(const QVArray<QVEntity*>& inEntities, TCall&& inCall)
+{
+    for (int32_t i = 0; i < inEntities.GetCount(); ++i)
+    {
+        const QVSmartReference<QVEntity> hold(inEntities[i]);
+        inCall(*hold);
+    }
+}
 } // namespace
 
 void QVScene::SetProfileSection(int32_t inSection) const
@@ -85,23 +98,23 @@ void QVScene::Update(float inSeconds, bool inPaused)
         SetProfileSection(QV_SECTION_SCENE_LOD);
         for (int32_t i = mRootEntities.GetCount() - 1; i >= 0; --i)
         {
-            if (i < mRootEntities.GetCount() && mRootEntities[i])
-                mRootEntities[i]->UpdateLifecycleStage(true);
+            if (i >= mRootEntities.GetCount())
+                continue;
+            const QVSmartReference<QVEntity> root = mRootEntities[i];
+            if (root)
+                root->UpdateLifecycleStage(true);
         }
 
         SetProfileSection(QV_SECTION_SCENE_MANAGEMENT);
-        for (int32_t i = 0; i < mAllEntities.GetCount(); ++i)
-            mAllEntities[i]->StepEntity();
+        ForEachEntity(mAllEntities, [](QVEntity& ioEntity) { ioEntity.StepEntity(); });
 
         SetProfileSection(QV_SECTION_SCENE_SCRIPT);
-        for (int32_t i = 0; i < mAllEntities.GetCount(); ++i)
-            mAllEntities[i]->UpdateScript();
+        ForEachEntity(mAllEntities, [](QVEntity& ioEntity) { ioEntity.UpdateScript(); });
 
         SetProfileSection(QV_SECTION_SCENE_COMPONENTS);
         mrComponents->Update(inSeconds);
         SetProfileSection(QV_SECTION_SCENE_SCRIPT);
-        for (int32_t i = 0; i < mAllEntities.GetCount(); ++i)
-            mAllEntities[i]->UpdateEntity(inSeconds);
+        ForEachEntity(mAllEntities, [inSeconds](QVEntity& ioEntity) { ioEntity.UpdateEntity(inSeconds); });
 
         SetProfileSection(QV_SECTION_SCENE_PHYSICS);
         RunFixedSteps(steps);
@@ -110,8 +123,11 @@ void QVScene::Update(float inSeconds, bool inPaused)
     SetProfileSection(QV_SECTION_SCENE_UPDATE_3D);
     for (int32_t i = mRootEntities.GetCount() - 1; i >= 0; --i)
     {
-        if (i < mRootEntities.GetCount() && mRootEntities[i])
-            mRootEntities[i]->UpdateTransformsAndBounds();
+        if (i >= mRootEntities.GetCount())
+            continue;
+        const QVSmartReference<QVEntity> root = mRootEntities[i];
+        if (root)
+            root->UpdateTransformsAndBounds();
     }
     if (mrMenuSystem && mpContext)
     {
@@ -137,8 +153,7 @@ void QVScene::RunFixedSteps(int32_t inSteps)
                 world->BeginStep(QV_PHYSICS_STEP);
         }
         mrComponents->FixedStep(QV_PHYSICS_STEP);
-        for (int32_t i = 0; i < mAllEntities.GetCount(); ++i)
-            mAllEntities[i]->FixedUpdate();
+        ForEachEntity(mAllEntities, [](QVEntity& ioEntity) { ioEntity.FixedUpdate(); });
         for (QVPhysicsWorld* world : mPhysicsWorlds)
         {
             if (world->IsActive())

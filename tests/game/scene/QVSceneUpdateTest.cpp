@@ -22,6 +22,18 @@ public:
     void FixedUpdate() override { gFrame.push_back("FixedUpdate " + GetName().GetStd()); }
 };
 
+// An entity that leaves its scene in its own step; the scene holds its only reference.
+class QVLeavingEntity : public QVEntity
+{
+public:
+    void StepEntity() override
+    {
+        if (QVEntityScene* scene = GetScene())
+            scene->RemoveEntity(*this);
+        gFrame.push_back("left " + GetName().GetStd());
+    }
+};
+
 void RecordBuilding(QVBuildingComponent&, QVEntity&, float) { gFrame.push_back("Building"); }
 void RecordEnergy(QVPlayerEnergyComponent&, QVEntity&, float) { gFrame.push_back("PlayerEnergy"); }
 void RecordGravBike(QVGravBikeComponent&, QVEntity&, float) { gFrame.push_back("GravBike"); }
@@ -164,4 +176,29 @@ TEST(QVSceneUpdate, ReadsTheScriptsDeltasAndAdvancesTheSchedulers)
     EXPECT_EQ(scene.GetScheduleLevel(QVScene::QV_SCHEDULE_ENTITIES, *entities[1]), 2);
     scene.RemoveEntity(*entities[1]);
     EXPECT_EQ(scheduler.GetItemCount(), 2) << "a removed entity leaves its scheduler";
+}
+
+// An entity may leave the scene during its own step (and go with it): the update holds it
+// while it runs and goes on with the next one.
+TEST(QVSceneUpdate, EntitiesMayLeaveDuringTheirOwnStep)
+{
+    QVSceneFixture fixture;
+    QVScene& scene = fixture.AddScene("LeavingScene");
+    {
+        const QVSmartReference<QVLeavingEntity> leaving(new QVLeavingEntity());
+        leaving->SetScript(fixture.MakeTable("Leaving"));
+        leaving->InitFromScript();
+        scene.AddEntity(*leaving);
+    }
+    const QVSmartReference<QVRecordingEntity> staying(new QVRecordingEntity());
+    staying->SetScript(fixture.MakeTable("Staying"));
+    staying->InitFromScript();
+    scene.AddEntity(*staying);
+    ASSERT_EQ(scene.GetAllEntities().GetCount(), 2);
+    gFrame.clear();
+    scene.Update(0.0f, false);
+    EXPECT_EQ(scene.GetAllEntities().GetCount(), 1);
+    ASSERT_GE(gFrame.size(), 1u);
+    EXPECT_EQ(gFrame[0], "left Leaving");
+    EXPECT_EQ(QVEntity::GetEntityCount(), 1) << "the leaving entity went with its last reference";
 }
