@@ -32,8 +32,10 @@ using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 //
 // Each frame its Update advances real and game time (scaled by the time scale, stopped while
 // paused), tells the render context the frame's time, runs the scripts' "MainUpdate", the
-// current scene and "MainUpdateFinal", then the per-frame housekeeping. The parts it drives
-// that live elsewhere (profile, mods, physics, audio, scenes, stored entities, console,
+// current scene and "MainUpdateFinal", then the per-frame housekeeping. It keeps the scenes
+// and the current scene, the registry of live entities with the seed-id maps (and hosts its
+// entities through them), the loading phase, the downloads and the background tasks. The
+// parts it drives that live elsewhere (profile, mods, audio, stored entities, console,
 // savegames) are reached through its services object.
 class QVGameplayContext : public QVContext
 {
