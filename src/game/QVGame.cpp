@@ -1,4 +1,5 @@
 #include "game/QVGame.h"
+#include "game/QVGameGenerationHost.h"
 
 #include "physics/QVPhysicsSystem.h"
 
@@ -89,6 +90,8 @@ void QVGame::Init()
     mpGameplay = new QVGameplayContext();
     mpRender = new QVRenderContext();
     mpGeneration = new QVGenerationContext();
+    // The generation thread reads the player's planet positions from the gameplay context.
+    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*mpGameplay));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);

@@ -74,7 +74,7 @@ public:
     // The entity factory: the class of the table's "EntityType" made and given a copy of the
     // table. Null, after a report, for a value that is not a table or a class without a
     // constructor.
-    QVObject* CreateEntityFromScript(const QVScriptVar& inClassTable);
+    static QVObject* CreateEntityFromScript(const QVScriptVar& inClassTable);
     // The class the table's "EntityType" names (Entity for any other or a missing one).
     static EntityKind GetEntityKind(const QVScriptVar& inClassTable);
     // Installs the constructor of one entity class (the entity code does, at its start).

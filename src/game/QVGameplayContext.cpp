@@ -2,7 +2,9 @@
 
 #include "content/QVContentManager.h"
 #include "game/QVGame.h"
+#include "game/QVGameplayEntityHost.h"
 #include "game/QVGameplayServices.h"
+#include "game/scene/QVScene.h"
 #include "physics/QVPhysicsSystem.h"
 #include "runtime/QVDirectoryKeys.h"
 #include "runtime/QVErrorReporter.h"
@@ -32,15 +34,39 @@ QVString JoinPath(const QVString& inFolder, const char* inName)
 }
 } // namespace
 
-QVGameplayContext::QVGameplayContext() : QVContext(QV_KIND_GAMEPLAY), mpServices(&GetDefaultServices()) {}
+QVGameplayContext::QVGameplayContext()
+    : QVContext(QV_KIND_GAMEPLAY)
+    , mpServices(&GetDefaultServices())
+    , mpEntityHost(std::make_unique<QVGameplayEntityHost>(*this))
+    , mScenes(1)
+    , mTasks(1)
+{
+    mEntities.max_load_factor(1.0f);
+    mSeedIDMapsByParentID.max_load_factor(1.0f);
+    // Entities made from here on register with this context.
+    QVEntityHost::Install(mpEntityHost.get());
+}
 
 QVGameplayContext::~QVGameplayContext()
 {
     StopThread();
+    // The scenes go while the scripts still run (their "OnDestroy" calls) and the entities
+    // still find their registry; the other contexts may be gone, so nothing is posted.
+    mBeingDestroyed = true;
+    ReleaseScenes();
     mpServices->StopPhysics(*this);
     CloseScript();
+    if (&QVEntityHost::Get() == mpEntityHost.get())
+        QVEntityHost::Install(nullptr);
     if (mpPhysicsSystem)
         mpPhysicsSystem->Shutdown();
+}
+
+void QVGameplayContext::ReleaseScenes()
+{
+    mCurrentScene = nullptr;
+    while (!mScenes.IsEmpty())
+        mScenes.Pop();
 }
 
 void QVGameplayContext::SetServices(QVGameplayServices* inServices)
@@ -166,5 +192,5 @@ void QVGameplayContext::UpdateDebugInfo()
     for (const char* name : {"Havok Memory (Allocated)", "Havok Memory (In Use)", "Havok Memory (In Use Peak)",
                              "Havok Memory (Available)", "Havok Memory (Available Total)"})
         SetDebugInfo(name, static_cast<int32_t>(GetPhysicsMemory(name)));
-    SetDebugInfo("Count: Seeds", mpServices->GetSeedCount());
+    SetDebugInfo("Count: Seeds", GetSeedCount());
 }

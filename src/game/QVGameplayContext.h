@@ -2,25 +2,40 @@
 
 #include <memory>
 
+#include "planets/QVPlayerPlanetPosition.h"
 #include "runtime/QVContext.h"
+#include "runtime/QVID.h"
+#include "runtime/QVMutex.h"
 #include "runtime/QVScriptAPIRegistry.h"
 #include "runtime/QVSmartReference.h"
 #include "shell/QVDownloadQueue.h"
 
 #include <climits>
 #include <cstdint>
+#include <map>
+#include <unordered_map>
 
+class QVEntity;
+class QVEntityHost;
 class QVGameplayServices;
 class QVPhysicsSystem;
 class QVRefObject;
+class QVScene;
+class QVScriptVar;
+class QVThreadTask;
+
+// The player's positions relative to each planet, by the planet's identifier.
+using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 
 // The gameplay context (kind 0): game rules, scenes, entities and physics. Its frames run on
 // the main thread, paced by the maximum frame rate; it never gets a thread of its own.
 //
 // Each frame its Update advances real and game time (scaled by the time scale, stopped while
 // paused), tells the render context the frame's time, runs the scripts' "MainUpdate", the
-// current scene and "MainUpdateFinal", then the per-frame housekeeping. The parts it drives
-// that live elsewhere (profile, mods, physics, audio, scenes, stored entities, console,
+// current scene and "MainUpdateFinal", then the per-frame housekeeping. It keeps the scenes
+// and the current scene, the registry of live entities with the seed-id maps (and hosts its
+// entities through them), the loading phase, the downloads and the background tasks. The
+// parts it drives that live elsewhere (profile, mods, audio, stored entities, console,
 // savegames) are reached through its services object.
 class QVGameplayContext : public QVContext
 {
@@ -87,6 +102,89 @@ public:
     // -1 before the kit starts and for the figures it does not report.
     int64_t GetPhysicsMemory(const char* inName) const;
 
+    // --- scenes ---
+    // A new scene driven by the script table (a copy of it), started and appended; a value
+    // that is not a table is reported and changes nothing.
+    void AddScene(const QVScriptVar& inTable);
+    // Marks the scene of the table's "SystemScene" for removal at the next update.
+    void RemoveScene(const QVScriptVar& inTable);
+    // Drops the marked scenes from the list (last first); the current scene stays current.
+    void RemoveMarkedScenes();
+    // Makes the scene current, tells its player view and the render context. Null clears the
+    // current scene (nothing runs on it, the render context is told the invalid identifier).
+    void SetCurrentScene(QVScene* inScene);
+    QVScene* GetCurrentScene() const { return mCurrentScene.Get(); }
+    // The first scene with the identifier; null when none.
+    QVScene* FindScene(QVID inID) const;
+    int32_t GetSceneCount() const { return mScenes.GetCount(); }
+    // Drops every scene (the current one too); the scenes go with their last references.
+    void ReleaseScenes();
+    // True from the start of the context's destruction: nothing is posted any more.
+    bool IsBeingDestroyed() const { return mBeingDestroyed; }
+    QVScene* GetScene(int32_t inIndex) const { return mScenes[inIndex].Get(); }
+    // The first actor with the identifier over all scenes; null when none.
+    QVEntity* GetActor(QVID inID) const;
+    // The seconds the current frame's scene update runs with (scaled; 0 while paused).
+    float GetSceneFrameTime() const { return mSceneFrameTime; }
+
+    // --- loading phase ---
+    // Starts a loading phase: the buffer time from the option "LoadingBufferTime", the
+    // progress counters cleared.
+    void SetLoading();
+    // True while a savegame load is busy waiting for generation, render work or the buffer
+    // time; once false it stays false until the next load.
+    bool IsLoading();
+    void SetLoadingFlag(bool inLoading) { mLoading = inLoading; }
+    // Generation or render work pending, or buffer time left.
+    bool IsLoadingBusy() const;
+    void SetGenerationProgress(int32_t inPending, int32_t inTotal, bool inComplete);
+    void SetRenderProgress(int32_t inPending, int32_t inTotal);
+
+    // --- entity registry and seed-id maps ---
+    // Every live entity by identifier (the map does not own them).
+    void RegisterEntity(QVID inID, QVEntity* inEntity);
+    void UnregisterEntity(QVID inID);
+    QVEntity* FindEntity(QVID inID) const;
+    int32_t GetEntityCount() const { return static_cast<int32_t>(mEntities.size()); }
+    // The identifier given to the child of the parent made from the seed; invalid when none.
+    QVID FindSeedEntityID(QVID inParent, uint32_t inSeed) const;
+    // Records (or replaces) the child identifier of the parent's seed.
+    void SetSeedEntityID(QVID inParent, uint32_t inSeed, QVID inChild);
+    // Forgets the seed; a parent left without seeds is forgotten too.
+    void RemoveSeedEntityID(QVID inParent, uint32_t inSeed);
+    // The entries of the seed-id maps.
+    int32_t GetSeedCount() const;
+    // Empties the seed-id maps and the stored entities; live entities stay registered.
+    void ClearStorage();
+    bool IsClearStorageRequested() const { return mClearStorageRequested; }
+    // The host through which entities reach this context (installed by Init).
+    QVEntityHost& GetEntityHost() { return *mpEntityHost; }
+
+    // --- refreshes ---
+    // Every entity whose script "Path" names the model makes its 3D object again.
+    void RefreshEntitiesWithModel(QVEnum inModel);
+
+    // --- player planet positions ---
+    // The player's positions relative to every planet of the current scene, handed to the
+    // generation context (which is told to start generating).
+    void UpdatePlayerPlanetPositions();
+    // A copy of the last positions; any thread (the generation thread reads them).
+    void GetPlayerPlanetPositions(QVPlayerPlanetPositions& outPositions);
+
+    // --- tasks ---
+    // Background tasks run one after another in the order they were queued, one launched per
+    // frame at most.
+    void QueueTask(QVThreadTask* inTask);
+    void RunTaskQueue();
+    int32_t GetTaskCount() const { return mTasks.GetCount(); }
+
+    // --- editor data ---
+    // The editor data written back through "QVSaveLuaDataFile".
+    void SaveEditorData();
+    // With the option "SearchForNewAssets" true: the editor data reloaded when a file of the
+    // script data folder changed since the last look (the first look only records the time).
+    void WatchEditorData();
+
     // Downloads: one at a time, in the order asked for, into temporary files; each is reported
     // to the scripts' "OnDownloadComplete" when it ends.
     void DownloadFile(const QVString& inURL);
@@ -118,8 +216,21 @@ private:
     void LoadEditorData();
     void UpdateShouldSpawnEnemies();
     void UpdateWindowPosition();
+    void RemoveMarkedEntitiesAndScenes();
 
     QVGameplayServices* mpServices;
+    std::unique_ptr<QVEntityHost> mpEntityHost;
+    QVArray<QVSmartReference<QVScene>> mScenes;
+    QVSmartReference<QVScene> mCurrentScene;
+    std::unordered_map<QVID, QVEntity*> mEntities;
+    std::unordered_map<QVID, std::unordered_map<uint32_t, QVID>> mSeedIDMapsByParentID;
+    QVArray<QVSmartReference<QVThreadTask>> mTasks;
+    // Written on the gameplay thread, copied out by the generation thread.
+    QVMutex mPlayerPlanetPositionsLock;
+    QVPlayerPlanetPositions mPlayerPlanetPositions;
+    int64_t mEditorDataTime = 0;
+    float mSceneFrameTime = 0.0f;
+    bool mBeingDestroyed = false;
     // Outlives the Lua state (closed first in the destructor), since script objects may hold
     // physics bodies.
     std::unique_ptr<QVPhysicsSystem> mpPhysicsSystem;

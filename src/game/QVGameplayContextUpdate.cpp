@@ -2,6 +2,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/QVGameplayServices.h"
+#include "game/scene/QVScene.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"
@@ -52,7 +53,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
     if (QVContext* render = GetRenderContext())
     {
         QVMessage* message = QVMessage::Acquire(QV_MSG_SET_TIME_DELTA);
-        message->AddArgument(mpServices->GetCurrentSceneID());
+        message->AddArgument(mCurrentScene ? mCurrentScene->GetSceneID() : QVID::None());
         message->AddArgument(seconds);
         message->AddArgument(mFrameNumber);
         render->PostMessage(message);
@@ -65,14 +66,17 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
         game->SetStartGame(false);
     UpdateShouldSpawnEnemies();
 
-    if (mpServices->HasCurrentScene())
+    mSceneFrameTime = seconds;
+    if (mCurrentScene)
     {
+        // Held: the scene's script may change the current scene while it runs.
+        const QVSmartReference<QVScene> scene = mCurrentScene;
         // The stored entities wait while the console is open; the scene still runs (its time
         // is zero then, as the console pauses the game).
         if (!mConsoleOpen)
             mpServices->UpdateStoredEntities(seconds);
-        mpServices->UpdateScene(seconds);
-        mpServices->UpdatePlayerPlanetPositions();
+        scene->Update(seconds, IsPaused());
+        UpdatePlayerPlanetPositions();
         mpServices->UpdateViewerInterior();
     }
 
@@ -87,15 +91,15 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
     }
     mpServices->UpdateConsole();
     mpServices->FlushStoredDeletions();
-    mpServices->RemoveMarkedEntitiesAndScenes();
+    RemoveMarkedEntitiesAndScenes();
     if (QVScript* script = GetScript())
         mDownloads.Update(inRealSeconds, script->GetGlobals());
     if (mClearStorageRequested)
     {
         mClearStorageRequested = false;
-        mpServices->ClearStorage();
+        ClearStorage();
     }
-    mpServices->RunTaskQueue();
+    RunTaskQueue();
     mpServices->UpdateSaveLoad();
     UpdateWindowPosition();
 
@@ -103,7 +107,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
     if (IsDebugInfoOn())
         mpServices->DrawDebugWindows(*this);
     mpServices->SearchForNewAssets();
-    mpServices->WatchEditorData(*this);
+    WatchEditorData();
 }
 
 void QVGameplayContext::UpdateShouldSpawnEnemies()
@@ -137,6 +141,11 @@ void QVGameplayContext::OnScriptsReloaded()
     if (QVGame* game = QVGame::Get())
         game->GetInput().LoadOptions();
     mpServices->ApplyAudioOptions(*this);
-    mpServices->OnScenesScriptsReloaded();
+    for (int32_t i = 0; i < mScenes.GetCount(); ++i)
+    {
+        const QVSmartReference<QVScene> scene = mScenes[i];
+        if (scene)
+            scene->OnScriptsReloaded();
+    }
     mpServices->ApplyKeyBindings(*this);
 }

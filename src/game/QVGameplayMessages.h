@@ -32,3 +32,5 @@ QV_ENUM(QV_MSG_SET_TIME_DELTA);
 // No arguments.
 QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
 
+// Argument: the new current scene's QVID (invalid when none).
+QV_ENUM(QV_MSG_SET_CURRENT_SCENE);

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+class QVEntity;
 class QVGameplayContext;
 class QVRefObject;
 
 // What the gameplay context's start-up, frame and message handlers ask of the game parts that
 // sit beside it: the player profile and the persistent info, mods, physics, audio, key
-// bindings, the editor data, the scenes with their entities, stored entities, the console, the
-// savegames and the debug windows. Every operation of this base does nothing (and a query
+// bindings, the entities' planets, physics bodies and interiors, stored entities, the console,
+// the savegames and the debug windows (the scenes, the entity registry, the tasks and the
+// editor data are the context's own). Every operation of this base does nothing (and a query
 // answers "none"), so the context runs its frame without them; each part installs its own
 // services object (QVGameplayContext::SetServices) or is called directly once it exists.
 // All calls come from the gameplay (main) thread.
@@ -39,21 +41,15 @@ public:
 
     // --- the frame, in the update's order ---
     virtual void UpdateAudio(float inRealSeconds) { (void)inRealSeconds; }
-    // The current scene's identifier; invalid when there is no current scene.
-    virtual QVID GetCurrentSceneID() { return QVID::None(); }
-    virtual bool HasCurrentScene() { return false; }
     // Stored entities: the expiry clocks advanced, then the stored owners' children made.
     virtual void UpdateStoredEntities(float inSeconds) { (void)inSeconds; }
-    virtual void UpdateScene(float inSeconds) { (void)inSeconds; }
-    virtual void UpdatePlayerPlanetPositions() {}
+    // The viewer's interior: the exterior of the entity it is inside hidden away from entrances.
     virtual void UpdateViewerInterior() {}
     virtual void RefreshLightAddons() {}
     virtual void UpdateConsole() {}
     virtual void FlushStoredDeletions() {}
-    // Every scene's marked entities leave it, then the scenes marked for removal go.
-    virtual void RemoveMarkedEntitiesAndScenes() {}
+    // The stored entities emptied (the context empties its seed-id maps itself).
     virtual void ClearStorage() {}
-    virtual void RunTaskQueue() {}
     // The pending save and load, then the save task's poll.
     virtual void UpdateSaveLoad() {}
     // The window's left and top edges; false when there is no window to read.
@@ -64,10 +60,18 @@ public:
     }
     virtual void DrawDebugWindows(QVGameplayContext& ioContext) { (void)ioContext; }
     virtual void SearchForNewAssets() {}
-    virtual void WatchEditorData(QVGameplayContext& ioContext) { (void)ioContext; }
-    virtual void OnScenesScriptsReloaded() {}
-    // The entries of the seed-id maps.
-    virtual int32_t GetSeedCount() { return 0; }
+
+    // --- entities ---
+    // An entity was registered under the identifier / its identifier was unregistered: the
+    // stored-entity side notes owners of stored children and entities back from storage.
+    virtual void OnEntityRegistered(QVID inID, QVEntity& ioEntity) { (void)inID, (void)ioEntity; }
+    virtual void OnEntityUnregistered(QVID inID) { (void)inID; }
+    // The velocity of the player's actor (units per second, scene frame).
+    virtual QVVector GetPlayerVelocity(QVEntity& inActor)
+    {
+        (void)inActor;
+        return QVVector(0.0f, 0.0f, 0.0f);
+    }
 
     // --- messages from the other contexts ---
     // A terrain body of a planet's face and level, attached or detached (the body may be null).

@@ -9,8 +9,8 @@ class QVRefObject;
 // Spreads per-frame work over many objects of one kind: a window of window-size items, moved
 // on by Advance, wrapping to the start of the list. Items inside the window get the in-window
 // level (a full update), all others the out-of-window level. Items keep their registration
-// order and are never removed; the scheduler lives as long as its scene and is used only on
-// the scene's thread.
+// order; an item that leaves (Unregister) closes its gap. The scheduler lives as long as its
+// scene and is used only on the scene's thread.
 class QVScheduler
 {
 public:
@@ -19,6 +19,8 @@ public:
 
     // Appends the item to the rotation.
     void Register(QVRefObject* inItem) { mItems.Add(inItem); }
+    // Removes every occurrence of the item; the others keep their order.
+    void Unregister(const QVRefObject* inItem) { mItems.Remove(const_cast<QVRefObject*>(inItem)); }
     // The in-window level when the item is among the window-size items from the window start
     // (positions wrap around the item count), else the out-of-window level.
     int32_t GetUpdateLevel(const QVRefObject* inItem) const;

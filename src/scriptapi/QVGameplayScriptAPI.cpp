@@ -1,9 +1,29 @@
 #include "scriptapi/QVScriptAPI.h"
 
-// The gameplay context's script interface: the common interface first, then the gameplay context's
-// own part (the gameplay globals, namespaces and classes), which the bindings of those subsystems add here.
+#include "runtime/QVErrorReporter.h"
+#include "runtime/QVScript.h"
+#include "scriptapi/QVScriptAPIParts.h"
+
+#include <luabind/luabind.hpp>
+
+#include <exception>
+
+// The gameplay context's script interface: the common interface first, then the gameplay
+// context's own part (the scene class and the System namespace); the bindings of the other
+// gameplay subsystems add theirs here.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
 {
     QVRegisterCommonScriptAPI(ioScript);
+    lua_State* state = ioScript.GetState();
+    if (!state)
+        return;
+    try
+    {
+        luabind::module(state)[(QVBindGameplaySystem())];
+    }
+    catch (const std::exception& exception)
+    {
+        QV_REPORT_ERROR(QVString("Registering the gameplay script interface failed: ") + exception.what());
+    }
 }

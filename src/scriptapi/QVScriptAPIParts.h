@@ -7,3 +7,6 @@
 
 // QVVector then QVPreciseVector.
 luabind::scope QVBindVectorClasses();
+// The gameplay context's scene class QVSystemScene and its System namespace; installs the
+// scene's script hooks.
+luabind::scope QVBindGameplaySystem();

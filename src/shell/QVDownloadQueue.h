@@ -14,7 +14,9 @@ class QVScriptVar;
 // then fed the frame's time until it has ended, then reported to the scripts through the
 // global "OnDownloadComplete"(URL, destination, succeeded), its steps are logged, and it is
 // dropped; the next one starts at the next poll. Because a download times out on its own clock
-// even when the transfer goes silent, one stalled download never holds back those behind it.
+// even when the transfer goes silent, one stalled download never holds back those behind it:
+// a download that timed out is reported and leaves the queue at once, and waits in a list of
+// its own until its thread has let go of the abandoned transfer.
 class QVDownloadQueue
 {
 public:
@@ -35,7 +37,13 @@ public:
     float GetProgress();
     // Downloads waiting or running.
     int32_t GetCount() const { return mPending.GetCount(); }
+    // Failed downloads whose threads are still abandoning their transfers.
+    int32_t GetFinishingCount() const { return mFinishing.GetCount(); }
 
 private:
+    // Drops the finishing downloads whose threads have ended.
+    void PruneFinished();
+
     QVArray<QVSmartReference<QVDownloadTask>> mPending;
+    QVArray<QVSmartReference<QVDownloadTask>> mFinishing;
 };

@@ -85,6 +85,6 @@ TEST(QVGameplayStart, ScriptsReloadedInvalidatesPlanetTasks)
     EXPECT_EQ(messages.GetCount(), 1);
     for (QVMessage* message : messages)
         QVMessage::Release(message);
-    const std::vector<std::string> expected = {"ApplyAudioOptions", "OnScenesScriptsReloaded", "ApplyKeyBindings"};
+    const std::vector<std::string> expected = {"ApplyAudioOptions", "ApplyKeyBindings"};
     EXPECT_EQ(fixture.GetCalls(), expected);
 }

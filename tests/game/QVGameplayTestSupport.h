@@ -5,6 +5,7 @@
 #include "content/QVContentManager.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayServices.h"
+#include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
@@ -43,20 +44,13 @@ public:
     void ApplyKeyBindings(QVGameplayContext&) override { Record("ApplyKeyBindings"); }
     void ScanTextures() override { Record("ScanTextures"); }
     void SavePersistentInfo(QVGameplayContext&) override { Record("SavePersistentInfo"); }
-    void OnScenesScriptsReloaded() override { Record("OnScenesScriptsReloaded"); }
     void UpdateAudio(float inRealSeconds) override { Record("UpdateAudio " + Seconds(inRealSeconds)); }
-    QVID GetCurrentSceneID() override { return mHasScene ? mSceneID : QVID::None(); }
-    bool HasCurrentScene() override { return mHasScene; }
     void UpdateStoredEntities(float inSeconds) override { Record("UpdateStoredEntities " + Seconds(inSeconds)); }
-    void UpdateScene(float inSeconds) override { Record("UpdateScene " + Seconds(inSeconds)); }
-    void UpdatePlayerPlanetPositions() override { Record("UpdatePlayerPlanetPositions"); }
     void UpdateViewerInterior() override { Record("UpdateViewerInterior"); }
     void RefreshLightAddons() override { Record("RefreshLightAddons"); }
     void UpdateConsole() override { Record("UpdateConsole"); }
     void FlushStoredDeletions() override { Record("FlushStoredDeletions"); }
-    void RemoveMarkedEntitiesAndScenes() override { Record("RemoveMarkedEntitiesAndScenes"); }
     void ClearStorage() override { Record("ClearStorage"); }
-    void RunTaskQueue() override { Record("RunTaskQueue"); }
     void UpdateSaveLoad() override { Record("UpdateSaveLoad"); }
     bool GetWindowPosition(int32_t& outX, int32_t& outY) override
     {
@@ -67,7 +61,6 @@ public:
     }
     void DrawDebugWindows(QVGameplayContext&) override { Record("DrawDebugWindows"); }
     void SearchForNewAssets() override { Record("SearchForNewAssets"); }
-    void WatchEditorData(QVGameplayContext&) override { Record("WatchEditorData"); }
 
     void AttachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject*, int32_t inFace, const QVPreciseVector& inA,
                              const QVPreciseVector& inB, int32_t inLevel) override
@@ -95,9 +88,6 @@ public:
     {
         Record("AttachInteriorMap " + std::to_string(inEntity.GetValue()));
     }
-
-    bool mHasScene = false;
-    QVID mSceneID = QVID::None();
 
 private:
     static std::string Ids(QVID inScene, QVID inPlanet)
@@ -135,6 +125,8 @@ public:
     }
     ~QVGameplayFixture()
     {
+        // The scenes leave while the render context they tell still exists.
+        mGameplay.ReleaseScenes();
         // The process-wide content manager holds script tables of the gameplay state (the
         // editor data): they go before the state does, as at the game's shut-down.
         QVContentManager::Get().Cleanup();
@@ -143,6 +135,18 @@ public:
     }
 
     void Run(const std::string& inCode) { mGameplay.GetScript()->RunString(inCode.c_str()); }
+    // A scene of the script table named, started and made current; its "Update" and
+    // "UpdatePaused" record their frame time in "Calls".
+    QVScene* AddRecordingScene(const char* inName)
+    {
+        Run(std::string(inName) + " = {}\n"
+            "function " + inName + ":Update(seconds, input) Calls[#Calls + 1] = string.format('UpdateScene %.4f', seconds) end\n"
+            "function " + inName + ":UpdatePaused(seconds) Calls[#Calls + 1] = string.format('UpdateScene %.4f', seconds) end");
+        mGameplay.AddScene(mGameplay.GetScript()->GetGlobal(inName));
+        QVScene* scene = mGameplay.GetScene(mGameplay.GetSceneCount() - 1);
+        mGameplay.SetCurrentScene(scene);
+        return scene;
+    }
     // The lines of "Calls", in order.
     std::vector<std::string> GetCalls()
     {

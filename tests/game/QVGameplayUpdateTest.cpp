@@ -61,8 +61,7 @@ protected:
 // step once in its fixed order, the scripts' callbacks among them.
 TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
 {
-    mServices.mHasScene = true;
-    mServices.mSceneID = QVID(4242u);
+    const QVID sceneID = mFixture.AddRecordingScene("RecordingScene")->GetSceneID();
     mGameplay.RequestLightAddonRefresh();
     mGameplay.RequestClearStorage();
     mGameplay.SetDebugInfoOn(true);
@@ -71,12 +70,10 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
 
     const std::vector<std::string> expected = {
         "UpdateAudio 0.0250",        "MainUpdate 0.0200",   "GetShouldSpawnEnemies",
-        "UpdateStoredEntities 0.0200", "UpdateScene 0.0200", "UpdatePlayerPlanetPositions",
-        "UpdateViewerInterior",      "MainUpdateFinal 0.0250", "RefreshLightAddons",
-        "UpdateConsole",             "FlushStoredDeletions", "RemoveMarkedEntitiesAndScenes",
-        "ClearStorage",              "RunTaskQueue",        "UpdateSaveLoad",
-        "GetWindowPosition",         "DrawDebugWindows",    "SearchForNewAssets",
-        "WatchEditorData"};
+        "UpdateStoredEntities 0.0200", "UpdateScene 0.0200", "UpdateViewerInterior",
+        "MainUpdateFinal 0.0250",    "RefreshLightAddons",  "UpdateConsole",
+        "FlushStoredDeletions",      "ClearStorage",        "UpdateSaveLoad",
+        "GetWindowPosition",         "DrawDebugWindows",    "SearchForNewAssets"};
     EXPECT_EQ(mFixture.GetCalls(), expected);
     EXPECT_FALSE(mGameplay.ShouldSpawnEnemies()) << "the script answered false";
     EXPECT_EQ(mGameplay.GetWindowPositionX(), 150);
@@ -84,7 +81,7 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
 
     const std::vector<TimeDelta> deltas = TakeTimeDeltas(mFixture.mRender);
     ASSERT_EQ(deltas.size(), 1u);
-    EXPECT_EQ(deltas[0].scene, QVID(4242u));
+    EXPECT_EQ(deltas[0].scene, sceneID);
     EXPECT_FLOAT_EQ(deltas[0].seconds, 0.02f);
     EXPECT_EQ(deltas[0].frame, 1);
 
@@ -125,8 +122,9 @@ TEST_F(QVGameplayUpdateTest, ScalesAndPausesGameTimeButNotRealTime)
         mGameplay.SetTimeScale(c.scale);
         mGameplay.SetPaused(c.paused);
         mGameplay.SetConsoleOpen(c.console);
-        mServices.mHasScene = c.scene;
-        mServices.mSceneID = QVID(77u);
+        const QVID sceneID = c.scene ? mFixture.AddRecordingScene("RecordingScene")->GetSceneID() : QVID::None();
+        if (!c.scene)
+            mGameplay.SetCurrentScene(nullptr);
         const double realBefore = mGameplay.GetRealTime();
         const double gameBefore = mGameplay.GetGameTime();
         const int32_t frameBefore = mGameplay.GetFrameNumber();
@@ -153,7 +151,7 @@ TEST_F(QVGameplayUpdateTest, ScalesAndPausesGameTimeButNotRealTime)
         ASSERT_EQ(deltas.size(), 1u);
         EXPECT_FLOAT_EQ(deltas[0].seconds, c.expectedSeconds);
         EXPECT_EQ(deltas[0].frame, mGameplay.GetFrameNumber());
-        EXPECT_EQ(deltas[0].scene, c.scene ? QVID(77u) : QVID::None()) << "no scene: the invalid identifier";
+        EXPECT_EQ(deltas[0].scene, sceneID) << "no scene: the invalid identifier";
     }
 }
 
@@ -182,7 +180,7 @@ TEST_F(QVGameplayUpdateTest, MissingOrFailingCallbacksDoNotStopTheFrame)
     const std::vector<std::string> calls = mFixture.GetCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "UpdateAudio 0.0100");
-    EXPECT_EQ(calls.back(), "WatchEditorData") << "the steps after the failing callback still ran";
+    EXPECT_EQ(calls.back(), "SearchForNewAssets") << "the steps after the failing callback still ran";
     EXPECT_TRUE(mReports.Contains("broken final"));
 }
 

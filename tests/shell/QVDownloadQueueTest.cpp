@@ -24,6 +24,18 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
+// The lines of inPart appear in inWhole in their order (others may come between).
+bool IsSubsequence(const Lines& inPart, const Lines& inWhole)
+{
+    size_t next = 0;
+    for (const std::string& line : inWhole)
+    {
+        if (next < inPart.size() && line == inPart[next])
+            ++next;
+    }
+    return next == inPart.size();
+}
+
 } // namespace
 
 class QVDownloadQueueTest : public testing::Test
@@ -192,23 +204,37 @@ TEST_F(QVDownloadQueueTest, AStalledDownloadTimesOutAndTheNextOneRuns)
     EXPECT_FLOAT_EQ(mQueue.GetProgress(), 11.0f / 1000000.0f);
     const uint32_t bytes = stalled->GetBytes();
 
-    // Ten seconds of game time without a progress report.
+    // Ten seconds of game time without a progress report: the download fails and is reported
+    // in that same poll, while its thread may still be letting go of the silent transfer, and
+    // the next one starts at the following poll.
     Poll(QVDownloadTask::QV_DEFAULT_TIME_OUT);
     EXPECT_TRUE(stalled->HasFailed());
+    EXPECT_EQ(Completions(), (Lines{Completion(stallURL, stallFile, false)}));
+    EXPECT_EQ(mQueue.GetCount(), 1);
+    Poll(0.0f);
+    EXPECT_TRUE(next->IsStarted()) << "the timed-out download does not hold back the queue";
     // No further game time and no further report is needed for the silent transfer to end.
     ASSERT_TRUE(RunUntilDone(0.0f));
+    ASSERT_TRUE(QVWaitUntil([&] {
+        Poll(0.0f);
+        return mQueue.GetFinishingCount() == 0;
+    }, std::chrono::seconds(30)));
     EXPECT_EQ(stalled->GetBytes(), bytes) << "no progress arrived after the stall";
 
     EXPECT_EQ(Completions(), (Lines{Completion(stallURL, stallFile, false), Completion(nextURL, nextFile, true)}));
-    Lines expected = {"Downloading: Begin: " + stallURL,
-                      "Downloading: Connecting",
-                      "Downloading: Sending request",
-                      "Downloading: MIME type available: application/octet-stream",
-                      "Downloading: Begin download",
-                      "Downloading: Download timed out! Connection lost?"};
-    for (const std::string& line : StepsOfLargeFile(nextURL, "application/x-next"))
-        expected.push_back(line);
-    EXPECT_EQ(DownloadLines(), expected);
+    // The two downloads' steps interleave in the log (the stalled one's last step is logged when
+    // its thread has ended); each keeps its own order.
+    const Lines stallSteps = {"Downloading: Begin: " + stallURL,
+                              "Downloading: Connecting",
+                              "Downloading: Sending request",
+                              "Downloading: MIME type available: application/octet-stream",
+                              "Downloading: Begin download",
+                              "Downloading: Download timed out! Connection lost?"};
+    const Lines nextSteps = StepsOfLargeFile(nextURL, "application/x-next");
+    const Lines lines = DownloadLines();
+    EXPECT_EQ(lines.size(), stallSteps.size() + nextSteps.size());
+    EXPECT_TRUE(IsSubsequence(stallSteps, lines));
+    EXPECT_TRUE(IsSubsequence(nextSteps, lines));
     EXPECT_FALSE(Exists("stall.bin"));
     EXPECT_FALSE(Exists("stall.bin.part"));
     EXPECT_EQ(Read("next.bin"), body);

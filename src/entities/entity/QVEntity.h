@@ -128,6 +128,7 @@ public:
     void UpdateScript();
     void MarkForDestruction() { mMarkedForDestruction = true; }
     void SetScheduleType(int32_t inType) { mScheduleType = inType; }
+    int32_t GetScheduleType() const { return mScheduleType; }
     void SetHeld(bool inHeld) { mHeld = inHeld; }
     void SetPhysicsRefused() { mPhysicsRefused = true; }
 

@@ -2,6 +2,8 @@
 
 #include "runtime/QVID.h"
 
+#include <cstdint>
+
 class QVEntity;
 class QVMessage;
 class QVScriptVar;
@@ -21,6 +23,11 @@ public:
     virtual void UnregisterEntity(QVID /*inID*/) {}
     // The live entity of the identifier, or null.
     virtual QVEntity* FindEntity(QVID /*inID*/) const { return nullptr; }
+    // The seed-id maps: the identifier given to the child a parent made from a seed, so that a
+    // child made again from the same parent and seed gets it back. Invalid when none.
+    virtual QVID FindSeedEntityID(QVID /*inParent*/, uint32_t /*inSeed*/) const { return QVID::None(); }
+    virtual void SetSeedEntityID(QVID /*inParent*/, uint32_t /*inSeed*/, QVID /*inChild*/) {}
+    virtual void RemoveSeedEntityID(QVID /*inParent*/, uint32_t /*inSeed*/) {}
     // Seconds of the current gameplay frame.
     virtual float GetFrameTime() const { return 0.0f; }
     // A saved game is being loaded.

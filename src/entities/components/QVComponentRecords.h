@@ -1,0 +1,240 @@
+#pragma once
+
+#include "entities/components/QVComponentSet.h"
+#include "runtime/QVArray.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVSmartReference.h"
+#include "runtime/QVTransform.h"
+#include "runtime/QVVectorT.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <unordered_map>
+
+class QVEntity;
+
+// The record types of the scene's component pools with their start values. Each begins with
+// the component header; the values after it are kept in the order the component code reads
+// them (the tuning arrays hold their numbers in that order). What each component does with
+// them is its own code's business; these types are the data the scene stores and copies.
+//
+// Record types are plain values: a pool's growth copies every member, maps and arrays included.
+
+// An element of the small lists inside records: an index and a vector.
+struct QVComponentEntry
+{
+    int32_t mIndex = 0;
+    QVVector mVector = QVVector(0.0f, 0.0f, 0.0f);
+};
+
+// One of the two identical halves of a fire record.
+struct QVInteriorFireState
+{
+    QVArray<QVComponentEntry> mEntries = QVArray<QVComponentEntry>(1);
+    int32_t mCounts[3] = {0, 0, 0};
+    int16_t mFlags = 0;
+    float mValues[3] = {0.0f, 0.0f, 0.0f};
+    float mLimit = FLT_MAX;
+    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct QVInteriorFireComponent : QVComponentHeader
+{
+    bool mEnabled = true;
+    QVInteriorFireState mStates[2];
+    float mTime = 0.0f;
+    int32_t mCounts[2] = {0, 0};
+    float mValue = 0.0f;
+    int64_t mStamp = 0;
+};
+
+struct QVRoomPressureState
+{
+    bool mEnabled = true;
+    std::unordered_map<int32_t, float> mPressures;
+    std::unordered_map<int32_t, int32_t> mLinks;
+};
+
+struct QVRoomPressureComponent : QVComponentHeader
+{
+    QVRoomPressureState mState;
+    QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
+};
+
+struct QVFlattenTerrainComponent : QVComponentHeader
+{
+    bool mSent = false;
+    float mInnerRadius = 25.0f;
+    float mOuterRadius = 25.0f;
+};
+
+struct QVBuildingComponent : QVComponentHeader
+{
+    float mTime = 0.0f;
+    bool mDone = false;
+};
+
+struct QVGravBikeComponent : QVComponentHeader
+{
+    QVSmartReference<QVRefObject> mBody;
+    float mValues[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct QVXenoSpawnGroupsComponent : QVComponentHeader
+{
+    int32_t mValues[4] = {0, 0, 1, 0};
+    std::unordered_map<int32_t, QVID> mMembers;
+    QVArray<QVComponentEntry> mPositions = QVArray<QVComponentEntry>(1);
+};
+
+// The grid of an inventory: its size in cells and the item in each cell.
+struct QVInventoryGrid
+{
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    QVArray<QVID> mCells = QVArray<QVID>(1);
+};
+
+struct QVInventoryComponent : QVComponentHeader
+{
+    QVInventoryGrid mGrid;
+};
+
+struct QVPlayerEquipmentComponent : QVComponentHeader
+{
+    float mValues[12] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f};
+    QVArray<QVComponentEntry> mSlots = QVArray<QVComponentEntry>(1);
+    int16_t mFlags = 0;
+    QVArray<QVEntity*> mEquipped = QVArray<QVEntity*>(1);
+    QVArray<QVEntity*> mHeld = QVArray<QVEntity*>(1);
+};
+
+struct QVPlayerEnergyComponent : QVComponentHeader
+{
+    float mValues[3] = {0.0f, 0.0f, 0.0f};
+    int16_t mFlags = 0;
+    bool mDepleted = false;
+};
+
+struct QVItemHoldingComponent : QVComponentHeader
+{
+    QVArray<QVComponentEntry> mItems = QVArray<QVComponentEntry>(1);
+};
+
+struct QVGrappleHookComponent : QVComponentHeader
+{
+    float mTuning[5] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
+    float mValues[2] = {0.0f, 0.0f};
+    int32_t mCounts[3] = {0, 0, 0};
+    QVPreciseVector mTarget = QVPreciseVector(0.0, 0.0, 0.0);
+    float mMoreValues[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float mLimit = FLT_MAX;
+    bool mFiring = false;
+    float mTime = 0.0f;
+    bool mAttached = false;
+};
+
+struct QVLaserWeaponComponent : QVComponentHeader
+{
+    float mTuning[5] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
+    float mValues[3] = {0.0f, 0.0f, 0.0f};
+    int32_t mCount = 0;
+    float mMoreValues[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t mCounts[4] = {0, 0, 0, 0};
+    float mLastValues[3] = {0.0f, 0.0f, 0.0f};
+    float mLimit = FLT_MAX;
+    bool mFiring = false;
+    float mTime = 0.0f;
+    bool mHit = false;
+};
+
+struct QVElevatorBeamComponent : QVComponentHeader
+{
+    float mValues[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t mCount = 0;
+    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
+    float mLimit = FLT_MAX;
+    int32_t mState = 0;
+    float mTime = 0.0f;
+};
+
+struct QVAimTargetComponent : QVComponentHeader
+{
+};
+
+struct QVAutoAimComponent : QVComponentHeader
+{
+    int32_t mTarget = 0;
+    float mTuning[10] = {0.95f, 0.98f, 0.0f, 1.0f, 0.95f, 0.98f, 0.0f, 1.0f, 1.0f, FLT_MAX};
+};
+
+// One of the HUD's two display groups (equipment, status).
+struct QVHUDGroup
+{
+    QVEnum mTexture;
+    int32_t mValue = 0;
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+    float mScale = 1.0f;
+    QVVector mPosition = QVVector(0.0f, 0.0f, 0.0f);
+    QVVector mRotation = QVVector(0.0f, 0.0f, 0.0f);
+};
+
+struct QVHUDComponent : QVComponentHeader
+{
+    QVHUDGroup mEquipment;
+    QVHUDGroup mStatus;
+};
+
+struct QVInteriorFallDeleterComponent : QVComponentHeader
+{
+    float mTime = 0.0f;
+};
+
+struct QVWalkControllerComponent : QVComponentHeader
+{
+    float mTuning[5] = {1.0f, 5.0f, 0.5f, 0.2f, 0.5f};
+    int16_t mFlags = 0;
+    float mValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    double mPrecise[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+struct QVPelvisAnimComponent : QVComponentHeader
+{
+    float mTuning[2] = {0.87f, 0.87f};
+    float mValues[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct QVTorsoAnimComponent : QVComponentHeader
+{
+    float mTuning[3] = {0.5f, 0.5f, 0.1f};
+    float mValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct QVArmAnimComponent : QVComponentHeader
+{
+    bool mFirstFlag = false;
+    float mTuning = 10.0f;
+    bool mSecondFlag = false;
+    float mTargets[3] = {-1.0f, -1.0f, -1.0f};
+    float mValues[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct QVLegAnimComponent : QVComponentHeader
+{
+    bool mFirstFlag = false;
+    float mTuning[6] = {0.8f, 0.5f, 0.5f, -1.0f, 0.8f, 0.25f};
+    QVTransform mTransform;
+    bool mSecondFlag = false;
+    float mTargets[3] = {-1.0f, -1.0f, -1.0f};
+    float mValues[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    bool mThirdFlag = false;
+    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
+    double mPrecise[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+};
+
+struct QVHeadAnimComponent : QVComponentHeader
+{
+    float mTuning[7] = {5.0f, 3.0f, 0.25f, 1.0f, 1.5f, -5.0f, 1.0f};
+    float mValues[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "entities/entity/QVEntityHost.h"
+
+class QVGameplayContext;
+
+// The gameplay context as the host of its entities: its registry and seed-id maps, the scene
+// frame time, the game object's loading, start-game and shut-down flags, and its render
+// context's inbox. Installed by the context's Init, removed by its destructor. Gameplay thread.
+class QVGameplayEntityHost : public QVEntityHost
+{
+public:
+    explicit QVGameplayEntityHost(QVGameplayContext& ioContext) : mrContext(ioContext) {}
+
+    void RegisterEntity(QVEntity& inEntity) override;
+    void UnregisterEntity(QVID inID) override;
+    QVEntity* FindEntity(QVID inID) const override;
+    QVID FindSeedEntityID(QVID inParent, uint32_t inSeed) const override;
+    void SetSeedEntityID(QVID inParent, uint32_t inSeed, QVID inChild) override;
+    void RemoveSeedEntityID(QVID inParent, uint32_t inSeed) override;
+    float GetFrameTime() const override;
+    bool IsLoadingGame() const override;
+    bool IsStartingGame() const override;
+    bool IsShuttingDown() const override;
+    void PostRenderMessage(QVMessage* inMessage) override;
+
+private:
+    QVGameplayContext& mrContext;
+};

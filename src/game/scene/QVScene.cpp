@@ -1,0 +1,376 @@
+#include "game/scene/QVScene.h"
+
+#include "entities/entity/QVEntityHost.h"
+#include "game/scene/QVSceneComponents.h"
+#include "game/scene/QVSceneMenuSystem.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
+#include "physics/QVPhysicsWorldOwner.h"
+#include "runtime/QVMessage.h"
+
+namespace
+{
+// Installed at start on the main thread; read on the gameplay (main) thread.
+QVScene::ScriptPublisher sScriptPublisher = nullptr;
+QVScene::ScriptReader sScriptReader = nullptr;
+
+// Removes every occurrence, keeping the order of the rest.
+void RemoveAll(QVArray<QVEntity*>& ioList, QVEntity* inEntity)
+{
+    ioList.Remove(inEntity);
+}
+} // namespace
+
+QVScene::QVScene()
+    : mRootEntities(1)
+    , mAllEntities(1)
+    , mPlanets(1)
+    , mAnchors(1)
+    , mInteriors(1)
+    , mVehicles(1)
+    , mTargetables(1)
+    , mRooms(1)
+    , mPortals(1)
+    , mrComponents(new QVSceneComponents())
+    , mPhysicsWorlds(1)
+    , mVisibleRooms(1)
+{
+    mSchedulers.max_load_factor(1.0f);
+}
+
+QVScene::~QVScene()
+{
+    if (mrPhysicsWorld)
+    {
+        mrPhysicsWorld->RemoveAllObjects();
+        mrPhysicsWorld->ClearOwner();
+    }
+    mpPlayerCameraActor = nullptr;
+    mpPlayerControlledActor = nullptr;
+    while (!mRootEntities.IsEmpty())
+    {
+        const int32_t before = mRootEntities.GetCount();
+        QVEntity* last = mRootEntities[before - 1].Get();
+        if (last)
+            RemoveEntity(*last);
+        // A root the scene does not list among its entities is dropped all the same.
+        if (mRootEntities.GetCount() == before)
+            mRootEntities.Pop();
+    }
+    mScript.CallMethod("OnDestroy");
+    mrPhysicsWorld = nullptr;
+    if (!QVEntityHost::Get().IsShuttingDown())
+    {
+        QVMessage* message = QVMessage::Acquire(QV_MESSAGE_REMOVE_SCENE);
+        message->AddArgument(mID);
+        PostRenderMessage(message);
+    }
+}
+
+void QVScene::SetScriptPublisher(ScriptPublisher inPublisher)
+{
+    sScriptPublisher = inPublisher;
+}
+
+void QVScene::SetScriptReader(ScriptReader inReader)
+{
+    sScriptReader = inReader;
+}
+
+QVScene* QVScene::FromScript(const QVScriptVar& inValue)
+{
+    return sScriptReader && inValue.IsUserData() ? sScriptReader(inValue) : nullptr;
+}
+
+void QVScene::PostRenderMessage(QVMessage* inMessage) const
+{
+    QVEntityHost::Get().PostRenderMessage(inMessage);
+}
+
+QVScheduler& QVScene::GetScheduler(int32_t inScheduleType)
+{
+    return mSchedulers[inScheduleType];
+}
+
+void QVScene::OnEngineInit()
+{
+    if (QVEntityHost::Get().IsLoadingGame())
+    {
+        // While a savegame loads, entities far from the player's window skip their script
+        // updates; actors and planets still get one every frame.
+        const int32_t outOfWindow[] = {0, 1, 1};
+        for (int32_t type = QV_SCHEDULE_ENTITIES; type <= QV_SCHEDULE_PLANETS; ++type)
+        {
+            QVScheduler& scheduler = GetScheduler(type);
+            scheduler.SetWindowSize(10);
+            scheduler.SetInWindowLevel(2);
+            scheduler.SetOutOfWindowLevel(outOfWindow[type]);
+        }
+    }
+    mrMenuSystem = QVSceneMenuSystem::Create(*this);
+    if (mScript.IsTable())
+    {
+        if (sScriptPublisher)
+            sScriptPublisher(mScript, "SystemScene", this);
+        if (mrMenuSystem)
+            mrMenuSystem->Publish(mScript, "MenuSystem");
+        mScript.CallMethod("OnEngineInit");
+    }
+    mrPhysicsWorld = new QVPhysicsWorld();
+    mrPhysicsWorld->mRecentre = true;
+    mrPhysicsWorld->CreateWorld(false);
+    mrComponents->RegisterComponentTypes();
+    mPhysicsWorlds.Add(mrPhysicsWorld.Get());
+
+    QVMessage* message = QVMessage::Acquire(QV_MSG_ADD_SCENE);
+    message->AddArgument(mID);
+    message->AddArgument(true);
+    PostRenderMessage(message);
+}
+
+void QVScene::AddEntity(QVEntity& ioEntity)
+{
+    // Membership, not the entity's scene pointer, decides: re-parenting under an entity of this
+    // scene sets the pointer before the entity is listed here.
+    if (Contains(ioEntity))
+        return;
+    QVSmartReference<QVEntity> hold;
+    QVEntityScene* other = ioEntity.GetScene();
+    if (other && other != this)
+    {
+        hold = &ioEntity;
+        other->RemoveEntity(ioEntity);
+    }
+    QVObject* parent = ioEntity.GetParent();
+    if (!parent || !parent->AsEntity())
+        mRootEntities.Add(QVSmartReference<QVEntity>(&ioEntity));
+
+    mAllEntities.Add(&ioEntity);
+    mMembers.insert(&ioEntity);
+    if (ioEntity.IsPlanetEntity())
+        mPlanets.Add(&ioEntity);
+    if (ioEntity.IsAnchorObject())
+        mAnchors.Add(&ioEntity);
+    if (ioEntity.IsInteriorEntity())
+        mInteriors.Add(&ioEntity);
+    if (ioEntity.IsVehicleActor())
+        mVehicles.Add(&ioEntity);
+    if (ioEntity.IsTargetable())
+        mTargetables.Add(&ioEntity);
+    if (ioEntity.IsRoomEntity())
+        mRooms.Add(&ioEntity);
+    if (ioEntity.IsPortalEntity())
+        mPortals.Add(&ioEntity);
+    GetScheduler(ioEntity.GetScheduleType()).Register(&ioEntity);
+
+    if (ioEntity.IsActor())
+    {
+        if (mPendingPlayerCameraActorID.IsValid() && ioEntity.GetID() == mPendingPlayerCameraActorID)
+        {
+            SetPlayerCameraActor(&ioEntity);
+            mPendingPlayerCameraActorID = QVID::None();
+        }
+        if (mPendingPlayerControlledActorID.IsValid() && ioEntity.GetID() == mPendingPlayerControlledActorID)
+        {
+            SetPlayerControlledActor(&ioEntity);
+            mPendingPlayerControlledActorID = QVID::None();
+        }
+    }
+    ioEntity.OnAddedToScene(*this);
+}
+
+void QVScene::RemoveEntity(QVEntity& ioEntity)
+{
+    if (!Contains(ioEntity))
+        return;
+    // The roots' reference may be the last one: the entity goes when this one is released.
+    const QVSmartReference<QVEntity> hold(&ioEntity);
+    ioEntity.OnRemovedFromScene(*this);
+    if (mpPlayerCameraActor == &ioEntity)
+        mpPlayerCameraActor = nullptr;
+    if (mpPlayerControlledActor == &ioEntity)
+        mpPlayerControlledActor = nullptr;
+    const auto scheduler = mSchedulers.find(ioEntity.GetScheduleType());
+    if (scheduler != mSchedulers.end())
+        scheduler->second.Unregister(&ioEntity);
+
+    RemoveAll(mAnchors, &ioEntity);
+    RemoveAll(mPlanets, &ioEntity);
+    RemoveAll(mInteriors, &ioEntity);
+    RemoveAll(mVehicles, &ioEntity);
+    RemoveAll(mTargetables, &ioEntity);
+    RemoveAll(mRooms, &ioEntity);
+    RemoveAll(mVisibleRooms, &ioEntity);
+    RemoveAll(mPortals, &ioEntity);
+    RemoveAll(mAllEntities, &ioEntity);
+    mMembers.erase(&ioEntity);
+    mRootEntities.Remove(hold);
+
+    NotifyEntityRemoved(ioEntity);
+}
+
+namespace
+{
+// The entity and, unless it is an actor, its entity subtree forget the removed entity as their
+// current planet.
+void ForgetPlanet(QVEntity& ioEntity, QVEntity& inRemoved)
+{
+    if (ioEntity.GetCurrentPlanet() == &inRemoved)
+    {
+        ioEntity.SetCurrentPlanet(nullptr);
+        return;
+    }
+    if (ioEntity.IsActor())
+        return;
+    for (int32_t i = ioEntity.GetChildCount() - 1; i >= 0; --i)
+    {
+        QVObject* child = ioEntity.GetChild(i);
+        if (QVEntity* entity = child ? child->AsEntity() : nullptr)
+            ForgetPlanet(*entity, inRemoved);
+    }
+}
+} // namespace
+
+void QVScene::NotifyEntityRemoved(QVEntity& ioEntity)
+{
+    for (int32_t i = mRootEntities.GetCount() - 1; i >= 0; --i)
+    {
+        if (i < mRootEntities.GetCount() && mRootEntities[i])
+            ForgetPlanet(*mRootEntities[i], ioEntity);
+    }
+    if (mrPhysicsWorld && mrPhysicsWorld->GetOwner() &&
+        mrPhysicsWorld->GetOwner() == dynamic_cast<QVPhysicsWorldOwner*>(&ioEntity))
+    {
+        mrPhysicsWorld->RemoveAllObjects();
+        mrPhysicsWorld->ClearOwner();
+    }
+}
+
+QVEntity* QVScene::AddEntity(const QVScriptVar& inTable)
+{
+    QVCreationInfo* info = QVCreationInfo::TakeFromPool();
+    const QVSmartReference<QVCreationInfo> hold(info);
+    return CreateEntity(nullptr, info, QVID::None(), inTable);
+}
+
+void QVScene::Reset()
+{
+    while (!mAllEntities.IsEmpty())
+    {
+        const int32_t before = mAllEntities.GetCount();
+        RemoveEntity(*mAllEntities[before - 1]);
+        if (mAllEntities.GetCount() == before)
+        {
+            mMembers.erase(mAllEntities[before - 1]);
+            mAllEntities.Pop();
+        }
+    }
+    mInteriors.Reset();
+    mRootEntities.Reset();
+    mPlanets.Reset();
+    mVehicles.Reset();
+    mTargetables.Reset();
+    mAllEntities.Reset();
+    mMembers.clear();
+    mpPlayerCameraActor = nullptr;
+    mpPlayerControlledActor = nullptr;
+}
+
+void QVScene::RemoveMarkedEntities()
+{
+    for (int32_t i = mAllEntities.GetCount() - 1; i >= 0; --i)
+    {
+        // A removal also takes out the entity's entity children.
+        if (i >= mAllEntities.GetCount())
+            continue;
+        QVEntity* entity = mAllEntities[i];
+        if (!entity->IsMarkedForDestruction())
+            continue;
+        const QVSmartReference<QVEntity> hold(entity);
+        if (entity->GetParent())
+        {
+            entity->SetParent(nullptr);
+            // A child of a plain object leaves its parent but not the scene by that alone.
+            RemoveEntity(*entity);
+        }
+        else
+        {
+            RemoveEntity(*entity);
+        }
+    }
+}
+
+void QVScene::AddPhysicsWorld(QVPhysicsWorld* inWorld)
+{
+    mPhysicsWorlds.Add(inWorld);
+}
+
+void QVScene::OnScriptsReloaded()
+{
+    for (int32_t i = mAllEntities.GetCount() - 1; i >= 0; --i)
+    {
+        if (i >= mAllEntities.GetCount())
+            continue;
+        const QVSmartReference<QVEntity> entity(mAllEntities[i]);
+        entity->Update();
+    }
+    if (mrMenuSystem)
+        mrMenuSystem->RecreateMenus();
+}
+
+QVEntity* QVScene::GetReferenceEntity() const
+{
+    return mpPlayerCameraActor ? mpPlayerCameraActor : mpPlayerControlledActor;
+}
+
+int32_t QVScene::GetScheduleLevel(int32_t inScheduleType, const QVEntity& inEntity) const
+{
+    const auto found = mSchedulers.find(inScheduleType);
+    if (found == mSchedulers.end())
+        return 2;
+    return found->second.GetUpdateLevel(&inEntity);
+}
+
+int32_t QVScene::GetComponentThreshold(QVEnum inName) const
+{
+    return mrComponents->IsRegistered(inName) ? QVSceneComponents::QV_COMPONENT_STAGE : 0;
+}
+
+bool QVScene::CreateComponent(QVEnum inName, QVEntity& ioEntity)
+{
+    return mrComponents->Create(inName, ioEntity);
+}
+
+bool QVScene::DestroyComponent(QVEnum inName, QVEntity& ioEntity)
+{
+    return mrComponents->Remove(inName, ioEntity);
+}
+
+QVEntity* QVScene::GetPlanet(const QVString& inName) const
+{
+    for (QVEntity* planet : mPlanets)
+    {
+        if (planet->GetName() == inName)
+            return planet;
+    }
+    return nullptr;
+}
+
+QVEntity* QVScene::FindPlanetByID(QVID inID) const
+{
+    for (QVEntity* planet : mPlanets)
+    {
+        if (planet->GetID() == inID)
+            return planet;
+    }
+    return nullptr;
+}
+
+void QVScene::CollectActors(QVArray<QVEntity*>& ioActors) const
+{
+    for (QVEntity* entity : mAllEntities)
+    {
+        if (entity->IsActor())
+            ioActors.Add(entity);
+    }
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "entities/entity/QVEntityScene.h"
+#include "game/scene/QVScenePickResult.h"
+#include "runtime/QVArray.h"
+#include "runtime/QVID.h"
+#include "runtime/QVRefObject.h"
+#include "runtime/QVScheduler.h"
+#include "runtime/QVScriptVar.h"
+#include "runtime/QVSmartReference.h"
+#include "runtime/QVTransform.h"
+#include "runtime/QVVectorT.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+class QVGameplayContext;
+class QVPhysicsWorld;
+class QVSceneComponents;
+class QVSceneMenuSystem;
+
+QV_ENUM(QV_MSG_ADD_SCENE);
+QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
+
+// One world of the game (script class QVSystemScene): the container of its entities, the owner
+// of the physics world they move in, of the component store that holds their components and of
+// the menu system of the game's screens. A script table of its own drives it.
+//
+// Entity lists: the roots (entities without an entity parent, owned through references), every
+// entity in order of addition, and kind lists (planets, anchors, interiors, vehicles,
+// targetables, rooms, portals) that hold no references. One round-robin scheduler per schedule
+// type spreads the entities' script updates over frames.
+//
+// The update runs once per frame on the current scene: the scene script, the components, the
+// entities, then as many fixed steps of 1/60 s as the accumulated time holds, then transforms.
+//
+// Gameplay thread only; the render context hears of the scene by posted messages.
+class QVScene : public QVRefObject, public QVEntityScene
+{
+public:
+    // Schedule types of entities.
+    static constexpr int32_t QV_SCHEDULE_ENTITIES = 0;
+    static constexpr int32_t QV_SCHEDULE_ACTORS = 1;
+    static constexpr int32_t QV_SCHEDULE_PLANETS = 2;
+    // An anchor object covers the axis-aligned cube of this half-size around its position.
+    static constexpr double QV_ANCHOR_RANGE = 1000000.0;
+    // The accumulators of the fixed steps are rebased (whole steps taken off both) once the
+    // stepped time passes this many seconds, so that float time never grows coarse.
+    static constexpr float QV_REBASE_SECONDS = 64.0f;
+
+    // Makes an anchor object (a worldspace entity) centred on the scene position, with an
+    // identifier and initialised from its script, for FindOrCreateAnchor; installed by the
+    // entity classes. Without one no anchor is made and such entities stay roots.
+    using AnchorFactory = QVEntity* (*)(const QVPreciseVector& inCentre);
+    // Stores the scene's script object in the table under the key; installed by the gameplay
+    // script interface. Without one the scene's table gets no "SystemScene".
+    using ScriptPublisher = void (*)(const QVScriptVar& ioTable, const char* inKey, QVScene* inScene);
+
+    QVScene();
+    ~QVScene() override;
+
+    static void SetAnchorFactory(AnchorFactory inFactory);
+    static void SetScriptPublisher(ScriptPublisher inPublisher);
+    // The scene a script object of the class QVSystemScene holds (the binding's conversion).
+    using ScriptReader = QVScene* (*)(const QVScriptVar& inValue);
+    static void SetScriptReader(ScriptReader inReader);
+    static QVScene* FromScript(const QVScriptVar& inValue);
+
+    // The gameplay context that owns the scene: its profiling sections, debug values and
+    // physics system. Null (tools, tests) leaves those out.
+    void SetGameplayContext(QVGameplayContext* inContext) { mpContext = inContext; }
+    QVGameplayContext* GetGameplayContext() const { return mpContext; }
+    void SetScript(const QVScriptVar& inScript) { mScript = inScript; }
+    QVScriptVar GetScript() const { return mScript; }
+
+    // Starts the scene (after its script table was set): schedulers while a savegame loads, the
+    // menu system, the script's "OnEngineInit", the physics world, the component types, and the
+    // render context told.
+    void OnEngineInit();
+
+    // --- QVEntityScene ---
+    QVID GetSceneID() const override { return mID; }
+    void AddEntity(QVEntity& ioEntity) override;
+    void RemoveEntity(QVEntity& ioEntity) override;
+    QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override;
+    QVEntity* GetReferenceEntity() const override;
+    QVEntity* FindWorldspace(QVEntity& ioEntity) override { return FindParentFor(ioEntity); }
+    int32_t GetScheduleLevel(int32_t inScheduleType, const QVEntity& inEntity) const override;
+    int32_t GetComponentThreshold(QVEnum inName) const override;
+    bool CreateComponent(QVEnum inName, QVEntity& ioEntity) override;
+    bool DestroyComponent(QVEnum inName, QVEntity& ioEntity) override;
+
+    // --- entities ---
+    // CreateEntity with no parent, a default creation info, no identifier and the table.
+    QVEntity* AddEntity(const QVScriptVar& inTable);
+    // Every entity leaves the scene (last first), then every list is emptied.
+    void Reset();
+    // Each entity marked for destruction leaves the scene (with its entity children).
+    void RemoveMarkedEntities();
+    // Appends a world the scene steps (an interior's); the owner takes it out itself.
+    void AddPhysicsWorld(QVPhysicsWorld* inWorld);
+    // Every entity's per-frame update once (last first), then the menus made again.
+    void OnScriptsReloaded();
+
+    // --- queries ---
+    bool Contains(const QVEntity& inEntity) const { return mMembers.count(&inEntity) != 0; }
+    // The first planet of the name / identifier; null when none.
+    QVEntity* GetPlanet(const QVString& inName) const;
+    QVEntity* FindPlanetByID(QVID inID) const;
+    // Appends every actor of the scene, in list order.
+    void CollectActors(QVArray<QVEntity*>& ioActors) const;
+    // The entities whose bounding sphere the ray meets in front of its start, nearest first
+    // (equal distances in list order). The ray starts at the origin's translation and runs along
+    // the direction turned by the origin's rotation and scaled by its scale; a zero direction
+    // meets nothing.
+    QVArray<QVScenePickResult> PickEntities(const QVTransform& inOrigin, const QVVector& inDirection) const;
+
+    // --- placement ---
+    // The worldspace a parentless entity belongs to: none for planets and anchors, else the
+    // interior containing it, the nearest planet containing it, the viewer's anchor containing
+    // it, or an anchor found or made for it.
+    QVEntity* FindParentFor(QVEntity& ioEntity);
+    QVEntity* FindInteriorContaining(QVEntity& ioEntity) const;
+    QVEntity* FindNearestPlanet(const QVPreciseVector& inPosition) const;
+    QVEntity* FindOrCreateAnchor(QVEntity& ioEntity);
+    // The entity's transform in the scene (its worldspace's scene transform and its world one).
+    static QVTransform GetSceneTransform(const QVEntity& inEntity);
+
+    // --- player ---
+    void SetPlayerControlledActor(QVEntity* inActor) { mpPlayerControlledActor = inActor; }
+    void SetPlayerCameraActor(QVEntity* inActor) { mpPlayerCameraActor = inActor; }
+    QVEntity* GetPlayerControlledActor() const { return mpPlayerControlledActor; }
+    QVEntity* GetPlayerCameraActor() const { return mpPlayerCameraActor; }
+    // An actor that becomes the camera / controlled actor when it is added.
+    void SetPendingPlayerCameraActorID(QVID inID) { mPendingPlayerCameraActorID = inID; }
+    void SetPendingPlayerControlledActorID(QVID inID) { mPendingPlayerControlledActorID = inID; }
+
+    // --- update ---
+    // One frame: inSeconds is the context's (scaled) frame time, 0 while paused.
+    void Update(float inSeconds, bool inPaused);
+
+    // --- state ---
+    bool IsMarkedForRemoval() const { return mbMarkedForRemoval; }
+    void SetMarkedForRemoval(bool inMarked) { mbMarkedForRemoval = inMarked; }
+    const QVArray<QVSmartReference<QVEntity>>& GetRootEntities() const { return mRootEntities; }
+    const QVArray<QVEntity*>& GetAllEntities() const { return mAllEntities; }
+    const QVArray<QVEntity*>& GetPlanets() const { return mPlanets; }
+    const QVArray<QVEntity*>& GetAnchors() const { return mAnchors; }
+    const QVArray<QVEntity*>& GetInteriors() const { return mInteriors; }
+    const QVArray<QVEntity*>& GetVehicles() const { return mVehicles; }
+    const QVArray<QVEntity*>& GetTargetables() const { return mTargetables; }
+    const QVArray<QVEntity*>& GetRooms() const { return mRooms; }
+    const QVArray<QVEntity*>& GetPortals() const { return mPortals; }
+    const QVArray<QVPhysicsWorld*>& GetPhysicsWorlds() const { return mPhysicsWorlds; }
+    QVPhysicsWorld* GetPhysicsWorld() const { return mrPhysicsWorld.Get(); }
+    QVSceneComponents& GetComponents() const { return *mrComponents; }
+    QVSceneMenuSystem* GetMenuSystem() const { return mrMenuSystem.Get(); }
+    // The scheduler of the type, made with the defaults when absent.
+    QVScheduler& GetScheduler(int32_t inScheduleType);
+    float GetTimeTotal() const { return mTimeTotal; }
+    float GetTimeStepped() const { return mTimeStepped; }
+    float GetTimeRemainder() const { return mTimeRemainder; }
+    double GetOrbitTimeDelta() const { return mOrbitTimeDelta; }
+    double GetRotationTimeDelta() const { return mRotationTimeDelta; }
+    // The fixed steps run by the last update.
+    int32_t GetLastStepCount() const { return mLastStepCount; }
+
+private:
+    void SetProfileSection(int32_t inSection) const;
+    void PostRenderMessage(class QVMessage* inMessage) const;
+    // Every root entity (last first) forgets the removed entity as its current planet, and the
+    // scene's physics world lets go of it when it owned the world.
+    void NotifyEntityRemoved(QVEntity& ioEntity);
+    int32_t AdvanceTime(float inSeconds);
+    void RunFixedSteps(int32_t inSteps);
+    void UpdateDebugValues() const;
+
+    QVID mID;
+    QVScriptVar mScript;
+    QVGameplayContext* mpContext = nullptr;
+    QVSmartReference<QVSceneMenuSystem> mrMenuSystem;
+    QVEntity* mpPlayerControlledActor = nullptr;
+    QVEntity* mpPlayerCameraActor = nullptr;
+    QVArray<QVSmartReference<QVEntity>> mRootEntities;
+    QVArray<QVEntity*> mAllEntities;
+    QVArray<QVEntity*> mPlanets;
+    QVArray<QVEntity*> mAnchors;
+    QVArray<QVEntity*> mInteriors;
+    QVArray<QVEntity*> mVehicles;
+    QVArray<QVEntity*> mTargetables;
+    QVArray<QVEntity*> mRooms;
+    QVArray<QVEntity*> mPortals;
+    std::unordered_map<int32_t, QVScheduler> mSchedulers;
+    QVSmartReference<QVSceneComponents> mrComponents;
+    QVArray<QVPhysicsWorld*> mPhysicsWorlds;
+    QVSmartReference<QVPhysicsWorld> mrPhysicsWorld;
+    float mTimeTotal = 0.0f;
+    float mTimeStepped = 0.0f;
+    float mTimeRemainder = 0.0f;
+    double mOrbitTimeDelta = 0.0;
+    double mRotationTimeDelta = 0.0;
+    QVArray<QVEntity*> mVisibleRooms;
+    bool mbMarkedForRemoval = false;
+    QVID mPendingPlayerCameraActorID = QVID::None();
+    QVID mPendingPlayerControlledActorID = QVID::None();
+    bool mbForceBlur = false;
+    float mBlurOut[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float mBlurIn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Membership of mAllEntities, for the constant-time tests of adding and removing.
+    std::unordered_set<const QVEntity*> mMembers;
+    int32_t mLastStepCount = 0;
+};

@@ -1,0 +1,186 @@
+#include "game/scene/QVScene.h"
+
+#include "entities/creation/QVCreationInfo.h"
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "game/QVGame.h"
+#include "runtime/QVErrorReporter.h"
+
+#include <cmath>
+
+namespace
+{
+// Set once at start on the main thread (QVScene::SetAnchorFactory); read on the gameplay thread.
+QVScene::AnchorFactory& AnchorFactorySlot()
+{
+    static QVScene::AnchorFactory factory = nullptr;
+    return factory;
+}
+
+// The cube an anchor object covers around its own scene position.
+bool AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition)
+{
+    const QVPreciseVector centre = QVScene::GetSceneTransform(inAnchor).mTranslation;
+    return std::fabs(inPosition.x - centre.x) <= QVScene::QV_ANCHOR_RANGE &&
+           std::fabs(inPosition.y - centre.y) <= QVScene::QV_ANCHOR_RANGE &&
+           std::fabs(inPosition.z - centre.z) <= QVScene::QV_ANCHOR_RANGE;
+}
+} // namespace
+
+void QVScene::SetAnchorFactory(AnchorFactory inFactory)
+{
+    AnchorFactorySlot() = inFactory;
+}
+
+QVTransform QVScene::GetSceneTransform(const QVEntity& inEntity)
+{
+    QVEntity& entity = const_cast<QVEntity&>(inEntity);
+    if (QVWorldspaceEntity* worldspace = entity.AsWorldspaceEntity())
+        return worldspace->GetSceneOrientation();
+    if (QVWorldspaceEntity* planet = entity.GetPlanet())
+        return planet->GetSceneOrientation().Concat(inEntity.GetOrientation());
+    return inEntity.GetOrientation();
+}
+
+QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript)
+{
+    QVObject* made = QVGame::CreateEntityFromScript(inScript);
+    // Held while it is set up; its parent or this scene takes it over below.
+    const QVSmartReference<QVObject> holdMade(made);
+    QVEntity* entity = made ? made->AsEntity() : nullptr;
+    if (!entity)
+        return nullptr;
+    const QVSmartReference<QVEntity> hold(entity);
+
+    if (inID.IsValid())
+    {
+        if (entity->GetID().IsValid())
+            QV_REPORT_ERROR("!mID.IsValid()");
+        else
+            entity->SetID(inID);
+    }
+    if (inInfo && inInfo->mSeed != 0)
+    {
+        entity->SetSeed(inInfo->mSeed);
+        if (QVCreationInfo* current = entity->GetCreationInfo())
+            current->mSeed = inInfo->mSeed;
+    }
+    entity->InitFromScript();
+    // An entity that came with its identifier is registered under it here: the script set-up
+    // registers only the identifiers it hands out itself.
+    if (inID.IsValid() && entity->GetID() == inID)
+        QVEntityHost::Get().RegisterEntity(*entity);
+
+    const bool asSibling = inInfo && inInfo->mCreateAsSibling;
+    QVObject* target = nullptr;
+    if (inParent)
+        target = asSibling ? static_cast<QVObject*>(inParent->GetPlanet()) : inParent;
+    if (!target)
+    {
+        target = FindParentFor(*entity);
+        if (target)
+        {
+            const QVTransform local =
+                GetSceneTransform(*target->AsEntity()).GetTransformTo(GetSceneTransform(*entity));
+            entity->SetLocalTransform(local);
+        }
+    }
+
+    QVCreationInfo* info = QVCreationInfo::TakeFromPool();
+    const QVSmartReference<QVCreationInfo> holdInfo(info);
+    if (inInfo)
+        *info = *inInfo;
+    const QVTransform& local = entity->GetLocalTransform();
+    info->mPosition = local.mTranslation;
+    info->mRotation = local.GetYawPitchRoll();
+    info->mType = inScript.GetEnum("ClassName", QVEnum());
+    entity->SetCreationInfo(info);
+
+    if (!target)
+    {
+        AddEntity(*entity);
+        return entity;
+    }
+    entity->PlaceInParent(target, asSibling ? inParent : nullptr);
+    entity->SetParent(target);
+    // Under an entity the child joins that entity's scene; under a plain object it is a root
+    // of this one.
+    QVEntity* targetEntity = target->AsEntity();
+    if (!targetEntity)
+        AddEntity(*entity);
+    else if (QVEntityScene* scene = targetEntity->GetScene())
+        scene->AddEntity(*entity);
+    return entity;
+}
+
+QVEntity* QVScene::FindParentFor(QVEntity& ioEntity)
+{
+    if (ioEntity.IsPlanetEntity() || ioEntity.IsAnchorObject())
+        return nullptr;
+    if (QVEntity* interior = FindInteriorContaining(ioEntity))
+        return interior;
+    const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
+    if (QVEntity* planet = FindNearestPlanet(position); planet && planet->ContainsEntity(ioEntity))
+        return planet;
+    // The anchor above the viewer.
+    if (const QVEntity* viewer = GetReferenceEntity())
+    {
+        for (QVObject* object = viewer->GetParent(); object; object = object->GetParent())
+        {
+            if (!object->IsAnchorObject())
+                continue;
+            QVEntity* anchor = object->AsEntity();
+            if (anchor && AnchorCovers(*anchor, position))
+                return anchor;
+            break;
+        }
+    }
+    return FindOrCreateAnchor(ioEntity);
+}
+
+QVEntity* QVScene::FindInteriorContaining(QVEntity& ioEntity) const
+{
+    if (ioEntity.IsPlanetEntity() || ioEntity.IsVehicleActor())
+        return nullptr;
+    for (QVEntity* interior : mInteriors)
+    {
+        if (interior != &ioEntity && interior->ContainsEntity(ioEntity))
+            return interior;
+    }
+    return nullptr;
+}
+
+QVEntity* QVScene::FindNearestPlanet(const QVPreciseVector& inPosition) const
+{
+    QVEntity* nearest = nullptr;
+    double nearestDistance = 0.0;
+    for (QVEntity* planet : mPlanets)
+    {
+        const double distance = (GetSceneTransform(*planet).mTranslation - inPosition).Length();
+        if (!nearest || distance < nearestDistance)
+        {
+            nearest = planet;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+QVEntity* QVScene::FindOrCreateAnchor(QVEntity& ioEntity)
+{
+    const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
+    for (QVEntity* anchor : mAnchors)
+    {
+        if (AnchorCovers(*anchor, position))
+            return anchor;
+    }
+    const AnchorFactory factory = AnchorFactorySlot();
+    if (!factory)
+        return nullptr;
+    QVEntity* anchor = factory(position);
+    if (!anchor)
+        return nullptr;
+    const QVSmartReference<QVEntity> hold(anchor);
+    AddEntity(*anchor);
+    return anchor;
+}

@@ -1,0 +1,204 @@
+#include "QVSceneTestSupport.h"
+
+#include "game/scene/QVSceneComponents.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What a frame did, in order.
+std::vector<std::string> gFrame;
+
+class QVRecordingEntity : public QVEntity
+{
+public:
+    void StepEntity() override { gFrame.push_back("StepEntity " + GetName().GetStd()); }
+    void UpdateEntity(float) override { gFrame.push_back("UpdateAfterComponents " + GetName().GetStd()); }
+    void FixedUpdate() override { gFrame.push_back("FixedUpdate " + GetName().GetStd()); }
+};
+
+// An entity that leaves its scene in its own step; the scene holds its only reference.
+class QVLeavingEntity : public QVEntity
+{
+public:
+    void StepEntity() override
+    {
+        if (QVEntityScene* scene = GetScene())
+            scene->RemoveEntity(*this);
+        gFrame.push_back("left " + GetName().GetStd());
+    }
+};
+
+void RecordBuilding(QVBuildingComponent&, QVEntity&, float) { gFrame.push_back("Building"); }
+void RecordEnergy(QVPlayerEnergyComponent&, QVEntity&, float) { gFrame.push_back("PlayerEnergy"); }
+void RecordGravBike(QVGravBikeComponent&, QVEntity&, float) { gFrame.push_back("GravBike"); }
+void RecordEquipment(QVPlayerEquipmentComponent&, QVEntity&, float) { gFrame.push_back("PlayerEquipment"); }
+
+// The step counts of frames of one length on a new scene.
+std::vector<int32_t> StepCounts(float inSeconds, int inFrames)
+{
+    const QVSmartReference<QVScene> scene(new QVScene());
+    std::vector<int32_t> counts;
+    for (int i = 0; i < inFrames; ++i)
+    {
+        scene->Update(inSeconds, false);
+        counts.push_back(scene->GetLastStepCount());
+    }
+    return counts;
+}
+} // namespace
+
+// Fixed steps of 1/60 s from the accumulated time: two frames of 0.01 s give no step, then one;
+// frames of 0.1 s give 5, 6, 7, 5, 6, 7 (the float 0.1 falls just short of six steps).
+TEST(QVSceneUpdate, FixedStepsFollowTheAccumulatedTime)
+{
+    EXPECT_EQ(StepCounts(0.01f, 2), (std::vector<int32_t>{0, 1}));
+    const QVSmartReference<QVScene> scene(new QVScene());
+    scene->Update(0.01f, false);
+    scene->Update(0.01f, false);
+    EXPECT_NEAR(scene->GetTimeRemainder(), 0.003333, 1e-5);
+
+    EXPECT_EQ(StepCounts(0.1f, 6), (std::vector<int32_t>{5, 6, 7, 5, 6, 7}));
+    EXPECT_EQ(StepCounts(0.0f, 3), (std::vector<int32_t>{0, 0, 0}));
+}
+
+// A day of play at ten frames a second steps exactly as much time as passed, and the steps
+// keep coming at the end: float accumulators that only grew would first step irregularly and
+// then stop, once a frame's time fell below their resolution.
+TEST(QVSceneUpdate, LongPlayNeitherDriftsNorStops)
+{
+    const QVSmartReference<QVScene> scene(new QVScene());
+    constexpr int32_t QV_FRAMES = 24 * 60 * 60 * 10;
+    int64_t steps = 0;
+    std::vector<int32_t> last;
+    for (int32_t frame = 0; frame < QV_FRAMES; ++frame)
+    {
+        scene->Update(0.1f, false);
+        steps += scene->GetLastStepCount();
+        if (frame >= QV_FRAMES - 6)
+            last.push_back(scene->GetLastStepCount());
+    }
+    // 0.1 s as a float is a little more than a tenth: 86400.0013 s in all.
+    const double seconds = static_cast<double>(0.1f) * QV_FRAMES;
+    EXPECT_NEAR(static_cast<double>(steps), seconds / static_cast<double>(QV_PHYSICS_STEP), 1.0);
+    for (int32_t count : last)
+    {
+        EXPECT_GE(count, 5);
+        EXPECT_LE(count, 7);
+    }
+    EXPECT_LT(scene->GetTimeRemainder(), QV_PHYSICS_STEP);
+    EXPECT_GE(scene->GetTimeRemainder(), 0.0f);
+    EXPECT_LT(scene->GetTimeTotal(), 2.0f * QVScene::QV_REBASE_SECONDS) << "the accumulators stay small";
+}
+
+// One frame runs the scene script, the component pre-update, the entities' steps, scripts,
+// the component update, the entities' updates after it, the fixed steps (components then
+// entities, each step, also without an active physics world), then the post-update.
+TEST(QVSceneUpdate, PhasesRunInOrder)
+{
+    QVSceneFixture fixture;
+    fixture.Run(R"(
+        FrameScene = {}
+        function FrameScene:Update(seconds, input) Calls[#Calls + 1] = 'SceneUpdate ' .. tostring(input) end
+        function FrameScene:UpdatePaused(seconds) Calls[#Calls + 1] = 'SceneUpdatePaused' end
+        A = { Name = 'A' }
+        function A:Update(seconds) Calls[#Calls + 1] = 'ScriptUpdate A' end
+    )");
+    fixture.mGameplay.AddScene(fixture.mGameplay.GetScript()->GetGlobal("FrameScene"));
+    QVScene& scene = *fixture.mGameplay.GetScene(0);
+    fixture.mGameplay.SetCurrentScene(&scene);
+    const QVSmartReference<QVRecordingEntity> a(new QVRecordingEntity());
+    a->SetScript(fixture.mGameplay.GetScript()->GetGlobal("A"));
+    a->InitFromScript();
+    scene.AddEntity(*a);
+    QVSceneComponents& components = scene.GetComponents();
+    components.mBuilding.Create(a->GetID());
+    components.mPlayerEnergy.Create(a->GetID());
+    components.mGravBike.Create(a->GetID());
+    components.mPlayerEquipment.Create(a->GetID());
+    QVComponentSet<QVBuildingComponent>::sUpdate = &RecordBuilding;
+    QVComponentSet<QVPlayerEnergyComponent>::sUpdate = &RecordEnergy;
+    QVComponentSet<QVGravBikeComponent>::sUpdate = &RecordGravBike;
+    QVComponentSet<QVPlayerEquipmentComponent>::sPostUpdate = &RecordEquipment;
+    ASSERT_FALSE(scene.GetPhysicsWorld()->IsActive()) << "no owner: the fixed steps run without the world";
+
+    // The scene script's calls go to "Calls", the engine's to gFrame: merged by a marker.
+    auto frame = [&](float inSeconds, bool inPaused) {
+        gFrame.clear();
+        fixture.GetCalls();
+        scene.Update(inSeconds, inPaused);
+        std::vector<std::string> all = fixture.GetCalls();
+        all.push_back("--");
+        all.insert(all.end(), gFrame.begin(), gFrame.end());
+        return all;
+    };
+    const std::vector<std::string> expected = {
+        "SceneUpdate true", "ScriptUpdate A", "--", "Building", "StepEntity A", "PlayerEnergy",
+        "UpdateAfterComponents A", "GravBike", "FixedUpdate A", "GravBike", "FixedUpdate A", "PlayerEquipment"};
+    EXPECT_EQ(frame(2.5f / 60.0f, false), expected);
+
+    // A paused frame: "UpdatePaused", the pre-update and the post-update only.
+    const std::vector<std::string> paused = {"SceneUpdatePaused", "--", "Building", "PlayerEquipment"};
+    EXPECT_EQ(frame(0.0f, true), paused);
+    EXPECT_EQ(scene.GetLastStepCount(), 0);
+
+    QVComponentSet<QVBuildingComponent>::sUpdate = nullptr;
+    QVComponentSet<QVPlayerEnergyComponent>::sUpdate = nullptr;
+    QVComponentSet<QVGravBikeComponent>::sUpdate = nullptr;
+    QVComponentSet<QVPlayerEquipmentComponent>::sPostUpdate = nullptr;
+}
+
+// The scene copies its script's orbit and rotation deltas every frame; the schedulers advance.
+TEST(QVSceneUpdate, ReadsTheScriptsDeltasAndAdvancesTheSchedulers)
+{
+    QVSceneFixture fixture;
+    QVScene& scene = fixture.AddScene("DeltaScene");
+    fixture.Run("DeltaScene.OrbitTimeDelta = 2.5 DeltaScene.RotationTimeDelta = 0.25");
+    std::vector<QVSmartReference<QVEntity>> entities;
+    for (const char* name : {"E1", "E2", "E3"})
+    {
+        entities.push_back(fixture.MakeEntity(name));
+        scene.AddEntity(*entities.back());
+    }
+    const QVScheduler& scheduler = scene.GetScheduler(QVScene::QV_SCHEDULE_ENTITIES);
+    EXPECT_EQ(scheduler.GetItemCount(), 3);
+    EXPECT_EQ(scene.GetScheduleLevel(QVScene::QV_SCHEDULE_ENTITIES, *entities[0]), 2);
+    EXPECT_EQ(scene.GetScheduleLevel(QVScene::QV_SCHEDULE_ENTITIES, *entities[1]), 1);
+    scene.Update(0.0f, true);
+    EXPECT_DOUBLE_EQ(scene.GetOrbitTimeDelta(), 2.5);
+    EXPECT_DOUBLE_EQ(scene.GetRotationTimeDelta(), 0.25);
+    EXPECT_EQ(scheduler.GetWindowStart(), 1) << "the schedulers advance while paused too";
+    EXPECT_EQ(scene.GetScheduleLevel(QVScene::QV_SCHEDULE_ENTITIES, *entities[1]), 2);
+    scene.RemoveEntity(*entities[1]);
+    EXPECT_EQ(scheduler.GetItemCount(), 2) << "a removed entity leaves its scheduler";
+}
+
+// An entity may leave the scene during its own step (and go with it): the update holds it
+// while it runs and goes on with the next one.
+TEST(QVSceneUpdate, EntitiesMayLeaveDuringTheirOwnStep)
+{
+    QVSceneFixture fixture;
+    QVScene& scene = fixture.AddScene("LeavingScene");
+    {
+        const QVSmartReference<QVLeavingEntity> leaving(new QVLeavingEntity());
+        leaving->SetScript(fixture.MakeTable("Leaving"));
+        leaving->InitFromScript();
+        scene.AddEntity(*leaving);
+    }
+    const QVSmartReference<QVRecordingEntity> staying(new QVRecordingEntity());
+    staying->SetScript(fixture.MakeTable("Staying"));
+    staying->InitFromScript();
+    scene.AddEntity(*staying);
+    ASSERT_EQ(scene.GetAllEntities().GetCount(), 2);
+    gFrame.clear();
+    scene.Update(0.0f, false);
+    EXPECT_EQ(scene.GetAllEntities().GetCount(), 1);
+    ASSERT_GE(gFrame.size(), 1u);
+    EXPECT_EQ(gFrame[0], "left Leaving");
+    EXPECT_EQ(QVEntity::GetEntityCount(), 1) << "the leaving entity went with its last reference";
+}
