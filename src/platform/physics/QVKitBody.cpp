@@ -68,7 +68,10 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
     body->mpUserObject = inDesc.mpUserObject;
     body->mFilterInfo = inDesc.mFilterInfo;
     body->mMotion = inDesc.mMotion;
+    body->mQuality = inDesc.mQuality;
     body->mMass = inDesc.mMass;
+    body->mHasInertia = inDesc.mHasInertia && QVKitIsFinite(inDesc.mInertia);
+    body->mInertia = inDesc.mInertia;
     body->mMaxLinearVelocity = inDesc.mMaxLinearVelocity;
     body->mMaxAngularVelocity = inDesc.mMaxAngularVelocity;
     body->mTimeFactor = inDesc.mTimeFactor;
@@ -98,7 +101,7 @@ void QVKitBody::ApplyMotion()
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
         body.setCollisionFlags(flags);
-        body.setMassProps(mMass, ComputeInertia(*body.getCollisionShape(), mMass));
+        body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
         body.updateInertiaTensor();
         body.forceActivationState(mMotion == QVKitMotion::Character ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         break;
@@ -189,6 +192,39 @@ void QVKitBody::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
 
 QVKitVec3 QVKitBody::GetPosition() const { return QVKitFromBt(mpPrivate->mBody.getWorldTransform().getOrigin()); }
 
+void QVKitBody::GetPoseAt(float inTime, QVKitVec3& outPosition, QVKitQuat& outRotation) const
+{
+    const btRigidBody& body = mpPrivate->mBody;
+    if (mMotion == QVKitMotion::Fixed || !mpWorld)
+    {
+        GetPose(outPosition, outRotation);
+        return;
+    }
+    btTransform pose;
+    btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(), body.getAngularVelocity(),
+                                        inTime - mpWorld->GetCurrentTime(), pose);
+    outPosition = QVKitFromBt(pose.getOrigin());
+    outRotation = QVKitFromBt(pose.getRotation());
+}
+
+void QVKitBody::HardKeyframe(const QVKitVec3& inPosition, const QVKitQuat& inRotation, float inInvDeltaTime)
+{
+    if (mMotion == QVKitMotion::Fixed)
+        return;
+    if (!QVKitIsFinite(inPosition) || !QVKitIsFinite(inRotation) || !std::isfinite(inInvDeltaTime) || inInvDeltaTime <= 0.0f)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite keyframe was refused");
+        return;
+    }
+    btRigidBody& body = mpPrivate->mBody;
+    const btTransform target = QVKitMakeTransform(inPosition, inRotation);
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body.getWorldTransform(), target, 1.0f / inInvDeltaTime, linear, angular);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    Activate();
+}
+
 QVKitVec3 QVKitBody::GetLinearVelocity() const { return QVKitFromBt(mpPrivate->mBody.getLinearVelocity()); }
 
 void QVKitBody::SetLinearVelocity(const QVKitVec3& inVelocity)
@@ -238,7 +274,8 @@ void QVKitBody::ApplyLinearImpulse(const QVKitVec3& inImpulse)
     if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
         return;
     mpPrivate->mBody.applyCentralImpulse(QVKitToBt(inImpulse));
-    mpPrivate->mBody.activate(true);
+    // An awake body keeps its rest timer, so bodies pushed every step (gravity) can sleep.
+    Activate();
 }
 
 void QVKitBody::ApplyAngularImpulse(const QVKitVec3& inImpulse)
@@ -246,7 +283,7 @@ void QVKitBody::ApplyAngularImpulse(const QVKitVec3& inImpulse)
     if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
         return;
     mpPrivate->mBody.applyTorqueImpulse(QVKitToBt(inImpulse));
-    mpPrivate->mBody.activate(true);
+    Activate();
 }
 
 void QVKitBody::ApplyForce(float inDeltaTime, const QVKitVec3& inForce)

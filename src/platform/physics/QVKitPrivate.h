@@ -4,6 +4,7 @@
 
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitShape.h"
+#include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitTypes.h"
 
 #include <btBulletCollisionCommon.h>
@@ -48,6 +49,12 @@ struct QVKitBody::Private
     btRigidBody mBody;
     QVKitShape* mpShape = nullptr; // one reference
     int32_t mWorldIndex = -1;      // place in the world's body list
+};
+
+// Bullet's object of a shape phantom: no contact response; its user pointer is the phantom.
+struct QVKitShapePhantom::Private
+{
+    btCollisionObject mObject;
 };
 
 // Installs the counting allocator once; every entry that makes Bullet objects calls it first,

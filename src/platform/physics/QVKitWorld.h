@@ -10,6 +10,7 @@ class QVKitBody;
 class QVKitCollidable;
 class QVKitGroupFilter;
 class QVKitShape;
+class QVKitShapePhantom;
 
 struct QVKitWorldDesc
 {
@@ -86,9 +87,15 @@ public:
     int32_t GetBodyCount() const { return static_cast<int32_t>(mBodies.size()); }
     const std::vector<QVKitBody*>& GetBodies() const { return mBodies; }
 
+    // Shape phantoms: as bodies (no border test). Postponed while locked.
+    void AddPhantom(QVKitShapePhantom* inPhantom);
+    void RemovePhantom(QVKitShapePhantom* inPhantom);
+    int32_t GetPhantomCount() const { return static_cast<int32_t>(mPhantoms.size()); }
+
     // The world owns the action once added; removing frees it. Postponed while locked.
     void AddAction(QVKitAction* inAction);
     void RemoveAction(QVKitAction* inAction);
+    int32_t GetActionCount() const { return static_cast<int32_t>(mActions.size()); }
 
     void SetBorderListener(QVKitBorderListener* inListener) { mpBorderListener = inListener; }
     void GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const;
@@ -115,6 +122,7 @@ public:
     void Postpone(std::function<void()> inOperation) { mPostponed.push_back(std::move(inOperation)); }
     void RefreshFilter(QVKitBody& ioBody);
     void UpdateBroadphaseBox(QVKitBody& ioBody);
+    void UpdatePhantomBox(QVKitShapePhantom& ioPhantom);
     // Step points run by Bullet's step (see the order above).
     void RunKeyframes(float inDeltaTime);
     void RunActions(float inDeltaTime);
@@ -130,6 +138,7 @@ private:
     QVKitGroupFilter* mpFilter = nullptr;
     QVKitBorderListener* mpBorderListener = nullptr;
     std::vector<QVKitBody*> mBodies;
+    std::vector<QVKitShapePhantom*> mPhantoms;
     std::vector<QVKitAction*> mActions;
     std::vector<std::function<void()>> mPostponed;
     QVKitVec3 mBorderMin;
