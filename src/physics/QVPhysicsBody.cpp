@@ -3,6 +3,7 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "physics/QVInteriorGravityAction.h"
+#include "physics/QVPhysicsChairListener.h"
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsSystem.h"
 #include "physics/QVPhysicsWorld.h"
@@ -124,6 +125,8 @@ void QVPhysicsBody::SetIsChair()
     if (mIsChair)
         return;
     mIsChair = true;
+    if (mpHavokBody)
+        mpHavokBody->AddContactListener(&QVPhysicsChairListener::Get());
     QVPhysicsObject::SetIsChair();
 }
 
@@ -215,6 +218,8 @@ void QVPhysicsBody::CreateRigidBody(QVKitBodyDesc& ioDesc)
     }
     ioDesc.mpUserObject = static_cast<QVPhysicsObject*>(this);
     mpHavokBody = QVKitBody::Create(ioDesc);
+    if (mpHavokBody && mIsChair)
+        mpHavokBody->AddContactListener(&QVPhysicsChairListener::Get());
 }
 
 // --- velocities ---

@@ -2,6 +2,7 @@
 
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsShape.h"
+#include "platform/physics/QVKitContactListener.h"
 #include "runtime/QVSmartReference.h"
 
 class QVKitBody;
@@ -11,7 +12,7 @@ struct QVKitBodyDesc;
 // friction and damping read from the entity's "Physics" table, placed in the world of its
 // planet, given planet or interior gravity by an action, and kept in step with its entity every
 // frame. Gameplay thread once in a world.
-class QVPhysicsBody : public QVPhysicsObject
+class QVPhysicsBody : public QVPhysicsObject, public QVKitContactListener
 {
 public:
     QVPhysicsBody() = default;
@@ -61,6 +62,9 @@ public:
     bool TryTeleport(const QVTransform& inWorldLocal) override;
     // The kit pose at the world's pose time.
     void GetHavokTransform(QVTransform& outTransform) const override;
+
+    // Bodies that listen to their own contacts (vehicles) override this; nothing here.
+    void OnContactPoint(QVKitContactEvent& /*ioEvent*/) override {}
 
     QVPhysicsBody* AsPhysicsBody() override { return this; }
     bool IsPhysicsBody() const override { return true; }

@@ -291,6 +291,25 @@ void QVKitBody::ApplyForce(float inDeltaTime, const QVKitVec3& inForce)
     ApplyLinearImpulse({inForce.x * inDeltaTime, inForce.y * inDeltaTime, inForce.z * inDeltaTime});
 }
 
+void QVKitBody::AddContactListener(QVKitContactListener* inListener)
+{
+    if (inListener && !HasContactListener(inListener))
+        mpPrivate->mListeners.push_back(inListener);
+}
+
+void QVKitBody::RemoveContactListener(QVKitContactListener* inListener)
+{
+    std::erase(mpPrivate->mListeners, inListener);
+}
+
+bool QVKitBody::HasContactListener(const QVKitContactListener* inListener) const
+{
+    for (const QVKitContactListener* listener : mpPrivate->mListeners)
+        if (listener == inListener)
+            return true;
+    return false;
+}
+
 void QVKitBody::GetAabb(QVKitVec3& outMin, QVKitVec3& outMax) const
 {
     QVKitVec3 position;

@@ -3,6 +3,7 @@
 #include "platform/physics/QVKitCollidable.h"
 #include "platform/physics/QVKitTypes.h"
 
+class QVKitContactListener;
 class QVKitShape;
 class QVKitWorld;
 
@@ -111,6 +112,12 @@ public:
     void ApplyLinearImpulse(const QVKitVec3& inImpulse);
     void ApplyAngularImpulse(const QVKitVec3& inImpulse);
     void ApplyForce(float inDeltaTime, const QVKitVec3& inForce);
+
+    // Listeners of the body's new contact points (not owned), called in the order added; a
+    // second add or an absent remove does nothing.
+    void AddContactListener(QVKitContactListener* inListener);
+    void RemoveContactListener(QVKitContactListener* inListener);
+    bool HasContactListener(const QVKitContactListener* inListener) const;
 
     // The shape's box under the current pose (tolerance 0).
     void GetAabb(QVKitVec3& outMin, QVKitVec3& outMax) const;

@@ -3,6 +3,7 @@
 // The layer's private view of Bullet: only the layer's .cpp files include this.
 
 #include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitContactListener.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitTypes.h"
@@ -49,6 +50,7 @@ struct QVKitBody::Private
     btRigidBody mBody;
     QVKitShape* mpShape = nullptr; // one reference
     int32_t mWorldIndex = -1;      // place in the world's body list
+    std::vector<QVKitContactListener*> mListeners;
 };
 
 // Bullet's object of a shape phantom: no contact response; its user pointer is the phantom.

@@ -60,7 +60,8 @@ void QVKitSortHits(std::vector<QVKitCastHit>& ioHits);
 //
 // Step order (dt): lock; keyframed bodies move by their velocities; actions run (in the order
 // added, awake bodies only) and velocities are scaled by the bodies' time factors; velocity
-// integration, broadphase through the filter, narrowphase; islands and solver; speed clamps;
+// integration, broadphase through the filter, narrowphase; the new contact points go to the
+// bodies' listeners; islands and solver; speed clamps;
 // position integration with continuous collision; activation; the time-factor scaling is
 // undone and the time advances; the border test; unlock, then the operations postponed during
 // the step run in call order.
@@ -126,6 +127,7 @@ public:
     // Step points run by Bullet's step (see the order above).
     void RunKeyframes(float inDeltaTime);
     void RunActions(float inDeltaTime);
+    void RunContactEvents();
     void RunPostSolve();
 
 private:
