@@ -6,6 +6,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
+#include "platform/physics/QVKitCollidable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMessage.h"
 
@@ -28,6 +29,14 @@ int32_t QVMotionTypeFromEnum(QVEnum inName)
         return QV_MOTION_INDEX_SHIELD;
     QV_REPORT_ERROR("Unrecognized MotionType: " + inName.GetString());
     return QV_MOTION_INDEX_FIXED;
+}
+
+QVEntity* QVGetEntityFromCollidable(const QVKitCollidable* inCollidable)
+{
+    const auto* object = inCollidable ? static_cast<const QVPhysicsObject*>(inCollidable->GetUserObject()) : nullptr;
+    if (!object || (!object->IsPhysicsBody() && !object->IsPhysicsActor() && !object->IsPhysicsProjectile()))
+        return nullptr;
+    return const_cast<QVPhysicsObject*>(object)->FindParentEntity();
 }
 
 QVPhysicsObject::~QVPhysicsObject() = default;

@@ -6,8 +6,13 @@
 #include "runtime/QVVectorT.h"
 
 class QVKitBody;
+class QVKitCollidable;
 class QVKitShapePhantom;
 class QVPhysicsEntityInfo;
+
+// The entity a kit object belongs to: the first ancestor entity of its physics object when that
+// object is a body, an actor or a projectile; null otherwise or for a null collidable.
+QVEntity* QVGetEntityFromCollidable(const QVKitCollidable* inCollidable);
 
 // Posted to the render context by objects that send their transform: scene QVID, entity QVID,
 // the object's name, its transform relative to its parent.
