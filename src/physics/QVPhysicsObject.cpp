@@ -150,7 +150,10 @@ void QVPhysicsObject::UpdateWorldTransform()
     QVObject::UpdateWorldTransform();
     if (!mpWorld)
         return;
-    if (mPoseDirty || mPendingTarget)
+    // Animated objects reach for their entity's pose in every frame with stepped physics time,
+    // not only after it moved: a kit body keeps the velocities of its last target, and without
+    // a new target (its entity standing still) it would slide on past it.
+    if (mPoseDirty || mPendingTarget || QVIsAnimatedMotion(mMotionType))
     {
         const QVTransform target = GetWorldLocalTransform();
         if (mPoseDirty)

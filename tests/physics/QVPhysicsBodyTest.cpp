@@ -326,6 +326,16 @@ TEST_F(QVPhysicsBodyTest, AKeyframedBodyReachesItsTargetPoseInOneStep)
     const float dot = want.x * rotation.x + want.y * rotation.y + want.z * rotation.z + want.w * rotation.w;
     EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
 
+    // The entity stands still: in the next frames the body stays on its target instead of
+    // sliding on with the velocities that brought it there.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        body->UpdateWorldTransform();
+        StepOnce(*interior.mpWorld);
+    }
+    EXPECT_NEAR(KitPosition(*body).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(KitPosition(*body).z, 3.5f, 1e-4f);
+
     // The body reads the pose back; the entity is not moved by an animated body.
     body->UpdateWorldTransform();
     EXPECT_NEAR(body->GetWorldTranslate().x, 2.0, 1e-4);
