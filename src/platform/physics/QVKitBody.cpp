@@ -51,7 +51,8 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
         QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: the pose is not finite; no body made");
         return nullptr;
     }
-    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->mShape.get();
+    const bool moving = inDesc.mMotion == QVKitMotion::Dynamic || inDesc.mMotion == QVKitMotion::Character;
+    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->GetBodyShape(moving);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
     info.m_startWorldTransform = QVKitMakeTransform(inDesc.mPosition, inDesc.mRotation);
     info.m_friction = inDesc.mFriction;
@@ -87,6 +88,7 @@ void QVKitBody::ApplyMotion()
     switch (mMotion)
     {
     case QVKitMotion::Fixed:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
@@ -94,12 +96,14 @@ void QVKitBody::ApplyMotion()
         body.forceActivationState(ISLAND_SLEEPING);
         break;
     case QVKitMotion::Keyframed:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
         break;
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(true));
         body.setCollisionFlags(flags);
         body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
         body.updateInertiaTensor();

@@ -6,6 +6,8 @@
 #include "platform/physics/QVKitSystem.h"
 #include "platform/physics/QVKitWorldPrivate.h"
 
+#include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+
 #include <algorithm>
 
 bool QVKitPairFilter::needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBroadphaseProxy* inProxyB) const
@@ -30,6 +32,8 @@ QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
     auto* world = new QVKitWorld;
     world->mpPrivate = new Private;
     Private& data = *world->mpPrivate;
+    // Moving meshes collide through GImpact.
+    btGImpactCollisionAlgorithm::registerAlgorithm(&data.mDispatcher);
     data.mWorld = std::make_unique<QVKitBulletWorld>(*world, &data.mDispatcher, &data.mBroadphase, &data.mSolver, &data.mConfiguration);
     data.mPairFilter.mpFilter = inDesc.mpFilter;
     data.mWorld->getPairCache()->setOverlapFilterCallback(&data.mPairFilter);

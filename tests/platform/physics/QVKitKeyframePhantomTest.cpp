@@ -153,3 +153,35 @@ TEST_F(QVKitTestWorld, MassPropertiesOfEachShapeKind)
     EXPECT_TRUE(QVKitComputeMassProperties(*mesh, 1.0f, 0.1f, out));
     EXPECT_NEAR(out.mCentre.x, 2.0f, 0.06f) << "the centre of its bounds";
 }
+
+TEST_F(QVKitTestWorld, AMovingMeshBodyRestsOnAFixedMesh)
+{
+    // A 20 x 20 floor of two triangles at z = 0, and a closed unit-cube mesh above it.
+    const float floorVertices[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+    const int32_t floorIndices[] = {0, 1, 2, 0, 2, 3};
+    QVKitShape* floor = QVKitShape::CreateMesh(floorVertices, 4, 12, floorIndices, 2, 12);
+    mShapes.push_back(floor);
+    float cube[24];
+    for (int i = 0; i < 8; ++i)
+    {
+        cube[i * 3 + 0] = (i & 1) ? 0.5f : -0.5f;
+        cube[i * 3 + 1] = (i & 2) ? 0.5f : -0.5f;
+        cube[i * 3 + 2] = (i & 4) ? 0.5f : -0.5f;
+    }
+    const int32_t cubeIndices[] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    QVKitShape* crate = QVKitShape::CreateMesh(cube, 8, 12, cubeIndices, 12, 12);
+    mShapes.push_back(crate);
+
+    QVKitWorld* world = MakeWorld({0.0f, 0.0f, -9.8f});
+    world->AddBody(MakeBody(floor, {0.0f, 0.0f, 0.0f}, QVKitMotion::Fixed, 0));
+    QVKitBody* box = MakeBody(crate, {0.0f, 0.0f, 2.0f}, QVKitMotion::Dynamic, 0);
+    world->AddBody(box);
+    StepFor(3.0f, world);
+    EXPECT_NEAR(box->GetPosition().z, 0.5f, 0.1f) << "it neither falls through nor floats";
+
+    // Made fixed, the same body collides through its tree again and keeps its place.
+    box->SetMotion(QVKitMotion::Fixed);
+    StepFor(0.5f, world);
+    EXPECT_NEAR(box->GetPosition().z, 0.5f, 0.1f);
+}
