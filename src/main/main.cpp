@@ -1,8 +1,10 @@
 #include "game/QVGame.h"
+#include "physics/QVPhysicsBody.h"
 #include "render/QVRenderContentOps.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
 #include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/QVScriptAPIHooks.h"
 #include "shell/QVMain.h"
 
 #include <iostream>
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
 
     // The contexts register their script interfaces through these when they make their states.
     QVInstallScriptAPI();
+    // The script impulses push the rigid bodies of an object's tree.
+    QVScriptAPIHooks::SetWorldImpulse(&QVApplyWorldImpulse);
+    QVScriptAPIHooks::SetWorldAngularImpulse(&QVApplyWorldAngularImpulse);
 
     const QVGameFactory createGame = []() -> QVGameInterface* { return new QVGame(); };
     // The start-up routine answers 1 after an ordinary shut-down; on Linux a run that ended as

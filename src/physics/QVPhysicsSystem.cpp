@@ -2,6 +2,18 @@
 
 #include "runtime/QVLog.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<QVPhysicsSystem*> sCurrent{nullptr};
+} // namespace
+
+QVPhysicsSystem* QVPhysicsSystem::GetCurrent()
+{
+    return sCurrent.load(std::memory_order_acquire);
+}
+
 QVPhysicsSystem::~QVPhysicsSystem()
 {
     Shutdown();
@@ -17,6 +29,7 @@ bool QVPhysicsSystem::Init(int32_t inHardwareThreads)
     if (!QVKitSystem::Init(desc))
         return false;
     mStarted = true;
+    sCurrent.store(this, std::memory_order_release);
     QVKitSystem::DisableReport(0xade4ead2u);
     return true;
 }
@@ -33,6 +46,8 @@ void QVPhysicsSystem::Shutdown()
         return;
     QVKitSystem::Shutdown();
     mStarted = false;
+    QVPhysicsSystem* self = this;
+    sCurrent.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 void QVPhysicsSystem::GetMemoryStatistics(QVKitMemoryStatistics& outStatistics)

@@ -24,6 +24,9 @@ public:
     // Stops the kit (the destructor does it too).
     void Shutdown();
     bool IsStarted() const { return mStarted; }
+    // The started system of the process (there is at most one); null before Init and after
+    // Shutdown.
+    static QVPhysicsSystem* GetCurrent();
 
     // The kit's memory figures for the debug values; -1 for the two "available" ones.
     static void GetMemoryStatistics(QVKitMemoryStatistics& outStatistics);

@@ -5,6 +5,7 @@
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
+#include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitWorld.h"
 #include "runtime/QVErrorReporter.h"
 
@@ -151,6 +152,21 @@ void QVPhysicsWorld::RemoveKitBody(QVPhysicsObject* inObject)
         mpKitWorld->RemoveBody(body);
 }
 
+void QVPhysicsWorld::AddKitPhantom(QVPhysicsObject* inObject)
+{
+    if (QVKitShapePhantom* phantom = inObject->GetKitPhantom(); phantom && mpKitWorld)
+    {
+        phantom->SetUserObject(inObject);
+        mpKitWorld->AddPhantom(phantom);
+    }
+}
+
+void QVPhysicsWorld::RemoveKitPhantom(QVPhysicsObject* inObject)
+{
+    if (QVKitShapePhantom* phantom = inObject->GetKitPhantom(); phantom && mpKitWorld)
+        mpKitWorld->RemovePhantom(phantom);
+}
+
 void QVPhysicsWorld::AddBody(QVPhysicsObject* inBody)
 {
     if (!inBody || IsListed(mBodies, inBody))
@@ -234,18 +250,23 @@ void QVPhysicsWorld::AddProjectile(QVPhysicsObject* inProjectile)
     if (!inProjectile || IsListed(mProjectiles, inProjectile))
         return;
     AddOnce(mProjectiles, inProjectile);
+    AddKitPhantom(inProjectile);
 }
 
 void QVPhysicsWorld::RemoveProjectile(QVPhysicsObject* inProjectile)
 {
-    if (inProjectile)
-        RemoveFrom(mProjectiles, inProjectile);
+    if (!inProjectile || !IsListed(mProjectiles, inProjectile))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inProjectile);
+    RemoveKitPhantom(inProjectile);
+    RemoveFrom(mProjectiles, inProjectile);
 }
 
 void QVPhysicsWorld::AddPhantom(QVPhysicsObject* inPhantom)
 {
     if (!inPhantom || IsListed(mPhantoms, inPhantom))
         return;
+    AddKitPhantom(inPhantom);
     AddOnce(mPhantoms, inPhantom);
     if (inPhantom->IsSensor())
         AddOnce(mSensors, inPhantom);
@@ -260,6 +281,7 @@ void QVPhysicsWorld::RemovePhantom(QVPhysicsObject* inPhantom)
     if (!inPhantom || !IsListed(mPhantoms, inPhantom))
         return;
     QVSmartReference<QVPhysicsObject> hold(inPhantom);
+    RemoveKitPhantom(inPhantom);
     RemoveFrom(mPhantoms, inPhantom);
     // A removal below a cursor moves it back, so the round-robin skips nobody.
     const int32_t sensor = RemoveFrom(mSensors, inPhantom);

@@ -134,6 +134,8 @@ private:
     static int32_t RemoveFrom(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject);
     void AddKitBody(QVPhysicsObject* inObject);
     void RemoveKitBody(QVPhysicsObject* inObject);
+    void AddKitPhantom(QVPhysicsObject* inObject);
+    void RemoveKitPhantom(QVPhysicsObject* inObject);
     bool IsTerrainInBounds(QVPhysicsObject* inTerrain) const;
     // Owner frame -> planet frame (and back); false when they are the same frame.
     bool GetPlanetToOwner(const QVWorldspaceFrame* inPlanet, QVTransform& outTransform) const;

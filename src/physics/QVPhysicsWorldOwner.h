@@ -1,6 +1,7 @@
 #pragma once
 
 class QVPhysicsEntityInfo;
+class QVPhysicsPlanet;
 class QVPhysicsWorld;
 class QVWorldspaceFrame;
 
@@ -23,4 +24,8 @@ public:
     virtual void RefreshPhysics(QVPhysicsWorld& ioWorld) = 0;
     // Planets attach the terrain bodies they hold pending; others do nothing.
     virtual void AttachPendingTerrains(QVPhysicsWorld&) {}
+    // Gravity of the bodies that join: a planet owner pulls them toward its centre, an
+    // interior owner down its -z; other owners (plain worldspaces) have none.
+    virtual const QVPhysicsPlanet* GetGravityPlanet() const { return nullptr; }
+    virtual bool IsInteriorOwner() const { return false; }
 };

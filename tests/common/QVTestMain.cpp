@@ -1,6 +1,8 @@
 #include "QVTestPaths.h"
+#include "physics/QVPhysicsBody.h"
 #include "runtime/QVErrorReporter.h"
 #include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/QVScriptAPIHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     // As the executable does: contexts made by tests get their script interfaces.
     QVInstallScriptAPI();
+    QVScriptAPIHooks::SetWorldImpulse(&QVApplyWorldImpulse);
+    QVScriptAPIHooks::SetWorldAngularImpulse(&QVApplyWorldAngularImpulse);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 
 #include "entities/QVObject.h"
 #include "entities/creation/QVCreationInfo.h"
+#include "physics/QVPhysicsEntityInfo.h"
 #include "runtime/QVID.h"
 #include "runtime/QVScriptVar.h"
 
@@ -33,7 +34,7 @@ QV_ENUM(QV_DO_NOT_SAVE);
 // switches the 3D attach, physics and interior on and off.
 //
 // Gameplay thread only; the render side learns about it from messages alone.
-class QVEntity : public QVObject
+class QVEntity : public QVObject, public QVPhysicsEntityInfo
 {
 public:
     // Distances from the reference entity that bound stages 4 and 5 and the high process.
@@ -160,6 +161,15 @@ public:
     bool IsRagdoll() const { return mRagdoll; }
     void SetIsLoaded(bool inLoaded) { mIsLoaded = inLoaded; }
     void SetIsDecoded(bool inDecoded) { mIsDecoded = inDecoded; }
+
+    // --- what the physics worlds read (QVEntityPhysicsInfo.cpp) ---
+    QVID GetPhysicsEntityID() const override { return mID; }
+    QVWorldspaceFrame* GetPhysicsPlanet() const override;
+    QVPreciseVector GetPhysicsPosition() const override { return mWorldTransform.mTranslation; }
+    float GetPhysicsBoundingRadius() const override;
+    bool IsPhysicsPortal() const override { return IsPortalEntity(); }
+    // A body left the world's broadphase: the physics stage is refused until it is back.
+    void SetPhysicsOutOfBounds() override { mPhysicsRefused = true; }
 
     // A message of the type carrying the scene's and this entity's identifiers.
     QVMessage* MakeEntityMessage(QVEnum inType) const;

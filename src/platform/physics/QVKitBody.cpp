@@ -51,7 +51,8 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
         QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: the pose is not finite; no body made");
         return nullptr;
     }
-    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->mShape.get();
+    const bool moving = inDesc.mMotion == QVKitMotion::Dynamic || inDesc.mMotion == QVKitMotion::Character;
+    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->GetBodyShape(moving);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
     info.m_startWorldTransform = QVKitMakeTransform(inDesc.mPosition, inDesc.mRotation);
     info.m_friction = inDesc.mFriction;
@@ -68,7 +69,10 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
     body->mpUserObject = inDesc.mpUserObject;
     body->mFilterInfo = inDesc.mFilterInfo;
     body->mMotion = inDesc.mMotion;
+    body->mQuality = inDesc.mQuality;
     body->mMass = inDesc.mMass;
+    body->mHasInertia = inDesc.mHasInertia && QVKitIsFinite(inDesc.mInertia);
+    body->mInertia = inDesc.mInertia;
     body->mMaxLinearVelocity = inDesc.mMaxLinearVelocity;
     body->mMaxAngularVelocity = inDesc.mMaxAngularVelocity;
     body->mTimeFactor = inDesc.mTimeFactor;
@@ -84,6 +88,7 @@ void QVKitBody::ApplyMotion()
     switch (mMotion)
     {
     case QVKitMotion::Fixed:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
@@ -91,14 +96,16 @@ void QVKitBody::ApplyMotion()
         body.forceActivationState(ISLAND_SLEEPING);
         break;
     case QVKitMotion::Keyframed:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
         break;
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
+        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(true));
         body.setCollisionFlags(flags);
-        body.setMassProps(mMass, ComputeInertia(*body.getCollisionShape(), mMass));
+        body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
         body.updateInertiaTensor();
         body.forceActivationState(mMotion == QVKitMotion::Character ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         break;
@@ -189,6 +196,39 @@ void QVKitBody::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
 
 QVKitVec3 QVKitBody::GetPosition() const { return QVKitFromBt(mpPrivate->mBody.getWorldTransform().getOrigin()); }
 
+void QVKitBody::GetPoseAt(float inTime, QVKitVec3& outPosition, QVKitQuat& outRotation) const
+{
+    const btRigidBody& body = mpPrivate->mBody;
+    if (mMotion == QVKitMotion::Fixed || !mpWorld)
+    {
+        GetPose(outPosition, outRotation);
+        return;
+    }
+    btTransform pose;
+    btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(), body.getAngularVelocity(),
+                                        inTime - mpWorld->GetCurrentTime(), pose);
+    outPosition = QVKitFromBt(pose.getOrigin());
+    outRotation = QVKitFromBt(pose.getRotation());
+}
+
+void QVKitBody::HardKeyframe(const QVKitVec3& inPosition, const QVKitQuat& inRotation, float inInvDeltaTime)
+{
+    if (mMotion == QVKitMotion::Fixed)
+        return;
+    if (!QVKitIsFinite(inPosition) || !QVKitIsFinite(inRotation) || !std::isfinite(inInvDeltaTime) || inInvDeltaTime <= 0.0f)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite keyframe was refused");
+        return;
+    }
+    btRigidBody& body = mpPrivate->mBody;
+    const btTransform target = QVKitMakeTransform(inPosition, inRotation);
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body.getWorldTransform(), target, 1.0f / inInvDeltaTime, linear, angular);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    Activate();
+}
+
 QVKitVec3 QVKitBody::GetLinearVelocity() const { return QVKitFromBt(mpPrivate->mBody.getLinearVelocity()); }
 
 void QVKitBody::SetLinearVelocity(const QVKitVec3& inVelocity)
@@ -238,7 +278,8 @@ void QVKitBody::ApplyLinearImpulse(const QVKitVec3& inImpulse)
     if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
         return;
     mpPrivate->mBody.applyCentralImpulse(QVKitToBt(inImpulse));
-    mpPrivate->mBody.activate(true);
+    // An awake body keeps its rest timer, so bodies pushed every step (gravity) can sleep.
+    Activate();
 }
 
 void QVKitBody::ApplyAngularImpulse(const QVKitVec3& inImpulse)
@@ -246,12 +287,31 @@ void QVKitBody::ApplyAngularImpulse(const QVKitVec3& inImpulse)
     if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
         return;
     mpPrivate->mBody.applyTorqueImpulse(QVKitToBt(inImpulse));
-    mpPrivate->mBody.activate(true);
+    Activate();
 }
 
 void QVKitBody::ApplyForce(float inDeltaTime, const QVKitVec3& inForce)
 {
     ApplyLinearImpulse({inForce.x * inDeltaTime, inForce.y * inDeltaTime, inForce.z * inDeltaTime});
+}
+
+void QVKitBody::AddContactListener(QVKitContactListener* inListener)
+{
+    if (inListener && !HasContactListener(inListener))
+        mpPrivate->mListeners.push_back(inListener);
+}
+
+void QVKitBody::RemoveContactListener(QVKitContactListener* inListener)
+{
+    std::erase(mpPrivate->mListeners, inListener);
+}
+
+bool QVKitBody::HasContactListener(const QVKitContactListener* inListener) const
+{
+    for (const QVKitContactListener* listener : mpPrivate->mListeners)
+        if (listener == inListener)
+            return true;
+    return false;
 }
 
 void QVKitBody::GetAabb(QVKitVec3& outMin, QVKitVec3& outMax) const

@@ -3,6 +3,7 @@
 #include "platform/physics/QVKitCollidable.h"
 #include "platform/physics/QVKitTypes.h"
 
+class QVKitContactListener;
 class QVKitShape;
 class QVKitWorld;
 
@@ -14,10 +15,21 @@ enum class QVKitMotion : uint8_t
     Character, // the character body's motion: dynamic, never sleeps
 };
 
+// How carefully fast motion is tracked. Debris never uses continuous collision; the others use
+// it once a step moves the body by half its smallest half-extent.
+enum class QVKitQuality : uint8_t
+{
+    Default,
+    Debris,
+    Critical,
+    Character,
+};
+
 struct QVKitBodyDesc
 {
     QVKitShape* mpShape = nullptr; // required; the body takes a reference
     QVKitMotion mMotion = QVKitMotion::Dynamic;
+    QVKitQuality mQuality = QVKitQuality::Default;
     float mMass = 1.0f;
     float mFriction = 0.5f;
     float mRestitution = 0.4f;
@@ -28,6 +40,10 @@ struct QVKitBodyDesc
     float mMaxLinearVelocity = 200.0f;
     float mMaxAngularVelocity = 200.0f;
     float mRollingFrictionMultiplier = 0.0f;
+    // The inertia diagonal about the body origin; when not given, the layer computes it from
+    // the shape (solid convex shape, or the solid box of a mesh's bounds).
+    bool mHasInertia = false;
+    QVKitVec3 mInertia;
     uint32_t mFilterInfo = 0;
     QVKitVec3 mPosition;
     QVKitQuat mRotation;
@@ -49,6 +65,7 @@ public:
     QVKitShape* GetShape() const;
 
     QVKitMotion GetMotion() const { return mMotion; }
+    QVKitQuality GetQuality() const { return mQuality; }
     // A change re-adds the body to its world and keeps pose, velocities, filter and mass;
     // the same motion only activates (when asked). Postponed inside a step.
     void SetMotion(QVKitMotion inMotion, bool inActivate = true);
@@ -62,6 +79,13 @@ public:
     void SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation);
     void GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const;
     QVKitVec3 GetPosition() const;
+    // The end-of-step pose carried on by the velocities over inTime minus the world's time (the
+    // pose between steps); a fixed body, or one in no world, answers its pose.
+    void GetPoseAt(float inTime, QVKitVec3& outPosition, QVKitQuat& outRotation) const;
+    // Sets the velocities that take the body from its pose to the target in 1 / inInvDeltaTime
+    // of stepped time (linear: the difference; angular: axis x angle of target x pose^-1).
+    // Nothing for a fixed body or non-finite input.
+    void HardKeyframe(const QVKitVec3& inPosition, const QVKitQuat& inRotation, float inInvDeltaTime);
 
     // World-local, per second. The setters activate; non-finite values are refused.
     QVKitVec3 GetLinearVelocity() const;
@@ -89,6 +113,12 @@ public:
     void ApplyAngularImpulse(const QVKitVec3& inImpulse);
     void ApplyForce(float inDeltaTime, const QVKitVec3& inForce);
 
+    // Listeners of the body's new contact points (not owned), called in the order added; a
+    // second add or an absent remove does nothing.
+    void AddContactListener(QVKitContactListener* inListener);
+    void RemoveContactListener(QVKitContactListener* inListener);
+    bool HasContactListener(const QVKitContactListener* inListener) const;
+
     // The shape's box under the current pose (tolerance 0).
     void GetAabb(QVKitVec3& outMin, QVKitVec3& outMax) const;
 
@@ -106,7 +136,10 @@ private:
     QVKitWorld* mpWorld = nullptr;
     QVKitWorld* mpPendingWorld = nullptr; // a locked world that will add this body after its step
     QVKitMotion mMotion = QVKitMotion::Dynamic;
+    QVKitQuality mQuality = QVKitQuality::Default;
     float mMass = 1.0f;
+    bool mHasInertia = false;
+    QVKitVec3 mInertia;
     float mMaxLinearVelocity = 200.0f;
     float mMaxAngularVelocity = 200.0f;
     float mTimeFactor = 1.0f;

@@ -3,13 +3,16 @@
 // The layer's private view of Bullet: only the layer's .cpp files include this.
 
 #include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitContactListener.h"
 #include "platform/physics/QVKitShape.h"
+#include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitTypes.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 inline btVector3 QVKitToBt(const QVKitVec3& v) { return btVector3(v.x, v.y, v.z); }
@@ -33,12 +36,19 @@ inline bool QVKitIsFinite(const QVKitQuat& q)
 }
 
 // Bullet's shape, and the arrays a mesh shape reads from (Bullet keeps pointers into them).
+// Bullet has no mesh-mesh collision between a moving and a fixed tree mesh: dynamic bodies use
+// a GImpact view of the same arrays, made once on first use.
 struct QVKitShape::Private
 {
     std::unique_ptr<btCollisionShape> mShape;
     std::vector<btScalar> mVertices;
     std::vector<int32_t> mIndices;
     std::unique_ptr<btTriangleIndexVertexArray> mMeshInterface;
+    std::once_flag mDynamicViewOnce;
+    std::unique_ptr<btCollisionShape> mDynamicView;
+
+    // The shape a body of this motion collides with: the GImpact view for moving meshes.
+    btCollisionShape* GetBodyShape(bool inMoving);
 };
 
 // Bullet's body. Its user pointer is the QVKitBody (through QVKitCollidable).
@@ -48,6 +58,13 @@ struct QVKitBody::Private
     btRigidBody mBody;
     QVKitShape* mpShape = nullptr; // one reference
     int32_t mWorldIndex = -1;      // place in the world's body list
+    std::vector<QVKitContactListener*> mListeners;
+};
+
+// Bullet's object of a shape phantom: no contact response; its user pointer is the phantom.
+struct QVKitShapePhantom::Private
+{
+    btCollisionObject mObject;
 };
 
 // Installs the counting allocator once; every entry that makes Bullet objects calls it first,

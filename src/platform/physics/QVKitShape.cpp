@@ -3,6 +3,8 @@
 #include "platform/physics/QVKitPrivate.h"
 #include "platform/physics/QVKitSystem.h"
 
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+
 #include <cstring>
 
 QVKitShape* QVKitShape::CreateBox(const QVKitVec3& inHalfExtents, float inConvexRadius)
@@ -81,6 +83,20 @@ QVKitShape* QVKitShape::CreateMesh(const void* inVertices, int32_t inVertexCount
     mesh->setMargin(inConvexRadius);
     data->mShape = std::move(mesh);
     return new QVKitShape(QVKitShapeKind::Mesh, data);
+}
+
+btCollisionShape* QVKitShape::Private::GetBodyShape(bool inMoving)
+{
+    if (!inMoving || !mMeshInterface)
+        return mShape.get();
+    // Several threads may make bodies of one shared shape; the view is made once.
+    std::call_once(mDynamicViewOnce, [this] {
+        auto view = std::make_unique<btGImpactMeshShape>(mMeshInterface.get());
+        view->setMargin(mShape->getMargin());
+        view->updateBound();
+        mDynamicView = std::move(view);
+    });
+    return mDynamicView.get();
 }
 
 QVKitShape::~QVKitShape()

@@ -6,6 +6,8 @@
 #include "platform/physics/QVKitSystem.h"
 #include "platform/physics/QVKitWorldPrivate.h"
 
+#include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+
 #include <algorithm>
 
 bool QVKitPairFilter::needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBroadphaseProxy* inProxyB) const
@@ -14,10 +16,13 @@ bool QVKitPairFilter::needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBro
     const auto* b = static_cast<const btCollisionObject*>(inProxyB->m_clientObject);
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
         return false;
-    if (!mpFilter)
-        return true;
     const QVKitCollidable* ca = QVKitGetCollidable(a);
     const QVKitCollidable* cb = QVKitGetCollidable(b);
+    // Phantoms are only met by queries.
+    if ((ca && ca->GetKind() == QVKitCollidableKind::ShapePhantom) || (cb && cb->GetKind() == QVKitCollidableKind::ShapePhantom))
+        return false;
+    if (!mpFilter)
+        return true;
     return !ca || !cb || mpFilter->IsEnabled(ca->GetFilterInfo(), cb->GetFilterInfo());
 }
 
@@ -27,6 +32,8 @@ QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
     auto* world = new QVKitWorld;
     world->mpPrivate = new Private;
     Private& data = *world->mpPrivate;
+    // Moving meshes collide through GImpact.
+    btGImpactCollisionAlgorithm::registerAlgorithm(&data.mDispatcher);
     data.mWorld = std::make_unique<QVKitBulletWorld>(*world, &data.mDispatcher, &data.mBroadphase, &data.mSolver, &data.mConfiguration);
     data.mPairFilter.mpFilter = inDesc.mpFilter;
     data.mWorld->getPairCache()->setOverlapFilterCallback(&data.mPairFilter);
@@ -56,6 +63,8 @@ void QVKitWorld::Destroy()
     }
     while (!mBodies.empty())
         RemoveBody(mBodies.back());
+    while (!mPhantoms.empty())
+        RemovePhantom(mPhantoms.back());
     for (QVKitAction* action : mActions)
         delete action;
     mActions.clear();
@@ -91,7 +100,7 @@ void QVKitWorld::AddBody(QVKitBody* inBody)
         return;
     }
     btRigidBody& body = inBody->mpPrivate->mBody;
-    if (mContinuous && inBody->mMotion != QVKitMotion::Fixed)
+    if (mContinuous && inBody->mMotion != QVKitMotion::Fixed && inBody->mQuality != QVKitQuality::Debris)
     {
         // Continuous collision once a step moves the body by half its smallest half-extent.
         btVector3 low, high;
@@ -138,6 +147,54 @@ void QVKitWorld::RemoveBody(QVKitBody* inBody)
     mBodies.pop_back();
     inBody->mpPrivate->mWorldIndex = -1;
     inBody->mpWorld = nullptr;
+}
+
+void QVKitWorld::AddPhantom(QVKitShapePhantom* inPhantom)
+{
+    if (!inPhantom)
+        return;
+    if (mLocked)
+    {
+        inPhantom->mpPendingWorld = this;
+        Postpone([this, inPhantom] {
+            inPhantom->mpPendingWorld = nullptr;
+            AddPhantom(inPhantom);
+        });
+        return;
+    }
+    if (inPhantom->mpWorld == this)
+        return;
+    if (inPhantom->mpWorld)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, "World: a phantom already in another world was refused");
+        return;
+    }
+    inPhantom->mpWorld = this;
+    mPhantoms.push_back(inPhantom);
+    mpPrivate->mWorld->addCollisionObject(&inPhantom->mpPrivate->mObject, btBroadphaseProxy::SensorTrigger,
+                                          btBroadphaseProxy::AllFilter);
+}
+
+void QVKitWorld::RemovePhantom(QVKitShapePhantom* inPhantom)
+{
+    if (!inPhantom)
+        return;
+    if (mLocked)
+    {
+        if (inPhantom->mpWorld == this || inPhantom->mpPendingWorld == this)
+            Postpone([this, inPhantom] { RemovePhantom(inPhantom); });
+        return;
+    }
+    if (inPhantom->mpWorld != this)
+        return;
+    mpPrivate->mWorld->removeCollisionObject(&inPhantom->mpPrivate->mObject);
+    mPhantoms.erase(std::find(mPhantoms.begin(), mPhantoms.end(), inPhantom));
+    inPhantom->mpWorld = nullptr;
+}
+
+void QVKitWorld::UpdatePhantomBox(QVKitShapePhantom& ioPhantom)
+{
+    mpPrivate->mWorld->updateSingleAabb(&ioPhantom.mpPrivate->mObject);
 }
 
 void QVKitWorld::AddAction(QVKitAction* inAction)

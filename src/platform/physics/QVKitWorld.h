@@ -10,6 +10,7 @@ class QVKitBody;
 class QVKitCollidable;
 class QVKitGroupFilter;
 class QVKitShape;
+class QVKitShapePhantom;
 
 struct QVKitWorldDesc
 {
@@ -59,7 +60,8 @@ void QVKitSortHits(std::vector<QVKitCastHit>& ioHits);
 //
 // Step order (dt): lock; keyframed bodies move by their velocities; actions run (in the order
 // added, awake bodies only) and velocities are scaled by the bodies' time factors; velocity
-// integration, broadphase through the filter, narrowphase; islands and solver; speed clamps;
+// integration, broadphase through the filter, narrowphase; the new contact points go to the
+// bodies' listeners; islands and solver; speed clamps;
 // position integration with continuous collision; activation; the time-factor scaling is
 // undone and the time advances; the border test; unlock, then the operations postponed during
 // the step run in call order.
@@ -86,9 +88,15 @@ public:
     int32_t GetBodyCount() const { return static_cast<int32_t>(mBodies.size()); }
     const std::vector<QVKitBody*>& GetBodies() const { return mBodies; }
 
+    // Shape phantoms: as bodies (no border test). Postponed while locked.
+    void AddPhantom(QVKitShapePhantom* inPhantom);
+    void RemovePhantom(QVKitShapePhantom* inPhantom);
+    int32_t GetPhantomCount() const { return static_cast<int32_t>(mPhantoms.size()); }
+
     // The world owns the action once added; removing frees it. Postponed while locked.
     void AddAction(QVKitAction* inAction);
     void RemoveAction(QVKitAction* inAction);
+    int32_t GetActionCount() const { return static_cast<int32_t>(mActions.size()); }
 
     void SetBorderListener(QVKitBorderListener* inListener) { mpBorderListener = inListener; }
     void GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const;
@@ -115,9 +123,11 @@ public:
     void Postpone(std::function<void()> inOperation) { mPostponed.push_back(std::move(inOperation)); }
     void RefreshFilter(QVKitBody& ioBody);
     void UpdateBroadphaseBox(QVKitBody& ioBody);
+    void UpdatePhantomBox(QVKitShapePhantom& ioPhantom);
     // Step points run by Bullet's step (see the order above).
     void RunKeyframes(float inDeltaTime);
     void RunActions(float inDeltaTime);
+    void RunContactEvents();
     void RunPostSolve();
 
 private:
@@ -130,6 +140,7 @@ private:
     QVKitGroupFilter* mpFilter = nullptr;
     QVKitBorderListener* mpBorderListener = nullptr;
     std::vector<QVKitBody*> mBodies;
+    std::vector<QVKitShapePhantom*> mPhantoms;
     std::vector<QVKitAction*> mActions;
     std::vector<std::function<void()>> mPostponed;
     QVKitVec3 mBorderMin;

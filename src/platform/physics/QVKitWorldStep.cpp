@@ -1,5 +1,6 @@
 #include "platform/physics/QVKitAction.h"
 #include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitContactListener.h"
 #include "platform/physics/QVKitWorldPrivate.h"
 
 // Bullet calls this first in its step: keyframed bodies take their current pose as the
@@ -24,6 +25,7 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
     dispatchInfo.m_debugDraw = getDebugDrawer();
     createPredictiveContacts(inTimeStep);
     performDiscreteCollisionDetection();
+    mrOwner.RunContactEvents();
 
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = inTimeStep;
@@ -91,5 +93,52 @@ void QVKitWorld::RunPostSolve()
         const float spin2 = w.length2();
         if (spin2 > body->mMaxAngularVelocity * body->mMaxAngularVelocity)
             rigid.setAngularVelocity(w * (body->mMaxAngularVelocity / std::sqrt(spin2)));
+    }
+}
+
+namespace
+{
+// Marks a manifold point as reported; Bullet keeps the mark when it refreshes or replaces a
+// nearby point, so a resting contact is reported once.
+int sReportedMark = 0;
+} // namespace
+
+void QVKitWorld::RunContactEvents()
+{
+    btDispatcher* dispatcher = mpPrivate->mWorld->getDispatcher();
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+    {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        QVKitCollidable* first = QVKitGetCollidable(manifold->getBody0());
+        QVKitCollidable* second = QVKitGetCollidable(manifold->getBody1());
+        QVKitBody* bodies[2] = {first && first->GetKind() == QVKitCollidableKind::Body ? static_cast<QVKitBody*>(first) : nullptr,
+                                second && second->GetKind() == QVKitCollidableKind::Body ? static_cast<QVKitBody*>(second) : nullptr};
+        const bool listened = (bodies[0] && !bodies[0]->GetPrivate()->mListeners.empty()) ||
+                              (bodies[1] && !bodies[1]->GetPrivate()->mListeners.empty());
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.m_userPersistentData || point.getDistance() > manifold->getContactProcessingThreshold())
+                continue;
+            point.m_userPersistentData = &sReportedMark;
+            if (!listened)
+                continue;
+            QVKitContactEvent event;
+            event.mpCollidables[0] = first;
+            event.mpCollidables[1] = second;
+            event.mPosition = QVKitFromBt(point.m_positionWorldOnB);
+            event.mNormal = QVKitFromBt(point.m_normalWorldOnB);
+            event.mDistance = point.getDistance();
+            for (int side = 0; side < 2; ++side)
+            {
+                if (!bodies[side])
+                    continue;
+                // A copy: a listener may remove itself.
+                const std::vector<QVKitContactListener*> listeners = bodies[side]->GetPrivate()->mListeners;
+                event.mSource = side;
+                for (QVKitContactListener* listener : listeners)
+                    listener->OnContactPoint(event);
+            }
+        }
     }
 }

@@ -288,35 +288,6 @@ QVSmartReference<QVObject> QVGeometry::Clone() const
     return QVSmartReference<QVObject>(copy.Get());
 }
 
-QVSmartReference<QVObject> QVGeometry::ClonePhysics(QVEnum inKind, const QVVector& inScale)
-{
-    UpdateWorldTransform();
-    if (!mpData || mpData->GetVertices().IsEmpty() || mpData->GetIndices().IsEmpty())
-        return nullptr;
-    if (!(inKind == QV_CLONE_PHYSICS_MESH) && !(inKind == QV_CLONE_PHYSICS_CONVEX) &&
-        !(inKind == QV_CLONE_PHYSICS_RAGDOLL))
-    {
-        QV_REPORT_ERROR("ClonePhysics unrecognized enum type: " + inKind.GetString());
-        return nullptr;
-    }
-    // Until the physics bodies and shapes exist the variant is a plain node with the geometry's
-    // name and placement (the scale goes to the shape builders); the caches hold it as data.
-    (void)inScale;
-    QVSmartReference<QVObject> mirror(new QVObject());
-    mirror->SetName(GetName());
-    mirror->SetLocalTransform(mLocalTransform);
-    mirror->SetWorldTransform(mWorldTransform);
-    mirror->SetBounds(mBounds);
-    // Children are built at their own scale: the scale applies to this node's shape only.
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-    {
-        QVSmartReference<QVObject> child = mChildren[i]->ClonePhysics(inKind, QVVector(1, 1, 1));
-        if (child)
-            child->SetParent(mirror.Get());
-    }
-    return mirror;
-}
-
 void QVGeometry::CollectGeometries(QVArray<QVGeometry*>& ioGeometries)
 {
     ioGeometries.Add(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/QVObject.h"
+#include "physics/QVPhysicsGeometry.h"
 #include "render/geometry/QVGeometerySharedData.h"
 #include "render/geometry/QVVertex.h"
 #include "render/lights/QVLight.h"
@@ -95,8 +96,12 @@ public:
     // --- copies ---
     void CopyFrom(const QVGeometry& inOther);
     QVSmartReference<QVObject> Clone() const override;
-    // Null without a mesh; an unknown kind is reported.
+    // The physics mirror of this geometry (QVGeometryPhysics.cpp): a rigid body with a mesh or
+    // convex shape of the vertices at the scale, or a pose node for a ragdoll; the children's
+    // mirrors below it. Null without a mesh; an unknown kind is reported.
     QVSmartReference<QVObject> ClonePhysics(QVEnum inKind, const QVVector& inScale) override;
+    // What the physics shapes read of this geometry; valid while the geometry's data is.
+    QVPhysicsGeometry GetPhysicsGeometry() const;
 
     // --- queries ---
     QVGeometry* AsGeometry() override { return this; }

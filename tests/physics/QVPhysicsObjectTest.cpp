@@ -1,0 +1,87 @@
+#include "QVPhysicsTestPlanet.h"
+
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityScene.h"
+#include "physics/QVPhysicsPhantom.h"
+#include "runtime/QVMessage.h"
+
+#include <vector>
+
+namespace
+{
+class RecordingHost : public QVEntityHost
+{
+public:
+    ~RecordingHost() override
+    {
+        for (QVMessage* message : mMessages)
+            QVMessage::Release(message);
+    }
+    void PostRenderMessage(QVMessage* inMessage) override { mMessages.push_back(inMessage); }
+    std::vector<QVMessage*> mMessages;
+};
+
+class FakeScene : public QVEntityScene
+{
+public:
+    QVID GetSceneID() const override { return QVID(77); }
+    void AddEntity(QVEntity&) override {}
+    void RemoveEntity(QVEntity&) override {}
+};
+
+using QVPhysicsObjectTest = QVPhysicsBodyFixture;
+} // namespace
+
+TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
+{
+    RecordingHost host;
+    QVEntityHost::Install(&host);
+    FakeScene scene;
+    TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(10.0, 0.0, 0.0));
+    entity->SetID(QVID(5));
+    QVSmartReference<QVPhysicsObject> node(new QVPhysicsObject());
+    node->SetName("LeftArm");
+    node->SetSendTransform(true);
+    node->SetTranslate(0.0, 1.0, 2.0);
+    node->SetParent(entity.Get());
+    EXPECT_EQ(node->GetPhysicsWorld(), planet.mpWorld.Get());
+    EXPECT_TRUE(host.mMessages.empty()) << "outside a scene nothing is posted";
+
+    entity->SetScene(&scene);
+    node->UpdateWorldTransform();
+    ASSERT_EQ(host.mMessages.size(), 1u);
+    const QVMessage& message = *host.mMessages[0];
+    EXPECT_EQ(message.GetType(), QVMSG_SET_OBJECT_TRANSFORM);
+    EXPECT_EQ(message.GetArgument<QVID>(0), QVID(77));
+    EXPECT_EQ(message.GetArgument<QVID>(1), QVID(5));
+    EXPECT_EQ(message.GetArgument<QVEnum>(2), QVEnum("LeftArm"));
+    EXPECT_EQ(message.GetArgument<QVTransform>(3).mTranslation, QVPreciseVector(0.0, 1.0, 2.0));
+    // A node without kit object keeps its own placement as its pose.
+    EXPECT_EQ(node->GetWorldTranslate(), QVPreciseVector(10.0, 1.0, 2.0));
+
+    entity->SetScene(nullptr);
+    QVEntityHost::Install(nullptr);
+}
+
+TEST_F(QVPhysicsObjectTest, HitsBelongToTheEntitiesOfBodiesOnly)
+{
+    TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 0.0));
+    QVSmartReference<QVPhysicsBody> body = MakeBoxBody(*entity, 0.5f, QV_MOTION_INDEX_FIXED);
+    EXPECT_EQ(QVGetEntityFromCollidable(body->GetKitBody()), entity.Get());
+    EXPECT_EQ(body->GetPhysicsEntity(), static_cast<QVPhysicsEntityInfo*>(entity.Get()));
+    EXPECT_EQ(QVGetEntityFromCollidable(nullptr), nullptr);
+
+    // A ray of the world finds the entity through its body.
+    QVArray<QVPickResult> results(4);
+    planet.mpWorld->CastRay(nullptr, QVPreciseVector(-5.0, 0.0, 0.0), QVVector(1.0f, 0.0f, 0.0f), 10.0f, results);
+    ASSERT_EQ(results.GetCount(), 1);
+    EXPECT_EQ(results[0].mpObject, body.Get());
+    EXPECT_NEAR(results[0].mDistance, 4.5f, 1e-3f);
+
+    // Other physics objects (phantoms, pose nodes) answer no entity.
+    QVSmartReference<QVPhysicsObject> node(new QVPhysicsObject());
+    node->SetParent(entity.Get());
+    EXPECT_EQ(node->GetPhysicsEntity(), nullptr);
+}
