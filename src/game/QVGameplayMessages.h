@@ -34,3 +34,6 @@ QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
 
 // Argument: the new current scene's QVID (invalid when none).
 QV_ENUM(QV_MSG_SET_CURRENT_SCENE);
+// A scene announces itself to the render context / leaves it (arguments with the handlers).
+QV_ENUM(QV_MSG_ADD_SCENE);
+QV_ENUM(QV_MESSAGE_REMOVE_SCENE);

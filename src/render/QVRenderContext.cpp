@@ -6,6 +6,7 @@
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
 #include "render/QVRenderer.h"
+#include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -31,7 +32,6 @@ void LogGpuLine(const std::string& inLine)
     QVLog::LogError(inLine);
 }
 
-QV_ENUM(QV_MSG_RECREATE_TERRAIN);
 
 constexpr float kFallbackWidth = 1280.0f;
 constexpr float kFallbackHeight = 1024.0f;

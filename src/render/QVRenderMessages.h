@@ -3,6 +3,7 @@
 #include "content/QVAssetMessages.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
+#include "physics/QVPhysicsObject.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/QVEnum.h"
 
@@ -11,10 +12,8 @@
 // with the handlers (QVRenderContextMirror.cpp, QVRenderContextViewMessages.cpp).
 
 // Scenes.
-QV_ENUM(QV_MSG_ADD_SCENE);
-QV_ENUM(QV_MSG_SET_CURRENT_SCENE);
+// QV_MSG_ADD_SCENE, QV_MSG_SET_CURRENT_SCENE and QV_MESSAGE_REMOVE_SCENE come with the gameplay messages.
 QV_ENUM(QV_MSG_SET_ADDITIONAL_SCENE);
-QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
 // Views of the scene mirror.
 QV_ENUM(QV_MSG_ADD_INTERIOR);
 QV_ENUM(QV_MSG_ADD_ROOM);
@@ -40,7 +39,6 @@ QV_ENUM(QV_MESSAGE_UPDATE_BEAM);
 QV_ENUM(QV_MESSAGE_PLAY_BEAM_ANIMATION);
 QV_ENUM(QVMSG_SET_OBJECT_TRANSLATE);
 QV_ENUM(QVMSG_SET_OBJECT_ROTATE);
-QV_ENUM(QVMSG_SET_OBJECT_TRANSFORM);
 QV_ENUM(MESSAGE_UPDATE_DEBUGGEOMETRY);
 QV_ENUM(QV_MSG_SET_SKYBOX_CONTROL);
 QV_ENUM(QV_MSG_SET_VIEW_ENABLED);

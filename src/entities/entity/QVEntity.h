@@ -8,6 +8,7 @@
 #include "physics/QVPhysicsEntityInfo.h"
 #include "runtime/QVID.h"
 #include "runtime/QVScriptVar.h"
+#include "runtime/QVStream.h"
 
 class QVEntityScene;
 class QVMessage;
@@ -25,7 +26,6 @@ QV_ENUM(MESSAGE_DETACH_ENTITY);
 QV_ENUM(MESSAGE_SET_ENTITY_TRANSFORM);
 
 QV_ENUM(QV_PHYSICS_DISABLED);
-QV_ENUM(QV_DO_NOT_SAVE);
 
 // The script-driven scene object of the gameplay context: a scene-graph node paired with the
 // instance table of a Lua class. It carries a process-wide identifier, named components, an

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/entity/QVEntityScene.h"
+#include "game/QVGameplayMessages.h"
 #include "game/scene/QVScenePickResult.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVID.h"
@@ -20,8 +21,6 @@ class QVPhysicsWorld;
 class QVSceneComponents;
 class QVSceneMenuSystem;
 
-QV_ENUM(QV_MSG_ADD_SCENE);
-QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
 
 // One world of the game (script class QVSystemScene): the container of its entities, the owner
 // of the physics world they move in, of the component store that holds their components and of
