@@ -1,0 +1,23 @@
+#pragma once
+
+#include "entities/QVObject.h"
+
+// The render-side view of one open menu: its children are the display objects of the menu's
+// tiles, kept in depth order so that nearer tiles draw over farther ones. The scene view makes
+// one per added menu and files it under the menu's id. Menus are always drawn: collection
+// tests neither the enabled flag nor the frustum. Render thread only.
+//
+// It stands on the plain node until the view base (identifier filing, enabled flag) exists;
+// nothing here uses more of a view than a node has.
+class QVMenuView : public QVObject
+{
+public:
+    QVMenuView() = default;
+    ~QVMenuView() override = default;
+
+    // The node's pass, then the children sorted by the z of their world translation, smallest
+    // first (a quicksort, not stable: tiles at equal depth may swap).
+    void UpdateTransformsAndBounds() override;
+    // Every child's Collect, in order.
+    void Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum) override;
+};

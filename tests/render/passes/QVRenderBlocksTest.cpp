@@ -1,0 +1,164 @@
+// The small render-side blocks: texture pool, render texture, result text, selective node and
+// menu view.
+#include "entities/QVFrustumPlanes.h"
+#include "render/QVRenderTexture.h"
+#include "render/QVResultText.h"
+#include "render/QVTexturePool.h"
+#include "render/lights/QVLight.h"
+#include "render/lights/QVLightSceneHooks.h"
+#include "render/views/QVMenuView.h"
+#include "render/views/QVSelectiveRenderNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Counts its deletions, so the pool's ownership shows.
+class QVCountedTexture : public QVTexture
+{
+public:
+    explicit QVCountedTexture(int* ioDeleted) : mpDeleted(ioDeleted) {}
+    ~QVCountedTexture() override { ++*mpDeleted; }
+
+private:
+    int* mpDeleted;
+};
+
+class QVTestRenderTexture : public QVRenderTexture
+{
+public:
+    void Init(QVRenderer&, const QVVector& inSize) override { SetSize(inSize); }
+};
+
+// Records the lights that reach it and the order of collection.
+class QVRecordingNode : public QVObject
+{
+public:
+    QVRecordingNode(std::vector<QVRecordingNode*>* ioOrder = nullptr) : mpOrder(ioOrder) {}
+    void AddLight(QVLight* inLight, bool) override { mLights.push_back(inLight); }
+    void Collect(QVRenderCollector*, const QVFrustumPlanes&) override
+    {
+        if (mpOrder)
+            mpOrder->push_back(this);
+    }
+
+    std::vector<QVLight*> mLights;
+    std::vector<QVRecordingNode*>* mpOrder;
+};
+
+// Gives every light the id of a room as its holder view, as a room view's light walk does.
+class QVRoomHooks : public QVLightSceneHooks
+{
+public:
+    QVID GetHolderViewID(QVLight*) override { return QVID(77); }
+    void RegisterLight(QVSceneView*, QVLight*) override {}
+    void UnregisterLight(QVSceneView*, QVLight*) override {}
+};
+} // namespace
+
+TEST(QVTexturePool, KeepsTexturesBySizeUntilItDies)
+{
+    int deleted = 0;
+    {
+        QVTexturePool pool;
+        QVTexture* small1 = new QVCountedTexture(&deleted);
+        QVTexture* small2 = new QVCountedTexture(&deleted);
+        QVTexture* large = new QVCountedTexture(&deleted);
+        pool.ReturnTexture(256, small1);
+        pool.ReturnTexture(256, small2);
+        pool.ReturnTexture(1024, large);
+        pool.ReturnTexture(1024, nullptr);
+        EXPECT_EQ(pool.GetCount(256), 2);
+        EXPECT_EQ(pool.GetCount(1024), 1);
+        EXPECT_EQ(pool.GetCount(512), 0);
+
+        EXPECT_EQ(pool.TakeTexture(256), small1);
+        EXPECT_EQ(pool.TakeTexture(512), nullptr);
+        EXPECT_EQ(pool.GetCount(256), 1);
+        // Taken means owned by the taker again.
+        delete small1;
+        EXPECT_EQ(deleted, 1);
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
+TEST(QVRenderTexture, ReadyFlagFollowsDrawing)
+{
+    QVTestRenderTexture texture;
+    EXPECT_FALSE(texture.IsReady());
+    texture.SetReady(0);
+    EXPECT_TRUE(texture.IsReady());
+    texture.ClearReady();
+    EXPECT_FALSE(texture.IsReady());
+    EXPECT_FALSE(texture.IsSpecialTexture());
+    EXPECT_EQ(texture.GetSpecialData(), nullptr);
+}
+
+TEST(QVResultText, DescribesKnownAndUnknownCodes)
+{
+    EXPECT_EQ(QVGetResultText(QV_E_INVALIDARG), QVString("An invalid parameter was passed to the returning function"));
+    EXPECT_EQ(QVGetResultText(static_cast<QVResult>(0x80001234u)), QVString("Unknown error 0x80001234"));
+    // Long descriptions fit the 256-character report buffer.
+    EXPECT_LE(QVGetResultText(static_cast<QVResult>(0x887A0002u)).Length(), 255);
+}
+
+TEST(QVSelectiveRenderNode, RoomLightsStopUnlessTheyCrossWorldspaces)
+{
+    QVSmartReference<QVSelectiveRenderNode> node(new QVSelectiveRenderNode());
+    QVSmartReference<QVRecordingNode> child(new QVRecordingNode());
+    child->SetParent(node.Get());
+
+    QVLight outside;
+    node->AddLight(&outside, false);
+    ASSERT_EQ(child->mLights.size(), 1u);
+
+    // A light held by a room view takes the room's id when it joins the scene.
+    QVRoomHooks hooks;
+    QVLight::SetSceneHooks(&hooks);
+    QVSmartReference<QVLight> roomLight(new QVLight());
+    int sceneView = 0;
+    roomLight->OnAddedToSceneView(reinterpret_cast<QVSceneView*>(&sceneView));
+    QVLight::SetSceneHooks(nullptr);
+    ASSERT_TRUE(roomLight->IsInRoom());
+    node->AddLight(roomLight.Get(), true);
+    EXPECT_EQ(child->mLights.size(), 1u);
+    roomLight->SetCrossWorldspace();
+    node->AddLight(roomLight.Get(), true);
+    ASSERT_EQ(child->mLights.size(), 2u);
+    EXPECT_EQ(child->mLights[1], roomLight.Get());
+    node->AddLight(nullptr, false);
+    EXPECT_EQ(child->mLights.size(), 2u);
+}
+
+TEST(QVMenuView, ChildrenAreSortedByDepthAndAlwaysCollected)
+{
+    std::vector<QVRecordingNode*> order;
+    QVSmartReference<QVMenuView> menu(new QVMenuView());
+    std::vector<QVSmartReference<QVRecordingNode>> tiles;
+    for (double z : {3.0, 1.0, 2.0})
+    {
+        tiles.emplace_back(new QVRecordingNode(&order));
+        tiles.back()->SetTranslate(0.0, 0.0, z);
+        tiles.back()->SetParent(menu.Get());
+    }
+    menu->UpdateTransformsAndBounds();
+    ASSERT_EQ(menu->GetChildCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(menu->GetChild(i)->GetWorldTranslate().z, static_cast<double>(i + 1));
+
+    // A frustum that holds nothing: the menu is collected all the same.
+    QVFrustumPlanes nothing;
+    for (QVFrustumPlane& plane : nothing.mPlanes)
+    {
+        plane.mNormal = QVVector(1.0f, 0.0f, 0.0f);
+        plane.mDistance = 1e30f;
+    }
+    menu->Collect(nullptr, nothing);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], tiles[1].Get());
+    EXPECT_EQ(order[1], tiles[2].Get());
+    EXPECT_EQ(order[2], tiles[0].Get());
+}
