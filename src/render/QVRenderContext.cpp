@@ -107,6 +107,13 @@ void QVRenderContext::Update()
     if (!mpRenderer->HasDevice())
         return;
     mpRenderer->ClearFrame();
+    // Until the scene views and their passes draw, the frame shown is black.
+    QVTexture* backBuffer = mpRenderer->GetBackBuffer();
+    if (QVGpuRenderTargetView* target = backBuffer ? backBuffer->GetRenderTargetView() : nullptr)
+    {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mpRenderer->GetContext()->ClearRenderTargetView(target, black);
+    }
     mpRenderer->Present();
 }
 

@@ -74,6 +74,11 @@ public:
     const QVRenderTargetSet* FindRenderTargetSet(QVID inKey) const;
     QVID GetMainRenderTargetKey() const { return mMainRenderTargetKey; }
     QVID GetCurrentRenderTargetKey() const { return mCurrentRenderTargetKey; }
+    // The set the renderer clears and binds: a scene view's set while it is drawn, the main
+    // set otherwise.
+    void SetCurrentRenderTargetKey(QVID inKey) { mCurrentRenderTargetKey = inKey; }
+    // The current set, or null when no set has its key.
+    QVRenderTargetSet* GetCurrentRenderTargetSet();
     // A multisample count lowered to what the device supports for every target format (1 at
     // least); failing checks are reported and skipped.
     int32_t LimitSampleCount(int32_t inRequested);

@@ -21,6 +21,12 @@ const QVRenderTargetSet* QVRenderContext::FindRenderTargetSet(QVID inKey) const
     return found == mRenderTargetSets.end() ? nullptr : &found->second;
 }
 
+QVRenderTargetSet* QVRenderContext::GetCurrentRenderTargetSet()
+{
+    const auto found = mRenderTargetSets.find(mCurrentRenderTargetKey);
+    return found == mRenderTargetSets.end() ? nullptr : &found->second;
+}
+
 void QVRenderContext::CreateRenderTargets(QVRenderTargetSet& ioSet)
 {
     const QVVector& size = ioSet.mSize;

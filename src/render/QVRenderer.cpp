@@ -1,6 +1,8 @@
 #include "render/QVRenderer.h"
 
 #include "platform/window/QVOSWindow.h"
+#include "render/QVRenderContext.h"
+#include "render/geometry/QVGeometry.h"
 #include "render/shaders/QVShaderTranslatorBridge.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVErrorReporter.h"
@@ -60,7 +62,8 @@ void QVRenderer::SetPassFactory(PassFactory inFactory)
     sPassFactory = inFactory;
 }
 
-QVRenderer::QVRenderer(QVContext* inContext) : mpRenderContext(inContext)
+QVRenderer::QVRenderer(QVContext* inContext)
+    : mpRenderContext(inContext), mpTargetSetOwner(dynamic_cast<QVRenderContext*>(inContext))
 {
     mPasses.SetCapacity(QV_PASS_COUNT);
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
@@ -69,6 +72,7 @@ QVRenderer::QVRenderer(QVContext* inContext) : mpRenderContext(inContext)
 
 QVRenderer::~QVRenderer()
 {
+    mpQuad = nullptr;
     mPasses.Clear();
     mpMenuPass = nullptr;
     mpPerFrameConstants.Reset();
@@ -365,19 +369,4 @@ void QVRenderer::Present()
         current->SetDebugInfo("Render Draw Max", sDrawCallCountMax);
     }
     sDrawCallCount = 0;
-}
-
-void QVRenderer::ClearFrame()
-{
-    if (!mpContext || !mpBackBuffer || !mpBackBuffer->GetRenderTargetView())
-        return;
-    QVGpuRenderTargetView* target = mpBackBuffer->GetRenderTargetView();
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    mpContext->ClearRenderTargetView(target, black);
-    mpContext->OMSetRenderTargets(1, &target, nullptr);
-    const QVVector size = mpBackBuffer->GetSize();
-    const QVGpuViewport viewport{0.0f, 0.0f, size.x, size.y, 0.0f, 1.0f};
-    mpContext->RSSetViewports(1, &viewport);
-    QVGpuSamplerState* samplers[3] = {mpSamplers[0].Get(), mpSamplers[1].Get(), mpSamplers[2].Get()};
-    mpContext->PSSetSamplers(0, 3, samplers);
 }

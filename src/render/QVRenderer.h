@@ -15,7 +15,10 @@
 #include <cstdint>
 
 class QVContext;
+class QVGeometry;
+class QVRenderContext;
 class QVShaderBlob;
+struct QVRenderTargetSet;
 
 // The device layer of the render context: it chooses the adapter, creates the device at the
 // highest allowed feature level, associates it with the game window, creates the swap chain
@@ -54,9 +57,6 @@ public:
     bool CreateSwapChain(int32_t inSampleCount);
     // Presents the frame and publishes the draw counts.
     void Present();
-    // The stand-in frame clear until the frame's target binding lands: the back buffer bound
-    // and cleared to black, the default samplers bound to pixel slots 0 to 2.
-    void ClearFrame();
     // Appends the description of every adapter, in enumeration order. Touches no field of the
     // renderer; works before the device exists. Any thread.
     static void GetVideoAdapterNames(QVArray<QVString>& outNames);
@@ -106,6 +106,58 @@ public:
     QVResult CreateBuffer(const QVGpuBufferDesc& inDesc, const QVGpuSubresourceData* inData,
                           QVGpuPtr<QVGpuBuffer>& outBuffer, const QVString& inName);
 
+    // --- clearing, target binding and drawing (QVRendererDraw.cpp) ---
+    // They work on the render context's current render-target set. The caller binds shaders,
+    // input layout, topology, states and constant buffers before drawing.
+
+    // The start of a scene view's drawing: default samplers to pixel slots 0 to 2, the
+    // viewport cache reset, and the current set cleared: targets 3, 4 and 11 to 0, target 2 to
+    // 1, target 12 to 0, target 1 to FLT_MAX, the depth-stencil of target 0 to depth 1 and
+    // stencil 0. Targets the set lacks are left out.
+    void ClearFrame();
+    // Target 12 of the current set to 0 (the portal depth, cleared again mid-frame).
+    void ClearTarget12();
+    // Binds the render-target views of the non-null textures as targets 0 to 3 (a null before
+    // the last non-null leaves a gap), with target 0's depth-stencil of the current set when
+    // inT0 is its target 3, 4 or 5. The viewport becomes inT0's size (0 x 0 without inT0); when
+    // size or camera variant differ from the cached ones (or the viewport is forced), it is set
+    // and the per-frame constants are updated with the variant and the size.
+    void SetRenderTargets(bool inCameraVariant, QVTexture* inT0, QVTexture* inT1 = nullptr, QVTexture* inT2 = nullptr,
+                          QVTexture* inT3 = nullptr);
+    // The shader-resource views of the textures to pixel slots 0 to 4 (null for a null texture
+    // or one without a view), and null to slots 5 to 8.
+    void SetTextures(QVTexture* inT0, QVTexture* inT1 = nullptr, QVTexture* inT2 = nullptr, QVTexture* inT3 = nullptr,
+                     QVTexture* inT4 = nullptr);
+    // The geometry's shared buffers (null without shared data; 56-byte vertices, 32-bit
+    // indices) and one indexed draw of its index count. Null draws nothing.
+    void Draw(QVGeometry* inGeometry);
+    // One instanced draw of the first geometry's buffers, an instance per entry of the list;
+    // the per-instance data is in constant buffers the caller filled. An empty list draws
+    // nothing.
+    void DrawInstanced(const QVArray<QVGeometry*>& inInstances);
+    // The quad covering the viewport (positions -1..1, texture coordinates 0..1 with v down),
+    // made with its buffers on first request and kept until the renderer dies.
+    QVGeometry* GetFullScreenQuad();
+    // The default samplers (linear wrap, point clamp, linear clamp) to pixel slots 0 to 2.
+    void BindDefaultSamplers();
+    // The next SetRenderTargets sets the viewport whatever its size.
+    void ResetViewportCache();
+    // The viewport cache: the last size set (width, height, 0) and its camera variant.
+    const QVVector& GetCachedViewportSize() const { return mViewportSize; }
+    bool GetCachedCameraVariant() const { return mViewportCameraVariant; }
+
+    // Once set, every SetRenderTargets sets the viewport and updates the per-frame constants:
+    // the pass sequence sets it when it switches between its blur modes, and nothing clears
+    // it. Render thread.
+    static void SetForceViewport(bool inOn) { sForceViewport = inOn; }
+    static bool IsForceViewport() { return sForceViewport; }
+
+    // The update of the per-frame constants for the scene view being rendered, with the camera
+    // variant and the viewport size (width, height, 0), run by SetRenderTargets whenever the
+    // viewport changes. Installed by the per-frame constants; null runs nothing.
+    using PerFrameConstantsUpdate = void (*)(QVRenderer& ioRenderer, bool inCameraVariant, const QVVector& inSize);
+    static void SetPerFrameConstantsUpdate(PerFrameConstantsUpdate inUpdate);
+
     // --- image files (QVRendererImages.cpp) ---
     // The back buffer, resolved when multisampled, as "Screenshot-<n>.bmp" in the working
     // folder; n counts the screenshots of the run from 1.
@@ -137,6 +189,8 @@ public:
     static int32_t GetDrawCallCountMax() { return sDrawCallCountMax; }
 
 private:
+    // The render context's current render-target set, or null.
+    QVRenderTargetSet* GetCurrentTargetSet() const;
     void LogVideoAdapters();
     void ChoosePreferredAdapter();
     QVString GetStringOption(const char* inName) const;
@@ -145,6 +199,8 @@ private:
                        const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView);
 
     QVContext* mpRenderContext;
+    // The same context as a render context (null when the renderer serves another kind).
+    QVRenderContext* mpTargetSetOwner = nullptr;
     QVGpuPtr<QVGpuDevice> mpDevice;
     QVGpuPtr<QVGpuContext> mpContext;
     QVGpuPtr<QVGpuSwapChain> mpSwapChain;
@@ -160,6 +216,10 @@ private:
     QVRefObject* mpMenuPass = nullptr;
     QVGpuPtr<QVGpuSamplerState> mpSamplers[3];
     QVGpuPtr<QVGpuBuffer> mpPerFrameConstants;
+    // The viewport cache of SetRenderTargets, reset by ClearFrame.
+    QVVector mViewportSize{0.0f, 0.0f, 0.0f};
+    bool mViewportCameraVariant = false;
+    QVSmartReference<QVGeometry> mpQuad;
 
     // Copies inSource into a new single-sample RGBA8 texture of the size, resolving its samples.
     QVResult CopyForSaving(QVGpuTexture2D* inSource, uint32_t inWidth, uint32_t inHeight,
@@ -168,4 +228,5 @@ private:
     static inline int32_t sScreenshotCount = 0;
     static inline int32_t sDrawCallCount = 0;
     static inline int32_t sDrawCallCountMax = 0;
+    static inline bool sForceViewport = false;
 };
