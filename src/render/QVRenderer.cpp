@@ -1,5 +1,7 @@
 #include "render/QVRenderer.h"
 
+#include "render/passes/QVPerFrameConstants.h"
+
 #include "platform/window/QVOSWindow.h"
 #include "render/QVRenderContext.h"
 #include "render/geometry/QVGeometry.h"
@@ -288,7 +290,7 @@ void QVRenderer::CreateDevice()
         }
     }
 
-    CreateConstantBuffer(QV_PER_FRAME_CONSTANTS_SIZE, mpPerFrameConstants, "Per Frame Constant Buffer");
+    mpPerFrameConstants = QVCreatePerFrameConstantBuffer(*this);
     CreateDefaultSamplers();
 
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)

@@ -1,0 +1,343 @@
+#include "render/passes/QVRenderPass.h"
+
+#include "render/QVRenderer.h"
+#include "render/passes/QVPerFrameConstants.h"
+#include "render/passes/QVRenderPassState.h"
+#include "runtime/QVErrorReporter.h"
+
+#include <string>
+
+namespace
+{
+void Report(uint32_t inLine, const QVString& inText)
+{
+    QVReportError("QVRenderPass", inLine, inText);
+}
+
+// A copy of the list with the defines added: inFirst before the list's own, inAfter after them.
+QVArray<QVShaderDefine> WithDefines(const QVArray<QVShaderDefine>& inDefines, std::initializer_list<QVShaderDefine> inFirst,
+                                    std::initializer_list<QVShaderDefine> inAfter)
+{
+    QVArray<QVShaderDefine> result(inDefines.GetCount() + 3);
+    for (const QVShaderDefine& define : inFirst)
+        result.Add(define);
+    for (const QVShaderDefine& define : inDefines)
+        result.Add(define);
+    for (const QVShaderDefine& define : inAfter)
+        result.Add(define);
+    return result;
+}
+
+const QVShaderDefine& InstancingDefine()
+{
+    static const QVShaderDefine define{QVEnum("QV_INSTANCING_COUNT"),
+                                       QVEnum(std::to_string(QVRenderPass::QV_INSTANCING_COUNT).c_str())};
+    return define;
+}
+
+const QVShaderDefine& LogarithmicDepthDefine()
+{
+    static const QVShaderDefine define{QVEnum("QV_SHADER_PIXEL_LOGARITHMIC_DEPTH"), QVEnum("1")};
+    return define;
+}
+
+const QVShaderDefine& VertexLightingDefine()
+{
+    static const QVShaderDefine define{QVEnum("QV_SHADER_VERTEX_LIGHTING"), QVEnum("1")};
+    return define;
+}
+} // namespace
+
+QVRenderPass::QVRenderPass() = default;
+
+QVRenderPass::~QVRenderPass() = default;
+
+void QVRenderPass::Create()
+{
+    UpdateVertexLightingMode();
+    CreateVertexShaders();
+    CreatePixelShaders();
+    CreateConstantBuffers();
+    CreateRasterizerState();
+    CreateBlendState();
+    CreateDepthStencilStates();
+}
+
+void QVRenderPass::SetShaderFiles(const QVString& inVertexFile, const QVString& inPixelFile)
+{
+    mVertexShaderFile = inVertexFile;
+    mPixelShaderFile = inPixelFile;
+}
+
+void QVRenderPass::SetShaderEntries(const QVString& inVertexEntry, const QVString& inPixelEntry)
+{
+    mVertexShaderEntry = inVertexEntry;
+    mPixelShaderEntry = inPixelEntry;
+}
+
+void QVRenderPass::AddShaderDefine(const QVString& inName)
+{
+    const QVEnum name(inName);
+    const QVEnum one("1");
+    for (int32_t i = 0; i < mVertexDefines.GetCount(); ++i)
+    {
+        if (mVertexDefines[i].mName == name)
+        {
+            mVertexDefines[i].mValue = one;
+            if (i < mPixelDefines.GetCount())
+                mPixelDefines[i].mValue = one;
+            return;
+        }
+    }
+    mVertexDefines.Add(QVShaderDefine{name, one});
+    mPixelDefines.Add(QVShaderDefine{name, one});
+}
+
+void QVRenderPass::UpdateVertexLightingMode()
+{
+    const bool vertexLighting = QVRenderPassState::Get().IsVertexLighting() && mVertexLightingSupported;
+    if (vertexLighting == mVertexLighting)
+        return;
+    mVertexLighting = vertexLighting;
+    if (mVertexShaders[QV_VARIANT_STANDARD])
+        CreateVertexShaders();
+    if (mPixelShaders[QV_VARIANT_STANDARD])
+        CreatePixelShaders();
+}
+
+void QVRenderPass::CreateVertexShaders()
+{
+    if (!mpRenderer)
+        return;
+    // Each variant: its condition and its define list.
+    struct VariantDefines
+    {
+        bool build;
+        QVArray<QVShaderDefine> defines;
+    };
+    VariantDefines variants[QV_VARIANT_COUNT] = {
+        {true, WithDefines(mVertexDefines, {}, {})},
+        {mInstancing, WithDefines(mVertexDefines, {}, {InstancingDefine()})},
+        {mLogarithmicDepth, WithDefines(mVertexDefines, {}, {LogarithmicDepthDefine()})},
+        {mVertexLightingSupported, WithDefines(mVertexDefines, {VertexLightingDefine()}, {})},
+        {mVertexLightingSupported && mInstancing,
+         WithDefines(mVertexDefines, {VertexLightingDefine()}, {InstancingDefine()})},
+        {mVertexLightingSupported && mLogarithmicDepth,
+         WithDefines(mVertexDefines, {VertexLightingDefine()}, {LogarithmicDepthDefine()})},
+    };
+    for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
+    {
+        if (!variants[i].build)
+            continue;
+        mVertexShaders[i].Reset();
+        mpRenderer->CreateVertexShader(mVertexShaders[i], mVertexShaderFile, mVertexShaderEntry, variants[i].defines,
+                                       mName, i == QV_VARIANT_STANDARD ? &mpInputLayout : nullptr);
+    }
+}
+
+void QVRenderPass::CreatePixelShaders()
+{
+    if (!mpRenderer)
+        return;
+    struct VariantDefines
+    {
+        bool build;
+        QVArray<QVShaderDefine> defines;
+    };
+    VariantDefines variants[QV_VARIANT_COUNT] = {
+        {true, WithDefines(mPixelDefines, {}, {})},
+        {mInstancing, WithDefines(mPixelDefines, {}, {InstancingDefine()})},
+        {mLogarithmicDepth, WithDefines(mPixelDefines, {}, {LogarithmicDepthDefine()})},
+        {mVertexLightingSupported, WithDefines(mPixelDefines, {VertexLightingDefine()}, {})},
+        {mVertexLightingSupported && mInstancing,
+         WithDefines(mPixelDefines, {VertexLightingDefine()}, {InstancingDefine()})},
+        {mVertexLightingSupported && mLogarithmicDepth,
+         WithDefines(mPixelDefines, {VertexLightingDefine()}, {LogarithmicDepthDefine()})},
+    };
+    for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
+    {
+        if (!variants[i].build)
+            continue;
+        mPixelShaders[i].Reset();
+        mpRenderer->CreatePixelShader(mPixelShaders[i], mPixelShaderFile, mPixelShaderEntry, variants[i].defines, mName);
+    }
+}
+
+void QVRenderPass::CreateConstantBuffers()
+{
+    if (!mpRenderer)
+        return;
+    if (mConstantBuffers.IsEmpty())
+    {
+        mConstantBufferCount = 3;
+        mConstantBuffers.SetCapacity(3);
+        mConstantBuffers.Add(QVGpuPtr<QVGpuBuffer>(mpRenderer->GetPerFrameConstants()));
+        QVGpuPtr<QVGpuBuffer>& object = mConstantBuffers.AddDefault();
+        mpRenderer->CreateConstantBuffer(sizeof(QVObjectConstants), object, mName);
+        QVGpuPtr<QVGpuBuffer>& planet = mConstantBuffers.AddDefault();
+        mpRenderer->CreateConstantBuffer(sizeof(QVPlanetConstants), planet, mName);
+    }
+    if (mInstancing && mInstancingConstantBuffers.IsEmpty())
+    {
+        if (mConstantBufferCount != 3)
+        {
+            Report(__LINE__, "mpInstancingConstantBuffers initializations expects mConstantBufferCount to be 3, not: " +
+                                 QVString(std::to_string(mConstantBufferCount).c_str()));
+            return;
+        }
+        mInstancingConstantBuffers.SetCapacity(3);
+        mInstancingConstantBuffers.Add(mConstantBuffers[0]);
+        QVGpuPtr<QVGpuBuffer>& instances = mInstancingConstantBuffers.AddDefault();
+        mpRenderer->CreateConstantBuffer(sizeof(QVInstanceConstants), instances, mName);
+        mInstancingConstantBuffers.Add(mConstantBuffers[2]);
+    }
+}
+
+QVGpuBuffer* QVRenderPass::GetConstantBuffer(int32_t inIndex) const
+{
+    return inIndex >= 0 && inIndex < mConstantBuffers.GetCount() ? mConstantBuffers[inIndex].Get() : nullptr;
+}
+
+QVGpuBuffer* QVRenderPass::GetInstancingConstantBuffer(int32_t inIndex) const
+{
+    return inIndex >= 0 && inIndex < mInstancingConstantBuffers.GetCount() ? mInstancingConstantBuffers[inIndex].Get()
+                                                                           : nullptr;
+}
+
+void QVRenderPass::CreateRasterizerState()
+{
+    if (!mpRenderer)
+        return;
+    QVGpuRasterizerDesc desc;
+    desc.FillMode = QV_FILL_SOLID;
+    desc.CullMode = QV_CULL_BACK;
+    desc.FrontCounterClockwise = !mClockwiseFrontFaces;
+    desc.DepthBias = 0;
+    desc.DepthBiasClamp = 0.0f;
+    desc.SlopeScaledDepthBias = 0.0f;
+    desc.DepthClipEnable = true;
+    desc.ScissorEnable = false;
+    desc.MultisampleEnable = false;
+    desc.AntialiasedLineEnable = false;
+    switch (mPassIndex)
+    {
+    case 19:
+        desc.FillMode = QV_FILL_WIREFRAME;
+        desc.FrontCounterClockwise = true;
+        break;
+    case 32:
+        desc.CullMode = QV_CULL_NONE;
+        desc.FrontCounterClockwise = true;
+        break;
+    case 33:
+        desc.CullMode = QV_CULL_NONE;
+        desc.FillMode = QV_FILL_WIREFRAME;
+        desc.FrontCounterClockwise = true;
+        break;
+    default:
+        break;
+    }
+    mpRasterizerState.Reset();
+    mpRenderer->CreateRasterizerState(desc, mpRasterizerState, mName);
+}
+
+void QVRenderPass::CreateBlendState()
+{
+    mpBlendState.Reset();
+    if (!mpRenderer)
+        return;
+    QVGpuBlendDesc desc;
+    desc.AlphaToCoverageEnable = false;
+    desc.IndependentBlendEnable = false;
+    QVGpuRenderTargetBlendDesc& target = desc.RenderTarget[0];
+    target.RenderTargetWriteMask = QV_COLOR_WRITE_ENABLE_ALL;
+    target.SrcBlendAlpha = QV_BLEND_ONE;
+    target.DestBlendAlpha = QV_BLEND_ZERO;
+    target.BlendOpAlpha = QV_BLEND_OP_ADD;
+    target.BlendOp = QV_BLEND_OP_ADD;
+    if (mPassIndex == 27)
+    {
+        target.BlendEnable = true;
+        target.SrcBlend = QV_BLEND_SRC_ALPHA;
+        target.DestBlend = QV_BLEND_ONE;
+    }
+    else if (mPassIndex == 26 || mPassIndex == 28)
+    {
+        target.BlendEnable = true;
+        target.SrcBlend = QV_BLEND_ONE;
+        target.DestBlend = QV_BLEND_SRC_ALPHA;
+    }
+    else if (mPassIndex == 8)
+    {
+        // Depth only: no colour is written.
+        target.BlendEnable = false;
+        target.SrcBlend = QV_BLEND_ONE;
+        target.DestBlend = QV_BLEND_ZERO;
+        target.RenderTargetWriteMask = 0;
+    }
+    else if (mAlphaBlend)
+    {
+        target.BlendEnable = true;
+        target.SrcBlend = QV_BLEND_SRC_ALPHA;
+        target.DestBlend = QV_BLEND_INV_SRC_ALPHA;
+    }
+    else
+    {
+        target.BlendEnable = false;
+        target.SrcBlend = QV_BLEND_ONE;
+        target.DestBlend = QV_BLEND_ZERO;
+    }
+    // Without independent blending the first target's settings apply to all.
+    for (int32_t i = 1; i < 8; ++i)
+        desc.RenderTarget[i] = target;
+    mpRenderer->CreateBlendState(desc, mpBlendState, mName);
+}
+
+QVGpuDepthStencilDesc QVRenderPass::MakeDepthStencilDesc() const
+{
+    QVGpuDepthStencilDesc desc;
+    desc.DepthEnable = true;
+    desc.DepthWriteMask = QV_DEPTH_WRITE_MASK_ALL;
+    desc.DepthFunc = QV_COMPARISON_LESS_EQUAL;
+    desc.StencilEnable = false;
+    desc.StencilReadMask = 0xFF;
+    desc.StencilWriteMask = 0xFF;
+    desc.FrontFace = QVGpuDepthStencilOpDesc{QV_STENCIL_OP_KEEP, QV_STENCIL_OP_KEEP, QV_STENCIL_OP_KEEP,
+                                             QV_COMPARISON_ALWAYS};
+    desc.BackFace = desc.FrontFace;
+    switch (mPassIndex)
+    {
+    case 6:
+    case 7:
+    case 27:
+    case 31:
+    case 32:
+        desc.DepthWriteMask = QV_DEPTH_WRITE_MASK_ZERO;
+        break;
+    case 35:
+        desc.DepthEnable = false;
+        desc.DepthWriteMask = QV_DEPTH_WRITE_MASK_ZERO;
+        break;
+    default:
+        break;
+    }
+    return desc;
+}
+
+void QVRenderPass::MakeDepthStencilStates(QVGpuDepthStencilDesc inDesc)
+{
+    mpDepthStencilState.Reset();
+    mpStencilDepthStencilState.Reset();
+    if (!mpRenderer)
+        return;
+    mpRenderer->CreateDepthStencilState(inDesc, mpDepthStencilState, mName);
+    // Inside portals: drawn only where the portal stage's stencil value reaches.
+    inDesc.StencilEnable = true;
+    inDesc.FrontFace.StencilFunc = QV_COMPARISON_LESS_EQUAL;
+    mpRenderer->CreateDepthStencilState(inDesc, mpStencilDepthStencilState, mName);
+}
+
+void QVRenderPass::CreateDepthStencilStates()
+{
+    MakeDepthStencilStates(MakeDepthStencilDesc());
+}
