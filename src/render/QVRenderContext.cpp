@@ -54,6 +54,8 @@ QVRenderContext::~QVRenderContext()
         device->AttachThread();
     mpAnnotation.Reset();
     mConsoleLines.Clear();
+    // The GPU timing queries go while the device and its GL context still exist.
+    mGPUFrames.Clear();
     mpRenderer.reset();
 }
 
@@ -88,14 +90,6 @@ void QVRenderContext::Init()
     mpRenderer->GetDevice()->DetachThread();
 }
 
-void QVRenderContext::BeginFrame()
-{
-    QVGpuDevice* device = mpRenderer->GetDevice();
-    if (device && !QVGpuDevice::IsGLThread())
-        device->AttachThread();
-    QVContext::BeginFrame();
-}
-
 void QVRenderContext::OnThreadExit()
 {
     if (QVGpuDevice* device = mpRenderer->GetDevice())
@@ -104,8 +98,10 @@ void QVRenderContext::OnThreadExit()
 
 void QVRenderContext::Update()
 {
+    UpdateGPUTimingSwitch();
     if (!mpRenderer->HasDevice())
         return;
+    MarkGPUTime(31);
     mpRenderer->ClearFrame();
     // Until the scene views and their passes draw, the frame shown is black.
     QVTexture* backBuffer = mpRenderer->GetBackBuffer();
@@ -114,6 +110,7 @@ void QVRenderContext::Update()
         const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         mpRenderer->GetContext()->ClearRenderTargetView(target, black);
     }
+    MarkGPUTime(46);
     mpRenderer->Present();
 }
 

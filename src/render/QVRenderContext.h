@@ -3,6 +3,8 @@
 #include "platform/gpu/QVGpuAnnotation.h"
 #include "render/QVTexture.h"
 #include "render/targets/QVRenderTargetSet.h"
+#include "render/timing/QVGPUFrameTiming.h"
+#include "runtime/QVMutex.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVString.h"
@@ -35,7 +37,12 @@ public:
     void Init() override;
 
     const char* GetName() const override { return "Render"; }
+    // Takes the GL context when another thread had it, then the base's frame start and the
+    // frame's GPU timing record (QVRenderContextTiming.cpp).
     void BeginFrame() override;
+    // Closes the frame's GPU timing, publishes the GPU times of the frames whose queries have
+    // answered, then the base's frame end.
+    void EndFrame() override;
     void OnThreadExit() override;
     // The common script interface, then this context's own (QVRegisterRenderScriptAPI).
     void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_RENDER, GetScript()); }
@@ -88,6 +95,19 @@ public:
     QVTexture* GetCellularNoise() const { return mpCellularNoise.Get(); }
     const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
 
+    // --- GPU frame timing (QVRenderContextTiming.cpp) ---
+    // A timestamp marker: the GPU time from here to the next marker is section inSection's
+    // (0 to 78; 79 ends the frame). Nothing while GPU timing is off or without a frame record.
+    void MarkGPUTime(int32_t inSection);
+    // Reads whether GPU timing is off for the frames that begin from now: the option
+    // "DisableGPUTiming" is true or debug information is off. The frame calls it first.
+    void UpdateGPUTimingSwitch();
+    bool IsGPUTimingOff() const { return mGPUTimingOff; }
+    // Copies the 80 published GPU times (milliseconds; entry 79 the total). Any thread.
+    void GetGPUTimes(float* outTimes);
+    // Frame records whose queries have not all answered yet.
+    int32_t GetPendingGPUFrameCount() const { return mGPUFrames.GetCount(); }
+
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
     // after the passes were asked. Null does nothing.
     using ShaderRefreshHook = void (*)(QVRenderContext& ioContext);
@@ -107,4 +127,15 @@ private:
     QVSmartReference<QVTexture> mpWhiteNoise;
     QVSmartReference<QVTexture> mpPerlinNoise;
     QVSmartReference<QVTexture> mpCellularNoise;
+
+    // GPU timing: records oldest first; the working table is written by the frame, the
+    // published one read by other threads under the lock.
+    void ResolveGPUFrames();
+    bool mGPUTimingOff = true;
+    // The newest record belongs to the frame being drawn (begun and not yet ended).
+    bool mGPUFrameOpen = false;
+    QVArray<QVGPUFrameTiming> mGPUFrames;
+    float mGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
+    QVMutex mGPUTimesLock;
+    float mPublishedGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
 };

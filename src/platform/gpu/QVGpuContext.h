@@ -106,10 +106,14 @@ public:
     void GenerateMips(QVGpuShaderResourceView* inView);
 
     // Queries: Begin and End mark the range, GetData polls without waiting (S_FALSE until the
-    // result is there; timestamps in nanoseconds, the disjoint query {1e9, false}).
+    // result is there; timestamps in nanoseconds, the disjoint query {1e9, false}). GL never
+    // needs the flush that Direct3D does without DONOTFLUSH; the calls are counted either way.
     void Begin(QVGpuQuery* inQuery);
     void End(QVGpuQuery* inQuery);
     QVResult GetData(QVGpuQuery* inQuery, void* outData, uint32_t inSize, uint32_t inFlags);
+    // GetData calls so far, and those of them without QV_ASYNC_GETDATA_DONOTFLUSH.
+    uint64_t GetQueryPollCount() const { return mQueryPolls; }
+    uint64_t GetFlushingQueryPollCount() const { return mFlushingQueryPolls; }
 
     // Null when the driver has no debug groups (or a test says so). Adds a reference.
     QVGpuAnnotation* GetAnnotation();
@@ -201,4 +205,6 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, Program> mPrograms;
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     uint64_t mDrawCount = 0;
+    uint64_t mQueryPolls = 0;
+    uint64_t mFlushingQueryPolls = 0;
 };

@@ -221,8 +221,11 @@ void QVGpuContext::End(QVGpuQuery* inQuery)
         inQuery->End();
 }
 
-QVResult QVGpuContext::GetData(QVGpuQuery* inQuery, void* outData, uint32_t inSize, uint32_t)
+QVResult QVGpuContext::GetData(QVGpuQuery* inQuery, void* outData, uint32_t inSize, uint32_t inFlags)
 {
+    ++mQueryPolls;
+    if ((inFlags & QV_ASYNC_GETDATA_DONOTFLUSH) == 0)
+        ++mFlushingQueryPolls;
     if (!inQuery)
         return QV_E_INVALIDARG;
     if (!CheckThread("GetData"))

@@ -610,6 +610,9 @@ QVResult QVGpuDevice::CreateQuery(const QVGpuQueryDesc* inDesc, QVGpuQuery** out
         *outQuery = nullptr;
     if (!inDesc || (inDesc->Query != QV_QUERY_TIMESTAMP && inDesc->Query != QV_QUERY_TIMESTAMP_DISJOINT))
         return QV_E_INVALIDARG;
+    QVResult code = QV_S_OK;
+    if (QVGpuFaults::Take(QVGpuFaultOp::QV_CREATE_QUERY, code))
+        return code;
     if (outQuery)
         *outQuery = new QVGpuQuery(*inDesc);
     return QV_S_OK;

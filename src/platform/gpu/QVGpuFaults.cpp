@@ -18,6 +18,8 @@ uint32_t sMaxWidth = 0;
 uint32_t sMaxHeight = 0;
 bool sNoAnnotation = false;
 bool sStillDrawing = false;
+bool sQueriesNotReady = false;
+bool sDisjoint = false;
 } // namespace
 
 void QVGpuFaults::FailNext(QVGpuFaultOp inOp, int32_t inCount, QVResult inCode)
@@ -90,6 +92,30 @@ bool QVGpuFaults::IsStillDrawing()
     return sStillDrawing;
 }
 
+void QVGpuFaults::SetQueriesNotReady(bool inOn)
+{
+    std::lock_guard lock(sLock);
+    sQueriesNotReady = inOn;
+}
+
+bool QVGpuFaults::IsQueriesNotReady()
+{
+    std::lock_guard lock(sLock);
+    return sQueriesNotReady;
+}
+
+void QVGpuFaults::SetDisjoint(bool inOn)
+{
+    std::lock_guard lock(sLock);
+    sDisjoint = inOn;
+}
+
+bool QVGpuFaults::IsDisjoint()
+{
+    std::lock_guard lock(sLock);
+    return sDisjoint;
+}
+
 void QVGpuFaults::Reset()
 {
     std::lock_guard lock(sLock);
@@ -101,4 +127,6 @@ void QVGpuFaults::Reset()
     sMaxHeight = 0;
     sNoAnnotation = false;
     sStillDrawing = false;
+    sQueriesNotReady = false;
+    sDisjoint = false;
 }

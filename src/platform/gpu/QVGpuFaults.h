@@ -30,6 +30,7 @@ enum class QVGpuFaultOp
     QV_CREATE_SAMPLER,
     QV_CHECK_MULTISAMPLE,
     QV_MAP,
+    QV_CREATE_QUERY,
     QV_COUNT
 };
 
@@ -65,6 +66,12 @@ public:
     // Map of a staging texture with DO_NOT_WAIT always answers WAS_STILL_DRAWING.
     static void SetStillDrawing(bool inOn);
     static bool IsStillDrawing();
+    // Queries answer S_FALSE (not ready) to every GetData, as a GPU that lags frames behind.
+    static void SetQueriesNotReady(bool inOn);
+    static bool IsQueriesNotReady();
+    // Disjoint queries answer that the timestamps were disjoint (a clock change).
+    static void SetDisjoint(bool inOn);
+    static bool IsDisjoint();
 
     static void Reset();
 };

@@ -1,6 +1,7 @@
 #include "platform/gpu/QVGpuQuery.h"
 
 #include "platform/gpu/QVGpuCore.h"
+#include "platform/gpu/QVGpuFaults.h"
 
 #include <cstring>
 
@@ -21,13 +22,13 @@ void QVGpuQuery::End()
 
 QVResult QVGpuQuery::GetData(void* outData, uint32_t inSize)
 {
-    if (!mEnded)
+    if (!mEnded || QVGpuFaults::IsQueriesNotReady())
         return QV_S_FALSE;
     if (mDesc.Query == QV_QUERY_TIMESTAMP_DISJOINT)
     {
         if (outData && inSize >= sizeof(QVGpuQueryDataTimestampDisjoint))
         {
-            const QVGpuQueryDataTimestampDisjoint data{1000000000u, false};
+            const QVGpuQueryDataTimestampDisjoint data{1000000000u, QVGpuFaults::IsDisjoint()};
             std::memcpy(outData, &data, sizeof(data));
         }
         return QV_S_OK;
