@@ -4,6 +4,9 @@
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
 #include "render/QVRenderer.h"
+#include "planets/QVPlanetDef.h"
+#include "render/views/planet/QVPlanetView.h"
+#include "render/views/scene/QVSceneView.h"
 #include "runtime/QVContextMessages.h"
 #include "runtime/QVDirectoryKeys.h"
 #include "runtime/QVLog.h"
@@ -53,6 +56,7 @@ QVRenderContext::~QVRenderContext()
     if (device && !QVGpuDevice::IsGLThread())
         device->AttachThread();
     mpAnnotation.Reset();
+    ClearSceneMirror();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
@@ -112,24 +116,6 @@ void QVRenderContext::Update()
     }
     MarkGPUTime(46);
     mpRenderer->Present();
-}
-
-bool QVRenderContext::HandleMessage(QVMessage* inMessage)
-{
-    // The gameplay frame's time, sent every frame (scene, seconds, frame number): taken here,
-    // used once the render side animates its views.
-    static const QVEnum setTimeDelta("QV_MSG_SET_TIME_DELTA");
-    // Print Screen: the back buffer as it is now, the frame presented last.
-    static const QVEnum saveScreenshot("QVMSG_SAVE_SCREENSHOT");
-    if (inMessage->GetType() == saveScreenshot)
-    {
-        if (mpRenderer)
-            mpRenderer->SaveScreenshot();
-        inMessage->SetHandled(true);
-        return QVContext::HandleMessage(inMessage);
-    }
-    inMessage->SetHandled(inMessage->GetType() == setTimeDelta);
-    return QVContext::HandleMessage(inMessage);
 }
 
 void QVRenderContext::ApplyOptions()

@@ -4,9 +4,10 @@
 #include "render/QVTexture.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
-#include "runtime/QVMutex.h"
+#include "render/views/QVViewRegistry.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
+#include "runtime/QVMutex.h"
 #include "runtime/QVString.h"
 #include "runtime/QVVectorT.h"
 #include "runtime/QVScriptAPIRegistry.h"
@@ -14,8 +15,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
+class QVObject;
+class QVPlanetDef;
+class QVPlanetView;
 class QVRenderer;
+class QVSceneView;
+class QVView;
 
 // The render context (kind 1, "Render"): it owns the renderer, draws and presents one frame per
 // step and handles the messages the other contexts send it. It runs on a thread of its own on
@@ -47,7 +55,11 @@ public:
     // The common script interface, then this context's own (QVRegisterRenderScriptAPI).
     void RegisterScriptAPI() override { QVScriptAPIRegistry::Register(QV_KIND_RENDER, GetScript()); }
     void Update() override;
+    // Compares the type with every handled type in a fixed order (QVRenderContextMessages.cpp);
+    // each match sets the handled flag and runs its handler. Unhandled types go to the base.
     bool HandleMessage(QVMessage* inMessage) override;
+    // Appends every handled type in comparison order; returns their count.
+    static int32_t GetHandledMessageTypes(QVArray<QVEnum>& outTypes);
     // Nothing while the renderer has no device; else "RetroMode" and "VSync", then the
     // antialiasing and the main render target.
     void ApplyOptions() override;
@@ -108,6 +120,34 @@ public:
     // Frame records whose queries have not all answered yet.
     int32_t GetPendingGPUFrameCount() const { return mGPUFrames.GetCount(); }
 
+    // --- the scene mirror (QVRenderContextScenes.cpp) ---
+    // The views by the id of the object each mirrors (plain pointers; views file themselves).
+    QVViewRegistry& GetViewRegistry() { return mViewRegistry; }
+    QVView* FindView(QVID inID) const { return mViewRegistry.Find(inID); }
+    // The first scene view of the list with the id, or null.
+    QVSceneView* FindSceneView(QVID inID) const;
+    QVSceneView* GetCurrentSceneView() const { return mpCurrentSceneView.Get(); }
+    const QVArray<QVSmartReference<QVSceneView>>& GetSceneViews() const { return mSceneViews; }
+    const QVArray<QVSmartReference<QVSceneView>>& GetAdditionalSceneViews() const { return mAdditionalSceneViews; }
+    QVArray<QVSmartReference<QVSceneView>>& GetFinishedOneShotSceneViews() { return mFinishedOneShotSceneViews; }
+    // The object kept under the id for later messages, or null.
+    QVObject* FindStoredObject(QVID inID) const;
+    // The definition of the planet name (QV_MSG_ADD_PLANET), or null.
+    QVPlanetDef* FindPlanetDef(QVEnum inName) const;
+    // The planet view of the scene's current planet: only it refreshes its terrain textures.
+    // Set by the render frame; null when none.
+    QVPlanetView* GetCurrentPlanetView() const { return mpCurrentPlanetView.Get(); }
+    void SetCurrentPlanetView(QVPlanetView* inView);
+    float GetTimeDelta() const { return mTimeDelta; }
+    int32_t GetGameplayFrame() const { return mGameplayFrame; }
+    // Drops the scene views (current, additional, finished, the list) and the planet
+    // definitions; views by id, stored objects and textures stay. Pending room connection
+    // retries from before the reset are dropped when they come back.
+    void ResetContext();
+    // Requests to open a room connection that wait for their room view: each is tried once a
+    // frame and dropped after this many frames.
+    static constexpr int32_t QV_OPEN_CONNECTION_FRAMES = 600;
+
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
     // after the passes were asked. Null does nothing.
     using ShaderRefreshHook = void (*)(QVRenderContext& ioContext);
@@ -138,4 +178,25 @@ private:
     float mGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
     QVMutex mGPUTimesLock;
     float mPublishedGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
+
+    // Message handlers (QVRenderContextMirror.cpp, QVRenderContextViewMessages.cpp).
+    friend class QVRenderMessageHandlers;
+    // Scenes, views and stored objects. The view table is declared first so that it outlives
+    // every view the other members hold.
+    QVViewRegistry mViewRegistry;
+    float mTimeDelta = 0.0f;
+    int32_t mGameplayFrame = 0;
+    QVSmartReference<QVSceneView> mpCurrentSceneView;
+    QVArray<QVSmartReference<QVSceneView>> mAdditionalSceneViews;
+    QVArray<QVSmartReference<QVSceneView>> mSceneViews;
+    QVArray<QVSmartReference<QVSceneView>> mFinishedOneShotSceneViews;
+    std::unordered_map<QVEnum, QVSmartReference<QVPlanetDef>> mPlanetDefs;
+    std::unordered_map<QVID, QVSmartReference<QVObject>> mStoredObjects;
+    QVSmartReference<QVPlanetView> mpCurrentPlanetView;
+    // Counts resets: a room connection retry sent before the last reset is dropped.
+    int32_t mResetCount = 0;
+    // Message types whose handler is not built yet, reported once each.
+    std::unordered_set<QVEnum> mReportedUnbuiltTypes;
+    // Empties the scene mirror before the renderer goes (its views hold GPU objects).
+    void ClearSceneMirror();
 };

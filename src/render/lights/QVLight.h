@@ -48,6 +48,15 @@ public:
     // Set once, never cleared.
     void SetCrossWorldspace() { mCrossWorldspace = true; }
     bool IsCrossWorldspace() const { return mCrossWorldspace; }
+    // The colour override of the interior the light reached last in the light walk, written
+    // by interior and room views.
+    void SetInteriorOverride(bool inOverride, const QVVector& inColor)
+    {
+        mInteriorOverride = inOverride;
+        mInteriorOverrideColor = inColor;
+    }
+    bool IsInteriorOverride() const { return mInteriorOverride; }
+    const QVVector& GetInteriorOverrideColor() const { return mInteriorOverrideColor; }
     QVID GetRoomID() const { return mRoomID; }
     bool IsInRoom() const { return mRoomID != QVID::None(); }
     const QVBoundingSphere& GetLightSphere() const { return mLightSphere; }
@@ -83,4 +92,6 @@ private:
     QVBoundingSphere mLightSphere;
     int32_t mIndex = -1;
     bool mCrossWorldspace = false;
+    bool mInteriorOverride = false;
+    QVVector mInteriorOverrideColor{0.0f, 0.0f, 0.0f};
 };

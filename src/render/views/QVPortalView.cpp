@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/views/QVFrustum.h"
+#include "render/views/QVViewRegistry.h"
 
 const QVEnum& QVPortalView::GetViewName()
 {
@@ -79,4 +80,11 @@ bool QVPortalView::LineCrossesRectangle(const QVPreciseVector& inA, const QVPrec
     const QVPreciseVector p = a + d * (-a.y / d.y);
     const double halfWidth = mWidth / 2.0;
     return p.x >= -halfWidth && p.x <= halfWidth && p.z >= -1.0 && p.z <= mHeight;
+}
+
+QVPortalView* QVPortalView::GetPartner() const
+{
+    const QVViewRegistry* registry = QVViewRegistry::GetForThread();
+    QVView* view = registry ? registry->Find(mPartnerId) : nullptr;
+    return view ? view->AsPortalView() : nullptr;
 }

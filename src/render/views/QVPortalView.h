@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entities/QVObject.h"
+#include "render/views/entity/QVEntityView.h"
 #include "runtime/QVID.h"
 
 class QVFrustum;
@@ -9,7 +9,7 @@ class QVFrustum;
 // x-z plane (x in [-width/2, width/2], z in [0, height]); its front side is local y positive.
 // The portal's own geometry is drawn by the render stages, so it collects nothing. Render
 // thread only.
-class QVPortalView : public QVObject
+class QVPortalView : public QVEntityView
 {
 public:
     // The node name of every portal view, "Portal View".
@@ -32,7 +32,9 @@ public:
     // The sphere test of the planes alone; IsInFrustum adds the behind-the-eye test.
     bool IsVisible(const QVFrustumPlanes& inFrustum) const override;
     // The bounding sphere in the cone and the rectangle not wholly behind the eye.
-    bool IsInFrustum(const QVFrustum& inFrustum) const;
+    bool IsInFrustum(const QVFrustum& inFrustum) const override;
+    // The view of the partner id in the render context's view table, as a portal, or null.
+    QVPortalView* GetPartner() const;
     QVPortalView* AsPortalView() override { return this; }
     bool IsPortalView() const override { return true; }
 

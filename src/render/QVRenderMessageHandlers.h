@@ -1,0 +1,75 @@
+#pragma once
+
+class QVMessage;
+class QVRenderContext;
+
+// The render context's message handlers, one per handled type, in the order the dispatch
+// compares them (QVRenderContextMessages.cpp). A friend of the render context: they read and
+// change its scene mirror. Render thread only.
+class QVRenderMessageHandlers
+{
+public:
+    using Handler = void (*)(QVRenderContext& ioContext, const QVMessage& inMessage);
+
+    // --- the scene mirror (QVRenderContextMirror.cpp) ---
+    static void SetTimeDelta(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddScene(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetCurrentScene(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetAdditionalScene(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddEntity(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddInterior(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddRoom(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddPortal(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void InitPortal(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetPortalOpen(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddPlanet(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddAnchor(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetCurrentPlayer(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AttachEntity(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AttachEntityObject(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AttachEntityObjectID(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void StoreObjectID(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void UnstoreObjectID(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AttachPlanetFeature(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RemoveScene(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void ResetContext(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DetachEntity(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DetachEntityObject(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DetachEntityObjectID(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DetachObject(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DetachTerrain(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RemoveEntity(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RemovePlanet(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetEntityTransform(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AttachCamera(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetSceneAmbientLight(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetSceneDirLight(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetCameraTransform(QVRenderContext& ioContext, const QVMessage& inMessage);
+
+    // --- objects, lights, rooms and menus (QVRenderContextViewMessages.cpp) ---
+    static void SetObjectTranslate(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetObjectRotate(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetObjectTransform(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void UpdateDebugGeometry(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void AddMenu(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RemoveMenu(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SaveScreenshot(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetViewEnabled(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetLight(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetLightCrossWorldspace(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetPartAlpha(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetAlpha(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetInteriorLightOverride(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void ApplyPalette(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void ApplyPaletteName(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RoomSetFog(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetObjectColor(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RoomClearConnections(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RoomDoor(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RoomOpenConnection(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetBlurIn(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetBlurOut(QVRenderContext& ioContext, const QVMessage& inMessage);
+
+    // A type whose subsystem is not built yet: reported once per type, then dropped.
+    static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
+};

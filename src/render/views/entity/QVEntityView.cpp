@@ -1,0 +1,61 @@
+#include "render/views/entity/QVEntityView.h"
+
+#include "render/geometry/QVGeometry.h"
+#include "render/views/QVViewCollectHooks.h"
+#include "render/views/planet/QVPlanetView.h"
+#include "runtime/QVErrorReporter.h"
+
+void QVEntityView::UpdateWorldTransform()
+{
+    if (mpParent)
+        mWorldTransform = mpParent->GetOrientation().ComposePrecise(mLocalTransform);
+    else
+        mWorldTransform = mLocalTransform;
+}
+
+void QVEntityView::Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum)
+{
+    QVViewCollectHooks* hooks = QVGetViewCollectHooks();
+    if (mCameraAttached && hooks)
+        hooks->SetFirstPerson(ioCollector, true);
+    if (IsEnabled())
+    {
+        if (IsVisible(inFrustum))
+        {
+            for (int32_t i = 0; i < GetChildCount(); ++i)
+                GetChild(i)->Collect(ioCollector, inFrustum);
+        }
+        if (hooks)
+        {
+            for (int32_t i = 0; i < GetChildCount(); ++i)
+            {
+                QVObject* child = GetChild(i);
+                QVMaterial* material = child->GetMaterial();
+                if (material && hooks->KeepsOnScreen(material))
+                    child->Collect(ioCollector, inFrustum);
+            }
+        }
+    }
+    if (mCameraAttached && hooks)
+        hooks->SetFirstPerson(ioCollector, false);
+}
+
+void QVEntityView::CheckPlanetView(QVView* inView)
+{
+    if (!inView || !inView->IsPlanetView())
+        return;
+    QVGeometry* geometry = GetGeometry();
+    if (geometry && static_cast<QVObject*>(geometry->GetPlanetView()) == inView)
+        QVReportError("QVEntityView", 111, QVString("Assertion failed: the geometry is already bound to the planet view"));
+}
+
+void QVEntityView::DetachChildren(QVSceneView* inSceneView)
+{
+    ForEachChildBackward([inSceneView](QVObject& inChild) {
+        if (inChild.IsParticleGeometry())
+            return;
+        inChild.SetHorizonOccluder(nullptr);
+        inChild.OnRemovedFromSceneView(inSceneView);
+        inChild.SetParent(nullptr);
+    });
+}

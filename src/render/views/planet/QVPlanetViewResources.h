@@ -1,0 +1,36 @@
+#pragma once
+
+#include "render/QVTexture.h"
+#include "runtime/QVArray.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVSmartReference.h"
+
+// The texture names of one terrain of a planet's terrain set, in the planet view's order:
+// Texture, DistantTexture, DetailTexture, VeryDistantTexture.
+struct QVPlanetTerrainInfo
+{
+    QVEnum mTextures[4];
+};
+
+// What the planet view reads of a planet's terrain set: its terrains in order and its planet
+// texture.
+struct QVPlanetTerrainSetInfo
+{
+    QVEnum mName;
+    QVArray<QVPlanetTerrainInfo> mTerrains{1};
+    QVEnum mPlanetTexture;
+};
+
+// Where the current planet view takes its terrain set and textures from: the content
+// manager's planet terrain records and the render context's textures by name. Installed by
+// the code that owns them (QVPlanetView::SetResources); without one the terrain set is empty
+// and no texture is found.
+class QVPlanetViewResources
+{
+public:
+    virtual ~QVPlanetViewResources() = default;
+    // The set of the name (the defaults, an empty set, when there is none).
+    virtual QVPlanetTerrainSetInfo GetPlanetTerrains(QVEnum inSetName) = 0;
+    // The texture of the name, loaded when needed; null when it cannot be had.
+    virtual QVSmartReference<QVTexture> GetTexture(QVEnum inName) = 0;
+};
