@@ -4,6 +4,9 @@
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
 #include "render/QVRenderer.h"
+#include "render/collector/QVRenderCollector.h"
+#include "render/collector/QVRenderContextSequenceHost.h"
+#include "render/collector/QVRenderGroup.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -45,6 +48,7 @@ QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
     SetLimitFrameRate(false);
     QVGpuSetLogFunction(&LogGpuLine);
     mpRenderer = std::make_unique<QVRenderer>(this);
+    mpCollector = new QVRenderCollector();
 }
 
 QVRenderContext::~QVRenderContext()
@@ -56,11 +60,19 @@ QVRenderContext::~QVRenderContext()
     if (device && !QVGpuDevice::IsGLThread())
         device->AttachThread();
     mpAnnotation.Reset();
+    mpCollector = nullptr;
+    // Groups made later must not reach the host that goes here.
+    if (QVRenderGroup::GetHost() == mpSequenceHost.get())
+        QVRenderGroup::SetHost(nullptr);
+    mpSequenceHost.reset();
+    for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
+        face = nullptr;
     ClearSceneMirror();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
     mpRenderer.reset();
+    QVRenderGroup::FreePool();
 }
 
 void QVRenderContext::Init()
@@ -81,6 +93,8 @@ void QVRenderContext::Init()
     {
         mpAnnotation.Attach(mpRenderer->GetContext()->GetAnnotation());
     }
+    mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this);
+    mpCollector->SetHost(mpSequenceHost.get());
     ApplyOptions();
     ReloadScripts();
     for (int32_t i = 0; i < 5; ++i)
@@ -98,24 +112,6 @@ void QVRenderContext::OnThreadExit()
 {
     if (QVGpuDevice* device = mpRenderer->GetDevice())
         device->DetachThread();
-}
-
-void QVRenderContext::Update()
-{
-    UpdateGPUTimingSwitch();
-    if (!mpRenderer->HasDevice())
-        return;
-    MarkGPUTime(31);
-    mpRenderer->ClearFrame();
-    // Until the scene views and their passes draw, the frame shown is black.
-    QVTexture* backBuffer = mpRenderer->GetBackBuffer();
-    if (QVGpuRenderTargetView* target = backBuffer ? backBuffer->GetRenderTargetView() : nullptr)
-    {
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        mpRenderer->GetContext()->ClearRenderTargetView(target, black);
-    }
-    MarkGPUTime(46);
-    mpRenderer->Present();
 }
 
 void QVRenderContext::ApplyOptions()

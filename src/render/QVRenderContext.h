@@ -2,6 +2,7 @@
 
 #include "platform/gpu/QVGpuAnnotation.h"
 #include "render/QVTexture.h"
+#include "render/passes/QVPerFrameConstants.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
@@ -18,9 +19,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QVLight;
 class QVObject;
 class QVPlanetDef;
 class QVPlanetView;
+class QVRenderCollector;
+class QVRenderContextSequenceHost;
 class QVRenderer;
 class QVSceneView;
 class QVView;
@@ -148,6 +152,37 @@ public:
     // frame and dropped after this many frames.
     static constexpr int32_t QV_OPEN_CONNECTION_FRAMES = 600;
 
+    // --- the render frame (QVRenderContextFrame.cpp) ---
+    // Frames drawn since construction (counted at the start of every Update).
+    int32_t GetRenderFrameCount() const { return mRenderFrameCount; }
+    QVRenderCollector* GetCollector() const { return mpCollector.Get(); }
+    // The scene view being drawn; the current scene view outside the frame's scene loop.
+    QVSceneView* GetRenderingSceneView() const { return mpRenderingSceneView; }
+    // The scene views the last frame drew, in drawing order (plain pointers).
+    const QVArray<QVSceneView*>& GetFrameList() const { return mFrameList; }
+    // The blur toggles for the scene view being drawn: the toggle, and (with a scene view)
+    // its blur-in or blur-out amount of that step above 0.
+    bool IsBlur1Active() const;
+    bool IsBlur2Active() const;
+    // The frame's options "AnnotateRenderEvents", "ShaderDepthFixDistance" and
+    // "GlobalParticleRateMult".
+    bool IsAnnotatingEvents() const { return mAnnotateEvents; }
+    double GetDepthFixDistance() const { return mDepthFixDistance; }
+    float GetGlobalParticleRate() const { return mGlobalParticleRate; }
+
+    // --- skybox and textures by name (QVRenderContextSkybox.cpp) ---
+    static constexpr int32_t QV_SKYBOX_FACES = 6;
+    // The texture filed under the name for the passes; loaded from its file (the content
+    // manager's record, else the texture folder) and filed on first use. Null when it cannot
+    // be loaded.
+    QVTexture* GetTexture(QVEnum inName, bool inGenerateMips, bool inReportErrors);
+    // A new cube of six quads around the camera showing the faces of the skybox name.
+    QVSmartReference<QVView> BuildSkybox();
+    // "SetSkybox": the name (a plain name: it becomes file names) and the RGB flag.
+    void SetSkyboxName(const QVString& inName, bool inRGB);
+    const QVString& GetSkyboxName() const { return mSkyboxName; }
+    QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
+
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
     // after the passes were asked. Null does nothing.
     using ShaderRefreshHook = void (*)(QVRenderContext& ioContext);
@@ -199,4 +234,36 @@ private:
     std::unordered_set<QVEnum> mReportedUnbuiltTypes;
     // Empties the scene mirror before the renderer goes (its views hold GPU objects).
     void ClearSceneMirror();
+
+    // The render frame.
+    void ReadFrameOptions();
+    void RenderSceneView(QVSceneView& ioSceneView);
+    void DropFinishedSceneViews();
+    void BeginFrameEvent(const char16_t* inName);
+    void EndFrameEvent();
+    QVSmartReference<QVRenderCollector> mpCollector;
+    std::unique_ptr<QVRenderContextSequenceHost> mpSequenceHost;
+    int32_t mRenderFrameCount = 0;
+    // Reused from frame to frame; holds no references.
+    QVArray<QVSceneView*> mFrameList{4};
+    QVSceneView* mpRenderingSceneView = nullptr;
+    // The scene view's lights and camera as the per-frame constants read them.
+    QVArray<QVLight*> mFrameLights;
+    QVPerFrameSceneData mFrameScene;
+    float mGlobalParticleRate = 1.0f;
+    double mDepthFixDistance = 40.0;
+    bool mAnnotateEvents = false;
+    int32_t mPlanetRenderRates[3] = {10, 10, 10};
+    // The debug window's switches "Blur1", "Blur2", "WireframeOnly" and "Wireframe".
+    bool mBlur1 = true;
+    bool mBlur2 = true;
+    bool mWireframeOnly = false;
+    bool mWireframe = false;
+
+    // The skybox.
+    QVString mSkyboxName = "Tolvar_Skybox";
+    QVString mSkyboxGeneratorName = "TolvarSkybox";
+    bool mRGBSkybox = false;
+    bool mRegenerateSkybox = false;
+    QVSmartReference<QVTexture> mpSkyboxFaces[QV_SKYBOX_FACES];
 };
