@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the six faces of the default skybox into content/Data/Textures:
-Tolvar_Skybox_Top.png, _Left, _Front, _Right, _Back and _Bottom, 64 x 64 RGBA each.
+Tolvar_Skybox_Top.png, _Left, _Front, _Right, _Back and _Bottom, 256 x 256 RGBA each.
 
 The sky is a night blue that darkens towards the top and the bottom of the cube, with a few
 hundred stars placed by direction (so they line up across the cube's edges). Seeded, so every
@@ -12,9 +12,9 @@ import struct
 import sys
 import zlib
 
-SIZE = 64
+SIZE = 256
 SEED = 7
-STARS = 400
+STARS = 600
 
 # Face name -> (origin corner, s direction, t direction) of the face's texel grid on the unit
 # cube, in engine axes (x right, y forward, z up), as the skybox quads place them.
@@ -72,7 +72,7 @@ def main():
                 green = 10 + 30 * horizon
                 blue = 28 + 60 * horizon
                 # A texel shows the stars whose direction falls inside it.
-                texel = 1.5 / SIZE
+                texel = 2.0 / SIZE
                 for star, brightness in stars:
                     dot = star[0] * direction[0] + star[1] * direction[1] + star[2] * direction[2]
                     if dot > 1.0 - texel * texel:

@@ -135,6 +135,8 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
         QVMakeQuadGeometry(*quad, size, size);
         QVSmartReference<QVMaterial> material(new QVMaterial());
         material->SetSkybox(true);
+        // The skybox passes tint the face image by the first palette entry: white shows it as it is.
+        material->SetColor(0, 1.0f, 1.0f, 1.0f);
         material->AddPass(mRGBSkybox ? kSkyboxRGBPass : kSkyboxPass);
         material->SetUnlit(true);
         material->SetPassUpdate();
