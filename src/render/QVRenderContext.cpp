@@ -7,6 +7,7 @@
 #include "render/collector/QVRenderCollector.h"
 #include "render/collector/QVRenderContextSequenceHost.h"
 #include "render/collector/QVRenderGroup.h"
+#include "render/passes/QVRenderPassState.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -67,6 +68,8 @@ QVRenderContext::~QVRenderContext()
     mpSequenceHost.reset();
     for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
         face = nullptr;
+    // The textures filed for the passes go while their device still exists.
+    QVRenderPassState::Get().Reset();
     ClearSceneMirror();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
