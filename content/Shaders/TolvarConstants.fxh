@@ -73,9 +73,10 @@ cbuffer PlanetConstants : register(b2)
 float4x4 GetWorldMatrix(uint instance)
 {
 #ifdef QV_INSTANCING_COUNT
+    // The registers hold the matrix's columns (it is stored transposed).
     const uint base = 22 * instance;
-    return float4x4(InstanceRecords[base], InstanceRecords[base + 1], InstanceRecords[base + 2],
-                    InstanceRecords[base + 3]);
+    return transpose(float4x4(InstanceRecords[base], InstanceRecords[base + 1], InstanceRecords[base + 2],
+                              InstanceRecords[base + 3]));
 #else
     return World;
 #endif

@@ -177,6 +177,11 @@ void QVRenderPass::CreateConstantBuffers()
         QVGpuPtr<QVGpuBuffer>& planet = mConstantBuffers.AddDefault();
         mpRenderer->CreateConstantBuffer(sizeof(QVPlanetConstants), planet, mName);
     }
+    CreateInstancingConstantBuffers();
+}
+
+void QVRenderPass::CreateInstancingConstantBuffers()
+{
     if (mInstancing && mInstancingConstantBuffers.IsEmpty())
     {
         if (mConstantBufferCount != 3)

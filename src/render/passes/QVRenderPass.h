@@ -187,6 +187,9 @@ protected:
     bool CheckMaterial(QVGeometry* inGeometry, QVMaterial* inMaterial);
     // SetPlanetView with the render context's current planet view when it differs.
     void FollowCurrentPlanetView();
+    // With instancing and no instancing buffers yet: the three-entry set that shares the
+    // per-frame and planet buffers; reported when the pass does not have exactly 3 buffers.
+    void CreateInstancingConstantBuffers();
     // The standard depth-stencil descriptor of the pass index.
     QVGpuDepthStencilDesc MakeDepthStencilDesc() const;
     void MakeDepthStencilStates(QVGpuDepthStencilDesc inDesc);

@@ -9,14 +9,20 @@
 
 void QVRenderPassSkybox::CreateConstantBuffers()
 {
-    if (!mpRenderer || !mConstantBuffers.IsEmpty())
+    if (!mpRenderer)
         return;
+    if (!mConstantBuffers.IsEmpty())
+    {
+        CreateInstancingConstantBuffers();
+        return;
+    }
     mConstantBufferCount = 4;
     mConstantBuffers.SetCapacity(4);
     mConstantBuffers.Add(QVGpuPtr<QVGpuBuffer>(mpRenderer->GetPerFrameConstants()));
     mpRenderer->CreateConstantBuffer(sizeof(QVObjectConstants), mConstantBuffers.AddDefault(), mName);
     mpRenderer->CreateConstantBuffer(sizeof(QVPlanetConstants), mConstantBuffers.AddDefault(), mName);
     mpRenderer->CreateConstantBuffer(sizeof(QVSkyboxConstants), mConstantBuffers.AddDefault(), mName);
+    CreateInstancingConstantBuffers();
 }
 
 void QVRenderPassSkybox::RenderObject(QVGeometry* inGeometry)
