@@ -205,6 +205,8 @@ private:
 
     // GPU timing: records oldest first; the working table is written by the frame, the
     // published one read by other threads under the lock.
+    // Ends a new timestamp query as a marker of the frame's record, when the frame has one.
+    void AddGPUMarker(int32_t inSection);
     void ResolveGPUFrames();
     bool mGPUTimingOff = true;
     // The newest record belongs to the frame being drawn (begun and not yet ended).

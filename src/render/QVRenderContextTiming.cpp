@@ -28,7 +28,13 @@ void QVRenderContext::BeginFrame()
 
 void QVRenderContext::MarkGPUTime(int32_t inSection)
 {
-    if (mGPUTimingOff || !mGPUFrameOpen)
+    if (!mGPUTimingOff)
+        AddGPUMarker(inSection);
+}
+
+void QVRenderContext::AddGPUMarker(int32_t inSection)
+{
+    if (!mGPUFrameOpen)
         return;
     QVProfileQuery marker;
     marker.mSection = inSection;
@@ -48,18 +54,15 @@ void QVRenderContext::EndFrame()
     // every later one.
     if (mGPUFrameOpen)
     {
-        const bool off = mGPUTimingOff;
-        mGPUTimingOff = false;
-        MarkGPUTime(QVProfileQuery::QV_SECTION_NONE);
-        mGPUTimingOff = off;
+        AddGPUMarker(QVProfileQuery::QV_SECTION_NONE);
         mpRenderer->GetContext()->End(mGPUFrames[mGPUFrames.GetCount() - 1].mpDisjointQuery.Get());
         mGPUFrameOpen = false;
     }
-    if (!mGPUTimingOff)
-        ResolveGPUFrames();
-    else
-        // Records pending when timing went off are dropped with their queries at once.
+    // Records still pending when timing goes off are dropped with their queries at once.
+    if (mGPUTimingOff)
         mGPUFrames.Clear();
+    else
+        ResolveGPUFrames();
     {
         QVScopedLock lock(mGPUTimesLock);
         std::memcpy(mPublishedGPUTimes, mGPUTimes, sizeof(mPublishedGPUTimes));
