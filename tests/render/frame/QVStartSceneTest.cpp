@@ -192,16 +192,12 @@ TEST_F(QVStartSceneTest, TheStartSceneMatchesItsReferenceImage)
     const double share = static_cast<double>(outliers) / (kWidth * kHeight);
     if (share > kOutlierShare)
     {
-        // The actual image and the difference (eight times amplified) beside the test's output.
-        const std::filesystem::path out = std::filesystem::current_path();
+        // The actual image and the difference (eight times amplified) in the temporary folder
+        // (the test's working folder goes with the test).
+        const std::filesystem::path out = std::filesystem::temp_directory_path();
         stbi_write_png((out / "StartScene-actual.png").c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4);
-        stbi_write_png((out / "StartScene-difference.png").c_str(), kWidth, kHeight, 4, difference.data(), kWidth * 4);
-        std::filesystem::copy_file(out / "StartScene-actual.png",
-                                   std::filesystem::temp_directory_path() / "StartScene-actual.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(out / "StartScene-difference.png",
-                                   std::filesystem::temp_directory_path() / "StartScene-difference.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+        stbi_write_png((out / "StartScene-difference.png").c_str(), kWidth, kHeight, 4, difference.data(),
+                       kWidth * 4);
     }
     EXPECT_LE(share, kOutlierShare) << outliers << " pixels differ by more than " << kChannelTolerance
                                     << " (worst " << worst << "); actual and difference images in "
