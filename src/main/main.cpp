@@ -1,6 +1,7 @@
 #include "game/QVGame.h"
 #include "physics/QVPhysicsBody.h"
 #include "render/QVRenderContentOps.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
 #include "scriptapi/QVScriptAPI.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     // The content data reaches geometry, materials and model files through the render side's
     // operations; they are in place before any context starts.
     QVRenderContentOps::Install();
+    // The renderer builds its pass table from these when it creates its device.
+    QVInstallBuiltInRenderPasses();
 
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)

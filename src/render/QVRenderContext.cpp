@@ -7,6 +7,10 @@
 #include "platform/os/QVOSPath.h"
 #include "render/QVRenderer.h"
 #include "planets/QVGenerationMessages.h"
+#include "render/collector/QVRenderCollector.h"
+#include "render/collector/QVRenderContextSequenceHost.h"
+#include "render/collector/QVRenderGroup.h"
+#include "render/passes/QVRenderPassState.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -47,6 +51,7 @@ QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
     SetLimitFrameRate(false);
     QVGpuSetLogFunction(&LogGpuLine);
     mpRenderer = std::make_unique<QVRenderer>(this);
+    mpCollector = new QVRenderCollector();
 }
 
 QVRenderContext::~QVRenderContext()
@@ -58,6 +63,15 @@ QVRenderContext::~QVRenderContext()
     if (device && !QVGpuDevice::IsGLThread())
         device->AttachThread();
     mpAnnotation.Reset();
+    mpCollector = nullptr;
+    // Groups made later must not reach the host that goes here.
+    if (QVRenderGroup::GetHost() == mpSequenceHost.get())
+        QVRenderGroup::SetHost(nullptr);
+    mpSequenceHost.reset();
+    for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
+        face = nullptr;
+    // The textures filed for the passes go while their device still exists.
+    QVRenderPassState::Get().Reset();
     ClearSceneMirror();
     mConsoleLines.Clear();
     // The textures the passes find by name die with the device, not at process exit.
@@ -65,6 +79,7 @@ QVRenderContext::~QVRenderContext()
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
     mpRenderer.reset();
+    QVRenderGroup::FreePool();
 }
 
 void QVRenderContext::Init()
@@ -85,6 +100,8 @@ void QVRenderContext::Init()
     {
         mpAnnotation.Attach(mpRenderer->GetContext()->GetAnnotation());
     }
+    mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this);
+    mpCollector->SetHost(mpSequenceHost.get());
     ApplyOptions();
     ReloadScripts();
     for (int32_t i = 0; i < 5; ++i)
@@ -102,24 +119,6 @@ void QVRenderContext::OnThreadExit()
 {
     if (QVGpuDevice* device = mpRenderer->GetDevice())
         device->DetachThread();
-}
-
-void QVRenderContext::Update()
-{
-    UpdateGPUTimingSwitch();
-    if (!mpRenderer->HasDevice())
-        return;
-    MarkGPUTime(31);
-    mpRenderer->ClearFrame();
-    // Until the scene views and their passes draw, the frame shown is black.
-    QVTexture* backBuffer = mpRenderer->GetBackBuffer();
-    if (QVGpuRenderTargetView* target = backBuffer ? backBuffer->GetRenderTargetView() : nullptr)
-    {
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        mpRenderer->GetContext()->ClearRenderTargetView(target, black);
-    }
-    MarkGPUTime(46);
-    mpRenderer->Present();
 }
 
 void QVRenderContext::ApplyOptions()

@@ -2,12 +2,14 @@
 
 #include "platform/gpu/QVGpuAnnotation.h"
 #include "render/QVTexture.h"
+#include "render/passes/QVPerFrameConstants.h"
 #include "render/targets/QVRenderTargetSet.h"
-#include "render/views/QVViewRegistry.h"
 #include "render/timing/QVGPUFrameTiming.h"
+#include "render/views/QVViewRegistry.h"
 #include "runtime/QVMutex.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVContext.h"
+#include "runtime/QVMutex.h"
 #include "runtime/QVString.h"
 #include "runtime/QVVectorT.h"
 #include "runtime/QVScriptAPIRegistry.h"
@@ -18,9 +20,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QVLight;
 class QVObject;
 class QVPlanetDef;
 class QVPlanetView;
+class QVRenderCollector;
+class QVRenderContextSequenceHost;
 class QVRenderer;
 class QVSceneView;
 class QVView;
@@ -107,6 +112,19 @@ public:
     QVTexture* GetCellularNoise() const { return mpCellularNoise.Get(); }
     const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
 
+    // --- GPU frame timing (QVRenderContextTiming.cpp) ---
+    // A timestamp marker: the GPU time from here to the next marker is section inSection's
+    // (0 to 78; 79 ends the frame). Nothing while GPU timing is off or without a frame record.
+    void MarkGPUTime(int32_t inSection);
+    // Reads whether GPU timing is off for the frames that begin from now: the option
+    // "DisableGPUTiming" is true or debug information is off. The frame calls it first.
+    void UpdateGPUTimingSwitch();
+    bool IsGPUTimingOff() const { return mGPUTimingOff; }
+    // Copies the 80 published GPU times (milliseconds; entry 79 the total). Any thread.
+    void GetGPUTimes(float* outTimes);
+    // Frame records whose queries have not all answered yet.
+    int32_t GetPendingGPUFrameCount() const { return mGPUFrames.GetCount(); }
+
     // --- the scene mirror (QVRenderContextScenes.cpp) ---
     // The views by the id of the object each mirrors (plain pointers; views file themselves).
     QVViewRegistry& GetViewRegistry() { return mViewRegistry; }
@@ -134,18 +152,37 @@ public:
     // Requests to open a room connection that wait for their room view: each is tried once a
     // frame and dropped after this many frames.
     static constexpr int32_t QV_OPEN_CONNECTION_FRAMES = 600;
-    // --- GPU frame timing (QVRenderContextTiming.cpp) ---
-    // A timestamp marker: the GPU time from here to the next marker is section inSection's
-    // (0 to 78; 79 ends the frame). Nothing while GPU timing is off or without a frame record.
-    void MarkGPUTime(int32_t inSection);
-    // Reads whether GPU timing is off for the frames that begin from now: the option
-    // "DisableGPUTiming" is true or debug information is off. The frame calls it first.
-    void UpdateGPUTimingSwitch();
-    bool IsGPUTimingOff() const { return mGPUTimingOff; }
-    // Copies the 80 published GPU times (milliseconds; entry 79 the total). Any thread.
-    void GetGPUTimes(float* outTimes);
-    // Frame records whose queries have not all answered yet.
-    int32_t GetPendingGPUFrameCount() const { return mGPUFrames.GetCount(); }
+
+    // --- the render frame (QVRenderContextFrame.cpp) ---
+    // Frames drawn since construction (counted at the start of every Update).
+    int32_t GetRenderFrameCount() const { return mRenderFrameCount; }
+    QVRenderCollector* GetCollector() const { return mpCollector.Get(); }
+    // The scene view being drawn; the current scene view outside the frame's scene loop.
+    QVSceneView* GetRenderingSceneView() const { return mpRenderingSceneView; }
+    // The scene views the last frame drew, in drawing order (plain pointers).
+    const QVArray<QVSceneView*>& GetFrameList() const { return mFrameList; }
+    // The blur toggles for the scene view being drawn: the toggle, and (with a scene view)
+    // its blur-in or blur-out amount of that step above 0.
+    bool IsBlur1Active() const;
+    bool IsBlur2Active() const;
+    // The frame's options "AnnotateRenderEvents", "ShaderDepthFixDistance" and
+    // "GlobalParticleRateMult".
+    bool IsAnnotatingEvents() const { return mAnnotateEvents; }
+    double GetDepthFixDistance() const { return mDepthFixDistance; }
+    float GetGlobalParticleRate() const { return mGlobalParticleRate; }
+
+    // --- skybox and textures by name (QVRenderContextSkybox.cpp) ---
+    static constexpr int32_t QV_SKYBOX_FACES = 6;
+    // The texture filed under the name for the passes; loaded from its file (the content
+    // manager's record, else the texture folder) and filed on first use. Null when it cannot
+    // be loaded.
+    QVTexture* GetTexture(QVEnum inName, bool inGenerateMips, bool inReportErrors);
+    // A new cube of six quads around the camera showing the faces of the skybox name.
+    QVSmartReference<QVView> BuildSkybox();
+    // "SetSkybox": the name (a plain name: it becomes file names) and the RGB flag.
+    void SetSkyboxName(const QVString& inName, bool inRGB);
+    const QVString& GetSkyboxName() const { return mSkyboxName; }
+    QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
 
     // The shader-change hook until the passes' shader compiler lands: called for each refresh
     // after the passes were asked. Null does nothing.
@@ -167,6 +204,19 @@ private:
     QVSmartReference<QVTexture> mpPerlinNoise;
     QVSmartReference<QVTexture> mpCellularNoise;
 
+    // GPU timing: records oldest first; the working table is written by the frame, the
+    // published one read by other threads under the lock.
+    // Ends a new timestamp query as a marker of the frame's record, when the frame has one.
+    void AddGPUMarker(int32_t inSection);
+    void ResolveGPUFrames();
+    bool mGPUTimingOff = true;
+    // The newest record belongs to the frame being drawn (begun and not yet ended).
+    bool mGPUFrameOpen = false;
+    QVArray<QVGPUFrameTiming> mGPUFrames;
+    float mGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
+    QVMutex mGPUTimesLock;
+    float mPublishedGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
+
     // Message handlers (QVRenderContextMirror.cpp, QVRenderContextViewMessages.cpp).
     friend class QVRenderMessageHandlers;
     // Scenes, views and stored objects. The view table is declared first so that it outlives
@@ -187,16 +237,36 @@ private:
     std::unordered_set<QVEnum> mReportedUnbuiltTypes;
     // Empties the scene mirror before the renderer goes (its views hold GPU objects).
     void ClearSceneMirror();
-    // GPU timing: records oldest first; the working table is written by the frame, the
-    // published one read by other threads under the lock.
-    // Ends a new timestamp query as a marker of the frame's record, when the frame has one.
-    void AddGPUMarker(int32_t inSection);
-    void ResolveGPUFrames();
-    bool mGPUTimingOff = true;
-    // The newest record belongs to the frame being drawn (begun and not yet ended).
-    bool mGPUFrameOpen = false;
-    QVArray<QVGPUFrameTiming> mGPUFrames;
-    float mGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
-    QVMutex mGPUTimesLock;
-    float mPublishedGPUTimes[QVGPUFrameTiming::QV_TIME_COUNT] = {};
+
+    // The render frame.
+    void ReadFrameOptions();
+    void RenderSceneView(QVSceneView& ioSceneView);
+    void DropFinishedSceneViews();
+    void BeginFrameEvent(const char16_t* inName);
+    void EndFrameEvent();
+    QVSmartReference<QVRenderCollector> mpCollector;
+    std::unique_ptr<QVRenderContextSequenceHost> mpSequenceHost;
+    int32_t mRenderFrameCount = 0;
+    // Reused from frame to frame; holds no references.
+    QVArray<QVSceneView*> mFrameList{4};
+    QVSceneView* mpRenderingSceneView = nullptr;
+    // The scene view's lights and camera as the per-frame constants read them.
+    QVArray<QVLight*> mFrameLights;
+    QVPerFrameSceneData mFrameScene;
+    float mGlobalParticleRate = 1.0f;
+    double mDepthFixDistance = 40.0;
+    bool mAnnotateEvents = false;
+    int32_t mPlanetRenderRates[3] = {10, 10, 10};
+    // The debug window's switches "Blur1", "Blur2", "WireframeOnly" and "Wireframe".
+    bool mBlur1 = true;
+    bool mBlur2 = true;
+    bool mWireframeOnly = false;
+    bool mWireframe = false;
+
+    // The skybox.
+    QVString mSkyboxName = "Tolvar_Skybox";
+    QVString mSkyboxGeneratorName = "TolvarSkybox";
+    bool mRGBSkybox = false;
+    bool mRegenerateSkybox = false;
+    QVSmartReference<QVTexture> mpSkyboxFaces[QV_SKYBOX_FACES];
 };

@@ -4,6 +4,7 @@
 // that needs a scene, view or stored object that does not exist does nothing.
 
 #include "render/QVRenderContext.h"
+#include "render/views/QVView.h"
 
 #include "content/QVContentManager.h"
 #include "planets/QVPlanetDef.h"
@@ -51,9 +52,8 @@ void QVRenderMessageHandlers::AddScene(QVRenderContext& ioContext, const QVMessa
     scene->SetID(inMessage.GetArgument<QVID>(0));
     scene->CreateAmbientLight();
     ioContext.mSceneViews.Add(scene);
-    // The skybox view comes with the skybox code; until then a scene asking for one has none.
-    if (inMessage.GetArgument<bool>(1) && ioContext.mReportedUnbuiltTypes.insert(QVEnum("Scene skybox")).second)
-        QV_REPORT_ERROR("Scene skybox not built yet: scenes are drawn without one");
+    if (inMessage.GetArgument<bool>(1))
+        scene->SetSkyboxRoot(ioContext.BuildSkybox().Get());
 }
 
 void QVRenderMessageHandlers::SetCurrentScene(QVRenderContext& ioContext, const QVMessage& inMessage)

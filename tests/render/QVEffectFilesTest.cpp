@@ -65,32 +65,76 @@ TEST(QVEffectFiles, ObjectShaderCompilesInEveryVariantWithTheEngineLayout)
         EXPECT_EQ(inputs.at("POSITION0"), 0u);
         EXPECT_EQ(inputs.at("NORMAL0"), 1u);
         EXPECT_EQ(inputs.at("TEXCOORD0"), 2u);
-        ASSERT_EQ(vs.mBuffers.size(), 2u);
+        EXPECT_EQ(inputs.at("TEXCOORD1"), 3u) << "the palette entry";
     }
-    const QVShaderTranslation lit = Build(compiler, "Tolvar.fx", "PS", "ps_5_0", {"QV_SHADER_DIFFUSE_MAP"});
+    // The constant buffers as the passes fill them (per frame 13152 bytes, object 1312,
+    // instances 18560).
+    const QVShaderTranslation lit = Build(compiler, "Tolvar.fx", "PS", "ps_5_0",
+                                          {"QV_SHADER_DIFFUSE_MAP", "QV_SHADER_WRITE_DEPTH_BUFFER",
+                                           "QV_SHADER_WRITE_EMISSIVE"});
     std::map<std::string, QVShaderTranslation::Buffer> buffers;
     for (const auto& buffer : lit.mBuffers)
         buffers[buffer.mName] = buffer;
-    EXPECT_EQ(buffers.at("PerFrame").mRegister, 0u);
-    EXPECT_EQ(buffers.at("PerFrame").mSize, 112u);
-    EXPECT_EQ(buffers.at("PerObject").mRegister, 1u);
-    EXPECT_EQ(buffers.at("PerObject").mSize, 80u);
+    EXPECT_EQ(buffers.at("PerFrameConstants").mRegister, 0u);
+    EXPECT_EQ(buffers.at("PerFrameConstants").mSize, 13152u);
+    EXPECT_EQ(buffers.at("ObjectConstants").mRegister, 1u);
+    EXPECT_EQ(buffers.at("ObjectConstants").mSize, 1312u);
     ASSERT_EQ(lit.mSamplers.size(), 1u);
     EXPECT_EQ(lit.mSamplers[0].mTextureRegister, 0u);
     EXPECT_EQ(lit.mSamplers[0].mSamplerRegister, 0);
 
-    const QVShaderTranslation flat =
-        Build(compiler, "Tolvar.fx", "PS", "ps", {"QV_SHADER_NO_LIGHTING", "QV_SHADER_DIFFUSE_MAP"});
-    EXPECT_EQ(flat.mBuffers.size(), 1u) << "without light the frame buffer is not read";
-    const QVShaderTranslation untextured = Build(compiler, "Tolvar.fx", "PS", "ps_5_0");
-    EXPECT_TRUE(untextured.mSamplers.empty());
+    const QVShaderTranslation unlit = Build(compiler, "Tolvar.fx", "PS", "ps", {"QV_SHADER_UNLIT"});
+    for (const auto& buffer : unlit.mBuffers)
+        EXPECT_NE(buffer.mName, "PerFrameConstants") << "without light the frame buffer is not read";
+    EXPECT_TRUE(unlit.mSamplers.empty());
+    EXPECT_TRUE(folder.Exists("Shaders/ShaderCache/Tolvar-ps-PS-UNLIT-1.qvs"));
 
-    EXPECT_TRUE(folder.Exists("Shaders/ShaderCache/Tolvar-ps-PS-NOLIT-1-DIFF-1.qvs"));
+    const QVShaderTranslation instancedVs = Build(compiler, "Tolvar.fx", "VS", "vs_5_0", {"QV_INSTANCING_COUNT"});
+    const QVShaderTranslation instancedPs = Build(compiler, "Tolvar.fx", "PS", "ps_5_0", {"QV_INSTANCING_COUNT"});
+    for (const auto& buffer : instancedVs.mBuffers)
+    {
+        // The helper defines the count as 1 (the passes use 50): the 15 slots and one record.
+        if (buffer.mName == "InstanceConstants")
+            EXPECT_EQ(buffer.mSize, 16u * (60u + 22u));
+    }
     const QVShaderTranslation vs = Build(compiler, "Tolvar.fx", "VS", "vs_5_0");
-    for (const QVShaderTranslation* ps : {&lit, &flat, &untextured})
+    for (const QVShaderTranslation* ps : {&lit, &unlit})
     {
         std::string log;
         EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps->mGlsl, log)) << log;
+    }
+    std::string log;
+    EXPECT_TRUE(QVLinkGlsl(instancedVs.mGlsl, instancedPs.mGlsl, log)) << log;
+    EXPECT_EQ(reports.GetCount(), 0u);
+}
+
+// Every image pass of the pass table compiles in its define set and links with the shared
+// full-screen vertex shader.
+TEST(QVEffectFiles, ImagePassesCompileAndLink)
+{
+    QVShaderTestFolder folder;
+    CopyContentShaders(folder);
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    struct Case
+    {
+        const char* file;
+        std::initializer_list<const char*> defines;
+    };
+    const Case cases[] = {
+        {"TolvarImageBlurDOFBegin.fx", {}},        {"TolvarImageBlurDOFEnd.fx", {}},
+        {"TolvarImageBlur.fx", {"QV_BLUR_HORIZONTAL"}}, {"TolvarImageBlur.fx", {"QV_BLUR_VERTICAL"}},
+        {"TolvarImageBloomBegin.fx", {}},          {"TolvarImageBloomEnd.fx", {}},
+        {"TolvarImageBloom.fx", {"QV_BLUR_HORIZONTAL"}}, {"TolvarImageBloom.fx", {"QV_BLUR_VERTICAL"}},
+        {"TolvarImageFXAA.fx", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const QVShaderTranslation vs = Build(compiler, c.file, "VS_COPY", "vs_5_0");
+        const QVShaderTranslation ps = Build(compiler, c.file, "PS", "ps_5_0", c.defines);
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log;
     }
     EXPECT_EQ(reports.GetCount(), 0u);
 }

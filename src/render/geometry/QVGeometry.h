@@ -77,6 +77,12 @@ public:
     // The data box's two corners placed by the transform.
     void ExpandAABB(const QVTransform& inTransform, QVAABB& ioBox) const override;
 
+    // --- collection (QVGeometryCollect.cpp) ---
+    // Hands the geometry and its children to the collector when it is in the frustum (menu
+    // geometry, and geometry without a material, also outside it) and not wholly transparent;
+    // a transparent material makes the geometry and its children a group of their own.
+    void Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum) override;
+
     // --- scene and lights ---
     // Makes the buffers (through the render context of the calling thread), runs the
     // material's per-frame hook and notes the attach time; then the children.

@@ -1,0 +1,175 @@
+#include "render/collector/QVRenderContextSequenceHost.h"
+
+#include "render/QVRenderContext.h"
+#include "render/QVRenderer.h"
+#include "render/passes/QVPerFrameConstants.h"
+#include "render/passes/QVRenderPass.h"
+#include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassState.h"
+#include "render/targets/QVRenderTargetSet.h"
+#include "render/views/QVCamera.h"
+#include "runtime/QVScriptVar.h"
+#include "runtime/QVWString.h"
+
+namespace
+{
+QVRenderPass* GetPass(QVRenderer& inRenderer, int32_t inKind)
+{
+    QVArray<QVSmartReference<QVRefObject>>& passes = inRenderer.GetPasses();
+    if (inKind < 0 || inKind >= passes.GetCount())
+        return nullptr;
+    return dynamic_cast<QVRenderPass*>(passes[inKind].Get());
+}
+
+bool ReadBoolOption(const QVRenderContext& inContext, const char* inName, bool inDefault)
+{
+    const QVScriptVar option = inContext.GetOption(inName);
+    return option.IsBool() ? option.AsBool(inDefault) : inDefault;
+}
+} // namespace
+
+QVRenderContextSequenceHost::QVRenderContextSequenceHost(QVRenderContext& ioContext) : mrContext(ioContext)
+{
+}
+
+QVRenderer& QVRenderContextSequenceHost::GetRenderer() const
+{
+    return *mrContext.GetRenderer();
+}
+
+bool QVRenderContextSequenceHost::IsInstancing(int32_t inKind) const
+{
+    const QVRenderPass* pass = GetPass(GetRenderer(), inKind);
+    return pass && pass->IsInstancing();
+}
+
+void QVRenderContextSequenceHost::DrawBucket(int32_t inKind, QVRenderGeometries& ioBucket, QVCamera* inCamera)
+{
+    if (QVRenderPass* pass = GetPass(GetRenderer(), inKind))
+        pass->Render(&ioBucket, inCamera);
+}
+
+void QVRenderContextSequenceHost::Copy(int32_t inKind, int32_t inSource, int32_t inDestination)
+{
+    QVRenderPass* pass = GetPass(GetRenderer(), inKind);
+    QVRenderPassCopy* copy = pass ? pass->AsRenderPassCopy() : nullptr;
+    if (!copy)
+        return;
+    QVTexture* destination = inDestination == QV_BACK_BUFFER ? GetRenderer().GetBackBuffer()
+                                                             : QVRenderPassState::GetCurrentTarget(inDestination);
+    copy->Copy(QVRenderPassState::GetCurrentTarget(inSource), destination);
+}
+
+void QVRenderContextSequenceHost::Combine(int32_t inKind, int32_t inSourceA, int32_t inSourceB, int32_t inDestination)
+{
+    QVRenderPass* pass = GetPass(GetRenderer(), inKind);
+    QVRenderPassCopy* copy = pass ? pass->AsRenderPassCopy() : nullptr;
+    if (!copy)
+        return;
+    QVTexture* destination = inDestination == QV_BACK_BUFFER ? GetRenderer().GetBackBuffer()
+                                                             : QVRenderPassState::GetCurrentTarget(inDestination);
+    copy->Copy(QVRenderPassState::GetCurrentTarget(inSourceA), QVRenderPassState::GetCurrentTarget(inSourceB),
+               destination);
+}
+
+void QVRenderContextSequenceHost::ClearTarget12()
+{
+    GetRenderer().ClearTarget12();
+}
+
+void QVRenderContextSequenceHost::ClearDepth()
+{
+    QVGpuContext* context = GetRenderer().GetContext();
+    const QVTexture* depth = QVRenderPassState::GetCurrentTarget(QVRenderTargetSet::QV_TARGET_DEPTH);
+    if (context && depth && depth->GetDepthStencilView())
+        context->ClearDepthStencilView(depth->GetDepthStencilView(), QV_CLEAR_DEPTH, 1.0f, 0);
+}
+
+void QVRenderContextSequenceHost::ChangePortalDepth(int32_t inStep)
+{
+    QVRenderPassState& state = QVRenderPassState::Get();
+    state.SetPortalDepth(state.GetPortalDepth() + inStep);
+}
+
+void QVRenderContextSequenceHost::SetBlurStep(int32_t inStep)
+{
+    if (inStep == mBlurStep)
+        return;
+    mBlurStep = inStep;
+    QVSetPerFrameBlurStep(inStep);
+    // The blur passes draw at another size: the next target binding sets its viewport and the
+    // per-frame constants again.
+    QVRenderer::SetForceViewport(true);
+}
+
+void QVRenderContextSequenceHost::SetCameraPlanetView(QVPlanetView* inPlanetView)
+{
+    QVRenderPassState::Get().SetCurrentPlanetView(inPlanetView);
+}
+
+void QVRenderContextSequenceHost::SetPassState(const QVDataFog& inFog)
+{
+    QVRenderPassState::Get().SetCurrentFog(inFog);
+}
+
+bool QVRenderContextSequenceHost::IsAnnotating() const
+{
+    return mrContext.GetAnnotation() && mrContext.IsAnnotatingEvents();
+}
+
+void QVRenderContextSequenceHost::BeginEvent(const char* inName)
+{
+    if (QVGpuAnnotation* annotation = mrContext.GetAnnotation())
+        annotation->BeginEvent(QVWString(inName).c_str());
+}
+
+void QVRenderContextSequenceHost::EndEvent()
+{
+    if (QVGpuAnnotation* annotation = mrContext.GetAnnotation())
+        annotation->EndEvent();
+}
+
+void QVRenderContextSequenceHost::MarkGPUTime(int32_t inSection)
+{
+    mrContext.MarkGPUTime(inSection);
+}
+
+bool QVRenderContextSequenceHost::IsBlurAllowed() const
+{
+    return ReadBoolOption(mrContext, "AllowBlur", true);
+}
+
+bool QVRenderContextSequenceHost::IsBloomAllowed() const
+{
+    return ReadBoolOption(mrContext, "AllowBloom", true);
+}
+
+bool QVRenderContextSequenceHost::IsBlur1Active() const
+{
+    return mrContext.IsBlur1Active();
+}
+
+bool QVRenderContextSequenceHost::IsBlur2Active() const
+{
+    return mrContext.IsBlur2Active();
+}
+
+bool QVRenderContextSequenceHost::IsFXAA() const
+{
+    return mrContext.IsFXAA();
+}
+
+bool QVRenderContextSequenceHost::IsWireframe() const
+{
+    return GetRenderer().GetWireframe();
+}
+
+bool QVRenderContextSequenceHost::IsWireframeOnly() const
+{
+    return GetRenderer().GetWireframeOnly();
+}
+
+double QVRenderContextSequenceHost::GetDepthFixDistance() const
+{
+    return mrContext.GetDepthFixDistance();
+}

@@ -1,0 +1,32 @@
+// QVRenderGroup: the fog a group takes from the volume its first object stands in.
+
+#include "render/collector/QVRenderGroup.h"
+
+#include "content/QVContentManager.h"
+#include "entities/QVObject.h"
+#include "planets/QVPlanetDef.h"
+#include "render/lights/QVLight.h"
+#include "render/views/entity/QVRoomView.h"
+#include "render/views/planet/QVPlanetView.h"
+
+void QVRenderGroup::TakeFogFrom(QVObject& inObject)
+{
+    QVView* view = inObject.FindParentView();
+    if (QVRoomView* room = view ? view->AsRoomView() : nullptr)
+    {
+        mFog = room->GetFog();
+        return;
+    }
+    if (QVPlanetView* planet = view ? view->AsPlanetView() : nullptr)
+    {
+        mpPlanetView = planet;
+        QVPlanetDef* definition = planet->GetPlanetDef();
+        mFog = QVContentManager::Get().GetFog(definition ? definition->GetFog() : QVEnum());
+        return;
+    }
+    mFog.mRed = 1.0f;
+    mFog.mGreen = 1.0f;
+    mFog.mBlue = 1.0f;
+    mFog.mSlope = 1.0f;
+    mFog.mDensity = 0.0f;
+}

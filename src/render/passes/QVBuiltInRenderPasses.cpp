@@ -1,0 +1,143 @@
+#include "render/passes/QVBuiltInRenderPasses.h"
+
+#include "render/QVRenderer.h"
+#include "render/passes/QVRenderPass.h"
+#include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassSkybox.h"
+
+#include <initializer_list>
+
+namespace
+{
+enum class PassClass
+{
+    None,
+    Plain,
+    Skybox,
+    Copy,
+};
+
+// One row of the table.
+struct PassRow
+{
+    const char* mName;
+    PassClass mClass;
+    const char* mEffect;
+    const char* mVertexEntry;
+    std::initializer_list<const char*> mDefines;
+    bool mAlphaBlend = false;
+    bool mInstancing = false;
+    // The image passes: no logarithmic depth, no vertex lighting.
+    bool mImage = false;
+};
+
+constexpr const char* kDepth = "QV_SHADER_WRITE_DEPTH_BUFFER";
+constexpr const char* kEmissive = "QV_SHADER_WRITE_EMISSIVE";
+constexpr const char* kUnlit = "QV_SHADER_UNLIT";
+constexpr const char* kDiffuse = "QV_SHADER_DIFFUSE_MAP";
+constexpr const char* kNormal = "QV_SHADER_NORMAL_MAP";
+
+const PassRow& GetRow(int32_t inIndex)
+{
+    static const PassRow rows[QVRenderer::QV_PASS_COUNT] = {
+        {"Portal Outside", PassClass::None, "Tolvar.fx", "VS", {kDepth}, true},
+        {"Portal Clear Depth", PassClass::None, "Tolvar.fx", "VS", {"QV_SHADER_NO_LIGHTING", "QV_SHADER_CLEAR_DEPTH"}},
+        {"Depth Only", PassClass::Plain, "Tolvar.fx", "VS", {}, true},
+        {"Portal Room", PassClass::None, "Tolvar.fx", "VS", {kDepth}, true},
+        {"Portal Undo Stencil", PassClass::None, "Tolvar.fx", "VS", {}, true},
+        {"Atmosphere Filter", PassClass::None, "TolvarAtmosphereFilter.fx", "ATMOSPHERE_VS", {}, true},
+        {"Skybox", PassClass::Skybox, "TolvarSkybox.fx", "VS", {kEmissive}},
+        {"Skybox RGB", PassClass::Skybox, "TolvarSkyboxRGB.fx", "VS", {kEmissive}},
+        {"Depth Only", PassClass::Plain, "Tolvar.fx", "VS", {"QV_SHADER_DISABLE_PIXEL_OUT_COLOR1", "QV_SHADER_NO_LIGHTING"}},
+        {"Portal Turned Off", PassClass::Plain, "Tolvar.fx", "VS", {}},
+        {"Portal Surface", PassClass::Plain, "Tolvar.fx", "VS", {"QV_SHADER_PORTAL_SURFACE"}, true},
+        {"Unlit", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit, kDepth}},
+        {"Unlit Diffuse Map", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit, kDiffuse, kDepth}},
+        {"Color", PassClass::Plain, "Tolvar.fx", "VS", {kDepth, kEmissive}, false, true},
+        {"Diffuse", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kDepth}},
+        {"Normal", PassClass::Plain, "Tolvar.fx", "VS", {kNormal, kDepth}},
+        {"Diffuse Normal", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kNormal, kDepth}},
+        {"Terrain", PassClass::None, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
+        {"Eye", PassClass::None, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
+        {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
+        {"Atmosphere Scatter", PassClass::None, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true},
+        {"Atmosphere Scatter", PassClass::None, "TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {kEmissive}, true},
+        {"Star", PassClass::None, "TolvarStar.fx", "ATMOSPHERE_VS", {}, true},
+        {"Unlit Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
+        {"Unlit Diffuse Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit, kDiffuse}, true},
+        {"Color", PassClass::Plain, "Tolvar.fx", "VS", {kEmissive}, true, true},
+        {"Glow", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}},
+        {"Glow Additive", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}, true},
+        {"Glow Diffuse", PassClass::None, "TolvarGlow.fx", "VS", {kDiffuse, kEmissive}},
+        {"Particles", PassClass::None, "TolvarParticles.fx", "PARTICLE_VS", {kEmissive}, true},
+        {"Beam", PassClass::None, "TolvarBeam.fx", "BEAM_VS", {kEmissive}, true},
+        {"Animated Circle", PassClass::None, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
+        {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
+        {"Debug Geometry Wireframe", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
+        {"World", PassClass::None, "TolvarMenuWorld.fx", "VS_WORLDMENU", {kEmissive}},
+        {"Menu HUD", PassClass::None, "TolvarMenuHUD.fx", "VS", {kDiffuse, kEmissive}, true},
+        {"Menu", PassClass::None, "TolvarMenu.fx", "VS_MENU", {}},
+        {"Image Copy", PassClass::Copy, "TolvarCopy.fx", "VS_COPY", {}, false, false, true},
+        {"Image Blur DOF Copy Begin", PassClass::Copy, "TolvarImageBlurDOFBegin.fx", "VS_COPY", {}, false, false, true},
+        {"Image Blur DOF Copy End", PassClass::Copy, "TolvarImageBlurDOFEnd.fx", "VS_COPY", {}, false, false, true},
+        {"Image Blur Horizontal", PassClass::Copy, "TolvarImageBlur.fx", "VS_COPY", {"QV_BLUR_HORIZONTAL"}, false, false, true},
+        {"Image Blur Vertical", PassClass::Copy, "TolvarImageBlur.fx", "VS_COPY", {"QV_BLUR_VERTICAL"}, false, false, true},
+        {"Image Bloom Begin", PassClass::Copy, "TolvarImageBloomBegin.fx", "VS_COPY", {}, false, false, true},
+        {"Image Bloom End", PassClass::Copy, "TolvarImageBloomEnd.fx", "VS_COPY", {}, false, false, true},
+        {"Image Bloom Horizontal", PassClass::Copy, "TolvarImageBloom.fx", "VS_COPY", {"QV_BLUR_HORIZONTAL"}, false, false, true},
+        {"Image Bloom Vertical", PassClass::Copy, "TolvarImageBloom.fx", "VS_COPY", {"QV_BLUR_VERTICAL"}, false, false, true},
+        {"Image FXAA", PassClass::Copy, "TolvarImageFXAA.fx", "VS_COPY", {}, false, false, true},
+    };
+    static const PassRow error{"error pass", PassClass::Plain, "Tolvar.fx", "VS", {}};
+    return inIndex >= 0 && inIndex < QVRenderer::QV_PASS_COUNT ? rows[inIndex] : error;
+}
+
+QVSmartReference<QVRefObject> MakePassForRenderer(int32_t inIndex, QVRenderer& ioRenderer)
+{
+    QVSmartReference<QVRenderPass> pass = QVCreateBuiltInRenderPass(inIndex);
+    if (!pass)
+        return QVSmartReference<QVRefObject>();
+    pass->SetRenderer(&ioRenderer);
+    pass->Create();
+    return QVSmartReference<QVRefObject>(pass.Get());
+}
+} // namespace
+
+QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
+{
+    const PassRow& row = GetRow(inIndex);
+    QVSmartReference<QVRenderPass> pass;
+    switch (row.mClass)
+    {
+    case PassClass::None:
+        return pass;
+    case PassClass::Plain:
+        pass = new QVRenderPass();
+        break;
+    case PassClass::Skybox:
+        pass = new QVRenderPassSkybox();
+        break;
+    case PassClass::Copy:
+        pass = new QVRenderPassCopy();
+        break;
+    }
+    pass->SetName(row.mName);
+    pass->SetShaderFiles(row.mEffect, row.mEffect);
+    pass->SetShaderEntries(row.mVertexEntry, "PS");
+    for (const char* define : row.mDefines)
+        pass->AddShaderDefine(define);
+    pass->SetAlphaBlend(row.mAlphaBlend);
+    pass->SetInstancing(row.mInstancing);
+    if (row.mImage)
+    {
+        pass->SetLogarithmicDepth(false);
+        pass->SetVertexLightingSupported(false);
+    }
+    pass->SetPassIndex(inIndex);
+    return pass;
+}
+
+void QVInstallBuiltInRenderPasses()
+{
+    QVRenderer::SetPassFactory(&MakePassForRenderer);
+}
