@@ -95,7 +95,9 @@ TEST(QVEffectFiles, ObjectShaderCompilesInEveryVariantWithTheEngineLayout)
     {
         // The helper defines the count as 1 (the passes use 50): the 15 slots and one record.
         if (buffer.mName == "InstanceConstants")
+        {
             EXPECT_EQ(buffer.mSize, 16u * (60u + 22u));
+        }
     }
     const QVShaderTranslation vs = Build(compiler, "Tolvar.fx", "VS", "vs_5_0");
     for (const QVShaderTranslation* ps : {&lit, &unlit})
