@@ -133,53 +133,6 @@ void QVEntity::OnEngineInit()
         mScript.SetTableValue("EngineCurrentPlanet", nullptr);
 }
 
-void QVEntity::ApplyScriptTransform()
-{
-    QVTransform transform;
-    const QVScriptVar rotation = mScript.GetTableValue("Rotation");
-    if (rotation.IsUserData())
-        transform.SetYawPitchRoll(rotation.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
-    else if (rotation.IsNumber())
-        transform.SetYawPitchRoll(static_cast<float>(rotation.AsDouble(0.0)), 0.0f, 0.0f);
-    const QVScriptVar position = mScript.GetTableValue("Position");
-    if (position.IsUserData())
-    {
-        const QVVector p = position.AsVector(QVVector(0.0f, 0.0f, 0.0f), false);
-        transform.mTranslation.Set(p.x, p.y, p.z);
-    }
-    SetLocalTransform(transform);
-}
-
-void QVEntity::ApplyScriptScale()
-{
-    const QVScriptVar scale = mScript.GetTableValue("Scale");
-    if (scale.IsNumber())
-        mLocalTransform.SetScale(static_cast<float>(scale.AsDouble(1.0)));
-}
-
-void QVEntity::PlaceInParent(QVObject* inParent, QVObject* inRelativeTo)
-{
-    QVTransform transform = mLocalTransform;
-    if (inRelativeTo && inParent)
-    {
-        // The sibling's transform in the parent's frame, then this transform placed in it.
-        const QVTransform sibling = inParent->GetOrientation().GetRelativePrecise(inRelativeTo->GetOrientation());
-        transform = sibling.ComposePrecise(transform);
-    }
-    const QVScriptVar extra = mScript.GetTableValue("ExtraRotation");
-    if (extra.IsUserData())
-    {
-        QVTransform rotation;
-        rotation.SetYawPitchRoll(extra.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
-        QVTransform rotated = transform;
-        rotated.mTranslation.Set(0.0, 0.0, 0.0);
-        rotated.mScale = 1.0f;
-        const QVTransform product = rotated.Concat(rotation);
-        transform.SetRotation(product.mRotation);
-    }
-    SetLocalTransform(transform);
-}
-
 void QVEntity::SetParent(QVObject* inParent)
 {
     QVObject* oldParent = GetParent();

@@ -106,6 +106,12 @@ public:
     // --- render side ---
     void Detach3D();
     void SetObject3D(QVObject* inObject);
+    // The script's "GeometryScale" on the object: a number is its uniform scale, a vector its
+    // geometry scale.
+    void ApplyGeometryScale(QVObject* ioObject);
+    // The palette the script's "Palette" names, applied to the object when the content manager
+    // has it.
+    void ApplyScriptPalette(QVObject* ioObject);
     // With finite world translation: the worldspace (when re-registering), render parent,
     // transform message and high process; otherwise the entity is logged and marked for
     // destruction and nothing is sent.
@@ -219,4 +225,6 @@ private:
     void CreateModuleChildren();
     void ForgetModules();
     void PostRender(QVMessage* inMessage) const;
+    // A clone of the content manager's model; null when it cannot be loaded.
+    static QVSmartReference<QVObject> LoadModel(const QVString& inPath);
 };

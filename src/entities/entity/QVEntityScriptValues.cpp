@@ -1,0 +1,27 @@
+#include "entities/entity/QVEntityScriptValues.h"
+
+#include "entities/QVObject.h"
+#include "runtime/QVScriptVar.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform)
+{
+    if (!inValue.IsUserData())
+        return false;
+    // The nothrow cast answers an empty optional for a userdata of any other class.
+    const boost::optional<QVTransform*> transform = luabind::object_cast_nothrow<QVTransform*>(inValue.CopyLuaObject());
+    if (!transform || !*transform)
+        return false;
+    outTransform = **transform;
+    return true;
+}
+
+QVObject* QVScriptGetObject(const QVScriptVar& inValue)
+{
+    if (!inValue.IsUserData())
+        return nullptr;
+    const boost::optional<QVObject*> object = luabind::object_cast_nothrow<QVObject*>(inValue.CopyLuaObject());
+    return object ? *object : nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "runtime/QVTransform.h"
+
+class QVObject;
+class QVScriptVar;
+
+// Reads of script values whose classes the script bindings register (transforms and scene
+// nodes). A value of another kind, or a class the script state has not registered, reads as
+// absent; nothing is reported. Gameplay thread only.
+
+// The transform a bound QVTransform holds, copied into outTransform; false when the value is
+// not one.
+bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform);
+// The node a bound QVObject (or a class derived from it) refers to; null when the value is not
+// one.
+QVObject* QVScriptGetObject(const QVScriptVar& inValue);
