@@ -116,6 +116,7 @@ void QVEntity::InitFromScript()
 
     EnterPhysicsWorld();
     CreateComponents();
+    RequestInterior(false);
     mInitialised = true;
 }
 
@@ -318,7 +319,29 @@ void QVEntity::UpdateScript()
 void QVEntity::OnScriptsReloaded()
 {
     mUpdateFunction = mScript.GetTableValue("Update");
+    const QVScriptVar palette = mScript.GetTableValue("Palette");
+    if (palette.IsString())
+    {
+        ApplyScriptPalette(mpObject3D.Get());
+        ApplyPalette(palette.AsEnum(""));
+    }
+    if (mHasInterior && QVEntityHost::Get().GetGameOption("ScriptRefreshesInterior", false))
+        RefreshInterior();
     QVObject::OnScriptsReloaded();
+}
+
+void QVEntity::RefreshInterior()
+{
+    RequestInterior(true);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        QVEntity* child = GetChild(i)->AsEntity();
+        if (child && child->IsInteriorEntity())
+        {
+            child->LeavePhysicsWorld();
+            child->EnterPhysicsWorld();
+        }
+    }
 }
 
 QVMessage* QVEntity::MakeEntityMessage(QVEnum inType) const

@@ -22,6 +22,18 @@ QV_ENUM(MESSAGE_DETACH_ENTITY_OBJECT_ID);
 QV_ENUM(MESSAGE_ATTACH_ENTITY);
 QV_ENUM(MESSAGE_DETACH_ENTITY);
 QV_ENUM(MESSAGE_SET_ENTITY_TRANSFORM);
+QV_ENUM(QV_MESSAGE_SET_PARTICLE_SYSTEM);
+QV_ENUM(QV_MESSAGE_SET_PARTICLE_BEAMLENGTH);
+QV_ENUM(QV_MSG_SET_LIGHT);
+QV_ENUM(QV_MSG_SET_LIGHT_CROSSWORLDSPACE);
+QV_ENUM(QV_MSG_SET_PART_ALPHA);
+QV_ENUM(QV_MSG_SET_ALPHA);
+QV_ENUM(QV_APPLY_PALETTE);
+QV_ENUM(QV_APPLY_PALETTE_NAME);
+QV_ENUM(QV_MSG_EYE_CLASS);
+QV_ENUM(QV_MSG_EYE_LOOKAT_DILATION);
+QV_ENUM(QVMSG_SET_OBJECT_TRANSLATE);
+QV_ENUM(QVMSG_SET_OBJECT_ROTATE);
 
 QV_ENUM(QV_PHYSICS_DISABLED);
 QV_ENUM(QV_DO_NOT_SAVE);
@@ -84,14 +96,35 @@ public:
     // Physics set-up lives with the physics bodies; these hooks do nothing until then.
     virtual void EnterPhysicsWorld() {}
     virtual void LeavePhysicsWorld() {}
+    // The physics object is in a physics world (its bounds then stand for the entity's).
+    virtual bool IsPhysicsObjectInWorld() const { return false; }
     // Whether the physics world of the planet takes the entity (inside 0.9 of its box) / must
     // let it go (outside its box). Without a world: never taken, always let go.
     virtual bool PhysicsWorldAccepts() const { return false; }
     virtual bool PhysicsWorldRejects() const { return true; }
     virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
     virtual void CreateInterior() {}
+    // Asks for the interior the script names (forced: again, even when it exists). The interior
+    // code gives it its body; a plain entity has none to ask for.
+    virtual void RequestInterior(bool /*inForce*/) {}
     virtual void ReleaseInterior() {}
     virtual void Attach3D();
+    // Particle systems and beams of the render-side view (high process and in a scene only).
+    // The value is clamped to [0, 1]; not-a-number becomes 0.
+    virtual void SetParticleSystem(QVEnum inInstance, QVEnum inSystem, float inValue, const QVTransform& inTransform);
+    // The direction becomes the yaw and pitch of the instance's transform.
+    virtual void SetParticleSystemDirected(QVEnum inInstance, QVEnum inSystem, float inValue, const QVVector& inPosition,
+                                           const QVVector& inDirection);
+    virtual void SetBeamLength(QVEnum inInstance, float inLength);
+    virtual void AttachParticles(const QVString& inInstance, const QVString& inSystem, float inValue,
+                                 const QVVector& inPosition, const QVVector& inDirection);
+    // A physics effect object named inName, placed at the position and started with the effect
+    // record, attached under this entity. The float and the second vector are not used.
+    virtual void PlayPhysicsEffect(const QVString& inName, const QVString& inEffect, float inUnused,
+                                   const QVVector& inPosition, const QVVector& inUnusedVector, QVEntity* inSource);
+    // The box of the physics object while it is in a physics world, else the box around the 3D
+    // object's sphere, in entity-local coordinates.
+    virtual void GetLocalBounds(QVVector& outMin, QVVector& outMax);
     virtual QVEnum GetAddMessageType() const { return QV_MSG_ADD_ENTITY; }
     virtual void OnAddedToScene(QVEntityScene& ioScene);
     virtual void OnRemovedFromScene(QVEntityScene& ioScene);
@@ -102,6 +135,9 @@ public:
     // Moves the local transform into the parent's frame (relative to a sibling when given) and
     // applies the script's "ExtraRotation".
     void PlaceInParent(QVObject* inParent, QVObject* inRelativeTo);
+    // After a script reload with "ScriptRefreshesInterior": the interior again, and each
+    // interior child leaves and re-enters its physics world.
+    void RefreshInterior();
 
     // --- render side ---
     void Detach3D();
@@ -117,6 +153,24 @@ public:
     // destruction and nothing is sent.
     void ValidateTransform(bool inReRegister);
     void UpdateRenderParent();
+    // The "LightAddon" table again: a light message for an attached object, the target node
+    // replaced for an owned one.
+    void UpdateLightAddon();
+    // Messages to the view; lights, alpha and particles need high process and a scene, eyes
+    // and parts a scene, palettes an attached object.
+    void SetLight(const char* inName, const QVString& inType, const QVVector& inColor, double inRadius, double inRange);
+    void SetLightCrossWorldspace(const char* inName);
+    void SetPartAlpha(const QVString& inPart, float inAlpha);
+    void SetAlpha(float inAlpha);
+    void ApplyPalette(QVEnum inName);
+    void ApplyPalette(const QVScriptVar& inTable);
+    void SetEyeClass(const char* inClass, int32_t inValue);
+    void SetEyeLookAtAndDilation(const QVVector& inPoint, float inDilation);
+    void SetPartTranslate(const QVString& inPart, const QVVector& inTranslation);
+    void SetPartRotate(const QVString& inPart, const QVVector& inRotation);
+    // The named node's world transform in the 3D object's frame; the identity, with a report,
+    // without a 3D object or such a node.
+    QVTransform GetLocalObjectOrientation(const QVString& inPart);
 
     // --- lifecycle and activation ---
     void UpdateLifecycleStage(bool inRecursive);
@@ -225,6 +279,8 @@ private:
     void CreateModuleChildren();
     void ForgetModules();
     void PostRender(QVMessage* inMessage) const;
+    // High process and in a scene: the condition of the effect messages.
+    bool CanSendEffects() const;
     // A clone of the content manager's model; null when it cannot be loaded.
     static QVSmartReference<QVObject> LoadModel(const QVString& inPath);
 };

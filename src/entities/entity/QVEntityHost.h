@@ -1,6 +1,11 @@
 #pragma once
 
+#include "entities/QVObject.h"
+#include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
+#include "runtime/QVSmartReference.h"
+#include "runtime/QVVectorT.h"
+
 
 class QVEntity;
 class QVMessage;
@@ -28,12 +33,21 @@ public:
     // A new game is starting (raised by the script, lowered after the next gameplay update).
     virtual bool IsStartingGame() const { return false; }
     virtual bool IsShuttingDown() const { return false; }
+    // A boolean gameplay option ("ScriptRefreshesInterior"), or the default.
+    virtual bool GetGameOption(const char* /*inName*/, bool inDefault) const { return inDefault; }
     // Hands the message to the render context (its inbox, under its lock); a message nobody
     // can take goes back to the pool.
     virtual void PostRenderMessage(QVMessage* inMessage);
     // script.Engine = the entity, through the script binding of the entity class; the default
     // host has no binding and stores nothing.
     virtual void PublishEngine(const QVScriptVar& /*ioScript*/, QVEntity* /*inEntity*/) {}
+    // A physics effect object named inName at the position, started with the physics-effect
+    // record inEffect and the source entity; null until the physics side installs its host.
+    virtual QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum /*inName*/, QVEnum /*inEffect*/,
+                                                           const QVVector& /*inPosition*/, QVEntity* /*inSource*/)
+    {
+        return nullptr;
+    }
 
     // The installed host, or the default one.
     static QVEntityHost& Get();

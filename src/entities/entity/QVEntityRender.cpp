@@ -223,9 +223,12 @@ void QVEntity::UpdateTransformsAndBounds()
 
 void QVEntity::UpdateBounds()
 {
-    // The 3D object's sphere carried into this entity's frame.
+    // The physics body's sphere while it is in a world, else the 3D object's sphere carried
+    // into this entity's frame.
     mBounds.SetEmpty();
-    if (!mObject3DBounds.IsEmpty())
+    if (mpPhysicsObject && IsPhysicsObjectInWorld())
+        mBounds = mpPhysicsObject->GetBounds();
+    else if (!mObject3DBounds.IsEmpty())
     {
         const QVPreciseVector centre = mWorldTransform.TransformPrecise(mObject3DBounds.mCenter);
         mBounds = QVBoundingSphere(centre, mObject3DBounds.mRadius * mWorldTransform.GetScale());
