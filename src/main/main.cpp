@@ -1,4 +1,5 @@
 #include "game/QVGame.h"
+#include "game/QVGameObjectCodec.h"
 #include "render/QVRenderContentOps.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // The content data reaches geometry, materials and model files through the render side's
     // operations; they are in place before any context starts.
     QVRenderContentOps::Install();
+    // Saved entities are made by their save tags through the game's codec.
+    QVGameObjectCodec::Install();
 
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)

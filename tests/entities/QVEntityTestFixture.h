@@ -15,11 +15,13 @@
 #include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"
+#include "scriptapi/QVScriptAPI.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
 #include <cmath>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,13 @@ public:
     }
     float GetFrameTime() const override { return 0.25f; }
     void PostRenderMessage(QVMessage* inMessage) override { messages.push_back(inMessage); }
+    QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
+    int32_t GetSaveGameVersion() const override { return saveVersion; }
+    int32_t DrawRandom() override { return draw; }
+    void RecordCreationSeed(QVID inParentID, uint32_t inSeed, QVID inID) override
+    {
+        seeds.push_back({inParentID.GetValue(), inSeed, inID.GetValue()});
+    }
 
     std::vector<std::string> Types() const
     {
@@ -60,6 +69,10 @@ public:
         messages.clear();
     }
 
+    QVScript* script = nullptr;
+    int32_t saveVersion = INT32_MAX;
+    int32_t draw = 0;
+    std::vector<std::array<uint32_t, 3>> seeds;
     std::map<uint32_t, QVEntity*> registered;
     std::vector<QVMessage*> messages;
 };
@@ -118,13 +131,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mScript.Open());
-        luabind::module(mScript.GetState())[(luabind::class_<QVVector>("QVVector")
-                                                .def(luabind::constructor<float, float, float>())
-                                                .def_readwrite("x", &QVVector::x)
-                                                .def_readwrite("y", &QVVector::y)
-                                                .def_readwrite("z", &QVVector::z),
-                                            luabind::class_<QVTransform>("QVTransform").def(luabind::constructor<>()),
-                                            luabind::class_<QVObject>("QVObject"))];
+        QVRegisterCommonScriptAPI(mScript);
+        luabind::module(mScript.GetState())[(luabind::class_<QVTransform>("QVTransform").def(luabind::constructor<>()),
+                                             luabind::class_<QVObject>("QVObject"))];
+        mHost.script = &mScript;
         QVEntityHost::Install(&mHost);
     }
     void TearDown() override

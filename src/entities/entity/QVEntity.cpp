@@ -1,11 +1,13 @@
 #include "entities/entity/QVEntity.h"
 
+#include "entities/QVEncodeContext.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVMessage.h"
+#include "rules/values/QVSLTable.h"
 
 #include <cmath>
 
@@ -251,6 +253,13 @@ void QVEntity::CreateComponents()
             if (inValue.IsString())
                 AddComponent(inValue.AsEnum(""));
         });
+    }
+    if (mComponentData)
+    {
+        // The state decoded with the entity, handed to each component that can read it.
+        const QVEncodeContext context;
+        for (const QVEnum& name : mComponents)
+            mpScene->DecodeComponent(name, *this, *mComponentData, context);
     }
 }
 

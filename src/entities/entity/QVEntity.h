@@ -7,9 +7,11 @@
 #include "entities/creation/QVCreationInfo.h"
 #include "runtime/QVID.h"
 #include "runtime/QVScriptVar.h"
+#include "runtime/QVStream.h"
 
 class QVEntityScene;
 class QVMessage;
+class QVSLTable;
 
 // Messages an entity sends to the render context. The first two arguments of each are the
 // scene's identifier and the entity's.
@@ -35,8 +37,10 @@ QV_ENUM(QV_MSG_EYE_LOOKAT_DILATION);
 QV_ENUM(QVMSG_SET_OBJECT_TRANSLATE);
 QV_ENUM(QVMSG_SET_OBJECT_ROTATE);
 
+// The save tag of entities.
+inline const QVEnum QV_SAVE_TAG_ENTITY{"ENTITY"};
+
 QV_ENUM(QV_PHYSICS_DISABLED);
-QV_ENUM(QV_DO_NOT_SAVE);
 
 // The script-driven scene object of the gameplay context: a scene-graph node paired with the
 // instance table of a Lua class. It carries a process-wide identifier, named components, an
@@ -68,6 +72,26 @@ public:
     bool IsEntity() const override { return true; }
     QVWorldspaceEntity* GetPlanet() override { return mpPlanet; }
     void SetParent(QVObject* inParent) override;
+
+    // --- persistence ---
+    // Saved unless the class answers QV_DO_NOT_SAVE.
+    bool IsSaved() const override { return GetSaveTag() != QV_DO_NOT_SAVE; }
+    QVEnum GetSaveTag() const override;
+    // The script's own keys (its "Encode"), "ScriptClass", "ID", "Seed",
+    // "DefaultChildrenCreated", the creation keys, "ChildModules", "StoredChildren" (when
+    // there are any), "LODLevel", "PersistenceProfile", "Components", then the node's keys.
+    void Encode(QVSLTable& ioTable, const QVEncodeContext& inContext) override;
+    // Makes the script instance of "ScriptClass", lets it read its keys, restores the engine's
+    // own, sets the entity up and raises its stage to the saved one.
+    void Decode(const QVSLTable& inTable) override;
+    // The text block: the script's lines between "BEGIN SCRIPT" and "END SCRIPT", the
+    // identifier, the module list and the stage.
+    void Save(QVStream& ioStream) override;
+    // Reads the text block (what it holds depends on the stream's data version), then the node
+    // block, sets the entity up and raises its stage.
+    void Load(QVStream& ioStream) override;
+    // The script's "LoadFinalize", once the whole load is done.
+    virtual void LoadFinalize();
 
     // --- set-up ---
     // The script instance and creation data, before InitFromScript.
@@ -207,6 +231,7 @@ public:
     int32_t GetLifecycleStage() const { return mLifecycleStage; }
     bool IsHighProcess() const { return mHighProcess; }
     bool IsInitialised() const { return mInitialised; }
+    bool IsRebuildingModules() const { return mRebuildModules; }
     bool IsTransformDirty() const { return mTransformDirty; }
     void MarkTransformDirty() { mTransformDirty = true; }
     bool HasInterior() const { return mHasInterior; }
@@ -268,12 +293,23 @@ protected:
     QVEnum mPersistenceProfile;
     std::unordered_map<QVEnum, QVID> mModuleIDs;
     QVArray<QVEnum> mComponents;
+    QVSmartReference<QVSLTable> mComponentData;
     QVArray<QVID> mStoredChildren;
 
 private:
     bool IsFarFrom(const QVEntity* inReference, double inDistance) const;
     bool IsNearEnough(double inDistance) const;
     void EnterStage(int32_t inStage);
+    // Enters the stages above the current one up to inStage (a refusing physics world stops
+    // it) and creates the components reached.
+    void RaiseToStage(int32_t inStage);
+    // The script's "FullName", or "NO SCRIPT".
+    QVString GetScriptClassName() const;
+    // A new instance of the named class ("New" on its class table); empty, with a report, when
+    // there is no such class ("NO SCRIPT" is never reported).
+    static QVScriptVar CreateScriptOfClass(const QVString& inClassName);
+    // Robots of old save games rebuild their modules.
+    void ApplyOldModulesRule();
     void DropToStage(int32_t inStage);
     void ApplyComponentStage(int32_t inOld, int32_t inNew);
     void CreateModuleChildren();
@@ -284,3 +320,9 @@ private:
     // A clone of the content manager's model; null when it cannot be loaded.
     static QVSmartReference<QVObject> LoadModel(const QVString& inPath);
 };
+
+// The stored-children list as "StoredChildren" ("Length", "Capacity", an "ID" table per entry
+// under 0, 1, ...), and back. Decoding appends to the list; an entry that is not a table is
+// reported and keeps its place with the invalid identifier.
+void QVEncodeStoredChildren(const QVArray<QVID>& inChildren, QVSLTable& ioTable);
+void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren);

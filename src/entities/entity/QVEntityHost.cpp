@@ -2,6 +2,8 @@
 
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
+#include "runtime/QVRandom.h"
+#include "runtime/QVScript.h"
 
 namespace
 {
@@ -17,6 +19,19 @@ void QVEntityHost::PostRenderMessage(QVMessage* inMessage)
         render->PostMessage(inMessage);
     else
         QVMessage::Release(inMessage);
+}
+
+QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
+}
+
+int32_t QVEntityHost::DrawRandom()
+{
+    // Gameplay thread only, like every entity.
+    static QVRandom random;
+    return random.NextInt();
 }
 
 QVEntityHost& QVEntityHost::Get()

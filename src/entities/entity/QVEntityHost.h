@@ -2,6 +2,10 @@
 
 #include "entities/QVObject.h"
 #include "runtime/QVEnum.h"
+#include "runtime/QVScriptVar.h"
+#include "runtime/QVString.h"
+
+#include <cstdint>
 #include "runtime/QVID.h"
 #include "runtime/QVSmartReference.h"
 #include "runtime/QVVectorT.h"
@@ -9,7 +13,6 @@
 
 class QVEntity;
 class QVMessage;
-class QVScriptVar;
 
 // What entities need of the gameplay context that owns them: the identifier registry, the
 // frame time, the game's loading, starting and shut-down flags, the render context's inbox and
@@ -48,6 +51,20 @@ public:
     {
         return nullptr;
     }
+
+    // --- loading ---
+    // A new instance's class table of the gameplay script; the default asks the current
+    // context's script.
+    virtual QVScriptVar GetClassTable(const QVString& inClassName) const;
+    // Defines the class of a modified interior light ("Light-" + its description); nothing
+    // until interiors install their host.
+    virtual void CreateModifiedInteriorLight(const QVString& /*inClassName*/) {}
+    // The version of the save game being loaded; without one, the current version.
+    virtual int32_t GetSaveGameVersion() const { return INT32_MAX; }
+    // One draw in [0, 2147483647] of the gameplay context's random generator.
+    virtual int32_t DrawRandom();
+    // The child inID made with inSeed under inParentID, so that the parent finds it again.
+    virtual void RecordCreationSeed(QVID /*inParentID*/, uint32_t /*inSeed*/, QVID /*inID*/) {}
 
     // The installed host, or the default one.
     static QVEntityHost& Get();

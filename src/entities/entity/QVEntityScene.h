@@ -6,6 +6,8 @@
 #include "runtime/QVID.h"
 
 class QVCreationInfo;
+class QVSLTable;
+struct QVEncodeContext;
 class QVEntity;
 class QVObject;
 class QVScriptVar;
@@ -47,4 +49,16 @@ public:
     // for the name.
     virtual bool CreateComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
     virtual bool DestroyComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
+    // Has the component write its keys into / read them from the shared "Components" table;
+    // false when the registrar has no such function for the name (the name is then skipped).
+    virtual bool EncodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
+                                 const QVEncodeContext& /*inContext*/)
+    {
+        return false;
+    }
+    virtual bool DecodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
+                                 const QVEncodeContext& /*inContext*/)
+    {
+        return false;
+    }
 };
