@@ -5,6 +5,7 @@
 // vector, transform and node classes.
 #include "common/QVTestSupport.h"
 #include "entities/QVObject.h"
+#include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
@@ -86,6 +87,33 @@ public:
     void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
     QVEntity* GetReferenceEntity() const override { return reference; }
+    // A plain entity set up from the script and placed under the parent (a sibling under the
+    // parent's worldspace, relative to the parent), as the game's scene does.
+    QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override
+    {
+        QVSmartReference<QVEntity> entity(new QVEntity());
+        created.push_back(entity);
+        entity->SetScript(inScript);
+        if (inID.IsValid())
+            entity->SetID(inID);
+        entity->InitFromScript();
+        const bool sibling = inInfo && inInfo->mCreateAsSibling;
+        QVObject* parent = sibling && inParent ? static_cast<QVObject*>(inParent->GetPlanet()) : inParent;
+        if (inInfo)
+        {
+            // The scene keeps a copy with the entity's own placement.
+            QVSmartReference<QVCreationInfo> copy(new QVCreationInfo(*inInfo));
+            copy->mPosition = entity->GetLocalTranslate();
+            copy->mRotation = entity->GetLocalTransform().GetYawPitchRoll();
+            entity->SetCreationInfo(copy.Get());
+        }
+        entity->PlaceInParent(parent, sibling ? inParent : nullptr);
+        if (parent)
+            entity->SetParent(parent);
+        else
+            AddEntity(*entity);
+        return entity.Get();
+    }
     int32_t GetComponentThreshold(QVEnum inName) const override
     {
         const auto found = thresholds.find(inName.GetString().c_str());
@@ -104,6 +132,7 @@ public:
 
     QVID mID;
     QVEntity* reference = nullptr;
+    std::vector<QVSmartReference<QVEntity>> created;
     std::map<std::string, int32_t> thresholds;
     std::vector<std::string> events;
 };

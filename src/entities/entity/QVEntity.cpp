@@ -82,10 +82,11 @@ void QVEntity::InitFromScript()
     if (GetNameEnum() == QVEnum())
         SetName(mScript.IsTable() ? mScript.GetString("Name", "Blank Name") : QVString("Blank Name"));
     if (!mID.IsValid())
-    {
         mID = QVID();
+    // An identifier given by the scene (modules, decoded entities) is registered here as well,
+    // so that the entity can be found by it.
+    if (QVEntityHost::Get().FindEntity(mID) != this)
         QVEntityHost::Get().RegisterEntity(*this);
-    }
     // Without a table every read below gives its default.
     const QVScriptVar& script = mScript;
     if (!script.IsTable())

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "content/QVDataPersistenceProfile.h"
 #include "entities/QVObject.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "runtime/QVID.h"
@@ -120,6 +121,18 @@ public:
     // Physics set-up lives with the physics bodies; these hooks do nothing until then.
     virtual void EnterPhysicsWorld() {}
     virtual void LeavePhysicsWorld() {}
+    // An actor marked dead (the actors give it a body).
+    virtual bool IsDeadActor() const { return false; }
+    // The world translation lies over a loaded terrain patch of the planet's physics world. The
+    // terrain queries give it a body; without them nothing is over terrain.
+    virtual bool IsOverTerrain() const { return false; }
+    // The distance from the current planet's surface; FLT_MAX without a current planet (actors
+    // give it a body).
+    virtual double GetPlanetDistance() const;
+    // The default children of the script's manifest, once; the stored children restored. The
+    // children code gives them their bodies.
+    virtual void CreateDefaultChildrenOnce() { mDefaultChildrenCreated = true; }
+    virtual void UpdateStoredChildren() {}
     // The physics object is in a physics world (its bounds then stand for the entity's).
     virtual bool IsPhysicsObjectInWorld() const { return false; }
     // Whether the physics world of the planet takes the entity (inside 0.9 of its box) / must
@@ -203,16 +216,52 @@ public:
     void UpdateCurrentPlanet();
     void SetCurrentPlanet(QVEntity* inPlanet);
 
+    // --- unloading and modules ---
+    // Below the persistence profile's level (or forced): the children that are not actors are
+    // stored, the entity itself is stored (kept in storage by its profile, or owning stored
+    // children) or its creation seed forgotten, then it is taken out of its parent (inRemove)
+    // or marked for destruction.
+    void Unload(bool inForce, bool inRemove);
+    // Every child entity not yet marked is stored or forgotten and marked for destruction.
+    void UnloadChildren();
+    // The module child of the name, or null.
+    QVEntity* FindModuleEntity(QVEnum inName) const;
+    // Creates the child from the script instance under the identifier (a creation info with
+    // this entity as parent), through the scene.
+    QVEntity* AddEntityChildWithID(const QVScriptVar& inScript, QVID inID);
+
     // --- components ---
     void AddComponent(QVEnum inName);
     void RemoveAllComponents();
     const QVArray<QVEnum>& GetComponents() const { return mComponents; }
+
+    // --- script operations ---
+    // A child made through the scene from the script table, with a creation info naming this
+    // entity as its parent; the sibling goes under this entity's worldspace, placed relative
+    // to it. Null outside a scene or when the scene makes none.
+    QVEntity* AddEntityChild(const QVScriptVar& inScript);
+    QVEntity* AddEntitySibling(const QVScriptVar& inScript);
+    // The module child's script instance, or nil.
+    QVScriptVar GetChildModule(QVEnum inName) const;
+    QVScriptVar GetSceneScript() const;
+    // A worldspace entity's own worldspace (the one above it); any other entity's GetPlanet.
+    QVEntity* GetParentWorldspace();
+    // The first vehicle / character actor among this entity and its ancestors, the first actor
+    // among the ancestors; nil when there is none.
+    QVScriptVar GetVehicleOwner();
+    QVScriptVar GetCharacterOwner();
+    QVScriptVar FindParentActorScript();
+    // Fills a table for watching the entity.
+    virtual void ToScript(QVScriptVar& ioTable);
+    double GetBoundsRadius() const { return mBounds.mRadius; }
+    QVVector GetBoundsPosition() const;
 
     // --- script ---
     void UpdateScript();
     void MarkForDestruction() { mMarkedForDestruction = true; }
     void SetScheduleType(int32_t inType) { mScheduleType = inType; }
     void SetHeld(bool inHeld) { mHeld = inHeld; }
+    void SetPhysicsDrivesTransform(bool inDrives) { mPhysicsDrivesTransform = inDrives; }
     void SetPhysicsRefused() { mPhysicsRefused = true; }
 
     // --- fields ---
@@ -310,6 +359,12 @@ private:
     static QVScriptVar CreateScriptOfClass(const QVString& inClassName);
     // Robots of old save games rebuild their modules.
     void ApplyOldModulesRule();
+    QVEntity* CreateChild(const QVScriptVar& inScript, QVID inID, bool inAsSibling);
+    // Steps 3 to 5 of Unload: children stored, the entity stored or its seed forgotten.
+    void StoreOrForget(const QVDataPersistenceProfile& inProfile);
+    // Stage 7's terrain rule: whether the entity must wait for terrain (inLeaving: the wider
+    // band used for leaving).
+    bool IsWaitingForTerrain(bool inLeaving) const;
     void DropToStage(int32_t inStage);
     void ApplyComponentStage(int32_t inOld, int32_t inNew);
     void CreateModuleChildren();

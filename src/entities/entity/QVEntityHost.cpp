@@ -27,6 +27,12 @@ QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const
     return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
 }
 
+QVScriptVar QVEntityHost::GetScriptGlobal(const QVString& inName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetGlobal(inName.c_str()) : QVScriptVar();
+}
+
 int32_t QVEntityHost::DrawRandom()
 {
     // Gameplay thread only, like every entity.

@@ -4,13 +4,13 @@
 
 #include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
+#include "runtime/QVScriptVar.h"
 
 class QVCreationInfo;
 class QVSLTable;
 struct QVEncodeContext;
 class QVEntity;
 class QVObject;
-class QVScriptVar;
 
 // What an entity needs of the scene it lives in: its identifier, membership, the reference
 // entity that distances are measured from, the worldspace search, the script schedulers and the
@@ -21,6 +21,8 @@ public:
     virtual ~QVEntityScene() = default;
 
     virtual QVID GetSceneID() const = 0;
+    // The scene's own script object, or nil.
+    virtual QVScriptVar GetScriptObject() const { return QVScriptVar(); }
     // Adds the entity and calls its OnAddedToScene.
     virtual void AddEntity(QVEntity& ioEntity) = 0;
     // Removes the entity and calls its OnRemovedFromScene.

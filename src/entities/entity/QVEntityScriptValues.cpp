@@ -25,3 +25,19 @@ QVObject* QVScriptGetObject(const QVScriptVar& inValue)
     const boost::optional<QVObject*> object = luabind::object_cast_nothrow<QVObject*>(inValue.CopyLuaObject());
     return object ? *object : nullptr;
 }
+
+void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTransform& inTransform)
+{
+    if (!ioTable.IsTable())
+        return;
+    try
+    {
+        // A value copy: the script never holds a pointer into an entity.
+        const luabind::object value(ioTable.GetState(), inTransform);
+        ioTable.SetTableValue(inKey, value);
+    }
+    catch (const std::exception&)
+    {
+        // The state has no binding of the transform class: the key stays unset.
+    }
+}

@@ -15,3 +15,6 @@ bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform)
 // The node a bound QVObject (or a class derived from it) refers to; null when the value is not
 // one.
 QVObject* QVScriptGetObject(const QVScriptVar& inValue);
+// table[inKey] = a copy of the transform, as a bound QVTransform; nothing when the state has
+// no such class.
+void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTransform& inTransform);
