@@ -157,6 +157,8 @@ void QVEntity::SetParent(QVObject* inParent)
     if (GetParent() != inParent)
         return; // refused (a cycle)
     UpdateTransformsAndBoundsWithinWorldspace();
+    if (!oldEntity)
+        CheckInteriorPosition();
 
     if (newEntity)
     {
@@ -167,6 +169,7 @@ void QVEntity::SetParent(QVObject* inParent)
         if (mpScene && mpScene->GetReferenceEntity() == this)
             mpScene->OnReferenceEntityMoved();
         UpdateCurrentPlanet();
+        InheritPhysicsType();
         UpdateRenderParent();
         mTransformDirty = true;
     }

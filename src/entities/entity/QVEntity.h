@@ -141,6 +141,25 @@ public:
     virtual bool PhysicsWorldRejects() const { return true; }
     virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
     virtual void CreateInterior() {}
+    // The first interior among the ancestors, or null.
+    virtual QVEntity* GetCurrentInterior();
+
+    // --- what interior entities answer about their interior map ---
+    // Plain entities have no map: no position is rejected and there are no rooms.
+    virtual bool HasInteriorMap() const { return false; }
+    // The map rejects the position (interior frame).
+    virtual bool InteriorRejectsPosition(const QVPreciseVector& /*inPosition*/) const { return false; }
+    // The inIndex-th open position near the position (interior frame).
+    virtual QVPreciseVector GetOpenPositionNear(const QVPreciseVector& inPosition, int32_t /*inIndex*/) const
+    {
+        return inPosition;
+    }
+    // The room entity at the position (interior frame), or null.
+    virtual QVEntity* GetRoomAtPosition(const QVPreciseVector& /*inPosition*/) { return nullptr; }
+    // Objects outside every room hang under no render parent.
+    virtual bool OutsideRoomsHaveNoParent() const { return false; }
+    // Takes the physics type the new parent hands down; the physics set-up gives it its body.
+    virtual void InheritPhysicsType() {}
     // Asks for the interior the script names (forced: again, even when it exists). The interior
     // code gives it its body; a plain entity has none to ask for.
     virtual void RequestInterior(bool /*inForce*/) {}
@@ -294,6 +313,9 @@ public:
     void SetIsLoaded(bool inLoaded) { mIsLoaded = inLoaded; }
     void SetIsDecoded(bool inDecoded) { mIsDecoded = inDecoded; }
 
+    // How often a blocked interior position of the entity was replaced.
+    static int32_t GetRelocationCount(QVID inID);
+
     // A message of the type carrying the scene's and this entity's identifiers.
     QVMessage* MakeEntityMessage(QVEnum inType) const;
 
@@ -359,6 +381,9 @@ private:
     static QVScriptVar CreateScriptOfClass(const QVString& inClassName);
     // Robots of old save games rebuild their modules.
     void ApplyOldModulesRule();
+    // On the first parenting of a saved entity: a position the interior map rejects is
+    // replaced by the creation position (made by that interior) or the next open position.
+    void CheckInteriorPosition();
     QVEntity* CreateChild(const QVScriptVar& inScript, QVID inID, bool inAsSibling);
     // Steps 3 to 5 of Unload: children stored, the entity stored or its seed forgotten.
     void StoreOrForget(const QVDataPersistenceProfile& inProfile);

@@ -271,13 +271,31 @@ void QVEntity::UpdateRenderParent()
         mRenderParentID = QVID::None();
         return;
     }
-    // The render view hangs under the nearest entity above; rooms of interiors choose their
-    // own parents once interiors exist.
     QVEntity* candidate = GetParentEntity();
     if (!candidate)
         return;
-    const QVID newParent = candidate->mpScene == mpScene ? candidate->mID : QVID::None();
+    bool roomFound = false;
+    if (!IsInteriorEntity() && !IsRoomEntity() && candidate->IsInteriorEntity() && candidate->HasInteriorMap())
+    {
+        // Inside an interior the view hangs under the room it is in. The player's position is
+        // its physics body's, which leads the entity's own during a step.
+        QVPreciseVector position = mBounds.mCenter;
+        if (mpScene->GetReferenceEntity() == this && mpPhysicsObject)
+            position = mpPhysicsObject->GetWorldTranslate();
+        if (QVEntity* room = candidate->GetRoomAtPosition(position))
+        {
+            candidate = room;
+            roomFound = true;
+        }
+        else if (candidate->OutsideRoomsHaveNoParent())
+            candidate = nullptr;
+    }
+    const QVID newParent = candidate && candidate->mpScene == mpScene ? candidate->mID : QVID::None();
     if (newParent == mRenderParentID)
+        return;
+    // A door waits until its room hangs somewhere itself.
+    const bool doorInRoom = IsDoorEntity() && roomFound;
+    if (doorInRoom && !candidate->mRenderParentID.IsValid())
         return;
     mRenderParentID = newParent;
     if (newParent.IsValid())
@@ -287,7 +305,7 @@ void QVEntity::UpdateRenderParent()
         message->AddArgument(newParent);
         message->AddArgument(mID);
         message->AddArgument(mLocalTransform);
-        message->AddArgument(false);
+        message->AddArgument(doorInRoom);
         PostRender(message);
     }
     else
