@@ -7,3 +7,5 @@
 
 // QVVector then QVPreciseVector.
 luabind::scope QVBindVectorClasses();
+// The script class QVEntity (the gameplay context's entities).
+luabind::scope QVBindEntityClass();

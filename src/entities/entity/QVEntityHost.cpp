@@ -1,5 +1,6 @@
 #include "entities/entity/QVEntityHost.h"
 
+#include "entities/entity/QVEntityScriptValues.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVRandom.h"
@@ -25,6 +26,11 @@ QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const
 {
     QVScript* script = QVScript::GetCurrent();
     return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
+}
+
+void QVEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity)
+{
+    QVScriptSetEntity(ioScript, "Engine", inEntity);
 }
 
 QVScriptVar QVEntityHost::GetScriptGlobal(const QVString& inName) const

@@ -41,9 +41,9 @@ public:
     // Hands the message to the render context (its inbox, under its lock); a message nobody
     // can take goes back to the pool.
     virtual void PostRenderMessage(QVMessage* inMessage);
-    // script.Engine = the entity, through the script binding of the entity class; the default
-    // host has no binding and stores nothing.
-    virtual void PublishEngine(const QVScriptVar& /*ioScript*/, QVEntity* /*inEntity*/) {}
+    // script.Engine = the entity, through the script binding of the entity class; a state
+    // without that binding gets nothing.
+    virtual void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity);
     // A physics effect object named inName at the position, started with the physics-effect
     // record inEffect and the source entity; null until the physics side installs its host.
     virtual QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum /*inName*/, QVEnum /*inEffect*/,

@@ -1,6 +1,7 @@
 #include "entities/entity/QVEntityScriptValues.h"
 
 #include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
 #include "runtime/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
@@ -39,5 +40,23 @@ void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTrans
     catch (const std::exception&)
     {
         // The state has no binding of the transform class: the key stays unset.
+    }
+}
+
+bool QVScriptSetEntity(const QVScriptVar& ioTable, const char* inKey, QVEntity* inEntity)
+{
+    if (!ioTable.IsTable())
+        return false;
+    try
+    {
+        const luabind::object value(ioTable.GetState(), inEntity);
+        QVScriptVar table = ioTable;
+        table.SetTableValue(inKey, value);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // The state has no binding of the entity class.
+        return false;
     }
 }

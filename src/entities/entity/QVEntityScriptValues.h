@@ -2,6 +2,7 @@
 
 #include "runtime/QVTransform.h"
 
+class QVEntity;
 class QVObject;
 class QVScriptVar;
 
@@ -18,3 +19,6 @@ QVObject* QVScriptGetObject(const QVScriptVar& inValue);
 // table[inKey] = a copy of the transform, as a bound QVTransform; nothing when the state has
 // no such class.
 void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTransform& inTransform);
+// table[inKey] = the entity, as a bound QVEntity (the script does not own it); false when the
+// state has no such class.
+bool QVScriptSetEntity(const QVScriptVar& ioTable, const char* inKey, QVEntity* inEntity);
