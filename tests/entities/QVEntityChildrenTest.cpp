@@ -143,16 +143,14 @@ TEST_F(QVEntityChildrenTest, UnloadFollowsThePersistenceProfile)
 TEST_F(QVEntityChildrenTest, StageSevenWaitsForTerrainWhileHeld)
 {
     auto* vehicle = Make<TerrainEntity>("Name = 'Bike'");
-    Join(*vehicle);
     vehicle->SetHeld(true);
-    vehicle->UpdateLifecycleStage(false);
+    Join(*vehicle);
     EXPECT_EQ(vehicle->GetLifecycleStage(), 8) << "a held body that physics does not drive needs no terrain";
 
     auto* driven = Make<TerrainEntity>("Name = 'Buggy'");
     driven->SetPhysicsDrivesTransform(true);
-    Join(*driven);
     driven->SetHeld(true);
-    driven->UpdateLifecycleStage(false);
+    Join(*driven);
     EXPECT_EQ(driven->GetLifecycleStage(), 6);
     EXPECT_TRUE(driven->IsHeld());
     driven->overTerrain = true;
@@ -175,6 +173,10 @@ TEST_F(QVEntityChildrenTest, ChildrenAndSiblingsAreMadeThroughTheScene)
     ASSERT_NE(child->GetCreationInfo(), nullptr);
     EXPECT_EQ(child->GetCreationInfo()->mParentID, ship->GetID());
     EXPECT_EQ(child->GetScene(), &mScene);
+    bool announced = false;
+    for (const QVMessage* message : mStoring.messages)
+        announced |= message->GetType() == QV_MSG_ADD_ENTITY && message->GetArgument<QVID>(1) == child->GetID();
+    EXPECT_TRUE(announced) << "joining its parent's scene announces the child";
 
     QVEntity* sibling = ship->AddEntitySibling(MakeInstance("Name = 'Escort', Position = QVVector(0, 5, 0)"));
     ASSERT_NE(sibling, nullptr);

@@ -270,11 +270,21 @@ TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
     QVEntity* reference = Make("Name = 'Player'");
     mScene.reference = reference;
     auto* ship = Make<PhysicalEntity>("Components = {'Lights'}");
-    ship->SetScene(&mScene);
     ship->CreateComponents();
+    EXPECT_EQ(ship->GetComponents().GetCount(), 0) << "outside a scene no component is made";
+
+    // Joining at stage 4 lists the script's components without creating them.
+    ship->SetTranslate(230000.0, 0.0, 0.0);
+    ship->UpdateWorldTransform();
+    ship->SetScene(&mScene);
+    ASSERT_EQ(ship->GetLifecycleStage(), 4);
     ship->AddComponent(QVEnum("Engine"));
     ship->AddComponent(QVEnum("Unknown"));
+    EXPECT_EQ(ship->GetComponents().GetCount(), 3);
     EXPECT_TRUE(mScene.events.empty());
+
+    ship->SetTranslate(0.0, 0.0, 0.0);
+    ship->UpdateWorldTransform();
     ship->UpdateLifecycleStage(false);
     EXPECT_EQ(mScene.events, (std::vector<std::string>{"+Lights", "+Engine"}));
 
@@ -286,10 +296,13 @@ TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
     EXPECT_EQ(mScene.events, (std::vector<std::string>{"-Lights", "-Engine"}));
     EXPECT_EQ(mReports.GetCount(), 0u) << "unknown names are neither created nor reported";
 
-    // Outside a scene removing components does nothing and keeps the list.
+    // Leaving the scene removes the components; outside it removing does nothing and keeps
+    // the list.
     ship->SetScene(nullptr);
+    EXPECT_EQ(ship->GetComponents().GetCount(), 0);
+    ship->AddComponent(QVEnum("Lights"));
     ship->RemoveAllComponents();
-    EXPECT_EQ(ship->GetComponents().GetCount(), 3);
+    EXPECT_EQ(ship->GetComponents().GetCount(), 1);
 }
 
 TEST_F(QVEntityTest, HighProcessFollowsReferenceDistance)

@@ -84,7 +84,11 @@ class FakeScene : public QVEntityScene
 {
 public:
     QVID GetSceneID() const override { return mID; }
-    void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
+    void AddEntity(QVEntity& ioEntity) override
+    {
+        if (ioEntity.GetScene() != this)
+            ioEntity.OnAddedToScene(*this);
+    }
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
     QVEntity* GetReferenceEntity() const override { return reference; }
     // A plain entity set up from the script and placed under the parent (a sibling under the

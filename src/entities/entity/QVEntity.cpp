@@ -187,6 +187,18 @@ void QVEntity::SetParent(QVObject* inParent)
     }
 }
 
+void QVEntity::SetScene(QVEntityScene* inScene)
+{
+    if (inScene == mpScene)
+        return;
+    // Leaving the old scene may drop the last reference somebody else held.
+    const QVSmartReference<QVObject> hold(this);
+    if (mpScene)
+        mpScene->RemoveEntity(*this);
+    if (inScene)
+        inScene->AddEntity(*this);
+}
+
 void QVEntity::OnAddedToScene(QVEntityScene& ioScene)
 {
     if (!mID.IsValid())

@@ -289,7 +289,9 @@ public:
     uint32_t GetSeed() const { return mSeed; }
     void SetSeed(uint32_t inSeed) { mSeed = inSeed; }
     QVEntityScene* GetScene() const { return mpScene; }
-    void SetScene(QVEntityScene* inScene) { mpScene = inScene; }
+    // Leaves the current scene and joins the new one (null: none), through the scenes'
+    // RemoveEntity and AddEntity; nothing when the scene is the current one.
+    void SetScene(QVEntityScene* inScene);
     QVEntity* GetCurrentPlanet() const { return mpCurrentPlanet; }
     void SetPlanet(QVWorldspaceEntity* inPlanet) { mpPlanet = inPlanet; }
     QVObject* GetObject3D() const { return mpObject3D.Get(); }
