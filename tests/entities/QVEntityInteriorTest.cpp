@@ -137,3 +137,35 @@ TEST_F(QVEntityInteriorTest, ViewsHangUnderTheirRoomAndDoorsWaitForIt)
     EXPECT_EQ(mHost.Count(MESSAGE_DETACH_ENTITY), 1);
 }
 } // namespace
+
+namespace
+{
+class FakeActor : public QVEntity
+{
+public:
+    bool IsActor() const override { return true; }
+};
+
+TEST_F(QVEntityInteriorTest, ActorsMoveIntoTheWorldspaceThatContainsThem)
+{
+    QVWorldspaceEntity* world = MakeWorld();
+    mScene.reference = world;
+    mScene.worldspace = world;
+    mScene.AddEntity(*world);
+
+    auto* walker = Make<FakeActor>("Name = 'Walker'");
+    mScene.AddEntity(*walker);
+    EXPECT_EQ(walker->GetParent(), world) << "an actor without a parent goes into its worldspace";
+
+    QVEntity* crate = Make("Name = 'Crate'");
+    mScene.AddEntity(*crate);
+    EXPECT_EQ(crate->GetParent(), nullptr) << "other entities stay where they are put";
+
+    // Without a worldspace to go to, the actor stays in the scene.
+    mScene.worldspace = nullptr;
+    auto* drifter = Make<FakeActor>("Name = 'Drifter'");
+    mScene.AddEntity(*drifter);
+    EXPECT_EQ(drifter->GetParent(), nullptr);
+    EXPECT_EQ(drifter->GetScene(), &mScene);
+}
+} // namespace

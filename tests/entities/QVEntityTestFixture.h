@@ -91,6 +91,7 @@ public:
     }
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
     QVEntity* GetReferenceEntity() const override { return reference; }
+    QVEntity* FindWorldspace(QVEntity&) override { return worldspace; }
     // A plain entity set up from the script and placed under the parent (a sibling under the
     // parent's worldspace, relative to the parent), as the game's scene does.
     QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override
@@ -136,6 +137,7 @@ public:
 
     QVID mID;
     QVEntity* reference = nullptr;
+    QVEntity* worldspace = nullptr;
     std::vector<QVSmartReference<QVEntity>> created;
     std::map<std::string, int32_t> thresholds;
     std::vector<std::string> events;

@@ -110,12 +110,16 @@ public:
     // Per-frame steps the scene runs: before the script update, after the components, after
     // the physics step.
     virtual void StepEntity() {}
-    virtual void UpdateWorldspace() {}
+    // Actors and projectiles move into the worldspace that contains them (Lifecycle).
+    virtual void UpdateWorldspace();
     virtual void UpdateEntity(float /*inDeltaTime*/) {}
     virtual void FixedUpdate() {}
     virtual void SendTransform();
     virtual bool IsMarkedForDestruction() const { return mMarkedForDestruction; }
     virtual bool ContainsEntity(const QVEntity& inEntity) const { return inEntity.GetParent() == this; }
+    // The planet is going: the entity that has it as current planet looks for another; other
+    // entities (not actors) pass the news to their entity children.
+    virtual void OnPlanetRemoved(QVEntity& inPlanet);
     virtual bool CanEnterStage(int32_t inStage, int32_t inParentStage);
     virtual bool MustLeaveStage(int32_t inStage, int32_t inParentStage);
     // Physics set-up lives with the physics bodies; these hooks do nothing until then.

@@ -242,6 +242,58 @@ void QVEntity::UpdateCurrentPlanet()
     SetCurrentPlanet(planet);
 }
 
+void QVEntity::OnPlanetRemoved(QVEntity& inPlanet)
+{
+    if (&inPlanet == mpCurrentPlanet)
+    {
+        UpdateCurrentPlanet();
+        return;
+    }
+    if (IsActor())
+        return;
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (QVEntity* child = GetChild(i)->AsEntity())
+            child->OnPlanetRemoved(inPlanet);
+    }
+}
+
+void QVEntity::UpdateWorldspace()
+{
+    QVObject* parent = GetParent();
+    if (!mInitialised || !mpScene || !(IsActor() || IsProjectile()) || (parent && !parent->IsWorldspaceEntity()))
+        return;
+    // The anchor the reference entity is in (itself included).
+    QVEntity* anchor = nullptr;
+    for (QVObject* node = mpScene->GetReferenceEntity(); node && !anchor; node = node->GetParent())
+    {
+        if (node->IsAnchorObject())
+            anchor = node->AsEntity();
+    }
+    QVEntity* owner = parent ? parent->AsEntity() : nullptr;
+    if (owner && !owner->ContainsEntity(*this))
+        owner = nullptr;
+    if (owner && owner->IsAnchorObject() && owner != anchor && anchor && anchor->ContainsEntity(*this))
+        owner = nullptr;
+
+    bool move = !owner;
+    if (!GetCurrentInterior())
+    {
+        if (owner && !IsPlanetEntity() && owner->IsPlanetEntity() &&
+            (!mpCurrentPlanet || (IsActor() && mpScene->FindWorldspace(*this) != owner)))
+            owner = nullptr;
+        if (owner && mpCurrentPlanet && owner != mpCurrentPlanet && mpCurrentPlanet->ContainsEntity(*this))
+            owner = nullptr;
+        move = mpScene->HasAnchorFor(*this) || !owner;
+    }
+    if (!move)
+        return;
+    // Without a worldspace to go to the entity stays where it is rather than leave the scene.
+    QVEntity* worldspace = mpScene->FindWorldspaceFor(*this);
+    if (worldspace && worldspace != parent)
+        SetParent(worldspace);
+}
+
 void QVEntity::SetCurrentPlanet(QVEntity* inPlanet)
 {
     if (inPlanet == mpCurrentPlanet)

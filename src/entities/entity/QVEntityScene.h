@@ -37,6 +37,11 @@ public:
     virtual QVEntity* GetReferenceEntity() const { return nullptr; }
     // The worldspace the scene finds for the entity, or null.
     virtual QVEntity* FindWorldspace(QVEntity& /*inEntity*/) { return nullptr; }
+    // The worldspace an entity without an owner is placed under; by default the one that
+    // contains it.
+    virtual QVEntity* FindWorldspaceFor(QVEntity& ioEntity) { return FindWorldspace(ioEntity); }
+    // The scene holds an anchor object for the entity.
+    virtual bool HasAnchorFor(const QVEntity& /*inEntity*/) const { return false; }
     // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.
     virtual int32_t GetScheduleLevel(int32_t /*inScheduleType*/, const QVEntity& /*inEntity*/) const { return 2; }
     // The entity or one of its ancestors is the reference entity and was re-parented: the scene
