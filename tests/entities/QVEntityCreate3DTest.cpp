@@ -111,6 +111,11 @@ TEST_F(QVEntityCreate3DTest, Object3DIsTakenWithIdentityTransformAndScaled)
     EXPECT_EQ(node->GetLocalTranslate().y, 1.0) << "then offset";
     EXPECT_FLOAT_EQ(node->GetLocalTransform().GetScale(), 2.0f);
 
+    // A userdata of another class is no object.
+    QVEntity* vector = Make("Object3D = QVVector(1, 2, 3), Orientation = QVVector(1, 2, 3)");
+    EXPECT_EQ(vector->GetObject3D(), nullptr);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+
     // A path wins over the object; a missing model gives no object and the fallback sphere.
     QVEntity* missing = Make("Path = 'NoSuchModel', Object3D = hull");
     EXPECT_EQ(missing->GetObject3D(), nullptr);

@@ -11,20 +11,33 @@ bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform)
 {
     if (!inValue.IsUserData())
         return false;
-    // The nothrow cast answers an empty optional for a userdata of any other class.
-    const boost::optional<QVTransform*> transform = luabind::object_cast_nothrow<QVTransform*>(inValue.CopyLuaObject());
-    if (!transform || !*transform)
+    try
+    {
+        const QVTransform* transform = luabind::object_cast<QVTransform*>(inValue.CopyLuaObject());
+        if (!transform)
+            return false;
+        outTransform = *transform;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // A userdata of another class.
         return false;
-    outTransform = **transform;
-    return true;
+    }
 }
 
 QVObject* QVScriptGetObject(const QVScriptVar& inValue)
 {
     if (!inValue.IsUserData())
         return nullptr;
-    const boost::optional<QVObject*> object = luabind::object_cast_nothrow<QVObject*>(inValue.CopyLuaObject());
-    return object ? *object : nullptr;
+    try
+    {
+        return luabind::object_cast<QVObject*>(inValue.CopyLuaObject());
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
 }
 
 void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTransform& inTransform)
