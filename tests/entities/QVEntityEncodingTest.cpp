@@ -114,6 +114,14 @@ TEST_F(QVEntityEncodingTest, UnknownClassIsReportedAndMissingStageRaisesNothing)
 {
     QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
     table->SetString("ScriptClass", "Vanished");
+    // Damaged counts ask for far more entries than there are.
+    QVSmartReference<QVSLTable> modules(QVSLTable::TakeFromPool());
+    modules->SetInt("Count", 2000000000);
+    table->SetTable("ChildModules", modules.Get());
+    QVSmartReference<QVSLTable> stored(QVSLTable::TakeFromPool());
+    stored->SetInt("Length", 2000000000);
+    stored->SetInt("Capacity", 2000000000);
+    table->SetTable("StoredChildren", stored.Get());
     QVSmartReference<QVEntity> decoded(new QVEntity());
     decoded->Decode(*table);
     EXPECT_TRUE(mReports.Contains("Cannot find script for class name: Vanished"));

@@ -366,13 +366,14 @@ TEST_F(QVEntityTest, LastReleaseCallsOnDestroyAndLeavesScene)
 {
     QVWorldspaceEntity* world = MakeWorld();
     QVSmartReference<QVEntity> entity(new QVEntity());
-    entity->SetScript(MakeInstance("OnDestroy = function(self) __destroyed = true end"));
+    entity->SetScript(MakeInstance("OnDestroy = function(self) __destroyed = true __engineGone = self.Engine == nil end"));
     entity->InitFromScript();
     mScene.reference = world;
     mScene.AddEntity(*entity);
     mHost.Clear();
     entity = nullptr;
     EXPECT_TRUE(mScript.GetGlobal("__destroyed").AsBool(false));
+    EXPECT_TRUE(mScript.GetGlobal("__engineGone").AsBool(false)) << "Engine is cleared before OnDestroy runs";
     EXPECT_EQ(mHost.Count(MESSAGE_REMOVE_ENTITY), 1);
 }
 } // namespace

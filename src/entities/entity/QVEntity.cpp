@@ -71,8 +71,10 @@ void QVEntity::OnLastRelease()
         mpScene->RemoveEntity(*this);
     if (mScript.IsTable())
     {
-        mScript.CallMethod("OnDestroy");
+        // The script lets go of the entity before its last hook runs, so nothing it keeps can
+        // reach the entity after it is freed.
         mScript.SetTableValue("Engine", nullptr);
+        mScript.CallMethod("OnDestroy");
     }
     delete this;
 }

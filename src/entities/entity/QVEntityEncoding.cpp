@@ -123,7 +123,9 @@ void QVEntity::Decode(const QVSLTable& inTable)
     if (modules && modules->AsSLTable())
     {
         const QVSLTable& moduleTable = *modules->AsSLTable();
-        const int32_t count = moduleTable.GetInt("Count", 0);
+        // A damaged count cannot ask for more entries than the table holds.
+        int32_t count = moduleTable.GetInt("Count", 0);
+        count = count > moduleTable.GetCount() ? moduleTable.GetCount() : count;
         for (int32_t i = 0; i < count; ++i)
         {
             // A missing or damaged element is skipped: its module is built anew.
