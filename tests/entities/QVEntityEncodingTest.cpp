@@ -1,4 +1,5 @@
 #include "entities/QVEncodeContext.h"
+#include "entities/QVObjectCodec.h"
 #include "entities/QVEntityTestFixture.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "rules/values/QVSLTable.h"
@@ -15,7 +16,7 @@ protected:
         // The stream's script side as the gameplay bindings give it.
         luabind::module(mScript.GetState())[(luabind::class_<QVStream>("QVStream")
                                                  .def("ReadInt", &QVStream::ReadInt)
-                                                 .def("WriteString", &QVStream::WriteString))];
+                                                 .def("WriteInt", &QVStream::WriteInt))];
         // A class whose instances write and read one key of their own and keep a text line.
         ASSERT_TRUE(mScript.RunString(
             "QVClasses = {}\n"
@@ -23,7 +24,7 @@ protected:
             "function Crate:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
             "function Crate:Encode(t) t:Set('Cargo', self.cargo or 'none') end\n"
             "function Crate:Decode(t) self.cargo = t:Get('Cargo', 'lost') end\n"
-            "function Crate:Save(s) s:WriteString(self.cargo or 'none') end\n"
+            "function Crate:Save(s) s:WriteInt(12) end\n"
             "function Crate:Load(s) self.cargoCount = s:ReadInt() self.loadedLines = (self.loadedLines or 0) + 1 end\n"
             "function Crate:LoadFinalize() self.finalized = true end\n"
             "QVClasses.Crate = Crate\n"));
@@ -195,5 +196,66 @@ TEST_F(QVEntityEncodingTest, MissingEndScriptIsReportedAndReadingGoesOn)
     QVSmartReference<QVEntity> loaded(new QVEntity());
     loaded->Load(stream);
     EXPECT_TRUE(mReports.Contains("QVEntity::Load error - END SCRIPT"));
+}
+} // namespace
+
+namespace
+{
+// Entities by their save tag, for text blocks that hold entity children.
+class EntityCodec : public QVObjectCodec
+{
+public:
+    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
+    {
+        if (inSaveTag == QV_SAVE_TAG_ENTITY)
+            return QVSmartReference<QVObject>(new QVEntity());
+        return QVObjectCodec::CreateObject(inSaveTag);
+    }
+};
+
+TEST_F(QVEntityEncodingTest, WrittenTextBlockReadsBack)
+{
+    EntityCodec codec;
+    QVObjectCodec::Install(&codec);
+    QVEntity* crate = MakeCrate("ore");
+    crate->SetName("Written");
+    crate->SetTranslate(4.0, 5.0, 6.0);
+    QVSmartReference<QVCreationInfo> info(new QVCreationInfo());
+    info->mParentID = QVID(31337);
+    crate->SetCreationInfo(info.Get());
+    QVEntity* inner = MakeCrate("dust");
+    inner->SetName("Inner");
+    inner->SetParent(crate);
+    const uint32_t crateID = crate->GetID().GetValue();
+    const uint32_t innerID = inner->GetID().GetValue();
+
+    QVTempFolder folder;
+    const std::string path = folder.WriteFile("written.txt", "").string();
+    {
+        QVTextFileStream out;
+        ASSERT_TRUE(out.Open(path, false, true));
+        crate->Save(out);
+    }
+    // The identifiers go back to the registry's free state before the block is read again.
+    mEntities.clear();
+    mScene.created.clear();
+
+    QVTextFileStream in;
+    ASSERT_TRUE(in.Open(path, false, false));
+    in.SetDataVersion(18);
+    QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->Load(in);
+    QVObjectCodec::Install(nullptr);
+
+    EXPECT_EQ(loaded->GetID().GetValue(), crateID);
+    EXPECT_EQ(loaded->GetName(), QVString("Written"));
+    EXPECT_EQ(loaded->GetLocalTranslate().y, 5.0);
+    ASSERT_NE(loaded->GetCreationInfo(), nullptr);
+    EXPECT_EQ(loaded->GetCreationInfo()->mParentID, QVID(31337));
+    ASSERT_EQ(loaded->GetChildCount(), 1);
+    ASSERT_TRUE(loaded->GetChild(0)->IsEntity());
+    EXPECT_EQ(loaded->GetChild(0)->AsEntity()->GetID().GetValue(), innerID);
+    EXPECT_EQ(loaded->GetChild(0)->GetName(), QVString("Inner"));
+    EXPECT_EQ(mReports.GetCount(), 0u);
 }
 } // namespace

@@ -86,7 +86,8 @@ public:
     // own, sets the entity up and raises its stage to the saved one.
     void Decode(const QVSLTable& inTable) override;
     // The text block: the script's lines between "BEGIN SCRIPT" and "END SCRIPT", the
-    // identifier, the module list and the stage.
+    // identifier, the module list and the stage, then what Load reads beyond that (the
+    // creation flag and parent, the node block with the saved entity children).
     void Save(QVStream& ioStream) override;
     // Reads the text block (what it holds depends on the stream's data version), then the node
     // block, sets the entity up and raises its stage.

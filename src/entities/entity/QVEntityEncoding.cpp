@@ -8,6 +8,7 @@
 #include "rules/values/QVSLTable.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVStream.h"
+#include "runtime/QVTransformTextWriter.h"
 
 #include <cstring>
 
@@ -161,6 +162,30 @@ void QVEntity::Save(QVStream& ioStream)
         ioStream.WriteInt(static_cast<int32_t>(id.GetValue()));
     }
     ioStream.WriteInt(mLifecycleStage);
+
+    // The rest of what Load reads, so that a written block reads back: the creation flag and
+    // parent, then the node block with the saved entity children.
+    ioStream.WriteBool(mCreationInfo.Get() != nullptr);
+    ioStream.WriteUInt(mCreationInfo ? mCreationInfo->mParentID.GetValue() : 0u);
+    ioStream.WriteString("NAME");
+    ioStream.WriteString(GetName());
+    QVTransformTextWriterFor<QVStream> transformWriter(ioStream);
+    mLocalTransform.WriteText(transformWriter);
+    int32_t savedChildren = 0;
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        savedChildren += GetChild(i)->IsEntity() && GetChild(i)->IsSaved() ? 1 : 0;
+    ioStream.WriteString("CHILDREN");
+    ioStream.WriteInt(savedChildren);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        QVObject* child = GetChild(i);
+        if (!child->IsEntity() || !child->IsSaved())
+            continue;
+        ioStream.WriteString("START OBJECT");
+        ioStream.WriteString(child->GetSaveTag().GetString());
+        child->Save(ioStream);
+    }
+    ioStream.WriteString("END OBJECT");
 }
 
 void QVEntity::Load(QVStream& ioStream)
