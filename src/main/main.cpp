@@ -1,4 +1,5 @@
 #include "game/QVGame.h"
+#include "game/QVGameObjectCodec.h"
 #include "physics/QVPhysicsBody.h"
 #include "render/QVRenderContentOps.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QVRenderContentOps::Install();
     // The renderer builds its pass table from these when it creates its device.
     QVInstallBuiltInRenderPasses();
+    // Saved entities are made by their save tags through the game's codec.
+    QVGameObjectCodec::Install();
 
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)

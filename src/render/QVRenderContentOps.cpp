@@ -3,6 +3,7 @@
 #include "content/QVContentManager.h"
 #include "content/QVPalette.h"
 #include "render/QVRenderContext.h"
+#include "render/QVRenderEntityObjectOps.h"
 #include "render/QVRenderer.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMirrorObject.h"
@@ -40,6 +41,7 @@ void QVRenderContentOps::Install()
     QVContentManager::Get().SetTerrainGeometryFactory(&ops);
     QVPalette::SetMaterialOps(&ops);
     QVObjectCodec::Install(&QVRenderObjectCodec::Get());
+    QVEntityObjectOps::Install(&QVRenderEntityObjectOps::Get());
 }
 
 QVSmartReference<QVRefObject> QVRenderContentOps::CloneObject(QVRefObject* inObject)

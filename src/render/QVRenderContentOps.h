@@ -10,8 +10,8 @@
 // bounds, material options, and the palette operations on materials.
 //
 // Install once at start-up, before the contexts start: it registers itself with the content
-// manager (objects, models, terrain geometry) and the palettes and installs the render object codec (which the game's codec
-// extends). Stateless; every operation may run on any context thread.
+// manager (objects, models, terrain geometry) and the palettes, installs the render object codec (which the game's codec
+// extends) and the node classes of entities' 3D objects. Stateless; every operation may run on any context thread.
 class QVRenderContentOps : public QVContentObjectOps,
                            public QVContentModelOps,
                            public QVPaletteMaterialOps,
@@ -19,7 +19,7 @@ class QVRenderContentOps : public QVContentObjectOps,
 {
 public:
     // Installs the process's instance into the content manager, the palettes and the object
-    // codec.
+    // codec, and the node operations of entities' 3D objects.
     static void Install();
     static QVRenderContentOps& Get();
 

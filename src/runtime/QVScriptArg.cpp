@@ -4,9 +4,12 @@
 #include "runtime/QVLuaAccess.h"
 #include "runtime/QVScriptBoundPointerImpl.h"
 #include "runtime/QVScriptVar.h"
+#include "runtime/QVStream.h"
 
 // Tables go to scripts by pointer (the savegame decoding hands one to "QVOnDecodeGame").
 template struct QVScriptBoundPointer<QVTable>;
+// Streams go to the "Save" and "Load" hooks of entity scripts.
+template struct QVScriptBoundPointer<QVStream>;
 
 void QVScriptArg::Push(lua_State* inState) const
 {

@@ -10,3 +10,5 @@ luabind::scope QVBindVectorClasses();
 // The gameplay context's scene class QVSystemScene and its System namespace; installs the
 // scene's script hooks.
 luabind::scope QVBindGameplaySystem();
+// The script class QVEntity (the gameplay context's entities).
+luabind::scope QVBindEntityClass();

@@ -1,166 +1,7 @@
-#include "common/QVTestSupport.h"
-#include "entities/entity/QVEntity.h"
-#include "entities/entity/QVEntityHost.h"
-#include "entities/entity/QVEntityScene.h"
-#include "entities/entity/QVWorldspaceEntity.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-
-#include <gtest/gtest.h>
-#include <luabind/luabind.hpp>
-
-#include <cmath>
-#include <map>
-#include <string>
-#include <vector>
+#include "entities/QVEntityTestFixture.h"
 
 namespace
 {
-// Keeps every render message the entities post, in order, and answers the gameplay flags.
-class RecordingHost : public QVEntityHost
-{
-public:
-    ~RecordingHost() override { Clear(); }
-    void RegisterEntity(QVEntity& inEntity) override { registered[inEntity.GetID().GetValue()] = &inEntity; }
-    void UnregisterEntity(QVID inID) override { registered.erase(inID.GetValue()); }
-    QVEntity* FindEntity(QVID inID) const override
-    {
-        const auto found = registered.find(inID.GetValue());
-        return found == registered.end() ? nullptr : found->second;
-    }
-    float GetFrameTime() const override { return 0.25f; }
-    void PostRenderMessage(QVMessage* inMessage) override { messages.push_back(inMessage); }
-
-    std::vector<std::string> Types() const
-    {
-        std::vector<std::string> types;
-        for (const QVMessage* message : messages)
-            types.emplace_back(message->GetType().GetString().c_str());
-        return types;
-    }
-    int32_t Count(QVEnum inType) const
-    {
-        int32_t count = 0;
-        for (const QVMessage* message : messages)
-            count += message->GetType() == inType ? 1 : 0;
-        return count;
-    }
-    void Clear()
-    {
-        for (QVMessage* message : messages)
-            QVMessage::Release(message);
-        messages.clear();
-    }
-
-    std::map<uint32_t, QVEntity*> registered;
-    std::vector<QVMessage*> messages;
-};
-
-// A scene with one reference entity and a registrar of component thresholds that records the
-// creations and destructions.
-class FakeScene : public QVEntityScene
-{
-public:
-    QVID GetSceneID() const override { return mID; }
-    void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
-    void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
-    QVEntity* GetReferenceEntity() const override { return reference; }
-    int32_t GetComponentThreshold(QVEnum inName) const override
-    {
-        const auto found = thresholds.find(inName.GetString().c_str());
-        return found == thresholds.end() ? 0 : found->second;
-    }
-    bool CreateComponent(QVEnum inName, QVEntity&) override
-    {
-        events.push_back("+" + std::string(inName.GetString().c_str()));
-        return true;
-    }
-    bool DestroyComponent(QVEnum inName, QVEntity&) override
-    {
-        events.push_back("-" + std::string(inName.GetString().c_str()));
-        return true;
-    }
-
-    QVID mID;
-    QVEntity* reference = nullptr;
-    std::map<std::string, int32_t> thresholds;
-    std::vector<std::string> events;
-};
-
-// An entity whose planet's physics world takes it (or refuses it once).
-class PhysicalEntity : public QVEntity
-{
-public:
-    bool PhysicsWorldAccepts() const override { return true; }
-    bool PhysicsWorldRejects() const override { return false; }
-    void EnterPhysicsWorld() override
-    {
-        if (refuseOnce && mLifecycleStage >= 6)
-        {
-            refuseOnce = false;
-            SetPhysicsRefused();
-        }
-    }
-    bool refuseOnce = false;
-};
-
-class QVEntityTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mScript.Open());
-        luabind::module(mScript.GetState())[luabind::class_<QVVector>("QVVector")
-                                                .def(luabind::constructor<float, float, float>())
-                                                .def_readwrite("x", &QVVector::x)
-                                                .def_readwrite("y", &QVVector::y)
-                                                .def_readwrite("z", &QVVector::z)];
-        QVEntityHost::Install(&mHost);
-    }
-    void TearDown() override
-    {
-        mEntities.clear();
-        QVEntityHost::Install(nullptr);
-    }
-
-    // An instance of the Lua class whose body is given, made with New.
-    QVScriptVar MakeInstance(const char* inClassBody)
-    {
-        const std::string code = std::string("Class = {") + inClassBody +
-                                 "}\nfunction Class:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
-                                 "__instance = Class:New()";
-        EXPECT_TRUE(mScript.RunString(code.c_str())) << code;
-        return mScript.GetGlobal("__instance");
-    }
-    template <typename T = QVEntity>
-    T* Make(const char* inClassBody)
-    {
-        T* entity = new T();
-        mEntities.emplace_back(entity);
-        entity->SetScript(MakeInstance(inClassBody));
-        entity->InitFromScript();
-        return entity;
-    }
-    QVWorldspaceEntity* MakeWorld()
-    {
-        auto* world = new QVWorldspaceEntity();
-        mEntities.emplace_back(world);
-        world->SetScript(MakeInstance("Name = 'World'"));
-        world->InitFromScript();
-        return world;
-    }
-
-    QVReportRecorder mReports;
-    QVScript mScript;
-    RecordingHost mHost;
-    FakeScene mScene;
-    std::vector<QVSmartReference<QVObject>> mEntities;
-};
-
 TEST_F(QVEntityTest, InitFromScriptReadsNameFlagsAndPlacement)
 {
     QVEntity* named = Make("Name = 'Crate', IgnoreNPCVision = true, HACKTargetable = true, "
@@ -429,11 +270,21 @@ TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
     QVEntity* reference = Make("Name = 'Player'");
     mScene.reference = reference;
     auto* ship = Make<PhysicalEntity>("Components = {'Lights'}");
-    ship->SetScene(&mScene);
     ship->CreateComponents();
+    EXPECT_EQ(ship->GetComponents().GetCount(), 0) << "outside a scene no component is made";
+
+    // Joining at stage 4 lists the script's components without creating them.
+    ship->SetTranslate(230000.0, 0.0, 0.0);
+    ship->UpdateWorldTransform();
+    ship->SetScene(&mScene);
+    ASSERT_EQ(ship->GetLifecycleStage(), 4);
     ship->AddComponent(QVEnum("Engine"));
     ship->AddComponent(QVEnum("Unknown"));
+    EXPECT_EQ(ship->GetComponents().GetCount(), 3);
     EXPECT_TRUE(mScene.events.empty());
+
+    ship->SetTranslate(0.0, 0.0, 0.0);
+    ship->UpdateWorldTransform();
     ship->UpdateLifecycleStage(false);
     EXPECT_EQ(mScene.events, (std::vector<std::string>{"+Lights", "+Engine"}));
 
@@ -445,10 +296,13 @@ TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
     EXPECT_EQ(mScene.events, (std::vector<std::string>{"-Lights", "-Engine"}));
     EXPECT_EQ(mReports.GetCount(), 0u) << "unknown names are neither created nor reported";
 
-    // Outside a scene removing components does nothing and keeps the list.
+    // Leaving the scene removes the components; outside it removing does nothing and keeps
+    // the list.
     ship->SetScene(nullptr);
+    EXPECT_EQ(ship->GetComponents().GetCount(), 0);
+    ship->AddComponent(QVEnum("Lights"));
     ship->RemoveAllComponents();
-    EXPECT_EQ(ship->GetComponents().GetCount(), 3);
+    EXPECT_EQ(ship->GetComponents().GetCount(), 1);
 }
 
 TEST_F(QVEntityTest, HighProcessFollowsReferenceDistance)
@@ -512,13 +366,14 @@ TEST_F(QVEntityTest, LastReleaseCallsOnDestroyAndLeavesScene)
 {
     QVWorldspaceEntity* world = MakeWorld();
     QVSmartReference<QVEntity> entity(new QVEntity());
-    entity->SetScript(MakeInstance("OnDestroy = function(self) __destroyed = true end"));
+    entity->SetScript(MakeInstance("OnDestroy = function(self) __destroyed = true __engineGone = self.Engine == nil end"));
     entity->InitFromScript();
     mScene.reference = world;
     mScene.AddEntity(*entity);
     mHost.Clear();
     entity = nullptr;
     EXPECT_TRUE(mScript.GetGlobal("__destroyed").AsBool(false));
+    EXPECT_TRUE(mScript.GetGlobal("__engineGone").AsBool(false)) << "Engine is cleared before OnDestroy runs";
     EXPECT_EQ(mHost.Count(MESSAGE_REMOVE_ENTITY), 1);
 }
 } // namespace

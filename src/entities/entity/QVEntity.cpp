@@ -1,11 +1,13 @@
 #include "entities/entity/QVEntity.h"
 
+#include "entities/QVEncodeContext.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVMessage.h"
+#include "rules/values/QVSLTable.h"
 
 #include <cmath>
 
@@ -69,8 +71,10 @@ void QVEntity::OnLastRelease()
         mpScene->RemoveEntity(*this);
     if (mScript.IsTable())
     {
-        mScript.CallMethod("OnDestroy");
+        // The script lets go of the entity before its last hook runs, so nothing it keeps can
+        // reach the entity after it is freed.
         mScript.SetTableValue("Engine", nullptr);
+        mScript.CallMethod("OnDestroy");
     }
     delete this;
 }
@@ -80,10 +84,11 @@ void QVEntity::InitFromScript()
     if (GetNameEnum() == QVEnum())
         SetName(mScript.IsTable() ? mScript.GetString("Name", "Blank Name") : QVString("Blank Name"));
     if (!mID.IsValid())
-    {
         mID = QVID();
+    // An identifier given by the scene (modules, decoded entities) is registered here as well,
+    // so that the entity can be found by it.
+    if (QVEntityHost::Get().FindEntity(mID) != this)
         QVEntityHost::Get().RegisterEntity(*this);
-    }
     // Without a table every read below gives its default.
     const QVScriptVar& script = mScript;
     if (!script.IsTable())
@@ -116,6 +121,7 @@ void QVEntity::InitFromScript()
 
     EnterPhysicsWorld();
     CreateComponents();
+    RequestInterior(false);
     mInitialised = true;
 }
 
@@ -131,53 +137,6 @@ void QVEntity::OnEngineInit()
         mScript.SetTableValue("EngineCurrentPlanet", mpCurrentPlanet->GetScript());
     else
         mScript.SetTableValue("EngineCurrentPlanet", nullptr);
-}
-
-void QVEntity::ApplyScriptTransform()
-{
-    QVTransform transform;
-    const QVScriptVar rotation = mScript.GetTableValue("Rotation");
-    if (rotation.IsUserData())
-        transform.SetYawPitchRoll(rotation.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
-    else if (rotation.IsNumber())
-        transform.SetYawPitchRoll(static_cast<float>(rotation.AsDouble(0.0)), 0.0f, 0.0f);
-    const QVScriptVar position = mScript.GetTableValue("Position");
-    if (position.IsUserData())
-    {
-        const QVVector p = position.AsVector(QVVector(0.0f, 0.0f, 0.0f), false);
-        transform.mTranslation.Set(p.x, p.y, p.z);
-    }
-    SetLocalTransform(transform);
-}
-
-void QVEntity::ApplyScriptScale()
-{
-    const QVScriptVar scale = mScript.GetTableValue("Scale");
-    if (scale.IsNumber())
-        mLocalTransform.SetScale(static_cast<float>(scale.AsDouble(1.0)));
-}
-
-void QVEntity::PlaceInParent(QVObject* inParent, QVObject* inRelativeTo)
-{
-    QVTransform transform = mLocalTransform;
-    if (inRelativeTo && inParent)
-    {
-        // The sibling's transform in the parent's frame, then this transform placed in it.
-        const QVTransform sibling = inParent->GetOrientation().GetRelativePrecise(inRelativeTo->GetOrientation());
-        transform = sibling.ComposePrecise(transform);
-    }
-    const QVScriptVar extra = mScript.GetTableValue("ExtraRotation");
-    if (extra.IsUserData())
-    {
-        QVTransform rotation;
-        rotation.SetYawPitchRoll(extra.AsVector(QVVector(0.0f, 0.0f, 0.0f), false));
-        QVTransform rotated = transform;
-        rotated.mTranslation.Set(0.0, 0.0, 0.0);
-        rotated.mScale = 1.0f;
-        const QVTransform product = rotated.Concat(rotation);
-        transform.SetRotation(product.mRotation);
-    }
-    SetLocalTransform(transform);
 }
 
 void QVEntity::SetParent(QVObject* inParent)
@@ -200,6 +159,8 @@ void QVEntity::SetParent(QVObject* inParent)
     if (GetParent() != inParent)
         return; // refused (a cycle)
     UpdateTransformsAndBoundsWithinWorldspace();
+    if (!oldEntity)
+        CheckInteriorPosition();
 
     if (newEntity)
     {
@@ -210,6 +171,7 @@ void QVEntity::SetParent(QVObject* inParent)
         if (mpScene && mpScene->GetReferenceEntity() == this)
             mpScene->OnReferenceEntityMoved();
         UpdateCurrentPlanet();
+        InheritPhysicsType();
         UpdateRenderParent();
         mTransformDirty = true;
     }
@@ -225,6 +187,18 @@ void QVEntity::SetParent(QVObject* inParent)
         if (mpScene)
             mpScene->RemoveEntity(*this);
     }
+}
+
+void QVEntity::SetScene(QVEntityScene* inScene)
+{
+    if (inScene == mpScene)
+        return;
+    // Leaving the old scene may drop the last reference somebody else held.
+    const QVSmartReference<QVObject> hold(this);
+    if (mpScene)
+        mpScene->RemoveEntity(*this);
+    if (inScene)
+        inScene->AddEntity(*this);
 }
 
 void QVEntity::OnAddedToScene(QVEntityScene& ioScene)
@@ -298,6 +272,13 @@ void QVEntity::CreateComponents()
                 AddComponent(inValue.AsEnum(""));
         });
     }
+    if (mComponentData)
+    {
+        // The state decoded with the entity, handed to each component that can read it.
+        const QVEncodeContext context;
+        for (const QVEnum& name : mComponents)
+            mpScene->DecodeComponent(name, *this, *mComponentData, context);
+    }
 }
 
 void QVEntity::AddComponent(QVEnum inName)
@@ -365,7 +346,29 @@ void QVEntity::UpdateScript()
 void QVEntity::OnScriptsReloaded()
 {
     mUpdateFunction = mScript.GetTableValue("Update");
+    const QVScriptVar palette = mScript.GetTableValue("Palette");
+    if (palette.IsString())
+    {
+        ApplyScriptPalette(mpObject3D.Get());
+        ApplyPalette(palette.AsEnum(""));
+    }
+    if (mHasInterior && QVEntityHost::Get().GetGameOption("ScriptRefreshesInterior", false))
+        RefreshInterior();
     QVObject::OnScriptsReloaded();
+}
+
+void QVEntity::RefreshInterior()
+{
+    RequestInterior(true);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        QVEntity* child = GetChild(i)->AsEntity();
+        if (child && child->IsInteriorEntity())
+        {
+            child->LeavePhysicsWorld();
+            child->EnterPhysicsWorld();
+        }
+    }
 }
 
 QVMessage* QVEntity::MakeEntityMessage(QVEnum inType) const

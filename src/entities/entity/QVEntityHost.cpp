@@ -1,7 +1,10 @@
 #include "entities/entity/QVEntityHost.h"
 
+#include "entities/entity/QVEntityScriptValues.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
+#include "runtime/QVRandom.h"
+#include "runtime/QVScript.h"
 
 namespace
 {
@@ -17,6 +20,30 @@ void QVEntityHost::PostRenderMessage(QVMessage* inMessage)
         render->PostMessage(inMessage);
     else
         QVMessage::Release(inMessage);
+}
+
+QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
+}
+
+void QVEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity)
+{
+    QVScriptSetEntity(ioScript, "Engine", inEntity);
+}
+
+QVScriptVar QVEntityHost::GetScriptGlobal(const QVString& inName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetGlobal(inName.c_str()) : QVScriptVar();
+}
+
+int32_t QVEntityHost::DrawRandom()
+{
+    // Gameplay thread only, like every entity.
+    static QVRandom random;
+    return random.NextInt();
 }
 
 QVEntityHost& QVEntityHost::Get()

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "entities/QVObject.h"
+#include "runtime/QVEnum.h"
+#include "runtime/QVScriptVar.h"
+#include "runtime/QVString.h"
+
+#include <cstdint>
 #include "runtime/QVID.h"
+#include "runtime/QVSmartReference.h"
+#include "runtime/QVVectorT.h"
+
 
 #include <cstdint>
 
 class QVEntity;
 class QVMessage;
-class QVScriptVar;
 
 // What entities need of the gameplay context that owns them: the identifier registry, the
 // frame time, the game's loading, starting and shut-down flags, the render context's inbox and
@@ -35,12 +43,46 @@ public:
     // A new game is starting (raised by the script, lowered after the next gameplay update).
     virtual bool IsStartingGame() const { return false; }
     virtual bool IsShuttingDown() const { return false; }
+    // A boolean gameplay option ("ScriptRefreshesInterior"), or the default.
+    virtual bool GetGameOption(const char* /*inName*/, bool inDefault) const { return inDefault; }
     // Hands the message to the render context (its inbox, under its lock); a message nobody
     // can take goes back to the pool.
     virtual void PostRenderMessage(QVMessage* inMessage);
-    // script.Engine = the entity, through the script binding of the entity class; the default
-    // host has no binding and stores nothing.
-    virtual void PublishEngine(const QVScriptVar& /*ioScript*/, QVEntity* /*inEntity*/) {}
+    // script.Engine = the entity, through the script binding of the entity class; a state
+    // without that binding gets nothing.
+    virtual void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity);
+    // A physics effect object named inName at the position, started with the physics-effect
+    // record inEffect and the source entity; null until the physics side installs its host.
+    virtual QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum /*inName*/, QVEnum /*inEffect*/,
+                                                           const QVVector& /*inPosition*/, QVEntity* /*inSource*/)
+    {
+        return nullptr;
+    }
+
+    // --- loading ---
+    // A new instance's class table of the gameplay script; the default asks the current
+    // context's script.
+    virtual QVScriptVar GetClassTable(const QVString& inClassName) const;
+    // Defines the class of a modified interior light ("Light-" + its description); nothing
+    // until interiors install their host.
+    virtual void CreateModifiedInteriorLight(const QVString& /*inClassName*/) {}
+    // The version of the save game being loaded; without one, the current version.
+    virtual int32_t GetSaveGameVersion() const { return INT32_MAX; }
+    // One draw in [0, 2147483647] of the gameplay context's random generator.
+    virtual int32_t DrawRandom();
+    // The child inID made with inSeed under inParentID, so that the parent finds it again.
+    virtual void RecordCreationSeed(QVID /*inParentID*/, uint32_t /*inSeed*/, QVID /*inID*/) {}
+
+    // --- storage ---
+    // Unloads every child entity of the owner that is not an actor (forced, not removed).
+    virtual void StoreChildEntities(QVEntity& /*ioOwner*/) {}
+    // Encodes the entity into the gameplay context's storage, filed under its parent.
+    virtual void StoreEntity(QVEntity& /*ioEntity*/) {}
+    // Forgets the child made with inSeed under inParentID.
+    virtual void RemoveSeedEntityID(QVID /*inParentID*/, uint32_t /*inSeed*/) {}
+    // The global of the gameplay script (module classes are found there); the default asks the
+    // current context's script.
+    virtual QVScriptVar GetScriptGlobal(const QVString& inName) const;
 
     // The installed host, or the default one.
     static QVEntityHost& Get();

@@ -47,9 +47,10 @@ bool QVEntity::CanEnterStage(int32_t inStage, int32_t inParentStage)
         return IsNearEnough(QV_CHILDREN_DISTANCE);
     case 6:
         return IsWorldspaceEntity() || PhysicsWorldAccepts();
+    case 7:
+        // Held or terrain-bound bodies, and projectiles, wait until terrain is under them.
+        return (IsWaitingForTerrain(false) || IsProjectile()) ? IsOverTerrain() : true;
     default:
-        // Stage 7 waits for terrain only for held or terrain-bound bodies, which the terrain
-        // queries decide; without them it is open like 2 and 8.
         return true;
     }
 }
@@ -70,9 +71,26 @@ bool QVEntity::MustLeaveStage(int32_t inStage, int32_t inParentStage)
         return !exempt && IsFarFrom(reference, QV_CHILDREN_DISTANCE);
     case 6:
         return !IsWorldspaceEntity() && PhysicsWorldRejects();
+    case 7:
+        return mpPlanet && mpPlanet->IsPlanetEntity() && IsWaitingForTerrain(true) && !IsOverTerrain();
     default:
         return false;
     }
+}
+
+bool QVEntity::IsWaitingForTerrain(bool inLeaving) const
+{
+    // Actors always stand on terrain; other entities only when physics moves them.
+    const bool needsTerrain = IsActor() || mPhysicsDrivesTransform;
+    const double band = inLeaving ? 500.0 : 200.0;
+    const bool waiting = mHeld || (IsActor() && GetPlanetDistance() < band);
+    return needsTerrain && waiting;
+}
+
+double QVEntity::GetPlanetDistance() const
+{
+    // The distance above the surface needs the planet's terrain; actors answer it.
+    return static_cast<double>(FLT_MAX);
 }
 
 void QVEntity::EnterStage(int32_t inStage)
@@ -81,7 +99,8 @@ void QVEntity::EnterStage(int32_t inStage)
     switch (inStage)
     {
     case 5:
-        mDefaultChildrenCreated = true;
+        CreateDefaultChildrenOnce();
+        UpdateStoredChildren();
         CreateModuleChildren();
         break;
     case 6:
@@ -109,7 +128,10 @@ void QVEntity::DropToStage(int32_t inStage)
         if (left == 6)
             LeavePhysicsWorld();
         else if (left == 4)
+        {
+            UnloadChildren();
             ForgetModules();
+        }
     }
 }
 
@@ -144,7 +166,10 @@ void QVEntity::UpdateLifecycleStage(bool inRecursive)
             break;
     }
     if (mLifecycleStage != old)
+    {
         ApplyComponentStage(old, mLifecycleStage);
+        Unload(false, false);
+    }
     if (inRecursive)
     {
         for (int32_t i = 0; i < GetChildCount(); ++i)
@@ -217,6 +242,58 @@ void QVEntity::UpdateCurrentPlanet()
     SetCurrentPlanet(planet);
 }
 
+void QVEntity::OnPlanetRemoved(QVEntity& inPlanet)
+{
+    if (&inPlanet == mpCurrentPlanet)
+    {
+        UpdateCurrentPlanet();
+        return;
+    }
+    if (IsActor())
+        return;
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (QVEntity* child = GetChild(i)->AsEntity())
+            child->OnPlanetRemoved(inPlanet);
+    }
+}
+
+void QVEntity::UpdateWorldspace()
+{
+    QVObject* parent = GetParent();
+    if (!mInitialised || !mpScene || !(IsActor() || IsProjectile()) || (parent && !parent->IsWorldspaceEntity()))
+        return;
+    // The anchor the reference entity is in (itself included).
+    QVEntity* anchor = nullptr;
+    for (QVObject* node = mpScene->GetReferenceEntity(); node && !anchor; node = node->GetParent())
+    {
+        if (node->IsAnchorObject())
+            anchor = node->AsEntity();
+    }
+    QVEntity* owner = parent ? parent->AsEntity() : nullptr;
+    if (owner && !owner->ContainsEntity(*this))
+        owner = nullptr;
+    if (owner && owner->IsAnchorObject() && owner != anchor && anchor && anchor->ContainsEntity(*this))
+        owner = nullptr;
+
+    bool move = !owner;
+    if (!GetCurrentInterior())
+    {
+        if (owner && !IsPlanetEntity() && owner->IsPlanetEntity() &&
+            (!mpCurrentPlanet || (IsActor() && mpScene->FindWorldspace(*this) != owner)))
+            owner = nullptr;
+        if (owner && mpCurrentPlanet && owner != mpCurrentPlanet && mpCurrentPlanet->ContainsEntity(*this))
+            owner = nullptr;
+        move = mpScene->HasAnchorFor(*this) || !owner;
+    }
+    if (!move)
+        return;
+    // Without a worldspace to go to the entity stays where it is rather than leave the scene.
+    QVEntity* worldspace = mpScene->FindWorldspaceFor(*this);
+    if (worldspace && worldspace != parent)
+        SetParent(worldspace);
+}
+
 void QVEntity::SetCurrentPlanet(QVEntity* inPlanet)
 {
     if (inPlanet == mpCurrentPlanet)
@@ -238,13 +315,87 @@ void QVEntity::SetCurrentPlanet(QVEntity* inPlanet)
 
 void QVEntity::CreateModuleChildren()
 {
-    // Module children are built by the children code from "GetModuleEntities"; the map of their
-    // identifiers is kept here so that leaving stage 4 can let them go.
+    if (!mScript.IsTable())
+        return;
     if (mRebuildModules)
     {
         RemoveAllChildren();
         mRebuildModules = false;
     }
+    const QVScriptVar list = mScript.CallMethod("GetModuleEntities");
+    if (!list.IsTable())
+        return;
+    const QVScriptVar ownPalette = mScript.GetTableValue("Palette");
+    QVEntityHost& host = QVEntityHost::Get();
+    for (int32_t index = 1;; ++index)
+    {
+        const QVScriptVar record = list.GetTableValue(index);
+        if (!record.IsTable())
+            break;
+        const QVEnum name = record.GetEnum("Name", QVEnum());
+        const QVString className = record.GetString("Class", "");
+        const QVVector geometryScale = record.GetVector("GeometryScale", QVVector(1.0f, 1.0f, 1.0f), false);
+        const QVString palette = record.GetString("Palette", "");
+        const double scale = record.GetDouble("Scale", FLT_MAX);
+        const QVEnum parentName = record.GetEnum("Parent", QVEnum());
+        const QVString slot = record.GetEnum("Slot", QVEnum()).GetString();
+
+        // Hands the record's look to a module's script instance.
+        auto applyRecord = [&](QVScriptVar& ioInstance) {
+            ioInstance.SetTableValue("GeometryScale", geometryScale);
+            if (palette.IsEmpty())
+                ioInstance.SetTableValue("Palette", ownPalette);
+            else
+                ioInstance.SetTableValue("Palette", palette);
+            if (scale != static_cast<double>(FLT_MAX))
+                ioInstance.SetTableValue("Scale", scale);
+        };
+
+        if (QVEntity* existing = FindModuleEntity(name))
+        {
+            QVScriptVar instance = existing->mScript;
+            applyRecord(instance);
+            existing->ApplyGeometryScale(existing->mpObject3D.Get());
+            existing->ApplyScriptPalette(existing->mpObject3D.Get());
+            existing->ApplyScriptScale();
+            continue;
+        }
+
+        QVEntity* attachParent = this;
+        if (parentName != QVEnum())
+        {
+            attachParent = FindModuleEntity(parentName);
+            if (!attachParent)
+            {
+                QV_REPORT_ERROR(QVString("Cannot find module (") + name.GetString() + ") parent: " +
+                                parentName.GetString() + ". (Wrong defintion order?)");
+                attachParent = this;
+            }
+        }
+        const QVScriptVar classTable = host.GetScriptGlobal(className);
+        QVScriptVar instance = classTable.CallMethod("New");
+        if (instance.IsTable())
+            applyRecord(instance);
+        const QVID id;
+        mModuleIDs[name] = id;
+        QVEntity* child = attachParent->AddEntityChildWithID(instance, id);
+        if (!child || slot.IsEmpty())
+            continue;
+        const QVScriptVar slotTable = attachParent->mScript.GetTableValue(slot.c_str());
+        if (!slotTable.IsTable())
+            continue;
+        // Slot positions are given for the unscaled parent model.
+        const QVVector position = slotTable.GetVector("Pos", QVVector(0.0f, 0.0f, 0.0f), false);
+        const QVVector parentScale = attachParent->mScript.GetVector("GeometryScale", QVVector(1.0f, 1.0f, 1.0f), false);
+        child->SetTranslate(position.x * parentScale.x, position.y * parentScale.y, position.z * parentScale.z);
+        child->SetYawPitchRoll(slotTable.GetVector("Rotate", QVVector(0.0f, 0.0f, 0.0f), false));
+    }
+}
+
+QVEntity* QVEntity::FindModuleEntity(QVEnum inName) const
+{
+    const auto found = mModuleIDs.find(inName);
+    return found == mModuleIDs.end() ? nullptr : QVEntityHost::Get().FindEntity(found->second);
 }
 
 void QVEntity::ForgetModules()

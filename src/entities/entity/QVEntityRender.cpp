@@ -1,6 +1,10 @@
 #include "entities/entity/QVEntity.h"
 
+#include "content/QVContentManager.h"
+#include "content/QVPalette.h"
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityObjectOps.h"
+#include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVEntityScene.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
@@ -13,12 +17,31 @@ namespace
 // The sphere an entity without a usable 3D object is given, so that it still has an extent.
 const QVBoundingSphere QV_FALLBACK_BOUNDS(QVPreciseVector(0.0, 0.0, 0.0), 0.01);
 
-// A 1 x 1 x 1 box around the origin, as a node whose sphere reaches its corners.
-QVSmartReference<QVObject> MakeBoxObject()
+// The light of a "LightAddon" table in the place of its target node: the light takes the node's
+// name and local transform and hangs where the node hung. False when the node is not found.
+bool ReplaceNodeByLight(QVObject& ioObject, QVEnum inTarget, int32_t inType, const QVVector& inColor, float inRadius)
 {
-    QVSmartReference<QVObject> box(new QVObject());
-    box->SetName("Box");
-    return box;
+    QVObject* node = ioObject.FindNamed(inTarget);
+    if (!node)
+        return false;
+    QVSmartReference<QVObject> light = QVEntityObjectOps::Get().CreateLight(node->GetNameEnum(), inType, inColor, inRadius);
+    light->SetLocalTransform(node->GetLocalTransform());
+    QVObject* parent = node->GetParent();
+    // The node may be the root itself; a root has nowhere to hang the light.
+    if (!parent)
+        return true;
+    node->RemoveFromParent();
+    light->SetParent(parent);
+    return true;
+}
+
+// The colour of a "LightAddon" table: three numbers, each 1 when absent.
+QVVector ReadLightColor(const QVScriptVar& inAddon)
+{
+    const QVScriptVar color = inAddon.GetTableValue("Color");
+    if (!color.IsTable())
+        return QVVector(1.0f, 1.0f, 1.0f);
+    return QVVector(color.GetFloat(1, 1.0f), color.GetFloat(2, 1.0f), color.GetFloat(3, 1.0f));
 }
 } // namespace
 
@@ -27,40 +50,27 @@ void QVEntity::Create3D()
     if (!mScript.IsTable())
         return;
     const QVString path = mScript.GetString("Path", "");
+    const QVEnum texture = mScript.GetEnum("Texture", QVEnum());
     const QVScriptVar renderID = mScript.GetTableValue("RenderID");
+    QVObject* scriptObject = QVScriptGetObject(mScript.GetTableValue("Object3D"));
     QVSmartReference<QVObject> object;
     if (path == QVString("Box"))
-    {
-        object = MakeBoxObject();
-        // Its sphere: the corners of the unit box around the origin.
-        mObject3DBounds = QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), std::sqrt(0.75));
-    }
+        object = QVEntityObjectOps::Get().CreateBox();
     else if (!path.IsEmpty())
+        object = LoadModel(path);
+    else if (scriptObject)
     {
-        // Models come from the content manager's model store; until that is wired to the
-        // entities an empty node named after the file stands in for the model.
-        object = QVSmartReference<QVObject>(new QVObject());
-        object->SetName(path);
+        object = QVSmartReference<QVObject>(scriptObject);
+        object->SetLocalTransform(QVTransform());
     }
     else if (renderID.IsNumber())
-    {
         mRenderID = QVID(static_cast<uint32_t>(renderID.AsDouble(0.0)));
-    }
     else if (IsProjectile())
-    {
         object = QVSmartReference<QVObject>(new QVObject());
-    }
 
     if (object)
     {
-        const QVScriptVar geometryScale = mScript.GetTableValue("GeometryScale");
-        if (geometryScale.IsNumber())
-            object->GetLocalTransform().SetScale(static_cast<float>(geometryScale.AsDouble(1.0)));
-        else if (geometryScale.IsUserData())
-        {
-            const QVVector scale = geometryScale.AsVector(QVVector(1.0f, 1.0f, 1.0f), false);
-            object->SetGeometryScale(scale.x, scale.y, scale.z);
-        }
+        ApplyGeometryScale(object.Get());
         const QVScriptVar offset = mScript.GetTableValue("Offset3D");
         if (offset.IsUserData())
         {
@@ -68,10 +78,66 @@ void QVEntity::Create3D()
             object->SetTranslate(p.x, p.y, p.z);
         }
     }
-    const QVBoundingSphere presetBounds = mObject3DBounds;
+
+    const QVScriptVar addon = mScript.GetTableValue("LightAddon");
+    if (addon.IsString())
+    {
+        if (!object)
+            object = QVSmartReference<QVObject>(new QVObject());
+        QVSmartReference<QVObject> light = QVEntityObjectOps::Get().CreateLight(
+            addon.AsEnum(""), QVEntityObjectOps::QV_LIGHT_TYPE_POINT, QVVector(0.0f, 0.0f, 0.0f), 1.0f);
+        light->SetParent(object.Get());
+    }
+    else if (addon.IsTable() && object)
+    {
+        const QVString target = addon.GetString("Target", "");
+        const QVString type = addon.GetString("Type", "Point");
+        const QVVector color = ReadLightColor(addon);
+        const float radius = addon.GetFloat("Radius", 5.0f);
+        if (!target.IsEmpty())
+        {
+            if (type != QVString("Point"))
+                QV_REPORT_ERROR(QVString("Unrecognized light type: ") + type);
+            if (!ReplaceNodeByLight(*object, QVEnum(target), QVEntityObjectOps::QV_LIGHT_TYPE_POINT, color, radius))
+                QV_REPORT_ERROR(QVString("LightAddon target point (") + target + ") not found on " + object->GetName());
+        }
+    }
+
+    ApplyScriptPalette(object.Get());
+    if (object && texture != QVEnum())
+        QVEntityObjectOps::Get().SetTexture(object.Get(), texture);
+    const QVID renderIDKept = mRenderID;
     SetObject3D(object.Get());
-    if (path == QVString("Box"))
-        mObject3DBounds = presetBounds;
+    mRenderID = renderIDKept;
+}
+
+QVSmartReference<QVObject> QVEntity::LoadModel(const QVString& inPath)
+{
+    QVSmartReference<QVRefObject> model = QVContentManager::Get().GetModel(inPath);
+    return QVSmartReference<QVObject>(dynamic_cast<QVObject*>(model.Get()));
+}
+
+void QVEntity::ApplyGeometryScale(QVObject* ioObject)
+{
+    if (!ioObject)
+        return;
+    const QVScriptVar geometryScale = mScript.GetTableValue("GeometryScale");
+    if (geometryScale.IsNumber())
+        ioObject->GetLocalTransform().SetScale(static_cast<float>(geometryScale.AsDouble(1.0)));
+    else if (geometryScale.IsUserData())
+    {
+        const QVVector scale = geometryScale.AsVector(QVVector(1.0f, 1.0f, 1.0f), false);
+        ioObject->SetGeometryScale(scale.x, scale.y, scale.z);
+    }
+}
+
+void QVEntity::ApplyScriptPalette(QVObject* ioObject)
+{
+    const QVScriptVar palette = mScript.GetTableValue("Palette");
+    if (!ioObject || !palette.IsString())
+        return;
+    if (const QVSmartReference<QVPalette> found = QVContentManager::Get().GetPalette(palette.AsEnum("")))
+        found->Apply(ioObject);
 }
 
 void QVEntity::SetObject3D(QVObject* inObject)
@@ -157,9 +223,12 @@ void QVEntity::UpdateTransformsAndBounds()
 
 void QVEntity::UpdateBounds()
 {
-    // The 3D object's sphere carried into this entity's frame.
+    // The physics body's sphere while it is in a world, else the 3D object's sphere carried
+    // into this entity's frame.
     mBounds.SetEmpty();
-    if (!mObject3DBounds.IsEmpty())
+    if (mpPhysicsObject && IsPhysicsObjectInWorld())
+        mBounds = mpPhysicsObject->GetBounds();
+    else if (!mObject3DBounds.IsEmpty())
     {
         const QVPreciseVector centre = mWorldTransform.TransformPrecise(mObject3DBounds.mCenter);
         mBounds = QVBoundingSphere(centre, mObject3DBounds.mRadius * mWorldTransform.GetScale());
@@ -202,13 +271,31 @@ void QVEntity::UpdateRenderParent()
         mRenderParentID = QVID::None();
         return;
     }
-    // The render view hangs under the nearest entity above; rooms of interiors choose their
-    // own parents once interiors exist.
     QVEntity* candidate = GetParentEntity();
     if (!candidate)
         return;
-    const QVID newParent = candidate->mpScene == mpScene ? candidate->mID : QVID::None();
+    bool roomFound = false;
+    if (!IsInteriorEntity() && !IsRoomEntity() && candidate->IsInteriorEntity() && candidate->HasInteriorMap())
+    {
+        // Inside an interior the view hangs under the room it is in. The player's position is
+        // its physics body's, which leads the entity's own during a step.
+        QVPreciseVector position = mBounds.mCenter;
+        if (mpScene->GetReferenceEntity() == this && mpPhysicsObject)
+            position = mpPhysicsObject->GetWorldTranslate();
+        if (QVEntity* room = candidate->GetRoomAtPosition(position))
+        {
+            candidate = room;
+            roomFound = true;
+        }
+        else if (candidate->OutsideRoomsHaveNoParent())
+            candidate = nullptr;
+    }
+    const QVID newParent = candidate && candidate->mpScene == mpScene ? candidate->mID : QVID::None();
     if (newParent == mRenderParentID)
+        return;
+    // A door waits until its room hangs somewhere itself.
+    const bool doorInRoom = IsDoorEntity() && roomFound;
+    if (doorInRoom && !candidate->mRenderParentID.IsValid())
         return;
     mRenderParentID = newParent;
     if (newParent.IsValid())
@@ -218,7 +305,7 @@ void QVEntity::UpdateRenderParent()
         message->AddArgument(newParent);
         message->AddArgument(mID);
         message->AddArgument(mLocalTransform);
-        message->AddArgument(false);
+        message->AddArgument(doorInRoom);
         PostRender(message);
     }
     else

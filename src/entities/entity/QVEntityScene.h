@@ -4,11 +4,13 @@
 
 #include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
+#include "runtime/QVScriptVar.h"
 
 class QVCreationInfo;
+class QVSLTable;
+struct QVEncodeContext;
 class QVEntity;
 class QVObject;
-class QVScriptVar;
 
 // What an entity needs of the scene it lives in: its identifier, membership, the reference
 // entity that distances are measured from, the worldspace search, the script schedulers and the
@@ -19,6 +21,8 @@ public:
     virtual ~QVEntityScene() = default;
 
     virtual QVID GetSceneID() const = 0;
+    // The scene's own script object, or nil.
+    virtual QVScriptVar GetScriptObject() const { return QVScriptVar(); }
     // Adds the entity and calls its OnAddedToScene.
     virtual void AddEntity(QVEntity& ioEntity) = 0;
     // Removes the entity and calls its OnRemovedFromScene.
@@ -33,6 +37,11 @@ public:
     virtual QVEntity* GetReferenceEntity() const { return nullptr; }
     // The worldspace the scene finds for the entity, or null.
     virtual QVEntity* FindWorldspace(QVEntity& /*inEntity*/) { return nullptr; }
+    // The worldspace an entity without an owner is placed under; by default the one that
+    // contains it.
+    virtual QVEntity* FindWorldspaceFor(QVEntity& ioEntity) { return FindWorldspace(ioEntity); }
+    // The scene holds an anchor object for the entity.
+    virtual bool HasAnchorFor(const QVEntity& /*inEntity*/) const { return false; }
     // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.
     virtual int32_t GetScheduleLevel(int32_t /*inScheduleType*/, const QVEntity& /*inEntity*/) const { return 2; }
     // The entity or one of its ancestors is the reference entity and was re-parented: the scene
@@ -47,4 +56,16 @@ public:
     // for the name.
     virtual bool CreateComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
     virtual bool DestroyComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
+    // Has the component write its keys into / read them from the shared "Components" table;
+    // false when the registrar has no such function for the name (the name is then skipped).
+    virtual bool EncodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
+                                 const QVEncodeContext& /*inContext*/)
+    {
+        return false;
+    }
+    virtual bool DecodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
+                                 const QVEncodeContext& /*inContext*/)
+    {
+        return false;
+    }
 };

@@ -1,0 +1,75 @@
+#include "entities/entity/QVEntityScriptValues.h"
+
+#include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
+#include "runtime/QVScriptVar.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform)
+{
+    if (!inValue.IsUserData())
+        return false;
+    try
+    {
+        const QVTransform* transform = luabind::object_cast<QVTransform*>(inValue.CopyLuaObject());
+        if (!transform)
+            return false;
+        outTransform = *transform;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // A userdata of another class.
+        return false;
+    }
+}
+
+QVObject* QVScriptGetObject(const QVScriptVar& inValue)
+{
+    if (!inValue.IsUserData())
+        return nullptr;
+    try
+    {
+        return luabind::object_cast<QVObject*>(inValue.CopyLuaObject());
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}
+
+void QVScriptSetTransform(QVScriptVar& ioTable, const char* inKey, const QVTransform& inTransform)
+{
+    if (!ioTable.IsTable())
+        return;
+    try
+    {
+        // A value copy: the script never holds a pointer into an entity.
+        const luabind::object value(ioTable.GetState(), inTransform);
+        ioTable.SetTableValue(inKey, value);
+    }
+    catch (const std::exception&)
+    {
+        // The state has no binding of the transform class: the key stays unset.
+    }
+}
+
+bool QVScriptSetEntity(const QVScriptVar& ioTable, const char* inKey, QVEntity* inEntity)
+{
+    if (!ioTable.IsTable())
+        return false;
+    try
+    {
+        const luabind::object value(ioTable.GetState(), inEntity);
+        QVScriptVar table = ioTable;
+        table.SetTableValue(inKey, value);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        // The state has no binding of the entity class.
+        return false;
+    }
+}

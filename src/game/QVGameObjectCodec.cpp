@@ -1,0 +1,21 @@
+#include "game/QVGameObjectCodec.h"
+
+#include "entities/entity/QVEntity.h"
+
+QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
+{
+    if (inSaveTag == QV_SAVE_TAG_ENTITY)
+        return QVSmartReference<QVObject>(new QVEntity());
+    return QVRenderObjectCodec::CreateObject(inSaveTag);
+}
+
+void QVGameObjectCodec::Install()
+{
+    QVObjectCodec::Install(&Get());
+}
+
+QVGameObjectCodec& QVGameObjectCodec::Get()
+{
+    static QVGameObjectCodec sCodec;
+    return sCodec;
+}

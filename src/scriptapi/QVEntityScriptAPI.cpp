@@ -1,0 +1,122 @@
+#include "scriptapi/QVScriptAPIParts.h"
+
+#include "entities/entity/QVEntity.h"
+#include "runtime/QVScriptConverters.h"
+
+#include <luabind/luabind.hpp>
+
+// The script class QVEntity: what scripts call on the "Engine" of their instance. Entities are
+// owned by the engine; scripts hold plain pointers that the entity clears ("Engine" = nil) at
+// its last release.
+
+namespace
+{
+QVEntity* AddEntityChild(QVEntity& ioEntity, const QVScriptVar& inScript)
+{
+    return ioEntity.AddEntityChild(inScript);
+}
+
+QVEntity* AddEntitySibling(QVEntity& ioEntity, const QVScriptVar& inScript)
+{
+    return ioEntity.AddEntitySibling(inScript);
+}
+
+QVScriptVar GetChildModule(const QVEntity& inEntity, const QVString& inName)
+{
+    return inEntity.GetChildModule(QVEnum(inName));
+}
+
+uint32_t GetID(const QVEntity& inEntity)
+{
+    return inEntity.GetID().GetValue();
+}
+
+QVScriptVar GetClass(const QVEntity& inEntity)
+{
+    return inEntity.GetScript();
+}
+
+QVScriptVar ToWatch(QVEntity& ioEntity, const QVScriptVar& inTable)
+{
+    QVScriptVar table = inTable;
+    ioEntity.ToScript(table);
+    return table;
+}
+
+void AttachParticles(QVEntity& ioEntity, const QVString& inInstance, const QVString& inSystem, float inValue,
+                     const QVVector& inPosition, const QVVector& inDirection)
+{
+    ioEntity.AttachParticles(inInstance, inSystem, inValue, inPosition, inDirection);
+}
+
+void PlayPhysicsEffect(QVEntity& ioEntity, const QVString& inName, const QVString& inEffect, float inValue,
+                       const QVVector& inPosition, const QVVector& inVector, QVEntity* inSource)
+{
+    ioEntity.PlayPhysicsEffect(inName, inEffect, inValue, inPosition, inVector, inSource);
+}
+
+void SetLight(QVEntity& ioEntity, const QVString& inName, const QVString& inType, const QVVector& inColor,
+              double inRadius, double inRange)
+{
+    ioEntity.SetLight(inName.c_str(), inType, inColor, inRadius, inRange);
+}
+
+void SetLightCrossWorldspace(QVEntity& ioEntity, const QVString& inName)
+{
+    ioEntity.SetLightCrossWorldspace(inName.c_str());
+}
+
+// A palette by name, or one made from a definition table.
+void ApplyPalette(QVEntity& ioEntity, const QVScriptVar& inPalette)
+{
+    if (inPalette.IsTable())
+        ioEntity.ApplyPalette(inPalette);
+    else
+        ioEntity.ApplyPalette(inPalette.AsEnum(""));
+}
+
+void SetEyeClass(QVEntity& ioEntity, const QVScriptVar& inClass, int32_t inValue)
+{
+    const QVString text = inClass.AsString("");
+    ioEntity.SetEyeClass(text.c_str(), inValue);
+}
+
+void SetScheduleType(QVEntity& ioEntity, int32_t inType)
+{
+    ioEntity.SetScheduleType(inType);
+}
+} // namespace
+
+luabind::scope QVBindEntityClass()
+{
+    using E = QVEntity;
+    return luabind::class_<E>("QVEntity")
+        .def("AddEntityChild", &AddEntityChild)
+        .def("AddEntitySibling", &AddEntitySibling)
+        .def("GetChildModule", &GetChildModule)
+        .def("MarkForDestruction", &E::MarkForDestruction)
+        .def("GetID", &GetID)
+        .def("GetScene", &E::GetSceneScript)
+        .def("GetClass", &GetClass)
+        .def("GetParentWorldspace", &E::GetParentWorldspace)
+        .def("GetBoundsRadius", &E::GetBoundsRadius)
+        .def("GetBoundsPosition", &E::GetBoundsPosition)
+        .def("ToWatch", &ToWatch)
+        .def("IsHighProcess", &E::IsHighProcess)
+        .def("GetVehicleOwner", &E::GetVehicleOwner)
+        .def("GetCharacterOwner", &E::GetCharacterOwner)
+        .def("FindParentActor", &E::FindParentActorScript)
+        .def("SetScheduleType", &SetScheduleType)
+        .def("AttachParticles", &AttachParticles)
+        .def("PlayPhysicsEffect", &PlayPhysicsEffect)
+        .def("SetLight", &SetLight)
+        .def("SetLightCrossWorldspace", &SetLightCrossWorldspace)
+        .def("SetPartAlpha", &E::SetPartAlpha)
+        .def("SetAlpha", &E::SetAlpha)
+        .def("ApplyPalette", &ApplyPalette)
+        .def("GetLocalObjectOrientation", &E::GetLocalObjectOrientation)
+        .def("SetEyeClass", &SetEyeClass)
+        .def("SetEyeLookAtAndDilation", &E::SetEyeLookAtAndDilation)
+        .def("SetPartTranslate", &E::SetPartTranslate)
+        .def("SetPartRotate", &E::SetPartRotate);
+}

@@ -1,0 +1,261 @@
+#include "entities/QVEncodeContext.h"
+#include "entities/QVObjectCodec.h"
+#include "entities/QVEntityTestFixture.h"
+#include "entities/creation/QVCreationInfo.h"
+#include "rules/values/QVSLTable.h"
+#include "runtime/QVTextFileStream.h"
+
+namespace
+{
+class QVEntityEncodingTest : public QVEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        QVEntityTest::SetUp();
+        // The stream's script side as the gameplay bindings give it.
+        luabind::module(mScript.GetState())[(luabind::class_<QVStream>("QVStream")
+                                                 .def("ReadInt", &QVStream::ReadInt)
+                                                 .def("WriteInt", &QVStream::WriteInt))];
+        // A class whose instances write and read one key of their own and keep a text line.
+        ASSERT_TRUE(mScript.RunString(
+            "QVClasses = {}\n"
+            "Crate = {FullName = 'Crate', Name = 'Crate'}\n"
+            "function Crate:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+            "function Crate:Encode(t) t:Set('Cargo', self.cargo or 'none') end\n"
+            "function Crate:Decode(t) self.cargo = t:Get('Cargo', 'lost') end\n"
+            "function Crate:Save(s) s:WriteInt(12) end\n"
+            "function Crate:Load(s) self.cargoCount = s:ReadInt() self.loadedLines = (self.loadedLines or 0) + 1 end\n"
+            "function Crate:LoadFinalize() self.finalized = true end\n"
+            "QVClasses.Crate = Crate\n"));
+    }
+    QVEntity* MakeCrate(const char* inCargo)
+    {
+        QVScriptVar classTable = mScript.GetClassTable("Crate");
+        QVSmartReference<QVEntity> entity(new QVEntity());
+        mEntities.emplace_back(entity.Get());
+        QVScriptVar instance = classTable.CallMethod("New");
+        instance.SetTableValue("cargo", inCargo);
+        entity->SetScript(instance);
+        entity->InitFromScript();
+        return entity.Get();
+    }
+    QVSmartReference<QVSLTable> Encode(QVEntity& inEntity)
+    {
+        QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+        inEntity.Encode(*table, QVEncodeContext());
+        return table;
+    }
+};
+
+TEST_F(QVEntityEncodingTest, EncodeWritesTheKeysOfTheEntity)
+{
+    QVEntity* crate = MakeCrate("grain");
+    crate->SetSeed(77);
+    crate->SetTranslate(5.0, 6.0, 7.0);
+    const QVSmartReference<QVSLTable> table = Encode(*crate);
+    EXPECT_EQ(table->GetEnum("Cargo", QVEnum()), QVEnum("grain")) << "the script's own key";
+    EXPECT_EQ(table->GetEnum("ScriptClass", QVEnum()), QVEnum("Crate"));
+    EXPECT_EQ(table->GetID("ID", QVID::None()), crate->GetID());
+    EXPECT_EQ(table->GetUInt("Seed", 0), 77u);
+    EXPECT_FALSE(table->GetBool("DefaultChildrenCreated", true));
+    ASSERT_TRUE(table->GetTable("ChildModules"));
+    EXPECT_EQ(table->GetTable("ChildModules")->GetInt("Count", -1), 0) << "always written";
+    EXPECT_FALSE(table->GetTable("StoredChildren")) << "no stored children, no key";
+    EXPECT_EQ(table->GetUInt("LODLevel", 0), 1u);
+    EXPECT_TRUE(table->GetTable("Components"));
+    EXPECT_EQ(table->GetEnum("Name", QVEnum()), QVEnum("Crate"));
+    EXPECT_FALSE(QVCreationInfo::DecodeParentID(*table).IsValid()) << "no creation info, no creation keys";
+
+    // Without "FullName" the class is "NO SCRIPT", and decoding it reports nothing.
+    QVEntity* anonymous = Make("");
+    const QVSmartReference<QVSLTable> plain = Encode(*anonymous);
+    EXPECT_EQ(plain->GetEnum("ScriptClass", QVEnum()), QVEnum("NO SCRIPT"));
+    QVSmartReference<QVEntity> decoded(new QVEntity());
+    decoded->Decode(*plain);
+    EXPECT_FALSE(decoded->GetScript().IsTable());
+    EXPECT_FALSE(mReports.Contains("Cannot find script"));
+}
+
+TEST_F(QVEntityEncodingTest, DecodeRestoresScriptCreationInfoModulesAndStage)
+{
+    QVEntity* crate = MakeCrate("ore");
+    crate->SetSeed(5);
+    QVSmartReference<QVCreationInfo> info(new QVCreationInfo());
+    info->mParentID = QVID(4242);
+    info->mSeed = 5;
+    crate->SetCreationInfo(info.Get());
+    crate->SetTranslate(1.0, 2.0, 3.0);
+    QVSmartReference<QVSLTable> table = Encode(*crate);
+    // A saved stage and two stored children written the way the entity writes them.
+    table->SetUInt("LODLevel", 4);
+    QVArray<QVID> stored(4);
+    stored.Add(QVID(11));
+    stored.Add(QVID(12));
+    QVEncodeStoredChildren(stored, *table);
+    table->SetID("ID", QVID::None());
+
+    QVSmartReference<QVEntity> decoded(new QVEntity());
+    decoded->Decode(*table);
+    EXPECT_EQ(decoded->GetScript().GetString("cargo", ""), QVString("ore")) << "the script read its key";
+    EXPECT_EQ(decoded->GetSeed(), 5u);
+    ASSERT_NE(decoded->GetCreationInfo(), nullptr);
+    EXPECT_EQ(decoded->GetCreationInfo()->mParentID, QVID(4242));
+    EXPECT_EQ(decoded->GetLocalTranslate().z, 3.0) << "a decoded entity keeps its decoded transform";
+    EXPECT_EQ(decoded->GetLifecycleStage(), 4) << "raised to the saved stage";
+    EXPECT_TRUE(decoded->IsInitialised());
+
+    QVArray<QVID> back(1);
+    QVDecodeStoredChildren(*table, back);
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back[1], QVID(12));
+}
+
+TEST_F(QVEntityEncodingTest, UnknownClassIsReportedAndMissingStageRaisesNothing)
+{
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    table->SetString("ScriptClass", "Vanished");
+    // Damaged counts ask for far more entries than there are.
+    QVSmartReference<QVSLTable> modules(QVSLTable::TakeFromPool());
+    modules->SetInt("Count", 2000000000);
+    table->SetTable("ChildModules", modules.Get());
+    QVSmartReference<QVSLTable> stored(QVSLTable::TakeFromPool());
+    stored->SetInt("Length", 2000000000);
+    stored->SetInt("Capacity", 2000000000);
+    table->SetTable("StoredChildren", stored.Get());
+    QVSmartReference<QVEntity> decoded(new QVEntity());
+    decoded->Decode(*table);
+    EXPECT_TRUE(mReports.Contains("Cannot find script for class name: Vanished"));
+    EXPECT_EQ(decoded->GetLifecycleStage(), 1);
+}
+
+TEST_F(QVEntityEncodingTest, RobotsOfOldSavesRebuildTheirModules)
+{
+    ASSERT_TRUE(mScript.RunString("Robot = {FullName = 'Robot', IsRobot = true}\n"
+                                  "function Robot:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+                                  "QVClasses.Robot = Robot\n"));
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    table->SetString("ScriptClass", "Robot");
+    for (const int32_t version : {18, 19})
+    {
+        mHost.saveVersion = version;
+        QVSmartReference<QVEntity> decoded(new QVEntity());
+        decoded->Decode(*table);
+        EXPECT_EQ(decoded->IsRebuildingModules(), version <= 18) << version;
+    }
+}
+
+TEST_F(QVEntityEncodingTest, TextBlockFollowsTheStreamVersion)
+{
+    QVTempFolder folder;
+    const std::string text = "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n77\n1\nDoor\n900\n5\ntrue\n4242\n"
+                             "NAME\nLoaded\nTRANSLATE\n1\n2\n3\nROTATE\nMATRIX\n1\n0\n0\n0\n1\n0\n0\n0\n1\nSCALE\n1\n1\n1\n"
+                             "CHILDREN\n0\nEND OBJECT\n";
+    QVTextFileStream stream;
+    ASSERT_TRUE(stream.Open(folder.WriteFile("entity.txt", text).string(), false, false));
+    stream.SetDataVersion(18);
+    mHost.draw = 100;
+    QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->Load(stream);
+    EXPECT_EQ(loaded->GetScript().GetInt("cargoCount", 0), 12) << "the script read its own line";
+    EXPECT_EQ(loaded->GetID().GetValue(), 77u);
+    EXPECT_EQ(loaded->GetName(), QVString("Loaded"));
+    EXPECT_EQ(loaded->GetLifecycleStage(), 5);
+    EXPECT_EQ(loaded->GetSeed(), 134u) << "a seed drawn anew: the draw modulo 78938201, plus 34";
+    ASSERT_NE(loaded->GetCreationInfo(), nullptr);
+    EXPECT_EQ(loaded->GetCreationInfo()->mParentID, QVID(4242));
+    EXPECT_TRUE(loaded->GetCreationInfo()->mIsInteriorCreated);
+    EXPECT_EQ(loaded->GetCreationInfo()->mPosition.y, 2.0);
+    ASSERT_EQ(mHost.seeds.size(), 1u);
+    EXPECT_EQ(mHost.seeds[0], (std::array<uint32_t, 3>{4242u, 134u, 77u}));
+    loaded->LoadFinalize();
+    EXPECT_TRUE(loaded->GetScript().GetBool("finalized", false));
+
+    // Version 9 reads no module list, stage, flag or parent: straight to the object block.
+    const std::string old = "BEGIN SCRIPT\nCrate\n13\nEND SCRIPT\n78\n"
+                            "NAME\nOld\nTRANSLATE\n0\n0\n0\nROTATE\nMATRIX\n1\n0\n0\n0\n1\n0\n0\n0\n1\nSCALE\n1\n1\n1\n"
+                            "CHILDREN\n0\nEND OBJECT\n";
+    QVTextFileStream oldStream;
+    ASSERT_TRUE(oldStream.Open(folder.WriteFile("old.txt", old).string(), false, false));
+    oldStream.SetDataVersion(9);
+    QVSmartReference<QVEntity> oldEntity(new QVEntity());
+    oldEntity->Load(oldStream);
+    EXPECT_EQ(oldEntity->GetName(), QVString("Old"));
+    EXPECT_EQ(oldEntity->GetLifecycleStage(), 1);
+    EXPECT_EQ(oldEntity->GetCreationInfo(), nullptr);
+    EXPECT_FALSE(mReports.Contains("END OBJECT"));
+}
+
+TEST_F(QVEntityEncodingTest, MissingEndScriptIsReportedAndReadingGoesOn)
+{
+    QVTempFolder folder;
+    const std::string text = "BEGIN SCRIPT\nCrate\n14\nEND\n79\n";
+    QVTextFileStream stream;
+    ASSERT_TRUE(stream.Open(folder.WriteFile("broken.txt", text).string(), false, false));
+    stream.SetDataVersion(9);
+    QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->Load(stream);
+    EXPECT_TRUE(mReports.Contains("QVEntity::Load error - END SCRIPT"));
+}
+} // namespace
+
+namespace
+{
+// Entities by their save tag, for text blocks that hold entity children.
+class EntityCodec : public QVObjectCodec
+{
+public:
+    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
+    {
+        if (inSaveTag == QV_SAVE_TAG_ENTITY)
+            return QVSmartReference<QVObject>(new QVEntity());
+        return QVObjectCodec::CreateObject(inSaveTag);
+    }
+};
+
+TEST_F(QVEntityEncodingTest, WrittenTextBlockReadsBack)
+{
+    EntityCodec codec;
+    QVObjectCodec::Install(&codec);
+    QVEntity* crate = MakeCrate("ore");
+    crate->SetName("Written");
+    crate->SetTranslate(4.0, 5.0, 6.0);
+    QVSmartReference<QVCreationInfo> info(new QVCreationInfo());
+    info->mParentID = QVID(31337);
+    crate->SetCreationInfo(info.Get());
+    QVEntity* inner = MakeCrate("dust");
+    inner->SetName("Inner");
+    inner->SetParent(crate);
+    const uint32_t crateID = crate->GetID().GetValue();
+    const uint32_t innerID = inner->GetID().GetValue();
+
+    QVTempFolder folder;
+    const std::string path = folder.WriteFile("written.txt", "").string();
+    {
+        QVTextFileStream out;
+        ASSERT_TRUE(out.Open(path, false, true));
+        crate->Save(out);
+    }
+    // The identifiers go back to the registry's free state before the block is read again.
+    mEntities.clear();
+    mScene.created.clear();
+
+    QVTextFileStream in;
+    ASSERT_TRUE(in.Open(path, false, false));
+    in.SetDataVersion(18);
+    QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->Load(in);
+    QVObjectCodec::Install(nullptr);
+
+    EXPECT_EQ(loaded->GetID().GetValue(), crateID);
+    EXPECT_EQ(loaded->GetName(), QVString("Written"));
+    EXPECT_EQ(loaded->GetLocalTranslate().y, 5.0);
+    ASSERT_NE(loaded->GetCreationInfo(), nullptr);
+    EXPECT_EQ(loaded->GetCreationInfo()->mParentID, QVID(31337));
+    ASSERT_EQ(loaded->GetChildCount(), 1);
+    ASSERT_TRUE(loaded->GetChild(0)->IsEntity());
+    EXPECT_EQ(loaded->GetChild(0)->AsEntity()->GetID().GetValue(), innerID);
+    EXPECT_EQ(loaded->GetChild(0)->GetName(), QVString("Inner"));
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+} // namespace

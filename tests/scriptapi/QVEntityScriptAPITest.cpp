@@ -1,0 +1,47 @@
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityHost.h"
+#include "runtime/QVMessage.h"
+#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/QVScriptAPITestState.h"
+
+namespace
+{
+class QVEntityScriptAPITest : public QVScriptAPITestState
+{
+protected:
+    void SetUp() override
+    {
+        QVScriptAPITestState::SetUp();
+        QVRegisterGameplayScriptAPI(mScript);
+    }
+};
+
+TEST_F(QVEntityScriptAPITest, ScriptsReachTheirEntityThroughEngine)
+{
+    Run("Probe = {Name = 'Probe'}\n"
+        "function Probe:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+        "function Probe:OnEngineInit() self.id = self.Engine:GetID() self.high = self.Engine:IsHighProcess() end\n"
+        "__probe = Probe:New()");
+    QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetScript(mScript.GetGlobal("__probe"));
+    entity->InitFromScript();
+    EXPECT_EQ(entity->GetScript().GetUInt("id", 0), entity->GetID().GetValue()) << "Engine was set before OnEngineInit";
+    EXPECT_FALSE(entity->GetScript().GetBool("high", true));
+
+    Run("__probe.Engine:SetScheduleType(3)\n"
+        "__watch = __probe.Engine:ToWatch({})\n"
+        "__child = __probe.Engine:AddEntityChild({})\n"
+        "__class = __probe.Engine:GetClass()\n"
+        "__probe.Engine:MarkForDestruction()");
+    EXPECT_EQ(Eval("__watch.Name").AsString(""), QVString("Probe"));
+    EXPECT_EQ(Eval("__watch.Type").AsString(""), QVString("Entity"));
+    EXPECT_TRUE(Eval("__child == nil").AsBool(false)) << "no scene, no child";
+    EXPECT_TRUE(Eval("__class == __probe").AsBool(false));
+    EXPECT_TRUE(entity->IsMarkedForDestruction());
+    EXPECT_TRUE(ScriptErrors().empty());
+
+    // The last release clears the script's Engine.
+    entity = nullptr;
+    EXPECT_TRUE(Eval("__probe.Engine == nil").AsBool(false));
+}
+} // namespace
