@@ -44,7 +44,7 @@ public:
     QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
     int32_t GetSaveGameVersion() const override { return saveVersion; }
     int32_t DrawRandom() override { return draw; }
-    void RecordCreationSeed(QVID inParentID, uint32_t inSeed, QVID inID) override
+    void SetSeedEntityID(QVID inParentID, uint32_t inSeed, QVID inID) override
     {
         seeds.push_back({inParentID.GetValue(), inSeed, inID.GetValue()});
     }

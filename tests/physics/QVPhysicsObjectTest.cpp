@@ -25,8 +25,17 @@ class FakeScene : public QVEntityScene
 {
 public:
     QVID GetSceneID() const override { return QVID(77); }
-    void AddEntity(QVEntity&) override {}
-    void RemoveEntity(QVEntity&) override {}
+    void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
+    void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
+};
+
+// Installs the host for one test and restores the default, also when an assertion ends the
+// test early (entities released afterwards unregister from the installed host).
+class ScopedHost
+{
+public:
+    explicit ScopedHost(QVEntityHost& ioHost) { QVEntityHost::Install(&ioHost); }
+    ~ScopedHost() { QVEntityHost::Install(nullptr); }
 };
 
 using QVPhysicsObjectTest = QVPhysicsBodyFixture;
@@ -35,7 +44,7 @@ using QVPhysicsObjectTest = QVPhysicsBodyFixture;
 TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
 {
     RecordingHost host;
-    QVEntityHost::Install(&host);
+    ScopedHost installed(host);
     FakeScene scene;
     TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(10.0, 0.0, 0.0));
@@ -49,6 +58,9 @@ TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
     EXPECT_TRUE(host.mMessages.empty()) << "outside a scene nothing is posted";
 
     entity->SetScene(&scene);
+    for (QVMessage* message : host.mMessages)
+        QVMessage::Release(message);
+    host.mMessages.clear();
     node->UpdateWorldTransform();
     ASSERT_EQ(host.mMessages.size(), 1u);
     const QVMessage& message = *host.mMessages[0];
@@ -61,7 +73,6 @@ TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
     EXPECT_EQ(node->GetWorldTranslate(), QVPreciseVector(10.0, 1.0, 2.0));
 
     entity->SetScene(nullptr);
-    QVEntityHost::Install(nullptr);
 }
 
 TEST_F(QVPhysicsObjectTest, HitsBelongToTheEntitiesOfBodiesOnly)

@@ -234,7 +234,7 @@ void QVEntity::Load(QVStream& ioStream)
         {
             mCreationInfo->mParentID = creationParent;
             // The parent finds this child again when it re-creates its children.
-            host.RecordCreationSeed(creationParent, mSeed, mID);
+            host.SetSeedEntityID(creationParent, mSeed, mID);
         }
     }
     InitFromScript();

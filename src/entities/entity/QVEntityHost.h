@@ -70,16 +70,12 @@ public:
     virtual int32_t GetSaveGameVersion() const { return INT32_MAX; }
     // One draw in [0, 2147483647] of the gameplay context's random generator.
     virtual int32_t DrawRandom();
-    // The child inID made with inSeed under inParentID, so that the parent finds it again.
-    virtual void RecordCreationSeed(QVID /*inParentID*/, uint32_t /*inSeed*/, QVID /*inID*/) {}
 
     // --- storage ---
     // Unloads every child entity of the owner that is not an actor (forced, not removed).
     virtual void StoreChildEntities(QVEntity& /*ioOwner*/) {}
     // Encodes the entity into the gameplay context's storage, filed under its parent.
     virtual void StoreEntity(QVEntity& /*ioEntity*/) {}
-    // Forgets the child made with inSeed under inParentID.
-    virtual void RemoveSeedEntityID(QVID /*inParentID*/, uint32_t /*inSeed*/) {}
     // The global of the gameplay script (module classes are found there); the default asks the
     // current context's script.
     virtual QVScriptVar GetScriptGlobal(const QVString& inName) const;
