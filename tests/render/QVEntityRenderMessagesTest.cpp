@@ -16,8 +16,12 @@
 #include "render/views/entity/QVEntityView.h"
 #include "render/views/scene/QVSceneView.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,10 +62,11 @@ protected:
 
     // A crate under a worldspace, in the scene and high process, with a box, a lamp and a
     // hatch in its 3D object; its messages so far are delivered.
-    QVEntity* AddCrate()
+    QVEntity* AddCrate(const char* inExtra = "")
     {
         QVWorldspaceEntity* world = MakeWorld();
-        QVEntity* crate = Make("Name = 'Crate', Path = 'Box', Position = QVVector(10, 0, 0)");
+        const std::string body = std::string("Name = 'Crate', Path = 'Box', Position = QVVector(10, 0, 0)") + inExtra;
+        QVEntity* crate = Make(body.c_str());
         QVObject* box = crate->GetObject3D();
         EXPECT_NE(box, nullptr);
         QVSmartReference<QVLight> lamp(new QVLight());
@@ -74,7 +79,7 @@ protected:
         mScene.reference = world;
         mScene.AddEntity(*world);
         EXPECT_TRUE(crate->IsHighProcess());
-        Deliver();
+        mDeliveredOnAdd = Deliver();
         return crate;
     }
 
@@ -99,6 +104,7 @@ public:
 
 protected:
     QVViewTestContext mRender;
+    std::vector<std::string> mDeliveredOnAdd;
 };
 
 TEST_F(QVEntityRenderMessagesTest, AddingToTheSceneBuildsTheAttachedPlacedViewWithTheObject)
@@ -247,11 +253,12 @@ TEST_F(QVEntityRenderMessagesTest, PalettesRecolourTheStoredObject)
     QVContentManager::Get().SetPalette(QVEnum("Moss"), nullptr);
 }
 
-// Particle systems, beams, animations and eyes have no render handler yet: their messages are
+// Animations, particle systems, beams and eyes have no render handler yet: their messages are
 // recognised and reported once as dropped, never as unrecognized.
 TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
 {
-    QVEntity* crate = AddCrate();
+    QVEntity* crate = AddCrate(", Animation = 'Spin'");
+    EXPECT_NE(std::find(mDeliveredOnAdd.begin(), mDeliveredOnAdd.end(), "QV_MESSAGE_PLAY_ANIMATION"), mDeliveredOnAdd.end());
     crate->SetParticleSystem(QVEnum("Exhaust"), QVEnum("Smoke"), 0.5f, QVTransform());
     crate->SetBeamLength(QVEnum("Exhaust"), 3.0f);
     crate->SetEyeClass("Cat", 2);
@@ -259,7 +266,7 @@ TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
     EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH",
                                                    "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"}));
     const std::string reports = Reports();
-    for (const char* type : {"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH", "QV_MSG_EYE_CLASS",
+    for (const char* type : {"QV_MESSAGE_PLAY_ANIMATION", "QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH", "QV_MSG_EYE_CLASS",
                              "QV_MSG_EYE_LOOKAT_DILATION"})
         EXPECT_NE(reports.find(std::string(type) + " dropped: its handler is not built yet"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("nrecognized"), std::string::npos) << reports;
