@@ -192,7 +192,10 @@ TEST_F(QVShaderCompilerTest, AModsCopyOfAnEffectFileIsCompiledAndCachedBesideIt)
     }
     QVShaderCompiler restarted;
     EXPECT_EQ(restarted.GetEntryCount(), 1) << "the mod's cache folder is loaded at start-up";
+    // The mod's files stay registered in the process-wide content manager until its clean-up:
+    // later tests must not find the mod's Test.fx.
     content.SetModPaths(QVArray<QVString>());
+    content.Cleanup();
 }
 
 // A cache file that is not one of ours (here: a program of another platform under the right
