@@ -51,6 +51,33 @@ luabind::object SceneAddEntity(QVScene& ioScene, const luabind::object& inTable)
     return ScriptOf(state, ioScene.AddEntity(QVScriptVar(inTable)));
 }
 
+// The entity a script instance (or its "Engine") refers to; null for nil and other values.
+QVEntity* EntityOfScript(const luabind::object& inValue)
+{
+    const luabind::object engine = luabind::type(inValue) == LUA_TTABLE ? inValue["Engine"] : inValue;
+    if (luabind::type(engine) != LUA_TUSERDATA)
+        return nullptr;
+    return luabind::object_cast_nothrow<QVEntity*>(engine).get_value_or(nullptr);
+}
+
+// The scene's camera actor: an entity instance of the scene, or nil for none. Anything else is
+// reported and changes nothing.
+void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
+{
+    if (luabind::type(inActor) == LUA_TNIL)
+    {
+        ioScene.SetPlayerCameraActor(nullptr);
+        return;
+    }
+    QVEntity* actor = EntityOfScript(inActor);
+    if (!actor || !ioScene.Contains(*actor))
+    {
+        QV_REPORT_ERROR("SetPlayerCameraActor(): not an entity of the scene");
+        return;
+    }
+    ioScene.SetPlayerCameraActor(actor);
+}
+
 luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
 {
     const QVScriptVar script = inScene.GetScript();
@@ -236,7 +263,9 @@ luabind::scope QVBindGameplaySystem()
                 .def("GetScript", &SceneGetScript)
                 .def("GetPlanets", &SceneGetPlanets)
                 .def("GetPlanet", &SceneGetPlanet)
-                .def("GetActors", &SceneGetActors),
+                .def("GetActors", &SceneGetActors)
+                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor)
+                .def("SetAmbientLight", &QVScene::SetAmbientLight),
             luabind::namespace_("System")[(luabind::def("AddScene", &AddScene),
                                            luabind::def("RemoveScene", &RemoveScene),
                                            luabind::def("SetCurrentScene", &SetCurrentScene),
