@@ -23,11 +23,21 @@ QVGameplayContext* GetGameplay()
     return dynamic_cast<QVGameplayContext*>(QVContext::GetCurrentContext());
 }
 
+// A nil value of the state (a luabind object made from luabind::nil would be taken for an
+// instance of an unregistered class).
+luabind::object Nil(lua_State* inState)
+{
+    lua_pushnil(inState);
+    luabind::object nil(luabind::from_stack(inState, -1));
+    lua_pop(inState, 1);
+    return nil;
+}
+
 // The script table of an entity, or nil.
 luabind::object ScriptOf(lua_State* inState, const QVEntity* inEntity)
 {
     if (!inEntity || !inEntity->GetScript().IsTable())
-        return luabind::object(inState, luabind::nil);
+        return Nil(inState);
     return inEntity->GetScript().CopyLuaObject();
 }
 
@@ -81,7 +91,7 @@ void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
 luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
 {
     const QVScriptVar script = inScene.GetScript();
-    return script.IsEmpty() ? luabind::object(inState, luabind::nil) : script.CopyLuaObject();
+    return script.IsEmpty() ? Nil(inState) : script.CopyLuaObject();
 }
 
 luabind::object SceneGetPlanets(const QVScene& inScene, lua_State* inState)
@@ -139,7 +149,7 @@ luabind::object GetCurrentScene(lua_State* inState)
 {
     QVGameplayContext* gameplay = GetGameplay();
     QVScene* scene = gameplay ? gameplay->GetCurrentScene() : nullptr;
-    return scene ? SceneGetScript(*scene, inState) : luabind::object(inState, luabind::nil);
+    return scene ? SceneGetScript(*scene, inState) : Nil(inState);
 }
 
 luabind::object GetActor(double inID, lua_State* inState)
@@ -152,7 +162,7 @@ luabind::object GetActor(double inID, lua_State* inState)
 // The viewer's camera entity belongs to the actors; until they exist there is none.
 luabind::object GetCamera(lua_State* inState)
 {
-    return luabind::object(inState, luabind::nil);
+    return Nil(inState);
 }
 
 void SetPaused(bool inPaused)
