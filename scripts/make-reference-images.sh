@@ -1,5 +1,6 @@
 #!/bin/sh
-# Regenerates the reference images of the rendering tests (tests/render/frame/reference/) from
+# Regenerates the reference images of the rendering tests (tests/render/frame/reference/: the start
+# scene built from render messages, and the one the game script builds on the default content) from
 # what the software rasteriser draws now. Run it when a scene, a shader or the default content
 # changes the picture on purpose, look at the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)

@@ -40,6 +40,7 @@ public:
         Room,
         Door,
         AsteroidBelt,
+        Camera,
         Entity,
         Count
     };
@@ -79,8 +80,9 @@ public:
     static EntityKind GetEntityKind(const QVScriptVar& inClassTable);
     // Installs the constructor of one entity class (the entity code does, at its start).
     static void SetEntityConstructor(EntityKind inKind, EntityConstructor inConstructor);
-    // Installs the constructors of the entity classes built so far (the plain entity), each
-    // handing the new entity its script table; kinds already installed are kept.
+    // Installs the constructors of the entity classes built so far (the plain entity and the
+    // camera entity), each handing the new entity its script table; kinds already installed are
+    // kept. Also installs the scene's anchor factory (QVAnchorObject).
     static void InstallEntityConstructors();
 
     // The debug interface's look at every window message while a pump runs.

@@ -1,7 +1,10 @@
 #include "game/QVGame.h"
 
 #include "entities/QVObject.h"
+#include "entities/entity/QVAnchorObject.h"
+#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "game/scene/QVScene.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVScriptVar.h"
@@ -12,7 +15,7 @@ namespace
 {
 // The "EntityType" names in the order they are compared; the last kind takes every other name.
 constexpr std::array<const char*, static_cast<size_t>(QVGame::EntityKind::Entity)> QV_ENTITY_TYPE_NAMES = {
-    "Projectile", "Vehicle", "CharacterActor", "Actor", "Planet", "Room", "Door", "AsteroidBelt"};
+    "Projectile", "Vehicle", "CharacterActor", "Actor", "Planet", "Room", "Door", "AsteroidBelt", "Camera"};
 
 // Installed once at start by the entity code, before any context thread runs; read afterwards.
 std::array<QVGame::EntityConstructor, static_cast<size_t>(QVGame::EntityKind::Count)>& GetConstructors()
@@ -51,6 +54,17 @@ void QVGame::InstallEntityConstructors()
             return entity;
         };
     }
+    EntityConstructor& camera = GetConstructors()[static_cast<size_t>(EntityKind::Camera)];
+    if (!camera)
+    {
+        camera = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVCameraEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    // Entities outside every planet and interior get anchors of their own.
+    QVScene::SetAnchorFactory(&QVAnchorObject::Create);
 }
 
 QVObject* QVGame::CreateEntityFromScript(const QVScriptVar& inClassTable)

@@ -37,3 +37,8 @@ QV_ENUM(QV_MSG_SET_CURRENT_SCENE);
 // A scene announces itself to the render context / leaves it (arguments with the handlers).
 QV_ENUM(QV_MSG_ADD_SCENE);
 QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
+// The scene's camera actor, whose anchor or planet the render side centres on. Arguments: scene
+// QVID, camera actor QVID.
+QV_ENUM(MESSAGE_SET_CURRENT_PLAYER);
+// The scene's ambient light. Arguments: scene QVID, QVVector (r, g, b).
+QV_ENUM(QVMSG_SET_SCENE_AMBIENT_LIGHT);

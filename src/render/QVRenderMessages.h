@@ -1,6 +1,8 @@
 #pragma once
 
 #include "content/QVAssetMessages.h"
+#include "entities/entity/QVAnchorObject.h"
+#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
 #include "physics/QVPhysicsObject.h"
@@ -12,7 +14,9 @@
 // with the handlers (QVRenderContextMirror.cpp, QVRenderContextViewMessages.cpp).
 
 // Scenes.
-// QV_MSG_ADD_SCENE, QV_MSG_SET_CURRENT_SCENE and QV_MESSAGE_REMOVE_SCENE come with the gameplay messages.
+// QV_MSG_ADD_SCENE, QV_MSG_SET_CURRENT_SCENE, QV_MESSAGE_REMOVE_SCENE, MESSAGE_SET_CURRENT_PLAYER and
+// QVMSG_SET_SCENE_AMBIENT_LIGHT come with the gameplay messages; QV_MSG_ADD_ANCHOR with the
+// anchor object, MESSAGE_ATTACH_CAMERA and MESSAGE_SET_CAMERA_TRANSFORM with the camera entity.
 QV_ENUM(QV_MSG_SET_ADDITIONAL_SCENE);
 // Views of the scene mirror.
 QV_ENUM(QV_MSG_ADD_INTERIOR);
@@ -20,18 +24,13 @@ QV_ENUM(QV_MSG_ADD_ROOM);
 QV_ENUM(QV_MSG_ADD_PORTAL);
 QV_ENUM(QV_MSG_INIT_PORTAL);
 QV_ENUM(QV_MSG_SET_PORTAL_OPEN);
-QV_ENUM(QV_MSG_ADD_ANCHOR);
-QV_ENUM(MESSAGE_SET_CURRENT_PLAYER);
 QV_ENUM(MESSAGE_STORE_OBJECT_ID);
 QV_ENUM(MESSAGE_UNSTORE_OBJECT_ID);
 QV_ENUM(MESSAGE_ATTACH_PLANET_FEATURE);
 QV_ENUM(MESSAGE_DETACH_ENTITY_OBJECT);
 QV_ENUM(MESSAGE_DETACH_OBJECT);
 QV_ENUM(MESSAGE_DETACH_TERRAIN);
-QV_ENUM(MESSAGE_ATTACH_CAMERA);
-QV_ENUM(QVMSG_SET_SCENE_AMBIENT_LIGHT);
 QV_ENUM(QVMSG_SET_SCENE_DIR_LIGHT);
-QV_ENUM(MESSAGE_SET_CAMERA_TRANSFORM);
 // Objects, particles, lights and rooms (those an entity sends are declared with QVEntity).
 QV_ENUM(QV_MESSAGE_UPDATE_BEAM);
 QV_ENUM(QV_MESSAGE_PLAY_BEAM_ANIMATION);

@@ -23,11 +23,21 @@ QVGameplayContext* GetGameplay()
     return dynamic_cast<QVGameplayContext*>(QVContext::GetCurrentContext());
 }
 
+// A nil value of the state (a luabind object made from luabind::nil would be taken for an
+// instance of an unregistered class).
+luabind::object Nil(lua_State* inState)
+{
+    lua_pushnil(inState);
+    luabind::object nil(luabind::from_stack(inState, -1));
+    lua_pop(inState, 1);
+    return nil;
+}
+
 // The script table of an entity, or nil.
 luabind::object ScriptOf(lua_State* inState, const QVEntity* inEntity)
 {
     if (!inEntity || !inEntity->GetScript().IsTable())
-        return luabind::object(inState, luabind::nil);
+        return Nil(inState);
     return inEntity->GetScript().CopyLuaObject();
 }
 
@@ -51,10 +61,37 @@ luabind::object SceneAddEntity(QVScene& ioScene, const luabind::object& inTable)
     return ScriptOf(state, ioScene.AddEntity(QVScriptVar(inTable)));
 }
 
+// The entity a script instance (or its "Engine") refers to; null for nil and other values.
+QVEntity* EntityOfScript(const luabind::object& inValue)
+{
+    const luabind::object engine = luabind::type(inValue) == LUA_TTABLE ? inValue["Engine"] : inValue;
+    if (luabind::type(engine) != LUA_TUSERDATA)
+        return nullptr;
+    return luabind::object_cast_nothrow<QVEntity*>(engine).get_value_or(nullptr);
+}
+
+// The scene's camera actor: an entity instance of the scene, or nil for none. Anything else is
+// reported and changes nothing.
+void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
+{
+    if (luabind::type(inActor) == LUA_TNIL)
+    {
+        ioScene.SetPlayerCameraActor(nullptr);
+        return;
+    }
+    QVEntity* actor = EntityOfScript(inActor);
+    if (!actor || !ioScene.Contains(*actor))
+    {
+        QV_REPORT_ERROR("SetPlayerCameraActor(): not an entity of the scene");
+        return;
+    }
+    ioScene.SetPlayerCameraActor(actor);
+}
+
 luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
 {
     const QVScriptVar script = inScene.GetScript();
-    return script.IsEmpty() ? luabind::object(inState, luabind::nil) : script.CopyLuaObject();
+    return script.IsEmpty() ? Nil(inState) : script.CopyLuaObject();
 }
 
 luabind::object SceneGetPlanets(const QVScene& inScene, lua_State* inState)
@@ -112,7 +149,7 @@ luabind::object GetCurrentScene(lua_State* inState)
 {
     QVGameplayContext* gameplay = GetGameplay();
     QVScene* scene = gameplay ? gameplay->GetCurrentScene() : nullptr;
-    return scene ? SceneGetScript(*scene, inState) : luabind::object(inState, luabind::nil);
+    return scene ? SceneGetScript(*scene, inState) : Nil(inState);
 }
 
 luabind::object GetActor(double inID, lua_State* inState)
@@ -125,7 +162,7 @@ luabind::object GetActor(double inID, lua_State* inState)
 // The viewer's camera entity belongs to the actors; until they exist there is none.
 luabind::object GetCamera(lua_State* inState)
 {
-    return luabind::object(inState, luabind::nil);
+    return Nil(inState);
 }
 
 void SetPaused(bool inPaused)
@@ -236,7 +273,9 @@ luabind::scope QVBindGameplaySystem()
                 .def("GetScript", &SceneGetScript)
                 .def("GetPlanets", &SceneGetPlanets)
                 .def("GetPlanet", &SceneGetPlanet)
-                .def("GetActors", &SceneGetActors),
+                .def("GetActors", &SceneGetActors)
+                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor)
+                .def("SetAmbientLight", &QVScene::SetAmbientLight),
             luabind::namespace_("System")[(luabind::def("AddScene", &AddScene),
                                            luabind::def("RemoveScene", &RemoveScene),
                                            luabind::def("SetCurrentScene", &SetCurrentScene),

@@ -2,7 +2,9 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "content/QVContentManager.h"
+#include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/QVRenderContext.h"
@@ -63,6 +65,11 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     std::filesystem::create_directories(folder.GetPath() / "Data");
     std::filesystem::copy(GetContentFolder() / "Data" / "Textures", folder.GetPath() / "Data" / "Textures",
                           std::filesystem::copy_options::recursive);
+    // The models of the start scene the game script builds.
+    std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
+                          std::filesystem::copy_options::recursive);
+    // The entity classes, as the game object installs them.
+    QVGame::InstallEntityConstructors();
     const std::filesystem::path probe = folder.WriteFile("Scripts/Render/Probe.lua", "ProbeLoads = (ProbeLoads or 0) + 1\n");
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     std::filesystem::last_write_time(probe, past);
@@ -144,6 +151,7 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     }
     QVContextBlock::GetForThread() = savedBlock;
     QVOSWindow::Destroy();
+    QVScene::SetAnchorFactory(nullptr);
 
     EXPECT_EQ(CountThreadsNamed("Render"), 0) << "every context thread has ended";
     EXPECT_EQ(CountThreadsNamed("Generation"), 0);

@@ -297,6 +297,7 @@ TEST_F(QVGameTest, EntityFactoryChoosesTheClassByEntityType)
         {"{ EntityType = 'Room' }", QVGame::EntityKind::Room},
         {"{ EntityType = 'Door' }", QVGame::EntityKind::Door},
         {"{ EntityType = 'AsteroidBelt' }", QVGame::EntityKind::AsteroidBelt},
+        {"{ EntityType = 'Camera' }", QVGame::EntityKind::Camera},
         {"{ EntityType = 'Starship' }", QVGame::EntityKind::Entity},
         {"{ EntityType = 'vehicle' }", QVGame::EntityKind::Entity},
         {"{ Name = 'NoType' }", QVGame::EntityKind::Entity},

@@ -338,6 +338,8 @@ public:
 
 protected:
     void OnLastRelease() override;
+    // Posts the message to the render context (through the entity host).
+    void PostRender(QVMessage* inMessage) const;
     // The first entity among the ancestors, or null.
     QVEntity* GetParentEntity() const;
 
@@ -411,7 +413,6 @@ private:
     void ApplyComponentStage(int32_t inOld, int32_t inNew);
     void CreateModuleChildren();
     void ForgetModules();
-    void PostRender(QVMessage* inMessage) const;
     // High process and in a scene: the condition of the effect messages.
     bool CanSendEffects() const;
     // A clone of the content manager's model; null when it cannot be loaded.

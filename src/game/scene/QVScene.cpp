@@ -87,6 +87,24 @@ void QVScene::PostRenderMessage(QVMessage* inMessage) const
     QVEntityHost::Get().PostRenderMessage(inMessage);
 }
 
+void QVScene::SendCurrentPlayer() const
+{
+    if (!mpPlayerCameraActor)
+        return;
+    QVMessage* message = QVMessage::Acquire(MESSAGE_SET_CURRENT_PLAYER);
+    message->AddArgument(mID);
+    message->AddArgument(mpPlayerCameraActor->GetID());
+    PostRenderMessage(message);
+}
+
+void QVScene::SetAmbientLight(float inRed, float inGreen, float inBlue) const
+{
+    QVMessage* message = QVMessage::Acquire(QVMSG_SET_SCENE_AMBIENT_LIGHT);
+    message->AddArgument(mID);
+    message->AddArgument(QVVector(inRed, inGreen, inBlue));
+    PostRenderMessage(message);
+}
+
 QVScheduler& QVScene::GetScheduler(int32_t inScheduleType)
 {
     return mSchedulers[inScheduleType];

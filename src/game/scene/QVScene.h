@@ -131,6 +131,11 @@ public:
     void SetPlayerCameraActor(QVEntity* inActor) { mpPlayerCameraActor = inActor; }
     QVEntity* GetPlayerControlledActor() const { return mpPlayerControlledActor; }
     QVEntity* GetPlayerCameraActor() const { return mpPlayerCameraActor; }
+    // Tells the render context which entity the scene's camera follows (its anchor or planet
+    // becomes the render side's centre); nothing without a camera actor. Every frame.
+    void SendCurrentPlayer() const;
+    // The scene's ambient light (colour components, linear) to the render context.
+    void SetAmbientLight(float inRed, float inGreen, float inBlue) const;
     // An actor that becomes the camera / controlled actor when it is added.
     void SetPendingPlayerCameraActorID(QVID inID) { mPendingPlayerCameraActorID = inID; }
     void SetPendingPlayerControlledActorID(QVID inID) { mPendingPlayerControlledActorID = inID; }

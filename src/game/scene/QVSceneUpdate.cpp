@@ -129,6 +129,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
         if (root)
             root->UpdateTransformsAndBounds();
     }
+    SendCurrentPlayer();
     if (mrMenuSystem && mpContext)
     {
         const QVTimer& timer = mpContext->GetTimer();

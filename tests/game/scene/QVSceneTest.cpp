@@ -2,6 +2,7 @@
 
 #include "common/QVTestSupport.h"
 #include "entities/creation/QVCreationInfo.h"
+#include "entities/entity/QVAnchorObject.h"
 #include "game/scene/QVSceneComponents.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -312,4 +313,74 @@ TEST(QVScene, ScriptsAddEntitiesAndListPlanets)
     fixture.Run("AddedName = Added.Name PlanetCount = #Planets");
     EXPECT_EQ(fixture.mGameplay.GetScript()->GetGlobal("AddedName").AsString(""), QVString("FromScript"));
     EXPECT_EQ(fixture.mGameplay.GetScript()->GetGlobal("PlanetCount").AsInt(-1), 0);
+}
+
+// The game's anchors, camera actor and ambient light: a parentless entity far out lands under
+// an anchor on the grid point nearest to it, announced as an anchor; the script names the
+// camera actor and the ambient light, and the scene passes both on to the render context.
+TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
+{
+    QVSceneFixture fixture;
+    QVReportRecorder reports;
+    QVScene::SetAnchorFactory(&QVAnchorObject::Create);
+    fixture.Run(R"(
+        StartScene = { Name = 'Start' }
+        System.AddScene(StartScene)
+        Viewer = StartScene.SystemScene:AddEntity({ Name = 'Viewer', Position = QVVector(2499999, -600000, 10) })
+        StartScene.SystemScene:SetPlayerCameraActor(Viewer)
+        StartScene.SystemScene:SetAmbientLight(0.25, 0.5, 0.75)
+        StartScene.SystemScene:SetPlayerCameraActor(42)
+    )");
+    QVScene::SetAnchorFactory(nullptr);
+    ASSERT_EQ(fixture.mGameplay.GetSceneCount(), 1);
+    QVScene& scene = *fixture.mGameplay.GetScene(0);
+    ASSERT_EQ(scene.GetAnchors().GetCount(), 1);
+    QVEntity* anchorEntity = scene.GetAnchors()[0];
+    QVAnchorObject* anchor = anchorEntity->AsAnchorObject();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->GetName(), QVString("Anchor: 2.-1.0"));
+    EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.x, 2000000.0);
+    EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.y, -1000000.0);
+    EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.z, 0.0);
+    ASSERT_NE(scene.GetPlayerCameraActor(), nullptr);
+    EXPECT_EQ(scene.GetPlayerCameraActor()->GetName(), QVString("Viewer"));
+    EXPECT_EQ(scene.GetPlayerCameraActor()->GetParent(), anchorEntity);
+    EXPECT_TRUE(anchor->HoldsEntity(scene.GetPlayerCameraActor()));
+    EXPECT_FALSE(anchor->ShouldBeRemoved()) << "it holds the viewer";
+    EXPECT_TRUE(reports.Contains("SetPlayerCameraActor(): not an entity of the scene"));
+    EXPECT_EQ(scene.GetPlayerCameraActor()->GetName(), QVString("Viewer")) << "a bad value changes nothing";
+
+    // The cube around the grid point, bounds included.
+    EXPECT_TRUE(anchor->IsInside(QVPreciseVector(3000000.0, -1000000.0, 0.0)));
+    EXPECT_FALSE(anchor->IsInside(QVPreciseVector(3000000.001, -1000000.0, 0.0)));
+    EXPECT_FALSE(anchor->IsInside(QVPreciseVector(2000000.0, std::nan(""), 0.0)));
+    EXPECT_FALSE(anchor->HoldsEntity(nullptr));
+
+    QVArray<QVMessage*> anchors;
+    fixture.mRender.TakeInboxMessagesOfType(QV_MSG_ADD_ANCHOR, anchors);
+    ASSERT_EQ(anchors.GetCount(), 1);
+    EXPECT_EQ(anchors[0]->GetArgument<QVID>(0), scene.GetSceneID());
+    EXPECT_EQ(anchors[0]->GetArgument<QVID>(1), anchor->GetID());
+    EXPECT_EQ(anchors[0]->GetArgument<QVEnum>(2), QVEnum("Anchor: 2.-1.0"));
+
+    QVArray<QVMessage*> ambient;
+    fixture.mRender.TakeInboxMessagesOfType(QVMSG_SET_SCENE_AMBIENT_LIGHT, ambient);
+    ASSERT_EQ(ambient.GetCount(), 1);
+    EXPECT_EQ(ambient[0]->GetArgument<QVID>(0), scene.GetSceneID());
+    EXPECT_FLOAT_EQ(ambient[0]->GetArgument<QVVector>(1).y, 0.5f);
+
+    QVArray<QVMessage*> player;
+    scene.SendCurrentPlayer();
+    fixture.mRender.TakeInboxMessagesOfType(MESSAGE_SET_CURRENT_PLAYER, player);
+    ASSERT_EQ(player.GetCount(), 1);
+    EXPECT_EQ(player[0]->GetArgument<QVID>(0), scene.GetSceneID());
+    EXPECT_EQ(player[0]->GetArgument<QVID>(1), scene.GetPlayerCameraActor()->GetID());
+    // Without a camera actor nothing is sent.
+    scene.SetPlayerCameraActor(nullptr);
+    scene.SendCurrentPlayer();
+    fixture.mRender.TakeInboxMessagesOfType(MESSAGE_SET_CURRENT_PLAYER, player);
+    EXPECT_EQ(player.GetCount(), 1);
+    for (QVArray<QVMessage*>* list : {&anchors, &ambient, &player})
+        for (QVMessage* message : *list)
+            QVMessage::Release(message);
 }

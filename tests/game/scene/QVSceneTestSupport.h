@@ -32,7 +32,13 @@ public:
 class QVSceneFixture : public QVGameplayFixture
 {
 public:
-    QVSceneFixture() { QVGame::InstallEntityConstructors(); }
+    // Without the game's anchor factory: parentless entities stay roots unless a test installs
+    // a factory of its own.
+    QVSceneFixture()
+    {
+        QVGame::InstallEntityConstructors();
+        QVScene::SetAnchorFactory(nullptr);
+    }
 
     // A script table global of the name with the Lua fields given (e.g. "Name = 'A'").
     QVScriptVar MakeTable(const std::string& inName, const std::string& inFields = "")

@@ -8,6 +8,10 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "entities/entity/QVEntity.h"
+#include "content/QVContentManager.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
 #include "render/QVRenderContentOps.h"
 #include "render/QVRenderMessages.h"
 #include "render/geometry/QVModelFile.h"
@@ -16,6 +20,7 @@
 #include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVRotationMath.h"
+#include "runtime/QVScopedCurrentContext.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -44,10 +49,10 @@ constexpr double kOutlierShare = 0.01;
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 
-std::filesystem::path ReferencePath()
+std::filesystem::path ReferencePath(const std::string& inName)
 {
     return std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "render" / "frame" / "reference" /
-           "StartScene.png";
+           (inName + ".png");
 }
 
 QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
@@ -56,6 +61,57 @@ QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
     transform.mTranslation = QVPreciseVector(inX, inY, inZ);
     transform.SetRotation(QVMakeRotationMatrix(inYaw, 0.0f, 0.0f));
     return transform;
+}
+
+// The back buffer compared with the reference image of the name (tests/render/frame/reference/
+// <name>.png). With QV_UPDATE_REFERENCE_IMAGES set the image is written instead and the test skipped.
+void CompareWithReference(const std::string& inName, const std::vector<uint8_t>& shot)
+{
+    ASSERT_EQ(shot.size(), static_cast<size_t>(kWidth * kHeight * 4));
+
+    if (std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
+    {
+        std::filesystem::create_directories(ReferencePath(inName).parent_path());
+        ASSERT_NE(stbi_write_png(ReferencePath(inName).c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4), 0);
+        GTEST_SKIP() << "reference written: " << ReferencePath(inName);
+    }
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* reference = stbi_load(ReferencePath(inName).c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(reference, nullptr) << "no reference image " << ReferencePath(inName);
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    int outliers = 0;
+    int worst = 0;
+    std::vector<uint8_t> difference(shot.size(), 255);
+    for (size_t i = 0; i < shot.size(); i += 4)
+    {
+        int pixelWorst = 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int delta = std::abs(static_cast<int>(shot[i + c]) - static_cast<int>(reference[i + c]));
+            pixelWorst = std::max(pixelWorst, delta);
+            difference[i + c] = static_cast<uint8_t>(std::min(255, delta * 8));
+        }
+        worst = std::max(worst, pixelWorst);
+        outliers += pixelWorst > kChannelTolerance ? 1 : 0;
+    }
+    stbi_image_free(reference);
+    const double share = static_cast<double>(outliers) / (kWidth * kHeight);
+    if (share > kOutlierShare)
+    {
+        // The actual image and the difference (eight times amplified) in the temporary folder
+        // (the test's working folder goes with the test).
+        const std::filesystem::path out = std::filesystem::temp_directory_path();
+        stbi_write_png((out / (inName + "-actual.png")).c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4);
+        stbi_write_png((out / (inName + "-difference.png")).c_str(), kWidth, kHeight, 4, difference.data(),
+                       kWidth * 4);
+    }
+    EXPECT_LE(share, kOutlierShare) << outliers << " pixels differ by more than " << kChannelTolerance
+                                    << " (worst " << worst << "); actual and difference images in "
+                                    << std::filesystem::temp_directory_path();
 }
 
 class QVStartSceneTest : public QVRenderTest
@@ -156,50 +212,49 @@ TEST_F(QVStartSceneTest, TheStartSceneMatchesItsReferenceImage)
     mRender->Update();
     for (const QVReportRecorder::Report& report : reports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
-    const std::vector<uint8_t> shot = Screenshot();
-    ASSERT_EQ(shot.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    CompareWithReference("StartScene", Screenshot());
+}
 
-    if (std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
+// The game's own start: the gameplay context starts on the default content, its game script
+// builds the start scene from real scenes and entities (anchor, viewer with its camera, models,
+// a light, the ambient light), and the render context draws what the gameplay side told it.
+TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
+{
+    QVReportRecorder reports;
+    std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models",
+                          mFolder.GetPath() / "Data" / "Models", std::filesystem::copy_options::recursive);
+    // The entity classes and the anchor factory, as the game object installs them.
+    QVGame::InstallEntityConstructors();
     {
-        std::filesystem::create_directories(ReferencePath().parent_path());
-        ASSERT_NE(stbi_write_png(ReferencePath().c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4), 0);
-        GTEST_SKIP() << "reference written: " << ReferencePath();
+        QVScopedCurrentContext gameplay(mGameplay.get());
+        mGameplay->InitScriptState();
+        mGameplay->Init();
     }
-
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* reference = stbi_load(ReferencePath().c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(reference, nullptr) << "no reference image " << ReferencePath();
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int outliers = 0;
-    int worst = 0;
-    std::vector<uint8_t> difference(shot.size(), 255);
-    for (size_t i = 0; i < shot.size(); i += 4)
+    // A few frames in lock-step, as the game runs them: the gameplay frame, then the render
+    // frame with what it sent.
+    for (int frame = 0; frame < 3; ++frame)
     {
-        int pixelWorst = 0;
-        for (size_t c = 0; c < 3; ++c)
         {
-            const int delta = std::abs(static_cast<int>(shot[i + c]) - static_cast<int>(reference[i + c]));
-            pixelWorst = std::max(pixelWorst, delta);
-            difference[i + c] = static_cast<uint8_t>(std::min(255, delta * 8));
+            QVScopedCurrentContext gameplay(mGameplay.get());
+            mGameplay->ProcessMessages();
+            mGameplay->UpdateFrame(1.0f / 60.0f, 1.0f / 60.0f);
         }
-        worst = std::max(worst, pixelWorst);
-        outliers += pixelWorst > kChannelTolerance ? 1 : 0;
+        mRender->ProcessMessages();
+        mRender->Update();
     }
-    stbi_image_free(reference);
-    const double share = static_cast<double>(outliers) / (kWidth * kHeight);
-    if (share > kOutlierShare)
+    for (const QVReportRecorder::Report& report : reports.GetReports())
+        ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
+    QVScene* scene = mGameplay->GetCurrentScene();
+    ASSERT_NE(scene, nullptr) << "the game script made no current scene";
+    ASSERT_NE(scene->GetPlayerCameraActor(), nullptr);
+    EXPECT_EQ(scene->GetAnchors().GetCount(), 1);
+    const std::vector<uint8_t> shot = Screenshot();
     {
-        // The actual image and the difference (eight times amplified) in the temporary folder
-        // (the test's working folder goes with the test).
-        const std::filesystem::path out = std::filesystem::temp_directory_path();
-        stbi_write_png((out / "StartScene-actual.png").c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4);
-        stbi_write_png((out / "StartScene-difference.png").c_str(), kWidth, kHeight, 4, difference.data(),
-                       kWidth * 4);
+        // The scenes leave while the render context they tell still exists.
+        QVScopedCurrentContext gameplay(mGameplay.get());
+        mGameplay->ReleaseScenes();
+        QVContentManager::Get().Cleanup();
     }
-    EXPECT_LE(share, kOutlierShare) << outliers << " pixels differ by more than " << kChannelTolerance
-                                    << " (worst " << worst << "); actual and difference images in "
-                                    << std::filesystem::temp_directory_path();
+    QVScene::SetAnchorFactory(nullptr);
+    CompareWithReference("GameStartScene", shot);
 }
