@@ -11,8 +11,7 @@ class QVEntityScriptAPITest : public QVScriptAPITestState
 protected:
     void SetUp() override
     {
-        QVScriptAPITestState::SetUp();
-        QVRegisterGameplayScriptAPI(mScript);
+        OpenWith(&QVRegisterGameplayScriptAPI);
     }
 };
 

@@ -4,9 +4,14 @@
 
 void QVScriptAPITestState::SetUp()
 {
+    OpenWith(&QVRegisterCommonScriptAPI);
+}
+
+void QVScriptAPITestState::OpenWith(void (*inRegister)(QVScript&))
+{
     ASSERT_TRUE(mScript.Open());
     QVScript::InstallErrorHandler();
-    QVRegisterCommonScriptAPI(mScript);
+    inRegister(mScript);
 }
 
 void QVScriptAPITestState::Run(const char* inCode)

@@ -17,7 +17,11 @@
 class QVScriptAPITestState : public ::testing::Test
 {
 protected:
+    // Opens the state with the common script interface.
     void SetUp() override;
+    // Opens the state with one context's interface (each class is registered once per state:
+    // a context's interface already includes the common one).
+    void OpenWith(void (*inRegister)(QVScript&));
 
     lua_State* L() const { return mScript.GetState(); }
     // Runs the snippet and fails the test when it raises an error.
