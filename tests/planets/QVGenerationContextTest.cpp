@@ -213,7 +213,8 @@ TEST(QVGenerationContext, SleepsUntilAMessageOrAPendingStage)
 
     context.PostMessage(QVMessage::Acquire("QV_MSG_TEST_GENERATION"));
     ASSERT_TRUE(QVWaitUntil([&] { return CountUnrecognized(recorder) >= 1u; })) << "the message woke the context";
-    EXPECT_GT(context.frames.load(), idle);
+    // The report comes while the frame handles its messages; the frame is counted at its end.
+    EXPECT_TRUE(QVWaitUntil([&] { return context.frames.load() > idle; }));
 
     // A pending stage is noticed by the frame that ends; the message only wakes the thread.
     context.pending = true;

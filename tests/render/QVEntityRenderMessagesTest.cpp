@@ -124,9 +124,10 @@ TEST_F(QVEntityRenderMessagesTest, AddingToTheSceneBuildsTheAttachedPlacedViewWi
     EXPECT_EQ(view->GetName(), "Crate");
     EXPECT_EQ(view->GetParent(), View(*world)) << "MESSAGE_ATTACH_ENTITY hung it under its parent's view";
     EXPECT_EQ(view->GetLocalTransform().mTranslation.x, 10.0) << "the local transform";
-    QVObject* object = mRender.Get().FindStoredObject(crate->GetObject3DID());
-    ASSERT_NE(object, nullptr) << "MESSAGE_ATTACH_ENTITY_OBJECT stored the clone under the object id";
-    EXPECT_NE(object, crate->GetObject3D());
+    // Held here: forgetting the object on detach drops the render side's reference.
+    const QVSmartReference<QVObject> object(mRender.Get().FindStoredObject(crate->GetObject3DID()));
+    ASSERT_NE(object.Get(), nullptr) << "MESSAGE_ATTACH_ENTITY_OBJECT stored the clone under the object id";
+    EXPECT_NE(object.Get(), crate->GetObject3D());
     EXPECT_EQ(object->GetParent(), view);
     EXPECT_EQ(object->GetNameEnum(), QVEnum("Box"));
 
