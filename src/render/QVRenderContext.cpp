@@ -1,7 +1,5 @@
 #include "render/QVRenderContext.h"
 
-#include "render/passes/QVRenderPassState.h"
-
 #include "runtime/QVEnum.h"
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/os/QVOSPath.h"
@@ -70,12 +68,11 @@ QVRenderContext::~QVRenderContext()
     mpSequenceHost.reset();
     for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
         face = nullptr;
-    // The textures filed for the passes go while their device still exists.
+    // The textures filed for the passes by name go while their device still exists, not at
+    // process exit.
     QVRenderPassState::Get().Reset();
     ClearSceneMirror();
     mConsoleLines.Clear();
-    // The textures the passes find by name die with the device, not at process exit.
-    QVRenderPassState::Get().Reset();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
     mpRenderer.reset();
@@ -199,7 +196,6 @@ void QVRenderContext::UpdateMainRenderTarget()
     // The targets are made at the chosen size whether or not the swap chain could be.
     set.mKey = mMainRenderTargetKey;
     set.mName = QVEnum("World Render Target");
-    set.mSampleCount = samples;
     set.mFullSize = GetResolution();
     CreateRenderTargets(set);
 }

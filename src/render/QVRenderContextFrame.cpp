@@ -178,10 +178,9 @@ void QVRenderContext::RenderSceneView(QVSceneView& ioSceneView)
         SetProfileSection(kSectionUpdateLights);
         ioSceneView.UpdateLights();
         SetProfileSection(kSectionCollection);
-        QVFrustum stageFrustum;
-        stageFrustum.SetFromCamera(*camera);
+        // The lights do not move the camera: the stages are built with the same frustum.
         mpCollector->SetCamera(camera);
-        mpCollector->CollectSceneView(ioSceneView, stageFrustum);
+        mpCollector->CollectSceneView(ioSceneView, frustum);
     }
 
     SetProfileSection(kSectionCollectMenus);

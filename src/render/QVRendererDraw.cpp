@@ -75,7 +75,6 @@ void QVRenderer::ResetViewportCache()
 void QVRenderer::ClearFrame()
 {
     BindDefaultSamplers();
-    ResetViewportCache();
     const QVRenderTargetSet* set = GetCurrentTargetSet();
     if (mpContext && set)
     {
