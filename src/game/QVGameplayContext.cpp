@@ -155,25 +155,6 @@ void QVGameplayContext::DownloadFile(const QVString& inURL)
     mDownloads.Add(inURL, GetTempFilename() + "tmp");
 }
 
-int64_t QVGameplayContext::GetPhysicsMemory(const char* inName) const
-{
-    // Before the kit starts there is nothing to report.
-    if (!mpPhysicsSystem || !mpPhysicsSystem->IsStarted())
-        return -1;
-    QVKitMemoryStatistics statistics;
-    QVPhysicsSystem::GetMemoryStatistics(statistics);
-    const std::string name(inName);
-    if (name == "Havok Memory (Allocated)")
-        return statistics.mAllocated;
-    if (name == "Havok Memory (In Use)")
-        return statistics.mInUse;
-    if (name == "Havok Memory (In Use Peak)")
-        return statistics.mPeakInUse;
-    if (name == "Havok Memory (Available)")
-        return statistics.mAvailable;
-    return statistics.mTotalAvailable;
-}
-
 float QVGameplayContext::GetLoadingPercent() const
 {
     const int32_t total = mGenerationTotal + mRenderTotal;
@@ -189,8 +170,17 @@ void QVGameplayContext::UpdateDebugInfo()
                                 QVString(mGenerationTotal + mRenderTotal));
     SetDebugInfo("Script mem (Gameplay)", GetScript() ? GetScript()->GetMemoryKilobytes() : 0);
     SetDebugInfo("Count: ID", static_cast<int32_t>(QVID::GetNextValue()));
-    for (const char* name : {"Havok Memory (Allocated)", "Havok Memory (In Use)", "Havok Memory (In Use Peak)",
-                             "Havok Memory (Available)", "Havok Memory (Available Total)"})
-        SetDebugInfo(name, static_cast<int32_t>(GetPhysicsMemory(name)));
+    // The physics kit's memory figures, read once; -1 before the kit starts.
+    QVKitMemoryStatistics memory{-1, -1, -1, -1, -1};
+    if (mpPhysicsSystem && mpPhysicsSystem->IsStarted())
+    {
+        memory = QVKitMemoryStatistics{};
+        QVPhysicsSystem::GetMemoryStatistics(memory);
+    }
+    SetDebugInfo("Havok Memory (Allocated)", static_cast<int32_t>(memory.mAllocated));
+    SetDebugInfo("Havok Memory (In Use)", static_cast<int32_t>(memory.mInUse));
+    SetDebugInfo("Havok Memory (In Use Peak)", static_cast<int32_t>(memory.mPeakInUse));
+    SetDebugInfo("Havok Memory (Available)", static_cast<int32_t>(memory.mAvailable));
+    SetDebugInfo("Havok Memory (Available Total)", static_cast<int32_t>(memory.mTotalAvailable));
     SetDebugInfo("Count: Seeds", GetSeedCount());
 }

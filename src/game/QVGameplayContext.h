@@ -98,9 +98,6 @@ public:
     int32_t GetRenderPending() const { return mRenderPending; }
     // (total - pending) / total over generation and render work; 0 when there is none.
     float GetLoadingPercent() const;
-    // One of the physics kit's memory figures by its debug-value name ("Havok Memory (In Use)" ...);
-    // -1 before the kit starts and for the figures it does not report.
-    int64_t GetPhysicsMemory(const char* inName) const;
 
     // --- scenes ---
     // A new scene driven by the script table (a copy of it), started and appended; a value

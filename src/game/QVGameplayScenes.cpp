@@ -21,12 +21,6 @@ namespace
 constexpr double QV_MAX_PREDICTION_SPEED = 5000.0;
 // Seconds of the look-ahead.
 constexpr double QV_PREDICTION_SECONDS = 1.0;
-
-// The position in the planet's frame of a scene position.
-QVPreciseVector ToPlanetFrame(const QVEntity& inPlanet, const QVPreciseVector& inScenePosition)
-{
-    return QVScene::GetSceneTransform(inPlanet).InvertPrecise().TransformPrecise(inScenePosition);
-}
 } // namespace
 
 void QVGameplayContext::AddScene(const QVScriptVar& inTable)
@@ -196,9 +190,11 @@ void QVGameplayContext::UpdatePlayerPlanetPositions()
     QVPlayerPlanetPositions positions;
     for (QVEntity* planet : scene->GetPlanets())
     {
+        // Scene positions into the planet's frame.
+        const QVTransform toPlanet = QVScene::GetSceneTransform(*planet).InvertPrecise();
         QVPlayerPlanetPosition& position = positions[planet->GetID()];
-        position.mPosition = ToPlanetFrame(*planet, planet == home ? here : ahead);
-        position.mPredictedPosition = ToPlanetFrame(*planet, ahead);
+        position.mPosition = toPlanet.TransformPrecise(planet == home ? here : ahead);
+        position.mPredictedPosition = toPlanet.TransformPrecise(ahead);
     }
     {
         QVScopedLock lock(mPlayerPlanetPositionsLock);

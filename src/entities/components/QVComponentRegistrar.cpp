@@ -11,26 +11,14 @@ void Prepare(Map& ioMap)
 
 QVComponentRegistrar::QVComponentRegistrar()
 {
-    Prepare(mRegistered);
     Prepare(mCreate);
     Prepare(mRemove);
     Prepare(mEncode);
     Prepare(mDecode);
 }
 
-QVComponentRegistrar::~QVComponentRegistrar()
-{
-    // The maps go in the reverse order of their declaration.
-    mDecode.clear();
-    mEncode.clear();
-    mRemove.clear();
-    mCreate.clear();
-    mRegistered.clear();
-}
-
 void QVComponentRegistrar::Register(QVEnum inName, Operation inCreate, Operation inRemove)
 {
-    mRegistered[inName] = true;
     mCreate[inName] = std::move(inCreate);
     mRemove[inName] = std::move(inRemove);
 }
@@ -43,8 +31,7 @@ void QVComponentRegistrar::RegisterCodec(QVEnum inName, EncodeOperation inEncode
 
 bool QVComponentRegistrar::IsRegistered(QVEnum inName) const
 {
-    const auto found = mRegistered.find(inName);
-    return found != mRegistered.end() && found->second;
+    return mCreate.count(inName) != 0;
 }
 
 bool QVComponentRegistrar::Create(QVEnum inName, QVEntity& ioEntity) const

@@ -21,7 +21,7 @@ public:
     using DecodeOperation = std::function<void(QVEntity& ioEntity, const QVTable& inTable)>;
 
     QVComponentRegistrar();
-    ~QVComponentRegistrar() override;
+    ~QVComponentRegistrar() override = default;
 
     // Registers the name with its create and remove operations (replacing earlier ones).
     void Register(QVEnum inName, Operation inCreate, Operation inRemove);
@@ -38,7 +38,6 @@ public:
     bool Decode(QVEnum inName, QVEntity& ioEntity, const QVTable& inTable) const;
 
 private:
-    std::unordered_map<QVEnum, bool> mRegistered;
     std::unordered_map<QVEnum, Operation> mCreate;
     std::unordered_map<QVEnum, Operation> mRemove;
     std::unordered_map<QVEnum, EncodeOperation> mEncode;
