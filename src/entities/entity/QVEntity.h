@@ -387,6 +387,13 @@ protected:
     QVArray<QVID> mStoredChildren;
 
 private:
+    // The light of a "LightAddon" table in the place of its target node: the light takes the
+    // node's name and local transform and hangs where the node hung. False when the node is not
+    // found.
+    static bool ReplaceNodeByLight(QVObject& ioObject, QVEnum inTarget, int32_t inType, const QVVector& inColor,
+                                   float inRadius);
+    // The colour of a "LightAddon" table: three numbers, each 1 when absent.
+    static QVVector ReadLightColor(const QVScriptVar& inAddon);
     bool IsFarFrom(const QVEntity* inReference, double inDistance) const;
     bool IsNearEnough(double inDistance) const;
     void EnterStage(int32_t inStage);

@@ -11,18 +11,6 @@
 #include <cfloat>
 #include <cmath>
 
-namespace
-{
-// The colour of a "LightAddon" table: three numbers, each 1 when absent.
-QVVector ReadAddonColor(const QVScriptVar& inAddon)
-{
-    const QVScriptVar color = inAddon.GetTableValue("Color");
-    if (!color.IsTable())
-        return QVVector(1.0f, 1.0f, 1.0f);
-    return QVVector(color.GetFloat(1, 1.0f), color.GetFloat(2, 1.0f), color.GetFloat(3, 1.0f));
-}
-} // namespace
-
 bool QVEntity::CanSendEffects() const
 {
     return mHighProcess && mpScene;
@@ -121,7 +109,7 @@ void QVEntity::UpdateLightAddon()
         return;
     const QVEnum target = addon.GetEnum("Target", QVEnum());
     const QVString type = addon.GetString("Type", "Point");
-    const QVVector color = ReadAddonColor(addon);
+    const QVVector color = ReadLightColor(addon);
     const float radius = addon.GetFloat("Radius", 5.0f);
     if (mObject3DID.IsValid())
     {
@@ -137,16 +125,9 @@ void QVEntity::UpdateLightAddon()
     }
     else if (mpObject3D)
     {
-        QVObject* node = target != QVEnum() ? mpObject3D->FindNamed(target) : nullptr;
-        QVObject* parent = node ? node->GetParent() : nullptr;
-        if (parent)
-        {
-            QVSmartReference<QVObject> light = QVEntityObjectOps::Get().CreateLight(
-                node->GetNameEnum(), QVEntityObjectOps::QV_LIGHT_TYPE_POINT, color, radius);
-            light->SetLocalTransform(node->GetLocalTransform());
-            node->RemoveFromParent();
-            light->SetParent(parent);
-        }
+        // An unnamed target would match an unnamed node.
+        if (target != QVEnum())
+            ReplaceNodeByLight(*mpObject3D, target, QVEntityObjectOps::QV_LIGHT_TYPE_POINT, color, radius);
     }
     else
     {

@@ -17,32 +17,6 @@ namespace
 // The sphere an entity without a usable 3D object is given, so that it still has an extent.
 const QVBoundingSphere QV_FALLBACK_BOUNDS(QVPreciseVector(0.0, 0.0, 0.0), 0.01);
 
-// The light of a "LightAddon" table in the place of its target node: the light takes the node's
-// name and local transform and hangs where the node hung. False when the node is not found.
-bool ReplaceNodeByLight(QVObject& ioObject, QVEnum inTarget, int32_t inType, const QVVector& inColor, float inRadius)
-{
-    QVObject* node = ioObject.FindNamed(inTarget);
-    if (!node)
-        return false;
-    QVSmartReference<QVObject> light = QVEntityObjectOps::Get().CreateLight(node->GetNameEnum(), inType, inColor, inRadius);
-    light->SetLocalTransform(node->GetLocalTransform());
-    QVObject* parent = node->GetParent();
-    // The node may be the root itself; a root has nowhere to hang the light.
-    if (!parent)
-        return true;
-    node->RemoveFromParent();
-    light->SetParent(parent);
-    return true;
-}
-
-// The colour of a "LightAddon" table: three numbers, each 1 when absent.
-QVVector ReadLightColor(const QVScriptVar& inAddon)
-{
-    const QVScriptVar color = inAddon.GetTableValue("Color");
-    if (!color.IsTable())
-        return QVVector(1.0f, 1.0f, 1.0f);
-    return QVVector(color.GetFloat(1, 1.0f), color.GetFloat(2, 1.0f), color.GetFloat(3, 1.0f));
-}
 } // namespace
 
 void QVEntity::Create3D()
@@ -321,4 +295,28 @@ void QVEntity::UpdateRenderParent()
         }
     }
     mTransformDirty = true;
+}
+
+bool QVEntity::ReplaceNodeByLight(QVObject& ioObject, QVEnum inTarget, int32_t inType, const QVVector& inColor, float inRadius)
+{
+    QVObject* node = ioObject.FindNamed(inTarget);
+    if (!node)
+        return false;
+    QVSmartReference<QVObject> light = QVEntityObjectOps::Get().CreateLight(node->GetNameEnum(), inType, inColor, inRadius);
+    light->SetLocalTransform(node->GetLocalTransform());
+    QVObject* parent = node->GetParent();
+    // The node may be the root itself; a root has nowhere to hang the light.
+    if (!parent)
+        return true;
+    node->RemoveFromParent();
+    light->SetParent(parent);
+    return true;
+}
+
+QVVector QVEntity::ReadLightColor(const QVScriptVar& inAddon)
+{
+    const QVScriptVar color = inAddon.GetTableValue("Color");
+    if (!color.IsTable())
+        return QVVector(1.0f, 1.0f, 1.0f);
+    return QVVector(color.GetFloat(1, 1.0f), color.GetFloat(2, 1.0f), color.GetFloat(3, 1.0f));
 }
