@@ -28,6 +28,15 @@ std::vector<QVReportRecorder::Report> QVReportRecorder::GetReports() const
     return mReports;
 }
 
+std::vector<std::string> QVReportRecorder::GetTexts() const
+{
+    std::lock_guard lock(mLock);
+    std::vector<std::string> texts;
+    for (const Report& report : mReports)
+        texts.push_back(report.text.GetStd());
+    return texts;
+}
+
 size_t QVReportRecorder::GetCount() const
 {
     std::lock_guard lock(mLock);

@@ -23,6 +23,8 @@ public:
     ~QVReportRecorder();
 
     std::vector<Report> GetReports() const;
+    // The reports' texts, in the order they came.
+    std::vector<std::string> GetTexts() const;
     size_t GetCount() const;
     // True when some report's text contains inText.
     bool Contains(const char* inText) const;

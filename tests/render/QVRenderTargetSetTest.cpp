@@ -16,13 +16,6 @@ struct SizeCase
 class QVRenderTargetSetTest : public QVRenderTest
 {
 protected:
-    std::vector<std::string> Reports() const
-    {
-        std::vector<std::string> texts;
-        for (const QVReportRecorder::Report& report : mReports.GetReports())
-            texts.push_back(report.text.GetStd());
-        return texts;
-    }
 };
 
 // The thirteen targets of the main set take their sizes from the window, reduced in retro
@@ -89,7 +82,7 @@ TEST_F(QVRenderTargetSetTest, MainSetSizesFollowTheWindow)
         EXPECT_EQ(set->mTargets[0].Get(), depth);
         EXPECT_EQ(mLog.GetTexts().size(), lines);
     }
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 // A sample count is lowered to what every target format supports; a failing check is reported
@@ -112,11 +105,11 @@ TEST_F(QVRenderTargetSetTest, SampleCountFallsBackToWhatTheDeviceSupports)
         EXPECT_GT(levels, 0u) << format;
     }
     EXPECT_EQ(mRender->LimitSampleCount(limit), limit);
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 
     QVGpuFaults::FailNext(QVGpuFaultOp::QV_CHECK_MULTISAMPLE, 1, QV_E_FAIL);
     EXPECT_EQ(mRender->LimitSampleCount(limit), limit) << "a failed check skips only that count";
-    const std::vector<std::string> reports = Reports();
+    const std::vector<std::string> reports = mReports.GetTexts();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Check multisample quality levels error: ", 0), 0u) << reports[0];
 }
@@ -143,5 +136,5 @@ TEST_F(QVRenderTargetSetTest, SetWithoutASizeMakesNoGpuResources)
     EXPECT_EQ(set.mTargets[2]->GetRenderTargetView()->GetTexture()->GetDesc().Width, 4u);
     EXPECT_EQ(set.mTargets[11]->GetRenderTargetView()->GetTexture()->GetDesc().Width, 16u);
     EXPECT_EQ(mLog.Count("Creating Render Targets... Size: 16 x 8 ... MSAA: 1"), 1);
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }

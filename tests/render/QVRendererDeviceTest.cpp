@@ -4,17 +4,6 @@
 #include <chrono>
 #include <fstream>
 
-namespace
-{
-std::vector<std::string> ReportTexts(const QVReportRecorder& inRecorder)
-{
-    std::vector<std::string> texts;
-    for (const QVReportRecorder::Report& report : inRecorder.GetReports())
-        texts.push_back(report.text.GetStd());
-    return texts;
-}
-} // namespace
-
 TEST_F(QVRenderTest, DeviceStartUpLogsTheAdapterAndTheLevel)
 {
     QVRenderer renderer(mRender.get());
@@ -32,7 +21,7 @@ TEST_F(QVRenderTest, DeviceStartUpLogsTheAdapterAndTheLevel)
     ASSERT_NE(renderer.GetPerFrameConstants(), nullptr);
     EXPECT_EQ(renderer.GetPerFrameConstants()->GetDesc().ByteWidth, 13152u);
     EXPECT_EQ(renderer.GetPasses().GetCount(), 47);
-    EXPECT_TRUE(ReportTexts(mReports).empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 TEST_F(QVRenderTest, ForcedFeatureLevelCountsOnlyAsAString)
@@ -60,7 +49,7 @@ TEST_F(QVRenderTest, MissingPreferredAdapterFallsBackToTheDefault)
     QVRenderer renderer(mRender.get());
     renderer.CreateDevice();
     EXPECT_TRUE(renderer.HasDevice());
-    EXPECT_EQ(ReportTexts(mReports),
+    EXPECT_EQ(mReports.GetTexts(),
               std::vector<std::string>{"Cannot find preferred video adapter: No Such Adapter\n\nReverting to default choice"});
     EXPECT_EQ(mLog.Count("Force Video Adapter Option: No Such Adapter"), 1);
     EXPECT_EQ(mLog.Count("Chosen Video Adapter: " + QVOSWindow::GetGLRenderer()), 1);
@@ -73,7 +62,7 @@ TEST_F(QVRenderTest, CommandLineDefaultAdapterSkipsThePreferredOption)
     QVRenderer renderer(mRender.get());
     renderer.CreateDevice();
     EXPECT_TRUE(renderer.HasDevice());
-    EXPECT_TRUE(ReportTexts(mReports).empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
     EXPECT_EQ(mLog.Count("Force Video Adapter Option: No Such Adapter"), 0);
 }
 
@@ -92,7 +81,7 @@ TEST_F(QVRenderTest, PreferredAdapterThatFailsIsRetriedWithTheDefault)
     EXPECT_EQ(mLog.Count("Video Adapter 1 Modes: 1"), 1);
     // Of two equal names the last is taken.
     EXPECT_EQ(mLog.Count("Chosen Video Adapter: Fake B"), 1);
-    EXPECT_EQ(ReportTexts(mReports),
+    EXPECT_EQ(mReports.GetTexts(),
               std::vector<std::string>{"Creating D3D Device failed with preferred video adapter: Fake B\n\nTrying again "
                                        "with the default option."});
 }
@@ -121,7 +110,7 @@ TEST_F(QVRenderTest, StartUpFailuresAfterTheDeviceAreReportedAndTheStartGoesOn)
     QVRenderer renderer(mRender.get());
     renderer.CreateDevice();
     EXPECT_TRUE(renderer.HasDevice());
-    EXPECT_EQ(ReportTexts(mReports), std::vector<std::string>{"QueryInterface for DXGI Adapter failed. Error: The "
+    EXPECT_EQ(mReports.GetTexts(), std::vector<std::string>{"QueryInterface for DXGI Adapter failed. Error: The "
                                                               "requested COM interface is not available"});
     QVGpuFaults::Reset();
 
@@ -143,7 +132,7 @@ TEST_F(QVRenderTest, NoDeviceReportsQuitsAndLeavesEveryGpuStepOut)
     mRender->Init();
     EXPECT_FALSE(mRender->GetRenderer()->HasDevice());
     EXPECT_TRUE(QVGetQuitFlag());
-    const std::vector<std::string> reports = ReportTexts(mReports);
+    const std::vector<std::string> reports = mReports.GetTexts();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Error creating Direct3D Device: The requested functionality is not supported by the "
                                "device or the driver.\n\n\nSuggestions: Are you running Windows Vista or above? Is your "
@@ -184,7 +173,7 @@ TEST_F(QVRenderTest, InitPresentsAClearedFrameAndHandsTheContextOver)
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [&, i = 0](uint8_t inByte) mutable {
         return inByte == ((i++ % 4) == 3 ? 255 : 0);
     })) << "the back buffer is cleared to opaque black";
-    EXPECT_TRUE(ReportTexts(mReports).empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 TEST_F(QVRenderTest, RefusedSwapChainFallsBackTo1280By1024)
@@ -202,7 +191,7 @@ TEST_F(QVRenderTest, RefusedSwapChainFallsBackTo1280By1024)
     // The other contexts are told to use the same size.
     mGameplay->ProcessMessages();
     EXPECT_EQ(mGameplay->GetResolution(), QVVector(1280.0f, 1024.0f, 0.0f));
-    EXPECT_EQ(ReportTexts(mReports), std::vector<std::string>{"Failure creating swap chain. Error: An invalid parameter "
+    EXPECT_EQ(mReports.GetTexts(), std::vector<std::string>{"Failure creating swap chain. Error: An invalid parameter "
                                                               "was passed to the returning function"});
 }
 
@@ -221,7 +210,7 @@ TEST_F(QVRenderTest, SwapChainFailureBranches)
     QVGpuFaults::FailNext(QVGpuFaultOp::QV_CREATE_SHADER_RESOURCE_VIEW, 1, QV_E_FAIL);
     EXPECT_TRUE(renderer.CreateSwapChain(4));
     EXPECT_EQ(renderer.GetBackBuffer()->GetRenderTargetView(), nullptr);
-    EXPECT_EQ(ReportTexts(mReports),
+    EXPECT_EQ(mReports.GetTexts(),
               (std::vector<std::string>{"Failure creating swap chain. Error: Ran out of memory",
                                         "Back buffer creation failed. Error: An undetermined error occurred",
                                         "Back buffer Render target creation failed. Error: An undetermined error occurred",

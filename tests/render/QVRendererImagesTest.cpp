@@ -49,16 +49,6 @@ uint32_t Little32(const std::vector<uint8_t>& inBytes, size_t inOffset)
 class QVRendererImagesTest : public QVRendererDeviceTest
 {
 protected:
-    std::vector<std::string> Reports() const { return ReportTexts(mReports); }
-
-    static std::vector<std::string> ReportTexts(const QVReportRecorder& inRecorder)
-    {
-        std::vector<std::string> texts;
-        for (const QVReportRecorder::Report& report : inRecorder.GetReports())
-            texts.push_back(report.text.GetStd());
-        return texts;
-    }
-
     // A 64 x 64 texture whose texels differ by row and column, so flips and swaps show.
     QVSmartReference<QVTexture> MakePattern()
     {
@@ -104,7 +94,7 @@ TEST_F(QVRendererImagesTest, ScreenshotIsTheBackBufferByteForByte)
         EXPECT_EQ(Little32(file, 38), 2835u);
         EXPECT_EQ(Little32(file, 42), 2835u);
     }
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 // A multisampled back buffer is resolved first: a cleared frame comes out as its clear colour.
@@ -125,7 +115,7 @@ TEST_F(QVRendererImagesTest, MultisampledBackBufferIsResolved)
     for (size_t i = 0; i < texels.size(); i += 3)
         ASSERT_EQ((std::vector<uint8_t>{texels[i], texels[i + 1], texels[i + 2]}), (std::vector<uint8_t>{51, 102, 153}))
             << i;
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 // Textures go out as PNG with their alpha; a texture without a view writes nothing; a
@@ -151,7 +141,7 @@ TEST_F(QVRendererImagesTest, SaveTextureWritesPngWithAlpha)
     EXPECT_FALSE(std::filesystem::exists(mFolder.GetPath() / "Empty.png"));
 
     mpRenderer->SaveTexture(pattern.Get(), "Missing\\Folder\\Sky.png");
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 // Files that cannot be written give their result codes and leave nothing behind.
@@ -193,5 +183,5 @@ TEST_F(QVRendererImagesTest, ScreenshotMessageIsHandled)
     EXPECT_TRUE(message->IsHandled());
     QVMessage::Release(message);
     EXPECT_TRUE(std::filesystem::exists(mFolder.GetPath() / ("Screenshot-" + std::to_string(next) + ".bmp")));
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }

@@ -9,14 +9,6 @@
 class QVRendererResourcesTest : public QVRendererDeviceTest
 {
 protected:
-    std::vector<std::string> ReportTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const QVReportRecorder::Report& report : mReports.GetReports())
-            texts.push_back(report.text.GetStd());
-        return texts;
-    }
-
 };
 
 // The image's own bytes come back from the GPU, rows in file order.
@@ -40,7 +32,7 @@ TEST_F(QVRendererResourcesTest, LoadedPngReadsBackByteForByte)
         const std::vector<uint8_t> bytes = ReadBack(*mpRenderer, gpuTexture);
         EXPECT_EQ(bytes, std::vector<uint8_t>(pixels, pixels + sizeof(pixels))) << mips;
     }
-    EXPECT_TRUE(ReportTexts().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 TEST_F(QVRendererResourcesTest, GreyImagesBecomeRgbaAndMissingFilesReportOnRequest)
@@ -53,12 +45,12 @@ TEST_F(QVRendererResourcesTest, GreyImagesBecomeRgbaAndMissingFilesReportOnReque
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}));
 
     EXPECT_FALSE(mpRenderer->LoadTexture(QVEnum("Data\\Missing.png"), TEXTURE_FORMAT_UNORM4, false, false));
-    EXPECT_TRUE(ReportTexts().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
     EXPECT_FALSE(mpRenderer->LoadTexture(QVEnum("Data\\Missing.png"), TEXTURE_FORMAT_UNORM4, false, true));
     std::filesystem::path broken = mFolder.GetPath() / "Broken.png";
     mFolder.WriteFile("Broken.png", "not an image");
     EXPECT_FALSE(mpRenderer->LoadTexture(QVEnum("Broken.png"), TEXTURE_FORMAT_UNORM4, false, true));
-    EXPECT_EQ(ReportTexts(), (std::vector<std::string>{
+    EXPECT_EQ(mReports.GetTexts(), (std::vector<std::string>{
                                  "Texture (Data\\Missing.png) failed to load: Unknown error 0x80070002",
                                  "Texture (Broken.png) failed to load: Unspecified error",
                              }));
@@ -93,7 +85,7 @@ TEST_F(QVRendererResourcesTest, DataTexturesKeepTheirTexels)
     const std::vector<uint8_t> bytes = ReadBack(*mpRenderer, TextureOf(floats->GetShaderResourceView()), 16);
     ASSERT_EQ(bytes.size(), sizeof(QVTexelFloat4) * 2);
     EXPECT_EQ(std::memcmp(bytes.data(), floatGrid.mTexels.GetItems(), bytes.size()), 0);
-    EXPECT_TRUE(ReportTexts().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 TEST_F(QVRendererResourcesTest, TargetsDepthAndReadableTextures)
@@ -127,7 +119,7 @@ TEST_F(QVRendererResourcesTest, TargetsDepthAndReadableTextures)
     mpRenderer->CreateReadableTexture(readable.Get(), TEXTURE_FORMAT_FLOAT4, 1);
     ASSERT_NE(readable->GetReadableTexture(), nullptr);
     EXPECT_TRUE(readable->GetReadableTexture()->IsStaging());
-    EXPECT_TRUE(ReportTexts().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 TEST_F(QVRendererResourcesTest, FailuresAreReportedWithTheirTexts)
@@ -147,7 +139,7 @@ TEST_F(QVRendererResourcesTest, FailuresAreReportedWithTheirTexts)
     QVGpuBufferDesc desc;
     desc.ByteWidth = 0;
     EXPECT_EQ(mpRenderer->CreateBuffer(desc, nullptr, buffer, "Empty Vertices"), QV_E_INVALIDARG);
-    EXPECT_EQ(ReportTexts(), (std::vector<std::string>{
+    EXPECT_EQ(mReports.GetTexts(), (std::vector<std::string>{
                                  "QVDXFormatFromEnum() Unknown texture format: TEXTURE_FORMAT_NONSENSE",
                                  "Texture creation failed: The parameter is incorrect.",
                                  "Texture render target creation failed: Not enough memory resources are available to "
@@ -167,6 +159,6 @@ TEST_F(QVRendererResourcesTest, ReadableCopyKeptElsewhereIsReported)
     mpRenderer->CreateReadableTexture(texture.Get(), TEXTURE_FORMAT_UNORM4, 1);
     QVGpuPtr<QVGpuTexture2D> kept(texture->GetReadableTexture());
     texture = nullptr;
-    EXPECT_EQ(ReportTexts(), std::vector<std::string>{"refcount == 0"});
+    EXPECT_EQ(mReports.GetTexts(), std::vector<std::string>{"refcount == 0"});
 }
 

@@ -31,17 +31,9 @@ protected:
         QVRenderTest::TearDown();
     }
 
-    std::vector<std::string> ReportTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const QVReportRecorder::Report& report : mReports.GetReports())
-            texts.push_back(report.text.GetStd());
-        return texts;
-    }
-
     bool Reported(const std::string& inText) const
     {
-        const std::vector<std::string> texts = ReportTexts();
+        const std::vector<std::string> texts = mReports.GetTexts();
         return std::find(texts.begin(), texts.end(), inText) != texts.end();
     }
 
@@ -135,7 +127,7 @@ TEST_F(QVRendererShadersTest, CopyEffectDrawsTexturedQuadTexelForTexel)
         std::memcpy(&texel, &bytes[static_cast<size_t>(i) * 4], 4);
         EXPECT_EQ(texel, grid.mTexels[i]) << "texel " << i % kTexels << ", " << i / kTexels;
     }
-    EXPECT_TRUE(ReportTexts().empty());
+    EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
 // Failures name the shader and leave the out references null; the caller goes on.
@@ -150,7 +142,7 @@ TEST_F(QVRendererShadersTest, FailuresAreReportedWithTheirTexts)
     EXPECT_TRUE(vertexShader);
     EXPECT_FALSE(layout);
     EXPECT_TRUE(Reported("Input Layout (Colour) creation failure: " + std::string(QVGetDXErrorText(QV_E_INVALIDARG))))
-        << testing::PrintToString(ReportTexts());
+        << testing::PrintToString(mReports.GetTexts());
     EXPECT_TRUE(Reported("CreateVertexShader Input Layout failure (Colour: " +
                          std::string(QVGetDXErrorText(QV_E_INVALIDARG))));
 
@@ -206,7 +198,7 @@ TEST_F(QVRendererShadersTest, FeatureLevel10_1AsksForShortModels)
     mpRenderer->CreatePixelShader(pixelShader, "TolvarCopy.fx", "PS", {}, "Copy");
     EXPECT_TRUE(vertexShader);
     EXPECT_TRUE(pixelShader);
-    EXPECT_TRUE(ReportTexts().empty()) << testing::PrintToString(ReportTexts());
+    EXPECT_TRUE(mReports.GetTexts().empty()) << testing::PrintToString(mReports.GetTexts());
     const std::vector<std::string> texts = mLog.GetTexts();
     const auto logged = [&](const std::string& inText)
     { return std::find(texts.begin(), texts.end(), inText) != texts.end(); };
