@@ -27,6 +27,8 @@ protected:
     void TearDown() override
     {
         mpRenderer.reset();
+        // The process-wide compiler must not point at the one freed here.
+        QVShaderCompiler::SetInstance(nullptr);
         mpCompiler.reset();
         QVRenderTest::TearDown();
     }
