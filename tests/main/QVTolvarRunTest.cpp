@@ -32,16 +32,21 @@ std::filesystem::path FindRunFolder()
 // A run folder of the test's own: a copy of the executable (the engine finds its folder through
 // the executable's real path, so a link would lead back to the build's run folder) with the
 // content folders linked in. The game writes its log and user data here.
+// Content folders named in inCopied are copied instead, so that the test can change them.
 class QVPrivateRunFolder
 {
 public:
-    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder)
+    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder, const std::vector<std::string>& inCopied = {})
     {
         std::filesystem::copy_file(inRunFolder / "tolvar", GetPath() / "tolvar");
         for (const char* content : {"Data", "Scripts", "Shaders", "Mods"})
         {
             const std::filesystem::path source = inRunFolder / content;
-            if (std::filesystem::exists(source))
+            if (!std::filesystem::exists(source))
+                continue;
+            if (std::find(inCopied.begin(), inCopied.end(), content) != inCopied.end())
+                std::filesystem::copy(source, GetPath() / content, std::filesystem::copy_options::recursive);
+            else
                 std::filesystem::create_directory_symlink(source, GetPath() / content);
         }
     }
@@ -214,4 +219,56 @@ TEST(QVTolvarRun, HelpAndUnknownOptionsEndBeforeStarting)
         EXPECT_NE(result.output.find(entry.output), std::string::npos) << result.output;
         EXPECT_FALSE(std::filesystem::exists(run.GetPath() / "TolvarLog.txt"));
     }
+}
+
+namespace
+{
+// Waits up to 60 s for "BEGIN GAME" in the log; false (and the child killed) when it never comes.
+bool WaitForBeginGame(pid_t inChild, const QVPrivateRunFolder& inRun)
+{
+    if (QVWaitUntil([&] { return inRun.ReadLog().find("BEGIN GAME") != std::string::npos; }, std::chrono::seconds(60)))
+        return true;
+    kill(inChild, SIGKILL);
+    waitpid(inChild, nullptr, 0);
+    return false;
+}
+
+size_t CountOf(const std::string& inText, const std::string& inPart)
+{
+    size_t count = 0;
+    for (size_t at = inText.find(inPart); at != std::string::npos; at = inText.find(inPart, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// An effect file with a syntax error: one report naming the file and the line, the passes that
+// need it left out, the game starts and ends cleanly on SIGTERM.
+TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder, {"Shaders"});
+    std::filesystem::remove_all(run.GetPath() / "Shaders" / "ShaderCache");
+    {
+        std::ofstream broken(run.GetPath() / "Shaders" / "Tolvar.fx", std::ios::app);
+        broken << "\nfloat4 Broken( : SV_Target { return 1; }\n";
+    }
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForBeginGame(child, run)) << "the game did not start:\n" << run.ReadLog();
+    kill(child, SIGTERM);
+    const QVChildResult result = WaitForChild(child, 30, output);
+    ASSERT_TRUE(result.ended) << "the game did not end on SIGTERM";
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+
+    const std::string log = run.ReadLog();
+    EXPECT_EQ(CountOf(log, "Error: CompileShaderFromFile - Compile Error (Shaders\\Tolvar.fx)"), 1u) << log;
+    EXPECT_NE(log.find("ERROR: Shaders\\Tolvar.fx:"), std::string::npos) << "with the file and the line:\n" << log;
+    EXPECT_EQ(CountOf(log, "<ERROR>"), 1u) << "the shaders left out add no reports of their own:\n" << log;
+    EXPECT_NE(log.find("END LOG"), std::string::npos);
 }

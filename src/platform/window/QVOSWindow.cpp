@@ -2,6 +2,8 @@
 
 #include "platform/window/QVOSKeyMap.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include <SDL.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -55,6 +57,8 @@ struct WindowState
     uint64_t typingKeyDownNumber = 0;
     uint64_t translatedKeyDownNumber = 0;
     bool focus = false;
+    // The system's request to end (SIGTERM, SIGINT) became a close message.
+    bool quitRequestSeen = false;
     bool videoStarted = false;
     bool failCreate = false;
 };
@@ -447,6 +451,12 @@ void QVOSWindow::ForceCreateFailure(bool inFail)
 bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
 {
     ApplyCursorState();
+    // Asked by the system to end: the window is closed as by its close button, once per
+    // request.
+    const bool quitRequested = QVOSIsQuitRequested();
+    if (quitRequested && !sState.quitRequestSeen)
+        Queue(MakeMessage(QV_WM_CLOSE));
+    sState.quitRequestSeen = quitRequested;
     if (sState.videoStarted)
     {
         SDL_Event event;
