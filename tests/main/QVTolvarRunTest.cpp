@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -64,10 +65,21 @@ struct QVChildResult
     std::string output; // what the child wrote to stdout and stderr
 };
 
-// Starts inExecutable headless with inArguments in the working folder inWorking; its stdout and
-// stderr go to inOutput.
+// An environment variable for the game: set to a value, or removed (null).
+struct QVEnvironmentSetting
+{
+    const char* name;
+    const char* value;
+};
+// Headless: the offscreen video driver, no audio device.
+const std::vector<QVEnvironmentSetting> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}};
+
+// Starts inExecutable with inArguments in the working folder inWorking and the environment
+// changed by inEnvironment (headless unless told otherwise); its stdout and stderr go to
+// inOutput.
 pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem::path& inWorking,
-                const std::vector<std::string>& inArguments, const std::filesystem::path& inOutput)
+                const std::vector<std::string>& inArguments, const std::filesystem::path& inOutput,
+                const std::vector<QVEnvironmentSetting>& inEnvironment = kHeadless)
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -79,8 +91,13 @@ pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem
         const int output = open(inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0)
             _exit(103);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        for (const QVEnvironmentSetting& setting : inEnvironment)
+        {
+            if (setting.value)
+                setenv(setting.name, setting.value, 1);
+            else
+                unsetenv(setting.name);
+        }
         std::vector<char*> argv{const_cast<char*>("tolvar")};
         for (const std::string& argument : inArguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -271,4 +288,153 @@ TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
     EXPECT_NE(log.find("ERROR: Shaders\\Tolvar.fx:"), std::string::npos) << "with the file and the line:\n" << log;
     EXPECT_EQ(CountOf(log, "<ERROR>"), 1u) << "the shaders left out add no reports of their own:\n" << log;
     EXPECT_NE(log.find("END LOG"), std::string::npos);
+}
+
+namespace
+{
+// A virtual X display of the test's own (Xvfb), ended with the test. Empty name when Xvfb is not
+// installed or did not start.
+class QVVirtualDisplay
+{
+public:
+    QVVirtualDisplay()
+    {
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        mServer = fork();
+        if (mServer == 0)
+        {
+            close(numberPipe[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(numberPipe[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(numberPipe[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(numberPipe[0]);
+        if (!number.empty())
+            mName = ":" + number;
+    }
+    ~QVVirtualDisplay()
+    {
+        if (mServer > 0)
+        {
+            kill(mServer, SIGTERM);
+            waitpid(mServer, nullptr, 0);
+        }
+    }
+    const std::string& GetName() const { return mName; }
+
+private:
+    pid_t mServer = -1;
+    std::string mName;
+};
+
+// What a window manager's "close window" by destruction does (xdotool windowclose): another X
+// client destroys the game's window. Xlib is loaded at run time; false when it or the window is
+// not found.
+bool DestroyWindowNamed(const std::string& inDisplay, const char* inTitle)
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!xlib)
+        return false;
+    using Window = unsigned long;
+    const auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    const auto rootWindow = reinterpret_cast<Window (*)(void*)>(dlsym(xlib, "XDefaultRootWindow"));
+    const auto queryTree = reinterpret_cast<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>(
+        dlsym(xlib, "XQueryTree"));
+    const auto fetchName = reinterpret_cast<int (*)(void*, Window, char**)>(dlsym(xlib, "XFetchName"));
+    const auto freeMemory = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFree"));
+    const auto destroyWindow = reinterpret_cast<int (*)(void*, Window)>(dlsym(xlib, "XDestroyWindow"));
+    const auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XSync"));
+    const auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XCloseDisplay"));
+    bool destroyed = false;
+    void* display = openDisplay ? openDisplay(inDisplay.c_str()) : nullptr;
+    if (display && rootWindow && queryTree && fetchName && freeMemory && destroyWindow && sync && closeDisplay)
+    {
+        std::vector<Window> pending{rootWindow(display)};
+        while (!pending.empty() && !destroyed)
+        {
+            const Window window = pending.back();
+            pending.pop_back();
+            char* name = nullptr;
+            if (fetchName(display, window, &name) && name)
+            {
+                const bool match = std::string(name) == inTitle;
+                freeMemory(name);
+                if (match)
+                {
+                    destroyWindow(display, window);
+                    sync(display, 0);
+                    destroyed = true;
+                    break;
+                }
+            }
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (queryTree(display, window, &root, &parent, &children, &count) && children)
+            {
+                pending.insert(pending.end(), children, children + count);
+                freeMemory(children);
+            }
+        }
+    }
+    if (display && closeDisplay)
+        closeDisplay(display);
+    dlclose(xlib);
+    return destroyed;
+}
+} // namespace
+
+// Under a real X server: the window destroyed by another program (the window manager) is a quit
+// like its close button; the game shuts down in order and ends with 0, no crash, no hang.
+TEST(QVTolvarRun, AWindowDestroyedByTheWindowManagerEndsTheGameCleanly)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    QVVirtualDisplay display;
+    if (display.GetName().empty())
+        GTEST_SKIP() << "Xvfb did not start";
+    QVPrivateRunFolder run(runFolder);
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output,
+                                  {{"SDL_VIDEODRIVER", nullptr},
+                                   {"WAYLAND_DISPLAY", nullptr},
+                                   {"DISPLAY", display.GetName().c_str()},
+                                   {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForBeginGame(child, run)) << "the game did not start:\n" << run.ReadLog() << QVReadFileBytes(output);
+    // A few frames drawn into the window first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!DestroyWindowNamed(display.GetName(), "Tolvar"))
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "the game's window was not found on " << display.GetName();
+    }
+    const QVChildResult result = WaitForChild(child, 30, output);
+    ASSERT_TRUE(result.ended) << "the game did not end after its window was destroyed:\n" << run.ReadLog();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status << "\n" << result.output << run.ReadLog();
+    EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+    const std::string log = run.ReadLog();
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos) << log;
+    EXPECT_NE(log.find("END LOG"), std::string::npos) << log;
+    EXPECT_EQ(result.output.find("terminate called"), std::string::npos) << result.output;
 }

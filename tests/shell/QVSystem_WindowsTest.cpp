@@ -7,6 +7,8 @@
 #include "shell/QVInput.h"
 #include "shell/QVSystemMessageDelegate.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,20 @@ TEST_F(QVSystemWindowsTest, AltF4AndClosingQuitForGood)
     EXPECT_TRUE(Pump());
     EXPECT_GE(mDelegate.Count(QV_WM_DESTROY), 1);
     Reopen();
+
+    // Destroyed from outside (the window manager, another program), or the system asking the
+    // program to end (SIGTERM, SIGINT): a quit like the close button.
+    for (void (*cause)() : {+[] { QVOSWindow::ForceWindowLoss(); }, +[] { QVOSRequestQuit(); }})
+    {
+        mDelegate = QVRecordingDelegate();
+        cause();
+        EXPECT_TRUE(Pump());
+        EXPECT_EQ(mDelegate.Count(QV_WM_DESTROY), 1);
+        EXPECT_FALSE(QVOSWindow::Exists());
+        EXPECT_EQ(QVGetGameWindow(), nullptr);
+        QVOSClearQuitRequest();
+        Reopen();
+    }
 
     // A message the debug interface consumes never reaches the window procedure.
     mDelegate.mConsumed = QV_WM_DESTROY;
