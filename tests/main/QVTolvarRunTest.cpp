@@ -290,6 +290,32 @@ TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
     EXPECT_NE(log.find("END LOG"), std::string::npos);
 }
 
+// Started with no display and no driver asked for, the game says so and ends with 1 instead of
+// running without a window; the offscreen driver asked for runs headless (the other tests).
+TEST(QVTolvarRun, WithoutADisplayTheGameSaysSoAndEndsWithOne)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder);
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output,
+                                  {{"SDL_VIDEODRIVER", nullptr},
+                                   {"DISPLAY", nullptr},
+                                   {"WAYLAND_DISPLAY", nullptr},
+                                   {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_GT(child, 0);
+    const QVChildResult result = WaitForChild(child, 60, output);
+    ASSERT_TRUE(result.ended) << "the game kept running without a display:\n" << run.ReadLog();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 1);
+    const std::string log = run.ReadLog();
+    EXPECT_NE(log.find("Unable to create the game window: No display was found"), std::string::npos) << log;
+    EXPECT_NE(result.output.find("No display was found"), std::string::npos) << result.output;
+    EXPECT_NE(log.find("END LOG"), std::string::npos);
+}
+
 namespace
 {
 // A virtual X display of the test's own (Xvfb), ended with the test. Empty name when Xvfb is not

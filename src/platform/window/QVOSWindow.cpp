@@ -11,6 +11,7 @@
 #include <stb/stb_image.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -397,10 +398,25 @@ void ReleaseRetiredWindow()
     sState.retiredContext = nullptr;
 }
 
+bool IsSet(const char* inVariable)
+{
+    const char* value = std::getenv(inVariable);
+    return value && *value;
+}
+
 bool StartVideo()
 {
     if (sState.videoStarted)
         return true;
+    // Without a display SDL would fall back to drivers that run without a screen, and the game
+    // would go on with no window anybody can see or close. Running without one is asked for by
+    // naming a driver (SDL_VIDEODRIVER=offscreen).
+    if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    {
+        sState.lastError = "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                           "set SDL_VIDEODRIVER=offscreen to run without one";
+        return false;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's offscreen video loads the EGL library and unloads it at SDL_Quit; memory the
     // library keeps in its globals then looks leaked to the leak checker. Kept loaded, it stays
