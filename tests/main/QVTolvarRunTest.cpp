@@ -167,6 +167,8 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     EXPECT_NE(log.find("Loading Data Script: Scripts\\DataGameplay\\QVOptions.lua"), std::string::npos) << "the content was found:\n" << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos);
+    // Headless as in a window, the render targets have the size the options ask for.
+    EXPECT_NE(log.find("Creating Main Render Target: x= 1280 y=720"), std::string::npos) << log;
     // The start-up and shut-down lines of the game object and the contexts, in their order.
     std::vector<std::string> lines;
     {

@@ -402,6 +402,27 @@ TEST_F(QVSystemWindowsTest, SizesRectanglesAndCursorPlacement)
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
+// A window that fits goes to (150, 75); one as large as the screen stays on it.
+TEST_F(QVSystemWindowsTest, WindowsArePlacedOnTheScreen)
+{
+    const QVOSRect small = QVOSWindow::GetWindowRect();
+    EXPECT_EQ(small.left, 150);
+    EXPECT_EQ(small.top, 75);
+    const QVVector screen = QVGetScreenSize();
+    QVClearGameWindow();
+    Pump();
+    QVResetWindowFlags();
+    ASSERT_TRUE(QVCreateGameWindow(false, false, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)));
+    const QVOSRect large = QVOSWindow::GetWindowRect();
+    EXPECT_EQ(large.left, 0);
+    EXPECT_EQ(large.top, 0);
+    EXPECT_EQ(large.right, static_cast<int32_t>(screen.x));
+    EXPECT_EQ(large.bottom, static_cast<int32_t>(screen.y));
+    QVClearGameWindow();
+    Pump();
+    Reopen();
+}
+
 TEST_F(QVSystemWindowsTest, ClipboardTextBecomesEngineText)
 {
     ASSERT_EQ(SDL_SetClipboardText("h\xC3\xA9llo \xE2\x82\xAC!"), 0) << SDL_GetError();
