@@ -24,6 +24,7 @@
 #include "runtime/QVScriptVar.h"
 #include "shell/QVInput.h"
 #include "shell/QVSystem_Windows.h"
+#include "shell/QVWindowSize.h"
 
 #include <thread>
 
@@ -155,20 +156,18 @@ void QVGame::CreateWindowFromOptions()
     const QVString cursorPath = options.GetString("CursorPath", "");
     const bool fullscreen = options.GetBool("Fullscreen", true);
     const bool borderless = options.GetBool("BorderlessWindow", true);
-    int32_t width = options.GetInt("ResolutionWidth", 0);
-    int32_t height = options.GetInt("ResolutionHeight", 0);
 
     // No path names no cursor file: the system's cursor stays.
     if (customCursor && !cursorPath.IsEmpty())
         QVLoadCustomCursor(cursorPath);
-    // A window without a size of its own takes the screen's (only when neither is given).
-    if (!fullscreen && width == 0 && height == 0)
-    {
-        const QVVector screen = QVGetScreenSize();
-        width = static_cast<int32_t>(screen.x);
-        height = static_cast<int32_t>(screen.y);
-    }
-    QVCreateGameWindow(fullscreen, borderless, width, height);
+    // A window without a size of its own takes the screen's; a size that is no size (a text,
+    // a negative number, 0 beside a size) is reported and the screen's taken instead.
+    const QVWindowSize size = QVReadWindowSizeOptions(*mpGameplay);
+    QVCreateGameWindow(fullscreen, borderless, size.mWidth, size.mHeight);
+    // The render context sizes its targets and swap chain by the same options, the generation
+    // context its views: both get the gameplay context's values before their Init.
+    QVPostWindowOptions(*mpGameplay, *mpRender);
+    QVPostWindowOptions(*mpGameplay, *mpGeneration);
 }
 
 void QVGame::Run()

@@ -3,6 +3,8 @@
 #include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVErrorReporter.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 namespace
 {
 void Report(const QVString& inText, uint32_t inLine)
@@ -37,6 +39,14 @@ QVSmartReference<QVShaderBlob> GetBlob(const QVString& inEffectFile, const QVStr
     }
     return blob;
 }
+
+// No program, but nothing to report: a file whose compilation failed has had its report (its
+// shaders are left out without one each), and a program that is ending compiles nothing more.
+bool IsMissingShaderExplained(const QVString& inEffectFile, const QVString& inEntryPoint, const char* inModel)
+{
+    const QVShaderCompiler* compiler = QVShaderCompiler::GetInstance();
+    return QVOSIsQuitRequested() || (compiler && compiler->HasFailed(inEffectFile, inEntryPoint.c_str(), inModel));
+}
 } // namespace
 
 const QVGpuInputElementDesc* QVRenderer::GetVertexLayout(uint32_t& outCount)
@@ -54,7 +64,8 @@ void QVRenderer::CreateVertexShader(QVGpuPtr<QVGpuVertexShader>& outShader, cons
     QVSmartReference<QVShaderBlob> blob = GetBlob(inEffectFile, inEntryPoint, model, inDefines);
     if (!blob)
     {
-        Report("Trying to create Vertex Shader with no shader data", __LINE__);
+        if (!IsMissingShaderExplained(inEffectFile, inEntryPoint, model))
+            Report("Trying to create Vertex Shader with no shader data", __LINE__);
         return;
     }
     QVResult result = mpDevice ? mpDevice->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr,
@@ -79,7 +90,8 @@ void QVRenderer::CreatePixelShader(QVGpuPtr<QVGpuPixelShader>& outShader, const 
     QVSmartReference<QVShaderBlob> blob = GetBlob(inEffectFile, inEntryPoint, model, inDefines);
     if (!blob)
     {
-        Report("Trying to create Pixel Shader with no shader data", __LINE__);
+        if (!IsMissingShaderExplained(inEffectFile, inEntryPoint, model))
+            Report("Trying to create Pixel Shader with no shader data", __LINE__);
         return;
     }
     const QVResult result = mpDevice ? mpDevice->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(),

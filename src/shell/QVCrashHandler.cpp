@@ -8,17 +8,26 @@
 #include "platform/crash/QVCrashSignals.h"
 #include "platform/crash/QVExceptionCodes.h"
 
+#include <atomic>
+
 namespace
 {
-// A crash path that hangs (a lock the dead code held) ends the process after this long; the box
-// at the end waits without limit.
+// A crash path that hangs (a lock the dead code held) ends the process after this long.
 constexpr unsigned kCrashPathSeconds = 30;
+// The crash box waits this long for the person; then the process ends without the answer (a
+// box nobody can see or answer must not keep a dead game in the process list).
+std::atomic<unsigned> sCrashBoxSeconds{300};
 
 void OnFatalSignal(const QVCrashInfo& inCrash)
 {
     QVUnhandledExceptionFilter(&inCrash);
 }
 } // namespace
+
+void QVSetCrashBoxSeconds(unsigned inSeconds)
+{
+    sCrashBoxSeconds.store(inSeconds > 0 ? inSeconds : 1);
+}
 
 void QVInstallCrashHandler()
 {
@@ -65,6 +74,8 @@ void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash)
     QVErrorReporter::EnterCrashMode();
     QVLog::EnterCrashMode();
     QVSetCrashWatchdog(kCrashPathSeconds);
+    // The program cannot shut down in order any more: being asked to end, it ends.
+    QVEndOnTerminationSignals();
 
     const char* name = QVGetExceptionName(inExceptionCode);
     const QVString title = QVString("EXCEPTION ") + name;
@@ -76,7 +87,7 @@ void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash)
         QVLog::Write(line);
     QVLog::FlushUnlocked();
     QVErrorReporter::ReleaseCursor();
-    QVSetCrashWatchdog(0);
+    QVSetCrashWatchdog(sCrashBoxSeconds.load());
 
     const QVString text = "Tolvar has run into a problem it cannot recover from and is about to close.\n\n"
                           "Please send these files from the game's folder to the developers:\n\n"

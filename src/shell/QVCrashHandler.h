@@ -14,7 +14,12 @@ void QVInstallCrashHandler();
 // The filter of an unhandled fault: runs QVHandleCrash with the fault's exception code (0
 // without information). Returns 1, "execute the handler": the process ends afterwards.
 long QVUnhandledExceptionFilter(const QVCrashInfo* inCrash);
-// The crash path: crash file, log line, memory statistics, flush, box.
+// The crash path: crash file, log line, memory statistics, flush, box. The box waits for the
+// person a bounded time (QVSetCrashBoxSeconds); a SIGTERM or SIGINT during the crash path ends
+// the process at once.
 void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash);
+// How long the crash box waits for its answer before the process ends without it (tests
+// shorten it).
+void QVSetCrashBoxSeconds(unsigned inSeconds);
 // The name of a Windows exception code ("ACCESS_VIOLATION"...), "UNKNOWN EXCEPTION" for others.
 const char* QVGetExceptionName(uint32_t inExceptionCode);

@@ -12,6 +12,7 @@
 #include "shell/QVVersion.h"
 
 #include "platform/os/QVOSFiles.h"
+#include "platform/os/QVOSQuitSignals.h"
 
 #include <boost/program_options.hpp>
 
@@ -103,6 +104,9 @@ int QVStartup(const QVArray<QVString>& inArguments, const QVGameFactory& inCreat
 {
     // First of all: a crash from here on leaves a crash file, a log line and a box.
     QVInstallCrashHandler();
+    // SIGTERM and SIGINT close the window: the game shuts down in order, also when the signal
+    // arrives during start-up.
+    QVOSInstallQuitSignals();
     QVClearReportedErrors();
     // Every stream created from now on formats numbers the same way on every machine; being a
     // named locale, it also sets the C library's locale.

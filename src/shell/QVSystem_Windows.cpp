@@ -5,6 +5,7 @@
 #include "shell/QVInput.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystemMessageDelegate.h"
+#include "shell/QVWindowSize.h"
 
 #include "platform/window/QVOSKeyMap.h"
 
@@ -139,7 +140,15 @@ bool QVCreateGameWindow(bool inFullscreen, bool inBorderless, int32_t inWidth, i
     QVErrorReporter::SetCursorReleaser(&QVReleaseCursor);
     // The contexts size their views from the window and the screen.
     QVContext::SetWindowSizeFunctions(&QVGetClientSize, &QVGetScreenSize);
-    if (!QVOSWindow::Create("Tolvar", inFullscreen, inBorderless, 150, 75, inWidth, inHeight))
+    // A window as large as the screen moves left and up instead of hanging off its edges.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    if (!inFullscreen)
+        QVOSWindow::GetScreenSize(screenWidth, screenHeight);
+    const QVWindowPosition position = inFullscreen || screenWidth <= 0 || screenHeight <= 0
+                                          ? QVWindowPosition{150, 75}
+                                          : QVPlaceWindow({inWidth, inHeight}, {screenWidth, screenHeight});
+    if (!QVOSWindow::Create("Tolvar", inFullscreen, inBorderless, position.mX, position.mY, inWidth, inHeight))
     {
         // Without a window there is nothing to show and no way to close the game: say why and
         // let the frame loop end at once, so the game still shuts down and closes its log.

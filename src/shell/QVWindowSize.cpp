@@ -1,10 +1,14 @@
 #include "shell/QVWindowSize.h"
 
 #include "runtime/QVContext.h"
+#include "runtime/QVContextMessages.h"
+#include "runtime/QVMessage.h"
+#include "runtime/QVScriptFreeVar.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVScriptVar.h"
 #include "shell/QVSystem_Windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -33,6 +37,14 @@ QVSizeValue ClassifySize(const QVScriptVar& inValue, int32_t& outSize)
     return outSize > 0 ? QVSizeValue::QV_VALID : QVSizeValue::QV_INVALID;
 }
 } // namespace
+
+QVWindowPosition QVPlaceWindow(const QVWindowSize& inSize, const QVWindowSize& inScreen)
+{
+    const auto place = [](int32_t inPreferred, int32_t inLength, int32_t inScreenLength) {
+        return std::max(0, std::min(inPreferred, inScreenLength - inLength));
+    };
+    return QVWindowPosition{place(150, inSize.mWidth, inScreen.mWidth), place(75, inSize.mHeight, inScreen.mHeight)};
+}
 
 QVWindowSize QVReadWindowSizeOptions(const QVContext& inOptions)
 {
@@ -67,4 +79,18 @@ QVWindowSize QVReadWindowSizeOptions(const QVContext& inOptions)
                         " x " + fallback.mHeight + " is used");
     }
     return fallback;
+}
+
+void QVPostWindowOptions(const QVContext& inFrom, QVContext& ioTarget)
+{
+    for (const char* name : {"Fullscreen", "BorderlessWindow", "ResolutionWidth", "ResolutionHeight"})
+    {
+        const QVScriptVar value = inFrom.GetOption(name);
+        // Absent options keep their defaults there too; tables and functions do not travel.
+        if (!value.IsNumber() && !value.IsString() && !value.IsBool())
+            continue;
+        QVMessage* message = QVMessage::Acquire(QV_MSG_UPDATE_OPTION);
+        message->AddArgument(QVScriptFreeVar(name, value));
+        ioTarget.PostMessage(message);
+    }
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -357,5 +358,53 @@ TEST_F(QVGameTest, ResetContextsReachesTheGenerationContextBetweenFrames)
         EXPECT_FALSE(reports.Contains("Unrecognized message type for Generation: QV_MESSAGE_RESET_CONTEXT"));
         EXPECT_FALSE(reports.Contains("Timed out waiting for the generation context before a reset"));
         EXPECT_EQ(folder.ReadLog().back(), "END LOG");
+    }
+}
+
+// The window options of the default content reach the render side, which sizes its main render
+// target by them headless as in a window; a size that is no size (a text) is reported and the
+// window and the render targets take the screen's size (the offscreen driver's 1024 x 768).
+TEST_F(QVGameTest, WindowOptionsSizeTheWindowAndTheRenderTargetsAndBadSizesAreReported)
+{
+    const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+    const struct
+    {
+        const char* name;
+        const char* widthLine; // the options file's width line, or null for the default content's
+        const char* renderTarget;
+        const char* report; // part of the expected report, or null for none
+    } cases[] = {
+        {"the default 1280 x 720", nullptr, "Creating Main Render Target: x= 1280 y=720 MSAA=1", nullptr},
+        {"a width that is a text", "ResolutionWidth = \"wide\",", "Creating Main Render Target: x= 1024 y=768 MSAA=1",
+         "Options ResolutionWidth (\"wide\") and ResolutionHeight (720.000000) are not a window size; the default "
+         "size 1024 x 768 is used"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        QVScopedWorkingFolder folder;
+        for (const char* copied : {"Scripts", "Data"})
+            std::filesystem::copy(content / copied, folder.GetPath() / copied, std::filesystem::copy_options::recursive);
+        if (entry.widthLine)
+        {
+            const std::filesystem::path options = folder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
+            std::string text = QVReadFileBytes(options);
+            const size_t width = text.find("ResolutionWidth = 1280,");
+            ASSERT_NE(width, std::string::npos);
+            text.replace(width, std::string("ResolutionWidth = 1280,").size(), entry.widthLine);
+            std::ofstream(options, std::ios::binary | std::ios::trunc) << text;
+        }
+        QVReportRecorder reports;
+        sPass = 0;
+        QVResetWindowFlags();
+        RunGame(4);
+        EXPECT_EQ(sPass, 6);
+        const std::vector<std::string> lines = folder.ReadLog();
+        EXPECT_NE(IndexOf(lines, entry.renderTarget), -1) << testing::PrintToString(lines);
+        EXPECT_EQ(reports.Contains("are not a window size"), entry.report != nullptr);
+        if (entry.report)
+        {
+            EXPECT_TRUE(reports.Contains(entry.report)) << testing::PrintToString(reports.GetTexts());
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -32,16 +33,21 @@ std::filesystem::path FindRunFolder()
 // A run folder of the test's own: a copy of the executable (the engine finds its folder through
 // the executable's real path, so a link would lead back to the build's run folder) with the
 // content folders linked in. The game writes its log and user data here.
+// Content folders named in inCopied are copied instead, so that the test can change them.
 class QVPrivateRunFolder
 {
 public:
-    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder)
+    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder, const std::vector<std::string>& inCopied = {})
     {
         std::filesystem::copy_file(inRunFolder / "tolvar", GetPath() / "tolvar");
         for (const char* content : {"Data", "Scripts", "Shaders", "Mods"})
         {
             const std::filesystem::path source = inRunFolder / content;
-            if (std::filesystem::exists(source))
+            if (!std::filesystem::exists(source))
+                continue;
+            if (std::find(inCopied.begin(), inCopied.end(), content) != inCopied.end())
+                std::filesystem::copy(source, GetPath() / content, std::filesystem::copy_options::recursive);
+            else
                 std::filesystem::create_directory_symlink(source, GetPath() / content);
         }
     }
@@ -59,10 +65,21 @@ struct QVChildResult
     std::string output; // what the child wrote to stdout and stderr
 };
 
-// Starts inExecutable headless with inArguments in the working folder inWorking; its stdout and
-// stderr go to inOutput.
+// An environment variable for the game: set to a value, or removed (null).
+struct QVEnvironmentSetting
+{
+    const char* name;
+    const char* value;
+};
+// Headless: the offscreen video driver, no audio device.
+const std::vector<QVEnvironmentSetting> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}};
+
+// Starts inExecutable with inArguments in the working folder inWorking and the environment
+// changed by inEnvironment (headless unless told otherwise); its stdout and stderr go to
+// inOutput.
 pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem::path& inWorking,
-                const std::vector<std::string>& inArguments, const std::filesystem::path& inOutput)
+                const std::vector<std::string>& inArguments, const std::filesystem::path& inOutput,
+                const std::vector<QVEnvironmentSetting>& inEnvironment = kHeadless)
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -74,8 +91,13 @@ pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem
         const int output = open(inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0)
             _exit(103);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        for (const QVEnvironmentSetting& setting : inEnvironment)
+        {
+            if (setting.value)
+                setenv(setting.name, setting.value, 1);
+            else
+                unsetenv(setting.name);
+        }
         std::vector<char*> argv{const_cast<char*>("tolvar")};
         for (const std::string& argument : inArguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -145,6 +167,8 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     EXPECT_NE(log.find("Loading Data Script: Scripts\\DataGameplay\\QVOptions.lua"), std::string::npos) << "the content was found:\n" << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos);
+    // Headless as in a window, the render targets have the size the options ask for.
+    EXPECT_NE(log.find("Creating Main Render Target: x= 1280 y=720"), std::string::npos) << log;
     // The start-up and shut-down lines of the game object and the contexts, in their order.
     std::vector<std::string> lines;
     {
@@ -214,4 +238,231 @@ TEST(QVTolvarRun, HelpAndUnknownOptionsEndBeforeStarting)
         EXPECT_NE(result.output.find(entry.output), std::string::npos) << result.output;
         EXPECT_FALSE(std::filesystem::exists(run.GetPath() / "TolvarLog.txt"));
     }
+}
+
+namespace
+{
+// Waits up to 60 s for "BEGIN GAME" in the log; false (and the child killed) when it never comes.
+bool WaitForBeginGame(pid_t inChild, const QVPrivateRunFolder& inRun)
+{
+    if (QVWaitUntil([&] { return inRun.ReadLog().find("BEGIN GAME") != std::string::npos; }, std::chrono::seconds(60)))
+        return true;
+    kill(inChild, SIGKILL);
+    waitpid(inChild, nullptr, 0);
+    return false;
+}
+
+size_t CountOf(const std::string& inText, const std::string& inPart)
+{
+    size_t count = 0;
+    for (size_t at = inText.find(inPart); at != std::string::npos; at = inText.find(inPart, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// An effect file with a syntax error: one report naming the file and the line, the passes that
+// need it left out, the game starts and ends cleanly on SIGTERM.
+TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder, {"Shaders"});
+    std::filesystem::remove_all(run.GetPath() / "Shaders" / "ShaderCache");
+    {
+        std::ofstream broken(run.GetPath() / "Shaders" / "Tolvar.fx", std::ios::app);
+        broken << "\nfloat4 Broken( : SV_Target { return 1; }\n";
+    }
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForBeginGame(child, run)) << "the game did not start:\n" << run.ReadLog();
+    kill(child, SIGTERM);
+    const QVChildResult result = WaitForChild(child, 30, output);
+    ASSERT_TRUE(result.ended) << "the game did not end on SIGTERM";
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+
+    const std::string log = run.ReadLog();
+    EXPECT_EQ(CountOf(log, "Error: CompileShaderFromFile - Compile Error (Shaders\\Tolvar.fx)"), 1u) << log;
+    EXPECT_NE(log.find("ERROR: Shaders\\Tolvar.fx:"), std::string::npos) << "with the file and the line:\n" << log;
+    EXPECT_EQ(CountOf(log, "<ERROR>"), 1u) << "the shaders left out add no reports of their own:\n" << log;
+    EXPECT_NE(log.find("END LOG"), std::string::npos);
+}
+
+// Started with no display and no driver asked for, the game says so and ends with 1 instead of
+// running without a window; the offscreen driver asked for runs headless (the other tests).
+TEST(QVTolvarRun, WithoutADisplayTheGameSaysSoAndEndsWithOne)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    QVPrivateRunFolder run(runFolder);
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output,
+                                  {{"SDL_VIDEODRIVER", nullptr},
+                                   {"DISPLAY", nullptr},
+                                   {"WAYLAND_DISPLAY", nullptr},
+                                   {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_GT(child, 0);
+    const QVChildResult result = WaitForChild(child, 60, output);
+    ASSERT_TRUE(result.ended) << "the game kept running without a display:\n" << run.ReadLog();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 1);
+    const std::string log = run.ReadLog();
+    EXPECT_NE(log.find("Unable to create the game window: No display was found"), std::string::npos) << log;
+    EXPECT_NE(result.output.find("No display was found"), std::string::npos) << result.output;
+    EXPECT_NE(log.find("END LOG"), std::string::npos);
+}
+
+namespace
+{
+// A virtual X display of the test's own (Xvfb), ended with the test. Empty name when Xvfb is not
+// installed or did not start.
+class QVVirtualDisplay
+{
+public:
+    QVVirtualDisplay()
+    {
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        mServer = fork();
+        if (mServer == 0)
+        {
+            close(numberPipe[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(numberPipe[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(numberPipe[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(numberPipe[0]);
+        if (!number.empty())
+            mName = ":" + number;
+    }
+    ~QVVirtualDisplay()
+    {
+        if (mServer > 0)
+        {
+            kill(mServer, SIGTERM);
+            waitpid(mServer, nullptr, 0);
+        }
+    }
+    const std::string& GetName() const { return mName; }
+
+private:
+    pid_t mServer = -1;
+    std::string mName;
+};
+
+// What a window manager's "close window" by destruction does (xdotool windowclose): another X
+// client destroys the game's window. Xlib is loaded at run time; false when it or the window is
+// not found.
+bool DestroyWindowNamed(const std::string& inDisplay, const char* inTitle)
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!xlib)
+        return false;
+    using Window = unsigned long;
+    const auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    const auto rootWindow = reinterpret_cast<Window (*)(void*)>(dlsym(xlib, "XDefaultRootWindow"));
+    const auto queryTree = reinterpret_cast<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>(
+        dlsym(xlib, "XQueryTree"));
+    const auto fetchName = reinterpret_cast<int (*)(void*, Window, char**)>(dlsym(xlib, "XFetchName"));
+    const auto freeMemory = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XFree"));
+    const auto destroyWindow = reinterpret_cast<int (*)(void*, Window)>(dlsym(xlib, "XDestroyWindow"));
+    const auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(xlib, "XSync"));
+    const auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(xlib, "XCloseDisplay"));
+    bool destroyed = false;
+    void* display = openDisplay ? openDisplay(inDisplay.c_str()) : nullptr;
+    if (display && rootWindow && queryTree && fetchName && freeMemory && destroyWindow && sync && closeDisplay)
+    {
+        std::vector<Window> pending{rootWindow(display)};
+        while (!pending.empty() && !destroyed)
+        {
+            const Window window = pending.back();
+            pending.pop_back();
+            char* name = nullptr;
+            if (fetchName(display, window, &name) && name)
+            {
+                const bool match = std::string(name) == inTitle;
+                freeMemory(name);
+                if (match)
+                {
+                    destroyWindow(display, window);
+                    sync(display, 0);
+                    destroyed = true;
+                    break;
+                }
+            }
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (queryTree(display, window, &root, &parent, &children, &count) && children)
+            {
+                pending.insert(pending.end(), children, children + count);
+                freeMemory(children);
+            }
+        }
+    }
+    if (display && closeDisplay)
+        closeDisplay(display);
+    dlclose(xlib);
+    return destroyed;
+}
+} // namespace
+
+// Under a real X server: the window destroyed by another program (the window manager) is a quit
+// like its close button; the game shuts down in order and ends with 0, no crash, no hang.
+TEST(QVTolvarRun, AWindowDestroyedByTheWindowManagerEndsTheGameCleanly)
+{
+    const std::filesystem::path runFolder = FindRunFolder();
+    if (runFolder.empty())
+        GTEST_SKIP() << "no built executable in the run folder";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    QVVirtualDisplay display;
+    if (display.GetName().empty())
+        GTEST_SKIP() << "Xvfb did not start";
+    QVPrivateRunFolder run(runFolder);
+    QVTempFolder outputFolder;
+    const std::filesystem::path output = outputFolder.GetPath() / "output.txt";
+    const pid_t child = StartGame(run.GetPath() / "tolvar", run.GetPath(), {}, output,
+                                  {{"SDL_VIDEODRIVER", nullptr},
+                                   {"WAYLAND_DISPLAY", nullptr},
+                                   {"DISPLAY", display.GetName().c_str()},
+                                   {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForBeginGame(child, run)) << "the game did not start:\n" << run.ReadLog() << QVReadFileBytes(output);
+    // A few frames drawn into the window first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!DestroyWindowNamed(display.GetName(), "Tolvar"))
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "the game's window was not found on " << display.GetName();
+    }
+    const QVChildResult result = WaitForChild(child, 30, output);
+    ASSERT_TRUE(result.ended) << "the game did not end after its window was destroyed:\n" << run.ReadLog();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status << "\n" << result.output << run.ReadLog();
+    EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+    const std::string log = run.ReadLog();
+    EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
+    EXPECT_NE(log.find("GAME SHUTDOWN"), std::string::npos) << log;
+    EXPECT_NE(log.find("END LOG"), std::string::npos) << log;
+    EXPECT_EQ(result.output.find("terminate called"), std::string::npos) << result.output;
 }

@@ -155,13 +155,26 @@ TEST_F(QVRendererShadersTest, FailuresAreReportedWithTheirTexts)
     EXPECT_TRUE(vertexShader);
     EXPECT_TRUE(layout);
 
-    // No program (an entry point the file lacks): the compiler reports first, then the renderer.
+    // No program (an entry point the file lacks): the compiler's report says why, once per
+    // stage; the renderer leaves the shaders out without reports of its own. The file's other shaders
+    // are still made.
     QVGpuPtr<QVGpuPixelShader> pixelShader;
+    const size_t reportsBefore = mReports.GetCount();
     mpRenderer->CreateVertexShader(vertexShader, "TolvarCopy.fx", "NO_SUCH_ENTRY", {}, "Missing", &layout);
     mpRenderer->CreatePixelShader(pixelShader, "TolvarCopy.fx", "NO_SUCH_ENTRY", {}, "Missing");
     EXPECT_FALSE(vertexShader);
     EXPECT_FALSE(pixelShader);
-    EXPECT_TRUE(Reported("Trying to create Vertex Shader with no shader data"));
+    EXPECT_EQ(mReports.GetCount(), reportsBefore + 2) << testing::PrintToString(mReports.GetTexts());
+    EXPECT_FALSE(Reported("Trying to create Vertex Shader with no shader data"));
+    QVArray<QVShaderDefine> defines;
+    defines.Add(QVShaderDefine{QVEnum("QV_SHADER_UNLIT"), QVEnum("1")});
+    mpRenderer->CreatePixelShader(pixelShader, "TolvarCopy.fx", "PS", defines, "Copy");
+    EXPECT_TRUE(pixelShader);
+    // With no compiler at all, nothing else explains it: the renderer reports.
+    QVShaderCompiler::SetInstance(nullptr);
+    mpRenderer->CreatePixelShader(pixelShader, "TolvarCopy.fx", "PS", {}, "Copy");
+    QVShaderCompiler::SetInstance(mpCompiler.get());
+    EXPECT_FALSE(pixelShader);
     EXPECT_TRUE(Reported("Trying to create Pixel Shader with no shader data"));
 }
 

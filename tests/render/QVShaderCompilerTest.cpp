@@ -1,6 +1,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
 #include "content/QVContentManager.h"
+#include "platform/os/QVOSQuitSignals.h"
 #include "platform/shader/QVShaderCompile.h"
 #include "render/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -41,6 +42,7 @@ protected:
     {
         QVShaderFaults::Reset();
         QVErrorReporter::SetBoxAnswerer(nullptr);
+        QVOSClearQuitRequest();
     }
 
     QVSmartReference<QVShaderBlob> Get(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry,
@@ -94,31 +96,73 @@ TEST_F(QVShaderCompilerTest, ShaderModelFiveIsDefinedForFiveTargetsOnly)
     EXPECT_TRUE(reports.Contains("Unrecognized shader model: ps_6_0"));
 }
 
-TEST_F(QVShaderCompilerTest, ACompileErrorListsTheDefinesThenTheMessagesAndIsTriedABoundedNumberOfTimes)
+// A broken effect file is reported once, with the file and the line, however many shaders of
+// it are asked for; its shaders are left out. Changed, it is compiled and reported afresh.
+TEST_F(QVShaderCompilerTest, ABrokenFileIsReportedOnceWithItsLineAndItsShadersAreLeftOut)
 {
-    mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target\n{\n    return missingValue;\n}\n");
+    mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target\n{\n    return missingValue;\n}\n"
+                                       "float4 VS() : SV_Position { return 0; }\n");
     QVShaderCompiler compiler;
     QVReportRecorder reports;
+    const auto countBoxes = [&reports] {
+        int boxes = 0;
+        for (const auto& report : reports.GetReports())
+            boxes += report.siteKey == "CompileShaderFromFile" ? 1 : 0;
+        return boxes;
+    };
     EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0", Defines({{"QV_SHADER_UNLIT", "1"}, {"QV_INSTANCING_COUNT", "50"}})));
-    int boxes = 0;
-    for (const auto& report : reports.GetReports())
-    {
-        if (report.siteKey != "CompileShaderFromFile")
-            continue;
-        ++boxes;
-        EXPECT_EQ(report.text.GetStd().rfind("Compile Error (Shaders\\Broken.fx):\n"
-                                             "QV_SHADER_UNLIT = 1\nQV_INSTANCING_COUNT = 50\n\nERROR: Shaders\\Broken.fx:3:",
-                                             0),
-                  0u)
-            << report.text.GetStd();
-    }
-    EXPECT_EQ(boxes, QVShaderCompiler::QV_HEADLESS_COMPILE_ATTEMPTS);
-    EXPECT_TRUE(reports.Contains("Shader compilation failed: Broken.fx"));
+    ASSERT_EQ(countBoxes(), 1);
+    EXPECT_EQ(reports.GetReports()[0].text.GetStd().rfind("Compile Error (Shaders\\Broken.fx):\n"
+                                                          "QV_SHADER_UNLIT = 1\nQV_INSTANCING_COUNT = 50\n\n"
+                                                          "ERROR: Shaders\\Broken.fx:3:",
+                                                          0),
+              0u)
+        << reports.GetReports()[0].text.GetStd();
+    EXPECT_EQ(reports.GetCount(), 1u) << "the file's one report";
     EXPECT_FALSE(mFolder.Exists("Shaders/ShaderCache/Broken-ps_5_0-PS-UNLIT-1-INST-50.qvs"));
+
+    // The other shaders of the file are left out without a further report or compilation.
+    const size_t reportsAfterFirst = reports.GetCount();
+    for (int instances = 1; instances <= 20; ++instances)
+        EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0", Defines({{"QV_INSTANCING_COUNT", std::to_string(instances).c_str()}})));
+    EXPECT_FALSE(Get(compiler, "Broken.fx", "VS", "vs_5_0"));
+    EXPECT_EQ(reports.GetCount(), reportsAfterFirst);
+    EXPECT_EQ(CountCompilations(mLog), 0);
+
+    // Edited but still broken: reported again, once.
+    mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target { return stillMissing; }\n");
+    EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0"));
+    EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_4_0"));
+    EXPECT_EQ(countBoxes(), 2);
 
     // A missing effect file is the same kind of failure.
     EXPECT_FALSE(Get(compiler, "Nowhere.fx", "PS", "ps_5_0"));
-    EXPECT_TRUE(reports.Contains("Shader compilation failed: Nowhere.fx"));
+    EXPECT_FALSE(Get(compiler, "Nowhere.fx", "VS", "vs_5_0"));
+    EXPECT_TRUE(reports.Contains("cannot open file"));
+    EXPECT_EQ(countBoxes(), 3);
+}
+
+// A person who keeps editing the file while its box is open keeps getting new tries; once the
+// program is asked to end (SIGTERM), the tries stop and nothing more is compiled.
+TEST_F(QVShaderCompilerTest, RetriesAndCompilationsStopWhenTheProgramIsAskedToEnd)
+{
+    mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target { return missing0; }\n");
+    QVShaderCompiler compiler;
+    int boxes = 0;
+    QVErrorReporter::SetBoxAnswerer([this, &boxes](const QVString&, QVReportBox) {
+        ++boxes;
+        if (boxes == 3)
+            QVOSRequestQuit();
+        else
+            mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target { return missing" + std::to_string(boxes) + "; }\n");
+        return QVReportAnswer::QV_ANSWER_CONTINUE;
+    });
+    EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0"));
+    EXPECT_EQ(boxes, 3);
+    EXPECT_FALSE(Get(compiler, "Test.fx", "PS", "ps_5_0")) << "an ending program compiles nothing more";
+    EXPECT_EQ(CountCompilations(mLog), 0);
+    QVOSClearQuitRequest();
+    EXPECT_TRUE(Get(compiler, "Test.fx", "PS", "ps_5_0"));
 }
 
 TEST_F(QVShaderCompilerTest, AFileCorrectedWhileTheBoxIsOpenCompilesAtTheNextTry)

@@ -4,6 +4,7 @@
 
 #include "common/QVTestSupport.h"
 #include "platform/crash/QVExceptionCodes.h"
+#include "platform/os/QVOSQuitSignals.h"
 #include "platform/os/QVOSThread.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
@@ -12,6 +13,8 @@
 
 #include <optional>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,10 +69,9 @@ void CrashOnNamedThread()
     worker.join();
 }
 
-// Runs inBody in a child process whose working folder is inFolder, as the game runs: log opened
-// by QVLog::Init, crash handling installed, a line written and not flushed. Returns the child's
-// wait status.
-int RunCrashingChild(const std::filesystem::path& inFolder, const std::function<void()>& inBody)
+// Starts inBody in a child process whose working folder is inFolder, as the game runs: log
+// opened by QVLog::Init, crash handling installed, a line written and not flushed.
+pid_t StartCrashingChild(const std::filesystem::path& inFolder, const std::function<void()>& inBody)
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -88,20 +90,43 @@ int RunCrashingChild(const std::filesystem::path& inFolder, const std::function<
         inBody();
         _exit(100);
     }
-    // A crash path that hangs must fail the test, not hold up the test run: the child gets a
-    // minute, then it is ended and the status shows SIGKILL.
+    return child;
+}
+
+// Waits up to inSeconds for the child; one still running then is killed (the status then shows
+// SIGKILL), so a crash path that hangs fails the test instead of holding up the run.
+int WaitForCrashingChild(pid_t inChild, int inSeconds)
+{
     int status = 0;
-    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited)
+    for (int waited = 0; waitpid(inChild, &status, WNOHANG) == 0; ++waited)
     {
-        if (waited == 6000)
+        if (waited == inSeconds * 100)
         {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            kill(inChild, SIGKILL);
+            waitpid(inChild, &status, 0);
             break;
         }
         usleep(10000);
     }
     return status;
+}
+
+// Runs inBody in a crashing child (StartCrashingChild) and returns its wait status; it gets a
+// minute.
+int RunCrashingChild(const std::filesystem::path& inFolder, const std::function<void()>& inBody)
+{
+    return WaitForCrashingChild(StartCrashingChild(inFolder, inBody), 60);
+}
+
+// True while the process exists and is not a zombie.
+bool IsRunning(pid_t inProcess)
+{
+    std::ifstream stat("/proc/" + std::to_string(inProcess) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return false;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 bool IsSanitizedBuild()
@@ -284,4 +309,63 @@ TEST(QVCrashHandler, ACrashWhileABoxIsOpenDoesNotWaitForIt)
     EXPECT_NE(log.find(": QVCreateMinidump() CreateFile failed. Error: Is a directory"), std::string::npos) << log;
     EXPECT_NE(log.find("<ERROR>\t: EXCEPTION: ACCESS_VIOLATION\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("<LOG>\t: TOP MEMORY-CONSUMING PROCESSES\r\n"), std::string::npos) << log;
+}
+
+// The crash box shown from a process of its own (as the box library does) that nobody answers:
+// asked to end (SIGTERM, which the running game only takes as a request to shut down in order),
+// or left alone past the box's time, the crashed game ends at once, and its box process too.
+TEST(QVCrashHandler, AnUnansweredCrashBoxEndsOnSigtermOrAfterItsTime)
+{
+    const struct
+    {
+        const char* name;
+        bool sendTerminate;
+        int signal; // how the crashed process ends
+    } cases[] = {
+        {"SIGTERM while the box is open", true, SIGTERM},
+        {"the box's time runs out", false, SIGSEGV},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        QVTempFolder folder;
+        const std::filesystem::path boxFile = folder.GetPath() / "box.pid";
+        const pid_t child = StartCrashingChild(folder.GetPath(), [&] {
+            QVOSInstallQuitSignals();
+            QVSetCrashBoxSeconds(2);
+            QVErrorReporter::SetBoxAnswerer([&](const QVString&, QVReportBox) {
+                std::fflush(stdout);
+                const pid_t box = fork();
+                if (box == 0)
+                {
+                    for (;;)
+                        pause();
+                }
+                std::ofstream(boxFile) << box;
+                int status = 0;
+                while (waitpid(box, &status, 0) < 0 && errno == EINTR)
+                {
+                }
+                return QVReportAnswer::QV_ANSWER_CONTINUE;
+            });
+            WriteThroughBadPointer(gBadAddress);
+        });
+        ASSERT_GT(child, 0);
+        pid_t box = 0;
+        ASSERT_TRUE(QVWaitUntil([&] {
+            std::ifstream file(boxFile);
+            return static_cast<bool>(file >> box);
+        }, std::chrono::seconds(30)));
+        if (entry.sendTerminate)
+            kill(child, SIGTERM);
+        const int status = WaitForCrashingChild(child, 20);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+        EXPECT_EQ(WTERMSIG(status), entry.signal);
+        EXPECT_TRUE(QVWaitUntil([&] { return !IsRunning(box); }, std::chrono::seconds(10)))
+            << "the box process is still there";
+        if (IsRunning(box))
+            kill(box, SIGKILL);
+        const std::string log = QVReadFileBytes(folder.GetPath() / "TolvarLog.txt");
+        EXPECT_NE(log.find("<ERROR>\t: EXCEPTION: ACCESS_VIOLATION\r\n"), std::string::npos) << log;
+    }
 }

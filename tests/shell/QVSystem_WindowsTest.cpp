@@ -7,6 +7,8 @@
 #include "shell/QVInput.h"
 #include "shell/QVSystemMessageDelegate.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -307,6 +309,20 @@ TEST_F(QVSystemWindowsTest, AltF4AndClosingQuitForGood)
     EXPECT_GE(mDelegate.Count(QV_WM_DESTROY), 1);
     Reopen();
 
+    // Destroyed from outside (the window manager, another program), or the system asking the
+    // program to end (SIGTERM, SIGINT): a quit like the close button.
+    for (void (*cause)() : {+[] { QVOSWindow::ForceWindowLoss(); }, +[] { QVOSRequestQuit(); }})
+    {
+        mDelegate = QVRecordingDelegate();
+        cause();
+        EXPECT_TRUE(Pump());
+        EXPECT_EQ(mDelegate.Count(QV_WM_DESTROY), 1);
+        EXPECT_FALSE(QVOSWindow::Exists());
+        EXPECT_EQ(QVGetGameWindow(), nullptr);
+        QVOSClearQuitRequest();
+        Reopen();
+    }
+
     // A message the debug interface consumes never reaches the window procedure.
     mDelegate.mConsumed = QV_WM_DESTROY;
     QVOSWindow::PostMessage(Message(QV_WM_DESTROY));
@@ -384,6 +400,27 @@ TEST_F(QVSystemWindowsTest, SizesRectanglesAndCursorPlacement)
 
     EXPECT_NE(QVSetCursorPos(QVVector(0.5f, 0.5f, 0.0f)), 0);
     EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+// A window that fits goes to (150, 75); one as large as the screen stays on it.
+TEST_F(QVSystemWindowsTest, WindowsArePlacedOnTheScreen)
+{
+    const QVOSRect small = QVOSWindow::GetWindowRect();
+    EXPECT_EQ(small.left, 150);
+    EXPECT_EQ(small.top, 75);
+    const QVVector screen = QVGetScreenSize();
+    QVClearGameWindow();
+    Pump();
+    QVResetWindowFlags();
+    ASSERT_TRUE(QVCreateGameWindow(false, false, static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)));
+    const QVOSRect large = QVOSWindow::GetWindowRect();
+    EXPECT_EQ(large.left, 0);
+    EXPECT_EQ(large.top, 0);
+    EXPECT_EQ(large.right, static_cast<int32_t>(screen.x));
+    EXPECT_EQ(large.bottom, static_cast<int32_t>(screen.y));
+    QVClearGameWindow();
+    Pump();
+    Reopen();
 }
 
 TEST_F(QVSystemWindowsTest, ClipboardTextBecomesEngineText)

@@ -68,3 +68,31 @@ TEST(QVWindowSize, OptionsThatAreNoWindowSizeFallBackToTheDefaultWithAReport)
         EXPECT_TRUE(reports.Contains("are not a window size; the default size ")) << reports.GetReports()[0].text.c_str();
     }
 }
+
+// A window goes to (150, 75) when it fits there; a larger one moves left and up just enough to
+// end on the screen, and one larger than the screen starts at its top-left corner.
+TEST(QVWindowSize, WindowsArePlacedToStayOnTheScreen)
+{
+    const struct
+    {
+        QVWindowSize size;
+        QVWindowSize screen;
+        int32_t x;
+        int32_t y;
+    } cases[] = {
+        {{800, 600}, {1920, 1080}, 150, 75},
+        {{1280, 720}, {1920, 1080}, 150, 75},
+        {{1280, 720}, {1280, 720}, 0, 0},
+        {{1280, 720}, {1366, 768}, 86, 48},
+        {{1280, 720}, {1024, 768}, 0, 48},
+        {{1920, 1080}, {1280, 720}, 0, 0},
+    };
+    for (const auto& entry : cases)
+    {
+        const QVWindowPosition position = QVPlaceWindow(entry.size, entry.screen);
+        EXPECT_EQ(position.mX, entry.x) << entry.size.mWidth << " x " << entry.size.mHeight << " on "
+                                        << entry.screen.mWidth << " x " << entry.screen.mHeight;
+        EXPECT_EQ(position.mY, entry.y) << entry.size.mWidth << " x " << entry.size.mHeight << " on "
+                                        << entry.screen.mWidth << " x " << entry.screen.mHeight;
+    }
+}

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <pthread.h>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <ucontext.h>
@@ -14,6 +15,7 @@
 namespace
 {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Room for the crash path: stack walking with symbol lookup, /proc reads, the crash box.
 constexpr size_t kAltStackSize = 1024 * 1024;
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
@@ -107,8 +109,54 @@ void OnFatalSignal(int inSignal, siginfo_t* inInfo, void* inContext)
     EndWithSignal(inSignal);
 }
 
+// Ends the processes started by the crashing thread: the box library shows its box from a
+// process of its own, which would stay on the screen after we are gone. Signal-safe: the list
+// comes from /proc/self/task/<thread>/children, read with plain system calls.
+void EndCrashPathChildren()
+{
+    const pid_t thread = sCrashingThread.load();
+    if (thread <= 0)
+        return;
+    char path[64] = "/proc/self/task/";
+    size_t length = std::strlen(path);
+    char digits[16];
+    size_t count = 0;
+    for (pid_t rest = thread; rest > 0 && count < sizeof(digits); rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    while (count > 0)
+        path[length++] = digits[--count];
+    std::memcpy(path + length, "/children", sizeof("/children"));
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    char text[512];
+    const ssize_t got = ::read(file, text, sizeof(text) - 1);
+    close(file);
+    pid_t child = 0;
+    for (ssize_t i = 0; i < (got > 0 ? got : 0); ++i)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+        {
+            child = child * 10 + (text[i] - '0');
+            continue;
+        }
+        if (child > 0)
+            kill(child, SIGKILL);
+        child = 0;
+    }
+    if (child > 0)
+        kill(child, SIGKILL);
+}
+
+void OnTerminationInCrash(int inSignal)
+{
+    EndCrashPathChildren();
+    EndWithSignal(inSignal);
+}
+
 void OnWatchdog(int)
 {
+    EndCrashPathChildren();
     // The crash path hangs: end the process the way the fault would have. This runs on a
     // thread that does not block the signal, so the default action takes the process at once.
     const int fatal = sCrashSignal.load();
@@ -172,6 +220,21 @@ void QVSetCrashWatchdog(unsigned inSeconds)
         sigaction(SIGALRM, &action, nullptr);
     }
     alarm(inSeconds);
+}
+
+void QVEndOnTerminationSignals()
+{
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (const int termination : kTerminationSignals)
+    {
+        struct sigaction action{};
+        action.sa_handler = OnTerminationInCrash;
+        sigemptyset(&action.sa_mask);
+        sigaction(termination, &action, nullptr);
+        sigaddset(&unblock, termination);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
 uint32_t QVMapSignalToExceptionCode(int inSignal, int inCode, uintptr_t inFaultAddress, uintptr_t inStackPointer)

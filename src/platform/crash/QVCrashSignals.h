@@ -31,8 +31,12 @@ bool QVInstallCrashHandlers(QVCrashCallback inCallback);
 // without one handle crashes on their own stack, which fails for a stack overflow.
 bool QVInstallCrashThreadStack();
 // Ends the process after inSeconds unless called again (0 cancels): a crash path that hangs
-// (a lock held by the dead code) must not keep a dying process alive.
+// (a lock held by the dead code, a box nobody answers) must not keep a dying process alive.
+// Processes the crash path started (the box's) end with it.
 void QVSetCrashWatchdog(unsigned inSeconds);
+// For the rest of the crash path, SIGTERM, SIGINT and SIGHUP end the process at once, with the
+// processes the crash path started, instead of asking the program to shut down in order.
+void QVEndOnTerminationSignals();
 
 // The Windows exception code for a fatal signal and its siginfo code. A segmentation fault
 // within 64 KiB of the stack pointer is a stack overflow.

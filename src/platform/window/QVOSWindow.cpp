@@ -2,12 +2,16 @@
 
 #include "platform/window/QVOSKeyMap.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include <SDL.h>
-#if defined(__SANITIZE_ADDRESS__)
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
-#endif
 #include <stb/stb_image.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -55,12 +59,73 @@ struct WindowState
     uint64_t typingKeyDownNumber = 0;
     uint64_t translatedKeyDownNumber = 0;
     bool focus = false;
+    // The system's request to end (SIGTERM, SIGINT) became a close message.
+    bool quitRequestSeen = false;
     bool videoStarted = false;
     bool failCreate = false;
 };
 
 WindowState sState;
 CursorState sCursor;
+
+// The X window under the SDL window (0 on other drivers). Kept after the window is destroyed, so
+// that late errors about it are still known as ours.
+std::atomic<unsigned long> sXWindow{0};
+// Set when the window was destroyed from outside (the window manager, another program): by the
+// window's destroy notification or by an X error naming it, on whichever thread made the call
+// that failed. The main thread turns it into WM_DESTROY.
+std::atomic<bool> sWindowLost{false};
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction sPreviousXErrorHandler = nullptr;
+
+// Xlib's default answer to an error is to end the process (exit, with the context threads still
+// running). An error about our window means the window is gone: the game quits as if it had
+// been closed. Other errors go where they went before.
+int OnXError(Display* inDisplay, XErrorEvent* inError)
+{
+    const unsigned long window = sXWindow.load();
+    if (window != 0 && inError->resourceid == window &&
+        (inError->error_code == BadWindow || inError->error_code == BadDrawable))
+    {
+        sWindowLost.store(true);
+        return 0;
+    }
+    return sPreviousXErrorHandler ? sPreviousXErrorHandler(inDisplay, inError) : 0;
+}
+
+// Watches the X window under the SDL window: its destroy notification arrives as a system
+// event, and errors about it are no longer fatal. Xlib is SDL's own, already loaded.
+void WatchXWindow()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sState.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    sXWindow.store(info.info.x11.window);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    static bool sInstalled = false;
+    if (sInstalled)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    using SetHandlerFunction = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+    const auto setHandler = xlib ? reinterpret_cast<SetHandlerFunction>(dlsym(xlib, "XSetErrorHandler")) : nullptr;
+    if (setHandler)
+    {
+        sPreviousXErrorHandler = setHandler(&OnXError);
+        sInstalled = true;
+    }
+    if (xlib)
+        dlclose(xlib);
+}
+
+void TranslateSystemEvent(const SDL_SysWMmsg* inMessage)
+{
+    if (!inMessage || inMessage->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& event = inMessage->msg.x11.event;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == sXWindow.load())
+        sWindowLost.store(true);
+}
 
 void Queue(const QVOSMessage& inMessage, uint64_t inKeyDownNumber = 0, bool inTypedCharacter = false)
 {
@@ -229,6 +294,9 @@ void TranslateEvent(const SDL_Event& inEvent)
     case SDL_QUIT:
         Queue(MakeMessage(QV_WM_CLOSE));
         break;
+    case SDL_SYSWMEVENT:
+        TranslateSystemEvent(inEvent.syswm.msg);
+        break;
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(inEvent.window);
         break;
@@ -330,10 +398,25 @@ void ReleaseRetiredWindow()
     sState.retiredContext = nullptr;
 }
 
+bool IsSet(const char* inVariable)
+{
+    const char* value = std::getenv(inVariable);
+    return value && *value;
+}
+
 bool StartVideo()
 {
     if (sState.videoStarted)
         return true;
+    // Without a display SDL would fall back to drivers that run without a screen, and the game
+    // would go on with no window anybody can see or close. Running without one is asked for by
+    // naming a driver (SDL_VIDEODRIVER=offscreen).
+    if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    {
+        sState.lastError = "No display was found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                           "set SDL_VIDEODRIVER=offscreen to run without one";
+        return false;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's offscreen video loads the EGL library and unloads it at SDL_Quit; memory the
     // library keeps in its globals then looks leaked to the leak checker. Kept loaded, it stays
@@ -393,6 +476,8 @@ bool QVOSWindow::Create(const char* inTitle, bool inFullscreen, bool inBorderles
         sState.lastError = SDL_GetError();
         return false;
     }
+    sWindowLost.store(false);
+    WatchXWindow();
     CreateGLContext();
     sState.focus = SDL_GetKeyboardFocus() == sState.window;
     SDL_StartTextInput();
@@ -444,9 +529,20 @@ void QVOSWindow::ForceCreateFailure(bool inFail)
     sState.failCreate = inFail;
 }
 
+void QVOSWindow::ForceWindowLoss()
+{
+    sWindowLost.store(true);
+}
+
 bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
 {
     ApplyCursorState();
+    // Asked by the system to end: the window is closed as by its close button, once per
+    // request.
+    const bool quitRequested = QVOSIsQuitRequested();
+    if (quitRequested && !sState.quitRequestSeen)
+        Queue(MakeMessage(QV_WM_CLOSE));
+    sState.quitRequestSeen = quitRequested;
     if (sState.videoStarted)
     {
         SDL_Event event;
@@ -455,6 +551,9 @@ bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
         // A key-down and its text arrive in the same batch of events.
         sState.typingKeyDownNumber = 0;
     }
+    // A window destroyed from outside ends like one destroyed by the game: WM_DESTROY.
+    if (sWindowLost.exchange(false) && sState.window)
+        Destroy();
     while (!sState.queue.empty())
     {
         const QueuedMessage next = sState.queue.front();

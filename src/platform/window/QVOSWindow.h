@@ -33,6 +33,11 @@ public:
     static std::string GetLastError();
     // Failing on purpose in tests: while set, Create fails without touching the display.
     static void ForceCreateFailure(bool inFail);
+    // What the window manager destroying the window does (an X window destroyed by another
+    // program): the next PeekMessage destroys the window and queues WM_DESTROY. On X the same
+    // happens for the window's destroy notification and for errors naming the lost window,
+    // which would otherwise end the process. Any thread.
+    static void ForceWindowLoss();
 
     // Takes the next message, pumping SDL's events first. False when the queue is empty.
     static bool PeekMessage(QVOSMessage& outMessage);

@@ -7,8 +7,14 @@
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVWString.h"
+#include "shell/QVFileSystem.h"
+
+#include "platform/os/QVOSPath.h"
+#include "platform/os/QVOSQuitSignals.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,19 @@ constexpr TargetRow kTargets[] = {
     {"ps", "ps_4_0", false},     {"ps_4_0", "ps_4_0", false}, {"vs", "vs_4_0", false},
     {"vs_4_0", "vs_4_0", false}, {"ps_5_0", "ps_5_0", true},  {"vs_5_0", "vs_5_0", true},
 };
+// What a person can change while a compile error's box is open: the effect file's text, and the
+// files beside it (its includes), seen through the newest write time among them.
+QVShaderSourceState ReadSourceState(const QVFilePath& inSource)
+{
+    QVShaderSourceState state;
+    std::ifstream file(QVOSResolvePath(inSource.GetFullPath().GetStd()), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    state.mTextHash = std::hash<std::string>()(text);
+    state.mTextSize = text.size();
+    QVArray<QVString> changed;
+    state.mNewestWrite = QVGetFilesModifiedSince(inSource.GetDirectory(), changed, 0);
+    return state;
+}
 } // namespace
 
 QVShaderCompiler::QVShaderCompiler()
@@ -72,31 +91,72 @@ void QVShaderCompiler::GetShader(const QVString& inEffectFile, const char* inEnt
     key.mDefines = inDefines;
     key.mSource.Parse(path);
 
-    // With a person at the box, every failed compilation is tried again once the box is
-    // confirmed (the effect file may have been corrected meanwhile). Without one nobody can
-    // correct it: a few tries, then no shader.
-    const bool person = QVErrorReporter::GetAnswerPolicy() == QVReportAnswer::QV_ANSWER_ASK;
-    for (int32_t attempt = 1;; ++attempt)
+    for (;;)
     {
         outBlob = LookupCache(key);
         if (outBlob)
             return;
-        const int32_t result = Compile(key, outBlob);
-        if (result >= 0)
+        // A program that is ending compiles nothing more, so its start-up reaches its end (and
+        // the shut-down) at once.
+        if (QVOSIsQuitRequested())
+            return;
+        // A shader that failed is left out, with every pass that needs it, while its file stays
+        // as it was: no second attempt for each set of defines of every pass that uses it.
+        const QVString failedKey = MakeFailureKey(key.mSource.GetFullPath(), key.mEntryPoint, key.mShaderModel);
+        const auto known = mFailedShaders.find(failedKey);
+        if (known != mFailedShaders.end() && known->second == ReadSourceState(key.mSource))
+            return;
+        QVString errors;
+        if (CompileKey(key, outBlob, errors) >= 0)
             break;
-        if (!person && attempt >= QV_HEADLESS_COMPILE_ATTEMPTS)
-        {
-            outBlob.Reset();
-            break;
-        }
+        outBlob.Reset();
+        const QVShaderSourceState failed = ReadSourceState(key.mSource);
+        mFailedShaders[failedKey] = failed;
+        // The same messages from the same file (a syntax error fails every entry point alike)
+        // are reported once.
+        const QVString reportKey = LowerCase(key.mSource.GetFullPath()) + "\n" +
+                                   QVString(std::to_string(failed.mTextHash) + "-" + std::to_string(failed.mNewestWrite)) +
+                                   "\n" + errors;
+        if (!mReportedErrors.insert(reportKey).second)
+            return;
+        ReportCompileError(key, errors);
+        // The report's box gave the person the chance to correct the file: a changed file is
+        // compiled again. An unchanged one would only fail again, so the shader is left out.
+        if (ReadSourceState(key.mSource) == failed)
+            return;
     }
     if (!outBlob)
         QV_REPORT_ERROR("Shader compilation failed: " + inEffectFile);
 }
 
+bool QVShaderCompiler::HasFailed(const QVString& inEffectFile, const char* inEntryPoint, const char* inShaderModel) const
+{
+    QVFilePath source;
+    source.Parse(QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_SHADERS) + inEffectFile));
+    return mFailedShaders.count(MakeFailureKey(source.GetFullPath(), QVEnum(inEntryPoint ? inEntryPoint : ""),
+                                               QVEnum(inShaderModel ? inShaderModel : ""))) != 0;
+}
+
+QVString QVShaderCompiler::MakeFailureKey(const QVString& inFullPath, const QVEnum& inEntryPoint,
+                                          const QVEnum& inShaderModel)
+{
+    return LowerCase(inFullPath) + "|" + inEntryPoint.GetString() + "|" + inShaderModel.GetString();
+}
+
 int32_t QVShaderCompiler::Compile(const QVShaderKey& inKey, QVSmartReference<QVShaderBlob>& outBlob)
 {
+    QVString errors;
+    const int32_t result = CompileKey(inKey, outBlob, errors);
+    if (result < 0)
+        ReportCompileError(inKey, errors);
+    return result;
+}
+
+int32_t QVShaderCompiler::CompileKey(const QVShaderKey& inKey, QVSmartReference<QVShaderBlob>& outBlob,
+                                     QVString& outErrors)
+{
     outBlob.Reset();
+    outErrors = QVString();
     if (!mpCompile)
     {
         QV_REPORT_ERROR("Cannot compile shader: no available compilation function!");
@@ -154,16 +214,21 @@ int32_t QVShaderCompiler::Compile(const QVShaderKey& inKey, QVSmartReference<QVS
         return result;
     }
 
-    QVString text = "Compile Error (" + fullPath + "):\n";
+    if (errors && errors->GetBufferSize() > 0)
+        outErrors = QVString(static_cast<const char*>(errors->GetBufferPointer()),
+                             std::char_traits<char>::length(static_cast<const char*>(errors->GetBufferPointer())));
+    outBlob.Reset();
+    return result;
+}
+
+void QVShaderCompiler::ReportCompileError(const QVShaderKey& inKey, const QVString& inErrors)
+{
+    QVString text = "Compile Error (" + inKey.mSource.GetFullPath() + "):\n";
     for (const QVShaderDefine& define : inKey.mDefines)
         text += define.mName.GetString() + " = " + define.mValue.GetString() + "\n";
     text += "\n";
-    if (errors && errors->GetBufferSize() > 0)
-        text += QVString(static_cast<const char*>(errors->GetBufferPointer()),
-                         std::char_traits<char>::length(static_cast<const char*>(errors->GetBufferPointer())));
+    text += inErrors;
     QVReportErrorWithDump("CompileShaderFromFile", text);
-    outBlob.Reset();
-    return result;
 }
 
 void QVShaderCompiler::RecompileAll()

@@ -9,7 +9,21 @@
 #include "runtime/QVSmartReference.h"
 #include "runtime/QVString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+// An effect file as it was when one of its shaders failed to compile: its text (by hash and
+// size) and the newest write time among the files of its folder (its includes).
+struct QVShaderSourceState
+{
+    size_t mTextHash = 0;
+    size_t mTextSize = 0;
+    int64_t mNewestWrite = 0;
+
+    bool operator==(const QVShaderSourceState&) const = default;
+};
 
 // Turns an effect file, an entry point, a shader model and defines into a compiled program,
 // through the shader cache: a shader is compiled only when its effect file changed since its
@@ -18,11 +32,6 @@
 class QVShaderCompiler : public QVShaderCache
 {
 public:
-    // In a run without a person at the error box, a failing compilation is tried this many
-    // times in all before GetShader gives up (with a person, it is tried again after every
-    // confirmed box, so the effect file can be corrected meanwhile).
-    static constexpr int32_t QV_HEADLESS_COMPILE_ATTEMPTS = 3;
-
     // Looks up the compile function, fills the token tables, makes the Shaders cache folder and
     // loads every cache file of it and of the mods.
     QVShaderCompiler();
@@ -33,9 +42,16 @@ public:
     static void SetInstance(QVShaderCompiler* inCompiler);
 
     // The program of (effect file relative to the Shaders folder, entry point, model, defines):
-    // cached or compiled. outBlob holds a reference for the caller, or null after a report.
+    // cached or compiled. outBlob holds a reference for the caller, or null: after a report, or
+    // without one when the same entry point and model of the unchanged file failed before, or
+    // the same messages of the file were reported already (a broken file is reported once and
+    // its shaders are left out), or the program is ending. A failure is compiled again when the
+    // effect file or a file beside it changed while its report was open.
     void GetShader(const QVString& inEffectFile, const char* inEntryPoint, const char* inShaderModel,
                    const QVArray<QVShaderDefine>& inDefines, QVSmartReference<QVShaderBlob>& outBlob);
+    // True when the effect file's shader of this entry point and model failed to compile (and
+    // its failure was reported): callers that find no program for it need not report it again.
+    bool HasFailed(const QVString& inEffectFile, const char* inEntryPoint, const char* inShaderModel) const;
     // Compiles the key unconditionally and writes its cache file on success. Returns the
     // compiler's result; a failure has been reported (the "CompileShaderFromFile" box).
     int32_t Compile(const QVShaderKey& inKey, QVSmartReference<QVShaderBlob>& outBlob);
@@ -45,5 +61,15 @@ public:
     bool HasCompileFunction() const { return mpCompile != nullptr; }
 
 private:
+    // Compile without the report: outErrors receives the compiler's messages.
+    int32_t CompileKey(const QVShaderKey& inKey, QVSmartReference<QVShaderBlob>& outBlob, QVString& outErrors);
+    // The "CompileShaderFromFile" report: the file, the key's defines, the compiler's messages.
+    static void ReportCompileError(const QVShaderKey& inKey, const QVString& inErrors);
+    static QVString MakeFailureKey(const QVString& inFullPath, const QVEnum& inEntryPoint, const QVEnum& inShaderModel);
+
     QVShaderCompileFunction mpCompile = nullptr;
+    // Shaders that failed (file in lower case, entry point, model) with their file's state then.
+    std::unordered_map<QVString, QVShaderSourceState> mFailedShaders;
+    // Compile errors reported: file, its state and the compiler's messages.
+    std::unordered_set<QVString> mReportedErrors;
 };

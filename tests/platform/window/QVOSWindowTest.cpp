@@ -2,11 +2,13 @@
 #include "platform/window/QVOSWindow.h"
 
 #include "common/QVSDLTestEvents.h"
+#include "platform/os/QVOSQuitSignals.h"
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -132,6 +134,46 @@ TEST_F(QVOSWindowTest, AltF4ClosesTheWindowThroughDefaultProcessing)
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(QVOSWindow::Exists());
     ASSERT_TRUE(QVOSWindow::Create("Tolvar", false, false, 150, 75, 320, 200));
+}
+
+// Ways the window goes from outside the game: destroyed by the window manager (an X window
+// destroyed by another program), or the system asking the program to end (SIGTERM). Each ends
+// in WM_DESTROY, the quit of the window procedure, exactly once.
+TEST_F(QVOSWindowTest, AWindowDestroyedFromOutsideOrASystemQuitEndsInOneDestroyMessage)
+{
+    const struct
+    {
+        const char* name;
+        void (*cause)();
+        uint32_t firstMessage; // what the game sees first
+    } cases[] = {
+        {"destroyed by the window manager", [] { QVOSWindow::ForceWindowLoss(); }, QV_WM_DESTROY},
+        {"asked to end by the system", [] { QVOSRequestQuit(); }, QV_WM_CLOSE},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(QVOSWindow::Exists());
+        entry.cause();
+        std::vector<uint32_t> seen;
+        QVOSMessage message;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            while (QVOSWindow::PeekMessage(message))
+            {
+                seen.push_back(message.message);
+                QVOSWindow::DefaultProc(message);
+            }
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), entry.firstMessage);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), QV_WM_DESTROY), 1);
+        EXPECT_FALSE(QVOSWindow::Exists());
+        EXPECT_EQ(QVOSWindow::GetNativeHandle(), nullptr);
+        QVOSClearQuitRequest();
+        ASSERT_TRUE(QVOSWindow::Create("Tolvar", false, false, 150, 75, 320, 200)) << QVOSWindow::GetLastError();
+        Drain();
+    }
 }
 
 TEST_F(QVOSWindowTest, MouseMotionButtonsAndWheel)

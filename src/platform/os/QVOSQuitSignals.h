@@ -1,0 +1,18 @@
+#pragma once
+
+// The system's request to end the program: SIGTERM and SIGINT. The handlers only note the
+// request; the window layer turns it into closing the window, so the game shuts down in order
+// from its frame loop, and long start-up work (shader compilation) asks for it to stop early.
+// A second signal while the first is still pending ends the process at once, the way the
+// signal would have without a handler: a program that cannot get back to its frame loop can
+// still be ended.
+
+// Installs the handlers (and keeps the window library from installing its own). Main thread,
+// at start-up.
+void QVOSInstallQuitSignals();
+// True once SIGTERM or SIGINT arrived (or QVOSRequestQuit was called). Any thread.
+bool QVOSIsQuitRequested();
+// The same request from inside the program (tests, a closed window).
+void QVOSRequestQuit();
+// Forgets a request (tests that run several games in one process).
+void QVOSClearQuitRequest();
