@@ -1,6 +1,6 @@
 // Fuzz target for images: textures come from mods too. Any bytes are an image file in the
-// texture folder, read by the tool kit's texture loader (on an offscreen OpenGL device, when
-// one can be made), by the colour grid and by the texture record. An image that cannot be
+// texture folder, read by the colour grid and by the texture record, and when small, by the
+// tool kit's texture loader (on an offscreen OpenGL device, when one can be made). An image that cannot be
 // decoded is refused; none makes a read outside the decoded pixels, a crash or an allocation
 // that the file cannot account for. A decoded image gives a grid and a record of its size.
 #include "content/QVColorGrid.h"
@@ -11,6 +11,8 @@
 #include "platform/toolkit/QVToolkitImage.h"
 #include "platform/window/QVOSWindow.h"
 #include "runtime/QVErrorReporter.h"
+
+#include <stb/stb_image.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,8 @@ namespace
 {
 // Larger files only slow the decoder down without reaching new code.
 constexpr size_t QV_MAX_INPUT = 1 << 17;
+// Images whose sides stay within this also go through the tool kit's texture loader.
+constexpr int QV_TEXTURE_MAX_SIDE = 64;
 
 std::filesystem::path gFolder;
 QVGpuDevice* gDevice = nullptr;
@@ -82,9 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
         std::ofstream file(gFolder / "Data" / "Textures" / "fuzz.png", std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
     }
-    const bool mips = (inSize & 1u) != 0;
-    LoadTexture(QV_FORMAT_R8G8B8A8_UNORM, mips);
-    LoadTexture(QV_FORMAT_R16G16B16A16_UNORM, !mips);
+    // Making textures on the software rasteriser costs more than everything else here: small
+    // images only, one format and mip choice each (from the input's length).
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (stbi_info_from_memory(inData, static_cast<int>(inSize), &width, &height, &channels) &&
+        width <= QV_TEXTURE_MAX_SIDE && height <= QV_TEXTURE_MAX_SIDE)
+        LoadTexture((inSize & 1u) ? QV_FORMAT_R16G16B16A16_UNORM : QV_FORMAT_R8G8B8A8_UNORM, (inSize & 2u) != 0);
 
     QVColorGrid grid;
     const bool decoded = grid.LoadImage(QVEnum("fuzz.png"));

@@ -1,6 +1,7 @@
 #include "platform/toolkit/QVToolkitImage.h"
 
 #include "platform/gpu/QVGpuLog.h"
+#include "platform/os/QVOSImageLimits.h"
 #include "platform/os/QVOSPath.h"
 
 #include <stb/stb_image.h>
@@ -85,6 +86,12 @@ QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, cons
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))
     {
         QVGpuLog("Image " + logical + " cannot be decoded: " + stbi_failure_reason());
+        return QV_E_FAIL;
+    }
+    if (!QVOSImageFitsFile(data, bytes.size(), width, height))
+    {
+        QVGpuLog("Image " + logical + " is refused: its header claims " + std::to_string(width) + " x " +
+                 std::to_string(height) + " pixels, more than its " + std::to_string(bytes.size()) + " bytes can hold");
         return QV_E_FAIL;
     }
     uint32_t format = QV_FORMAT_R8G8B8A8_UNORM;

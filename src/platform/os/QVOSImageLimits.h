@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Image files come from mods too, and an image's header alone decides how much memory its
+// decoder takes and how long it runs: a 20-byte run-length TGA may claim 8192 x 33544 pixels,
+// which the decoder fills from nothing. Before decoding, every reader of image files asks
+// whether the file can account for the image its header claims: no side beyond the largest
+// texture the GPU layer makes, and no more pixels than a file of its size can hold at the
+// densest coding its format has, beyond a million pixels that any file may claim.
+// PNG (deflate, down to 1 bit a pixel), JPEG (progressive end-of-band runs) and GIF (LZW) reach
+// about 8 000 pixels a byte; every other format the decoder reads codes a run in two bytes or
+// more (TGA, PSD and HDR runs of up to 128) or stores every pixel.
+constexpr int32_t QV_OS_MAX_IMAGE_SIDE = 16384;
+constexpr uint64_t QV_OS_IMAGE_PIXEL_ALLOWANCE = uint64_t(1) << 20;
+constexpr uint64_t QV_OS_MAX_PIXELS_PER_BYTE_DEFLATED = 16384;
+constexpr uint64_t QV_OS_MAX_PIXELS_PER_BYTE_RUNS = 128;
+
+// inFile: the whole file (only its first bytes are read, for its format); inWidth, inHeight:
+// what its header claims.
+inline bool QVOSImageFitsFile(const unsigned char* inFile, size_t inFileBytes, int32_t inWidth, int32_t inHeight)
+{
+    if (inWidth <= 0 || inHeight <= 0 || inWidth > QV_OS_MAX_IMAGE_SIDE || inHeight > QV_OS_MAX_IMAGE_SIDE)
+        return false;
+    const auto startsWith = [&](const char* inMagic, size_t inLength) {
+        return inFileBytes >= inLength && std::memcmp(inFile, inMagic, inLength) == 0;
+    };
+    const bool dense = startsWith("\x89PNG", 4) || startsWith("\xff\xd8", 2) || startsWith("GIF8", 4);
+    const uint64_t perByte = dense ? QV_OS_MAX_PIXELS_PER_BYTE_DEFLATED : QV_OS_MAX_PIXELS_PER_BYTE_RUNS;
+    const uint64_t pixels = static_cast<uint64_t>(inWidth) * static_cast<uint64_t>(inHeight);
+    return pixels <= QV_OS_IMAGE_PIXEL_ALLOWANCE + static_cast<uint64_t>(inFileBytes) * perByte;
+}

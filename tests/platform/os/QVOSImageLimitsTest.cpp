@@ -1,0 +1,44 @@
+#include "platform/os/QVOSImageLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// What a file's header may claim, by the file's size and format.
+TEST(QVOSImageLimits, AnImageMustFitItsFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string head; // the file's first bytes (its format)
+        size_t bytes;
+        int32_t width;
+        int32_t height;
+        bool fits;
+    };
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    const std::string tga = std::string("\0\0\x0a", 3);
+    const Case cases[] = {
+        {"small image, tiny file", tga, 20, 1024, 1024, true},          // within the allowance
+        {"run-length bomb", tga, 20, 8194, 33544, false},               // the fuzzer's 20-byte TGA
+        {"bomb within the sides", tga, 20, 4096, 4096, false},
+        {"runs within 128 pixels a byte", tga, 65536, 4096, 2304, true}, // 1 M + 64 K x 128
+        {"runs beyond 128 pixels a byte", tga, 65536, 4096, 2305, false},
+        {"deflated dense", png, 4096, 8192, 8320, true}, // 1 M + 4 K x 16 K
+        {"deflated beyond dense", png, 4096, 8192, 8321, false},
+        {"JPEG counts as dense", "\xff\xd8\xff", 4096, 8192, 8192, true},
+        {"GIF counts as dense", "GIF89a", 4096, 8192, 8192, true},
+        {"side beyond the largest texture", png, 1 << 30, 16385, 1, false},
+        {"largest texture side", png, 1 << 30, 16384, 16384, true},
+        {"zero side", png, 100, 0, 5, false},
+        {"negative side", png, 100, 5, -1, false},
+        {"one-byte file", "\x89", 1, 4, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        // Only the first bytes are read (as far as the file goes): the head stands for the file.
+        const std::string file = c.head + std::string(8, '\0');
+        EXPECT_EQ(QVOSImageFitsFile(reinterpret_cast<const unsigned char*>(file.data()), c.bytes, c.width, c.height), c.fits)
+            << c.name;
+    }
+}
