@@ -37,10 +37,13 @@ mkdir -p "$tree/logs"
 run_target() {
   local target="$1"
   mkdir -p "$tree/corpus/$target" "$tree/findings/$target"
+  # A target's dictionary (tests/fuzz/<target>.dict), when it has one.
+  local dict=()
+  [ -f "$root/tests/fuzz/$target.dict" ] && dict=(-dict="$root/tests/fuzz/$target.dict")
   # An input slower than 30 s is a hang; one that makes the process pass 4 GB is a finding too.
   "$tree/run/$target" "$tree/corpus/$target" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$tree/findings/$target/" >"$tree/logs/$target.log" 2>&1 || true
+    -artifact_prefix="$tree/findings/$target/" "${dict[@]}" >"$tree/logs/$target.log" 2>&1 || true
 }
 parallel="${QV_FUZZ_PARALLEL:-3}"
 for target in "${targets[@]}"; do
