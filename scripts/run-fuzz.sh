@@ -59,7 +59,9 @@ for target in "${targets[@]}"; do
   log="$tree/logs/$target.log"
   runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)"
   coverage="$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)"
-  findings="$(find "$tree/findings/$target" -type f | wc -l)"
+  # Slow units ("slow-unit-*") are noted in the log, not counted.
+  findings="$(find "$tree/findings/$target" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' \) | wc -l)"
   [ "$findings" -eq 0 ] || failed=1
   printf '%-24s %12s %8s %8s %s\n' "$target" "${runs:-?}" "$(echo "$coverage" | awk '{print $2}')" \
     "$(echo "$coverage" | awk '{print $4}')" "$findings"

@@ -36,7 +36,8 @@ bool QVImageFile::Load(QVEnum inName, int32_t inChannels)
     int height = 0;
     int channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) ||
-        !QVOSImageFitsFile(bytes.data(), bytes.size(), width, height))
+        !QVOSImageFitsFile(bytes.data(), bytes.size(), width, height) ||
+        !QVOSImageDecoderHandles(bytes.data(), bytes.size(), stbi_is_16_bit_from_memory(bytes.data(), size) != 0))
         return false;
     mpPixels.reset(stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, inChannels));
     if (!mpPixels)

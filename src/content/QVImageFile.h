@@ -8,8 +8,8 @@
 // One image file of the texture folder, decoded to 8-bit pixels with the channels asked for.
 // The file is looked up through the mods' overrides: a mod's image is the one the renderer
 // loads, so it is the one read here. A file that cannot be read, that the decoder does not
-// know, or whose header claims more pixels than the file can account for (QVOSImageFitsFile)
-// gives no pixels.
+// know or that it mishandles (QVOSImageDecoderHandles), or whose header claims more pixels than
+// the file can account for (QVOSImageFitsFile) gives no pixels.
 class QVImageFile
 {
 public:

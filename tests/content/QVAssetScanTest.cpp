@@ -257,8 +257,8 @@ TEST_F(QVAssetScanTest, ColourGridsReadFourChannelImagesBottomRowFirst)
 // Images whose headers claim more pixels than their files can hold (found by fuzzing: a 20-byte
 // run-length TGA claiming 8194 x 33544 pixels had the decoder fill a gigabyte from nothing and
 // the colour grid ask for four more) are refused by the colour grid and the texture record
-// alike; a small image of the same format still reads.
-TEST_F(QVAssetScanTest, ImagesClaimingMorePixelsThanTheirFilesHoldAreRefused)
+// alike, as are 16-bit PNM files; a small image of the same format still reads.
+TEST_F(QVAssetScanTest, ImagesTheDecoderCannotReadSafelyAreRefused)
 {
     const std::string bomb("\x00\x00\x0a\x00\x00\x00\x00\x00\x04\x00\x00\x00\x02\x20\x08\x83\x10\x20\x30\xff\x83\x6e\xde\xbc\x99",
                            25);
@@ -271,8 +271,11 @@ TEST_F(QVAssetScanTest, ImagesClaimingMorePixelsThanTheirFilesHoldAreRefused)
     mFolder.WriteFile("Data/Textures/Bomb.tga", bomb);
     mFolder.WriteFile("Data/Textures/Within.tga", within);
     mFolder.WriteFile("Data/Textures/Small.tga", small);
+    // Found by fuzzing too: a 16-bit PNM, which the decoder converts to other channel counts
+    // into a buffer half the size it then reads.
+    mFolder.WriteFile("Data/Textures/Deep.ppm", std::string("P6\n2 1\n2552\n") + std::string(12, '\x40'));
 
-    for (const char* name : {"Bomb.tga", "Within.tga"})
+    for (const char* name : {"Bomb.tga", "Within.tga", "Deep.ppm"})
     {
         QVColorGrid grid(3, 3, QVColorGrid::Cell{});
         EXPECT_FALSE(grid.LoadImage(name)) << name;

@@ -32,3 +32,13 @@ inline bool QVOSImageFitsFile(const unsigned char* inFile, size_t inFileBytes, i
     const uint64_t pixels = static_cast<uint64_t>(inWidth) * static_cast<uint64_t>(inHeight);
     return pixels <= QV_OS_IMAGE_PIXEL_ALLOWANCE + static_cast<uint64_t>(inFileBytes) * perByte;
 }
+
+// stb_image (2.27, Debian's) converts a 16-bit PNM (P5 or P6 with a maximum above 255) to
+// another channel count as if it were 8 bits deep: the pixels come back half the size the
+// caller reads, and its own 16-to-8-bit step reads past them. Every reader refuses such files
+// before decoding. inSixteenBit: what the decoder says of the file (stbi_is_16_bit_from_memory).
+inline bool QVOSImageDecoderHandles(const unsigned char* inFile, size_t inFileBytes, bool inSixteenBit)
+{
+    const bool pnm = inFileBytes >= 2 && inFile[0] == 'P' && (inFile[1] == '5' || inFile[1] == '6');
+    return !(pnm && inSixteenBit);
+}

@@ -42,3 +42,26 @@ TEST(QVOSImageLimits, AnImageMustFitItsFile)
             << c.name;
     }
 }
+
+// The decoder's 16-bit PNM conversion gives half the pixels its reader expects: such files are
+// refused, other 16-bit files and 8-bit PNM are not.
+TEST(QVOSImageLimits, SixteenBitPnmIsRefused)
+{
+    struct Case
+    {
+        const char* head;
+        bool sixteenBit;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"P6\n2 1\n65535\n", true, false}, {"P5\n2 1\n1000\n", true, false}, {"P6\n2 1\n255\n", false, true},
+        {"\x89PNG\r\n\x1a\n", true, true}, {"P", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string head(c.head);
+        EXPECT_EQ(QVOSImageDecoderHandles(reinterpret_cast<const unsigned char*>(head.data()), head.size(), c.sixteenBit),
+                  c.handled)
+            << head;
+    }
+}
