@@ -56,22 +56,17 @@ void CountInstructions(lua_State* inState, lua_Debug*)
         luaL_error(inState, "instruction limit");
 }
 
+// Each record's loader on a fresh record.
+template <typename... Records>
+void LoadEach(const QVScriptVar& inTable)
+{
+    (Records().Load(&inTable), ...);
+}
+
 void Decode(const QVScriptVar& inTable)
 {
-    QVDataEquipment equipment;
-    equipment.Load(&inTable);
-    QVDataFog fog;
-    fog.Load(&inTable);
-    QVDataMaterialType materialType;
-    materialType.Load(&inTable);
-    QVDataPersistenceProfile profile;
-    profile.Load(&inTable);
-    QVDataShaderCache shaderCache;
-    shaderCache.Load(&inTable);
-    QVDataTexture texture;
-    texture.Load(&inTable);
-    QVDataValuesAnim animation;
-    animation.Load(&inTable);
+    LoadEach<QVDataEquipment, QVDataFog, QVDataMaterialType, QVDataPersistenceProfile, QVDataShaderCache, QVDataTexture,
+             QVDataValuesAnim>(inTable);
     QVSmartReference<QVDataWallPattern> pattern(new QVDataWallPattern());
     pattern->Load(inTable);
     QVSmartReference<QVPlanetDef> planet(new QVPlanetDef());

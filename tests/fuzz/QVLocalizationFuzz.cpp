@@ -4,31 +4,25 @@
 #include "content/QVLocalizationTable.h"
 #include "runtime/QVErrorReporter.h"
 
+#include "QVFuzzInputFile.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 // Larger files only repeat what shorter ones reach.
 constexpr size_t QV_MAX_INPUT = 1 << 16;
 
-std::string gPath;
+QVFuzzInputFile* gFile = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
-    gPath = (std::filesystem::temp_directory_path() / ("tolvar-localization-fuzz-" + std::to_string(getpid()) + ".csv"))
-                .string();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove(gPath, ignored);
-    });
+    static QVFuzzInputFile file("tolvar-localization-fuzz", ".csv");
+    gFile = &file;
     return 0;
 }
 
@@ -36,12 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
 {
     if (inSize > QV_MAX_INPUT)
         return 0;
-    {
-        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
-    }
+    gFile->Write(inData, inSize);
     QVLocalizationTable table;
-    table.Load(QVString(gPath));
+    table.Load(QVString(gFile->GetPath()));
     // The first field of the first line is a key whenever the line had a text.
     std::string key;
     for (size_t i = 0; i < inSize && inData[i] != ',' && inData[i] != '\n' && inData[i] != '\r' && inData[i] != '"'; ++i)

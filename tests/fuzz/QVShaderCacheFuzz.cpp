@@ -8,13 +8,12 @@
 #include "render/shaders/QVShaderKey.h"
 #include "runtime/QVErrorReporter.h"
 
+#include "QVFuzzInputFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -23,21 +22,17 @@ constexpr size_t QV_MAX_INPUT = 1 << 16;
 // Inputs this short are also read as a cache file name.
 constexpr size_t QV_MAX_NAME = 200;
 
-std::string gPath;
+QVFuzzInputFile* gFile = nullptr;
 QVShaderCache* gCache = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
-    gPath = (std::filesystem::temp_directory_path() / ("tolvar-shader-cache-fuzz-" + std::to_string(getpid()) + ".qvs"))
-                .string();
+    static QVFuzzInputFile file("tolvar-shader-cache-fuzz", ".qvs");
+    gFile = &file;
     gCache = new QVShaderCache();
     gCache->InitFileTokens();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove(gPath, ignored);
-    });
     return 0;
 }
 
@@ -45,13 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
 {
     if (inSize > QV_MAX_INPUT)
         return 0;
-    {
-        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
-    }
+    gFile->Write(inData, inSize);
+    const QVString path(gFile->GetPath());
     gCache->ClearEntries();
-    gCache->LoadCacheFile(QVString(gPath));
-    if (QVShaderCacheEntry* entry = gCache->FindEntry(QVString(gPath)))
+    gCache->LoadCacheFile(path);
+    if (QVShaderCacheEntry* entry = gCache->FindEntry(path))
     {
         if (!QVShaderCache::IsProgram(entry->mpBlob.Get()))
             std::abort(); // the cache kept what it should have refused
