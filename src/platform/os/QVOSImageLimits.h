@@ -33,12 +33,31 @@ inline bool QVOSImageFitsFile(const unsigned char* inFile, size_t inFileBytes, i
     return pixels <= QV_OS_IMAGE_PIXEL_ALLOWANCE + static_cast<uint64_t>(inFileBytes) * perByte;
 }
 
-// stb_image (2.27, Debian's) converts a 16-bit PNM (P5 or P6 with a maximum above 255) to
-// another channel count as if it were 8 bits deep: the pixels come back half the size the
-// caller reads, and its own 16-to-8-bit step reads past them. Every reader refuses such files
-// before decoding. inSixteenBit: what the decoder says of the file (stbi_is_16_bit_from_memory).
+// What stb_image (2.27, Debian's) mishandles, refused by every reader before decoding:
+// - a 16-bit PNM (P5 or P6 with a maximum above 255): converted to another channel count as if
+//   it were 8 bits deep, the pixels come back half the size the caller reads, and the decoder's
+//   own 16-to-8-bit step reads past them;
+// - a PNG chunk longer than the rest of the file: the decoder first grows its buffer to the
+//   length claimed (up to 2 GB for a file of a hundred bytes), then finds the data missing.
+// inSixteenBit: what the decoder says of the file (stbi_is_16_bit_from_memory).
 inline bool QVOSImageDecoderHandles(const unsigned char* inFile, size_t inFileBytes, bool inSixteenBit)
 {
     const bool pnm = inFileBytes >= 2 && inFile[0] == 'P' && (inFile[1] == '5' || inFile[1] == '6');
-    return !(pnm && inSixteenBit);
+    if (pnm && inSixteenBit)
+        return false;
+    constexpr size_t QV_PNG_SIGNATURE = 8;
+    constexpr size_t QV_PNG_CHUNK_FRAME = 12; // length, type, CRC
+    if (inFileBytes < QV_PNG_SIGNATURE || std::memcmp(inFile, "\x89PNG\r\n\x1a\n", QV_PNG_SIGNATURE) != 0)
+        return true;
+    for (size_t at = QV_PNG_SIGNATURE; inFileBytes - at >= QV_PNG_CHUNK_FRAME;)
+    {
+        const size_t length = (size_t(inFile[at]) << 24) | (size_t(inFile[at + 1]) << 16) | (size_t(inFile[at + 2]) << 8) |
+                              size_t(inFile[at + 3]);
+        if (length > inFileBytes - at - QV_PNG_CHUNK_FRAME)
+            return false;
+        if (std::memcmp(inFile + at + 4, "IEND", 4) == 0)
+            break;
+        at += QV_PNG_CHUNK_FRAME + length;
+    }
+    return true;
 }

@@ -43,9 +43,10 @@ TEST(QVOSImageLimits, AnImageMustFitItsFile)
     }
 }
 
-// The decoder's 16-bit PNM conversion gives half the pixels its reader expects: such files are
-// refused, other 16-bit files and 8-bit PNM are not.
-TEST(QVOSImageLimits, SixteenBitPnmIsRefused)
+// The decoder's 16-bit PNM conversion gives half the pixels its reader expects, and it grows
+// its buffer to a PNG chunk's claimed length before reading it: such files are refused; other
+// 16-bit files, 8-bit PNM and PNG whose chunks fit (or that simply end early) are not.
+TEST(QVOSImageLimits, FilesTheDecoderMishandlesAreRefused)
 {
     struct Case
     {
@@ -63,5 +64,38 @@ TEST(QVOSImageLimits, SixteenBitPnmIsRefused)
         EXPECT_EQ(QVOSImageDecoderHandles(reinterpret_cast<const unsigned char*>(head.data()), head.size(), c.sixteenBit),
                   c.handled)
             << head;
+    }
+}
+
+TEST(QVOSImageLimits, PngChunksMustFitTheFile)
+{
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [](uint32_t inLength, const char* inType, size_t inDataBytes) {
+        std::string bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((inLength >> shift) & 0xff);
+        return bytes + inType + std::string(inDataBytes, 'x') + "CRC!";
+    };
+    const std::string header = chunk(13, "IHDR", 13);
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"whole", signature + header + chunk(5, "IDAT", 5) + chunk(0, "IEND", 0), true},
+        {"ends early", signature + header + chunk(5, "IDAT", 5), true},
+        {"cut inside a chunk frame", signature + header + "\0\0", true},
+        {"a chunk longer than the file", signature + header + chunk(0x7ffffff0u, "IDAT", 5), false},
+        {"a chunk one byte too long", signature + header + chunk(6, "IDAT", 5), false},
+        {"the header chunk too long", signature + chunk(14, "IHDR", 13), false},
+        {"bytes after the end chunk", signature + header + chunk(0, "IEND", 0) + "\xff\xff\xff\xff", true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QVOSImageDecoderHandles(reinterpret_cast<const unsigned char*>(c.file.data()), c.file.size(), false),
+                  c.handled)
+            << c.name;
     }
 }
