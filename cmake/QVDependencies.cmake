@@ -22,4 +22,6 @@ include(QVLuabind)
 # The run-time shader compiler: glslang reads HLSL and writes SPIR-V (static libraries, with
 # SPIRV-Tools for legalisation); SPIRV-Cross turns SPIR-V into GLSL through its C interface.
 find_package(glslang CONFIG REQUIRED)
+# SPIRV-Tools' validator checks every program before the translator reflects it.
+find_package(SPIRV-Tools CONFIG REQUIRED)
 pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)

@@ -1,11 +1,32 @@
 #!/usr/bin/env bash
-# Writes the small seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/: a few
-# valid inputs of each format (the fuzzer mutates from there). Run again after a format changes.
+# Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/: every shipped
+# model, effect file, rule file (content and the rule tests' files), localization file, texture
+# and Lua script, small images of every kind the decoder reads, hand-made inputs of the binary
+# formats, and real shader cache files, which the game writes when it compiles its shaders: the
+# script runs the game headless once, in a copy of the run folder of the build given.
+# Run again after a format or the content changes.
+#
+#   bash scripts/make-fuzz-seeds.sh [build folder]   (default: build; it needs the tolvar target)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
 corpus="$root/tests/fuzz/corpus"
+# Inputs that made a target fail are kept across runs (regression seeds).
+found="$(mktemp -d)"
+trap 'rm -rf "$found"' EXIT
+for folder in "$corpus"/*/; do
+  [ -d "$folder" ] || continue
+  name="$(basename "$folder")"
+  if ls "$folder"/crash-* >/dev/null 2>&1; then
+    mkdir -p "$found/$name"
+    cp "$folder"/crash-* "$found/$name/"
+  fi
+done
 rm -rf "$corpus"
-mkdir -p "$corpus/fuzz_qvon" "$corpus/fuzz_streams" "$corpus/fuzz_rules_parser" "$corpus/fuzz_rules_compile"
+targets=(fuzz_qvon fuzz_streams fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
+         fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables)
+for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
+[ -d "$found" ] && cp -r "$found"/. "$corpus/"
 
 # QVON: the empty table; the number 1.5 under the name X; a nested table with a string value
 # and an unsigned number.
@@ -15,15 +36,63 @@ printf '\x06\x00\x00\x00\x00\x00\x00\x00X\x00\x0b\x00\x00\x00\x00\x05\x00\x00\x0
 printf '\x0c\x00\x00\x00\x00\x00\x00\x00a\x00\x01\x00\x00\x00b\x00\x0b\x00\x00\x00\x00\x0c\x0b\x01\x00\x00\x00\x0b\x00\x00\x00\x00\x00\x0b\x01\x00\x00\x00\x06\x07\x00\x00\x00\x00\x00' \
   >"$corpus/fuzz_qvon/nested.qvon"
 
-# Streams: 8 bytes choose the reads, the rest is the file.
+# Streams: 8 bytes choose the reads, the rest is the file; the models and the localization
+# files behind read programs too (binary reads, text reads, the wide reader).
 printf '\x00\x05\x04\x02\x03\x06\x07\x0a\x01\x00\x00\x00\x03\x00\x00\x00abc\x01\x00\x00\x80\x3f' \
   >"$corpus/fuzz_streams/binary-values.bin"
 printf '\x00\x01\x02\x03\x04\x05\x06\x07TOLVAR SAVE\r\n42\r\n1.5\r\ntrue\r\nname\r\n1 2 3\r\n' \
   >"$corpus/fuzz_streams/text-values.bin"
-
-# Rules: the rule files of the rule tests.
-for file in Recursion Unresolved InteriorExtras; do
-  cp "$root/tests/rules/data/$file.tsl" "$corpus/fuzz_rules_parser/$file.tsl"
-  cp "$root/tests/rules/data/$file.tsl" "$corpus/fuzz_rules_compile/$file.tsl"
+for model in "$root"/content/Data/Models/*.qvm; do
+  { printf '\x05\x00\x00\x05\x06\x05\x02\x02'; cat "$model"; } >"$corpus/fuzz_streams/$(basename "$model" .qvm)-binary.bin"
+  { printf '\x05\x00\x07\x05\x06\x02\x00\x05'; cat "$model"; } >"$corpus/fuzz_streams/$(basename "$model" .qvm)-text.bin"
 done
+{ printf '\x05\x05\x05\x05\x05\x05\x05\x05'; cat "$root/content/Data/Localization/Localization.csv"; } \
+  >"$corpus/fuzz_streams/localization.bin"
+
+# Rules: every rule file of the content and of the rule tests.
+for file in "$root"/content/Scripts/*.tsl "$root"/tests/rules/data/*.tsl "$root"/tests/rules/data/errors/*.tsl; do
+  name="$(basename "$(dirname "$file")")-$(basename "$file")"
+  cp "$file" "$corpus/fuzz_rules_parser/$name"
+  cp "$file" "$corpus/fuzz_rules_compile/$name"
+done
+
+# Effect files, models, localization files, textures, Lua scripts.
+cp "$root"/content/Shaders/*.fx "$root"/content/Shaders/*.fxh "$corpus/fuzz_effect_front_end/"
+cp "$root"/content/Data/Models/*.qvm "$corpus/fuzz_models/"
+cp "$root/content/Data/Localization/Localization.csv" "$corpus/fuzz_localization/English.csv"
+cp "$root/content/Data/Localization/Deutsch/Localization.csv" "$corpus/fuzz_localization/Deutsch.csv"
+printf 'KEY,"quoted, with comma"\r\n"A""B",x""y\r\nEMPTY,\r\nTHREE,a,b\r\n' >"$corpus/fuzz_localization/quoting.csv"
+cp "$root"/content/Data/Textures/*.png "$corpus/fuzz_images/"
+python3 "$root/scripts/tools/make-image-seeds.py" "$corpus/fuzz_images"
+find "$root/content/Scripts" -name '*.lua' | while read -r script; do
+  cp "$script" "$corpus/fuzz_data_tables/$(basename "$(dirname "$script")")-$(basename "$script")"
+done
+cat >"$corpus/fuzz_data_tables/records.lua" <<'LUA'
+return {
+    Fog = { Haze = { Name = "Haze", Red = 0.5, Green = 0.5, Blue = 0.5, Slope = 1, Density = 0.1 } },
+    Planet = { Name = "Tolvar", Radius = 600000, Tilt = { 0.1, 0, 0 }, GenerationVars = { { 1, 2, 3, 4 }, [0] = { 5 } },
+               DiffuseMapSize = 64, IsStar = false, Seed = 7 },
+    ValuesAnim = { [0] = { Alpha = 1, Position = { 1, 2, 3 }, Events = { "Start" } }, [1.5] = { Alpha = 0 } },
+    Equipment = { Boots = { EquipmentTogglable = true, EquipmentJumpLevel = 2 } },
+    ShaderCache = { A = { Name = "A", Path = "Shaders\\ShaderCache\\A.qvs", TimeHigh = 1, TimeLow = 2 } },
+}
+LUA
+
+# Shader cache files as the game writes them: run it headless once in a copy of the run folder
+# and keep the smallest vertex and pixel program.
+if [ -x "$build/run/tolvar" ]; then
+  run="$(mktemp -d)"
+  cp -r "$build/run/." "$run/"
+  rm -rf "$run/Shaders/ShaderCache"
+  (cd "$run" && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null timeout -s TERM 60 ./tolvar >/dev/null 2>&1) || true
+  for stage in vs ps; do
+    file="$(find "$run/Shaders/ShaderCache" -name "*-${stage}_*.qvs" -printf '%s %p\n' 2>/dev/null | sort -n | head -1 | cut -d' ' -f2-)"
+    [ -n "$file" ] && cp "$file" "$corpus/fuzz_shader_cache/$(basename "$file")"
+  done
+  rm -rf "$run"
+fi
+if ! ls "$corpus/fuzz_shader_cache"/*.qvs >/dev/null 2>&1; then
+  echo "no shader cache file was written: build the tolvar target in $build first" >&2
+  exit 1
+fi
 echo "seed corpora written to $corpus"

@@ -1,11 +1,6 @@
 #include "content/QVColorGrid.h"
 
-#include "content/QVContentManager.h"
-#include "platform/os/QVOSPath.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVDirectoryKeys.h"
-
-#include <stb/stb_image.h>
+#include "content/QVImageFile.h"
 
 #include <algorithm>
 
@@ -17,31 +12,29 @@ QVColorGrid::QVColorGrid(int32_t inWidth, int32_t inHeight, const Cell& inFill)
 
 bool QVColorGrid::LoadImage(QVEnum inName)
 {
-    const QVString path =
-        QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(QVOSResolvePath(path.GetView()).c_str(), &width, &height, &channels, 4);
-    if (!pixels)
+    QVImageFile image;
+    if (!image.Load(inName, 4))
         return false;
 
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    const int32_t channels = image.GetFileChannels();
     mWidth = width;
     mHeight = height;
     mCells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Cell());
     // Four-channel files land bottom row first; every other file (three channels, and grey
     // with or without alpha, which the decoder widened to four) top row first.
     const bool flip = channels == 4;
-    for (int y = 0; y < height; ++y)
+    for (int32_t y = 0; y < height; ++y)
     {
-        for (int x = 0; x < width; ++x)
+        for (int32_t x = 0; x < width; ++x)
         {
-            const stbi_uc* pixel = pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            const uint8_t* pixel =
+                image.GetPixels() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
             const Cell cell{pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f,
                             channels == 3 ? 1.0f : pixel[3] / 255.0f};
             SetCell(x, flip ? height - 1 - y : y, cell);
         }
     }
-    stbi_image_free(pixels);
     return true;
 }

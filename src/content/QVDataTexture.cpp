@@ -1,12 +1,7 @@
 #include "content/QVDataTexture.h"
 
-#include "content/QVContentManager.h"
-#include "platform/os/QVOSPath.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVDirectoryKeys.h"
+#include "content/QVImageFile.h"
 #include "runtime/QVTable.h"
-
-#include <stb/stb_image.h>
 
 void QVDataTexture::Load(const QVTable* inTable)
 {
@@ -39,32 +34,27 @@ bool QVDataTexture::ReadImage(QVEnum inName, QVEnum inPath)
     if (mName == inName && mPath == inPath && mInitialized)
         return true;
 
-    // A mod's image that replaces (or adds to) the game's is the one the renderer will load,
-    // so it is the one measured here.
-    const QVString path =
-        QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inPath.GetString());
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(QVOSResolvePath(path.GetView()).c_str(), &width, &height, &channels, 3);
-    if (!pixels)
+    QVImageFile image;
+    if (!image.Load(inPath, 3))
         return false;
 
     // Column by column, each from the top row down, in double precision.
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
     double red = 0.0;
     double green = 0.0;
     double blue = 0.0;
-    for (int x = 0; x < width; ++x)
+    for (int32_t x = 0; x < width; ++x)
     {
-        for (int y = 0; y < height; ++y)
+        for (int32_t y = 0; y < height; ++y)
         {
-            const stbi_uc* pixel = pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+            const uint8_t* pixel =
+                image.GetPixels() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
             red += pixel[0] / 255.0;
             green += pixel[1] / 255.0;
             blue += pixel[2] / 255.0;
         }
     }
-    stbi_image_free(pixels);
 
     const double count = static_cast<double>(width) * static_cast<double>(height);
     mName = inPath;

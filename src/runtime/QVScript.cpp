@@ -1,14 +1,13 @@
 #include "runtime/QVScript.h"
 
-#include "platform/os/QVOSPath.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLuaAccess.h"
 #include "runtime/QVLuaStackGuard.h"
+#include "runtime/QVScriptChunkLoader.h"
 
 #include <luabind/luabind.hpp>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -40,98 +39,6 @@ QVString MakeErrorText(lua_State* inState)
     text += QVScript::GetStackTrace(inState);
     return text;
 }
-
-// Script files are named by the engine's logical paths ("Scripts\\QVCore.lua"). This is the one
-// place where such a path becomes a file of the machine: the os layer converts the separators
-// and finds the name without regard to case, as Windows does.
-FILE* OpenScriptFile(const QVString& inLogicalPath)
-{
-    return std::fopen(QVOSResolvePath(inLogicalPath.GetView()).c_str(), "rb");
-}
-
-struct FileReader
-{
-    FILE* mpFile = nullptr;
-    bool mPendingNewline = false;
-    char mBuffer[4096];
-};
-
-const char* ReadChunk(lua_State*, void* ioData, size_t* outSize)
-{
-    auto* reader = static_cast<FileReader*>(ioData);
-    if (reader->mPendingNewline)
-    {
-        // The skipped "#" line keeps its line break, so line numbers stay those of the file.
-        reader->mPendingNewline = false;
-        *outSize = 1;
-        return "\n";
-    }
-    if (std::feof(reader->mpFile))
-        return nullptr;
-    *outSize = std::fread(reader->mBuffer, 1, sizeof(reader->mBuffer), reader->mpFile);
-    return *outSize > 0 ? reader->mBuffer : nullptr;
-}
-
-// Loads a file as Lua's own file loader does (a first line starting with "#" is skipped, the
-// messages "cannot open <name>: <reason>" and "cannot read <name>: <reason>"), with the chunk
-// named "@" + the logical path so messages and traces show the engine's path.
-int LoadScriptFile(lua_State* inState, const QVString& inLogicalPath)
-{
-    FileReader reader;
-    reader.mpFile = OpenScriptFile(inLogicalPath);
-    if (!reader.mpFile)
-    {
-        lua_pushfstring(inState, "cannot open %s: %s", inLogicalPath.c_str(), std::strerror(errno));
-        return LUA_ERRFILE;
-    }
-    int first = std::getc(reader.mpFile);
-    if (first == '#')
-    {
-        while (first != EOF && first != '\n')
-            first = std::getc(reader.mpFile);
-        reader.mPendingNewline = first == '\n';
-    }
-    else if (first != EOF)
-    {
-        std::ungetc(first, reader.mpFile);
-    }
-    const QVString chunkName = "@" + inLogicalPath;
-    const int status = lua_load(inState, &ReadChunk, &reader, chunkName.c_str());
-    const bool failed = std::ferror(reader.mpFile) != 0;
-    const int readError = errno;
-    std::fclose(reader.mpFile);
-    if (failed)
-    {
-        // The loaded function or the loader's message goes: the read error is the one to tell.
-        lua_pop(inState, 1);
-        lua_pushfstring(inState, "cannot read %s: %s", inLogicalPath.c_str(), std::strerror(readError));
-        return LUA_ERRFILE;
-    }
-    return status;
-}
-
-// loadfile(path) with the engine's logical paths: the loaded chunk, or nil and the message.
-int LoadFileByLogicalPath(lua_State* inState)
-{
-    const QVString path(luaL_checkstring(inState, 1));
-    if (LoadScriptFile(inState, path) == 0)
-        return 1;
-    lua_pushnil(inState);
-    lua_insert(inState, -2);
-    return 2;
-}
-
-// dofile(path) with the engine's logical paths: runs the file and returns all its results; a
-// load or run error goes on to the caller.
-int DoFileByLogicalPath(lua_State* inState)
-{
-    const QVString path(luaL_checkstring(inState, 1));
-    const int base = lua_gettop(inState);
-    if (LoadScriptFile(inState, path) != 0)
-        return lua_error(inState);
-    lua_call(inState, 0, LUA_MULTRET);
-    return lua_gettop(inState) - base;
-}
 } // namespace
 
 int QVLuaErrorHandler(lua_State* inState)
@@ -154,9 +61,9 @@ bool QVScript::Open()
     lua_atpanic(mpState, &WritePanic);
     luaL_openlibs(mpState);
     // Scripts name files by the engine's logical paths ("Scripts\\Render\\Menu.lua"), as the
-    // engine does: the standard file loaders resolve them the same way as RunFile.
-    lua_register(mpState, "loadfile", &LoadFileByLogicalPath);
-    lua_register(mpState, "dofile", &DoFileByLogicalPath);
+    // engine does: the standard loaders resolve them the same way as RunFile, and every loader
+    // refuses precompiled chunks.
+    QVScriptChunkLoader::Install(mpState);
     luabind::open(mpState);
     // Every context installs the handler as well; doing it here too means no state can run a
     // protected call through luabind without it.
@@ -183,6 +90,8 @@ bool LoadAndRun(lua_State* ioState, TLoad&& inLoad)
     try
     {
         int status = inLoad();
+        if (status == QVScriptChunkLoader::QV_LOAD_REFUSED)
+            return false; // reported by the loader
         if (status == 0)
             status = lua_pcall(ioState, 0, LUA_MULTRET, 0);
         if (status != 0)
@@ -211,7 +120,7 @@ bool QVScript::RunFile(QVString inPath)
         QVScriptError("QVScript::RunFile without a Lua state: " + inPath);
         return false;
     }
-    return LoadAndRun(mpState, [&] { return LoadScriptFile(mpState, inPath); });
+    return LoadAndRun(mpState, [&] { return QVScriptChunkLoader::LoadFile(mpState, inPath); });
 }
 
 bool QVScript::RunString(const char* inText)
@@ -221,7 +130,9 @@ bool QVScript::RunString(const char* inText)
         QVScriptError(QVString("QVScript::RunString without a Lua state or text"));
         return false;
     }
-    return LoadAndRun(mpState, [&] { return luaL_loadbuffer(mpState, inText, std::strlen(inText), inText); });
+    return LoadAndRun(mpState, [&] {
+        return QVScriptChunkLoader::LoadBuffer(mpState, inText, std::strlen(inText), inText, QVString("(string)"));
+    });
 }
 
 QVScriptVar QVScript::NewTable()

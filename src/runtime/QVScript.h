@@ -37,15 +37,17 @@ public:
     // Creates the state when there is none: Lua's own state with a panic function that writes
     // "PANIC: unprotected error in call to Lua API (...)" to stderr, all standard libraries
     // (base, package, table, io, os, string, math, debug) and luabind. The standard "loadfile"
-    // and "dofile" take the engine's logical paths, as RunFile does. Answers whether a new
-    // state was made.
+    // and "dofile" take the engine's logical paths, as RunFile does; those and "loadstring",
+    // "load" and "require" refuse precompiled chunks (QVScriptChunkLoader). Answers whether a
+    // new state was made.
     bool Open();
     // Closes the state (every script value of it becomes invalid); nothing when there is none.
     void Close();
     lua_State* GetState() const { return mpState; }
 
     // Loads the file as a chunk named by its logical path and runs it without arguments.
-    // False after a reported error (a missing file, a syntax error, a script error).
+    // False after a reported error (a missing file, a precompiled chunk, a syntax error, a
+    // script error).
     bool RunFile(QVString inPath);
     // Loads the text as a chunk named by the text itself and runs it.
     bool RunString(const char* inText);

@@ -4,6 +4,7 @@
 #include "content/QVAssetReloadHandler.h"
 #include "content/QVColorGrid.h"
 #include "content/QVContentManager.h"
+#include "content/QVDataTexture.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVScopedCurrentContext.h"
@@ -251,4 +252,44 @@ TEST_F(QVAssetScanTest, ColourGridsReadFourChannelImagesBottomRowFirst)
     EXPECT_EQ(grid.GetCell(1, 0).r, 1.0f);
     EXPECT_EQ(grid.GetCell(1, 0).b, 1.0f);
     EXPECT_EQ(grid.GetCell(0, 0).a, 1.0f);
+}
+
+// Images whose headers claim more pixels than their files can hold (found by fuzzing: a 20-byte
+// run-length TGA claiming 8194 x 33544 pixels had the decoder fill a gigabyte from nothing and
+// the colour grid ask for four more) are refused by the colour grid and the texture record
+// alike, as are 16-bit PNM files; a small image of the same format still reads.
+TEST_F(QVAssetScanTest, ImagesTheDecoderCannotReadSafelyAreRefused)
+{
+    const std::string bomb("\x00\x00\x0a\x00\x00\x00\x00\x00\x04\x00\x00\x00\x02\x20\x08\x83\x10\x20\x30\xff\x83\x6e\xde\xbc\x99",
+                           25);
+    // 4096 x 4096 pixels, each run of 128 in five bytes: far beyond what 25 bytes can hold.
+    std::string within = bomb;
+    within[12] = within[14] = '\x00';
+    within[13] = within[15] = '\x10';
+    // Run-length true colour, 2 x 1, 24 bits: one run of two red pixels.
+    const std::string small("\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x20\x81\x00\x00\xff", 22);
+    mFolder.WriteFile("Data/Textures/Bomb.tga", bomb);
+    mFolder.WriteFile("Data/Textures/Within.tga", within);
+    mFolder.WriteFile("Data/Textures/Small.tga", small);
+    // Found by fuzzing too: a 16-bit PNM, which the decoder converts to other channel counts
+    // into a buffer half the size it then reads.
+    mFolder.WriteFile("Data/Textures/Deep.ppm", std::string("P6\n2 1\n2552\n") + std::string(12, '\x40'));
+
+    for (const char* name : {"Bomb.tga", "Within.tga", "Deep.ppm"})
+    {
+        QVColorGrid grid(3, 3, QVColorGrid::Cell{});
+        EXPECT_FALSE(grid.LoadImage(name)) << name;
+        EXPECT_EQ(grid.GetWidth(), 3) << name;
+        QVDataTexture record;
+        EXPECT_FALSE(record.ReadImage(QVEnum(name), QVEnum(name))) << name;
+        EXPECT_FALSE(record.mInitialized) << name;
+    }
+    QVColorGrid grid;
+    ASSERT_TRUE(grid.LoadImage("Small.tga"));
+    EXPECT_EQ(grid.GetWidth(), 2);
+    EXPECT_EQ(grid.GetCell(1, 0).r, 1.0f);
+    QVDataTexture record;
+    ASSERT_TRUE(record.ReadImage(QVEnum("Small.tga"), QVEnum("Small.tga")));
+    EXPECT_EQ(record.mDimensions.x, 2.0f);
+    EXPECT_NEAR(record.mAverageColor.x, 1.0f, 1e-6);
 }

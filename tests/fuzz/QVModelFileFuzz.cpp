@@ -8,20 +8,19 @@
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "runtime/QVErrorReporter.h"
 
+#include "QVFuzzInputFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 // Larger inputs only slow the fuzzer down without reaching new code.
 constexpr size_t QV_MAX_INPUT = 1 << 18;
 
-std::string gPath;
+QVFuzzInputFile* gFile = nullptr;
 
 void CheckIndices(QVObject& inObject)
 {
@@ -46,11 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Reports are logged and the run goes on; nobody answers boxes here.
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     QVObjectCodec::Install(&QVRenderObjectCodec::Get());
-    gPath = (std::filesystem::temp_directory_path() / ("tolvar-model-fuzz-" + std::to_string(getpid()) + ".qvm")).string();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove(gPath, ignored);
-    });
+    static QVFuzzInputFile file("tolvar-model-fuzz", ".qvm");
+    gFile = &file;
     return 0;
 }
 
@@ -58,11 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
 {
     if (inSize > QV_MAX_INPUT)
         return 0;
-    {
-        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
-    }
-    QVSmartReference<QVObject> model = QVLoadModelFile(gPath.c_str());
+    gFile->Write(inData, inSize);
+    QVSmartReference<QVObject> model = QVLoadModelFile(gFile->GetPath().c_str());
     if (model)
         CheckIndices(*model);
     return 0;

@@ -9,13 +9,11 @@
 #include "runtime/QVTokenizer.h"
 #include "runtime/QVWString.h"
 
+#include "QVFuzzInputFile.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -23,12 +21,12 @@ namespace
 constexpr size_t QV_PROGRAM_LENGTH = 8;
 constexpr int QV_READS_PER_STREAM = 64;
 
-std::string gPath;
+QVFuzzInputFile* gFile = nullptr;
 
 void ReadBinary(const uint8_t* inProgram, size_t inProgramLength)
 {
     QVBinaryFileStream stream;
-    if (!stream.Open(gPath.c_str(), true, false))
+    if (!stream.Open(gFile->GetPath().c_str(), true, false))
         return;
     QVArray<char> bytes;
     for (int i = 0; i < QV_READS_PER_STREAM && !stream.IsEOF(); ++i)
@@ -55,7 +53,7 @@ void ReadBinary(const uint8_t* inProgram, size_t inProgramLength)
 void ReadText(const uint8_t* inProgram, size_t inProgramLength)
 {
     QVTextFileStream stream;
-    if (!stream.Open(gPath.c_str(), false, false))
+    if (!stream.Open(gFile->GetPath().c_str(), false, false))
         return;
     for (int i = 0; i < QV_READS_PER_STREAM && !stream.IsEOF(); ++i)
     {
@@ -79,7 +77,7 @@ void ReadText(const uint8_t* inProgram, size_t inProgramLength)
 void ReadWide()
 {
     QVStreamW stream;
-    if (!stream.Open(gPath.c_str()))
+    if (!stream.Open(gFile->GetPath().c_str()))
         return;
     // The localisation loader's loop: read until the stream closes itself.
     for (int lines = 0; stream.IsOpen() && lines < 100000; ++lines)
@@ -99,11 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Reports are logged and the run goes on; nobody answers boxes here.
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
-    gPath = (std::filesystem::temp_directory_path() / ("tolvar-stream-fuzz-" + std::to_string(getpid()))).string();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove(gPath, ignored);
-    });
+    static QVFuzzInputFile file("tolvar-stream-fuzz", "");
+    gFile = &file;
     return 0;
 }
 
@@ -112,11 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
     const size_t programLength = inSize < QV_PROGRAM_LENGTH ? inSize : QV_PROGRAM_LENGTH;
     if (programLength == 0)
         return 0;
-    {
-        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(inData + programLength),
-                   static_cast<std::streamsize>(inSize - programLength));
-    }
+    gFile->Write(inData + programLength, inSize - programLength);
     ReadBinary(inData, programLength);
     ReadText(inData, programLength);
     ReadWide();

@@ -3,11 +3,16 @@
 #include "render/shaders/QVShaderCache.h"
 #include "platform/shader/QVShaderCompile.h"
 #include "platform/shader/QVShaderResult.h"
+#include "platform/shader/QVShaderTranslate.h"
+#include "render/shaders/QVShaderCacheEntry.h"
 #include "runtime/QVBinaryFileStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -23,12 +28,33 @@ QVShaderKey MakeKey(const char* inSource, const char* inModel, const char* inEnt
     return key;
 }
 
-// A blob holding a minimal SPIR-V header and inExtraWords more words.
-QVSmartReference<QVShaderBlob> MakeProgram(uint32_t inExtraWords = 0)
+// The words of a small compiled pixel program: a whole, valid module.
+const std::string& ProgramWords()
 {
-    QVSmartReference<QVShaderBlob> blob = new QVShaderBlob((5 + inExtraWords) * 4);
-    const uint32_t header[5] = {QV_SHADER_SPIRV_MAGIC, 0x00010000u, 0, 8, 0};
-    std::memcpy(blob->GetBufferPointer(), header, sizeof(header));
+    static const std::string words = [] {
+        QVSmartReference<QVShaderBlob> code;
+        QVSmartReference<QVShaderBlob> errors;
+        const int32_t result = QVShaderCompileFromMemory(
+            "float4 Tint; float4 PS(float4 p : SV_Position) : SV_Target { return Tint * p.x; }", "cache test", "PS",
+            "ps_5_0", &code, &errors);
+        EXPECT_EQ(result, 0);
+        return code ? std::string(static_cast<const char*>(code->GetBufferPointer()), code->GetBufferSize()) : std::string();
+    }();
+    return words;
+}
+
+// A cache file's bytes: the little-endian byte count, then the words.
+std::string CacheFileBytes(const std::string& inWords)
+{
+    const uint32_t count = static_cast<uint32_t>(inWords.size());
+    return std::string(reinterpret_cast<const char*>(&count), 4) + inWords;
+}
+
+QVSmartReference<QVShaderBlob> MakeProgram()
+{
+    const std::string& words = ProgramWords();
+    QVSmartReference<QVShaderBlob> blob = new QVShaderBlob(static_cast<uint32_t>(words.size()));
+    std::memcpy(blob->GetBufferPointer(), words.data(), words.size());
     return blob;
 }
 
@@ -87,12 +113,11 @@ TEST(QVShaderCache, WrittenFilesLoadBackAndPathsIgnoreCase)
     const QVShaderKey key = MakeKey("Shaders\\Example.fx", "ps_5_0", "PS", {{"QV_SHADER_DIFFUSE_MAP", "1"}});
     {
         TestCache cache;
-        cache.WriteCacheFile(key, MakeProgram(3).Get());
+        cache.WriteCacheFile(key, MakeProgram().Get());
         EXPECT_EQ(cache.GetEntryCount(), 1);
     }
     const std::string bytes = QVReadFileBytes(folder.Path("Shaders/ShaderCache/Example-ps_5_0-PS-DIFF-1.qvs"));
-    ASSERT_EQ(bytes.size(), 4u + 32u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x20\0\0\0", 4));
+    EXPECT_EQ(bytes, CacheFileBytes(ProgramWords()));
 
     TestCache cache;
     cache.LoadAllCaches();
@@ -102,7 +127,7 @@ TEST(QVShaderCache, WrittenFilesLoadBackAndPathsIgnoreCase)
     lookup.mSource.Parse("shaders\\Example.fx");
     const QVSmartReference<QVShaderBlob> blob = cache.LookupCache(lookup);
     ASSERT_TRUE(blob);
-    EXPECT_EQ(blob->GetBufferSize(), 32u);
+    EXPECT_EQ(blob->GetBufferSize(), ProgramWords().size());
 }
 
 TEST(QVShaderCache, FilesThatAreNotOurProgramsAreRefused)
@@ -113,14 +138,28 @@ TEST(QVShaderCache, FilesThatAreNotOurProgramsAreRefused)
         const char* name;
         std::string bytes;
     };
-    const std::string program = std::string("\x14\0\0\0", 4) + std::string("\x03\x02\x23\x07", 4) + std::string(16, '\0');
+    const std::string program = CacheFileBytes(ProgramWords());
+    const std::string words = ProgramWords();
+    // The module's first instruction (after the five header words) reaching past the end.
+    std::string overlong = words;
+    overlong[22] = overlong[23] = '\xff';
+    // An id beyond the header's bound.
+    std::string unbound = words;
+    unbound[12] = '\x02';
+    unbound[13] = unbound[14] = unbound[15] = '\0';
     const Case cases[] = {
         {"Padded-ps-PS.qvs", program + "xx"},                                   // count below the size
         {"Short-ps-PS.qvs", std::string("\x40\0\0\0", 4) + program.substr(4)}, // count beyond the size
         {"Negative-ps-PS.qvs", std::string("\xff\xff\xff\xff", 4) + program.substr(4)},
         {"Foreign-ps-PS.qvs", std::string("\x14\0\0\0", 4) + "DXBC" + std::string(16, '\0')}, // no SPIR-V tag
-        {"Odd-ps-PS.qvs", std::string("\x15\0\0\0", 4) + program.substr(4) + "x"},              // not whole words
+        {"Odd-ps-PS.qvs", CacheFileBytes(words + "x")},                          // not whole words
         {"Notes.txt", "some notes"},
+        // Whole files with the tag that are no valid program: a header alone, a program cut
+        // short, an instruction longer than the program, an id beyond the bound.
+        {"Header-ps-PS.qvs", CacheFileBytes(words.substr(0, 20))},
+        {"Truncated-ps-PS.qvs", CacheFileBytes(words.substr(0, words.size() / 2 & ~size_t(3)))},
+        {"Overlong-ps-PS.qvs", CacheFileBytes(overlong)},
+        {"Unbound-ps-PS.qvs", CacheFileBytes(unbound)},
     };
     for (const Case& c : cases)
         folder.Write(std::string("Shaders/ShaderCache/") + c.name, c.bytes);
@@ -135,6 +174,14 @@ TEST(QVShaderCache, FilesThatAreNotOurProgramsAreRefused)
     EXPECT_EQ(cache.FindEntry("Shaders\\ShaderCache\\Empty-ps-PS.qvs"), nullptr);
     for (const Case& c : cases)
         EXPECT_EQ(cache.FindEntry(QVString("Shaders\\ShaderCache\\") + c.name), nullptr) << c.name;
+    for (const char* name : {"Header-ps-PS.qvs", "Truncated-ps-PS.qvs", "Overlong-ps-PS.qvs", "Unbound-ps-PS.qvs"})
+    {
+        bool named = false;
+        for (const std::string& text : reports.GetTexts())
+            named = named || (text.find("Refused a shader cache file that is not a valid program") != std::string::npos &&
+                              text.find(name) != std::string::npos);
+        EXPECT_TRUE(named) << name;
+    }
 }
 
 TEST(QVShaderCache, ANewerEffectFileMakesItsEntriesStale)
@@ -173,8 +220,7 @@ TEST(QVShaderCache, ANewerEffectFileMakesItsEntriesStale)
 TEST(QVShaderCache, ABlobThatCannotBeMadeLeavesTheFileUnloaded)
 {
     QVShaderTestFolder folder;
-    const std::string program = std::string("\x14\0\0\0", 4) + std::string("\x03\x02\x23\x07", 4) + std::string(16, '\0');
-    folder.Write("Shaders/ShaderCache/Good-ps-PS.qvs", program);
+    folder.Write("Shaders/ShaderCache/Good-ps-PS.qvs", CacheFileBytes(ProgramWords()));
     QVSetShaderBlobCreator(&QVShaderCreateBlob);
     QVReportRecorder reports;
     TestCache cache;
@@ -188,7 +234,40 @@ TEST(QVShaderCache, ABlobThatCannotBeMadeLeavesTheFileUnloaded)
     QVShaderFaults::SetBlobFailure(0, 1);
     cache.LoadCacheFile("Shaders\\ShaderCache\\Good-ps-PS.qvs");
     EXPECT_EQ(cache.GetEntryCount(), 1);
-    EXPECT_TRUE(reports.Contains("QVStream::ReadD3DBlob() created a null blob. Size: 20"));
+    EXPECT_TRUE(reports.Contains(("QVStream::ReadD3DBlob() created a null blob. Size: " +
+                                  std::to_string(ProgramWords().size())).c_str()));
     QVShaderFaults::Reset();
     QVSetShaderBlobCreator(&QVCreateShaderBlob);
+}
+
+// The shader cache fuzz target's seeds are cache files the game wrote: they pass the load
+// checks and translate for their stage, so the fuzzer starts from programs that reach the whole
+// translator (and the validator accepts what the compiler makes).
+TEST(QVShaderCache, FuzzSeedFilesLoadAndTranslate)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(source) / "tests" / "fuzz" / "corpus" / "fuzz_shader_cache";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".qvs")
+            continue;
+        QVReportRecorder reports;
+        TestCache cache;
+        cache.LoadCacheFile(QVString(entry.path().string()));
+        const QVShaderCacheEntry* loaded = cache.FindEntry(QVString(entry.path().string()));
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(reports.GetCount(), 0u) << name;
+        const QVShaderStage stage =
+            name.find("-vs_") != std::string::npos ? QVShaderStage::QV_STAGE_VERTEX : QVShaderStage::QV_STAGE_PIXEL;
+        QVShaderTranslation translation;
+        EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(loaded->mpBlob->GetBufferPointer()),
+                                    loaded->mpBlob->GetBufferSize() / 4, stage, false, translation),
+                  0)
+            << name << ": " << translation.mError;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 2);
 }

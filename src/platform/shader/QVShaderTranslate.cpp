@@ -1,6 +1,7 @@
 #include "platform/shader/QVShaderTranslate.h"
 
 #include "platform/shader/QVShaderResult.h"
+#include "platform/shader/QVShaderValidate.h"
 
 #include <spirv_cross_c.h>
 
@@ -269,6 +270,11 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
     outResult = QVShaderTranslation();
     if (!inWords || inWordCount < 5 || inWords[0] != QV_SHADER_SPIRV_MAGIC)
         return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is not SPIR-V");
+    // The translator trusts the module's ids and instruction lengths: only a valid module
+    // reaches it.
+    std::string invalid;
+    if (!QVShaderValidate(inWords, inWordCount, invalid))
+        return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is not valid SPIR-V: " + invalid);
 
     Context context;
     spvc_parsed_ir ir = nullptr;

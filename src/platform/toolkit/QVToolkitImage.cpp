@@ -1,6 +1,7 @@
 #include "platform/toolkit/QVToolkitImage.h"
 
 #include "platform/gpu/QVGpuLog.h"
+#include "platform/os/QVOSImageLimits.h"
 #include "platform/os/QVOSPath.h"
 
 #include <stb/stb_image.h>
@@ -87,10 +88,22 @@ QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, cons
         QVGpuLog("Image " + logical + " cannot be decoded: " + stbi_failure_reason());
         return QV_E_FAIL;
     }
+    if (!QVOSImageFitsFile(data, bytes.size(), width, height))
+    {
+        QVGpuLog("Image " + logical + " is refused: its header claims " + std::to_string(width) + " x " +
+                 std::to_string(height) + " pixels, more than its " + std::to_string(bytes.size()) + " bytes can hold");
+        return QV_E_FAIL;
+    }
+    const bool sixteenBit = stbi_is_16_bit_from_memory(data, size) != 0;
+    if (!QVOSImageDecoderHandles(data, bytes.size(), sixteenBit))
+    {
+        QVGpuLog("Image " + logical + " is refused: 16-bit PNM files are not read");
+        return QV_E_FAIL;
+    }
     uint32_t format = QV_FORMAT_R8G8B8A8_UNORM;
     uint32_t texelBytes = 4;
     std::unique_ptr<void, StbFree> pixels;
-    if (inFormat != QV_FORMAT_R8G8B8A8_UNORM && stbi_is_16_bit_from_memory(data, size))
+    if (inFormat != QV_FORMAT_R8G8B8A8_UNORM && sixteenBit)
     {
         pixels.reset(stbi_load_16_from_memory(data, size, &width, &height, &channels, 4));
         format = QV_FORMAT_R16G16B16A16_UNORM;

@@ -12,6 +12,8 @@
 //
 // inPath: a logical path (Windows separators, case-insensitive names), UTF-16. GL thread.
 // Returns QV_E_FILE_NOT_FOUND for a missing file, QV_E_FAIL for an undecodable one (the
-// decoder's reason is logged), or the texture creation's failure.
+// decoder's reason is logged), one the decoder mishandles (QVOSImageDecoderHandles) or one
+// whose header claims more pixels than the file can hold (QVOSImageFitsFile; both logged too),
+// or the texture creation's failure.
 QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, const char16_t* inPath, uint32_t inFormat,
                             bool inMips, QVGpuTexture2D** outTexture, QVGpuShaderResourceView** outView);

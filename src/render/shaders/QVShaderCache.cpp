@@ -3,6 +3,7 @@
 #include "content/QVContentManager.h"
 #include "platform/os/QVOSFiles.h"
 #include "platform/shader/QVShaderResult.h"
+#include "platform/shader/QVShaderValidate.h"
 #include "runtime/QVBinaryFileStream.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVDirectoryKeys.h"
@@ -180,6 +181,16 @@ void QVShaderCache::LoadCacheFile(const QVString& inPath)
         if (fileSize != blob->GetBufferSize() + 4u || !IsProgram(blob.Get()))
         {
             QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Refused a file that is not a shader cache file: " + inPath);
+            return;
+        }
+        // Cache files come from mods' folders too: the program must be a whole, valid module
+        // before anything reflects it. A refused file is compiled again from its effect.
+        std::string invalid;
+        if (!QVShaderValidate(static_cast<const uint32_t*>(blob->GetBufferPointer()), blob->GetBufferSize() / 4u,
+                              invalid))
+        {
+            QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Refused a shader cache file that is not a valid program (" +
+                            QVString(invalid) + "): " + inPath);
             return;
         }
         SetCacheEntry(blob.Get(), inPath);

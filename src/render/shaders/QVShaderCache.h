@@ -17,9 +17,10 @@
 // program is used while its effect file is not newer than its cache file.
 //
 // A cache file holds a little-endian int32 byte count and that many bytes of SPIR-V. Files are
-// checked when loaded: the count must be the rest of the file and the program must begin with
-// the SPIR-V magic word; anything else (a truncated or padded file, a program of another
-// platform, a stray file) is refused and the shader compiled again.
+// checked when loaded: the count must be the rest of the file, the program must begin with
+// the SPIR-V magic word and pass the SPIR-V validator (cache folders of mods are outside
+// input); anything else (a truncated or padded file, a program of another platform, a stray or
+// crafted file) is refused and the shader compiled again.
 //
 // No lock: built on the main thread before the render thread starts, used afterwards on the
 // render thread only.

@@ -126,6 +126,24 @@ TEST(QVShaderTranslate, RefusesWhatIsNotAProgramOfTheStage)
     EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4,
                                 QVShaderStage::QV_STAGE_PIXEL, false, result),
               QV_SHADER_E_INVALIDARG);
+
+    // Modules with the SPIR-V tag that are not whole, valid programs never reach the
+    // translator, which trusts ids and instruction lengths: cut short, an instruction longer
+    // than the module, an id beyond the header's bound.
+    const auto* words = static_cast<const uint32_t*>(code->GetBufferPointer());
+    const size_t count = code->GetBufferSize() / 4;
+    std::vector<uint32_t> truncated(words, words + count / 2);
+    std::vector<uint32_t> overlong(words, words + count);
+    overlong[5] |= 0xffff0000u;
+    std::vector<uint32_t> unbound(words, words + count);
+    unbound[3] = 2;
+    for (const std::vector<uint32_t>* module : {&truncated, &overlong, &unbound})
+    {
+        EXPECT_EQ(QVShaderTranslate(module->data(), module->size(), QVShaderStage::QV_STAGE_VERTEX, false, result),
+                  QV_SHADER_E_INVALIDARG);
+        EXPECT_EQ(result.mError.rfind("the program is not valid SPIR-V: ", 0), 0u) << result.mError;
+        EXPECT_TRUE(result.mGlsl.empty());
+    }
 }
 
 TEST(QVShaderTranslate, MarksMultisampledAndIntegerTextures)

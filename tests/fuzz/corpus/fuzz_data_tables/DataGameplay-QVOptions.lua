@@ -1,0 +1,22 @@
+-- Default options of the gameplay context. The engine runs this file when it creates the
+-- context's script state, before anything reads the options, and loads it again with the
+-- context's data scripts. Options already set (by the player's profile or a running script)
+-- are kept.
+QVDefaultOptions {
+    -- Frame pacing of the main thread: frames per second at most (0 = no limit), and whether
+    -- waiting sleeps (less processor time, coarser pacing) or only yields.
+    MaxFramerate = 90,
+    RelaxCPUUsage = false,
+    -- Size of the Lua garbage collector's incremental steps.
+    CollectGarbageAmount = 100,
+    -- Hot reload of changed scripts, checked every ScriptRefreshInterval seconds.
+    CheckScriptsUpdate = false,
+    ScriptRefreshInterval = 1.0,
+    -- The window: a 1280 x 720 window on the desktop.
+    Fullscreen = false,
+    BorderlessWindow = false,
+    ResolutionWidth = 1280,
+    ResolutionHeight = 720,
+    CursorCustom = false,
+    CursorLimitToWindow = false,
+}

@@ -1,0 +1,66 @@
+-- QVGame.lua: the game's script object and the callbacks the gameplay context calls by name.
+--
+-- The engine loads this file with the gameplay context's scripts. At the end of start-up it
+-- calls QVOnStartGame(); every frame it calls MainUpdate(seconds) with the game's frame time
+-- (scaled, 0 while paused), then gGame:GetShouldSpawnEnemies(), then, after the scene,
+-- MainUpdateFinal(seconds) with the real frame time. A missing function is skipped.
+--
+-- Loading this file again keeps the running game's state.
+
+gGame = gGame or {
+    Started = false,
+    -- Frames seen by MainUpdate, game seconds and real seconds since the start.
+    FrameCount = 0,
+    GameTime = 0,
+    RealTime = 0,
+    SpawnEnemies = true,
+}
+
+-- Whether the scene's spawners may create enemies this frame.
+function gGame:GetShouldSpawnEnemies()
+    return self.SpawnEnemies
+end
+
+-- The start scene: the sky, a crate, a ball and a lamp on the ground before the viewer, a warm
+-- point light above them and a little ambient light. The viewer carries the camera, which looks
+-- along +Y. Positions are in metres in the scene frame (z up).
+StartScene = StartScene or { Name = "Start" }
+
+function StartScene:Build()
+    local scene = self.SystemScene
+    local viewer = scene:AddEntity({ Name = "Viewer", Position = QVVector(0, -4, 1.2) })
+    viewer.Engine:AddEntityChild({ Name = "Camera", EntityType = "Camera" })
+    scene:SetPlayerCameraActor(viewer)
+    scene:AddEntity({ Name = "Crate", Path = "Crate.qvm", Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
+    scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
+    scene:AddEntity({ Name = "Lamp", Path = "Lamp.qvm", Position = QVVector(0.2, 2, 0) })
+    scene:AddEntity({
+        Name = "Overhead Light",
+        Position = QVVector(0.5, -2, 3),
+        -- The light node under the entity's object; the render side finds it by this name, which
+        -- must differ from the entity's.
+        LightAddon = "Bulb",
+        -- The light's colour and reach go to the render side once it shows the entity.
+        OnAttach3D = function(light)
+            light.Engine:SetLight("Bulb", "POINT", QVVector(1.6, 1.45, 1.2), 20, 20)
+        end,
+    })
+    scene:SetAmbientLight(0.25, 0.25, 0.3)
+end
+
+-- The start of the game, once every context has initialised: the start scene becomes the
+-- current one.
+function QVOnStartGame()
+    gGame.Started = true
+    System.SetCurrentScene(StartScene)
+    StartScene:Build()
+end
+
+function MainUpdate(seconds)
+    gGame.FrameCount = gGame.FrameCount + 1
+    gGame.GameTime = gGame.GameTime + seconds
+end
+
+function MainUpdateFinal(realSeconds)
+    gGame.RealTime = gGame.RealTime + realSeconds
+end
