@@ -4,7 +4,7 @@
 // index inside its vertices.
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "runtime/QVErrorReporter.h"
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
         std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
     }
-    QVSmartReference<QVObject> model = QVLoadModelFile(gPath.c_str());
+    QVSmartReference<QVObject> model = QVLoadObjectFile(gPath.c_str());
     if (model)
         CheckIndices(*model);
     return 0;
