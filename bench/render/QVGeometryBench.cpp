@@ -2,7 +2,7 @@
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVModelWriter.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 
@@ -62,7 +62,7 @@ static void BM_LoadModelFile(benchmark::State& ioState)
         (std::filesystem::temp_directory_path() / ("tolvar-bench-" + std::to_string(getpid()) + ".qvm")).string();
     QVWriteModelFile(path.c_str(), *MakeModel(), QV_MODEL_FILE_VERSION);
     for (auto _ : ioState)
-        benchmark::DoNotOptimize(QVLoadModelFile(path.c_str()));
+        benchmark::DoNotOptimize(QVLoadObjectFile(path.c_str()));
     ioState.SetBytesProcessed(ioState.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
     std::filesystem::remove(path);
     QVObjectCodec::Install(nullptr);

@@ -176,8 +176,6 @@ public:
     int32_t GetTaskCount() const { return mTasks.GetCount(); }
 
     // --- editor data ---
-    // The editor data written back through "QVSaveLuaDataFile".
-    void SaveEditorData();
     // With the option "SearchForNewAssets" true: the editor data reloaded when a file of the
     // script data folder changed since the last look (the first look only records the time).
     void WatchEditorData();
@@ -254,3 +252,8 @@ private:
     int32_t mWindowPositionX = 0;
     int32_t mWindowPositionY = 0;
 };
+
+// The editor's "Export Data": every data record of the content manager, by category, written
+// back through the gameplay script's "QVSaveLuaDataFile" into the script data folder as
+// "QVEditorData.lua". Gameplay thread.
+void QVSaveEditorData(QVGameplayContext& inGameplay);

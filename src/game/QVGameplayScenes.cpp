@@ -245,9 +245,9 @@ QVString ScriptDataFolder()
 }
 } // namespace
 
-void QVGameplayContext::SaveEditorData()
+void QVSaveEditorData(QVGameplayContext& inGameplay)
 {
-    QVScript* script = GetScript();
+    QVScript* script = inGameplay.GetScript();
     if (!script)
         return;
     const QVScriptVar records = QVContentManager::Get().GetAllDataScripts(*script);

@@ -7,7 +7,7 @@
 #include "render/QVRenderer.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMirrorObject.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
@@ -64,7 +64,7 @@ void QVRenderContentOps::PrepareObject(QVRefObject* inObject)
 
 QVSmartReference<QVRefObject> QVRenderContentOps::LoadModelFile(const QVString& inPath)
 {
-    return QVSmartReference<QVRefObject>(QVLoadModelFile(inPath).Get());
+    return QVSmartReference<QVRefObject>(QVLoadObjectFile(inPath).Get());
 }
 
 QVSmartReference<QVRefObject> QVRenderContentOps::CloneTree(QVRefObject* inObject, QVEnum inKind,

@@ -4,6 +4,7 @@
 
 #include "platform/window/QVOSWindow.h"
 #include "render/QVRenderContext.h"
+#include "render/QVResultText.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/shaders/QVShaderTranslatorBridge.h"
 #include "runtime/QVContext.h"
@@ -23,11 +24,6 @@ void Report(const QVString& inText, uint32_t inLine)
     QVReportError("QVRenderer", inLine, inText);
 }
 #define QV_RENDERER_ERROR(text) Report(text, static_cast<uint32_t>(__LINE__))
-
-QVString DXText(QVResult inResult)
-{
-    return QVString(QVGetDXErrorText(inResult));
-}
 
 QVString SystemText(QVResult inResult)
 {
@@ -113,7 +109,7 @@ void QVRenderer::GetVideoAdapterNames(QVArray<QVString>& outNames)
     const QVResult result = QVGpuCreateFactory(factory.ReleaseAndGetAddressOf());
     if (QVFailed(result))
     {
-        QV_RENDERER_ERROR("Enumerating video adapter names - CreateDXGIFactory error: " + DXText(result));
+        QV_RENDERER_ERROR("Enumerating video adapter names - CreateDXGIFactory error: " + QVGetResultText(result));
         return;
     }
     for (uint32_t i = 0;; ++i)
@@ -166,7 +162,7 @@ void QVRenderer::LogVideoAdapters()
         }
         else if (QVFailed(outputResult))
         {
-            QVLog::Write("Cannot enumerate video adapter outputs for ", name, ": ", DXText(outputResult));
+            QVLog::Write("Cannot enumerate video adapter outputs for ", name, ": ", QVGetResultText(outputResult));
         }
         else if (!output)
         {
@@ -178,7 +174,7 @@ void QVRenderer::LogVideoAdapters()
             if (QVFailed(modeResult))
             {
                 modes = 0;
-                QVLog::Write("Cannot enumerate video modes for ", name, ": ", DXText(modeResult));
+                QVLog::Write("Cannot enumerate video modes for ", name, ": ", QVGetResultText(modeResult));
             }
         }
         const int index = static_cast<int>(i);
@@ -258,7 +254,7 @@ void QVRenderer::CreateDevice()
     }
     if (QVFailed(result) || !mpDevice)
     {
-        QV_RENDERER_ERROR("Error creating Direct3D Device: " + DXText(result) +
+        QV_RENDERER_ERROR("Error creating Direct3D Device: " + QVGetResultText(result) +
                           "\n\n\nSuggestions: Are you running Windows Vista or above? Is your graphics card at DX 10 "
                           "or above? If it still does not start, please write to Tolvar support with your log file "
                           "for help.");
@@ -274,7 +270,7 @@ void QVRenderer::CreateDevice()
     QVGpuPtr<QVGpuAdapter> used;
     result = mpDevice->GetAdapter(used.ReleaseAndGetAddressOf());
     if (QVFailed(result))
-        QV_RENDERER_ERROR("QueryInterface for DXGI Adapter failed. Error: " + DXText(result));
+        QV_RENDERER_ERROR("QueryInterface for DXGI Adapter failed. Error: " + QVGetResultText(result));
     else
         SetAdapter(used.Get());
 
@@ -283,13 +279,13 @@ void QVRenderer::CreateDevice()
         result = mpAdapter->GetParent(mpFactory.ReleaseAndGetAddressOf());
         if (QVFailed(result))
         {
-            QV_RENDERER_ERROR("GetParent for DXGI Factory failed. Error: " + DXText(result));
+            QV_RENDERER_ERROR("GetParent for DXGI Factory failed. Error: " + QVGetResultText(result));
         }
         else
         {
             result = mpFactory->MakeWindowAssociation(QVOSWindow::GetNativeHandle(), QV_MWA_NO_ALT_ENTER);
             if (QVFailed(result))
-                QV_RENDERER_ERROR("MakeWindowAssociation Failed. Error: " + DXText(result));
+                QV_RENDERER_ERROR("MakeWindowAssociation Failed. Error: " + QVGetResultText(result));
         }
     }
 
@@ -332,7 +328,7 @@ bool QVRenderer::CreateSwapChain(int32_t inSampleCount)
         mpFactory ? mpFactory->CreateSwapChain(mpDevice.Get(), &desc, swapChain.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     mpSwapChain = swapChain;
     if (QVFailed(result))
-        QV_RENDERER_ERROR("Failure creating swap chain. Error: " + DXText(result));
+        QV_RENDERER_ERROR("Failure creating swap chain. Error: " + QVGetResultText(result));
     // The back buffer belongs to the swap chain it came from: without a new chain there is
     // none, so a failed resize reports false instead of keeping a buffer of the old size.
     mpBackBuffer = nullptr;
@@ -343,7 +339,7 @@ bool QVRenderer::CreateSwapChain(int32_t inSampleCount)
     QVResult step = mpSwapChain->GetBuffer(0, buffer.ReleaseAndGetAddressOf());
     if (QVFailed(step))
     {
-        QV_RENDERER_ERROR("Back buffer creation failed. Error: " + DXText(step));
+        QV_RENDERER_ERROR("Back buffer creation failed. Error: " + QVGetResultText(step));
         return false;
     }
     QVSmartReference<QVTexture> texture(new QVTexture());
@@ -351,12 +347,12 @@ bool QVRenderer::CreateSwapChain(int32_t inSampleCount)
     QVGpuPtr<QVGpuRenderTargetView> target;
     step = mpDevice->CreateRenderTargetView(buffer.Get(), nullptr, target.ReleaseAndGetAddressOf());
     if (QVFailed(step))
-        QV_RENDERER_ERROR("Back buffer Render target creation failed. Error: " + DXText(step));
+        QV_RENDERER_ERROR("Back buffer Render target creation failed. Error: " + QVGetResultText(step));
     texture->SetRenderTargetView(target.Get());
     QVGpuPtr<QVGpuShaderResourceView> view;
     step = mpDevice->CreateShaderResourceView(buffer.Get(), nullptr, view.ReleaseAndGetAddressOf());
     if (QVFailed(step))
-        QV_RENDERER_ERROR("Back buffer Texture resource creation failed. Error: " + DXText(step));
+        QV_RENDERER_ERROR("Back buffer Texture resource creation failed. Error: " + QVGetResultText(step));
     texture->SetShaderResourceView(view.Get());
     mpBackBuffer = texture;
     return true;

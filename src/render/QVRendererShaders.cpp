@@ -1,5 +1,6 @@
 #include "render/QVRenderer.h"
 
+#include "render/QVResultText.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVErrorReporter.h"
 
@@ -10,11 +11,6 @@ namespace
 void Report(const QVString& inText, uint32_t inLine)
 {
     QVReportError("QVRenderer", inLine, inText);
-}
-
-QVString DXText(QVResult inResult)
-{
-    return QVString(QVGetDXErrorText(inResult));
 }
 
 // The engine's one vertex record: position, normal and two four-float texture coordinate sets,
@@ -72,12 +68,12 @@ void QVRenderer::CreateVertexShader(QVGpuPtr<QVGpuVertexShader>& outShader, cons
                                                               outShader.ReleaseAndGetAddressOf())
                                : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreateVertexShader failure (" + inName + ": " + DXText(result), __LINE__);
+        Report("CreateVertexShader failure (" + inName + ": " + QVGetResultText(result), __LINE__);
     if (outLayout)
     {
         result = CreateInputLayout(kVertexLayout, 4, *blob, *outLayout, inName);
         if (QVFailed(result))
-            Report("CreateVertexShader Input Layout failure (" + inName + ": " + DXText(result), __LINE__);
+            Report("CreateVertexShader Input Layout failure (" + inName + ": " + QVGetResultText(result), __LINE__);
     }
 }
 
@@ -98,7 +94,7 @@ void QVRenderer::CreatePixelShader(QVGpuPtr<QVGpuPixelShader>& outShader, const 
                                                                    nullptr, outShader.ReleaseAndGetAddressOf())
                                      : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreatePixelShader failure (" + inName + ": " + DXText(result), __LINE__);
+        Report("CreatePixelShader failure (" + inName + ": " + QVGetResultText(result), __LINE__);
 }
 
 QVResult QVRenderer::CreateInputLayout(const QVGpuInputElementDesc* inElements, uint32_t inCount,
@@ -110,6 +106,6 @@ QVResult QVRenderer::CreateInputLayout(const QVGpuInputElementDesc* inElements, 
                                                                    inBlob.GetBufferSize(), outLayout.ReleaseAndGetAddressOf())
                                      : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Input Layout (" + inName + ") creation failure: " + DXText(result), __LINE__);
+        Report("Input Layout (" + inName + ") creation failure: " + QVGetResultText(result), __LINE__);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "render/QVRenderer.h"
 
+#include "render/QVResultText.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <cfloat>
@@ -10,11 +11,6 @@ void Report(const QVString& inText, uint32_t inLine)
 {
     QVReportError("QVRenderer", inLine, inText);
 }
-
-QVString DXText(QVResult inResult)
-{
-    return QVString(QVGetDXErrorText(inResult));
-}
 } // namespace
 
 QVResult QVRenderer::CreateRasterizerState(const QVGpuRasterizerDesc& inDesc, QVGpuPtr<QVGpuRasterizerState>& outState,
@@ -23,7 +19,7 @@ QVResult QVRenderer::CreateRasterizerState(const QVGpuRasterizerDesc& inDesc, QV
     const QVResult result =
         mpDevice ? mpDevice->CreateRasterizerState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Rasterizer State (" + inName + ") creation failed: " + DXText(result), __LINE__);
+        Report("Rasterizer State (" + inName + ") creation failed: " + QVGetResultText(result), __LINE__);
     return result;
 }
 
@@ -33,7 +29,7 @@ QVResult QVRenderer::CreateDepthStencilState(const QVGpuDepthStencilDesc& inDesc
     const QVResult result =
         mpDevice ? mpDevice->CreateDepthStencilState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Depth Stencil State (" + inName + ") creation failed: " + DXText(result), __LINE__);
+        Report("Depth Stencil State (" + inName + ") creation failed: " + QVGetResultText(result), __LINE__);
     return result;
 }
 
@@ -42,7 +38,7 @@ QVResult QVRenderer::CreateBlendState(const QVGpuBlendDesc& inDesc, QVGpuPtr<QVG
 {
     const QVResult result = mpDevice ? mpDevice->CreateBlendState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreateBlendState (" + inName + ") failed: " + DXText(result), __LINE__);
+        Report("CreateBlendState (" + inName + ") failed: " + QVGetResultText(result), __LINE__);
     return result;
 }
 
@@ -52,7 +48,7 @@ QVResult QVRenderer::CreateSamplerState(const QVGpuSamplerDesc& inDesc, QVGpuPtr
     const QVResult result =
         mpDevice ? mpDevice->CreateSamplerState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Sampler creation (" + inName + ") failed: " + DXText(result), __LINE__);
+        Report("Sampler creation (" + inName + ") failed: " + QVGetResultText(result), __LINE__);
     return result;
 }
 

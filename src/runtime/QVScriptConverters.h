@@ -115,8 +115,9 @@ struct default_converter<QVScriptVar&&> : default_converter<QVScriptVar>
 };
 
 // QVID: a number only, rounded to the nearest integer (ties to even) and made an identifier,
-// which raises the process-wide counter above it; to scripts the identifier as a signed 32-bit
-// number. A number outside the identifier range raises a script error.
+// which raises the process-wide counter above it; to scripts the identifier as its unsigned
+// value, so every identifier (2147483648 and above too) comes back as the same identifier. A
+// number outside the identifier range raises a script error.
 template <>
 struct default_converter<QVID> : native_converter_base<QVID>
 {
@@ -142,7 +143,7 @@ struct default_converter<QVID> : native_converter_base<QVID>
 
     void to(lua_State* inState, const QVID& inValue)
     {
-        lua_pushnumber(inState, static_cast<lua_Number>(static_cast<int32_t>(inValue.GetValue())));
+        lua_pushnumber(inState, static_cast<lua_Number>(inValue.GetValue()));
     }
 };
 

@@ -4,7 +4,7 @@
 // index inside its vertices.
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "runtime/QVErrorReporter.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
     if (inSize > QV_MAX_INPUT)
         return 0;
     gFile->Write(inData, inSize);
-    QVSmartReference<QVObject> model = QVLoadModelFile(gFile->GetPath().c_str());
+    QVSmartReference<QVObject> model = QVLoadObjectFile(gFile->GetPath().c_str());
     if (model)
         CheckIndices(*model);
     return 0;

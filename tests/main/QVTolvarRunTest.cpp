@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -31,24 +32,21 @@ std::filesystem::path FindRunFolder()
 }
 
 // A run folder of the test's own: a copy of the executable (the engine finds its folder through
-// the executable's real path, so a link would lead back to the build's run folder) with the
-// content folders linked in. The game writes its log and user data here.
-// Content folders named in inCopied are copied instead, so that the test can change them.
+// the executable's real path, so a link would lead back to the build's run folder) and of the
+// content folders. The game writes its log, user data, shader caches and font caches here;
+// content folders linked in would let those writes land in the build's run folder, where the
+// game's own first start would find them.
 class QVPrivateRunFolder
 {
 public:
-    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder, const std::vector<std::string>& inCopied = {})
+    explicit QVPrivateRunFolder(const std::filesystem::path& inRunFolder)
     {
         std::filesystem::copy_file(inRunFolder / "tolvar", GetPath() / "tolvar");
         for (const char* content : {"Data", "Scripts", "Shaders", "Mods"})
         {
             const std::filesystem::path source = inRunFolder / content;
-            if (!std::filesystem::exists(source))
-                continue;
-            if (std::find(inCopied.begin(), inCopied.end(), content) != inCopied.end())
+            if (std::filesystem::exists(source))
                 std::filesystem::copy(source, GetPath() / content, std::filesystem::copy_options::recursive);
-            else
-                std::filesystem::create_directory_symlink(source, GetPath() / content);
         }
     }
     const std::filesystem::path& GetPath() const { return mFolder.GetPath(); }
@@ -57,6 +55,19 @@ public:
 private:
     QVTempFolder mFolder;
 };
+
+// Every file under inFolder with its size and modification time, for telling whether anything
+// there was written.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> ListFiles(const std::filesystem::path& inFolder)
+{
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(inFolder))
+    {
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(inFolder).string()] = {entry.file_size(), entry.last_write_time()};
+    }
+    return files;
+}
 
 struct QVChildResult
 {
@@ -134,7 +145,19 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     const std::filesystem::path runFolder = FindRunFolder();
     if (runFolder.empty())
         GTEST_SKIP() << "no built executable in the run folder";
+    const auto runFiles = ListFiles(runFolder);
     QVPrivateRunFolder run(runFolder);
+    // One shader cache file less than the build's run folder has (all of them when it has none
+    // yet): the game writes it again, into its own folder.
+    const std::filesystem::path cache = run.GetPath() / "Shaders" / "ShaderCache";
+    std::filesystem::path rewritten;
+    if (std::filesystem::exists(cache))
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(cache))
+            rewritten = entry.path();
+        if (!rewritten.empty())
+            std::filesystem::remove(rewritten);
+    }
     const std::filesystem::path ownTemp = run.GetPath() / "UserData" / "Temp" / "left.tmp";
     QVTempFolder elsewhere;
     const std::filesystem::path foreignTemp = elsewhere.WriteFile("UserData/Temp/keep.txt", "not the game's");
@@ -205,6 +228,12 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     EXPECT_FALSE(std::filesystem::exists(ownTemp)) << "the game cleans its own temporary folder";
     EXPECT_TRUE(std::filesystem::exists(foreignTemp)) << "and nothing of the folder it was started from";
     EXPECT_FALSE(std::filesystem::exists(elsewhere.GetPath() / "TolvarLog.txt"));
+
+    // The caches the game made are its own folder's: nothing in the build's run folder changed.
+    EXPECT_TRUE(rewritten.empty() ? std::filesystem::exists(cache) && !std::filesystem::is_empty(cache)
+                                  : std::filesystem::exists(rewritten))
+        << "the shader caches are written into the game's folder";
+    EXPECT_TRUE(ListFiles(runFolder) == runFiles) << "a test run wrote into the build's run folder";
 }
 
 // "--help" lists the options and ends at once with 0; an unknown option says so in one line
@@ -268,7 +297,7 @@ TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
     const std::filesystem::path runFolder = FindRunFolder();
     if (runFolder.empty())
         GTEST_SKIP() << "no built executable in the run folder";
-    QVPrivateRunFolder run(runFolder, {"Shaders"});
+    QVPrivateRunFolder run(runFolder);
     std::filesystem::remove_all(run.GetPath() / "Shaders" / "ShaderCache");
     {
         std::ofstream broken(run.GetPath() / "Shaders" / "Tolvar.fx", std::ios::app);

@@ -1,7 +1,7 @@
 #include "common/QVTestSupport.h"
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVModelWriter.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 
@@ -37,7 +37,7 @@ TEST(QVDefaultModels, LoadInEveryVersion)
     for (const auto& file : std::filesystem::directory_iterator(models))
     {
         SCOPED_TRACE(file.path().filename().string());
-        QVSmartReference<QVObject> model = QVLoadModelFile(file.path().string().c_str());
+        QVSmartReference<QVObject> model = QVLoadObjectFile(file.path().string().c_str());
         ASSERT_TRUE(model);
         ++count;
         QVArray<QVGeometry*> geometries(4);
@@ -55,7 +55,7 @@ TEST(QVDefaultModels, LoadInEveryVersion)
             SCOPED_TRACE(version);
             const std::string path = (folder.GetPath() / "v.qvm").string();
             ASSERT_TRUE(QVWriteModelFile(path.c_str(), *model, version));
-            QVSmartReference<QVObject> again = QVLoadModelFile(path.c_str());
+            QVSmartReference<QVObject> again = QVLoadObjectFile(path.c_str());
             ASSERT_TRUE(again);
             EXPECT_EQ(Shape(*again), shape);
         }

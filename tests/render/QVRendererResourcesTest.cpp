@@ -51,7 +51,7 @@ TEST_F(QVRendererResourcesTest, GreyImagesBecomeRgbaAndMissingFilesReportOnReque
     mFolder.WriteFile("Broken.png", "not an image");
     EXPECT_FALSE(mpRenderer->LoadTexture(QVEnum("Broken.png"), TEXTURE_FORMAT_UNORM4, false, true));
     EXPECT_EQ(mReports.GetTexts(), (std::vector<std::string>{
-                                 "Texture (Data\\Missing.png) failed to load: Unknown error 0x80070002",
+                                 "Texture (Data\\Missing.png) failed to load: The system cannot find the file specified.",
                                  "Texture (Broken.png) failed to load: Unspecified error",
                              }));
 }

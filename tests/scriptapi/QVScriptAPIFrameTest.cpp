@@ -111,10 +111,26 @@ TEST_F(QVScriptAPIFrameTest, IdentifiersRoundHalfToEvenAndRaiseTheCounter)
     const std::string code = "return EchoID(" + std::to_string(used) + ")";
     Run(code.c_str());
     EXPECT_GT(QVID::GetNextValue(), used) << "a script-supplied identifier counts as used";
-
-    // To scripts an identifier is its 32 bits read as a signed number.
-    Run("assert(EchoID(4294967290) == -6)");
     QVID::SetNextValue(saved);
+}
+
+// An identifier reaches scripts as its non-negative value and that number comes back as the
+// same identifier, over the whole range; the edges of the signed range included.
+TEST_F(QVScriptAPIFrameTest, IdentifiersKeepTheirValueBothWays)
+{
+    const uint32_t saved = QVID::GetNextValue();
+    for (const uint32_t value : {1u, 2147483646u, 2147483647u, 2147483648u, 2147483649u, 4294967293u, 4294967294u})
+    {
+        const std::string number = std::to_string(value);
+        // Engine identifier → script number.
+        luabind::globals(L())["gID"] = QVID(value);
+        Run(("assert(gID == " + number + ", tostring(gID))").c_str());
+        // Script number → engine identifier, through a bound function and through a cast.
+        EXPECT_EQ(Eval("EchoID(gID)").AsDouble(-1.0), static_cast<double>(value)) << value;
+        EXPECT_EQ(luabind::object_cast<QVID>(luabind::globals(L())["gID"]).GetValue(), value) << value;
+        QVID::SetNextValue(saved);
+    }
+    EXPECT_EQ(Eval("EchoID(0)").AsDouble(-1.0), 0.0);
 }
 
 TEST_F(QVScriptAPIFrameTest, IdentifiersRefuseStringsAndNumbersOutsideTheirRange)

@@ -14,7 +14,7 @@
 namespace
 {
 // Live entities; gameplay thread only.
-int32_t sEntityCount = 0;
+int32_t QVEntityCount = 0;
 
 // The built-in persistence profiles a text-loaded entity drops: its saved state replaces them.
 bool IsBuiltInPersistenceProfile(QVEnum inProfile)
@@ -35,19 +35,19 @@ QVEntity::QVEntity() : mComponents(1), mStoredChildren(1)
 {
     mModuleIDs.reserve(11);
     mModuleIDs.max_load_factor(1.0f);
-    ++sEntityCount;
+    ++QVEntityCount;
 }
 
 QVEntity::~QVEntity()
 {
     if (mID.IsValid())
         QVEntityHost::Get().UnregisterEntity(mID);
-    --sEntityCount;
+    --QVEntityCount;
 }
 
 int32_t QVEntity::GetEntityCount()
 {
-    return sEntityCount;
+    return QVEntityCount;
 }
 
 QVEntity* QVEntity::GetParentEntity() const

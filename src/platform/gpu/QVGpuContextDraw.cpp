@@ -504,6 +504,12 @@ void QVGpuContext::ClearRenderTargetView(QVGpuRenderTargetView* inView, const fl
     if (!CheckThread("ClearRenderTargetView") || !inView)
         return;
     QVGpuTexture2D* texture = inView->GetTexture();
+    // A target whose storage is not made yet gets the clear with its storage.
+    if (!texture->IsRealised())
+    {
+        texture->ClearLater(inColor);
+        return;
+    }
     const GLuint framebuffer = ScratchFramebuffer(0, texture, false);
     if (framebuffer == 0)
         return;
@@ -530,15 +536,20 @@ void QVGpuContext::ClearDepthStencilView(QVGpuDepthStencilView* inView, uint32_t
     if (!CheckThread("ClearDepthStencilView") || !inView)
         return;
     QVGpuTexture2D* texture = inView->GetTexture();
+    const QVGpuFormatInfo* info = QVGpuFindFormat(texture->GetDesc().Format);
+    const bool depth = (inFlags & QV_CLEAR_DEPTH) != 0;
+    const bool stencil = (inFlags & QV_CLEAR_STENCIL) != 0 && info && info->stencil;
+    if (!texture->IsRealised())
+    {
+        texture->ClearDepthStencilLater(depth, inDepth, stencil, inStencil);
+        return;
+    }
     const GLuint framebuffer = ScratchFramebuffer(1, texture, true);
     if (framebuffer == 0)
         return;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    const QVGpuFormatInfo* info = QVGpuFindFormat(texture->GetDesc().Format);
-    const bool depth = (inFlags & QV_CLEAR_DEPTH) != 0;
-    const bool stencil = (inFlags & QV_CLEAR_STENCIL) != 0 && info && info->stencil;
     if (depth && stencil)
     {
         glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, inDepth, inStencil);

@@ -298,9 +298,12 @@ QVResult QVGpuDevice::CreateTexture2D(const QVGpuTexture2DDesc* inDesc, const QV
     if (!outTexture)
         return QV_S_FALSE;
     auto* texture = new QVGpuTexture2D(*inDesc, inData, inDebugName);
-    if (IsGLThread())
+    // A texture without initial data gets its GL storage when it is first used: the software
+    // rasteriser clears the memory of every new texture, and a start-up makes many targets that
+    // the first frames use one after the other.
+    if (inData && IsGLThread())
         texture->Realise();
-    else
+    else if (inData)
         QVGpuCore::QueueCreation(texture);
     *outTexture = texture;
     return QV_S_OK;
@@ -399,8 +402,7 @@ QVResult QVGpuDevice::CreateDepthStencilView(QVGpuResource* inResource, const QV
     return QV_S_OK;
 }
 
-QVResult QVGpuDevice::CreateShader(QVGpuShaderStage inStage, const void* inBytecode, size_t inSize,
-                                   QVGpuShaderCode& outCode)
+QVResult QVGpuDevice::CheckSpirv(QVGpuShaderStage inStage, const void* inBytecode, size_t inSize)
 {
     if (!inBytecode || inSize < 20 || inSize % 4 != 0)
         return QV_E_INVALIDARG;
@@ -411,12 +413,22 @@ QVResult QVGpuDevice::CreateShader(QVGpuShaderStage inStage, const void* inBytec
     const int32_t expected = inStage == QVGpuShaderStage::QV_VERTEX ? 0 : 4;
     if (model != expected)
         return QV_E_INVALIDARG;
-    const QVGpuShaderTranslator translator = QVGpuGetShaderTranslator();
-    if (!translator)
+    if (!QVGpuGetShaderTranslator())
     {
         QVGpuLog("No shader translator is installed: SPIR-V cannot become GLSL");
         return QV_E_FAIL;
     }
+    return QV_S_OK;
+}
+
+QVResult QVGpuDevice::CreateShader(QVGpuShaderStage inStage, const void* inBytecode, size_t inSize,
+                                   QVGpuShaderCode& outCode)
+{
+    const QVResult checked = CheckSpirv(inStage, inBytecode, inSize);
+    if (QVFailed(checked))
+        return checked;
+    const auto* words = static_cast<const uint32_t*>(inBytecode);
+    const QVGpuShaderTranslator translator = QVGpuGetShaderTranslator();
     std::string error;
     const QVResult result = translator(words, inSize / 4, inStage, false, outCode, error);
     if (QVFailed(result))
@@ -428,39 +440,41 @@ QVResult QVGpuDevice::CreateShader(QVGpuShaderStage inStage, const void* inBytec
     return QV_S_OK;
 }
 
-QVResult QVGpuDevice::CreateVertexShader(const void* inBytecode, size_t inSize, void* inLinkage,
-                                         QVGpuVertexShader** outShader)
+namespace
+{
+// A shader from checked SPIR-V; its translation and compile wait for its first use.
+template <typename T>
+QVResult MakeSpirvShader(QVGpuShaderStage inStage, const void* inBytecode, size_t inSize, void* inLinkage,
+                         T** outShader)
 {
     if (outShader)
         *outShader = nullptr;
     if (inLinkage)
         return QV_E_INVALIDARG;
-    QVGpuShaderCode code;
-    const QVResult result = CreateShader(QVGpuShaderStage::QV_VERTEX, inBytecode, inSize, code);
-    if (QVFailed(result))
-        return result;
-    return CreateVertexShaderFromCode(std::move(code), outShader);
+    const QVResult checked = QVGpuDevice::CheckSpirv(inStage, inBytecode, inSize);
+    if (QVFailed(checked))
+        return checked;
+    QVResult code = QV_S_OK;
+    if (QVGpuFaults::Take(QVGpuFaultOp::QV_CREATE_SHADER, code))
+        return code;
+    if (!outShader)
+        return QV_S_FALSE;
+    const auto* words = static_cast<const uint32_t*>(inBytecode);
+    *outShader = new T(std::vector<uint32_t>(words, words + inSize / 4));
+    return QV_S_OK;
+}
+} // namespace
+
+QVResult QVGpuDevice::CreateVertexShader(const void* inBytecode, size_t inSize, void* inLinkage,
+                                         QVGpuVertexShader** outShader)
+{
+    return MakeSpirvShader(QVGpuShaderStage::QV_VERTEX, inBytecode, inSize, inLinkage, outShader);
 }
 
 QVResult QVGpuDevice::CreatePixelShader(const void* inBytecode, size_t inSize, void* inLinkage,
                                         QVGpuPixelShader** outShader)
 {
-    if (outShader)
-        *outShader = nullptr;
-    if (inLinkage)
-        return QV_E_INVALIDARG;
-    QVGpuShaderCode code;
-    const QVResult result = CreateShader(QVGpuShaderStage::QV_PIXEL, inBytecode, inSize, code);
-    if (QVFailed(result))
-        return result;
-    const QVResult created = CreatePixelShaderFromCode(std::move(code), outShader);
-    // The dual-source variant is translated from the SPIR-V when a blend first needs it.
-    if (QVSucceeded(created) && outShader && *outShader)
-    {
-        const auto* words = static_cast<const uint32_t*>(inBytecode);
-        (*outShader)->SetSpirv(std::vector<uint32_t>(words, words + inSize / 4));
-    }
-    return created;
+    return MakeSpirvShader(QVGpuShaderStage::QV_PIXEL, inBytecode, inSize, inLinkage, outShader);
 }
 
 namespace

@@ -48,10 +48,14 @@ public:
                                     QVGpuDepthStencilView** outView);
 
     // SPIR-V blobs (through the shader layer's translator): E_INVALIDARG for anything that is
-    // not SPIR-V or is of the other stage, E_FAIL when the translation or the GLSL compile
-    // fails (logged). inLinkage must be null.
+    // not SPIR-V or is of the other stage, E_FAIL when no translator is installed. The shader is
+    // translated and compiled when it is first drawn (or an input layout is made from it): a
+    // translation or GLSL compile failure is logged then and its draws are skipped. inLinkage
+    // must be null.
     QVResult CreateVertexShader(const void* inBytecode, size_t inSize, void* inLinkage, QVGpuVertexShader** outShader);
     QVResult CreatePixelShader(const void* inBytecode, size_t inSize, void* inLinkage, QVGpuPixelShader** outShader);
+    // The checks of the two above, without any translation: S_OK, E_INVALIDARG or E_FAIL.
+    static QVResult CheckSpirv(QVGpuShaderStage inStage, const void* inBytecode, size_t inSize);
     // Translated code (the shader layer, and tests with GLSL of their own).
     QVResult CreateVertexShaderFromCode(QVGpuShaderCode inCode, QVGpuVertexShader** outShader);
     QVResult CreatePixelShaderFromCode(QVGpuShaderCode inCode, QVGpuPixelShader** outShader);

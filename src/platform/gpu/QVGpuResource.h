@@ -11,9 +11,10 @@ enum class QVGpuResourceKind
     QV_TEXTURE2D,
 };
 
-// A buffer or a texture. Created on any thread; its GL object is made on the GL thread, at the
-// next Present or when it is first bound, whichever comes first. A GL failure then is logged
-// once with the debug name and the resource draws as empty.
+// A buffer or a texture. Created on any thread; its GL object is made on the GL thread: for one
+// with initial data at its creation there, else at the next Present or when it is first bound,
+// whichever comes first; for a texture without initial data when it is first used. A GL failure
+// then is logged once with the debug name and the resource draws as empty.
 class QVGpuResource : public QVGpuObject
 {
 public:

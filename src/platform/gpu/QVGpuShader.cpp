@@ -51,7 +51,35 @@ int32_t QVGpuGetSemanticLocation(const char* inSemantic, uint32_t inIndex)
     return kFirstFreeLocation + static_cast<int32_t>(sSemantics.size()) - 1;
 }
 
-QVGpuShader::QVGpuShader(QVGpuShaderCode inCode) : mCode(std::move(inCode)), mId(sNextShaderId.fetch_add(1)) {}
+QVGpuShader::QVGpuShader(QVGpuShaderCode inCode)
+    : mStage(inCode.mStage), mCode(std::move(inCode)), mId(sNextShaderId.fetch_add(1))
+{
+    // Made from GLSL code: there is nothing to translate.
+    std::call_once(mTranslated, [] {});
+}
+
+QVGpuShader::QVGpuShader(QVGpuShaderStage inStage, std::vector<uint32_t> inSpirv)
+    : mStage(inStage), mId(sNextShaderId.fetch_add(1)), mSpirv(std::move(inSpirv))
+{
+    mCode.mStage = inStage;
+}
+
+const QVGpuShaderCode& QVGpuShader::GetCode() const
+{
+    std::call_once(mTranslated, [this] {
+        const QVGpuShaderTranslator translator = QVGpuGetShaderTranslator();
+        std::string error = "no shader translator is installed";
+        QVGpuShaderCode code;
+        if (translator && QVSucceeded(translator(mSpirv.data(), mSpirv.size(), mStage, false, code, error)))
+        {
+            code.mStage = mStage;
+            mCode = std::move(code);
+            return;
+        }
+        QVGpuCore::LogOnce("translate:" + std::to_string(mId), "Shader translation failed: " + error);
+    });
+    return mCode;
+}
 
 QVGpuShader::~QVGpuShader()
 {
@@ -87,8 +115,12 @@ uint32_t QVGpuShader::GetGLShader()
     if (mCompiled)
         return mGLShader;
     mCompiled = true;
-    const GLenum type = mCode.mStage == QVGpuShaderStage::QV_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-    mGLShader = Compile(type, mCode.mGlsl, mCompileLog);
+    const std::string& glsl = GetCode().mGlsl;
+    // A translation failure has been logged already.
+    if (glsl.empty())
+        return 0;
+    const GLenum type = mStage == QVGpuShaderStage::QV_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    mGLShader = Compile(type, glsl, mCompileLog);
     if (mGLShader == 0)
         QVGpuCore::LogOnce("shader:" + std::to_string(mId), "GLSL compile error: " + mCompileLog);
     return mGLShader;
@@ -96,10 +128,10 @@ uint32_t QVGpuShader::GetGLShader()
 
 uint32_t QVGpuShader::GetDualSourceGLShader()
 {
-    if (mDualSourceTried || mCode.mStage != QVGpuShaderStage::QV_PIXEL)
+    if (mDualSourceTried || mStage != QVGpuShaderStage::QV_PIXEL)
         return mDualSourceShader;
     mDualSourceTried = true;
-    std::string source = mCode.mDualSourceGlsl;
+    std::string source = GetCode().mDualSourceGlsl;
     const QVGpuShaderTranslator translator = QVGpuGetShaderTranslator();
     if (source.empty() && !mSpirv.empty() && translator)
     {

@@ -4,6 +4,7 @@
 #include "platform/gpu/QVGpuTypes.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,19 @@ QVGpuShaderTranslator QVGpuGetShaderTranslator();
 // inSemantic is matched without regard to case. Any thread.
 int32_t QVGpuGetSemanticLocation(const char* inSemantic, uint32_t inIndex);
 
-// A compiled stage. The GL shader object is compiled on the GL thread (at creation there, else
-// before its first link).
+// A compiled stage. A shader made from SPIR-V is translated to GLSL when its code is first
+// asked for (its first draw, or an input layout made from it), so variants that are never drawn
+// cost nothing; a translation failure is logged once and leaves the code empty, and the draws
+// that need it are skipped. The GL shader object is compiled on the GL thread (at creation there
+// for a shader made from GLSL code, else before its first link).
 class QVGpuShader : public QVGpuObject
 {
 public:
     ~QVGpuShader() override;
 
-    const QVGpuShaderCode& GetCode() const { return mCode; }
-    QVGpuShaderStage GetStage() const { return mCode.mStage; }
+    // Any thread: translates the SPIR-V on the first call.
+    const QVGpuShaderCode& GetCode() const;
+    QVGpuShaderStage GetStage() const { return mStage; }
     // An id that is never reused, for the program cache.
     uint64_t GetId() const { return mId; }
 
@@ -92,16 +97,18 @@ public:
     // GL thread: the dual-source variant of a pixel shader, made on first use; 0 when there is
     // none (no variant given and no SPIR-V to translate) or it does not compile.
     uint32_t GetDualSourceGLShader();
-    // The SPIR-V the shader was made from (empty for shaders made from GLSL code).
-    void SetSpirv(std::vector<uint32_t> inWords) { mSpirv = std::move(inWords); }
     // GL thread: the compile log of a failed compile.
     const std::string& GetCompileLog() const { return mCompileLog; }
 
 protected:
     explicit QVGpuShader(QVGpuShaderCode inCode);
+    // From SPIR-V whose magic and stage were checked; translated on first use.
+    QVGpuShader(QVGpuShaderStage inStage, std::vector<uint32_t> inSpirv);
 
 private:
-    QVGpuShaderCode mCode;
+    QVGpuShaderStage mStage;
+    mutable QVGpuShaderCode mCode;
+    mutable std::once_flag mTranslated;
     uint64_t mId;
     uint32_t mGLShader = 0;
     bool mCompiled = false;
@@ -115,10 +122,18 @@ class QVGpuVertexShader : public QVGpuShader
 {
 public:
     explicit QVGpuVertexShader(QVGpuShaderCode inCode) : QVGpuShader(std::move(inCode)) {}
+    explicit QVGpuVertexShader(std::vector<uint32_t> inSpirv)
+        : QVGpuShader(QVGpuShaderStage::QV_VERTEX, std::move(inSpirv))
+    {
+    }
 };
 
 class QVGpuPixelShader : public QVGpuShader
 {
 public:
     explicit QVGpuPixelShader(QVGpuShaderCode inCode) : QVGpuShader(std::move(inCode)) {}
+    explicit QVGpuPixelShader(std::vector<uint32_t> inSpirv)
+        : QVGpuShader(QVGpuShaderStage::QV_PIXEL, std::move(inSpirv))
+    {
+    }
 };

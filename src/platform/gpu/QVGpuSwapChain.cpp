@@ -107,6 +107,21 @@ QVResult QVGpuSwapChain::Present(uint32_t inSyncInterval, uint32_t)
         SDL_GL_SetSwapInterval(interval);
         mSwapInterval = interval;
     }
+    // A back buffer nothing has used yet (the first Present of a start-up) shows as its waiting
+    // clear, or black: the window is cleared rather than the buffer made and copied.
+    if (!mpBackBuffer->IsRealised())
+    {
+        static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        const float* color = mpBackBuffer->HasColorClearWaiting() ? mpBackBuffer->GetColorClearWaiting() : kBlack;
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearNamedFramebufferfv(0, GL_COLOR, 0, color);
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(mpDevice->GetWindow()));
+        if (QVGpuContext* context = QVGpuCore::GetContext())
+            context->InvalidateGLState();
+        ++mPresentCount;
+        return QV_S_OK;
+    }
     const GLuint backBuffer = mpBackBuffer->GetGLName();
     if (backBuffer == 0)
         return QV_E_FAIL;

@@ -53,11 +53,61 @@ QVGpuTexture2D::~QVGpuTexture2D()
     QVGpuCore::DeleteName(QVGpuCore::NameKind::QV_TEXTURE, mGLName);
 }
 
+void QVGpuTexture2D::ClearLater(const float inColor[4])
+{
+    mClear.color = true;
+    std::copy(inColor, inColor + 4, mClear.value);
+}
+
+void QVGpuTexture2D::ClearDepthStencilLater(bool inDepth, float inDepthValue, bool inStencil, uint8_t inStencilValue)
+{
+    if (inDepth)
+    {
+        mClear.depth = true;
+        mClear.depthValue = inDepthValue;
+    }
+    if (inStencil)
+    {
+        mClear.stencil = true;
+        mClear.stencilValue = inStencilValue;
+    }
+}
+
 void QVGpuTexture2D::SetFence(void* inFence)
 {
     if (mFence)
         glDeleteSync(static_cast<GLsync>(mFence));
     mFence = inFence;
+}
+
+void QVGpuTexture2D::ApplyWaitingClear(uint32_t inTexture, const QVGpuFormatInfo* inInfo)
+{
+    // Texture clears ignore the scissor and the write masks, as Direct3D's clears do.
+    if (mClear.color && inInfo->integer)
+    {
+        const GLuint values[4] = {static_cast<GLuint>(mClear.value[0]), static_cast<GLuint>(mClear.value[1]),
+                                  static_cast<GLuint>(mClear.value[2]), static_cast<GLuint>(mClear.value[3])};
+        glClearTexImage(inTexture, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT, values);
+    }
+    else if (mClear.color)
+    {
+        glClearTexImage(inTexture, 0, GL_RGBA, GL_FLOAT, mClear.value);
+    }
+    if ((mClear.depth || mClear.stencil) && inInfo->stencil)
+    {
+        // New storage reads as zero: a part that was not cleared keeps that.
+        const struct
+        {
+            float depth;
+            uint32_t stencil;
+        } value{mClear.depth ? mClear.depthValue : 0.0f, mClear.stencil ? mClear.stencilValue : 0u};
+        glClearTexImage(inTexture, 0, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, &value);
+    }
+    else if (mClear.depth && inInfo->depth)
+    {
+        glClearTexImage(inTexture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &mClear.depthValue);
+    }
+    mClear = WaitingClear();
 }
 
 uint32_t QVGpuTexture2D::CreateGLObject()
@@ -113,6 +163,7 @@ uint32_t QVGpuTexture2D::CreateGLObject()
     }
     mLevels.clear();
     mLevels.shrink_to_fit();
+    ApplyWaitingClear(texture, info);
     const std::string error = QVGpuCore::TakeGLError();
     if (!error.empty())
     {

@@ -6,6 +6,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -58,6 +59,67 @@ struct StbFree
 {
     void operator()(void* inPixels) const { stbi_image_free(inPixels); }
 };
+
+// The levels below level 0, each texel the rounded mean of the 2 x 2 texels above it (the last
+// row or column counted twice where a side is odd), down to 1 x 1. Made here rather than on the
+// GPU: the software rasteriser compiles a shader for every mipmap generation, which cost a
+// start-up more than all its image decoding.
+template <typename Channel>
+std::vector<std::vector<Channel>> MakeMipLevels(const Channel* inBase, uint32_t inWidth, uint32_t inHeight,
+                                                uint32_t inChannels)
+{
+    std::vector<std::vector<Channel>> levels;
+    const Channel* above = inBase;
+    uint32_t width = inWidth;
+    uint32_t height = inHeight;
+    while (width > 1 || height > 1)
+    {
+        const uint32_t nextWidth = std::max(1u, width / 2);
+        const uint32_t nextHeight = std::max(1u, height / 2);
+        std::vector<Channel> level(static_cast<size_t>(nextWidth) * nextHeight * inChannels);
+        for (uint32_t y = 0; y < nextHeight; ++y)
+        {
+            const uint32_t y0 = std::min(2 * y, height - 1);
+            const uint32_t y1 = std::min(2 * y + 1, height - 1);
+            for (uint32_t x = 0; x < nextWidth; ++x)
+            {
+                const uint32_t x0 = std::min(2 * x, width - 1);
+                const uint32_t x1 = std::min(2 * x + 1, width - 1);
+                for (uint32_t c = 0; c < inChannels; ++c)
+                {
+                    const auto at = [&](uint32_t inX, uint32_t inY) {
+                        return static_cast<uint32_t>(above[(static_cast<size_t>(inY) * width + inX) * inChannels + c]);
+                    };
+                    const uint32_t sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    level[(static_cast<size_t>(y) * nextWidth + x) * inChannels + c] = static_cast<Channel>((sum + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(std::move(level));
+        above = levels.back().data();
+        width = nextWidth;
+        height = nextHeight;
+    }
+    return levels;
+}
+
+// Creates the texture with every level as initial data.
+template <typename Channel>
+QVResult CreateWithMips(QVGpuDevice* inDevice, const QVGpuTexture2DDesc& inDesc, const void* inPixels,
+                        uint32_t inChannels, const char* inName, QVGpuTexture2D** outTexture)
+{
+    const std::vector<std::vector<Channel>> levels =
+        MakeMipLevels(static_cast<const Channel*>(inPixels), inDesc.Width, inDesc.Height, inChannels);
+    std::vector<QVGpuSubresourceData> data;
+    data.push_back(QVGpuSubresourceData{inPixels, inDesc.Width * inChannels * static_cast<uint32_t>(sizeof(Channel)), 0});
+    for (size_t level = 0; level < levels.size(); ++level)
+    {
+        const uint32_t width = std::max(1u, inDesc.Width >> (level + 1));
+        data.push_back(QVGpuSubresourceData{levels[level].data(),
+                                            width * inChannels * static_cast<uint32_t>(sizeof(Channel)), 0});
+    }
+    return inDevice->CreateTexture2D(&inDesc, data.data(), outTexture, inName);
+}
 } // namespace
 
 QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, const char16_t* inPath, uint32_t inFormat,
@@ -134,13 +196,11 @@ QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, cons
     desc.MiscFlags = inMips ? QV_RESOURCE_MISC_GENERATE_MIPS : 0u;
     QVGpuPtr<QVGpuTexture2D> texture;
     QVResult result;
-    if (inMips)
-    {
-        // Level 0 is uploaded after creation; the GPU makes the others from it.
-        result = inDevice->CreateTexture2D(&desc, nullptr, texture.ReleaseAndGetAddressOf(), logical.c_str());
-        if (QVSucceeded(result))
-            inContext->UpdateSubresource(texture.Get(), 0, nullptr, pixels.get(), desc.Width * texelBytes, 0);
-    }
+    if (inMips && texelBytes == 8)
+        result = CreateWithMips<uint16_t>(inDevice, desc, pixels.get(), 4, logical.c_str(), texture.ReleaseAndGetAddressOf());
+    else if (inMips)
+        result = CreateWithMips<uint8_t>(inDevice, desc, pixels.get(), texelBytes, logical.c_str(),
+                                         texture.ReleaseAndGetAddressOf());
     else
     {
         QVGpuSubresourceData initial{pixels.get(), desc.Width * texelBytes, 0};
@@ -152,8 +212,6 @@ QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, cons
     result = inDevice->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf());
     if (QVFailed(result))
         return result;
-    if (inMips)
-        inContext->GenerateMips(view.Get());
     if (outTexture)
         *outTexture = texture.Detach();
     if (outView)

@@ -1,6 +1,7 @@
 #include "render/geometry/QVGeometerySharedData.h"
 
 #include "render/QVRenderer.h"
+#include "render/QVResultText.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <atomic>
@@ -50,7 +51,7 @@ void QVGeometerySharedData::CreateBuffers(QVRenderer& ioRenderer, const QVString
         QVGpuPtr<QVGpuBuffer> buffer;
         const QVResult result = ioRenderer.CreateBuffer(desc, &data, buffer, inName);
         if (QVFailed(result))
-            QV_REPORT_ERROR("Prepare Geometry Vertex Buffer Error: " + QVGetHResultText(result));
+            QV_REPORT_ERROR("Prepare Geometry Vertex Buffer Error: " + QVGetResultText(result));
         else
             mpVertexBuffer = buffer;
     }
@@ -66,7 +67,7 @@ void QVGeometerySharedData::CreateBuffers(QVRenderer& ioRenderer, const QVString
         QVGpuPtr<QVGpuBuffer> buffer;
         const QVResult result = ioRenderer.CreateBuffer(desc, &data, buffer, inName);
         if (QVFailed(result))
-            QV_REPORT_ERROR("Prepare Geometry Index Buffer Error: " + QVGetHResultText(result));
+            QV_REPORT_ERROR("Prepare Geometry Index Buffer Error: " + QVGetResultText(result));
         else
             mpIndexBuffer = buffer;
     }

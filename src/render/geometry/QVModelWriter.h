@@ -11,7 +11,7 @@ class QVObject;
 inline constexpr int32_t QV_MODEL_FILE_VERSION = 20;
 
 // Writes an object tree (plain nodes and geometry) as a model file of the given version
-// (0 to QV_MODEL_FILE_VERSION), the form QVLoadModelFile reads. Used by the model tool that
+// (0 to QV_MODEL_FILE_VERSION), the form QVLoadObjectFile reads. Used by the model tool that
 // makes the default content and by tests. Each material is written with the entries up to its
 // last named one (at least one; two when it has textures, which the reader takes from the
 // entries after the first). False after a report when the file cannot be written.

@@ -326,3 +326,69 @@ TEST_F(QVGpuDrawTest, ContextMovesToAWorkerAndBack)
     EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 60, 60), (std::array<uint8_t, 4>{0, 0, 255, 255}));
 }
 
+
+// A target cleared before anything used it gets its storage later, with that clear made first:
+// it reads back as the clear, in every kind of target.
+TEST_F(QVGpuDrawTest, TargetsClearedBeforeTheirFirstUseReadAsTheClear)
+{
+    struct Case
+    {
+        uint32_t format;
+        float color[4];
+        uint32_t texelBytes;
+        std::vector<uint8_t> texel;
+    };
+    const float maximum = 3.0e38f;
+    std::vector<uint8_t> maximumBytes(4);
+    std::memcpy(maximumBytes.data(), &maximum, 4);
+    const Case cases[] = {
+        {QV_FORMAT_R8G8B8A8_UNORM, {0.2f, 0.4f, 0.6f, 1.0f}, 4, {51, 102, 153, 255}},
+        {QV_FORMAT_R32_FLOAT, {maximum, 0.0f, 0.0f, 0.0f}, 4, maximumBytes},
+        {QV_FORMAT_R8G8B8A8_UINT, {7.0f, 8.0f, 9.0f, 10.0f}, 4, {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        QVGpuPtr<QVGpuTexture2D> texture;
+        QVGpuPtr<QVGpuRenderTargetView> view;
+        MakeTarget(c.format, texture, view);
+        EXPECT_FALSE(texture->IsRealised()) << c.format;
+        const float first[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        mContext->ClearRenderTargetView(view.Get(), first);
+        mContext->ClearRenderTargetView(view.Get(), c.color);
+        EXPECT_FALSE(texture->IsRealised()) << "a clear alone makes no storage";
+        const std::vector<uint8_t> bytes = ReadBack(texture.Get(), c.texelBytes);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(kSize) * kSize * c.texelBytes);
+        for (const uint32_t at : {0u, kSize * kSize - 1})
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + at * c.texelBytes, bytes.begin() + (at + 1) * c.texelBytes),
+                      c.texel)
+                << c.format;
+    }
+}
+
+// A shader made from SPIR-V is translated when it is first used, once; a translation failure
+// then leaves it without GL code (its draws are skipped) instead of failing its creation.
+TEST_F(QVGpuDrawTest, SpirvShadersAreTranslatedAtTheirFirstUse)
+{
+    static std::atomic<int> sCalls{0};
+    const QVGpuShaderTranslator installed = QVGpuGetShaderTranslator();
+    QVGpuSetShaderTranslator([](const uint32_t*, size_t, QVGpuShaderStage, bool, QVGpuShaderCode&, std::string& outError) {
+        ++sCalls;
+        outError = "refused by the test";
+        return QV_E_FAIL;
+    });
+    sCalls = 0;
+    // A module header and one vertex entry point "main".
+    const uint32_t words[] = {0x07230203u, 0x00010000u, 0u, 2u, 0u, (5u << 16) | 15u, 0u, 1u, 0x6e69616du, 0u};
+    QVGpuPtr<QVGpuVertexShader> shader;
+    EXPECT_EQ(mDevice->CreateVertexShader(words, sizeof(words), nullptr, shader.ReleaseAndGetAddressOf()), QV_S_OK);
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(sCalls.load(), 0) << "nothing is translated at creation";
+    QVGpuPtr<QVGpuPixelShader> pixel;
+    EXPECT_EQ(mDevice->CreatePixelShader(words, sizeof(words), nullptr, pixel.ReleaseAndGetAddressOf()), QV_E_INVALIDARG)
+        << "the stage is still checked at creation";
+    EXPECT_TRUE(shader->GetCode().mGlsl.empty());
+    EXPECT_EQ(shader->GetGLShader(), 0u);
+    EXPECT_TRUE(shader->GetCode().mGlsl.empty());
+    EXPECT_EQ(sCalls.load(), 1) << "translated once";
+    QVGpuSetShaderTranslator(installed);
+}

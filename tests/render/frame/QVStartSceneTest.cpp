@@ -14,7 +14,7 @@
 #include "game/scene/QVScene.h"
 #include "render/QVRenderContentOps.h"
 #include "render/QVRenderMessages.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -160,7 +160,7 @@ protected:
         Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, inEntity, inTransform, false);
         const std::filesystem::path file =
             std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models" / inModel;
-        QVSmartReference<QVObject> model = QVLoadModelFile(QVString(file.string()));
+        QVSmartReference<QVObject> model = QVLoadObjectFile(QVString(file.string()));
         ASSERT_TRUE(model) << inModel;
         Send(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, inEntity, QVID(kPartBase.GetValue() + inEntity.GetValue()),
              QVSmartReference<QVRefObject>(model.Get()));

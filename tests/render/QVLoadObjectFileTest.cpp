@@ -2,7 +2,7 @@
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVModelWriter.h"
 #include "render/geometry/QVRenderObjectCodec.h"
 
@@ -15,7 +15,7 @@
 
 namespace
 {
-class QVModelFileTest : public testing::Test
+class QVLoadObjectFileTest : public testing::Test
 {
 protected:
     void SetUp() override { QVObjectCodec::Install(&QVRenderObjectCodec::Get()); }
@@ -76,14 +76,14 @@ protected:
 };
 } // namespace
 
-TEST_F(QVModelFileTest, EveryVersionReadsBack)
+TEST_F(QVLoadObjectFileTest, EveryVersionReadsBack)
 {
     const QVSmartReference<QVGeometry> model = MakeModel();
     for (int32_t version : {0, 1, 2, 4, 5, 15, 16, 19, 20, 21})
     {
         SCOPED_TRACE(version);
         QVReportRecorder reports;
-        QVSmartReference<QVObject> loaded = QVLoadModelFile(Write(model, version).c_str());
+        QVSmartReference<QVObject> loaded = QVLoadObjectFile(Write(model, version).c_str());
         ASSERT_TRUE(loaded);
         EXPECT_EQ(reports.GetCount(), 0u);
         QVGeometry* root = loaded->AsGeometry();
@@ -119,17 +119,17 @@ TEST_F(QVModelFileTest, EveryVersionReadsBack)
     }
 }
 
-TEST_F(QVModelFileTest, MissingFilesAreSilentAndOtherFilesReported)
+TEST_F(QVLoadObjectFileTest, MissingFilesAreSilentAndOtherFilesReported)
 {
     QVReportRecorder reports;
-    EXPECT_FALSE(QVLoadModelFile((mFolder.GetPath() / "none.qvm").string().c_str()));
+    EXPECT_FALSE(QVLoadObjectFile((mFolder.GetPath() / "none.qvm").string().c_str()));
     EXPECT_EQ(reports.GetCount(), 0u);
-    EXPECT_FALSE(QVLoadModelFile(mFolder.WriteFile("x.qvm", "hello\r\n").string().c_str()));
-    EXPECT_FALSE(QVLoadModelFile(mFolder.WriteFile("y.qvm", "QVG\r\n20\r\nSTART OBJECT\r\nSPACESHIP\r\n").string().c_str()));
+    EXPECT_FALSE(QVLoadObjectFile(mFolder.WriteFile("x.qvm", "hello\r\n").string().c_str()));
+    EXPECT_FALSE(QVLoadObjectFile(mFolder.WriteFile("y.qvm", "QVG\r\n20\r\nSTART OBJECT\r\nSPACESHIP\r\n").string().c_str()));
     EXPECT_TRUE(reports.Contains("No result from loading file: "));
 }
 
-TEST_F(QVModelFileTest, EveryTruncationIsRefusedWithTheFileNamed)
+TEST_F(QVLoadObjectFileTest, EveryTruncationIsRefusedWithTheFileNamed)
 {
     const std::vector<std::string> lines = ReadLines(Write(MakeModel(), 20));
     ASSERT_GT(lines.size(), 400u);
@@ -137,16 +137,16 @@ TEST_F(QVModelFileTest, EveryTruncationIsRefusedWithTheFileNamed)
     {
         QVReportRecorder reports;
         const std::string path = WriteLines(lines, count);
-        EXPECT_FALSE(QVLoadModelFile(path.c_str())) << "cut after " << count << " lines";
+        EXPECT_FALSE(QVLoadObjectFile(path.c_str())) << "cut after " << count << " lines";
         if (count > 0)
         {
             EXPECT_TRUE(reports.Contains(path.c_str())) << "cut after " << count << " lines";
         }
     }
-    EXPECT_TRUE(QVLoadModelFile(WriteLines(lines, lines.size()).c_str()));
+    EXPECT_TRUE(QVLoadObjectFile(WriteLines(lines, lines.size()).c_str()));
 }
 
-TEST_F(QVModelFileTest, DamagedCountsAndIndicesAreRefused)
+TEST_F(QVLoadObjectFileTest, DamagedCountsAndIndicesAreRefused)
 {
     const std::vector<std::string> lines = ReadLines(Write(MakeModel(), 20));
     size_t vertices = 0, indices = 0;
@@ -184,12 +184,12 @@ TEST_F(QVModelFileTest, DamagedCountsAndIndicesAreRefused)
         damaged[damage.mLine] = damage.mText;
         QVReportRecorder reports;
         const std::string path = WriteLines(damaged, damaged.size());
-        EXPECT_FALSE(QVLoadModelFile(path.c_str()));
+        EXPECT_FALSE(QVLoadObjectFile(path.c_str()));
         EXPECT_TRUE(reports.Contains(path.c_str()));
     }
 }
 
-TEST_F(QVModelFileTest, UnknownMaterialTypeLeavesTheGeometryWithoutOne)
+TEST_F(QVLoadObjectFileTest, UnknownMaterialTypeLeavesTheGeometryWithoutOne)
 {
     std::vector<std::string> lines = ReadLines(Write(MakeModel(), 20));
     size_t materials = 0;
@@ -200,7 +200,7 @@ TEST_F(QVModelFileTest, UnknownMaterialTypeLeavesTheGeometryWithoutOne)
                 lines.begin() + static_cast<std::ptrdiff_t>(materials) + 2 + 2 * 17);
     lines[materials] = "SHINY";
     QVReportRecorder reports;
-    QVSmartReference<QVObject> loaded = QVLoadModelFile(WriteLines(lines, lines.size()).c_str());
+    QVSmartReference<QVObject> loaded = QVLoadObjectFile(WriteLines(lines, lines.size()).c_str());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->AsGeometry()->GetMaterial(), nullptr);
     EXPECT_TRUE(reports.Contains("Loading: Not recognizing material type: SHINY"));

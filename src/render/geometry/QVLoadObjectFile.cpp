@@ -1,4 +1,4 @@
-#include "render/geometry/QVModelFile.h"
+#include "render/geometry/QVLoadObjectFile.h"
 
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVModelLoadScope.h"
@@ -6,7 +6,7 @@
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVTextFileStream.h"
 
-QVSmartReference<QVObject> QVLoadModelFile(const QVString& inPath)
+QVSmartReference<QVObject> QVLoadObjectFile(const QVString& inPath)
 {
     // The file's size bounds every count read from it.
     int64_t fileSize = -1;

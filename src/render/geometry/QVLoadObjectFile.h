@@ -13,4 +13,4 @@
 // ("No result from loading file: " + path); a damaged or truncated one (counts or indices that
 // do not fit the file, missing sections, the file ending early) is refused with a report naming
 // it, and gives null. Any thread.
-QVSmartReference<QVObject> QVLoadModelFile(const QVString& inPath);
+QVSmartReference<QVObject> QVLoadObjectFile(const QVString& inPath);
