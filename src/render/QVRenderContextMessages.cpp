@@ -4,6 +4,8 @@
 
 #include "render/QVRenderMessageHandlers.h"
 #include "render/QVRenderMessages.h"
+#include "render/QVRenderer.h"
+#include "render/passes/QVRenderPassSkybox.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMessage.h"
 
@@ -87,7 +89,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_GENERATE_PLANET_DIFFUSEMAP, &Handlers::NotBuiltYet},
         {QV_MSG_DESTROY_PLANET_DIFFUSEMAP, &Handlers::NotBuiltYet},
         {QV_MSG_INVALIDATE_PLANET_TASKS, &Handlers::NotBuiltYet},
-        {QV_MSG_SET_SKYBOX_CONTROL, &Handlers::NotBuiltYet},
+        {QV_MSG_SET_SKYBOX_CONTROL, &Handlers::SetSkyboxControl},
         {QV_MSG_SET_VIEW_ENABLED, &Handlers::SetViewEnabled},
         {QV_MSG_SET_LIGHT, &Handlers::SetLight},
         {QV_MSG_SET_LIGHT_CROSSWORLDSPACE, &Handlers::SetLightCrossWorldspace},
@@ -158,6 +160,12 @@ int32_t QVRenderContext::GetHandledMessageTypes(QVArray<QVEnum>& outTypes)
     for (int32_t i = 0; i < count; ++i)
         outTypes.Add(rows[i].mType);
     return count;
+}
+
+void QVRenderMessageHandlers::SetSkyboxControl(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    if (QVRenderer* renderer = ioContext.GetRenderer())
+        QVSetSkyboxControl(*renderer, inMessage.GetArgument<float>(0), inMessage.GetArgument<float>(1));
 }
 
 void QVRenderMessageHandlers::NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage)

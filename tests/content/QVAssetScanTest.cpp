@@ -6,6 +6,7 @@
 #include "content/QVContentManager.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
+#include "runtime/QVRefObject.h"
 #include "runtime/QVScopedCurrentContext.h"
 #include "runtime/QVScript.h"
 
@@ -39,7 +40,6 @@ public:
 class RecordingReloadHandler : public QVAssetReloadHandler
 {
 public:
-    void DropModel(QVEnum inName) override { mCalls.push_back("drop " + inName.GetString().GetStd()); }
     void RefreshEntitiesWithModel(QVEnum inName) override
     {
         mCalls.push_back("refresh " + inName.GetString().GetStd());
@@ -203,13 +203,16 @@ TEST_F(QVAssetScanTest, SearchForNewAssetsReloadsWhatWasWrittenSinceTheLastFrame
     EXPECT_TRUE(mRender.mReleased.empty());
     EXPECT_TRUE(handler.mCalls.empty());
 
+    // A registered master copy of the changed model is dropped, so its next use reads the file.
+    mManager.StoreModel("Ship.qvm", new QVRefObject());
     Touch(texture, 30);
     Touch(model, 30);
     mManager.SearchForNewAssets();
+    EXPECT_FALSE(mManager.HasModel("Ship.qvm"));
     mManager.SearchForNewAssets();
     mRender.ProcessMessages();
     EXPECT_EQ(mRender.mReleased, (std::vector<std::string>{"Hull.png"}));
-    EXPECT_EQ(handler.mCalls, (std::vector<std::string>{"drop Ship.qvm", "refresh Ship.qvm"}));
+    EXPECT_EQ(handler.mCalls, (std::vector<std::string>{"refresh Ship.qvm"}));
 }
 
 TEST_F(QVAssetScanTest, EditorDataLoadChecksTerrainTexturesAgainstTheRegistry)
