@@ -19,7 +19,7 @@ namespace
 {
 constexpr int QV_BODIES = 1000;
 
-class BenchPlanet : public QVWorldspaceEntity, public QVPhysicsWorldOwner
+class BenchPlanet : public QVWorldspaceEntity
 {
 public:
     BenchPlanet()

@@ -2,15 +2,13 @@
 
 #include "runtime/QVEnum.h"
 
-// What the hot reload of models needs of the libraries above the content manager: dropping a
-// registered model so the next use reads its file again (the model registry), and rebuilding
-// the 3-D objects of the entities drawn with it (the gameplay context). Installed by their
-// owners before the contexts start; without one, changed models are only noticed.
+// What the hot reload of models needs of the gameplay context above the content manager:
+// rebuilding the 3-D objects of the entities drawn with a changed model (the content manager
+// drops the model's master copy itself). The gameplay context installs itself while it lives.
 class QVAssetReloadHandler
 {
 public:
     // inModelName: the model file's name with extension, as listed.
-    virtual void DropModel(QVEnum inModelName) = 0;
     virtual void RefreshEntitiesWithModel(QVEnum inModelName) = 0;
 
 protected:

@@ -81,6 +81,7 @@ public:
     void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mpTerrainGeometryFactory = inFactory; }
     void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mpInteriorBoundsFactory = inFactory; }
     void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
+    QVAssetReloadHandler* GetAssetReloadHandler() const { return mpAssetReloadHandler; }
     void SetModelOps(QVContentModelOps* inOps) { mpModelOps = inOps; }
 
     // --- data-script store (gameplay thread) ---

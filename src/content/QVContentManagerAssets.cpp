@@ -160,11 +160,9 @@ void QVContentManager::SearchForNewAssets()
             for (const QVString& path : paths)
             {
                 const QVEnum key(QVFilePath(path).GetFileName());
+                DropModel(key.GetString());
                 if (mpAssetReloadHandler)
-                {
-                    mpAssetReloadHandler->DropModel(key);
                     mpAssetReloadHandler->RefreshEntitiesWithModel(key);
-                }
             }
         }
         if (mModelScanTime < latest)

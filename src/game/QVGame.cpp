@@ -7,11 +7,12 @@
 #include "content/QVPalette.h"
 #include "entities/creation/QVCreationBuffer.h"
 #include "entities/creation/QVCreationInfo.h"
-#include "game/QVGameServices.h"
+#include "game/services/QVDebugToolsInterface.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
+#include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVDirectoryKeys.h"
@@ -31,12 +32,6 @@
 namespace
 {
 QVGame* sGame = nullptr;
-
-QVGameServices& GetDefaultServices()
-{
-    static QVGameServices services;
-    return services;
-}
 } // namespace
 
 QVGame::QVGame() : QVGame(std::thread::hardware_concurrency()) {}
@@ -44,7 +39,6 @@ QVGame::QVGame() : QVGame(std::thread::hardware_concurrency()) {}
 QVGame::QVGame(uint32_t inProcessorCount)
     : mpTimer(new QVTimer())
     , mpInput(new QVInput())
-    , mpServices(&GetDefaultServices())
 {
     sGame = this;
     QVLog::Write("Number of Cores: ", static_cast<int>(inProcessorCount));
@@ -70,11 +64,6 @@ QVGame* QVGame::Get()
     return sGame;
 }
 
-void QVGame::SetServices(QVGameServices* inServices)
-{
-    mpServices = inServices ? inServices : &GetDefaultServices();
-}
-
 QVContext* QVGame::GetGameplayContext()
 {
     return mpGameplay;
@@ -85,14 +74,13 @@ void QVGame::Init()
     QVLog::Write();
     QVLog::Write("GAME INIT");
     QVLog::Write("Static Inits");
-    mpServices->ResetStatics();
 
     QVLog::Write("Create Contexts");
-    mpGameplay = new QVGameplayContext();
+    mpGameplay = new QVGameplayContext(mSubsystems);
     mpRender = new QVRenderContext();
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context.
-    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*mpGameplay));
+    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*this, *mpGameplay));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);
@@ -105,7 +93,12 @@ void QVGame::Init()
     mpGameplay->InitScriptState();
     mpGameplay->InitMods();
     QVContentManager::Get().LoadLocalization(QVContext::GetDirectoryName(QV_DIR_LOCALIZATION) + "Localization.csv");
-    mpServices->CreateShaderCompiler();
+    // A compiler installed before (tests) is kept and not deleted here.
+    if (!QVShaderCompiler::GetInstance())
+    {
+        mpOwnedCompiler = new QVShaderCompiler();
+        QVShaderCompiler::SetInstance(mpOwnedCompiler);
+    }
     QVLog::Write("Shader compiler created");
 
     for (QVContext* context : {static_cast<QVContext*>(mpRender), static_cast<QVContext*>(mpGeneration)})
@@ -116,7 +109,7 @@ void QVGame::Init()
     }
 
     CreateWindowFromOptions();
-    mpServices->InitDebugInterface(QVGetGameWindow());
+    mSubsystems.GetDebugTools().Init(QVGetGameWindow());
 
     // Each context takes the messages posted to it during start-up (options among them) before
     // its Init, so that what they set is in place when Init reads it. The gameplay context goes
@@ -130,14 +123,13 @@ void QVGame::Init()
         QVScopedCurrentContext current(mpGeneration);
         mpGeneration->ProcessMessages();
         mpGeneration->Init();
-        mpServices->CompileProductionRules(*mpGeneration);
+        mpGeneration->CompileProductionRules();
     }
     mpGameplay->ProcessMessages();
     mpGameplay->Init();
     {
         QVScopedCurrentContext current(mpRender);
         QVLog::Write("Load Texture Images");
-        mpServices->LoadTextureImages(*mpRender);
     }
 
     QVLog::Write();
@@ -179,21 +171,20 @@ void QVGame::Run()
                        limit.IsBool() && limit.AsBool(false));
     // The gamepads, the mouse smoothing and the device in use.
     mpInput->Update();
-    mpServices->NewDebugFrame();
-    mpServices->UpdateEditor();
+    mSubsystems.GetDebugTools().NewFrame();
+    mSubsystems.GetDebugTools().UpdateEditor();
     mpGameplay->RunFrame(false);
-    mpServices->SendDebugDrawData();
+    mSubsystems.GetDebugTools().SendDrawData();
     QVContext::HandOverRenderFrame(*mpGameplay, *mpRender);
 }
 
 void QVGame::Shutdown()
 {
-    mpServices->ShutdownDebugInterface();
+    mSubsystems.GetDebugTools().Shutdown();
     QVReleaseCursor();
     mShuttingDown = true;
     // The input's destructor stops the gamepad's vibration.
     mpInput = nullptr;
-    mpServices->ShutdownPhysicsThreads();
     if (mpGameplay && mpGameplay->GetPhysicsSystem())
         mpGameplay->GetPhysicsSystem()->ShutdownWorkers();
     // A game whose start-up never ran has no contexts to stop.
@@ -211,7 +202,9 @@ void QVGame::Shutdown()
     {
         QVScopedCurrentContext current(mpRender);
         mpRender->ProcessMessages();
-        mpServices->DeleteShaderCompiler();
+        // The compiler's destructor takes itself out as the process's instance.
+        delete mpOwnedCompiler;
+        mpOwnedCompiler = nullptr;
     }
     DeleteContext(mpRender);
     QVContextBlock::GetForThread() = QVContextBlock{};
@@ -226,7 +219,6 @@ void QVGame::Shutdown()
     QVCreationInfo::ClearPool();
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
-    mpServices->StaticCleanups();
     QVMessage::ClearPool();
     // Messages released just now may have held the last references to pooled tables.
     QVSLTable::ClearPool();
@@ -295,7 +287,7 @@ void QVGame::WaitForGenerationFrame()
 
 int QVGame::HandleWindowMessage(void* inWindow, uint32_t inMessage, uint64_t inFirst, int64_t inSecond)
 {
-    return mpServices->HandleDebugWindowMessage(inWindow, inMessage, inFirst, inSecond);
+    return mSubsystems.GetDebugTools().HandleWindowMessage(inWindow, inMessage, inFirst, inSecond);
 }
 
 void QVGame::RequestScreenshot()

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "game/services/QVGameSubsystems.h"
 #include "runtime/QVSmartReference.h"
 #include "runtime/QVString.h"
 #include "runtime/QVTimer.h"
 #include "shell/QVGameInterface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
 class QVContext;
-class QVGameServices;
 class QVGameplayContext;
 class QVGenerationContext;
 class QVInput;
 class QVObject;
 class QVRenderContext;
 class QVScriptVar;
+class QVShaderCompiler;
 
 // The one game object of the process. The main routine constructs it, calls Init once, then the
 // message pump and Run once per pass of its frame loop until the pump reports quit, then
@@ -82,7 +84,7 @@ public:
     static void SetEntityConstructor(EntityKind inKind, EntityConstructor inConstructor);
     // Installs the constructors of the entity classes built so far (the plain entity and the
     // camera entity), each handing the new entity its script table; kinds already installed are
-    // kept. Also installs the scene's anchor factory (QVAnchorObject).
+    // kept.
     static void InstallEntityConstructors();
 
     // The debug interface's look at every window message while a pump runs.
@@ -97,7 +99,8 @@ public:
     QVRenderContext* GetRender() const { return mpRender; }
     QVGenerationContext* GetGeneration() const { return mpGeneration; }
 
-    bool IsShuttingDown() const { return mShuttingDown; }
+    // Set by Shutdown; read by the generation thread too.
+    bool IsShuttingDown() const { return mShuttingDown.load(); }
     bool IsMultithreaded() const { return mMultithreaded; }
     // Set by the scripts' BeginStartGame, cleared by the gameplay update after "MainUpdate".
     bool IsStartGame() const { return mStartGame; }
@@ -112,10 +115,9 @@ public:
     const QVString& GetRecentSavegame() const { return mRecentSavegame; }
     void SetRecentSavegame(const QVString& inName) { mRecentSavegame = inName; }
 
-    // The services of the subsystems beside the game object; null gives the do-nothing base.
-    // The game does not own them. Set before Init.
-    void SetServices(QVGameServices* inServices);
-    QVGameServices& GetServices() const { return *mpServices; }
+    // The subsystems not built yet (each its no-op class today), owned here and handed to the
+    // gameplay context. Tests may replace one before Init.
+    QVGameSubsystems& GetSubsystems() { return mSubsystems; }
 
     // The longest ResetContexts waits for the generation context to finish its frame.
     static constexpr double QV_RESET_WAIT_SECONDS = 10.0;
@@ -132,7 +134,7 @@ private:
     QVRenderContext* mpRender = nullptr;
     QVGenerationContext* mpGeneration = nullptr;
     QVGameplayContext* mpGameplay = nullptr;
-    bool mShuttingDown = false;
+    std::atomic<bool> mShuttingDown{false};
     QVSmartReference<QVTimer> mpTimer;
     QVSmartReference<QVInput> mpInput;
     bool mMultithreaded = false;
@@ -141,5 +143,7 @@ private:
     QVString mPendingSaveName;
     QVString mPendingLoadName;
     QVString mRecentSavegame;
-    QVGameServices* mpServices;
+    QVGameSubsystems mSubsystems;
+    // The process's shader compiler when Init made it (one installed before is kept).
+    QVShaderCompiler* mpOwnedCompiler = nullptr;
 };

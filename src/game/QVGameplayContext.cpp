@@ -3,7 +3,10 @@
 #include "content/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayEntityHost.h"
-#include "game/QVGameplayServices.h"
+#include "game/services/QVAudioInterface.h"
+#include "game/services/QVConsoleInterface.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVProfileInterface.h"
 #include "game/scene/QVScene.h"
 #include "physics/QVPhysicsSystem.h"
 #include "runtime/QVDirectoryKeys.h"
@@ -17,13 +20,6 @@
 
 namespace
 {
-// The do-nothing services the context uses until a part installs its own.
-QVGameplayServices& GetDefaultServices()
-{
-    static QVGameplayServices services;
-    return services;
-}
-
 // inFolder (which may end in a separator) joined with inName by one separator.
 QVString JoinPath(const QVString& inFolder, const char* inName)
 {
@@ -34,9 +30,9 @@ QVString JoinPath(const QVString& inFolder, const char* inName)
 }
 } // namespace
 
-QVGameplayContext::QVGameplayContext()
+QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems)
     : QVContext(QV_KIND_GAMEPLAY)
-    , mpServices(&GetDefaultServices())
+    , mrSubsystems(ioSubsystems)
     , mpEntityHost(std::make_unique<QVGameplayEntityHost>(*this))
     , mScenes(1)
     , mTasks(1)
@@ -45,6 +41,8 @@ QVGameplayContext::QVGameplayContext()
     mSeedIDMapsByParentID.max_load_factor(1.0f);
     // Entities made from here on register with this context.
     QVEntityHost::Install(mpEntityHost.get());
+    // Changed models found by the asset search rebuild this context's entities.
+    QVContentManager::Get().SetAssetReloadHandler(this);
 }
 
 QVGameplayContext::~QVGameplayContext()
@@ -54,7 +52,8 @@ QVGameplayContext::~QVGameplayContext()
     // still find their registry; the other contexts may be gone, so nothing is posted.
     mBeingDestroyed = true;
     ReleaseScenes();
-    mpServices->StopPhysics(*this);
+    if (QVContentManager::Get().GetAssetReloadHandler() == this)
+        QVContentManager::Get().SetAssetReloadHandler(nullptr);
     CloseScript();
     if (&QVEntityHost::Get() == mpEntityHost.get())
         QVEntityHost::Install(nullptr);
@@ -69,11 +68,6 @@ void QVGameplayContext::ReleaseScenes()
         mScenes.Pop();
 }
 
-void QVGameplayContext::SetServices(QVGameplayServices* inServices)
-{
-    mpServices = inServices ? inServices : &GetDefaultServices();
-}
-
 void QVGameplayContext::InitScriptState()
 {
     QVMakeDirectory(GetDirectoryName(QV_DIR_USERDATA));
@@ -86,12 +80,12 @@ void QVGameplayContext::InitScriptState()
     // The options file fills "Options" before anything reads them; a failure is reported by
     // the script layer and start-up goes on with the readers' defaults.
     GetScript()->RunFile(GetDirectoryName(QV_DIR_SCRIPTDATA_PARTIAL) + GetName() + "\\QVOptions.lua");
-    mpServices->SetCurrentProfile(*this);
+    mrSubsystems.GetProfile().SetCurrentProfile(*this);
 }
 
 void QVGameplayContext::InitMods()
 {
-    mpServices->InitMods(*this);
+    mrSubsystems.GetProfile().InitMods(*this);
     // The data files the mods replace are known before the localization and the textures load.
     QVContentManager::Get().SetModPaths(GetModFolders());
 }
@@ -104,25 +98,24 @@ void QVGameplayContext::Init()
     QVContext::InitScriptState();
     mpPhysicsSystem = std::make_unique<QVPhysicsSystem>();
     mpPhysicsSystem->Init();
-    mpServices->StartPhysics(*this);
     ReloadScripts();
     LoadUserScript();
 
     if (QVGame* game = QVGame::Get())
         game->GetInput().LoadOptions();
-    mpServices->ApplyAudioOptions(*this);
-    mpServices->ApplyKeyBindings(*this);
+    mrSubsystems.GetAudio().ApplyOptions();
+    mrSubsystems.GetConsole().ApplyKeyBindings();
 
     QVLog::Write("Load Editor Data");
     LoadEditorData();
     QVLog::Write("Load Textures");
-    mpServices->ScanTextures();
+    QVContentManager::Get().ScanTextures();
     QVLog::Write("Verify Shader Cache");
     QVLog::Write("Start Game");
     // A missing function is skipped; a failing one is reported by the script layer.
     if (QVScript* script = GetScript())
         script->GetGlobals().CallMemberFunction("QVOnStartGame");
-    mpServices->SavePersistentInfo(*this);
+    mrSubsystems.GetProfile().SavePersistentInfo(*this);
     mGameStarted = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/QVAssetReloadHandler.h"
 #include "planets/QVPlayerPlanetPosition.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVID.h"
@@ -17,7 +18,7 @@
 
 class QVEntity;
 class QVEntityHost;
-class QVGameplayServices;
+class QVGameSubsystems;
 class QVPhysicsSystem;
 class QVRefObject;
 class QVScene;
@@ -35,12 +36,14 @@ using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 // current scene and "MainUpdateFinal", then the per-frame housekeeping. It keeps the scenes
 // and the current scene, the registry of live entities with the seed-id maps (and hosts its
 // entities through them), the loading phase, the downloads and the background tasks. The
-// parts it drives that live elsewhere (profile, mods, audio, stored entities, console,
-// savegames) are reached through its services object.
-class QVGameplayContext : public QVContext
+// parts it drives that are not built yet (profile, mods, audio, stored entities, console,
+// savegames, debug windows, planet bodies and interiors) are reached through the game's
+// subsystems, handed in at construction. It refreshes the entities drawn with a changed model
+// for the content manager's asset search.
+class QVGameplayContext : public QVContext, public QVAssetReloadHandler
 {
 public:
-    QVGameplayContext();
+    explicit QVGameplayContext(QVGameSubsystems& ioSubsystems);
     ~QVGameplayContext() override;
 
     // The base start-up and script state, physics, the context's scripts, the user's own
@@ -159,7 +162,10 @@ public:
 
     // --- refreshes ---
     // Every entity whose script "Path" names the model makes its 3D object again.
-    void RefreshEntitiesWithModel(QVEnum inModel);
+    void RefreshEntitiesWithModel(QVEnum inModel) override;
+    // With the flag set (content code sets it when light-addon data changed): the flag cleared
+    // and every registered entity's light addon updated.
+    void RefreshLightAddons();
 
     // --- player planet positions ---
     // The player's positions relative to every planet of the current scene, handed to the
@@ -196,10 +202,8 @@ public:
     bool WaitForInteriorAgents(QVSmartReference<QVRefObject>& ioGenerator, double inTimeoutSeconds);
     static constexpr double QV_INTERIOR_AGENTS_TIMEOUT = 30.0;
 
-    // The services of the parts beside the context; null gives the do-nothing base. The
-    // context does not own them.
-    void SetServices(QVGameplayServices* inServices);
-    QVGameplayServices& GetServices() const { return *mpServices; }
+    // The subsystems the game handed in (the game owns them).
+    QVGameSubsystems& GetSubsystems() const { return mrSubsystems; }
     // The physics kit's set-up, started by Init; null before.
     QVPhysicsSystem* GetPhysicsSystem() const { return mpPhysicsSystem.get(); }
 
@@ -213,7 +217,7 @@ private:
     void UpdateWindowPosition();
     void RemoveMarkedEntitiesAndScenes();
 
-    QVGameplayServices* mpServices;
+    QVGameSubsystems& mrSubsystems;
     std::unique_ptr<QVEntityHost> mpEntityHost;
     QVArray<QVSmartReference<QVScene>> mScenes;
     QVSmartReference<QVScene> mCurrentScene;

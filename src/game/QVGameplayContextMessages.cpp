@@ -1,6 +1,8 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
-#include "game/QVGameplayServices.h"
+#include "game/scene/QVScene.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVWorldBodiesInterface.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVRefObject.h"
@@ -16,7 +18,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     {
         const QVSmartReference<QVRefObject> body = inMessage->GetObjectArgument<QVRefObject>(2);
         if (body)
-            mpServices->AttachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1),
+            mrSubsystems.GetWorldBodies().AttachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1),
                                             body.Get(), inMessage->GetArgument<int32_t>(3),
                                             inMessage->GetArgument<QVPreciseVector>(4),
                                             inMessage->GetArgument<QVPreciseVector>(5),
@@ -27,7 +29,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     if (type == MESSAGE_DETACH_PHYSICS)
     {
         const QVSmartReference<QVRefObject> body = inMessage->GetObjectArgument<QVRefObject>(2);
-        mpServices->DetachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), body.Get());
+        mrSubsystems.GetWorldBodies().DetachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), body.Get());
     }
 
     inMessage->SetHandled(type == QVMSG_SET_PLANET_HEIGHTS);
@@ -38,7 +40,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
         const QVPreciseVector a = inMessage->GetArgument<QVPreciseVector>(4);
         const QVPreciseVector b = inMessage->GetArgument<QVPreciseVector>(5);
         // The first corner's z carries the node's level.
-        mpServices->SetPlanetHeights(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), heights.Get(),
+        mrSubsystems.GetWorldBodies().SetPlanetHeights(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), heights.Get(),
                                      inMessage->GetArgument<int32_t>(3), static_cast<int32_t>(a.z), extra.Get(),
                                      QVPreciseVector(a.x, a.y, 0.0), b);
     }
@@ -46,13 +48,17 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     inMessage->SetHandled(type == QV_MSG_DEBUG_TEXTURE_GENERATED);
     if (type == QV_MSG_DEBUG_TEXTURE_GENERATED)
     {
-        const QVSmartReference<QVRefObject> texture = inMessage->GetObjectArgument<QVRefObject>(1);
-        mpServices->AddDebugTextureEntity(inMessage->GetArgument<QVString>(0), texture.Get());
+        // The render side finds the texture by its name; the object argument is not used.
+        if (const QVSmartReference<QVScene> scene = mCurrentScene)
+            scene->AddDebugTextureEntity(inMessage->GetArgument<QVString>(0));
     }
 
     inMessage->SetHandled(type == MSG_RENDER_SCRIPTS_RELOADED);
     if (type == MSG_RENDER_SCRIPTS_RELOADED)
-        mpServices->RemoveDebugTextureEntities();
+    {
+        if (const QVSmartReference<QVScene> scene = mCurrentScene)
+            scene->RemoveDebugTextureEntities();
+    }
 
     inMessage->SetHandled(type == QVMSG_SET_GENERATION_PROGRESS);
     if (type == QVMSG_SET_GENERATION_PROGRESS)
@@ -81,7 +87,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     {
         const QVSmartReference<QVRefObject> map = inMessage->GetObjectArgument<QVRefObject>(1);
         if (map)
-            mpServices->AttachInteriorMap(inMessage->GetArgument<QVID>(0), map.Get());
+            mrSubsystems.GetWorldBodies().AttachInteriorMap(inMessage->GetArgument<QVID>(0), map.Get());
     }
 
     return QVContext::HandleMessage(inMessage);

@@ -1,7 +1,15 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
-#include "game/QVGameplayServices.h"
+#include "content/QVContentManager.h"
+#include "entities/entity/QVEntity.h"
+#include "game/services/QVAudioInterface.h"
+#include "game/services/QVConsoleInterface.h"
+#include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVSaveLoadInterface.h"
+#include "game/services/QVWorldBodiesInterface.h"
+#include "shell/QVSystem_Windows.h"
 #include "game/scene/QVScene.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
@@ -58,7 +66,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
         message->AddArgument(mFrameNumber);
         render->PostMessage(message);
     }
-    mpServices->UpdateAudio(inRealSeconds);
+    mrSubsystems.GetAudio().Update(inRealSeconds);
 
     SetProfileSection(QV_SECTION_SCRIPT_MAIN_UPDATE);
     CallGlobal("MainUpdate", seconds);
@@ -74,23 +82,19 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
         // The stored entities wait while the console is open; the scene still runs (its time
         // is zero then, as the console pauses the game).
         if (!mConsoleOpen)
-            mpServices->UpdateStoredEntities(seconds);
+            mrSubsystems.GetSaveLoad().UpdateStoredEntities(seconds);
         scene->Update(seconds, IsPaused());
         UpdatePlayerPlanetPositions();
-        mpServices->UpdateViewerInterior();
+        mrSubsystems.GetWorldBodies().UpdateViewerInterior();
     }
 
     SetProfileSection(QV_SECTION_SCRIPT_POST_UPDATE);
     // The real time: menus and effects that run while the game is paused or slowed use it.
     CallGlobal("MainUpdateFinal", inRealSeconds);
 
-    if (mRefreshLightAddons)
-    {
-        mRefreshLightAddons = false;
-        mpServices->RefreshLightAddons();
-    }
-    mpServices->UpdateConsole();
-    mpServices->FlushStoredDeletions();
+    RefreshLightAddons();
+    mrSubsystems.GetConsole().Update();
+    mrSubsystems.GetSaveLoad().FlushStoredDeletions();
     RemoveMarkedEntitiesAndScenes();
     if (QVScript* script = GetScript())
         mDownloads.Update(inRealSeconds, script->GetGlobals());
@@ -100,13 +104,13 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
         ClearStorage();
     }
     RunTaskQueue();
-    mpServices->UpdateSaveLoad();
+    mrSubsystems.GetSaveLoad().UpdateSaveLoad();
     UpdateWindowPosition();
 
     SetProfileSection(QV_SECTION_DEBUG_WINDOWS);
     if (IsDebugInfoOn())
-        mpServices->DrawDebugWindows(*this);
-    mpServices->SearchForNewAssets();
+        mrSubsystems.GetDebugTools().DrawWindows(*this);
+    QVContentManager::Get().SearchForNewAssets();
     WatchEditorData();
 }
 
@@ -126,10 +130,26 @@ void QVGameplayContext::UpdateWindowPosition()
 {
     int32_t x = 0;
     int32_t y = 0;
-    if (mpServices->GetWindowPosition(x, y))
+    if (QVGetGameWindowPosition(x, y))
     {
         mWindowPositionX = x;
         mWindowPositionY = y;
+    }
+}
+
+void QVGameplayContext::RefreshLightAddons()
+{
+    if (!mRefreshLightAddons)
+        return;
+    mRefreshLightAddons = false;
+    // Collected first: an addon's update may register or drop entities.
+    QVArray<QVID> ids(1);
+    for (const auto& [id, entity] : mEntities)
+        ids.Add(id);
+    for (QVID id : ids)
+    {
+        if (QVEntity* entity = FindEntity(id))
+            entity->UpdateLightAddon();
     }
 }
 
@@ -140,12 +160,9 @@ void QVGameplayContext::OnScriptsReloaded()
     QVContext::OnScriptsReloaded();
     if (QVGame* game = QVGame::Get())
         game->GetInput().LoadOptions();
-    mpServices->ApplyAudioOptions(*this);
-    for (int32_t i = 0; i < mScenes.GetCount(); ++i)
-    {
-        const QVSmartReference<QVScene> scene = mScenes[i];
-        if (scene)
-            scene->OnScriptsReloaded();
-    }
-    mpServices->ApplyKeyBindings(*this);
+    mrSubsystems.GetAudio().ApplyOptions();
+    // Held: an entity's update may change the current scene.
+    if (const QVSmartReference<QVScene> scene = mCurrentScene)
+        scene->OnScriptsReloaded();
+    mrSubsystems.GetConsole().ApplyKeyBindings();
 }

@@ -1,6 +1,7 @@
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
-#include "game/QVGameplayServices.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVSaveLoadInterface.h"
 
 void QVGameplayContext::RegisterEntity(QVID inID, QVEntity* inEntity)
 {
@@ -8,13 +9,13 @@ void QVGameplayContext::RegisterEntity(QVID inID, QVEntity* inEntity)
     // The stored-entity side learns of owners of stored children and of entities that came
     // back from storage.
     if (inEntity)
-        mpServices->OnEntityRegistered(inID, *inEntity);
+        mrSubsystems.GetSaveLoad().OnEntityRegistered(inID, *inEntity);
 }
 
 void QVGameplayContext::UnregisterEntity(QVID inID)
 {
     mEntities.erase(inID);
-    mpServices->OnEntityUnregistered(inID);
+    mrSubsystems.GetSaveLoad().OnEntityUnregistered(inID);
 }
 
 QVEntity* QVGameplayContext::FindEntity(QVID inID) const
@@ -61,5 +62,5 @@ int32_t QVGameplayContext::GetSeedCount() const
 void QVGameplayContext::ClearStorage()
 {
     mSeedIDMapsByParentID.clear();
-    mpServices->ClearStorage();
+    mrSubsystems.GetSaveLoad().ClearStorage();
 }

@@ -3,7 +3,6 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
-#include "game/QVGameplayServices.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/QVDirectoryKeys.h"
@@ -80,6 +79,8 @@ void QVGameplayContext::SetCurrentScene(QVScene* inScene)
     if (inScene != mCurrentScene.Get() && inScene)
         QVLog::Write("Current Scene: ", static_cast<int>(inScene->GetSceneID().GetValue()));
     mCurrentScene = inScene;
+    if (inScene)
+        inScene->OnCurrentScene();
     if (QVContext* render = GetRenderContext())
     {
         QVMessage* message = QVMessage::Acquire(QV_MSG_SET_CURRENT_SCENE);
@@ -178,7 +179,7 @@ void QVGameplayContext::UpdatePlayerPlanetPositions()
     QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
     if (!player)
         return;
-    QVPreciseVector velocity(mpServices->GetPlayerVelocity(*player));
+    QVPreciseVector velocity(player->GetLocalVelocity());
     const double speed = velocity.Length();
     if (speed > QV_MAX_PREDICTION_SPEED)
         velocity = velocity * (QV_MAX_PREDICTION_SPEED / speed);

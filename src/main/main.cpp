@@ -1,12 +1,7 @@
 #include "game/QVGame.h"
-#include "game/QVGameObjectCodec.h"
-#include "physics/QVPhysicsBody.h"
-#include "render/QVRenderContentOps.h"
-#include "render/passes/QVBuiltInRenderPasses.h"
+#include "main/QVEngineSetup.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVString.h"
-#include "scriptapi/QVScriptAPI.h"
-#include "scriptapi/QVScriptAPIHooks.h"
 #include "shell/QVMain.h"
 
 #include <iostream>
@@ -16,14 +11,6 @@
 // a command line that does not parse end the process before anything starts.
 int main(int argc, char** argv)
 {
-    // The content data reaches geometry, materials and model files through the render side's
-    // operations; they are in place before any context starts.
-    QVRenderContentOps::Install();
-    // The renderer builds its pass table from these when it creates its device.
-    QVInstallBuiltInRenderPasses();
-    // Saved entities are made by their save tags through the game's codec.
-    QVGameObjectCodec::Install();
-
     QVArray<QVString> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.Add(QVString(argv[i]));
@@ -34,11 +21,7 @@ int main(int argc, char** argv)
     if (!QVEnterRunFolder(std::cerr))
         return QV_EXIT_STARTUP_FAILED;
 
-    // The contexts register their script interfaces through these when they make their states.
-    QVInstallScriptAPI();
-    // The script impulses push the rigid bodies of an object's tree.
-    QVScriptAPIHooks::SetWorldImpulse(&QVApplyWorldImpulse);
-    QVScriptAPIHooks::SetWorldAngularImpulse(&QVApplyWorldAngularImpulse);
+    QVSetUpEngine();
 
     const QVGameFactory createGame = []() -> QVGameInterface* { return new QVGame(); };
     // The start-up routine answers 1 after an ordinary shut-down; on Linux a run that ended as

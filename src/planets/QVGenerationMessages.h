@@ -42,3 +42,11 @@ QV_ENUM(QVMSG_SET_GENERATION_PROGRESS);
 QV_ENUM(QVMSG_SET_GENERATION_COMPLETE);
 // To gameplay: entity QVID of the request, the new interior map (object).
 QV_ENUM(QV_MSG_ATTACH_INTERIOR_MAP);
+// To gameplay, from the planet work. Arguments: scene QVID, planet QVID, body object, int face,
+// QVPreciseVector A, QVPreciseVector B, int level.
+QV_ENUM(MESSAGE_ATTACH_PHYSICS);
+// To gameplay. Arguments: scene QVID, planet QVID, body object.
+QV_ENUM(MESSAGE_DETACH_PHYSICS);
+// To gameplay. Arguments: scene QVID, planet QVID, heights object, int face, QVPreciseVector A
+// (z is the node level), QVPreciseVector B, extra object.
+QV_ENUM(QVMSG_SET_PLANET_HEIGHTS);

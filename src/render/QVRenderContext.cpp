@@ -8,7 +8,9 @@
 #include "render/collector/QVRenderCollector.h"
 #include "render/collector/QVRenderContextSequenceHost.h"
 #include "render/collector/QVRenderGroup.h"
+#include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/QVRenderMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -26,8 +28,6 @@
 
 namespace
 {
-QVRenderContext::ShaderRefreshHook sShaderRefreshHook = nullptr;
-
 // The GPU layer's own messages (GL compile errors, failed GL objects) go to the engine's log.
 void LogGpuLine(const std::string& inLine)
 {
@@ -38,11 +38,6 @@ void LogGpuLine(const std::string& inLine)
 constexpr float kFallbackWidth = 1280.0f;
 constexpr float kFallbackHeight = 1024.0f;
 } // namespace
-
-void QVRenderContext::SetShaderRefreshHook(ShaderRefreshHook inHook)
-{
-    sShaderRefreshHook = inHook;
-}
 
 QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
 {
@@ -72,6 +67,7 @@ QVRenderContext::~QVRenderContext()
     // process exit.
     QVRenderPassState::Get().Reset();
     ClearSceneMirror();
+    mTexturesByID.clear();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
@@ -100,12 +96,14 @@ void QVRenderContext::Init()
     mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this);
     mpCollector->SetHost(mpSequenceHost.get());
     ApplyOptions();
+    // The render scripts may sample the noise textures as they load.
+    if (hasDevice)
+        CreateNoiseTextures();
     ReloadScripts();
     for (int32_t i = 0; i < 5; ++i)
         mConsoleLines.Add(QVString());
     if (!hasDevice)
         return;
-    CreateNoiseTextures();
     mpRenderer->ClearFrame();
     mpRenderer->Present();
     // The thread that runs the frames takes the GL context at its first frame.
@@ -216,12 +214,37 @@ void QVRenderContext::CheckScriptFolders(bool inReload)
 
 void QVRenderContext::RefreshShaders()
 {
-    // The passes' shader release and creation come with the passes; the hook stands in.
-    if (sShaderRefreshHook)
-        sShaderRefreshHook(*this);
+    // Every pass of the table compiles its shaders again; the compiler's cache recompiles the
+    // effect files written since their cache files.
+    for (const QVSmartReference<QVRefObject>& entry : mpRenderer->GetPasses())
+    {
+        if (auto* pass = dynamic_cast<QVRenderPass*>(entry.Get()))
+        {
+            pass->ReleaseShaders();
+            pass->CreateVertexShaders();
+            pass->CreatePixelShaders();
+        }
+    }
     const QVScriptVar terrain = GetOption("ShaderRefreshesPlanetTerrain");
     if (terrain.IsBool() && terrain.AsBool(false) && GetGenerationContext())
         GetGenerationContext()->PostMessage(QVMessage::Acquire(QV_MSG_RECREATE_TERRAIN));
     OnScriptsReloaded();
 }
 
+
+void QVRenderContext::OnScriptsReloaded()
+{
+    const QVScriptVar skybox = GetOption("ShaderRefreshesSkybox");
+    if (skybox.IsBool() && skybox.AsBool(false) && mpRenderer->HasDevice())
+        BuildSkybox();
+    // The gameplay side drops its debug-texture entities: the passes that made them are gone.
+    if (QVContext* gameplay = GetGameplayContext())
+        gameplay->PostMessage(QVMessage::Acquire(MSG_RENDER_SCRIPTS_RELOADED));
+    for (int32_t i = 0; i < mSceneViews.GetCount(); ++i)
+    {
+        const QVSmartReference<QVSceneView> view = mSceneViews[i];
+        if (view)
+            view->Update();
+    }
+    QVContext::OnScriptsReloaded();
+}

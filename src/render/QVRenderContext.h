@@ -79,6 +79,9 @@ public:
     void UpdateMainRenderTarget();
     // Asks every pass to release and recreate its shaders, then runs the script reload.
     void RefreshShaders();
+    // With "ShaderRefreshesSkybox" the skybox built again; MSG_RENDER_SCRIPTS_RELOADED to the
+    // gameplay context; every scene view's Update; then the base reload.
+    void OnScriptsReloaded() override;
 
     QVRenderer* GetRenderer() const { return mpRenderer.get(); }
     QVGpuAnnotation* GetAnnotation() const { return mpAnnotation.Get(); }
@@ -96,6 +99,10 @@ public:
     QVRenderTargetSet& FindOrAddRenderTargetSet(QVID inKey) { return mRenderTargetSets[inKey]; }
     // The set of the key or null.
     const QVRenderTargetSet* FindRenderTargetSet(QVID inKey) const;
+    // Textures assigned to objects by identifier (an additional scene's colour texture under
+    // its target set's identifier); null when none.
+    QVTexture* FindTextureByID(QVID inID) const;
+    void SetTextureByID(QVID inID, QVTexture* inTexture);
     QVID GetMainRenderTargetKey() const { return mMainRenderTargetKey; }
     QVID GetCurrentRenderTargetKey() const { return mCurrentRenderTargetKey; }
     // The set the renderer clears and binds: a scene view's set while it is drawn, the main
@@ -184,10 +191,6 @@ public:
     const QVString& GetSkyboxName() const { return mSkyboxName; }
     QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
 
-    // The shader-change hook until the passes' shader compiler lands: called for each refresh
-    // after the passes were asked. Null does nothing.
-    using ShaderRefreshHook = void (*)(QVRenderContext& ioContext);
-    static void SetShaderRefreshHook(ShaderRefreshHook inHook);
 
 private:
     std::unique_ptr<QVRenderer> mpRenderer;
@@ -203,6 +206,7 @@ private:
     QVSmartReference<QVTexture> mpWhiteNoise;
     QVSmartReference<QVTexture> mpPerlinNoise;
     QVSmartReference<QVTexture> mpCellularNoise;
+    std::unordered_map<QVID, QVSmartReference<QVTexture>> mTexturesByID;
 
     // GPU timing: records oldest first; the working table is written by the frame, the
     // published one read by other threads under the lock.

@@ -4,6 +4,9 @@
 
 #include "render/QVRenderMessageHandlers.h"
 #include "render/QVRenderMessages.h"
+#include "render/QVRenderer.h"
+#include "render/passes/QVRenderPassSkybox.h"
+#include "render/passes/QVRenderPassState.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVMessage.h"
 
@@ -27,7 +30,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_ADD_SCENE, &Handlers::AddScene},
         {QV_MSG_SET_CURRENT_SCENE, &Handlers::SetCurrentScene},
         {QV_MSG_SET_ADDITIONAL_SCENE, &Handlers::SetAdditionalScene},
-        {QV_MSG_SET_TEXTURE_ID, &Handlers::NotBuiltYet},
+        {QV_MSG_SET_TEXTURE_ID, &Handlers::SetTextureID},
         {QV_MSG_ADD_ENTITY, &Handlers::AddEntity},
         {QV_MSG_ADD_INTERIOR, &Handlers::AddInterior},
         {QV_MSG_ADD_ROOM, &Handlers::AddRoom},
@@ -87,7 +90,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_GENERATE_PLANET_DIFFUSEMAP, &Handlers::NotBuiltYet},
         {QV_MSG_DESTROY_PLANET_DIFFUSEMAP, &Handlers::NotBuiltYet},
         {QV_MSG_INVALIDATE_PLANET_TASKS, &Handlers::NotBuiltYet},
-        {QV_MSG_SET_SKYBOX_CONTROL, &Handlers::NotBuiltYet},
+        {QV_MSG_SET_SKYBOX_CONTROL, &Handlers::SetSkyboxControl},
         {QV_MSG_SET_VIEW_ENABLED, &Handlers::SetViewEnabled},
         {QV_MSG_SET_LIGHT, &Handlers::SetLight},
         {QV_MSG_SET_LIGHT_CROSSWORLDSPACE, &Handlers::SetLightCrossWorldspace},
@@ -108,7 +111,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_IMGUI_FONT_TEXTURE_DATA, &Handlers::NotBuiltYet},
         {QV_MSG_IMGUI_DRAW_DATA, &Handlers::NotBuiltYet},
         {QV_MSG_CREATE_TEXTURE, &Handlers::NotBuiltYet},
-        {QV_MSG_RELEASE_TEXTURE, &Handlers::NotBuiltYet},
+        {QV_MSG_RELEASE_TEXTURE, &Handlers::ReleaseTexture},
         {QV_MSG_SET_BLUR_IN, &Handlers::SetBlurIn},
         {QV_MSG_SET_BLUR_OUT, &Handlers::SetBlurOut},
     };
@@ -158,6 +161,23 @@ int32_t QVRenderContext::GetHandledMessageTypes(QVArray<QVEnum>& outTypes)
     for (int32_t i = 0; i < count; ++i)
         outTypes.Add(rows[i].mType);
     return count;
+}
+
+void QVRenderMessageHandlers::ReleaseTexture(QVRenderContext&, const QVMessage& inMessage)
+{
+    QVRenderPassState::Get().SetTexture(inMessage.GetArgument<QVEnum>(0), nullptr);
+}
+
+void QVRenderMessageHandlers::SetTextureID(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    ioContext.SetTextureByID(inMessage.GetArgument<QVID>(0),
+                             QVRenderPassState::Get().FindTexture(inMessage.GetArgument<QVEnum>(1)));
+}
+
+void QVRenderMessageHandlers::SetSkyboxControl(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    if (QVRenderer* renderer = ioContext.GetRenderer())
+        QVSetSkyboxControl(*renderer, inMessage.GetArgument<float>(0), inMessage.GetArgument<float>(1));
 }
 
 void QVRenderMessageHandlers::NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage)

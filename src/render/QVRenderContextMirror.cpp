@@ -11,6 +11,7 @@
 #include "render/QVRenderMessageHandlers.h"
 #include "render/QVRenderMessages.h"
 #include "render/lights/QVLight.h"
+#include "render/passes/QVRenderPassState.h"
 #include "render/views/QVCamera.h"
 #include "render/views/QVPortalView.h"
 #include "render/views/entity/QVInteriorView.h"
@@ -79,8 +80,12 @@ void QVRenderMessageHandlers::SetAdditionalScene(QVRenderContext& ioContext, con
         set.mSize = QVVector(width, height, 0.0f);
         set.mFullSize = set.mSize;
         ioContext.CreateRenderTargets(set);
+        ioContext.SetTextureByID(setID, set.mTargets[QVRenderTargetSet::QV_TARGET_COLOUR].Get());
     }
-    // The textures by id and by name (argument 5) come with the texture tables.
+    // Script passes and materials find the scene's picture by the texture name.
+    const QVEnum textureName = inMessage.GetArgument<QVEnum>(5);
+    if (textureName != QVEnum())
+        QVRenderPassState::Get().SetTexture(textureName, set.mTargets[QVRenderTargetSet::QV_TARGET_COLOUR].Get());
     QVSceneView* scene = FindScene(ioContext, inMessage);
     if (!scene)
         return;

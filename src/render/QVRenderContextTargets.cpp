@@ -21,6 +21,20 @@ const QVRenderTargetSet* QVRenderContext::FindRenderTargetSet(QVID inKey) const
     return found == mRenderTargetSets.end() ? nullptr : &found->second;
 }
 
+QVTexture* QVRenderContext::FindTextureByID(QVID inID) const
+{
+    const auto found = mTexturesByID.find(inID);
+    return found == mTexturesByID.end() ? nullptr : found->second.Get();
+}
+
+void QVRenderContext::SetTextureByID(QVID inID, QVTexture* inTexture)
+{
+    if (inTexture)
+        mTexturesByID[inID] = inTexture;
+    else
+        mTexturesByID.erase(inID);
+}
+
 QVRenderTargetSet* QVRenderContext::GetCurrentRenderTargetSet()
 {
     const auto found = mRenderTargetSets.find(mCurrentRenderTargetKey);

@@ -69,6 +69,12 @@ public:
     static void RoomOpenConnection(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetBlurIn(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetBlurOut(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The texture filed under the name is let go (a changed file is read again at next use).
+    static void ReleaseTexture(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The object identifier holds the texture filed under the name (none without one).
+    static void SetTextureID(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The two skybox control values (no scene) to the skybox passes.
+    static void SetSkyboxControl(QVRenderContext& ioContext, const QVMessage& inMessage);
 
     // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);

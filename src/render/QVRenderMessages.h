@@ -4,19 +4,34 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
-#include "game/QVGameplayMessages.h"
 #include "physics/QVPhysicsObject.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/QVEnum.h"
 
 // The message types the render context handles, besides those declared with their senders
-// (entities, the gameplay and generation contexts, the content manager). Arguments are listed
+// below it (entities, the generation context, the content manager), and those it sends to the
+// gameplay context. Arguments are listed
 // with the handlers (QVRenderContextMirror.cpp, QVRenderContextViewMessages.cpp).
 
-// Scenes.
-// QV_MSG_ADD_SCENE, QV_MSG_SET_CURRENT_SCENE, QV_MESSAGE_REMOVE_SCENE, MESSAGE_SET_CURRENT_PLAYER and
-// QVMSG_SET_SCENE_AMBIENT_LIGHT come with the gameplay messages; QV_MSG_ADD_ANCHOR with the
-// anchor object, MESSAGE_ATTACH_CAMERA and MESSAGE_SET_CAMERA_TRANSFORM with the camera entity.
+// What the gameplay context and its scenes send. No arguments.
+QV_ENUM(QVMSG_SAVE_SCREENSHOT);
+// Arguments: current scene QVID (invalid when none), float frame time, int frame number.
+QV_ENUM(QV_MSG_SET_TIME_DELTA);
+// No arguments.
+QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
+
+// Scenes. QV_MSG_ADD_ANCHOR comes with the anchor object, MESSAGE_ATTACH_CAMERA and
+// MESSAGE_SET_CAMERA_TRANSFORM with the camera entity.
+// Argument: the new current scene's QVID (invalid when none).
+QV_ENUM(QV_MSG_SET_CURRENT_SCENE);
+// A scene announces itself to the render context / leaves it (arguments with the handlers).
+QV_ENUM(QV_MSG_ADD_SCENE);
+QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
+// The scene's camera actor, whose anchor or planet the render side centres on. Arguments: scene
+// QVID, camera actor QVID.
+QV_ENUM(MESSAGE_SET_CURRENT_PLAYER);
+// The scene's ambient light. Arguments: scene QVID, QVVector (r, g, b).
+QV_ENUM(QVMSG_SET_SCENE_AMBIENT_LIGHT);
 QV_ENUM(QV_MSG_SET_ADDITIONAL_SCENE);
 // Views of the scene mirror.
 QV_ENUM(QV_MSG_ADD_INTERIOR);
@@ -75,3 +90,11 @@ QV_ENUM(QV_MSG_CREATE_TEXTURE);
 
 // The name of the pooled terrain geometries that MESSAGE_DETACH_TERRAIN returns to the pool.
 QV_ENUM(QV_TERRAIN_GEOMETRY_NAME);
+
+// What the render context sends to the gameplay context.
+// Arguments: QVString texture name, texture object.
+QV_ENUM(QV_MSG_DEBUG_TEXTURE_GENERATED);
+// No arguments.
+QV_ENUM(MSG_RENDER_SCRIPTS_RELOADED);
+// Argument: int count of render-side planet work.
+QV_ENUM(QVMSG_SET_GENERATION_RENDER_PROGRESS);

@@ -1,6 +1,7 @@
 #include "scriptapi/QVScriptAPIParts.h"
 
 #include "entities/entity/QVEntity.h"
+#include "runtime/QVErrorReporter.h"
 #include "runtime/QVScriptConverters.h"
 
 #include <luabind/luabind.hpp>
@@ -81,9 +82,23 @@ void SetEyeClass(QVEntity& ioEntity, const QVScriptVar& inClass, int32_t inValue
     ioEntity.SetEyeClass(text.c_str(), inValue);
 }
 
-void SetScheduleType(QVEntity& ioEntity, int32_t inType)
+// The schedule by its constant's name; anything else is reported and changes nothing.
+void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType)
 {
-    ioEntity.SetScheduleType(inType);
+    static constexpr const char* kNames[] = {"QV_SCHEDULE_ENTITIES", "QV_SCHEDULE_ACTORS", "QV_SCHEDULE_PLANETS"};
+    if (inType.IsString())
+    {
+        const QVString name = inType.AsString("");
+        for (int32_t type = 0; type < 3; ++type)
+        {
+            if (name == QVString(kNames[type]))
+            {
+                ioEntity.SetScheduleType(type);
+                return;
+            }
+        }
+    }
+    QV_REPORT_ERROR("Undefined Schedule Type");
 }
 } // namespace
 

@@ -139,7 +139,7 @@ void SetCurrentScene(const luabind::object& inTable)
     }
     if (!scene)
     {
-        QV_REPORT_ERROR("Setting current scene, but the value holds no system scene.");
+        QV_REPORT_ERROR("Just added script scene to the game, but cannot find system scene.");
         return;
     }
     gameplay->SetCurrentScene(scene);

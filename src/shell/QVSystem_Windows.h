@@ -59,6 +59,9 @@ void QVLoadCustomCursor(const QVString& inPath);
 QVVector QVGetClientSize();
 // (width, height, 0) of the screen.
 QVVector QVGetScreenSize();
+// The window's left and top edges on the screen (borders included); false, leaving both
+// unchanged, without a window.
+bool QVGetGameWindowPosition(int32_t& outX, int32_t& outY);
 // Places the cursor at (x, y) of the client area, each 0..1 from the top-left corner. Nonzero
 // when the cursor was placed.
 int32_t QVSetCursorPos(const QVVector& inPosition);

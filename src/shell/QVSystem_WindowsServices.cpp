@@ -130,6 +130,16 @@ QVVector QVGetClientSize()
     return QVVector(static_cast<float>(width), static_cast<float>(height), 0.0f);
 }
 
+bool QVGetGameWindowPosition(int32_t& outX, int32_t& outY)
+{
+    if (!QVOSWindow::Exists())
+        return false;
+    const QVOSRect rect = QVOSWindow::GetWindowRect();
+    outX = rect.left;
+    outY = rect.top;
+    return true;
+}
+
 QVVector QVGetScreenSize()
 {
     int32_t width = 0;

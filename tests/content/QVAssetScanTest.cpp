@@ -7,6 +7,7 @@
 #include "content/QVDataTexture.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVMessage.h"
+#include "runtime/QVRefObject.h"
 #include "runtime/QVScopedCurrentContext.h"
 #include "runtime/QVScript.h"
 
@@ -40,7 +41,6 @@ public:
 class RecordingReloadHandler : public QVAssetReloadHandler
 {
 public:
-    void DropModel(QVEnum inName) override { mCalls.push_back("drop " + inName.GetString().GetStd()); }
     void RefreshEntitiesWithModel(QVEnum inName) override
     {
         mCalls.push_back("refresh " + inName.GetString().GetStd());
@@ -204,13 +204,16 @@ TEST_F(QVAssetScanTest, SearchForNewAssetsReloadsWhatWasWrittenSinceTheLastFrame
     EXPECT_TRUE(mRender.mReleased.empty());
     EXPECT_TRUE(handler.mCalls.empty());
 
+    // A registered master copy of the changed model is dropped, so its next use reads the file.
+    mManager.StoreModel("Ship.qvm", new QVRefObject());
     Touch(texture, 30);
     Touch(model, 30);
     mManager.SearchForNewAssets();
+    EXPECT_FALSE(mManager.HasModel("Ship.qvm"));
     mManager.SearchForNewAssets();
     mRender.ProcessMessages();
     EXPECT_EQ(mRender.mReleased, (std::vector<std::string>{"Hull.png"}));
-    EXPECT_EQ(handler.mCalls, (std::vector<std::string>{"drop Ship.qvm", "refresh Ship.qvm"}));
+    EXPECT_EQ(handler.mCalls, (std::vector<std::string>{"refresh Ship.qvm"}));
 }
 
 TEST_F(QVAssetScanTest, EditorDataLoadChecksTerrainTexturesAgainstTheRegistry)

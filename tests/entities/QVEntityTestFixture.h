@@ -84,6 +84,9 @@ class FakeScene : public QVEntityScene
 {
 public:
     QVID GetSceneID() const override { return mID; }
+    QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
+    QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
+    bool HasAnchorFor(const QVEntity&) const override { return false; }
     void AddEntity(QVEntity& ioEntity) override
     {
         if (ioEntity.GetScene() != this)

@@ -4,6 +4,7 @@
 #include "content/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindow.h"
@@ -80,7 +81,8 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     ASSERT_TRUE(QVOSWindow::Create("Start-up test", false, false, 0, 0, 64, 64)) << QVOSWindow::GetLastError();
     const QVContextBlock savedBlock = QVContextBlock::GetForThread();
     {
-        QVGameplayContext gameplay;
+        QVGameSubsystems subsystems;
+        QVGameplayContext gameplay(subsystems);
         QVRenderContext render;
         QVGenerationContext generation;
         for (QVContext* context : {static_cast<QVContext*>(&gameplay), static_cast<QVContext*>(&render),

@@ -2,7 +2,8 @@
 #include "entities/entity/QVEntity.h"
 
 #include "common/QVTestSupport.h"
-#include "game/QVGameServices.h"
+#include "game/services/QVDebugToolsInterface.h"
+#include "render/shaders/QVShaderCompiler.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVLog.h"
@@ -53,45 +54,32 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         PostMessageToWindow(QV_WM_CLOSE, 0);
 }
 
-// Game services that write a log line for every call, so their place among the start-up and
-// shut-down lines can be read from the log.
-class QVLoggingGameServices : public QVGameServices
+// A debug interface that writes a log line for its start and end and counts its frames, so its
+// place among the start-up and shut-down lines can be read from the log.
+class QVLoggingDebugTools : public QVDebugToolsInterface
 {
 public:
-    void ResetStatics() override { QVLog::Write("services ResetStatics"); }
-    void CreateShaderCompiler() override { QVLog::Write("services CreateShaderCompiler"); }
-    void DeleteShaderCompiler() override
+    struct Counts
     {
-        // The render context is still there (after its last messages), the others are gone.
-        QVGame* game = QVGame::Get();
-        const bool onlyRender = game && game->GetRender() && !game->GetGameplay() && !game->GetGeneration();
-        QVLog::Write(onlyRender ? "services DeleteShaderCompiler before the render context"
-                                : "services DeleteShaderCompiler at the wrong time");
-    }
-    void InitDebugInterface(void* inWindow) override
-    {
-        QVLog::Write(inWindow ? "services InitDebugInterface with the window" : "services InitDebugInterface");
-    }
-    void NewDebugFrame() override { ++mNewFrames; }
-    void SendDebugDrawData() override { ++mDrawData; }
-    void UpdateEditor() override { ++mEditorUpdates; }
-    void ShutdownDebugInterface() override { QVLog::Write("services ShutdownDebugInterface"); }
-    void CompileProductionRules(QVContext& ioGeneration) override
-    {
-        QVLog::Write("services CompileProductionRules ", QVString(ioGeneration.GetName()) + " current " +
-                                                             QVContext::GetCurrentContext()->GetName());
-    }
-    void LoadTextureImages(QVContext& ioRender) override
-    {
-        QVLog::Write("services LoadTextureImages ", QVString(ioRender.GetName()) + " current " +
-                                                        QVContext::GetCurrentContext()->GetName());
-    }
-    void ShutdownPhysicsThreads() override { QVLog::Write("services ShutdownPhysicsThreads"); }
-    void StaticCleanups() override { QVLog::Write("services StaticCleanups"); }
+        int mNewFrames = 0;
+        int mDrawData = 0;
+        int mEditorUpdates = 0;
+    };
+    explicit QVLoggingDebugTools(Counts& ioCounts) : mrCounts(ioCounts) {}
 
-    int mNewFrames = 0;
-    int mDrawData = 0;
-    int mEditorUpdates = 0;
+    void Init(void* inWindow) override
+    {
+        QVLog::Write(inWindow ? "debug interface Init with the window" : "debug interface Init");
+    }
+    void Shutdown() override { QVLog::Write("debug interface Shutdown"); }
+    void NewFrame() override { ++mrCounts.mNewFrames; }
+    void UpdateEditor() override { ++mrCounts.mEditorUpdates; }
+    void SendDrawData() override { ++mrCounts.mDrawData; }
+    int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
+    void DrawWindows(QVGameplayContext&) override {}
+
+private:
+    Counts& mrCounts;
 };
 
 int IndexOf(const std::vector<std::string>& inLines, const std::string& inText)
@@ -122,11 +110,13 @@ protected:
         QVResetWindowFlags();
     }
 
-    static void RunGame(uint32_t inProcessorCount, QVGameServices* inServices = nullptr)
+    // inDebugCounts: the game's debug interface is a logging one that counts into it.
+    static void RunGame(uint32_t inProcessorCount, QVLoggingDebugTools::Counts* inDebugCounts = nullptr)
     {
-        QVRunGame(QVArray<QVString>(), [inProcessorCount, inServices]() -> QVGameInterface* {
+        QVRunGame(QVArray<QVString>(), [inProcessorCount, inDebugCounts]() -> QVGameInterface* {
             QVGame* game = new QVGame(inProcessorCount);
-            game->SetServices(inServices);
+            if (inDebugCounts)
+                game->GetSubsystems().SetDebugTools(std::make_unique<QVLoggingDebugTools>(*inDebugCounts));
             return game;
         });
     }
@@ -195,31 +185,33 @@ TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 }
 
 // The start-up and shut-down steps, with the default content's scripts and localization, in
-// the order of the whole program; the services' steps in their places.
+// the order of the whole program: the production rules compiled after the generation context's
+// start, the debug interface's steps in their places, the shader compiler made by the game and
+// gone after it.
 TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
 {
     const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
-    for (const char* folder : {"Scripts", "Data"})
+    for (const char* folder : {"Scripts", "Data", "Shaders"})
         std::filesystem::copy(content / folder, mFolder.GetPath() / folder, std::filesystem::copy_options::recursive);
-    QVLoggingGameServices services;
-    RunGame(4, &services);
+    QVLoggingDebugTools::Counts debug;
+    RunGame(4, &debug);
+    EXPECT_EQ(QVShaderCompiler::GetInstance(), nullptr) << "the game deleted the compiler it made";
 
     const std::vector<std::string> expected = {
         "Number of Cores: 4",
         "GAME INIT",
         "Static Inits",
-        "services ResetStatics",
         "Create Contexts",
         "GameplayContext Init Script State",
         "Localized strings loaded",
-        "services CreateShaderCompiler",
         "Shader compiler created",
         "RenderContext Init Script State",
         "GenerationContext Init Script State",
-        "services InitDebugInterface with the window",
+        "debug interface Init with the window",
         "RENDER CONTEXT INIT",
         "GENERATION CONTEXT INIT",
-        "services CompileProductionRules Generation current Generation",
+        "Generation Compile QVSL: Scripts\\ProductionTestCore.tsl",
+        "Generation Compile QVSL Complete",
         "GAMEPLAY CONTEXT INIT",
         "Loading Script: Scripts\\Gameplay\\QVGame.lua",
         "Load Editor Data",
@@ -227,20 +219,16 @@ TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
         "Verify Shader Cache",
         "Start Game",
         "Load Texture Images",
-        "services LoadTextureImages Render current Render",
         "BEGIN GAME",
         "RenderContext Thread Start",
         "GenerationContext Thread Start",
         "GAME SHUTDOWN",
-        "services ShutdownDebugInterface",
-        "services ShutdownPhysicsThreads",
+        "debug interface Shutdown",
         "GenerationContext Stop",
         "GameplayContext Stop",
         "RenderContext Stop",
         "Cleanup Content Manager",
-        "services DeleteShaderCompiler before the render context",
         "Static Cleanups",
-        "services StaticCleanups",
         "Finished Static Cleanups",
         "END LOG",
     };
@@ -252,9 +240,9 @@ TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
         ASSERT_NE(found, lines.end()) << "missing or out of order: " << line;
         previous = static_cast<int>(found - lines.begin());
     }
-    EXPECT_EQ(services.mNewFrames, 5) << "one debug-interface frame per game frame";
-    EXPECT_EQ(services.mDrawData, 5);
-    EXPECT_EQ(services.mEditorUpdates, 5);
+    EXPECT_EQ(debug.mNewFrames, 5) << "one debug-interface frame per game frame";
+    EXPECT_EQ(debug.mDrawData, 5);
+    EXPECT_EQ(debug.mEditorUpdates, 5);
     // The screenshot key's message is handled by the render side: nothing is reported.
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();

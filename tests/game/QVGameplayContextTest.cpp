@@ -1,6 +1,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "runtime/QVMessage.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ TEST(QVGameplayContext, IsKindZeroNamedGameplayAndPaced)
 {
     QVLogCapture log;
     {
-        QVGameplayContext context;
+        QVGameSubsystems subsystems;
+        QVGameplayContext context(subsystems);
         EXPECT_EQ(context.GetKind(), QVContext::QV_KIND_GAMEPLAY);
         EXPECT_STREQ(context.GetName(), "Gameplay");
         EXPECT_TRUE(context.GetLimitFrameRate()) << "only the gameplay context is paced";

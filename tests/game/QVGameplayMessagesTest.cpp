@@ -1,5 +1,6 @@
 #include "QVGameplayTestSupport.h"
 
+#include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
 #include "runtime/QVContextMessages.h"
 #include "runtime/QVMessage.h"
@@ -77,13 +78,6 @@ TEST_F(QVGameplayMessagesTest, EachTypeReachesItsHandlerWithItsArguments)
         Deliver(m);
     }
     {
-        QVMessage* m = Message(QV_MSG_DEBUG_TEXTURE_GENERATED);
-        m->AddArgument(QVString("HeightDebug"));
-        m->AddArgument(new QVTrackedObject(mLiving));
-        Deliver(m);
-    }
-    Deliver(Message(MSG_RENDER_SCRIPTS_RELOADED));
-    {
         QVMessage* m = Message(QV_MSG_ATTACH_INTERIOR_MAP);
         m->AddArgument(QVID(13u));
         m->AddArgument(new QVTrackedObject(mLiving));
@@ -95,12 +89,49 @@ TEST_F(QVGameplayMessagesTest, EachTypeReachesItsHandlerWithItsArguments)
         "DetachPlanetPhysics 11/12 body",
         // The first corner's z is the level; the corner goes on with z 0.
         "SetPlanetHeights 11/12 heights face 5 level 4 null A (8,9,0) B (10,11,12)",
-        "AddDebugTextureEntity HeightDebug texture",
-        "RemoveDebugTextureEntities",
         "AttachInteriorMap 13",
     };
     EXPECT_EQ(mFixture.GetCalls(), expected);
     EXPECT_EQ(mLiving, 0) << "every object argument was released with its message";
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
+}
+
+// A generated debug texture is shown once per name on a debug entity of the current scene; the
+// render side's script reload takes every such entity out again. Without a current scene both
+// messages are consumed without effect.
+TEST_F(QVGameplayMessagesTest, DebugTexturesComeAndGoWithTheCurrentScene)
+{
+    const auto deliverTexture = [this](const char* inName) {
+        QVMessage* m = Message(QV_MSG_DEBUG_TEXTURE_GENERATED);
+        m->AddArgument(QVString(inName));
+        m->AddArgument(new QVTrackedObject(mLiving));
+        Deliver(m);
+    };
+    const auto debugObjects = [](const QVScene& inScene) {
+        std::vector<std::string> names;
+        for (const QVEntity* entity : inScene.GetAllEntities())
+        {
+            if (entity->GetName() == QVString("DEBUG TEXTURE ENTITY"))
+                names.push_back(entity->GetObject3D() ? entity->GetObject3D()->GetName().GetStd() : "<none>");
+        }
+        return names;
+    };
+    deliverTexture("Orphan");
+    Deliver(Message(MSG_RENDER_SCRIPTS_RELOADED));
+
+    QVScene* scene = mFixture.AddRecordingScene("DebugScene");
+    deliverTexture("HeightDebug");
+    deliverTexture("HeightDebug");
+    deliverTexture("NormalDebug");
+    EXPECT_EQ(debugObjects(*scene), (std::vector<std::string>{"HeightDebug", "NormalDebug"}));
+    const QVEntity* first = scene->GetAllEntities()[0];
+    ASSERT_EQ(first->GetObject3D()->GetChildCount(), 1) << "one quad";
+    EXPECT_NE(first->GetObject3D()->GetChild(0)->GetGeometry(), nullptr);
+
+    Deliver(Message(MSG_RENDER_SCRIPTS_RELOADED));
+    EXPECT_TRUE(debugObjects(*scene).empty());
+    EXPECT_EQ(mLiving, 0) << "the texture arguments were released";
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
 }

@@ -32,11 +32,11 @@ public:
     std::atomic<bool> mBeforeWasFinished{false};
 };
 
-// Services whose player moves at a chosen velocity.
-class QVMovingPlayerServices : public QVGameplayServices
+// An actor that moves at a chosen velocity.
+class QVMovingActor : public QVTestActor
 {
 public:
-    QVVector GetPlayerVelocity(QVEntity&) override { return mVelocity; }
+    QVVector GetLocalVelocity() const override { return mVelocity; }
     QVVector mVelocity = QVVector(0.0f, 0.0f, 0.0f);
 };
 } // namespace
@@ -97,13 +97,11 @@ TEST(QVGameplayScriptServices, PlayerPlanetPositionsLookOneSecondAhead)
 {
     QVSceneFixture fixture;
     QVGameplayContext& gameplay = fixture.mGameplay;
-    QVMovingPlayerServices services;
-    gameplay.SetServices(&services);
     QVScene& scene = fixture.AddScene("Scene");
     gameplay.SetCurrentScene(&scene);
     const auto near = fixture.MakeEntity<QVTestPlanet>("Near", QVPreciseVector(100.0, 0.0, 0.0));
     const auto far = fixture.MakeEntity<QVTestPlanet>("Far", QVPreciseVector(0.0, 1000.0, 0.0));
-    const auto player = fixture.MakeEntity<QVTestActor>("Player", QVPreciseVector(10.0, 20.0, 30.0));
+    const auto player = fixture.MakeEntity<QVMovingActor>("Player", QVPreciseVector(10.0, 20.0, 30.0));
     scene.AddEntity(*near);
     scene.AddEntity(*far);
     scene.AddEntity(*player);
@@ -122,7 +120,7 @@ TEST(QVGameplayScriptServices, PlayerPlanetPositionsLookOneSecondAhead)
                  {QVVector(30.0f, 0.0f, 0.0f), 30.0}};
     for (const auto& c : cases)
     {
-        services.mVelocity = c.velocity;
+        player->mVelocity = c.velocity;
         gameplay.UpdatePlayerPlanetPositions();
         gameplay.GetPlayerPlanetPositions(positions);
         ASSERT_EQ(positions.size(), 2u);
@@ -136,7 +134,6 @@ TEST(QVGameplayScriptServices, PlayerPlanetPositionsLookOneSecondAhead)
     EXPECT_EQ(starts.GetCount(), 3);
     for (QVMessage* message : starts)
         QVMessage::Release(message);
-    gameplay.SetServices(&fixture.mServices);
 }
 
 // A changed model makes the 3D objects of the entities whose "Path" names it again; an empty

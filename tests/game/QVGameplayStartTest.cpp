@@ -2,6 +2,7 @@
 
 #include "common/QVLogCapture.h"
 #include "game/QVGameplayMessages.h"
+#include "physics/QVPhysicsSystem.h"
 #include "runtime/QVMessage.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <filesystem>
 
 // Init runs the context's start in order: physics, the game's scripts, the player's own
-// script, the other objects' options, the editor data and textures, the scripts' start, the
-// persistent info; the game counts as started afterwards.
+// script, the other objects' options, the editor data and the texture scan, the scripts' start,
+// the persistent info; the game counts as started afterwards.
 TEST(QVGameplayStart, InitRunsTheStartStepsInOrder)
 {
     QVLogCapture log;
@@ -20,14 +21,21 @@ TEST(QVGameplayStart, InitRunsTheStartStepsInOrder)
     fixture.mFolder.WriteFile("UserData/UserScript.lua",
                               "Calls[#Calls + 1] = 'UserScript'\n"
                               "function QVOnStartGame() Calls[#Calls + 1] = 'QVOnStartGame' end\n");
+    const std::filesystem::path textures = fixture.mFolder.GetPath() / "Data" / "Textures";
+    std::filesystem::create_directories(textures);
+    std::filesystem::copy_file(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Textures" /
+                                   "NoisePerlin1.png",
+                               textures / "NoisePerlin1.png");
     EXPECT_FALSE(fixture.mGameplay.IsGameStarted());
 
     fixture.mGameplay.Init();
 
-    const std::vector<std::string> expected = {"StartPhysics",     "UserScript",       "ApplyAudioOptions",
-                                               "ApplyKeyBindings", "ScanTextures",     "QVOnStartGame",
+    const std::vector<std::string> expected = {"UserScript", "ApplyAudioOptions", "ApplyKeyBindings", "QVOnStartGame",
                                                "SavePersistentInfo"};
     EXPECT_EQ(fixture.GetCalls(), expected);
+    ASSERT_NE(fixture.mGameplay.GetPhysicsSystem(), nullptr);
+    EXPECT_TRUE(fixture.mGameplay.GetPhysicsSystem()->IsStarted());
+    EXPECT_TRUE(QVContentManager::Get().HasTextureData(QVEnum("NoisePerlin1.png"))) << "the texture scan ran";
     EXPECT_TRUE(fixture.mGameplay.IsGameStarted());
     EXPECT_TRUE(fixture.mGameplay.AreScriptsLoaded());
 

@@ -4,7 +4,13 @@
 #include "common/QVTestSupport.h"
 #include "content/QVContentManager.h"
 #include "game/QVGameplayContext.h"
-#include "game/QVGameplayServices.h"
+#include "game/services/QVAudioInterface.h"
+#include "game/services/QVConsoleInterface.h"
+#include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVProfileInterface.h"
+#include "game/services/QVSaveLoadInterface.h"
+#include "game/services/QVWorldBodiesInterface.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
@@ -18,19 +24,21 @@
 #include <string>
 #include <vector>
 
-// Gameplay services that record each call, in one list with the scripts' callbacks: every call
-// appends a line to the Lua table "Calls" of the context, as the test scripts do.
-class QVRecordingGameplayServices : public QVGameplayServices
+// Records each call of the subsystem fakes in one list with the scripts' callbacks: every call
+// appends a line to the Lua table "Calls" of the context, as the test scripts do. The context is
+// known once it exists (the fakes are made before it).
+class QVCallLog
 {
 public:
-    explicit QVRecordingGameplayServices(QVGameplayContext& ioContext) : mrContext(ioContext) {}
-
+    void SetContext(QVGameplayContext* inContext) { mpContext = inContext; }
     void Record(const std::string& inLine)
     {
+        if (!mpContext || !mpContext->GetScript())
+            return;
         std::string escaped;
         for (char c : inLine)
             escaped += c == '\'' ? std::string("\\'") : std::string(1, c);
-        mrContext.GetScript()->RunString(("Calls[#Calls + 1] = '" + escaped + "'").c_str());
+        mpContext->GetScript()->RunString(("Calls[#Calls + 1] = '" + escaped + "'").c_str());
     }
     static std::string Seconds(double inSeconds)
     {
@@ -38,58 +46,6 @@ public:
         std::snprintf(text, sizeof(text), "%.4f", inSeconds);
         return text;
     }
-
-    void StartPhysics(QVGameplayContext&) override { Record("StartPhysics"); }
-    void ApplyAudioOptions(QVGameplayContext&) override { Record("ApplyAudioOptions"); }
-    void ApplyKeyBindings(QVGameplayContext&) override { Record("ApplyKeyBindings"); }
-    void ScanTextures() override { Record("ScanTextures"); }
-    void SavePersistentInfo(QVGameplayContext&) override { Record("SavePersistentInfo"); }
-    void UpdateAudio(float inRealSeconds) override { Record("UpdateAudio " + Seconds(inRealSeconds)); }
-    void UpdateStoredEntities(float inSeconds) override { Record("UpdateStoredEntities " + Seconds(inSeconds)); }
-    void UpdateViewerInterior() override { Record("UpdateViewerInterior"); }
-    void RefreshLightAddons() override { Record("RefreshLightAddons"); }
-    void UpdateConsole() override { Record("UpdateConsole"); }
-    void FlushStoredDeletions() override { Record("FlushStoredDeletions"); }
-    void ClearStorage() override { Record("ClearStorage"); }
-    void UpdateSaveLoad() override { Record("UpdateSaveLoad"); }
-    bool GetWindowPosition(int32_t& outX, int32_t& outY) override
-    {
-        Record("GetWindowPosition");
-        outX = 150;
-        outY = 75;
-        return true;
-    }
-    void DrawDebugWindows(QVGameplayContext&) override { Record("DrawDebugWindows"); }
-    void SearchForNewAssets() override { Record("SearchForNewAssets"); }
-
-    void AttachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject*, int32_t inFace, const QVPreciseVector& inA,
-                             const QVPreciseVector& inB, int32_t inLevel) override
-    {
-        Record("AttachPlanetPhysics " + Ids(inScene, inPlanet) + " face " + std::to_string(inFace) + " level " +
-               std::to_string(inLevel) + " A " + Vector(inA) + " B " + Vector(inB));
-    }
-    void DetachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody) override
-    {
-        Record("DetachPlanetPhysics " + Ids(inScene, inPlanet) + (inBody ? " body" : " null"));
-    }
-    void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
-                          QVRefObject* inExtra, const QVPreciseVector& inA, const QVPreciseVector& inB) override
-    {
-        Record("SetPlanetHeights " + Ids(inScene, inPlanet) + (inHeights ? " heights" : " null") + " face " +
-               std::to_string(inFace) + " level " + std::to_string(inLevel) + (inExtra ? " extra" : " null") +
-               " A " + Vector(inA) + " B " + Vector(inB));
-    }
-    void AddDebugTextureEntity(const QVString& inName, QVRefObject* inTexture) override
-    {
-        Record("AddDebugTextureEntity " + inName.GetStd() + (inTexture ? " texture" : " null"));
-    }
-    void RemoveDebugTextureEntities() override { Record("RemoveDebugTextureEntities"); }
-    void AttachInteriorMap(QVID inEntity, QVRefObject*) override
-    {
-        Record("AttachInteriorMap " + std::to_string(inEntity.GetValue()));
-    }
-
-private:
     static std::string Ids(QVID inScene, QVID inPlanet)
     {
         return std::to_string(inScene.GetValue()) + "/" + std::to_string(inPlanet.GetValue());
@@ -100,12 +56,125 @@ private:
                "," + std::to_string(static_cast<int>(inVector.z)) + ")";
     }
 
-    QVGameplayContext& mrContext;
+private:
+    QVGameplayContext* mpContext = nullptr;
+};
+
+class QVRecordingAudio : public QVAudioInterface
+{
+public:
+    explicit QVRecordingAudio(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void Update(float inRealSeconds) override { mrLog.Record("UpdateAudio " + QVCallLog::Seconds(inRealSeconds)); }
+    void ApplyOptions() override { mrLog.Record("ApplyAudioOptions"); }
+    void SetListenerEntity(QVID inEntity) override { mrLog.Record("SetListenerEntity " + std::to_string(inEntity.GetValue())); }
+
+private:
+    QVCallLog& mrLog;
+};
+
+class QVRecordingSaveLoad : public QVSaveLoadInterface
+{
+public:
+    explicit QVRecordingSaveLoad(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void UpdateStoredEntities(float inSeconds) override { mrLog.Record("UpdateStoredEntities " + QVCallLog::Seconds(inSeconds)); }
+    void FlushStoredDeletions() override { mrLog.Record("FlushStoredDeletions"); }
+    void ClearStorage() override { mrLog.Record("ClearStorage"); }
+    void UpdateSaveLoad() override { mrLog.Record("UpdateSaveLoad"); }
+    void OnEntityRegistered(QVID, QVEntity&) override {}
+    void OnEntityUnregistered(QVID) override {}
+
+private:
+    QVCallLog& mrLog;
+};
+
+class QVRecordingConsole : public QVConsoleInterface
+{
+public:
+    explicit QVRecordingConsole(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void ApplyKeyBindings() override { mrLog.Record("ApplyKeyBindings"); }
+    void Update() override { mrLog.Record("UpdateConsole"); }
+
+private:
+    QVCallLog& mrLog;
+};
+
+class QVRecordingDebugTools : public QVDebugToolsInterface
+{
+public:
+    explicit QVRecordingDebugTools(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void Init(void*) override { mrLog.Record("InitDebugInterface"); }
+    void Shutdown() override { mrLog.Record("ShutdownDebugInterface"); }
+    void NewFrame() override { mrLog.Record("NewDebugFrame"); }
+    void UpdateEditor() override { mrLog.Record("UpdateEditor"); }
+    void SendDrawData() override { mrLog.Record("SendDebugDrawData"); }
+    int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
+    void DrawWindows(QVGameplayContext&) override { mrLog.Record("DrawDebugWindows"); }
+
+private:
+    QVCallLog& mrLog;
+};
+
+class QVRecordingProfile : public QVProfileInterface
+{
+public:
+    explicit QVRecordingProfile(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void SetCurrentProfile(QVGameplayContext&) override { mrLog.Record("SetCurrentProfile"); }
+    void SavePersistentInfo(QVGameplayContext&) override { mrLog.Record("SavePersistentInfo"); }
+    void InitMods(QVGameplayContext&) override { mrLog.Record("InitMods"); }
+
+private:
+    QVCallLog& mrLog;
+};
+
+class QVRecordingWorldBodies : public QVWorldBodiesInterface
+{
+public:
+    explicit QVRecordingWorldBodies(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void AttachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject*, int32_t inFace, const QVPreciseVector& inA,
+                             const QVPreciseVector& inB, int32_t inLevel) override
+    {
+        mrLog.Record("AttachPlanetPhysics " + QVCallLog::Ids(inScene, inPlanet) + " face " + std::to_string(inFace) +
+                     " level " + std::to_string(inLevel) + " A " + QVCallLog::Vector(inA) + " B " + QVCallLog::Vector(inB));
+    }
+    void DetachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody) override
+    {
+        mrLog.Record("DetachPlanetPhysics " + QVCallLog::Ids(inScene, inPlanet) + (inBody ? " body" : " null"));
+    }
+    void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
+                          QVRefObject* inExtra, const QVPreciseVector& inA, const QVPreciseVector& inB) override
+    {
+        mrLog.Record("SetPlanetHeights " + QVCallLog::Ids(inScene, inPlanet) + (inHeights ? " heights" : " null") +
+                     " face " + std::to_string(inFace) + " level " + std::to_string(inLevel) +
+                     (inExtra ? " extra" : " null") + " A " + QVCallLog::Vector(inA) + " B " + QVCallLog::Vector(inB));
+    }
+    void AttachInteriorMap(QVID inEntity, QVRefObject*) override
+    {
+        mrLog.Record("AttachInteriorMap " + std::to_string(inEntity.GetValue()));
+    }
+    void UpdateViewerInterior() override { mrLog.Record("UpdateViewerInterior"); }
+
+private:
+    QVCallLog& mrLog;
+};
+
+// The game's subsystems with every one replaced by its recording fake.
+class QVRecordingSubsystems : public QVGameSubsystems
+{
+public:
+    explicit QVRecordingSubsystems(QVCallLog& ioLog)
+    {
+        SetAudio(std::make_unique<QVRecordingAudio>(ioLog));
+        SetSaveLoad(std::make_unique<QVRecordingSaveLoad>(ioLog));
+        SetConsole(std::make_unique<QVRecordingConsole>(ioLog));
+        SetDebugTools(std::make_unique<QVRecordingDebugTools>(ioLog));
+        SetProfile(std::make_unique<QVRecordingProfile>(ioLog));
+        SetWorldBodies(std::make_unique<QVRecordingWorldBodies>(ioLog));
+    }
 };
 
 // A gameplay context with the default core scripts of the content folder in a working folder of
 // its own, linked to a render context (which is never run: the test reads its inbox) and a
-// generation context; the recording services are installed and "Calls" is empty.
+// generation context; the subsystems are the recording fakes and "Calls" is empty.
 class QVGameplayFixture
 {
 public:
@@ -113,14 +182,15 @@ public:
         : mScripts(CopyScripts(mFolder))
         , mWorking(mFolder.GetPath())
         , mSavedBlock(QVContextBlock::GetForThread())
-        , mServices(mGameplay)
+        , mSubsystems(mCallLog)
+        , mGameplay(mSubsystems)
     {
         for (QVContext* context : {static_cast<QVContext*>(&mGameplay), static_cast<QVContext*>(&mRender),
                                    static_cast<QVContext*>(&mGeneration)})
             context->SetContexts(&mGameplay, &mRender, &mGeneration);
         QVContextBlock::GetForThread() = QVContextBlock{&mGameplay, &mGameplay, &mRender, &mGeneration};
         mGameplay.InitScriptState();
-        mGameplay.SetServices(&mServices);
+        mCallLog.SetContext(&mGameplay);
         Run("Calls = {}");
     }
     ~QVGameplayFixture()
@@ -130,7 +200,7 @@ public:
         // The process-wide content manager holds script tables of the gameplay state (the
         // editor data): they go before the state does, as at the game's shut-down.
         QVContentManager::Get().Cleanup();
-        mGameplay.SetServices(nullptr);
+        mCallLog.SetContext(nullptr);
         QVContextBlock::GetForThread() = mSavedBlock;
     }
 
@@ -167,10 +237,11 @@ public:
     bool mScripts;
     QVScopedCurrentPath mWorking;
     QVContextBlock mSavedBlock;
+    QVCallLog mCallLog;
+    QVRecordingSubsystems mSubsystems;
     QVGameplayContext mGameplay;
     QVRenderContext mRender;
     QVGenerationContext mGeneration;
-    QVRecordingGameplayServices mServices;
 
 private:
     static bool CopyScripts(QVTempFolder& ioFolder)

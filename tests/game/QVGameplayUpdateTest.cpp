@@ -2,6 +2,7 @@
 
 #include "common/QVLogCapture.h"
 #include "game/QVGame.h"
+#include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
 #include "runtime/QVMessage.h"
 
@@ -52,7 +53,6 @@ protected:
 
     QVGameplayFixture mFixture;
     QVGameplayContext& mGameplay = mFixture.mGameplay;
-    QVRecordingGameplayServices& mServices = mFixture.mServices;
     QVReportRecorder mReports;
 };
 } // namespace
@@ -62,6 +62,13 @@ protected:
 TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
 {
     const QVID sceneID = mFixture.AddRecordingScene("RecordingScene")->GetSceneID();
+    // A registered entity with a light addon but nothing to put the light on: the refresh
+    // reaches it and reports that, once.
+    mFixture.Run("__lamp = { Name = 'Lamp', LightAddon = { Target = 'Bulb' } }");
+    const QVSmartReference<QVEntity> lamp(new QVEntity());
+    lamp->SetScript(mGameplay.GetScript()->GetGlobal("__lamp"));
+    lamp->SetName("Lamp");
+    mGameplay.RegisterEntity(QVID(4242), lamp.Get());
     mGameplay.RequestLightAddonRefresh();
     mGameplay.RequestClearStorage();
     mGameplay.SetDebugInfoOn(true);
@@ -69,15 +76,14 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
     mGameplay.UpdateFrame(0.02f, 0.025f);
 
     const std::vector<std::string> expected = {
-        "UpdateAudio 0.0250",        "MainUpdate 0.0200",   "GetShouldSpawnEnemies",
+        "UpdateAudio 0.0250",          "MainUpdate 0.0200", "GetShouldSpawnEnemies",
         "UpdateStoredEntities 0.0200", "UpdateScene 0.0200", "UpdateViewerInterior",
-        "MainUpdateFinal 0.0250",    "RefreshLightAddons",  "UpdateConsole",
-        "FlushStoredDeletions",      "ClearStorage",        "UpdateSaveLoad",
-        "GetWindowPosition",         "DrawDebugWindows",    "SearchForNewAssets"};
+        "MainUpdateFinal 0.0250",      "UpdateConsole",     "FlushStoredDeletions",
+        "ClearStorage",                "UpdateSaveLoad",    "DrawDebugWindows"};
     EXPECT_EQ(mFixture.GetCalls(), expected);
     EXPECT_FALSE(mGameplay.ShouldSpawnEnemies()) << "the script answered false";
-    EXPECT_EQ(mGameplay.GetWindowPositionX(), 150);
-    EXPECT_EQ(mGameplay.GetWindowPositionY(), 75);
+    const std::string lampReport = "Trying to update light on Entity, but it has neither owned 3D nor a render ID: Lamp";
+    EXPECT_TRUE(mReports.Contains(lampReport.c_str())) << "the light addons were refreshed";
 
     const std::vector<TimeDelta> deltas = TakeTimeDeltas(mFixture.mRender);
     ASSERT_EQ(deltas.size(), 1u);
@@ -88,13 +94,18 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
     // The one-shot requests were taken; the next frame runs neither again.
     mGameplay.UpdateFrame(0.02f, 0.02f);
     for (const std::string& call : mFixture.GetCalls())
-    {
-        EXPECT_NE(call, "RefreshLightAddons");
         EXPECT_NE(call, "ClearStorage");
-    }
     mGameplay.SetDebugInfoOn(false);
+    mGameplay.UnregisterEntity(QVID(4242));
     for (const QVReportRecorder::Report& report : mReports.GetReports())
-        ADD_FAILURE() << report.text.GetStd();
+    {
+        if (report.text.GetStd() != lampReport)
+            ADD_FAILURE() << report.text.GetStd();
+    }
+    size_t lampReports = 0;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        lampReports += report.text.GetStd() == lampReport ? 1 : 0;
+    EXPECT_EQ(lampReports, 1u) << "the second frame refreshed no light addon";
 }
 
 // Time scale, pause and the console: what the scripts, the scene and the render context get,
@@ -138,7 +149,7 @@ TEST_F(QVGameplayUpdateTest, ScalesAndPausesGameTimeButNotRealTime)
         EXPECT_FLOAT_EQ(mGameplay.GetFrameDelta(), 0.02f * c.scale) << "the scaled time is the context's from here";
 
         const std::vector<std::string> calls = mFixture.GetCalls();
-        const std::string seconds = QVRecordingGameplayServices::Seconds(c.expectedSeconds);
+        const std::string seconds = QVCallLog::Seconds(c.expectedSeconds);
         EXPECT_NE(std::find(calls.begin(), calls.end(), "MainUpdate " + seconds), calls.end());
         EXPECT_NE(std::find(calls.begin(), calls.end(), "MainUpdateFinal 0.0300"), calls.end())
             << "the real frame time, never scaled or paused";
@@ -180,7 +191,7 @@ TEST_F(QVGameplayUpdateTest, MissingOrFailingCallbacksDoNotStopTheFrame)
     const std::vector<std::string> calls = mFixture.GetCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "UpdateAudio 0.0100");
-    EXPECT_EQ(calls.back(), "SearchForNewAssets") << "the steps after the failing callback still ran";
+    EXPECT_EQ(calls.back(), "UpdateSaveLoad") << "the steps after the failing callback still ran";
     EXPECT_TRUE(mReports.Contains("broken final"));
 }
 

@@ -25,6 +25,9 @@ class FakeScene : public QVEntityScene
 {
 public:
     QVID GetSceneID() const override { return QVID(77); }
+    QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
+    QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
+    bool HasAnchorFor(const QVEntity&) const override { return false; }
     void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
 };

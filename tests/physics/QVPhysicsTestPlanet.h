@@ -17,7 +17,7 @@
 
 // A worldspace entity that owns a physics world, as a planet (pulling with its radius and
 // surface gravity), an interior or a plain worldspace.
-class TestPlanet : public QVWorldspaceEntity, public QVPhysicsWorldOwner, public QVPhysicsPlanet
+class TestPlanet : public QVWorldspaceEntity, public QVPhysicsPlanet
 {
 public:
     enum class Kind

@@ -1,6 +1,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
@@ -47,7 +48,8 @@ TEST(QVRenderContext, ThreeContextsStartExchangeAndStopCleanly)
     QVReportRecorder recorder;
     const QVContextBlock saved = QVContextBlock::GetForThread();
     {
-        QVGameplayContext gameplay;
+        QVGameSubsystems subsystems;
+        QVGameplayContext gameplay(subsystems);
         QVRenderContext render;
         QVGenerationContext generation;
         for (QVContext* context : {static_cast<QVContext*>(&gameplay), static_cast<QVContext*>(&render),

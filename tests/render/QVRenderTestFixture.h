@@ -4,6 +4,7 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/gpu/QVGpuFaults.h"
 #include "platform/window/QVOSWindow.h"
@@ -46,7 +47,7 @@ protected:
         if (!QVOSWindow::Create("Render test", false, false, 0, 0, kSize, kSize) || !QVOSWindow::GetGLContext())
             GTEST_SKIP() << "no OpenGL 4.5 window: " << QVOSWindow::GetLastError() << QVOSWindow::GetGLError();
         mSavedBlock = QVContextBlock::GetForThread();
-        mGameplay = std::make_unique<QVGameplayContext>();
+        mGameplay = std::make_unique<QVGameplayContext>(mSubsystems);
         mRender = std::make_unique<QVRenderContext>();
         mGeneration = std::make_unique<QVGenerationContext>();
         for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
@@ -109,6 +110,7 @@ protected:
     QVReportRecorder mReports;
     std::unique_ptr<QVScopedCurrentPath> mWorking;
     QVContextBlock mSavedBlock;
+    QVGameSubsystems mSubsystems;
     std::unique_ptr<QVGameplayContext> mGameplay;
     std::unique_ptr<QVRenderContext> mRender;
     std::unique_ptr<QVGenerationContext> mGeneration;

@@ -1,4 +1,6 @@
 #include "QVRenderTestFixture.h"
+#include "render/QVRenderMessages.h"
+#include "runtime/QVMessage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -222,12 +224,6 @@ TEST_F(QVRenderTest, SwapChainFailureBranches)
 
 namespace
 {
-int sShaderRefreshes = 0;
-void CountShaderRefresh(QVRenderContext&)
-{
-    ++sShaderRefreshes;
-}
-
 void WriteShader(const std::filesystem::path& inPath, std::chrono::minutes inAge)
 {
     std::filesystem::create_directories(inPath.parent_path());
@@ -236,36 +232,41 @@ void WriteShader(const std::filesystem::path& inPath, std::chrono::minutes inAge
 }
 } // namespace
 
-// Shader files newer than the newest seen refresh the shaders only when asked to; either way
-// the newest time moves forward.
+// Shader files newer than the newest seen refresh the shaders only when asked to (a refresh
+// ends in the script reload, which tells the gameplay context); either way the newest time
+// moves forward.
 TEST_F(QVRenderTest, ShaderFolderWatchRefreshesOnlyWhenAsked)
 {
-    sShaderRefreshes = 0;
-    QVRenderContext::SetShaderRefreshHook(&CountShaderRefresh);
+    const auto refreshes = [this]() {
+        QVArray<QVMessage*> reloads;
+        mGameplay->TakeInboxMessagesOfType(MSG_RENDER_SCRIPTS_RELOADED, reloads);
+        for (QVMessage* message : reloads)
+            QVMessage::Release(message);
+        return reloads.GetCount();
+    };
     const std::filesystem::path shaders = mFolder.GetPath() / "Shaders";
     WriteShader(shaders / "Tolvar.fx", std::chrono::minutes(30));
     mRender->Init();
     const int64_t first = mRender->GetNewestShaderTime();
     EXPECT_NE(first, 0) << "Init takes the newest time without a refresh";
-    EXPECT_EQ(sShaderRefreshes, 0);
+    EXPECT_EQ(refreshes(), 0);
 
     WriteShader(shaders / "TolvarCopy.fx", std::chrono::minutes(20));
     mRender->CheckScriptFolders(false);
     const int64_t second = mRender->GetNewestShaderTime();
     EXPECT_GT(second, first);
-    EXPECT_EQ(sShaderRefreshes, 0);
+    EXPECT_EQ(refreshes(), 0);
 
     WriteShader(shaders / "Sub" / "Ignored.fx", std::chrono::minutes(1));
     mRender->CheckScriptFolders(true);
     EXPECT_EQ(mRender->GetNewestShaderTime(), second) << "subfolders are not watched";
-    EXPECT_EQ(sShaderRefreshes, 0);
+    EXPECT_EQ(refreshes(), 0);
 
     WriteShader(shaders / "TolvarGlow.fx", std::chrono::minutes(10));
     mRender->CheckScriptFolders(true);
     EXPECT_GT(mRender->GetNewestShaderTime(), second);
-    EXPECT_EQ(sShaderRefreshes, 1);
+    EXPECT_EQ(refreshes(), 1);
     // "ShaderRefreshesPlanetTerrain" is off: the generation context is sent nothing.
     mGeneration->ProcessMessages();
-    QVRenderContext::SetShaderRefreshHook(nullptr);
     EXPECT_TRUE(mReports.GetReports().empty());
 }

@@ -3,6 +3,7 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "render/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
@@ -35,7 +36,8 @@ TEST(QVContextScriptAPI, EveryContextHasTheCommonInterfaceBeforeItsCoreScripts)
     QVScopedCurrentPath working(folder.GetPath());
     const QVContextBlock saved = QVContextBlock::GetForThread();
     {
-        QVGameplayContext gameplay;
+        QVGameSubsystems subsystems;
+        QVGameplayContext gameplay(subsystems);
         QVRenderContext render;
         QVGenerationContext generation;
         for (QVContext* context : {static_cast<QVContext*>(&gameplay), static_cast<QVContext*>(&render),

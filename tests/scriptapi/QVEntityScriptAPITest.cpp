@@ -27,8 +27,7 @@ TEST_F(QVEntityScriptAPITest, ScriptsReachTheirEntityThroughEngine)
     EXPECT_EQ(entity->GetScript().GetUInt("id", 0), entity->GetID().GetValue()) << "Engine was set before OnEngineInit";
     EXPECT_FALSE(entity->GetScript().GetBool("high", true));
 
-    Run("__probe.Engine:SetScheduleType(3)\n"
-        "__watch = __probe.Engine:ToWatch({})\n"
+    Run("__watch = __probe.Engine:ToWatch({})\n"
         "__child = __probe.Engine:AddEntityChild({})\n"
         "__class = __probe.Engine:GetClass()\n"
         "__probe.Engine:MarkForDestruction()");
@@ -42,5 +41,36 @@ TEST_F(QVEntityScriptAPITest, ScriptsReachTheirEntityThroughEngine)
     // The last release clears the script's Engine.
     entity = nullptr;
     EXPECT_TRUE(Eval("__probe.Engine == nil").AsBool(false));
+}
+// The schedule is chosen by its constant's name; anything else is reported and changes
+// nothing.
+TEST_F(QVEntityScriptAPITest, ScheduleTypeIsChosenByName)
+{
+    Run("Probe = {Name = 'Probe'}\n"
+        "function Probe:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+        "__probe = Probe:New()");
+    QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetScript(mScript.GetGlobal("__probe"));
+    entity->InitFromScript();
+    const struct
+    {
+        const char* argument;
+        int32_t expected;
+        bool reported;
+    } cases[] = {
+        {"'QV_SCHEDULE_PLANETS'", 2, false}, {"'QV_SCHEDULE_ACTORS'", 1, false}, {"2", 1, true},
+        {"'qv_schedule_planets'", 1, true},  {"nil", 1, true},                   {"'QV_SCHEDULE_ENTITIES'", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.argument);
+        const size_t before = mReports.GetCount();
+        Run((std::string("__probe.Engine:SetScheduleType(") + c.argument + ")").c_str());
+        EXPECT_EQ(entity->GetScheduleType(), c.expected);
+        EXPECT_EQ(mReports.GetCount() - before, c.reported ? 1u : 0u);
+        if (c.reported)
+            EXPECT_EQ(mReports.GetTexts().back(), "Undefined Schedule Type");
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 } // namespace

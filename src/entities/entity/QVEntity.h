@@ -124,9 +124,15 @@ public:
     virtual void OnPlanetRemoved(QVEntity& inPlanet);
     virtual bool CanEnterStage(int32_t inStage, int32_t inParentStage);
     virtual bool MustLeaveStage(int32_t inStage, int32_t inParentStage);
-    // Physics set-up lives with the physics bodies; these hooks do nothing until then.
-    virtual void EnterPhysicsWorld() {}
-    virtual void LeavePhysicsWorld() {}
+    // Refresh / ReleasePhysics with the entity's physics world: its physics objects join or
+    // leave the world of its worldspace.
+    virtual void EnterPhysicsWorld();
+    virtual void LeavePhysicsWorld();
+    // From stage 6 on, the base refresh (world transform, the children's refresh, by which the
+    // physics objects join the world, and the bounds); below it nothing.
+    void Refresh(QVPhysicsWorld* inWorld) override;
+    // The physics world of the entity's worldspace; null without one.
+    QVPhysicsWorld* GetPhysicsWorld() override;
     // An actor marked dead (the actors give it a body).
     virtual bool IsDeadActor() const { return false; }
     // The world translation lies over a loaded terrain patch of the planet's physics world. The
@@ -141,11 +147,14 @@ public:
     virtual void UpdateStoredChildren() {}
     // The physics object is in a physics world (its bounds then stand for the entity's).
     virtual bool IsPhysicsObjectInWorld() const { return false; }
-    // Whether the physics world of the planet takes the entity (inside 0.9 of its box) / must
-    // let it go (outside its box). Without a world: never taken, always let go.
-    virtual bool PhysicsWorldAccepts() const { return false; }
-    virtual bool PhysicsWorldRejects() const { return true; }
+    // Whether the physics world of the worldspace takes the entity (IsWellInside: inside 0.9 of
+    // its box) / must let it go (IsOutside: outside its box). Without a world: never taken,
+    // always let go.
+    virtual bool PhysicsWorldAccepts() const;
+    virtual bool PhysicsWorldRejects() const;
     virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
+    // The entity's velocity in its worldspace frame: at rest (actors give their own).
+    virtual QVVector GetLocalVelocity() const { return QVVector(0.0f, 0.0f, 0.0f); }
     virtual void CreateInterior() {}
     // The first interior among the ancestors, or null.
     virtual QVEntity* GetCurrentInterior();

@@ -1,5 +1,7 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
 
 QVWorldspaceFrame* QVEntity::GetPhysicsPlanet() const
 {
@@ -10,4 +12,38 @@ float QVEntity::GetPhysicsBoundingRadius() const
 {
     // An empty sphere widens nothing.
     return mBounds.IsEmpty() ? 0.0f : static_cast<float>(mBounds.mRadius);
+}
+
+QVPhysicsWorld* QVEntity::GetPhysicsWorld()
+{
+    return mpPlanet ? mpPlanet->GetPhysicsWorld() : nullptr;
+}
+
+void QVEntity::Refresh(QVPhysicsWorld* inWorld)
+{
+    // Below the physics stage an entity has nothing in a physics world.
+    if (mLifecycleStage > 5)
+        QVObject::Refresh(inWorld);
+}
+
+void QVEntity::EnterPhysicsWorld()
+{
+    Refresh(GetPhysicsWorld());
+}
+
+void QVEntity::LeavePhysicsWorld()
+{
+    ReleasePhysics(GetPhysicsWorld());
+}
+
+bool QVEntity::PhysicsWorldAccepts() const
+{
+    const QVPhysicsWorld* world = const_cast<QVEntity*>(this)->GetPhysicsWorld();
+    return world && world->IsWellInside(this);
+}
+
+bool QVEntity::PhysicsWorldRejects() const
+{
+    const QVPhysicsWorld* world = const_cast<QVEntity*>(this)->GetPhysicsWorld();
+    return !world || world->IsOutside(this);
 }

@@ -11,6 +11,7 @@ class QVSLTable;
 struct QVEncodeContext;
 class QVEntity;
 class QVObject;
+class QVPhysicsWorld;
 
 // What an entity needs of the scene it lives in: its identifier, membership, the reference
 // entity that distances are measured from, the worldspace search, the script schedulers and the
@@ -22,7 +23,10 @@ public:
 
     virtual QVID GetSceneID() const = 0;
     // The scene's own script object, or nil.
-    virtual QVScriptVar GetScriptObject() const { return QVScriptVar(); }
+    virtual QVScriptVar GetScriptObject() const = 0;
+    // The physics world the scene's worldspaces share (interiors keep their own); null before
+    // the scene started.
+    virtual QVPhysicsWorld* GetPhysicsWorld() const = 0;
     // Adds the entity and calls its OnAddedToScene.
     virtual void AddEntity(QVEntity& ioEntity) = 0;
     // Removes the entity and calls its OnRemovedFromScene.
@@ -41,7 +45,7 @@ public:
     // contains it.
     virtual QVEntity* FindWorldspaceFor(QVEntity& ioEntity) { return FindWorldspace(ioEntity); }
     // The scene holds an anchor object for the entity.
-    virtual bool HasAnchorFor(const QVEntity& /*inEntity*/) const { return false; }
+    virtual bool HasAnchorFor(const QVEntity& inEntity) const = 0;
     // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.
     virtual int32_t GetScheduleLevel(int32_t /*inScheduleType*/, const QVEntity& /*inEntity*/) const { return 2; }
     // The entity or one of its ancestors is the reference entity and was re-parented: the scene

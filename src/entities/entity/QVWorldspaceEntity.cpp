@@ -1,5 +1,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 
+#include "entities/entity/QVEntityScene.h"
+
 void QVWorldspaceEntity::InitFromScript()
 {
     QVEntity::InitFromScript();
@@ -15,4 +17,15 @@ QVWorldspaceFrame* QVWorldspaceEntity::GetParentWorldspace() const
 {
     QVObject* parent = GetParent();
     return parent ? parent->GetPlanet() : nullptr;
+}
+
+QVPhysicsWorld* QVWorldspaceEntity::GetPhysicsWorld()
+{
+    return GetScene() ? GetScene()->GetPhysicsWorld() : nullptr;
+}
+
+QVPhysicsEntityInfo* QVWorldspaceEntity::GetRecentreEntity() const
+{
+    QVEntity* viewer = GetScene() ? GetScene()->GetReferenceEntity() : nullptr;
+    return viewer && viewer->GetScene() ? viewer : nullptr;
 }

@@ -2,14 +2,18 @@
 
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVEntity.h"
+#include "physics/QVPhysicsWorldOwner.h"
 
 // An entity that is the origin of a frame of its own (planet, interior, anchor object, asteroid
 // belt, or a plain worldspace). Nodes below it have world transforms in its frame; its own
 // world-transform update hands the computed placement to the frame and leaves the identity.
 // Worldspaces are always in high process and pass the physics stage on their own account.
-class QVWorldspaceEntity : public QVEntity, public QVWorldspaceFrame
+// The worldspace that holds the scene's viewer owns the scene's physics world: the world's
+// positions are in its frame, and it re-centres on the viewer.
+class QVWorldspaceEntity : public QVEntity, public QVWorldspaceFrame, public QVPhysicsWorldOwner
 {
 public:
+    using QVEntity::ReleasePhysics;
     void InitFromScript() override;
     void UpdateWorldTransform() override;
     // Subtrees keep the physics world of their own worldspace.
@@ -20,4 +24,17 @@ public:
     QVWorldspaceEntity* GetPlanet() override { return this; }
     QVWorldspaceFrame* GetParentWorldspace() const override;
     QVTransform GetSceneOrientation() const override { return mSceneTransform; }
+    // The scene's physics world; null outside a scene (interiors answer their own).
+    QVPhysicsWorld* GetPhysicsWorld() override;
+
+    // --- as the owner of a physics world ---
+    QVWorldspaceFrame* GetOwnerFrame() override { return this; }
+    bool IsInScene() const override { return GetScene() != nullptr; }
+    // A plain worldspace is always ready.
+    bool IsPhysicsReady() const override { return true; }
+    // The scene's camera actor, else its player-controlled actor.
+    QVPhysicsEntityInfo* GetRecentreEntity() const override;
+    // The subtree leaves / joins the world.
+    void ReleasePhysics(QVPhysicsWorld& ioWorld) override { ReleasePhysics(&ioWorld); }
+    void RefreshPhysics(QVPhysicsWorld& ioWorld) override { Refresh(&ioWorld); }
 };

@@ -80,6 +80,11 @@ public:
 
     // --- QVEntityScene ---
     QVID GetSceneID() const override { return mID; }
+    // The scene's script table (what entity:GetScene() answers).
+    QVScriptVar GetScriptObject() const override { return mScript; }
+    QVPhysicsWorld* GetPhysicsWorld() const override { return mrPhysicsWorld.Get(); }
+    // Some anchor of the scene covers the entity's scene position.
+    bool HasAnchorFor(const QVEntity& inEntity) const override;
     void AddEntity(QVEntity& ioEntity) override;
     void RemoveEntity(QVEntity& ioEntity) override;
     QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override;
@@ -125,10 +130,27 @@ public:
     QVEntity* FindOrCreateAnchor(QVEntity& ioEntity);
     // The entity's transform in the scene (its worldspace's scene transform and its world one).
     static QVTransform GetSceneTransform(const QVEntity& inEntity);
+    // The cube of half-size QV_ANCHOR_RANGE around the anchor's scene position holds the
+    // position (bounds included).
+    static bool AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition);
 
     // --- player ---
-    void SetPlayerControlledActor(QVEntity* inActor) { mpPlayerControlledActor = inActor; }
-    void SetPlayerCameraActor(QVEntity* inActor) { mpPlayerCameraActor = inActor; }
+    // Each change of either actor moves the physics world to the viewer's worldspace.
+    void SetPlayerControlledActor(QVEntity* inActor);
+    void SetPlayerCameraActor(QVEntity* inActor);
+    // The camera actor, else the player-controlled actor; null when neither.
+    QVEntity* GetViewer() const { return mpPlayerCameraActor ? mpPlayerCameraActor : mpPlayerControlledActor; }
+    // The scene became the context's current scene: the script's "OnCurrentScene", then the
+    // audio listener follows the camera actor (when there is a player-controlled actor).
+    void OnCurrentScene();
+    // The scene's physics world is owned by the first worldspace, from the viewer's own up
+    // through its parents, whose physics world it is (the owner stays when none is); then the
+    // world re-centres. Every frame, and after each change of either actor.
+    void UpdatePhysicsWorldOwner();
+    // A generated texture shown in the scene on a debug entity ("DEBUG TEXTURE ENTITY"), once
+    // per texture name; RemoveDebugTextureEntities takes every such entity out again.
+    void AddDebugTextureEntity(const QVString& inName);
+    void RemoveDebugTextureEntities();
     QVEntity* GetPlayerControlledActor() const { return mpPlayerControlledActor; }
     QVEntity* GetPlayerCameraActor() const { return mpPlayerCameraActor; }
     // Tells the render context which entity the scene's camera follows (its anchor or planet
@@ -157,7 +179,6 @@ public:
     const QVArray<QVEntity*>& GetRooms() const { return mRooms; }
     const QVArray<QVEntity*>& GetPortals() const { return mPortals; }
     const QVArray<QVPhysicsWorld*>& GetPhysicsWorlds() const { return mPhysicsWorlds; }
-    QVPhysicsWorld* GetPhysicsWorld() const { return mrPhysicsWorld.Get(); }
     QVSceneComponents& GetComponents() const { return *mrComponents; }
     QVSceneMenuSystem* GetMenuSystem() const { return mrMenuSystem.Get(); }
     // The scheduler of the type, made with the defaults when absent.

@@ -17,15 +17,15 @@ QVScene::AnchorFactory& AnchorFactorySlot()
     return factory;
 }
 
-// The cube an anchor object covers around its own scene position.
-bool AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition)
-{
-    const QVPreciseVector centre = QVScene::GetSceneTransform(inAnchor).mTranslation;
-    return std::fabs(inPosition.x - centre.x) <= QVScene::QV_ANCHOR_RANGE &&
-           std::fabs(inPosition.y - centre.y) <= QVScene::QV_ANCHOR_RANGE &&
-           std::fabs(inPosition.z - centre.z) <= QVScene::QV_ANCHOR_RANGE;
-}
 } // namespace
+
+bool QVScene::AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition)
+{
+    const QVPreciseVector centre = GetSceneTransform(inAnchor).mTranslation;
+    return std::fabs(inPosition.x - centre.x) <= QV_ANCHOR_RANGE &&
+           std::fabs(inPosition.y - centre.y) <= QV_ANCHOR_RANGE &&
+           std::fabs(inPosition.z - centre.z) <= QV_ANCHOR_RANGE;
+}
 
 void QVScene::SetAnchorFactory(AnchorFactory inFactory)
 {

@@ -38,6 +38,13 @@ void ForEachEntity(const QVArray<QVEntity*>& inEntities, TCall&& inCall)
         inCall(*hold);
     }
 }
+
+// The entity has no physics world, or an active one.
+bool IsPhysicsWorldRunning(QVEntity& ioEntity)
+{
+    const QVPhysicsWorld* world = ioEntity.GetPhysicsWorld();
+    return !world || world->IsActive();
+}
 } // namespace
 
 void QVScene::SetProfileSection(int32_t inSection) const
@@ -74,6 +81,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
     mRotationTimeDelta = mScript.GetDouble("RotationTimeDelta", 0.0);
     for (auto& [type, scheduler] : mSchedulers)
         scheduler.Advance();
+    UpdatePhysicsWorldOwner();
 
     SetProfileSection(QV_SECTION_SCENE_SCRIPT_UPDATE);
     const bool menuClaimsInput = mrMenuSystem && mrMenuSystem->UpdateInput();
@@ -108,13 +116,21 @@ void QVScene::Update(float inSeconds, bool inPaused)
         SetProfileSection(QV_SECTION_SCENE_MANAGEMENT);
         ForEachEntity(mAllEntities, [](QVEntity& ioEntity) { ioEntity.StepEntity(); });
 
+        // Entities whose physics world waits for its owner (an interior not ready yet) hold
+        // their script and per-frame updates until it is active.
         SetProfileSection(QV_SECTION_SCENE_SCRIPT);
-        ForEachEntity(mAllEntities, [](QVEntity& ioEntity) { ioEntity.UpdateScript(); });
+        ForEachEntity(mAllEntities, [](QVEntity& ioEntity) {
+            if (IsPhysicsWorldRunning(ioEntity))
+                ioEntity.UpdateScript();
+        });
 
         SetProfileSection(QV_SECTION_SCENE_COMPONENTS);
         mrComponents->Update(inSeconds);
         SetProfileSection(QV_SECTION_SCENE_SCRIPT);
-        ForEachEntity(mAllEntities, [inSeconds](QVEntity& ioEntity) { ioEntity.UpdateEntity(inSeconds); });
+        ForEachEntity(mAllEntities, [inSeconds](QVEntity& ioEntity) {
+            if (IsPhysicsWorldRunning(ioEntity))
+                ioEntity.UpdateEntity(inSeconds);
+        });
 
         SetProfileSection(QV_SECTION_SCENE_PHYSICS);
         RunFixedSteps(steps);

@@ -93,6 +93,16 @@ void QVRenderPass::AddShaderDefine(const QVString& inName)
     mPixelDefines.Add(QVShaderDefine{name, one});
 }
 
+void QVRenderPass::ReleaseShaders()
+{
+    for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
+    {
+        mVertexShaders[i].Reset();
+        mPixelShaders[i].Reset();
+    }
+    mpInputLayout.Reset();
+}
+
 void QVRenderPass::UpdateVertexLightingMode()
 {
     const bool vertexLighting = QVRenderPassState::Get().IsVertexLighting() && mVertexLightingSupported;

@@ -85,6 +85,8 @@ public:
     // depth-fix list (with the logarithmic-depth shaders where the pass has them), then the
     // standard list. Null geometries only bind the pass.
     virtual void Render(QVRenderGeometries* inGeometries, QVObject* inCamera);
+    // Every shader variant and the input layout released (a shader refresh creates them again).
+    void ReleaseShaders();
     // The standard vertex shader with the input layout, then each further variant whose
     // condition holds; a shader in a variant's place is replaced.
     virtual void CreateVertexShaders();

@@ -1,0 +1,110 @@
+#include "game/scene/QVScene.h"
+
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "game/QVGameplayContext.h"
+#include "game/services/QVAudioInterface.h"
+#include "game/services/QVGameSubsystems.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/geometry/QVMeshBuilders.h"
+#include "render/materials/QVMaterial.h"
+
+namespace
+{
+// The name of the entities that show generated textures in the scene.
+const QVString QV_DEBUG_TEXTURE_ENTITY("DEBUG TEXTURE ENTITY");
+} // namespace
+
+void QVScene::SetPlayerControlledActor(QVEntity* inActor)
+{
+    mpPlayerControlledActor = inActor;
+    UpdatePhysicsWorldOwner();
+}
+
+void QVScene::SetPlayerCameraActor(QVEntity* inActor)
+{
+    mpPlayerCameraActor = inActor;
+    UpdatePhysicsWorldOwner();
+}
+
+void QVScene::OnCurrentScene()
+{
+    mScript.CallMethod("OnCurrentScene");
+    if (mpPlayerControlledActor && mpContext)
+        mpContext->GetSubsystems().GetAudio().SetListenerEntity(mpPlayerCameraActor ? mpPlayerCameraActor->GetID()
+                                                                                    : QVID::None());
+}
+
+void QVScene::UpdatePhysicsWorldOwner()
+{
+    if (!mrPhysicsWorld)
+        return;
+    const QVEntity* viewer = GetViewer();
+    QVWorldspaceEntity* worldspace = viewer ? const_cast<QVEntity*>(viewer)->GetPlanet() : nullptr;
+    // From the viewer's worldspace up through the worldspaces around it, to the first that
+    // simulates its contents in this scene's world (an interior has a world of its own).
+    while (worldspace)
+    {
+        if (worldspace->GetPhysicsWorld() == mrPhysicsWorld.Get())
+        {
+            mrPhysicsWorld->SetOwner(worldspace);
+            break;
+        }
+        QVObject* parent = worldspace->GetParent();
+        worldspace = parent ? parent->GetPlanet() : nullptr;
+    }
+    mrPhysicsWorld->UpdateCentre();
+}
+
+bool QVScene::HasAnchorFor(const QVEntity& inEntity) const
+{
+    const QVPreciseVector position = GetSceneTransform(inEntity).mTranslation;
+    for (QVEntity* anchor : mAnchors)
+    {
+        if (AnchorCovers(*anchor, position))
+            return true;
+    }
+    return false;
+}
+
+void QVScene::AddDebugTextureEntity(const QVString& inName)
+{
+    for (QVEntity* entity : mAllEntities)
+    {
+        const QVObject* object = entity->GetObject3D();
+        if (entity->GetName() == QV_DEBUG_TEXTURE_ENTITY && object && object->GetName() == inName)
+            return;
+    }
+    // A unit quad of width and height 2 on a plain object named after the texture: the render
+    // side shows the texture filed under that name on it.
+    const QVSmartReference<QVObject> object(new QVObject());
+    object->SetName(inName);
+    const QVSmartReference<QVGeometry> quad(new QVGeometry());
+    QVMakeQuadGeometry(*quad, 2.0f, 2.0f);
+    const QVSmartReference<QVMaterial> material(new QVMaterial());
+    material->SetUnlit(true);
+    material->SetScreen(true);
+    material->SetPassUpdate();
+    quad->SetMaterial(material.Get());
+    quad->SetParent(object.Get());
+
+    // An entity joins a scene only with an identifier (the render side files it by it).
+    const QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetID(QVID());
+    entity->SetName(QV_DEBUG_TEXTURE_ENTITY);
+    entity->SetObject3D(object.Get());
+    AddEntity(*entity);
+}
+
+void QVScene::RemoveDebugTextureEntities()
+{
+    QVArray<QVEntity*> found(1);
+    for (QVEntity* entity : mAllEntities)
+    {
+        if (entity->GetName() == QV_DEBUG_TEXTURE_ENTITY)
+            found.Add(entity);
+    }
+    for (QVEntity* entity : found)
+        RemoveEntity(*entity);
+}

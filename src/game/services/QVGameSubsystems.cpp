@@ -1,0 +1,60 @@
+#include "game/services/QVGameSubsystems.h"
+
+#include "game/services/QVAudioUnavailable.h"
+#include "game/services/QVConsoleUnavailable.h"
+#include "game/services/QVDebugToolsUnavailable.h"
+#include "game/services/QVProfileUnavailable.h"
+#include "game/services/QVSaveLoadUnavailable.h"
+#include "game/services/QVWorldBodiesUnavailable.h"
+
+namespace
+{
+template <typename T>
+void Replace(std::unique_ptr<T>& ioSlot, std::unique_ptr<T> inValue)
+{
+    if (inValue)
+        ioSlot = std::move(inValue);
+}
+} // namespace
+
+QVGameSubsystems::QVGameSubsystems()
+    : mpAudio(std::make_unique<QVAudioUnavailable>())
+    , mpSaveLoad(std::make_unique<QVSaveLoadUnavailable>())
+    , mpConsole(std::make_unique<QVConsoleUnavailable>())
+    , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
+    , mpProfile(std::make_unique<QVProfileUnavailable>())
+    , mpWorldBodies(std::make_unique<QVWorldBodiesUnavailable>())
+{
+}
+
+QVGameSubsystems::~QVGameSubsystems() = default;
+
+void QVGameSubsystems::SetAudio(std::unique_ptr<QVAudioInterface> inAudio)
+{
+    Replace(mpAudio, std::move(inAudio));
+}
+
+void QVGameSubsystems::SetSaveLoad(std::unique_ptr<QVSaveLoadInterface> inSaveLoad)
+{
+    Replace(mpSaveLoad, std::move(inSaveLoad));
+}
+
+void QVGameSubsystems::SetConsole(std::unique_ptr<QVConsoleInterface> inConsole)
+{
+    Replace(mpConsole, std::move(inConsole));
+}
+
+void QVGameSubsystems::SetDebugTools(std::unique_ptr<QVDebugToolsInterface> inDebugTools)
+{
+    Replace(mpDebugTools, std::move(inDebugTools));
+}
+
+void QVGameSubsystems::SetProfile(std::unique_ptr<QVProfileInterface> inProfile)
+{
+    Replace(mpProfile, std::move(inProfile));
+}
+
+void QVGameSubsystems::SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies)
+{
+    Replace(mpWorldBodies, std::move(inWorldBodies));
+}

@@ -1,0 +1,11 @@
+#include "game/services/QVUnavailableNote.h"
+
+#include "runtime/QVLog.h"
+
+void QVUnavailableNote::Note()
+{
+    if (mNoted)
+        return;
+    mNoted = true;
+    QVLog::Write(mpSubsystem, " is not available yet");
+}
