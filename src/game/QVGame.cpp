@@ -11,6 +11,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "planets/QVGenerationContext.h"
+#include "planets/QVHeightfieldRender.h"
 #include "render/QVRenderContext.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/QVContextBlock.h"
@@ -85,6 +86,8 @@ void QVGame::Init()
     QVLog::Write("GAME INIT");
     QVLog::Write("Static Inits");
     mpServices->ResetStatics();
+    // Terrain generation takes heightfields of the common sizes without allocating.
+    QVHeightfieldRender::InitPools();
 
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext();
@@ -227,6 +230,7 @@ void QVGame::Shutdown()
     QVCreationInfo::ClearPool();
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
+    QVHeightfieldRender::CleanupPools();
     mpServices->StaticCleanups();
     QVMessage::ClearPool();
     // Messages released just now may have held the last references to pooled tables.
