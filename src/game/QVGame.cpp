@@ -93,8 +93,9 @@ void QVGame::Init()
     mpGameplay = new QVGameplayContext();
     mpRender = new QVRenderContext();
     mpGeneration = new QVGenerationContext();
-    // The generation thread reads the player's planet positions from the gameplay context.
-    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*mpGameplay));
+    // The generation thread reads the player's planet positions from the gameplay context and
+    // the planet texture work still queued from the render context.
+    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*mpGameplay, *mpRender));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);

@@ -3,17 +3,25 @@
 #include "planets/QVGenerationHost.h"
 
 class QVGameplayContext;
+class QVRenderContext;
 
-// The gameplay side as the generation context sees it: the player's planet positions, copied
-// under the gameplay context's lock. Installed by the game object when it creates the
-// contexts; called on the generation thread.
+// The gameplay and render sides as the generation context sees them: the player's planet
+// positions, copied under the gameplay context's lock, and the planet texture work counts the
+// render context published at the end of its last frame. Installed by the game object when it
+// creates the contexts; called on the generation thread.
 class QVGameGenerationHost : public QVGenerationHost
 {
 public:
-    explicit QVGameGenerationHost(QVGameplayContext& ioGameplay) : mrGameplay(ioGameplay) {}
+    QVGameGenerationHost(QVGameplayContext& ioGameplay, QVRenderContext& ioRender)
+        : mrGameplay(ioGameplay), mrRender(ioRender)
+    {
+    }
 
     void CopyPlayerPlanetPositions(std::map<QVID, QVPlayerPlanetPosition>& outPositions) override;
+    // Heights, normals and diffuse tasks still queued.
+    void GetPlanetWorkCounts(int32_t& outFirst, int32_t& outSecond, int32_t& outThird) override;
 
 private:
     QVGameplayContext& mrGameplay;
+    QVRenderContext& mrRender;
 };

@@ -9,6 +9,9 @@
 #include "render/collector/QVRenderContextSequenceHost.h"
 #include "render/collector/QVRenderGroup.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/planet/QVPlanetDiffuseTexture.h"
+#include "render/planet/QVPlanetHeightTexture.h"
+#include "render/QVTexturePool.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -72,6 +75,9 @@ QVRenderContext::~QVRenderContext()
     // process exit.
     QVRenderPassState::Get().Reset();
     ClearSceneMirror();
+    // The pooled planet textures hold GPU textures: they go while the device lives.
+    QVPlanetHeightTexture::ReportAndClearPool();
+    QVPlanetDiffuseTexture::GetPool().Clear();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
@@ -106,6 +112,7 @@ void QVRenderContext::Init()
     if (!hasDevice)
         return;
     CreateNoiseTextures();
+    QVPlanetHeightTexture::PrewarmPool(*mpRenderer);
     mpRenderer->ClearFrame();
     mpRenderer->Present();
     // The thread that runs the frames takes the GL context at its first frame.
