@@ -271,22 +271,10 @@ void QVPlanetPass::CreateRasterizerState()
 
 void QVPlanetPass::CreateBlendState()
 {
-    mpBlendState.Reset();
-    if (!mpRenderer)
-        return;
-    QVGpuBlendDesc desc;
-    desc.AlphaToCoverageEnable = false;
-    desc.IndependentBlendEnable = false;
-    QVGpuRenderTargetBlendDesc& target = desc.RenderTarget[0];
-    target.BlendEnable = true;
-    target.SrcBlend = QV_BLEND_ONE;
-    target.DestBlend = QV_BLEND_ZERO;
-    target.BlendOp = QV_BLEND_OP_ADD;
-    target.SrcBlendAlpha = QV_BLEND_ONE;
-    target.DestBlendAlpha = QV_BLEND_ZERO;
-    target.BlendOpAlpha = QV_BLEND_OP_ADD;
-    target.RenderTargetWriteMask = QV_COLOR_WRITE_ENABLE_ALL;
-    mpRenderer->CreateBlendState(desc, mpBlendState, mName);
+    // The base pass's opaque state is the overwrite the tiles need: ONE / ZERO with ADD for
+    // colour and alpha, every channel written (blending off gives the same result).
+    mAlphaBlend = false;
+    QVRenderPass::CreateBlendState();
 }
 
 void QVPlanetPass::CreateDepthStencilStates()

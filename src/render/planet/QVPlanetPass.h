@@ -59,7 +59,7 @@ public:
     void CreateConstantBuffers() override;
     // Solid, no culling, counter-clockwise front faces.
     void CreateRasterizerState() override;
-    // An overwrite: ONE / ZERO for colour and alpha, all channels.
+    // An overwrite: ONE / ZERO for colour and alpha, all channels (the base's opaque state).
     void CreateBlendState() override;
 
     QVID GetPlanetID() const { return mPlanetID; }
