@@ -6,6 +6,8 @@
 #include "content/QVDataFog.h"
 #include "content/QVDataMaterialType.h"
 #include "content/QVDataPersistenceProfile.h"
+#include "content/QVDataPhysicsEffect.h"
+#include "content/QVDataPlanetTerrains.h"
 #include "content/QVDataRegistrar.h"
 #include "content/QVDataValuesAnim.h"
 #include "content/QVDataWallPattern.h"
@@ -132,6 +134,12 @@ public:
     // A copy of the persistence profile of a name, or a default profile.
     QVDataPersistenceProfile GetPersistenceProfile(QVEnum inName) const;
     void SetPersistenceProfile(const QVTable& inTable, QVEnum inName);
+    // A copy of the physics effect of a name, or a new record (radii 5 and 10, shake 0.1, ...).
+    QVDataPhysicsEffect GetPhysicsEffect(QVEnum inName) const;
+    void SetPhysicsEffect(const QVTable& inTable, QVEnum inName);
+    // A copy of the planet terrain set of a name, or an empty set with the default scales.
+    QVDataPlanetTerrains GetPlanetTerrains(QVEnum inName) const;
+    void SetPlanetTerrains(const QVScriptVar& inTable, QVEnum inName);
     // The material type (form) of the name becomes the table's "Name" (kept when absent).
     void SetMaterialType(const QVTable& inTable, QVEnum inName);
     void SetMaterialForm(const QVTable& inTable, QVEnum inName);
@@ -383,6 +391,10 @@ private:
     std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;
     std::unordered_map<QVEnum, QVDataFog> mFog;
     std::unordered_map<QVEnum, QVDataPersistenceProfile> mPersistenceProfiles;
+    // Physics-effect lock.
+    std::unordered_map<QVEnum, QVDataPhysicsEffect> mPhysicsEffects;
+    // Planet-terrain lock.
+    std::unordered_map<QVEnum, QVDataPlanetTerrains> mPlanetTerrains;
     std::unordered_map<QVEnum, QVDataMaterialType> mMaterialTypes;
     std::unordered_map<QVEnum, QVDataMaterialType> mMaterialForms;
 
@@ -436,6 +448,8 @@ private:
     mutable QVMutex mWallPatternLock;
     mutable QVMutex mFogLock;
     mutable QVMutex mPersistenceLock;
+    mutable QVMutex mPhysicsEffectLock;
+    mutable QVMutex mPlanetTerrainLock;
     mutable QVMutex mMaterialLock;
     mutable QVMutex mReferenceCountLock;
     mutable QVMutex mTextureLock;

@@ -146,10 +146,14 @@ void QVContentManager::SetDataScript(int32_t inCategory, const QVScriptVar& inTa
         SetShaderCacheEntry(inTable, name);
         return;
     case QVDataCategory::QV_DATA_PHYSICS_EFFECTS:
+        SetPhysicsEffect(inTable, name);
+        return;
     case QVDataCategory::QV_DATA_PLANET_TERRAINS:
+        SetPlanetTerrains(inTable, name);
+        return;
     case QVDataCategory::QV_DATA_INVENTORY_ITEMS:
-        // Tables of these categories are kept and written back; the manager has no typed
-        // registries for their records yet.
+        // Tables of this category are kept and written back; the manager has no typed
+        // registry for its records yet.
         return;
     default:
         QV_REPORT_ERROR(QVString("QVContentManager::SetDataScript() no handler for category: ") + inCategory);

@@ -1,6 +1,6 @@
 #include "content/QVContentManager.h"
 
-// The typed records of the numbered categories 2 to 6 and of the registered categories: each
+// The typed records of the numbered categories 2 to 7 and 9 and of the registered categories: each
 // registry under its own lock, getters returning copies or new references.
 
 QVSmartReference<QVDataWallPattern> QVContentManager::GetWallPattern(QVEnum inName) const
@@ -100,4 +100,30 @@ QVDataValuesAnim QVContentManager::GetValuesAnim(QVEnum inName) const
     QVScopedLock lock(mRegistrarLock);
     const auto found = mValuesAnims.find(inName);
     return found != mValuesAnims.end() ? found->second : QVDataValuesAnim();
+}
+
+QVDataPhysicsEffect QVContentManager::GetPhysicsEffect(QVEnum inName) const
+{
+    QVScopedLock lock(mPhysicsEffectLock);
+    const auto found = mPhysicsEffects.find(inName);
+    return found != mPhysicsEffects.end() ? found->second : QVDataPhysicsEffect();
+}
+
+void QVContentManager::SetPhysicsEffect(const QVTable& inTable, QVEnum inName)
+{
+    QVScopedLock lock(mPhysicsEffectLock);
+    mPhysicsEffects[inName].Load(&inTable);
+}
+
+QVDataPlanetTerrains QVContentManager::GetPlanetTerrains(QVEnum inName) const
+{
+    QVScopedLock lock(mPlanetTerrainLock);
+    const auto found = mPlanetTerrains.find(inName);
+    return found != mPlanetTerrains.end() ? found->second : QVDataPlanetTerrains();
+}
+
+void QVContentManager::SetPlanetTerrains(const QVScriptVar& inTable, QVEnum inName)
+{
+    QVScopedLock lock(mPlanetTerrainLock);
+    mPlanetTerrains[inName].Load(inTable);
 }

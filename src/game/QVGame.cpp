@@ -11,6 +11,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "planets/QVGenerationContext.h"
+#include "planets/QVHeightfieldRender.h"
 #include "render/QVRenderContext.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
@@ -74,13 +75,16 @@ void QVGame::Init()
     QVLog::Write();
     QVLog::Write("GAME INIT");
     QVLog::Write("Static Inits");
+    // Terrain generation takes heightfields of the common sizes without allocating.
+    QVHeightfieldRender::InitPools();
 
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext(mSubsystems);
     mpRender = new QVRenderContext();
     mpGeneration = new QVGenerationContext();
-    // The generation thread reads the player's planet positions from the gameplay context.
-    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*this, *mpGameplay));
+    // The generation thread reads the player's planet positions from the gameplay context, the
+    // planet texture work still queued from the render context and the game's shutting-down flag.
+    mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*this, *mpGameplay, *mpRender));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);
@@ -219,6 +223,7 @@ void QVGame::Shutdown()
     QVCreationInfo::ClearPool();
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
+    QVHeightfieldRender::CleanupPools();
     QVMessage::ClearPool();
     // Messages released just now may have held the last references to pooled tables.
     QVSLTable::ClearPool();

@@ -2,6 +2,7 @@
 
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "render/QVRenderContext.h"
 
 void QVGameGenerationHost::CopyPlayerPlanetPositions(std::map<QVID, QVPlayerPlanetPosition>& outPositions)
 {
@@ -12,4 +13,9 @@ bool QVGameGenerationHost::IsShuttingDown()
 {
     // Atomic: the main thread sets it while this thread runs.
     return mrGame.IsShuttingDown();
+}
+
+void QVGameGenerationHost::GetPlanetWorkCounts(int32_t& outFirst, int32_t& outSecond, int32_t& outThird)
+{
+    mrRender.GetPlanetTaskCounts(outFirst, outSecond, outThird);
 }

@@ -11,6 +11,9 @@
 #include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/QVRenderMessages.h"
+#include "render/planet/QVPlanetDiffuseTexture.h"
+#include "render/planet/QVPlanetHeightTexture.h"
+#include "render/QVTexturePool.h"
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -68,6 +71,9 @@ QVRenderContext::~QVRenderContext()
     QVRenderPassState::Get().Reset();
     ClearSceneMirror();
     mTexturesByID.clear();
+    // The pooled planet textures hold GPU textures: they go while the device lives.
+    QVPlanetHeightTexture::ReportAndClearPool();
+    QVPlanetDiffuseTexture::GetPool().Clear();
     mConsoleLines.Clear();
     // The GPU timing queries go while the device and its GL context still exist.
     mGPUFrames.Clear();
@@ -104,6 +110,7 @@ void QVRenderContext::Init()
         mConsoleLines.Add(QVString());
     if (!hasDevice)
         return;
+    QVPlanetHeightTexture::PrewarmPool(*mpRenderer);
     mpRenderer->ClearFrame();
     mpRenderer->Present();
     // The thread that runs the frames takes the GL context at its first frame.
@@ -234,6 +241,7 @@ void QVRenderContext::RefreshShaders()
 
 void QVRenderContext::OnScriptsReloaded()
 {
+    ClearPlanetPasses();
     const QVScriptVar skybox = GetOption("ShaderRefreshesSkybox");
     if (skybox.IsBool() && skybox.AsBool(false) && mpRenderer->HasDevice())
         BuildSkybox();

@@ -3,6 +3,7 @@
 #include "platform/gpu/QVGpuAnnotation.h"
 #include "render/QVTexture.h"
 #include "render/passes/QVPerFrameConstants.h"
+#include "render/planet/QVPlanetPass.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
@@ -79,8 +80,9 @@ public:
     void UpdateMainRenderTarget();
     // Asks every pass to release and recreate its shaders, then runs the script reload.
     void RefreshShaders();
-    // With "ShaderRefreshesSkybox" the skybox built again; MSG_RENDER_SCRIPTS_RELOADED to the
-    // gameplay context; every scene view's Update; then the base reload.
+    // The planet pass maps emptied (their queued work dropped); with "ShaderRefreshesSkybox" the
+    // skybox built again; MSG_RENDER_SCRIPTS_RELOADED to the gameplay context; every scene
+    // view's Update; then the base reload.
     void OnScriptsReloaded() override;
 
     QVRenderer* GetRenderer() const { return mpRenderer.get(); }
@@ -191,6 +193,37 @@ public:
     const QVString& GetSkyboxName() const { return mSkyboxName; }
     QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
 
+    // --- planet texture work (QVRenderContextPlanets.cpp) ---
+    // The three kinds of planet map pass, one map of passes by planet name each.
+    enum PlanetMapKind : int32_t
+    {
+        QV_PLANET_HEIGHT_MAPS = 0,
+        QV_PLANET_NORMAL_MAPS = 1,
+        QV_PLANET_DIFFUSE_MAPS = 2,
+        QV_PLANET_MAP_KINDS = 3,
+    };
+    // Runs up to "PlanetHeightRenderRate" (normal, diffuse) tasks of every pass of the kind,
+    // sets the frame's task counts and returns the tasks queued when the frame began.
+    int32_t ProcessPlanetPasses();
+    // Copies the frame's task counts for the generation context.
+    void PublishPlanetTaskCounts();
+    // The published counts: heights, normals, diffuse. Any thread.
+    void GetPlanetTaskCounts(int32_t& outHeights, int32_t& outNormals, int32_t& outDiffuse);
+    // The pass of the kind for the planet name, or null.
+    QVPlanetPass* FindPlanetPass(PlanetMapKind inKind, QVEnum inName) const;
+    // The pass of the kind for the planet name; made, given the renderer and set up with the
+    // planet and its definition when missing.
+    QVPlanetPass* GetPlanetPass(PlanetMapKind inKind, QVEnum inName, QVID inPlanetID, QVPlanetDef* inDefinition);
+    // Empties the three pass maps: the passes and every queued task are released.
+    void ClearPlanetPasses();
+    // A height texture whose targets were copied for reading; held until its read-back is done.
+    void AddPendingHeightReadback(QVPlanetHeightTexture* inTexture);
+    // Polls the pending read-backs in order without waiting; the finished ones leave the list.
+    void PollHeightReadbacks();
+    int32_t GetPendingHeightReadbackCount() const { return mPendingHeightReadbacks.GetCount(); }
+    // Files the texture under the name for the passes (replacing; null removes), or removes it.
+    void SetTextureByName(QVEnum inName, QVTexture* inTexture);
+    void RemoveTextureByName(QVEnum inName);
 
 private:
     std::unique_ptr<QVRenderer> mpRenderer;
@@ -266,6 +299,14 @@ private:
     bool mBlur2 = true;
     bool mWireframeOnly = false;
     bool mWireframe = false;
+
+    // Planet texture work: passes by planet name per kind, the frame's task counts and their
+    // published copies (counts lock), and the height textures waiting for their read-back.
+    std::unordered_map<QVEnum, QVSmartReference<QVPlanetPass>> mPlanetPasses[QV_PLANET_MAP_KINDS];
+    int32_t mPlanetTaskCounts[QV_PLANET_MAP_KINDS] = {};
+    int32_t mPublishedPlanetTaskCounts[QV_PLANET_MAP_KINDS] = {};
+    QVMutex mPlanetCountsLock;
+    QVArray<QVSmartReference<QVPlanetHeightTexture>> mPendingHeightReadbacks{64};
 
     // The skybox.
     QVString mSkyboxName = "Tolvar_Skybox";

@@ -92,10 +92,10 @@ void QVRenderContext::Update()
     mpRenderer->BindDefaultSamplers();
     mpRenderer->ResetViewportCache();
 
-    // Planet texture work comes with the planet passes; until then nothing is queued, and the
-    // gameplay context still hears so every frame.
+    // The planet texture queues, each pass within its render rate; the gameplay context hears
+    // how much was queued every frame.
     SetProfileSection(kSectionPlanets);
-    const int32_t queuedPlanetTasks = 0;
+    const int32_t queuedPlanetTasks = ProcessPlanetPasses();
     if (QVContext* gameplay = GetGameplayContext())
     {
         static const QVEnum renderProgress("QVMSG_SET_GENERATION_RENDER_PROGRESS");
@@ -114,6 +114,7 @@ void QVRenderContext::Update()
     }
 
     QVRenderPassState::Get().SetCurrentFog(QVDataFog());
+    PublishPlanetTaskCounts();
 
     mFrameList.Reset();
     if (mpCurrentSceneView)
@@ -149,7 +150,10 @@ void QVRenderContext::Update()
     MarkGPUTime(kMarkPresent);
     mpRenderer->Present();
 
+    // Height read-backs are polled, never waited for: a copy the GPU has not finished is tried
+    // again next frame.
     SetProfileSection(kSectionCheckPlanetHeights);
+    PollHeightReadbacks();
     SetProfileSection(kSectionCleanup);
     DropFinishedSceneViews();
 }

@@ -2,6 +2,8 @@
 
 #include "render/QVRenderContext.h"
 
+#include "runtime/QVLog.h"
+
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -25,7 +27,12 @@ QVObject* QVRenderContext::FindStoredObject(QVID inID) const
 QVPlanetDef* QVRenderContext::FindPlanetDef(QVEnum inName) const
 {
     const auto found = mPlanetDefs.find(inName);
-    return found == mPlanetDefs.end() ? nullptr : found->second.Get();
+    if (found == mPlanetDefs.end() || !found->second)
+    {
+        QVLog::Write("Render PlanetDef " + inName.GetString() + " not found.");
+        return nullptr;
+    }
+    return found->second.Get();
 }
 
 void QVRenderContext::SetCurrentPlanetView(QVPlanetView* inView)
@@ -35,11 +42,13 @@ void QVRenderContext::SetCurrentPlanetView(QVPlanetView* inView)
 
 void QVRenderContext::ResetContext()
 {
+    mPendingHeightReadbacks.Reset();
     mpCurrentSceneView.Reset();
     mpCurrentPlanetView.Reset();
     mAdditionalSceneViews.Reset();
     mFinishedOneShotSceneViews.Reset();
     mSceneViews.Reset();
+    ClearPlanetPasses();
     mPlanetDefs.clear();
     ++mResetCount;
 }

@@ -76,6 +76,15 @@ public:
     // The two skybox control values (no scene) to the skybox passes.
     static void SetSkyboxControl(QVRenderContext& ioContext, const QVMessage& inMessage);
 
+    // --- planet texture work (QVRenderContextPlanets.cpp) ---
+    static void GeneratePlanetHeightmap(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The normal map messages are accepted and do nothing.
+    static void AcceptPlanetNormals(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void GeneratePlanetHeightPos(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void GeneratePlanetDiffuseMap(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void DestroyPlanetDiffuseMap(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void InvalidatePlanetTasks(QVRenderContext& ioContext, const QVMessage& inMessage);
+
     // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

@@ -1,5 +1,9 @@
 #include "render/QVRenderer.h"
 
+#include "render/planet/QVPlanetDiffuseTexture.h"
+#include "render/planet/QVPlanetHeightTexture.h"
+#include "render/QVTexturePool.h"
+
 #include "render/passes/QVPerFrameConstants.h"
 
 #include "platform/window/QVOSWindow.h"
@@ -71,8 +75,8 @@ QVRenderer::QVRenderer(QVContext* inContext)
 QVRenderer::~QVRenderer()
 {
     // Pooled planet textures hold GPU views: they go while the device lives.
-    mpPlanetHeightTextures.reset();
-    mpPlanetDiffuseTextures.reset();
+    QVPlanetHeightTexture::GetPool().Clear();
+    QVPlanetDiffuseTexture::GetPool().Clear();
     mpQuad = nullptr;
     mPasses.Clear();
     mpMenuPass = nullptr;

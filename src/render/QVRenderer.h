@@ -6,7 +6,6 @@
 #include "platform/gpu/QVGpuSwapChain.h"
 #include "render/QVTexelGrid.h"
 #include "render/QVTexture.h"
-#include "render/QVTexturePool.h"
 #include "render/shaders/QVShaderDefine.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
@@ -184,9 +183,6 @@ public:
     void SetWireframeOnly(bool inOn) { mWireframeOnly = inOn; }
     bool GetWireframeOnly() const { return mWireframeOnly; }
     QVRefObject* GetMenuPass() const { return mpMenuPass; }
-    // The pools of planet height and diffuse textures (any thread; each pool locks itself).
-    QVTexturePool& GetPlanetHeightTexturePool() { return *mpPlanetHeightTextures; }
-    QVTexturePool& GetPlanetDiffuseTexturePool() { return *mpPlanetDiffuseTextures; }
 
     // Draw calls of the current frame (every draw adds one) and the most seen in a frame.
     static void CountDrawCall() { ++sDrawCallCount; }
@@ -221,8 +217,6 @@ private:
     QVRefObject* mpMenuPass = nullptr;
     QVGpuPtr<QVGpuSamplerState> mpSamplers[3];
     QVGpuPtr<QVGpuBuffer> mpPerFrameConstants;
-    std::unique_ptr<QVTexturePool> mpPlanetHeightTextures = std::make_unique<QVTexturePool>();
-    std::unique_ptr<QVTexturePool> mpPlanetDiffuseTextures = std::make_unique<QVTexturePool>();
     // The viewport cache of SetRenderTargets, reset by ClearFrame.
     QVVector mViewportSize{0.0f, 0.0f, 0.0f};
     bool mViewportCameraVariant = false;

@@ -249,6 +249,10 @@ TEST(QVDefaultEditorData, LoadsThroughTheCoreScriptsAndRebuildsTheFile)
     EXPECT_TRUE(manager.GetPersistenceProfile("PersistenceDroppedItem").mExpire);
     EXPECT_EQ(manager.GetMaterialType("Metal"), QVEnum("Metal"));
     EXPECT_EQ(manager.GetMaterialForm("Gas"), QVEnum("Gas"));
+    const QVDataPlanetTerrains terrains = manager.GetPlanetTerrains("Default");
+    ASSERT_EQ(terrains.GetCount(), 4);
+    EXPECT_EQ(terrains.GetTerrain(1).mName, QVEnum("Rock"));
+    EXPECT_EQ(terrains.GetTerrain(1).mTexture, QVEnum("Terrain_Rock.png"));
 
     // A missing data file gives nil quietly; a broken one is reported.
     EXPECT_TRUE(QVScript::CallFunction(load, "Scripts\\Data\\Missing.lua", 1).IsNil());

@@ -93,11 +93,62 @@ return {
         Gas = { Name = "Gas" },
     },
 
-    -- Categories whose records come with their own data (physics effects, planet terrains,
-    -- inventory items) or from the scans of the texture and shader-cache folders.
+    -- Categories whose records come with their own data (physics effects, inventory items) or
+    -- from the scans of the texture and shader-cache folders. The texture records of the planet
+    -- terrain textures are kept here so the terrain sets below find them when the editor data
+    -- loads, before the texture folder is scanned (scripts/make-planet-terrains.py --records).
     PhysicsEffects = {},
-    Textures = {},
-    PlanetTerrains = {},
+    Textures = {
+        ["Terrain_Rock.png"] = { Initialized = true, Name = "Terrain_Rock.png", Path = "Terrain_Rock.png", DimensionsX = 64, DimensionsY = 64,
+            AverageColorX = 0.4417, AverageColorY = 0.4101, AverageColorZ = 0.3785 },
+        ["Terrain_Sand.png"] = { Initialized = true, Name = "Terrain_Sand.png", Path = "Terrain_Sand.png", DimensionsX = 64, DimensionsY = 64,
+            AverageColorX = 0.7749, AverageColorY = 0.6913, AverageColorZ = 0.4862 },
+        ["Terrain_Snow.png"] = { Initialized = true, Name = "Terrain_Snow.png", Path = "Terrain_Snow.png", DimensionsX = 64, DimensionsY = 64,
+            AverageColorX = 0.9141, AverageColorY = 0.9296, AverageColorZ = 0.9606 },
+        ["Terrain_Grass.png"] = { Initialized = true, Name = "Terrain_Grass.png", Path = "Terrain_Grass.png", DimensionsX = 64, DimensionsY = 64,
+            AverageColorX = 0.2796, AverageColorY = 0.4582, AverageColorZ = 0.2020 },
+        ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
+            AverageColorX = 0.3749, AverageColorY = 0.4296, AverageColorZ = 0.3124 },
+    },
+
+    -- Planet terrain sets: the terrains a planet's surface is textured with, weighed in order at
+    -- every surface sample (an earlier terrain takes its share first). Edges and fades are in
+    -- metres (height) and degrees (slope, latitude); a negative NormalFade keeps a terrain on
+    -- slopes steeper than its edge. The textures are written by scripts/make-planet-terrains.py.
+    PlanetTerrains = {
+        Default = {
+            Name = "Default",
+            HeightNoiseScale = 50000,
+            LatitudeNoiseScale = 10000000,
+            PlanetTexture = "Terrain_Planet.png",
+            NumTerrains = 4,
+            Terrains = {
+                {
+                    Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_Snow.png",
+                    DistantTexture = "Terrain_Snow.png", VeryDistantTexture = "Terrain_Snow.png",
+                    LatitudeEdge = 60, LatitudeFade = 8, LatitudeNoiseMult = 10,
+                    DiffuseColorX = 0.95, DiffuseColorY = 0.96, DiffuseColorZ = 1.0, SpecularHardness = 80,
+                },
+                {
+                    Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_Rock.png",
+                    DistantTexture = "Terrain_Rock.png", VeryDistantTexture = "Terrain_Rock.png",
+                    NormalEdge = 35, NormalFade = -8,
+                    DiffuseColorX = 0.45, DiffuseColorY = 0.42, DiffuseColorZ = 0.4,
+                },
+                {
+                    Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_Grass.png",
+                    DistantTexture = "Terrain_Grass.png", VeryDistantTexture = "Terrain_Grass.png",
+                    HeightEdge = 40, HeightFade = 20, HeightNoiseMult = 30,
+                    DiffuseColorX = 0.3, DiffuseColorY = 0.5, DiffuseColorZ = 0.2,
+                },
+                {
+                    Name = "Sand", Texture = "Terrain_Sand.png", DetailTexture = "Terrain_Sand.png",
+                    DistantTexture = "Terrain_Sand.png", VeryDistantTexture = "Terrain_Sand.png",
+                    DiffuseColorX = 0.8, DiffuseColorY = 0.72, DiffuseColorZ = 0.5,
+                },
+            },
+        },
+    },
     ShaderCache = {},
     InventoryItems = {},
 

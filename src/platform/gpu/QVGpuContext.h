@@ -114,6 +114,11 @@ public:
     // GetData calls so far, and those of them without QV_ASYNC_GETDATA_DONOTFLUSH.
     uint64_t GetQueryPollCount() const { return mQueryPolls; }
     uint64_t GetFlushingQueryPollCount() const { return mFlushingQueryPolls; }
+    // Read maps of staging textures so far; those answered WAS_STILL_DRAWING; and those that
+    // waited for the GPU to finish the copy (a map without DO_NOT_WAIT before the copy was done).
+    uint64_t GetReadbackMapCount() const { return mReadbackMaps; }
+    uint64_t GetStillDrawingCount() const { return mStillDrawingMaps; }
+    uint64_t GetReadbackWaitCount() const { return mReadbackWaits; }
 
     // Null when the driver has no debug groups (or a test says so). Adds a reference.
     QVGpuAnnotation* GetAnnotation();
@@ -206,5 +211,8 @@ private:
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     uint64_t mDrawCount = 0;
     uint64_t mQueryPolls = 0;
+    uint64_t mReadbackMaps = 0;
+    uint64_t mStillDrawingMaps = 0;
+    uint64_t mReadbackWaits = 0;
     uint64_t mFlushingQueryPolls = 0;
 };

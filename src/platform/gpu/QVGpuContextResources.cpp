@@ -78,14 +78,23 @@ QVResult QVGpuContext::Map(QVGpuResource* inResource, uint32_t, uint32_t inMapTy
     if (!texture || !texture->IsStaging() || (inMapType != QV_MAP_READ && inMapType != QV_MAP_READ_WRITE))
         return QV_E_INVALIDARG;
     texture->Realise();
+    ++mReadbackMaps;
     const bool doNotWait = (inFlags & QV_MAP_FLAG_DO_NOT_WAIT) != 0;
     if (doNotWait && QVGpuFaults::IsStillDrawing())
+    {
+        ++mStillDrawingMaps;
         return QV_DXGI_ERROR_WAS_STILL_DRAWING;
+    }
     if (auto fence = static_cast<GLsync>(texture->GetFence()))
     {
         GLenum status = glClientWaitSync(fence, 0, 0);
         if (status == GL_TIMEOUT_EXPIRED && doNotWait)
+        {
+            ++mStillDrawingMaps;
             return QV_DXGI_ERROR_WAS_STILL_DRAWING;
+        }
+        if (status == GL_TIMEOUT_EXPIRED)
+            ++mReadbackWaits;
         while (status == GL_TIMEOUT_EXPIRED)
             status = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u);
         texture->SetFence(nullptr);

@@ -8,6 +8,7 @@
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassConstants.h"
 #include "render/passes/QVRenderPassSkybox.h"
+#include "render/planet/QVPlanetPassConstants.h"
 #include "render/shaders/QVShaderCompiler.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +89,44 @@ TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
         EXPECT_EQ(instancedBuffers["InstanceConstants"].mSize, sizeof(QVInstanceConstants));
     }
     EXPECT_EQ(reports.GetCount(), 0u);
+}
+
+// The planet effect files of the default content: every entry a planet pass asks for compiles
+// and reads the four planet blocks at the sizes of the pass's images.
+TEST(QVPassEffectFiles, PlanetBlocksHaveTheSizesOfThePlanetPassImages)
+{
+    QVShaderTestFolder folder;
+    CopyContentShaders(folder);
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    const QVArray<QVShaderDefine> none;
+    const std::map<std::string, std::pair<uint32_t, size_t>> expected = {
+        {"PlanetGeneralConstants", {0u, sizeof(QVPlanetGeneralConstants)}},
+        {"PlanetCoordConstants", {1u, sizeof(QVPlanetCoordConstants)}},
+        {"PlanetGenConstants", {2u, sizeof(QVPlanetGenConstants)}},
+        {"PlanetVoronoiConstants", {3u, sizeof(QVPlanetVoronoiConstants)}},
+    };
+    struct Entry
+    {
+        const char* mFile;
+        const char* mEntry;
+    };
+    for (const Entry& entry : {Entry{"TolvarPlanetTerrain.fx", "PSPlanetHeightsAndNoise"},
+                               Entry{"TolvarPlanetTerrain.fx", "PSPlanetNormals"},
+                               Entry{"TolvarPlanetColor.fx", "PSPlanetColors"},
+                               Entry{"TolvarPlanetColor.fx", "PSSkyboxColors"}})
+    {
+        Build(compiler, entry.mFile, "DefaultVS", "vs_5_0", none);
+        auto buffers = Buffers(Build(compiler, entry.mFile, entry.mEntry, "ps_5_0", none));
+        for (const auto& [name, slot] : expected)
+        {
+            if (!buffers.count(name))
+                continue; // a stage that does not read the block does not declare it
+            EXPECT_EQ(buffers[name].mRegister, slot.first) << entry.mEntry << " " << name;
+            EXPECT_EQ(buffers[name].mSize, slot.second) << entry.mEntry << " " << name;
+        }
+        EXPECT_TRUE(buffers.count("PlanetCoordConstants")) << entry.mEntry;
+        EXPECT_TRUE(buffers.count("PlanetVoronoiConstants")) << entry.mEntry;
+    }
+    EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
 }

@@ -228,7 +228,7 @@ TEST(QVTexturePoolThreads, ReturnsAndTakesFromManyThreadsKeepEveryTexture)
                 for (int i = 0; i < kRounds; ++i)
                 {
                     pool.ReturnTexture(i % 3, all[static_cast<size_t>(t * kRounds + i)]);
-                    if (QVTexture* texture = pool.TakeTexture((i + 1) % 3))
+                    if (auto* texture = static_cast<QVTexture*>(pool.TakeTexture((i + 1) % 3)))
                         taken[static_cast<size_t>(t)].push_back(texture);
                 }
             });

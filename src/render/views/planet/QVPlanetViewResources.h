@@ -12,13 +12,16 @@ struct QVPlanetTerrainInfo
     QVEnum mTextures[4];
 };
 
-// What the planet view reads of a planet's terrain set: its terrains in order and its planet
-// texture.
+// What the planet view reads of a planet's terrain set: its terrains in order, its planet
+// texture, and the noise scales the planet passes hand to their shaders (those of a new set
+// when there is none).
 struct QVPlanetTerrainSetInfo
 {
     QVEnum mName;
     QVArray<QVPlanetTerrainInfo> mTerrains{1};
     QVEnum mPlanetTexture;
+    float mHeightNoiseScale = 50000.0f;
+    float mLatitudeNoiseScale = 10000000.0f;
 };
 
 // Where the current planet view takes its terrain set and textures from: the content
