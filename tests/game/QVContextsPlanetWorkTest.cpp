@@ -9,6 +9,7 @@
 #include "content/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameGenerationHost.h"
+#include "game/services/QVGameSubsystems.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
@@ -99,7 +100,9 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
     QVHeightfieldRender::InitPools();
     const QVContextBlock savedBlock = QVContextBlock::GetForThread();
     {
-        QVGameplayContext gameplay;
+        QVGame game(4);
+        QVGameSubsystems subsystems;
+        QVGameplayContext gameplay(subsystems);
         QVRenderContext render;
         QVGenerationContext generation;
         for (QVContext* context : {static_cast<QVContext*>(&gameplay), static_cast<QVContext*>(&render),
@@ -116,7 +119,7 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
         }
         gameplay.ProcessMessages();
         gameplay.Init();
-        QVGameGenerationHost host(gameplay, render);
+        QVGameGenerationHost host(game, gameplay, render);
 
         // The default planet, as its planet entity will add it: the gameplay side decodes the
         // class table and the render side gets its own copy.
