@@ -21,6 +21,16 @@ namespace
 // The free heightfields by size, sizes ascending. The pool lock guards both.
 struct Pool
 {
+    // At process exit, what came back after the clean-up (or without one) is freed too.
+    ~Pool()
+    {
+        for (auto& [size, list] : mLists)
+        {
+            while (!list.IsEmpty())
+                delete list.Pop();
+        }
+    }
+
     QVMutex mLock;
     std::map<int32_t, QVArray<QVHeightfieldRender*>> mLists;
 };
