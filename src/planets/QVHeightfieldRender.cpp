@@ -21,6 +21,20 @@ namespace
 // The free heightfields by size, sizes ascending. The pool lock guards both.
 struct Pool
 {
+    // At process exit, what came back after the clean-up (or without one) is freed too.
+    ~Pool() { DeleteAll(); }
+
+    // Deletes every pooled heightfield and forgets the sizes; call under the lock.
+    void DeleteAll()
+    {
+        for (auto& [size, list] : mLists)
+        {
+            while (!list.IsEmpty())
+                delete list.Pop();
+        }
+        mLists.clear();
+    }
+
     QVMutex mLock;
     std::map<int32_t, QVArray<QVHeightfieldRender*>> mLists;
 };
@@ -86,7 +100,8 @@ void QVHeightfieldRender::InitPools()
 {
     Pool& pool = GetPool();
     QVScopedLock lock(pool.mLock);
-    pool.mLists.clear();
+    // Emptied by deleting: a pooled heightfield would otherwise be lost with the map.
+    pool.DeleteAll();
     QVArray<QVHeightfieldRender*>& small = pool.mLists[17];
     small.SetCapacity(QV_PREFILL_17);
     for (int32_t i = 0; i < QV_PREFILL_17; ++i)
@@ -103,12 +118,7 @@ void QVHeightfieldRender::CleanupPools()
     QVScopedLock lock(pool.mLock);
     // Every size, not only the two the start-up made: a pooled heightfield of another size
     // would otherwise be lost with the map.
-    for (auto& [size, list] : pool.mLists)
-    {
-        while (!list.IsEmpty())
-            delete list.Pop();
-    }
-    pool.mLists.clear();
+    pool.DeleteAll();
 }
 
 int32_t QVHeightfieldRender::GetPooledCount(int32_t inSize)

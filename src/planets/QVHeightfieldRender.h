@@ -32,7 +32,7 @@ public:
     // A heightfield of (int)(2^L in float) + 1 cells a side, from the pool or new. No
     // reference is taken: the caller stores it in a counted reference. Any thread.
     static QVHeightfieldRender* TakeFromPool(int32_t inLevel);
-    // Empties the pool map, then makes the common sizes (Static Inits).
+    // Empties the pool map (deleting what it held), then makes the common sizes (Static Inits).
     static void InitPools();
     // Deletes every pooled heightfield and empties the map (Static Cleanups).
     static void CleanupPools();

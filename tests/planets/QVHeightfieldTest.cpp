@@ -91,7 +91,8 @@ TEST(QVHeightfieldPool, ReleasedHeightfieldsComeBackByLevel)
     EXPECT_FALSE(again->IsFlattened());
     EXPECT_EQ(again->GetFlattenCount(), -1);
     EXPECT_EQ(again->GetMaximumHeight(), 10.0f + 8.0f + 80.0f) << "minimum and maximum stay";
-    EXPECT_NE(QVHeightfieldRender::TakeFromPool(3), first) << "the pool is empty again: a new one";
+    QVSmartReference<QVHeightfieldRender> fresh(QVHeightfieldRender::TakeFromPool(3));
+    EXPECT_NE(fresh.Get(), first) << "the pool is empty again: a new one";
 }
 
 // The start-up fills the two common sizes; the clean-up empties every size.
