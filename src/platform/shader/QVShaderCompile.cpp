@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -243,6 +244,14 @@ int32_t CompileHlsl(const std::string& inSource, const std::string& inName, cons
 
 bool ReadWholeFile(const std::string& inPath, std::string& outText, int& outErrno)
 {
+    // A folder opens as a stream on Linux, and reading it makes the stream library throw: only
+    // regular files are effect files.
+    std::error_code status;
+    if (std::filesystem::is_directory(inPath, status))
+    {
+        outErrno = EISDIR;
+        return false;
+    }
     std::ifstream file(inPath, std::ios::binary);
     if (!file)
     {

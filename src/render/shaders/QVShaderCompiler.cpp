@@ -13,6 +13,7 @@
 #include "platform/os/QVOSQuitSignals.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,8 +39,16 @@ constexpr TargetRow kTargets[] = {
 QVShaderSourceState ReadSourceState(const QVFilePath& inSource)
 {
     QVShaderSourceState state;
-    std::ifstream file(QVOSResolvePath(inSource.GetFullPath().GetStd()), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string path = QVOSResolvePath(inSource.GetFullPath().GetStd());
+    // Only a regular file has a text: reading a folder (an effect name left empty names the
+    // shader folder) makes the stream library throw.
+    std::error_code status;
+    std::string text;
+    if (std::filesystem::is_regular_file(path, status))
+    {
+        std::ifstream file(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     state.mTextHash = std::hash<std::string>()(text);
     state.mTextSize = text.size();
     QVArray<QVString> changed;

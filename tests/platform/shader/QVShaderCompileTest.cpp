@@ -2,6 +2,7 @@
 #include "platform/shader/QVShaderCompile.h"
 #include "platform/shader/QVShaderResult.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,6 +108,11 @@ TEST_F(QVShaderCompileTest, ErrorsNameFileAndLine)
 
     EXPECT_EQ(Compile("missing.fx", "PS", "ps_5_0"), QV_SHADER_E_FILE_NOT_FOUND);
     EXPECT_NE(Text(mErrors).find("missing.fx"), std::string::npos);
+    // A folder named as the effect file (an effect name left empty gives the shader folder) is
+    // no file: a failure with its name, not an exception out of the stream library.
+    std::filesystem::create_directory(mFolder.GetPath() / "folder.fx");
+    EXPECT_EQ(Compile("folder.fx", "PS", "ps_5_0"), QV_SHADER_E_FILE_NOT_FOUND);
+    EXPECT_NE(Text(mErrors).find("folder.fx"), std::string::npos);
 
     mFolder.WriteFile("a.fx", kShader);
     mInclude.mFiles["Common.fxh"] = "#define FACTOR 1\n";
