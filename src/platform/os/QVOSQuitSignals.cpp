@@ -4,20 +4,41 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 namespace
 {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
 
+// A signal this soon after the first one is the same request sent twice: `timeout` and process
+// supervisors signal the program and then its whole process group.
+constexpr int64_t kRepeatNanoseconds = 1000000000;
+
 std::atomic<bool> sQuitRequested{false};
+std::atomic<int64_t> sFirstRequestTime{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read in a signal handler");
+
+// Monotonic nanoseconds; clock_gettime may run in a signal handler.
+int64_t Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void OnQuitSignal(int inSignal)
 {
     // exchange is lock-free, so it may run in a signal handler.
     if (!sQuitRequested.exchange(true))
+    {
+        sFirstRequestTime.store(Now());
         return;
-    // Asked twice: the program did not get round to ending. End it the default way.
+    }
+    if (Now() - sFirstRequestTime.load() < kRepeatNanoseconds)
+        return;
+    // Asked again later: the program did not get round to ending. End it the default way.
     signal(inSignal, SIG_DFL);
     raise(inSignal);
 }
@@ -46,6 +67,7 @@ bool QVOSIsQuitRequested()
 
 void QVOSRequestQuit()
 {
+    sFirstRequestTime.store(Now());
     sQuitRequested.store(true);
 }
 
