@@ -3,6 +3,18 @@
 // The typed records of the numbered categories 2 to 7 and 9 and of the registered categories: each
 // registry under its own lock, getters returning copies or new references.
 
+namespace
+{
+// A copy of the record filed under the name, or a record at its defaults; call under the
+// registry's lock.
+template <typename Record>
+Record FindRecord(const std::unordered_map<QVEnum, Record>& inRecords, QVEnum inName)
+{
+    const auto found = inRecords.find(inName);
+    return found != inRecords.end() ? found->second : Record();
+}
+} // namespace
+
 QVSmartReference<QVDataWallPattern> QVContentManager::GetWallPattern(QVEnum inName) const
 {
     QVScopedLock lock(mWallPatternLock);
@@ -30,8 +42,7 @@ void QVContentManager::SetWallPattern(const QVScriptVar& inTable, QVEnum inName)
 QVDataFog QVContentManager::GetFog(QVEnum inName) const
 {
     QVScopedLock lock(mFogLock);
-    const auto found = mFog.find(inName);
-    return found != mFog.end() ? found->second : QVDataFog();
+    return FindRecord(mFog, inName);
 }
 
 void QVContentManager::SetFog(const QVTable& inTable, QVEnum inName)
@@ -43,8 +54,7 @@ void QVContentManager::SetFog(const QVTable& inTable, QVEnum inName)
 QVDataPersistenceProfile QVContentManager::GetPersistenceProfile(QVEnum inName) const
 {
     QVScopedLock lock(mPersistenceLock);
-    const auto found = mPersistenceProfiles.find(inName);
-    return found != mPersistenceProfiles.end() ? found->second : QVDataPersistenceProfile();
+    return FindRecord(mPersistenceProfiles, inName);
 }
 
 void QVContentManager::SetPersistenceProfile(const QVTable& inTable, QVEnum inName)
@@ -91,22 +101,19 @@ QVEnum QVContentManager::GetMaterialForm(QVEnum inName) const
 QVDataEquipment QVContentManager::GetEquipment(QVEnum inName) const
 {
     QVScopedLock lock(mRegistrarLock);
-    const auto found = mEquipment.find(inName);
-    return found != mEquipment.end() ? found->second : QVDataEquipment();
+    return FindRecord(mEquipment, inName);
 }
 
 QVDataValuesAnim QVContentManager::GetValuesAnim(QVEnum inName) const
 {
     QVScopedLock lock(mRegistrarLock);
-    const auto found = mValuesAnims.find(inName);
-    return found != mValuesAnims.end() ? found->second : QVDataValuesAnim();
+    return FindRecord(mValuesAnims, inName);
 }
 
 QVDataPhysicsEffect QVContentManager::GetPhysicsEffect(QVEnum inName) const
 {
     QVScopedLock lock(mPhysicsEffectLock);
-    const auto found = mPhysicsEffects.find(inName);
-    return found != mPhysicsEffects.end() ? found->second : QVDataPhysicsEffect();
+    return FindRecord(mPhysicsEffects, inName);
 }
 
 void QVContentManager::SetPhysicsEffect(const QVTable& inTable, QVEnum inName)
@@ -118,8 +125,7 @@ void QVContentManager::SetPhysicsEffect(const QVTable& inTable, QVEnum inName)
 QVDataPlanetTerrains QVContentManager::GetPlanetTerrains(QVEnum inName) const
 {
     QVScopedLock lock(mPlanetTerrainLock);
-    const auto found = mPlanetTerrains.find(inName);
-    return found != mPlanetTerrains.end() ? found->second : QVDataPlanetTerrains();
+    return FindRecord(mPlanetTerrains, inName);
 }
 
 void QVContentManager::SetPlanetTerrains(const QVScriptVar& inTable, QVEnum inName)
