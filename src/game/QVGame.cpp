@@ -12,7 +12,7 @@
 #include "game/QVGameplayMessages.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVHeightfieldRender.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/QVContextBlock.h"

@@ -2,7 +2,7 @@
 
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 
 void QVGameGenerationHost::CopyPlayerPlanetPositions(std::map<QVID, QVPlayerPlanetPosition>& outPositions)
 {

@@ -2,7 +2,7 @@
 
 #include "game/QVGameObjectCodec.h"
 #include "physics/QVPhysicsBody.h"
-#include "render/QVRenderContentOps.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
 #include "scriptapi/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPIHooks.h"

@@ -8,7 +8,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVScopedCurrentPath.h"
 #include "entities/QVObjectCodec.h"
-#include "render/QVRenderContentOps.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/geometry/QVModelWriter.h"

@@ -8,7 +8,7 @@
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindow.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVContextMessages.h"
 #include "runtime/QVMessage.h"

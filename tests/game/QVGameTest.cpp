@@ -5,7 +5,7 @@
 #include "game/services/QVDebugToolsInterface.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "planets/QVGenerationContext.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"

@@ -13,7 +13,7 @@
 #include "game/services/QVWorldBodiesInterface.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"

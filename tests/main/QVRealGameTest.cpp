@@ -13,7 +13,7 @@
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"

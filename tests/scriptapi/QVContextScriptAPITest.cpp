@@ -5,7 +5,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"

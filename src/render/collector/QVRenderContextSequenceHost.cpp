@@ -1,7 +1,7 @@
 #include "render/collector/QVRenderContextSequenceHost.h"
 
-#include "render/QVRenderContext.h"
-#include "render/QVRenderer.h"
+#include "render/context/QVRenderContext.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassCopy.h"

@@ -1,7 +1,7 @@
 #include "render/geometry/QVGeometerySharedData.h"
 
-#include "render/QVRenderer.h"
-#include "render/QVResultText.h"
+#include "render/renderer/QVRenderer.h"
+#include "render/renderer/QVResultText.h"
 #include "runtime/QVErrorReporter.h"
 
 #include <atomic>

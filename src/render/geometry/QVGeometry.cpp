@@ -1,6 +1,6 @@
 #include "render/geometry/QVGeometry.h"
 
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/QVContextBlock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/QVTexelGrid.h"
+#include "render/textures/QVTexelGrid.h"
 
 #include <cstdint>
 

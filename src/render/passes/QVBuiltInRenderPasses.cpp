@@ -1,6 +1,6 @@
 #include "render/passes/QVBuiltInRenderPasses.h"
 
-#include "render/QVRenderer.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassSkybox.h"

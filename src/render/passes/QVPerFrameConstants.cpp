@@ -1,6 +1,6 @@
 #include "render/passes/QVPerFrameConstants.h"
 
-#include "render/QVRenderer.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/lights/QVLight.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVContextBlock.h"

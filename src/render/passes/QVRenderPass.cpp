@@ -1,6 +1,6 @@
 #include "render/passes/QVRenderPass.h"
 
-#include "render/QVRenderer.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/QVErrorReporter.h"

@@ -1,6 +1,6 @@
 #include "render/passes/QVRenderPassCopy.h"
 
-#include "render/QVRenderer.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/targets/QVRenderTargetSet.h"
 

@@ -1,7 +1,7 @@
 // The drawing side of the pass base: binding, the per-geometry and per-batch steps, draws.
 #include "render/passes/QVRenderPass.h"
 
-#include "render/QVRenderer.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderGeometries.h"

@@ -1,7 +1,7 @@
 #include "render/passes/QVRenderPassSkybox.h"
 
-#include "render/QVRenderContext.h"
-#include "render/QVRenderer.h"
+#include "render/context/QVRenderContext.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"

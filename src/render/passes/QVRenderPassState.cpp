@@ -1,6 +1,6 @@
 #include "render/passes/QVRenderPassState.h"
 
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "runtime/QVContextBlock.h"
 

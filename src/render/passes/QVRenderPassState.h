@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/QVDataFog.h"
-#include "render/QVTexture.h"
+#include "render/textures/QVTexture.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVSmartReference.h"
 

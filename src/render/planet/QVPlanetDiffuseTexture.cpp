@@ -1,8 +1,8 @@
 #include "render/planet/QVPlanetDiffuseTexture.h"
 
-#include "render/QVRenderer.h"
-#include "render/QVTextureFormats.h"
-#include "render/QVTexturePool.h"
+#include "render/renderer/QVRenderer.h"
+#include "render/textures/QVTextureFormats.h"
+#include "render/textures/QVTexturePool.h"
 
 QVTexturePool& QVPlanetDiffuseTexture::GetPool()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/QVRenderTexture.h"
+#include "render/textures/QVRenderTexture.h"
 
 #include <cstdint>
 

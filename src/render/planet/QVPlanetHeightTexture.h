@@ -1,7 +1,7 @@
 #pragma once
 
 #include "planets/QVHeightfieldRender.h"
-#include "render/QVTexture.h"
+#include "render/textures/QVTexture.h"
 #include "runtime/QVRefObject.h"
 #include "runtime/QVSmartReference.h"
 

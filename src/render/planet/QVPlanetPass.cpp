@@ -2,8 +2,8 @@
 
 #include "planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
-#include "render/QVRenderContext.h"
-#include "render/QVRenderer.h"
+#include "render/context/QVRenderContext.h"
+#include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "runtime/QVErrorReporter.h"

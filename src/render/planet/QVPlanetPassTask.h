@@ -1,7 +1,7 @@
 #pragma once
 
 #include "planets/QVHeightfieldRender.h"
-#include "render/QVRenderTexture.h"
+#include "render/textures/QVRenderTexture.h"
 #include "render/planet/QVPlanetHeightTexture.h"
 #include "runtime/QVRefObject.h"
 #include "runtime/QVSmartReference.h"

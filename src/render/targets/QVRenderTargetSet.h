@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/QVTexture.h"
+#include "render/textures/QVTexture.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVID.h"
 #include "runtime/QVSmartReference.h"

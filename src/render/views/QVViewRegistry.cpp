@@ -1,6 +1,6 @@
 #include "render/views/QVViewRegistry.h"
 
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/views/QVView.h"
 #include "runtime/QVContextBlock.h"
 

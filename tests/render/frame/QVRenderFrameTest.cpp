@@ -3,7 +3,7 @@
 
 #include "render/QVRenderTestFixture.h"
 
-#include "render/QVRenderMessages.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/collector/QVRecordingSequenceHost.h"
 #include "render/collector/QVRenderCollector.h"
 #include "render/views/scene/QVSceneView.h"

@@ -4,7 +4,7 @@
 #include "common/QVTestSupport.h"
 #include "platform/shader/QVGlslLinkCheck.h"
 #include "platform/shader/QVShaderTranslate.h"
-#include "render/QVShaderTestFolder.h"
+#include "render/shaders/QVShaderTestFolder.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassConstants.h"
 #include "render/passes/QVRenderPassSkybox.h"

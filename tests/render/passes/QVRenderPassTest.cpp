@@ -1,6 +1,6 @@
 #include "render/QVRenderTestFixture.h"
 
-#include "render/QVTextureFormats.h"
+#include "render/textures/QVTextureFormats.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderGeometries.h"

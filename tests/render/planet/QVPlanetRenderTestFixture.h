@@ -9,7 +9,7 @@
 
 #include "planets/QVHeightfieldRender.h"
 #include "planets/QVPlanetDef.h"
-#include "render/QVRenderMessages.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVMessage.h"

@@ -3,7 +3,7 @@
 #include "QVPlanetRenderTestFixture.h"
 
 #include "platform/gpu/QVGpuFaults.h"
-#include "render/QVTexturePool.h"
+#include "render/textures/QVTexturePool.h"
 #include "render/planet/QVPlanetDiffuseTexture.h"
 #include "render/planet/QVPlanetHeightTexture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVMessage.h"
 

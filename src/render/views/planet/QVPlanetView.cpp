@@ -2,7 +2,7 @@
 
 #include "content/QVContentManager.h"
 #include "planets/QVPlanetDef.h"
-#include "render/QVRenderContext.h"
+#include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVViewNodeFactory.h"
 #include "runtime/QVContextBlock.h"

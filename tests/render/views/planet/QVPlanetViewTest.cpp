@@ -4,7 +4,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
 #include "planets/QVPlanetDef.h"
-#include "render/QVRenderMessages.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
 #include "render/views/QVViewTestSupport.h"

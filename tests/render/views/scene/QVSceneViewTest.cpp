@@ -2,7 +2,7 @@
 
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
-#include "render/QVRenderMessages.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"

@@ -1,0 +1,50 @@
+#include "render/content/QVRenderEntityObjectOps.h"
+
+#include "render/geometry/QVGeometry.h"
+#include "render/geometry/QVMeshBuilders.h"
+#include "render/lights/QVLight.h"
+#include "render/materials/QVMaterial.h"
+
+QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateBox()
+{
+    QVSmartReference<QVGeometry> box = QVCreateBoxGeometry(1.0f, 1.0f, 1.0f);
+    box->SetName("Box");
+    QVSmartReference<QVMaterial> material(new QVMaterial());
+    for (int32_t i = 0; i < QVMaterial::QV_PALETTE_SIZE; ++i)
+        material->SetColor(i, 1.0f, 1.0f, 1.0f);
+    box->SetMaterial(material.Get());
+    return QVSmartReference<QVObject>(box.Get());
+}
+
+QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateLight(QVEnum inName, int32_t inType, const QVVector& inColor,
+                                                                float inRadius)
+{
+    QVSmartReference<QVLight> light(new QVLight());
+    light->SetName(inName.GetString());
+    light->SetType(inType);
+    light->SetColor(inColor.x, inColor.y, inColor.z);
+    // The light reaches as far as its radius.
+    light->SetRange(inRadius);
+    return QVSmartReference<QVObject>(light.Get());
+}
+
+int32_t QVRenderEntityObjectOps::GetLightType(const QVString& inName)
+{
+    return QVLight::GetLightType(inName);
+}
+
+void QVRenderEntityObjectOps::SetTexture(QVObject* ioObject, QVEnum inTexture)
+{
+    if (!ioObject)
+        return;
+    QVGeometry* geometry = ioObject->IsGeometry() ? ioObject->AsGeometry() : ioObject->GetGeometry();
+    QVMaterial* material = geometry ? geometry->GetMaterial() : nullptr;
+    if (material)
+        material->SetTexture(inTexture);
+}
+
+QVRenderEntityObjectOps& QVRenderEntityObjectOps::Get()
+{
+    static QVRenderEntityObjectOps sOps;
+    return sOps;
+}

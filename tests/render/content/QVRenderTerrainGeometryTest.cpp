@@ -1,0 +1,45 @@
+#include "content/QVContentManager.h"
+#include "render/content/QVRenderContentOps.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/geometry/QVMeshBuilders.h"
+#include "render/materials/QVMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The render side makes the content manager's pooled terrain geometries: taken on another
+// thread (as the generation thread does), filled, returned, and taken again empty.
+TEST(QVRenderTerrainGeometry, PooledGeometriesAreMadeOnAnyThreadAndComeBackEmpty)
+{
+    QVRenderContentOps::Install();
+    QVContentManager& manager = QVContentManager::Get();
+    const int32_t pooled = manager.GetPooledTerrainGeometryCount();
+
+    QVSmartReference<QVRefObject> taken;
+    std::thread generation([&] {
+        taken = manager.TakeTerrainGeometry();
+        QVGeometry* geometry = dynamic_cast<QVGeometry*>(taken.Get());
+        ASSERT_NE(geometry, nullptr);
+        QVMakeBoxGeometry(*geometry, 1.0f, 1.0f, 1.0f);
+        geometry->SetMaterial(new QVMaterial());
+        const QVSmartReference<QVGeometry> part(new QVGeometry());
+        part->SetParent(geometry);
+    });
+    generation.join();
+    ASSERT_NE(taken.Get(), nullptr);
+    ASSERT_NE(static_cast<QVGeometry*>(taken.Get())->GetIndices(), nullptr);
+    ASSERT_EQ(static_cast<QVGeometry*>(taken.Get())->GetIndices()->GetCount(), 36);
+
+    QVRefObject* const same = taken.Get();
+    manager.ReturnTerrainGeometry(taken.Get());
+    taken = nullptr;
+    EXPECT_EQ(manager.GetPooledTerrainGeometryCount(), pooled + 1);
+
+    const QVSmartReference<QVRefObject> again = manager.TakeTerrainGeometry();
+    ASSERT_EQ(again.Get(), same) << "the pooled geometry is used again";
+    QVGeometry* geometry = static_cast<QVGeometry*>(again.Get());
+    EXPECT_EQ(geometry->GetSharedData(), nullptr);
+    EXPECT_EQ(geometry->GetMaterial(), nullptr);
+    EXPECT_EQ(geometry->GetChildCount(), 0);
+}

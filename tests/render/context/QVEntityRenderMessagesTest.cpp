@@ -1,0 +1,275 @@
+// Every render message an entity posts, delivered to a real render context (no GPU): the
+// arguments the entity writes are the ones the handler reads, so each message has its effect
+// on the view tree and raises no report.
+
+#include "entities/QVEntityTestFixture.h"
+
+#include "content/QVContentManager.h"
+#include "content/QVPalette.h"
+#include "entities/entity/QVEntityObjectOps.h"
+#include "render/content/QVRenderContentOps.h"
+#include "render/context/QVRenderMessages.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/lights/QVLight.h"
+#include "render/materials/QVMaterial.h"
+#include "render/views/QVViewTestSupport.h"
+#include "render/views/entity/QVEntityView.h"
+#include "render/views/scene/QVSceneView.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const QVID kScene(9101);
+const QVID kStoredRenderID(9102);
+
+class QVEntityRenderMessagesTest : public QVEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        QVEntityTest::SetUp();
+        // Entities' 3D objects are real geometry, lights and materials, as in the game.
+        QVRenderContentOps::Install();
+        mScene.mID = kScene;
+        ASSERT_TRUE(mRender.Handle(QV_MSG_ADD_SCENE, kScene, false));
+    }
+    void TearDown() override
+    {
+        mHost.Clear();
+        QVEntityObjectOps::Install(nullptr);
+        QVEntityTest::TearDown();
+    }
+
+    // Hands every message the entities posted to the render context, in order, as its frame
+    // does; returns the types delivered.
+    std::vector<std::string> Deliver()
+    {
+        std::vector<std::string> types;
+        for (QVMessage* message : mHost.messages)
+        {
+            types.emplace_back(message->GetType().GetString().c_str());
+            EXPECT_TRUE(mRender.Get().HandleMessage(message)) << types.back();
+        }
+        mHost.Clear();
+        return types;
+    }
+
+    // A crate under a worldspace, in the scene and high process, with a box, a lamp and a
+    // hatch in its 3D object; its messages so far are delivered.
+    QVEntity* AddCrate(const char* inExtra = "")
+    {
+        QVWorldspaceEntity* world = MakeWorld();
+        const std::string body = std::string("Name = 'Crate', Path = 'Box', Position = QVVector(10, 0, 0)") + inExtra;
+        QVEntity* crate = Make(body.c_str());
+        QVObject* box = crate->GetObject3D();
+        EXPECT_NE(box, nullptr);
+        QVSmartReference<QVLight> lamp(new QVLight());
+        lamp->SetName("Lamp");
+        lamp->SetParent(box);
+        QVSmartReference<QVObject> hatch = QVEntityObjectOps::Get().CreateBox();
+        hatch->SetName("Hatch");
+        hatch->SetParent(box);
+        crate->SetParent(world);
+        mScene.reference = world;
+        mScene.AddEntity(*world);
+        EXPECT_TRUE(crate->IsHighProcess());
+        mDeliveredOnAdd = Deliver();
+        return crate;
+    }
+
+public:
+    // Every report so far, one per line, but those of the GPU buffers that a geometry's first
+    // attach tries to make: this render context has no device.
+    std::string Reports() const
+    {
+        std::string text;
+        for (const QVReportRecorder::Report& report : mReports.GetReports())
+        {
+            const std::string line = report.text.c_str();
+            if (line.rfind("Cannot create buffer (", 0) != 0 && line.rfind("Prepare Geometry ", 0) != 0)
+                text += line + "\n";
+        }
+        return text;
+    }
+    void RunScript(const char* inCode) { EXPECT_TRUE(mScript.RunString(inCode)) << inCode; }
+    QVSceneView* Scene() { return mRender.Get().FindSceneView(kScene); }
+    QVEntityView* View(const QVEntity& inEntity) { return Scene()->FindEntityView(inEntity.GetID()); }
+    QVObject* Part(const QVEntity& inEntity, const char* inName) { return View(inEntity)->FindNamed(QVEnum(inName)); }
+
+protected:
+    QVViewTestContext mRender;
+    std::vector<std::string> mDeliveredOnAdd;
+};
+
+TEST_F(QVEntityRenderMessagesTest, AddingToTheSceneBuildsTheAttachedPlacedViewWithTheObject)
+{
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* crate = Make("Name = 'Crate', Path = 'Box', Position = QVVector(10, 0, 0)");
+    crate->SetParent(world);
+    mScene.reference = world;
+    mScene.AddEntity(*world);
+    const std::vector<std::string> types = Deliver();
+    for (const char* type : {"QV_MSG_ADD_ENTITY", "MESSAGE_ATTACH_ENTITY", "MESSAGE_SET_ENTITY_TRANSFORM",
+                             "MESSAGE_ATTACH_ENTITY_OBJECT"})
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+
+    QVEntityView* view = View(*crate);
+    ASSERT_NE(view, nullptr) << "QV_MSG_ADD_ENTITY made the view";
+    EXPECT_EQ(view->GetName(), "Crate");
+    EXPECT_EQ(view->GetParent(), View(*world)) << "MESSAGE_ATTACH_ENTITY hung it under its parent's view";
+    EXPECT_EQ(view->GetLocalTransform().mTranslation.x, 10.0) << "the local transform";
+    // Held here: forgetting the object on detach drops the render side's reference.
+    const QVSmartReference<QVObject> object(mRender.Get().FindStoredObject(crate->GetObject3DID()));
+    ASSERT_NE(object.Get(), nullptr) << "MESSAGE_ATTACH_ENTITY_OBJECT stored the clone under the object id";
+    EXPECT_NE(object.Get(), crate->GetObject3D());
+    EXPECT_EQ(object->GetParent(), view);
+    EXPECT_EQ(object->GetNameEnum(), QVEnum("Box"));
+
+    // Moving sends the new local transform.
+    crate->SetTranslate(4.0, 5.0, 6.0);
+    crate->UpdateTransformsAndBounds();
+    Deliver();
+    EXPECT_EQ(view->GetLocalTransform().mTranslation.z, 6.0);
+
+    // Leaving the scene detaches and forgets the object, then removes the view.
+    mScene.RemoveEntity(*crate);
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"MESSAGE_DETACH_ENTITY_OBJECT_ID", "MESSAGE_REMOVE_ENTITY"}));
+    EXPECT_EQ(object->GetParent(), nullptr);
+    EXPECT_EQ(View(*crate), nullptr);
+    EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(QVEntityRenderMessagesTest, RenderIDAttachesTheStoredObject)
+{
+    QVSmartReference<QVObject> stored = QVEntityObjectOps::Get().CreateBox();
+    ASSERT_TRUE(mRender.Handle(MESSAGE_STORE_OBJECT_ID, kStoredRenderID, QVSmartReference<QVRefObject>(stored.Get())));
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* view = Make("Name = 'Viewer', RenderID = 9102");
+    view->SetParent(world);
+    mScene.reference = world;
+    mScene.AddEntity(*world);
+    const std::vector<std::string> types = Deliver();
+    EXPECT_NE(std::find(types.begin(), types.end(), "MESSAGE_ATTACH_ENTITY_OBJECT_ID"), types.end());
+    EXPECT_EQ(stored->GetParent(), View(*view));
+    EXPECT_EQ(Reports(), "");
+}
+
+// One row per message an attached entity sends on its own request.
+struct EffectCase
+{
+    const char* mType;
+    std::function<void(QVEntityRenderMessagesTest&, QVEntity&)> mSend;
+    std::function<void(QVEntityRenderMessagesTest&, QVEntity&)> mCheck;
+};
+
+TEST_F(QVEntityRenderMessagesTest, EachEffectMessageReachesItsViewWithoutReports)
+{
+    using T = QVEntityRenderMessagesTest;
+    const std::vector<EffectCase> cases = {
+        {"QV_MSG_SET_LIGHT",
+         [](T&, QVEntity& e) { e.SetLight("Lamp", "SPOT", QVVector(0.1f, 0.2f, 0.3f), 12.0, 40.0); },
+         [](T& t, QVEntity& e) {
+             QVLight* light = t.Part(e, "Lamp")->AsLight();
+             ASSERT_NE(light, nullptr);
+             EXPECT_EQ(light->GetType(), QV_LIGHT_SPOT);
+             EXPECT_FLOAT_EQ(light->GetColor().z, 0.3f);
+             EXPECT_EQ(light->GetRange(), 12.0) << "the radius is the light's range";
+             EXPECT_FLOAT_EQ(light->GetParameter(), 40.0f);
+         }},
+        {"QV_MSG_SET_LIGHT",
+         [](T& t, QVEntity& e) {
+             // The crate's script instance is the last one made.
+             t.RunScript("__instance.LightAddon = {Target = 'Lamp', Radius = 6, Color = {0.5, 0.25, 1}}");
+             e.UpdateLightAddon();
+         },
+         [](T& t, QVEntity& e) {
+             QVLight* light = t.Part(e, "Lamp")->AsLight();
+             ASSERT_NE(light, nullptr);
+             EXPECT_EQ(light->GetType(), QV_LIGHT_POINT);
+             EXPECT_FLOAT_EQ(light->GetColor().y, 0.25f);
+             EXPECT_EQ(light->GetRange(), 6.0);
+             EXPECT_EQ(light->GetParameter(), -FLT_MAX) << "no range";
+         }},
+        {"QV_MSG_SET_LIGHT_CROSSWORLDSPACE", [](T&, QVEntity& e) { e.SetLightCrossWorldspace("Lamp"); },
+         [](T& t, QVEntity& e) { EXPECT_TRUE(t.Part(e, "Lamp")->AsLight()->IsCrossWorldspace()); }},
+        {"QV_MSG_SET_PART_ALPHA", [](T&, QVEntity& e) { e.SetPartAlpha("Hatch", 0.25f); },
+         [](T& t, QVEntity& e) {
+             EXPECT_FLOAT_EQ(t.Part(e, "Hatch")->AsGeometry()->GetAlpha(), 0.25f);
+             EXPECT_FLOAT_EQ(t.Part(e, "Box")->AsGeometry()->GetAlpha(), 1.0f) << "only the named part";
+         }},
+        {"QV_MSG_SET_ALPHA", [](T&, QVEntity& e) { e.SetAlpha(0.5f); },
+         [](T& t, QVEntity& e) { EXPECT_FLOAT_EQ(t.Part(e, "Box")->AsGeometry()->GetAlpha(), 0.5f); }},
+        {"QVMSG_SET_OBJECT_TRANSLATE", [](T&, QVEntity& e) { e.SetPartTranslate("Hatch", QVVector(1.0f, 2.0f, 3.0f)); },
+         [](T& t, QVEntity& e) { EXPECT_EQ(t.Part(e, "Hatch")->GetLocalTranslate().y, 2.0); }},
+        {"QVMSG_SET_OBJECT_ROTATE", [](T&, QVEntity& e) { e.SetPartRotate("Hatch", QVVector(0.5f, 0.0f, 0.0f)); },
+         [](T& t, QVEntity& e) {
+             EXPECT_NEAR(t.Part(e, "Hatch")->GetLocalTransform().GetYawPitchRoll().x, 0.5f, 1e-5f);
+         }},
+    };
+    for (const EffectCase& row : cases)
+    {
+        SCOPED_TRACE(row.mType);
+        QVEntity* crate = AddCrate();
+        ASSERT_NE(View(*crate), nullptr);
+        row.mSend(*this, *crate);
+        ASSERT_EQ(mHost.messages.size(), 1u);
+        EXPECT_EQ(Deliver(), std::vector<std::string>{row.mType});
+        row.mCheck(*this, *crate);
+        EXPECT_EQ(Reports(), "");
+        mScene.RemoveEntity(*crate);
+        Deliver();
+    }
+}
+
+TEST_F(QVEntityRenderMessagesTest, PalettesRecolourTheStoredObject)
+{
+    ASSERT_TRUE(mScript.RunString("__palette = {Name = 'Rust', {Name = 'Hull', Diffuse = QVVector(1, 0, 0)}}"));
+    QVSmartReference<QVPalette> named = QVPalette::Acquire();
+    named->SetName(QVEnum("Moss"));
+    QVContentManager::Get().SetPalette(QVEnum("Moss"), named.Get());
+
+    const std::vector<std::pair<const char*, std::function<void(QVEntity&)>>> cases = {
+        {"QV_APPLY_PALETTE", [this](QVEntity& e) { e.ApplyPalette(mScript.GetGlobal("__palette")); }},
+        {"QV_APPLY_PALETTE_NAME", [](QVEntity& e) { e.ApplyPalette(QVEnum("Moss")); }},
+    };
+    for (const auto& [type, send] : cases)
+    {
+        SCOPED_TRACE(type);
+        QVEntity* crate = AddCrate();
+        QVGeometry* box = Part(*crate, "Box")->AsGeometry();
+        ASSERT_NE(box, nullptr);
+        QVMaterial* before = box->GetMaterial();
+        send(*crate);
+        EXPECT_EQ(Deliver(), std::vector<std::string>{type});
+        EXPECT_NE(box->GetMaterial(), before) << "the palette's variant of the material";
+        EXPECT_EQ(Reports(), "");
+    }
+    QVContentManager::Get().ClearPaletteVariants();
+    QVContentManager::Get().SetPalette(QVEnum("Moss"), nullptr);
+}
+
+// Animations, particle systems, beams and eyes have no render handler yet: their messages are
+// recognised and reported once as dropped, never as unrecognized.
+TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
+{
+    QVEntity* crate = AddCrate(", Animation = 'Spin'");
+    EXPECT_NE(std::find(mDeliveredOnAdd.begin(), mDeliveredOnAdd.end(), "QV_MESSAGE_PLAY_ANIMATION"), mDeliveredOnAdd.end());
+    crate->SetParticleSystem(QVEnum("Exhaust"), QVEnum("Smoke"), 0.5f, QVTransform());
+    crate->SetBeamLength(QVEnum("Exhaust"), 3.0f);
+    crate->SetEyeClass("Cat", 2);
+    crate->SetEyeLookAtAndDilation(QVVector(1.0f, 0.0f, 0.0f), 0.5f);
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH",
+                                                   "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"}));
+    const std::string reports = Reports();
+    for (const char* type : {"QV_MESSAGE_PLAY_ANIMATION", "QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH", "QV_MSG_EYE_CLASS",
+                             "QV_MSG_EYE_LOOKAT_DILATION"})
+        EXPECT_NE(reports.find(std::string(type) + " dropped: its handler is not built yet"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("nrecognized"), std::string::npos) << reports;
+}
+} // namespace
