@@ -1,6 +1,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "render/renderer/QVRenderer.h"
+#include "render/renderer/QVResultText.h"
 #include "render/textures/QVTextureFormats.h"
 #include "runtime/QVErrorReporter.h"
 #include "runtime/QVLog.h"
@@ -93,7 +94,7 @@ int32_t QVRenderContext::LimitSampleCount(int32_t inRequested)
             if (QVFailed(check))
             {
                 QVReportError("QVRenderContext", static_cast<uint32_t>(__LINE__),
-                              QVString("Check multisample quality levels error: ") + QVGetDXErrorText(check));
+                              QVString("Check multisample quality levels error: ") + QVGetResultText(check));
                 continue;
             }
             if (levels > 0)

@@ -9,11 +9,6 @@
 
 namespace
 {
-void Report(uint32_t inLine, const QVString& inText)
-{
-    QVReportError("QVRenderPass", inLine, inText);
-}
-
 // A copy of the list with the defines added: inFirst before the list's own, inAfter after them.
 QVArray<QVShaderDefine> WithDefines(const QVArray<QVShaderDefine>& inDefines, std::initializer_list<QVShaderDefine> inFirst,
                                     std::initializer_list<QVShaderDefine> inAfter)
@@ -196,8 +191,8 @@ void QVRenderPass::CreateInstancingConstantBuffers()
     {
         if (mConstantBufferCount != 3)
         {
-            Report(__LINE__, "mpInstancingConstantBuffers initializations expects mConstantBufferCount to be 3, not: " +
-                                 QVString(std::to_string(mConstantBufferCount).c_str()));
+            QV_REPORT_ERROR("mpInstancingConstantBuffers initializations expects mConstantBufferCount to be 3, not: " +
+                            QVString(std::to_string(mConstantBufferCount).c_str()));
             return;
         }
         mInstancingConstantBuffers.SetCapacity(3);

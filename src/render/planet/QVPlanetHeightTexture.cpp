@@ -25,11 +25,6 @@ struct PrewarmSize
 };
 constexpr PrewarmSize kPrewarm[] = {{3, 15}, {17, 15}, {33, 25}, {65, 11}, {129, 12}};
 
-void Report(uint32_t inLine, const QVString& inText)
-{
-    QVReportError("QVPlanetHeightTexture", inLine, inText);
-}
-
 // Both the target and its readable copy of one texture, made only where missing.
 void CreateMissing(QVRenderer& ioRenderer, QVTexture& ioTexture)
 {
@@ -142,10 +137,10 @@ bool QVPlanetHeightTexture::TryReadback(QVGpuContext& ioContext)
     QVGpuMappedSubresource features{};
     const QVResult heightResult = ioContext.Map(heightCopy, 0, QV_MAP_READ, QV_MAP_FLAG_DO_NOT_WAIT, &heights);
     if (QVFailed(heightResult) && heightResult != QV_DXGI_ERROR_WAS_STILL_DRAWING)
-        Report(__LINE__, "Read height texture error: " + QVGetResultText(heightResult));
+        QV_REPORT_ERROR("Read height texture error: " + QVGetResultText(heightResult));
     const QVResult featuresResult = ioContext.Map(featuresCopy, 0, QV_MAP_READ, QV_MAP_FLAG_DO_NOT_WAIT, &features);
     if (QVFailed(featuresResult) && featuresResult != QV_DXGI_ERROR_WAS_STILL_DRAWING)
-        Report(__LINE__, "Read features texture error: " + QVGetResultText(featuresResult));
+        QV_REPORT_ERROR("Read features texture error: " + QVGetResultText(featuresResult));
 
     const bool done = !QVFailed(heightResult) && !QVFailed(featuresResult);
     if (done && mpHeightfield)

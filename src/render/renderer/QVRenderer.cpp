@@ -1,18 +1,16 @@
 #include "render/renderer/QVRenderer.h"
 
-#include "render/planet/QVPlanetDiffuseTexture.h"
-#include "render/planet/QVPlanetHeightTexture.h"
-#include "render/textures/QVTexturePool.h"
-
-#include "render/passes/QVPerFrameConstants.h"
-
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
-#include "render/renderer/QVResultText.h"
 #include "render/geometry/QVGeometry.h"
+#include "render/passes/QVPerFrameConstants.h"
+#include "render/planet/QVPlanetDiffuseTexture.h"
+#include "render/planet/QVPlanetHeightTexture.h"
+#include "render/renderer/QVRendererReport.h"
+#include "render/renderer/QVResultText.h"
 #include "render/shaders/QVShaderTranslatorBridge.h"
+#include "render/textures/QVTexturePool.h"
 #include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
 #include "runtime/QVEnum.h"
 #include "runtime/QVLog.h"
 #include "runtime/QVScriptVar.h"
@@ -22,18 +20,6 @@
 
 namespace
 {
-// Reports carry the renderer's name as their source, whichever file made them.
-void Report(const QVString& inText, uint32_t inLine)
-{
-    QVReportError("QVRenderer", inLine, inText);
-}
-#define QV_RENDERER_ERROR(text) Report(text, static_cast<uint32_t>(__LINE__))
-
-QVString SystemText(QVResult inResult)
-{
-    return QVGetHResultText(inResult);
-}
-
 QVString AdapterName(QVGpuAdapter* inAdapter)
 {
     QVGpuAdapterDesc desc;
@@ -146,7 +132,7 @@ void QVRenderer::LogVideoAdapters()
     const QVResult created = QVGpuCreateFactory(factory.ReleaseAndGetAddressOf());
     if (QVFailed(created))
     {
-        QV_RENDERER_ERROR("Enumerating video adapters: CreateDXGIFactory error: " + SystemText(created));
+        QV_RENDERER_ERROR("Enumerating video adapters: CreateDXGIFactory error: " + QVGetHResultText(created));
         return;
     }
     for (uint32_t i = 0;; ++i)
@@ -200,7 +186,7 @@ void QVRenderer::ChoosePreferredAdapter()
     const QVResult created = QVGpuCreateFactory(factory.ReleaseAndGetAddressOf());
     if (QVFailed(created))
     {
-        QV_RENDERER_ERROR("Choosing video adapter: CreateDXGIFactory error: " + SystemText(created));
+        QV_RENDERER_ERROR("Choosing video adapter: CreateDXGIFactory error: " + QVGetHResultText(created));
         return;
     }
     QVGpuPtr<QVGpuAdapter> match;

@@ -1,17 +1,11 @@
 #include "render/renderer/QVRenderer.h"
 
 #include "platform/toolkit/QVToolkitImageWriter.h"
-#include "runtime/QVErrorReporter.h"
+#include "render/renderer/QVRendererReport.h"
 #include "runtime/QVWString.h"
 
 namespace
 {
-void Report(const QVString& inText, uint32_t inLine)
-{
-    QVReportError("QVRenderer", inLine, inText);
-}
-#define QV_RENDERER_ERROR(text) Report(text, static_cast<uint32_t>(__LINE__))
-
 // A size in texels from a float size; negative, NaN or absurd sizes give 0, which the texture
 // creation refuses.
 uint32_t ToTexels(float inSize)

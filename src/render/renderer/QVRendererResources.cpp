@@ -1,20 +1,15 @@
 #include "render/renderer/QVRenderer.h"
 
 #include "platform/toolkit/QVToolkitImage.h"
+#include "render/renderer/QVRendererReport.h"
+#include "render/renderer/QVResultText.h"
 #include "render/textures/QVTextureFormats.h"
-#include "runtime/QVErrorReporter.h"
 #include "runtime/QVWString.h"
 
 #include <algorithm>
 
 namespace
 {
-void Report(const QVString& inText, uint32_t inLine)
-{
-    QVReportError("QVRenderer", inLine, inText);
-}
-#define QV_RENDERER_ERROR(text) Report(text, static_cast<uint32_t>(__LINE__))
-
 uint32_t ViewDimension(int32_t inSampleCount, uint32_t inPlain, uint32_t inMultisampled)
 {
     return inSampleCount > 1 ? inMultisampled : inPlain;
@@ -231,6 +226,6 @@ QVResult QVRenderer::CreateBuffer(const QVGpuBufferDesc& inDesc, const QVGpuSubr
                                                               inName.c_str())
                                      : QV_E_FAIL;
     if (QVFailed(result))
-        QV_RENDERER_ERROR("Cannot create buffer (" + inName + "): " + QVString(QVGetDXErrorText(result)));
+        QV_RENDERER_ERROR("Cannot create buffer (" + inName + "): " + QVGetResultText(result));
     return result;
 }

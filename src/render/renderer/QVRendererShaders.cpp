@@ -1,18 +1,13 @@
 #include "render/renderer/QVRenderer.h"
 
+#include "render/renderer/QVRendererReport.h"
 #include "render/renderer/QVResultText.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVErrorReporter.h"
 
 #include "platform/os/QVOSQuitSignals.h"
 
 namespace
 {
-void Report(const QVString& inText, uint32_t inLine)
-{
-    QVReportError("QVRenderer", inLine, inText);
-}
-
 // The engine's one vertex record: position, normal and two four-float texture coordinate sets,
 // 56 bytes, each element right after the previous one.
 const QVGpuInputElementDesc kVertexLayout[4] = {
@@ -61,19 +56,19 @@ void QVRenderer::CreateVertexShader(QVGpuPtr<QVGpuVertexShader>& outShader, cons
     if (!blob)
     {
         if (!IsMissingShaderExplained(inEffectFile, inEntryPoint, model))
-            Report("Trying to create Vertex Shader with no shader data", __LINE__);
+            QV_RENDERER_ERROR("Trying to create Vertex Shader with no shader data");
         return;
     }
     QVResult result = mpDevice ? mpDevice->CreateVertexShader(blob->GetBufferPointer(), blob->GetBufferSize(), nullptr,
                                                               outShader.ReleaseAndGetAddressOf())
                                : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreateVertexShader failure (" + inName + ": " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("CreateVertexShader failure (" + inName + ": " + QVGetResultText(result));
     if (outLayout)
     {
         result = CreateInputLayout(kVertexLayout, 4, *blob, *outLayout, inName);
         if (QVFailed(result))
-            Report("CreateVertexShader Input Layout failure (" + inName + ": " + QVGetResultText(result), __LINE__);
+            QV_RENDERER_ERROR("CreateVertexShader Input Layout failure (" + inName + ": " + QVGetResultText(result));
     }
 }
 
@@ -87,14 +82,14 @@ void QVRenderer::CreatePixelShader(QVGpuPtr<QVGpuPixelShader>& outShader, const 
     if (!blob)
     {
         if (!IsMissingShaderExplained(inEffectFile, inEntryPoint, model))
-            Report("Trying to create Pixel Shader with no shader data", __LINE__);
+            QV_RENDERER_ERROR("Trying to create Pixel Shader with no shader data");
         return;
     }
     const QVResult result = mpDevice ? mpDevice->CreatePixelShader(blob->GetBufferPointer(), blob->GetBufferSize(),
                                                                    nullptr, outShader.ReleaseAndGetAddressOf())
                                      : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreatePixelShader failure (" + inName + ": " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("CreatePixelShader failure (" + inName + ": " + QVGetResultText(result));
 }
 
 QVResult QVRenderer::CreateInputLayout(const QVGpuInputElementDesc* inElements, uint32_t inCount,
@@ -106,6 +101,6 @@ QVResult QVRenderer::CreateInputLayout(const QVGpuInputElementDesc* inElements, 
                                                                    inBlob.GetBufferSize(), outLayout.ReleaseAndGetAddressOf())
                                      : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Input Layout (" + inName + ") creation failure: " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("Input Layout (" + inName + ") creation failure: " + QVGetResultText(result));
     return result;
 }

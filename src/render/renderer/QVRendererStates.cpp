@@ -1,17 +1,9 @@
 #include "render/renderer/QVRenderer.h"
 
+#include "render/renderer/QVRendererReport.h"
 #include "render/renderer/QVResultText.h"
-#include "runtime/QVErrorReporter.h"
 
 #include <cfloat>
-
-namespace
-{
-void Report(const QVString& inText, uint32_t inLine)
-{
-    QVReportError("QVRenderer", inLine, inText);
-}
-} // namespace
 
 QVResult QVRenderer::CreateRasterizerState(const QVGpuRasterizerDesc& inDesc, QVGpuPtr<QVGpuRasterizerState>& outState,
                                            const QVString& inName)
@@ -19,7 +11,7 @@ QVResult QVRenderer::CreateRasterizerState(const QVGpuRasterizerDesc& inDesc, QV
     const QVResult result =
         mpDevice ? mpDevice->CreateRasterizerState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Rasterizer State (" + inName + ") creation failed: " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("Rasterizer State (" + inName + ") creation failed: " + QVGetResultText(result));
     return result;
 }
 
@@ -29,7 +21,7 @@ QVResult QVRenderer::CreateDepthStencilState(const QVGpuDepthStencilDesc& inDesc
     const QVResult result =
         mpDevice ? mpDevice->CreateDepthStencilState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Depth Stencil State (" + inName + ") creation failed: " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("Depth Stencil State (" + inName + ") creation failed: " + QVGetResultText(result));
     return result;
 }
 
@@ -38,7 +30,7 @@ QVResult QVRenderer::CreateBlendState(const QVGpuBlendDesc& inDesc, QVGpuPtr<QVG
 {
     const QVResult result = mpDevice ? mpDevice->CreateBlendState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("CreateBlendState (" + inName + ") failed: " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("CreateBlendState (" + inName + ") failed: " + QVGetResultText(result));
     return result;
 }
 
@@ -48,7 +40,7 @@ QVResult QVRenderer::CreateSamplerState(const QVGpuSamplerDesc& inDesc, QVGpuPtr
     const QVResult result =
         mpDevice ? mpDevice->CreateSamplerState(&inDesc, outState.ReleaseAndGetAddressOf()) : QV_E_FAIL;
     if (QVFailed(result))
-        Report("Sampler creation (" + inName + ") failed: " + QVGetResultText(result), __LINE__);
+        QV_RENDERER_ERROR("Sampler creation (" + inName + ") failed: " + QVGetResultText(result));
     return result;
 }
 
