@@ -5,6 +5,7 @@
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/QVErrorReporter.h"
 
+#include <array>
 #include <string>
 
 namespace
@@ -40,6 +41,31 @@ const QVShaderDefine& VertexLightingDefine()
 {
     static const QVShaderDefine define{QVEnum("QV_SHADER_VERTEX_LIGHTING"), QVEnum("1")};
     return define;
+}
+
+// One shader variant of a pass: whether the pass builds it, and its define list.
+struct VariantDefines
+{
+    bool build;
+    QVArray<QVShaderDefine> defines;
+};
+using VariantTable = std::array<VariantDefines, QVRenderPass::QV_VARIANT_COUNT>;
+
+// The variants in their fixed order, for the vertex or the pixel define list: the vertex-lit
+// ones put their define before the list, instancing and logarithmic depth theirs after it.
+VariantTable MakeVariants(const QVArray<QVShaderDefine>& inDefines, bool inInstancing, bool inLogarithmicDepth,
+                          bool inVertexLightingSupported)
+{
+    return VariantTable{{
+        {true, WithDefines(inDefines, {}, {})},
+        {inInstancing, WithDefines(inDefines, {}, {InstancingDefine()})},
+        {inLogarithmicDepth, WithDefines(inDefines, {}, {LogarithmicDepthDefine()})},
+        {inVertexLightingSupported, WithDefines(inDefines, {VertexLightingDefine()}, {})},
+        {inVertexLightingSupported && inInstancing,
+         WithDefines(inDefines, {VertexLightingDefine()}, {InstancingDefine()})},
+        {inVertexLightingSupported && inLogarithmicDepth,
+         WithDefines(inDefines, {VertexLightingDefine()}, {LogarithmicDepthDefine()})},
+    }};
 }
 } // namespace
 
@@ -114,22 +140,8 @@ void QVRenderPass::CreateVertexShaders()
 {
     if (!mpRenderer)
         return;
-    // Each variant: its condition and its define list.
-    struct VariantDefines
-    {
-        bool build;
-        QVArray<QVShaderDefine> defines;
-    };
-    VariantDefines variants[QV_VARIANT_COUNT] = {
-        {true, WithDefines(mVertexDefines, {}, {})},
-        {mInstancing, WithDefines(mVertexDefines, {}, {InstancingDefine()})},
-        {mLogarithmicDepth, WithDefines(mVertexDefines, {}, {LogarithmicDepthDefine()})},
-        {mVertexLightingSupported, WithDefines(mVertexDefines, {VertexLightingDefine()}, {})},
-        {mVertexLightingSupported && mInstancing,
-         WithDefines(mVertexDefines, {VertexLightingDefine()}, {InstancingDefine()})},
-        {mVertexLightingSupported && mLogarithmicDepth,
-         WithDefines(mVertexDefines, {VertexLightingDefine()}, {LogarithmicDepthDefine()})},
-    };
+    const VariantTable variants =
+        MakeVariants(mVertexDefines, mInstancing, mLogarithmicDepth, mVertexLightingSupported);
     for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
     {
         if (!variants[i].build)
@@ -144,21 +156,8 @@ void QVRenderPass::CreatePixelShaders()
 {
     if (!mpRenderer)
         return;
-    struct VariantDefines
-    {
-        bool build;
-        QVArray<QVShaderDefine> defines;
-    };
-    VariantDefines variants[QV_VARIANT_COUNT] = {
-        {true, WithDefines(mPixelDefines, {}, {})},
-        {mInstancing, WithDefines(mPixelDefines, {}, {InstancingDefine()})},
-        {mLogarithmicDepth, WithDefines(mPixelDefines, {}, {LogarithmicDepthDefine()})},
-        {mVertexLightingSupported, WithDefines(mPixelDefines, {VertexLightingDefine()}, {})},
-        {mVertexLightingSupported && mInstancing,
-         WithDefines(mPixelDefines, {VertexLightingDefine()}, {InstancingDefine()})},
-        {mVertexLightingSupported && mLogarithmicDepth,
-         WithDefines(mPixelDefines, {VertexLightingDefine()}, {LogarithmicDepthDefine()})},
-    };
+    const VariantTable variants =
+        MakeVariants(mPixelDefines, mInstancing, mLogarithmicDepth, mVertexLightingSupported);
     for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
     {
         if (!variants[i].build)
