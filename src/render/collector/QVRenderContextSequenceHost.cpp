@@ -21,6 +21,19 @@ QVRenderPass* GetPass(QVRenderer& inRenderer, int32_t inKind)
     return dynamic_cast<QVRenderPass*>(passes[inKind].Get());
 }
 
+QVRenderPassCopy* GetCopyPass(QVRenderer& inRenderer, int32_t inKind)
+{
+    QVRenderPass* pass = GetPass(inRenderer, inKind);
+    return pass ? pass->AsRenderPassCopy() : nullptr;
+}
+
+// The back buffer for QV_BACK_BUFFER, else the current set's target of the index.
+QVTexture* GetTarget(QVRenderer& inRenderer, int32_t inIndex)
+{
+    return inIndex == QVRenderSequenceHost::QV_BACK_BUFFER ? inRenderer.GetBackBuffer()
+                                                           : QVRenderPassState::GetCurrentTarget(inIndex);
+}
+
 bool ReadBoolOption(const QVRenderContext& inContext, const char* inName, bool inDefault)
 {
     const QVScriptVar option = inContext.GetOption(inName);
@@ -51,25 +64,15 @@ void QVRenderContextSequenceHost::DrawBucket(int32_t inKind, QVRenderGeometries&
 
 void QVRenderContextSequenceHost::Copy(int32_t inKind, int32_t inSource, int32_t inDestination)
 {
-    QVRenderPass* pass = GetPass(GetRenderer(), inKind);
-    QVRenderPassCopy* copy = pass ? pass->AsRenderPassCopy() : nullptr;
-    if (!copy)
-        return;
-    QVTexture* destination = inDestination == QV_BACK_BUFFER ? GetRenderer().GetBackBuffer()
-                                                             : QVRenderPassState::GetCurrentTarget(inDestination);
-    copy->Copy(QVRenderPassState::GetCurrentTarget(inSource), destination);
+    if (QVRenderPassCopy* copy = GetCopyPass(GetRenderer(), inKind))
+        copy->Copy(QVRenderPassState::GetCurrentTarget(inSource), GetTarget(GetRenderer(), inDestination));
 }
 
 void QVRenderContextSequenceHost::Combine(int32_t inKind, int32_t inSourceA, int32_t inSourceB, int32_t inDestination)
 {
-    QVRenderPass* pass = GetPass(GetRenderer(), inKind);
-    QVRenderPassCopy* copy = pass ? pass->AsRenderPassCopy() : nullptr;
-    if (!copy)
-        return;
-    QVTexture* destination = inDestination == QV_BACK_BUFFER ? GetRenderer().GetBackBuffer()
-                                                             : QVRenderPassState::GetCurrentTarget(inDestination);
-    copy->Copy(QVRenderPassState::GetCurrentTarget(inSourceA), QVRenderPassState::GetCurrentTarget(inSourceB),
-               destination);
+    if (QVRenderPassCopy* copy = GetCopyPass(GetRenderer(), inKind))
+        copy->Copy(QVRenderPassState::GetCurrentTarget(inSourceA), QVRenderPassState::GetCurrentTarget(inSourceB),
+                   GetTarget(GetRenderer(), inDestination));
 }
 
 void QVRenderContextSequenceHost::ClearTarget12()

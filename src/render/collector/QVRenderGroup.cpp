@@ -64,25 +64,19 @@ void QVRenderGroup::OnLastRelease()
 
 void QVRenderGroup::Reset()
 {
-    // Released children with no other holder come back through their own OnLastRelease.
-    for (QVSmartReference<QVRenderGroup>& child : mChildren)
-        child->mpParent = nullptr;
-    mChildren.Reset();
-    mHasContent = false;
-    for (QVRenderGeometries& bucket : mBuckets)
-        bucket.Clear();
+    ClearContents();
     mFog = QVDataFog();
     mpPlanetView = nullptr;
     mSphere.SetEmpty();
     mSortKey = 0.0;
     mpParent = nullptr;
     mName = QVEnum();
-    mAtmosphere = false;
 }
 
 void QVRenderGroup::ClearContents()
 {
     mAtmosphere = false;
+    // Released children with no other holder come back through their own OnLastRelease.
     for (QVSmartReference<QVRenderGroup>& child : mChildren)
         child->mpParent = nullptr;
     mChildren.Reset();

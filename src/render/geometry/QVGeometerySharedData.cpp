@@ -9,7 +9,20 @@
 namespace
 {
 std::atomic<int32_t> gLiveCount{0};
+
+// A vertex or index buffer of inBytes bytes from inData, made by the renderer.
+QVResult CreateFilledBuffer(QVRenderer& ioRenderer, uint32_t inBindFlags, uint32_t inBytes, const void* inData,
+                            const QVString& inName, QVGpuPtr<QVGpuBuffer>& outBuffer)
+{
+    QVGpuBufferDesc desc;
+    desc.ByteWidth = inBytes;
+    desc.Usage = QV_USAGE_DEFAULT;
+    desc.BindFlags = inBindFlags;
+    QVGpuSubresourceData data;
+    data.pSysMem = inData;
+    return ioRenderer.CreateBuffer(desc, &data, outBuffer, inName);
 }
+} // namespace
 
 QVGeometerySharedData::QVGeometerySharedData()
 {
@@ -42,14 +55,10 @@ void QVGeometerySharedData::CreateBuffers(QVRenderer& ioRenderer, const QVString
     // An empty array has nothing to draw; a buffer of no bytes is not a valid buffer.
     if (!mpVertexBuffer && mVertices.GetCount() > 0)
     {
-        QVGpuBufferDesc desc;
-        desc.ByteWidth = static_cast<uint32_t>(mVertices.GetCount()) * static_cast<uint32_t>(sizeof(QVVertex));
-        desc.Usage = QV_USAGE_DEFAULT;
-        desc.BindFlags = QV_BIND_VERTEX_BUFFER;
-        QVGpuSubresourceData data;
-        data.pSysMem = mVertices.GetItems();
+        const uint32_t bytes = static_cast<uint32_t>(mVertices.GetCount()) * static_cast<uint32_t>(sizeof(QVVertex));
         QVGpuPtr<QVGpuBuffer> buffer;
-        const QVResult result = ioRenderer.CreateBuffer(desc, &data, buffer, inName);
+        const QVResult result =
+            CreateFilledBuffer(ioRenderer, QV_BIND_VERTEX_BUFFER, bytes, mVertices.GetItems(), inName, buffer);
         if (QVFailed(result))
             QV_REPORT_ERROR("Prepare Geometry Vertex Buffer Error: " + QVGetResultText(result));
         else
@@ -58,14 +67,10 @@ void QVGeometerySharedData::CreateBuffers(QVRenderer& ioRenderer, const QVString
     if (!mpIndexBuffer && mIndices.GetCount() > 0)
     {
         mIndexCount = mIndices.GetCount();
-        QVGpuBufferDesc desc;
-        desc.ByteWidth = static_cast<uint32_t>(mIndexCount) * 4u;
-        desc.Usage = QV_USAGE_DEFAULT;
-        desc.BindFlags = QV_BIND_INDEX_BUFFER;
-        QVGpuSubresourceData data;
-        data.pSysMem = mIndices.GetItems();
+        const uint32_t bytes = static_cast<uint32_t>(mIndexCount) * 4u;
         QVGpuPtr<QVGpuBuffer> buffer;
-        const QVResult result = ioRenderer.CreateBuffer(desc, &data, buffer, inName);
+        const QVResult result =
+            CreateFilledBuffer(ioRenderer, QV_BIND_INDEX_BUFFER, bytes, mIndices.GetItems(), inName, buffer);
         if (QVFailed(result))
             QV_REPORT_ERROR("Prepare Geometry Index Buffer Error: " + QVGetResultText(result));
         else

@@ -7,6 +7,7 @@
 #include "runtime/QVWString.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -18,6 +19,17 @@ uint32_t ViewDimension(int32_t inSampleCount, uint32_t inPlain, uint32_t inMulti
 uint32_t Side(float inSize)
 {
     return static_cast<uint32_t>(std::max(0, static_cast<int32_t>(inSize)));
+}
+
+// The texels and row pitch of a grid for the texture. The grid must hold the texture's texels:
+// a smaller one would be read past its end, so it gives no texels.
+template <typename T>
+std::pair<const void*, uint32_t> GridTexels(const QVTexture* inTexture, const QVTexelGrid<T>& inGrid)
+{
+    const uint32_t width = inTexture ? Side(inTexture->GetSize().x) : 0;
+    const bool enough = inTexture && static_cast<int64_t>(inGrid.mTexels.GetCount()) >=
+                                         static_cast<int64_t>(width) * Side(inTexture->GetSize().y);
+    return {enough ? inGrid.mTexels.GetItems() : nullptr, width * static_cast<uint32_t>(sizeof(T))};
 }
 } // namespace
 
@@ -123,22 +135,17 @@ void QVRenderer::CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t 
 void QVRenderer::CreateTextureFromData(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,
                                        const QVTexelGrid<uint32_t>& inData, const QVString&)
 {
-    const uint32_t width = ioTexture ? Side(ioTexture->GetSize().x) : 0;
-    // The grid must hold the texture's texels; a smaller one would be read past its end.
-    const bool enough = ioTexture && static_cast<int64_t>(inData.mTexels.GetCount()) >=
-                                         static_cast<int64_t>(width) * Side(ioTexture->GetSize().y);
-    CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), inSampleCount, QV_BIND_SHADER_RESOURCE,
-                  enough ? inData.mTexels.GetItems() : nullptr, width * 4, false, true);
+    const auto [texels, pitch] = GridTexels(ioTexture, inData);
+    CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), inSampleCount, QV_BIND_SHADER_RESOURCE, texels, pitch, false,
+                  true);
 }
 
 void QVRenderer::CreateTextureFromFloat4Data(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,
                                              const QVTexelGrid<QVTexelFloat4>& inData, const QVString&)
 {
-    const uint32_t width = ioTexture ? Side(ioTexture->GetSize().x) : 0;
-    const bool enough = ioTexture && static_cast<int64_t>(inData.mTexels.GetCount()) >=
-                                         static_cast<int64_t>(width) * Side(ioTexture->GetSize().y);
-    CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), inSampleCount, QV_BIND_SHADER_RESOURCE,
-                  enough ? inData.mTexels.GetItems() : nullptr, width * 16, false, true);
+    const auto [texels, pitch] = GridTexels(ioTexture, inData);
+    CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), inSampleCount, QV_BIND_SHADER_RESOURCE, texels, pitch, false,
+                  true);
 }
 
 void QVRenderer::CreateDepthStencil(QVTexture* ioTexture, int32_t inSampleCount)
