@@ -10,6 +10,7 @@
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"
+#include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVContextBlock.h"
 #include "runtime/QVScript.h"
 #include "shell/QVMain.h"
@@ -50,11 +51,7 @@ protected:
         mGameplay = std::make_unique<QVGameplayContext>(mSubsystems);
         mRender = std::make_unique<QVRenderContext>();
         mGeneration = std::make_unique<QVGenerationContext>();
-        for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
-                                   static_cast<QVContext*>(mGeneration.get())})
-            context->SetContexts(mGameplay.get(), mRender.get(), mGeneration.get());
-        QVContextBlock::GetForThread() = QVContextBlock{mRender.get(), mGameplay.get(), mRender.get(), mGeneration.get()};
-        mRender->InitScriptState();
+        ConnectContexts();
         SetOption("ResolutionWidth", "64");
         SetOption("ResolutionHeight", "64");
         mRender->UpdateViewSize();
@@ -71,6 +68,38 @@ protected:
         QVGpuFaults::Reset();
         QVSetDefaultVideoAdapterFlag(false);
         QVResetWindowFlags();
+        if (mpCompiler)
+        {
+            QVShaderCompiler::SetInstance(nullptr);
+            mpCompiler.reset();
+        }
+    }
+
+    // The engine's effect files copied into the test folder's "Shaders" folder; returns that folder.
+    std::filesystem::path CopyEngineShaders()
+    {
+        const std::filesystem::path shaders = mFolder.GetPath() / "Shaders";
+        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders", shaders,
+                              std::filesystem::copy_options::recursive);
+        return shaders;
+    }
+
+    // A shader compiler over the test folder's shaders, the process's compiler until TearDown.
+    void StartShaderCompiler()
+    {
+        mpCompiler = std::make_unique<QVShaderCompiler>();
+        QVShaderCompiler::SetInstance(mpCompiler.get());
+    }
+
+    // The three contexts know each other, the render context is the test thread's current one
+    // and has its script state (a test that makes a fresh render context calls this again).
+    void ConnectContexts()
+    {
+        for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
+                                   static_cast<QVContext*>(mGeneration.get())})
+            context->SetContexts(mGameplay.get(), mRender.get(), mGeneration.get());
+        QVContextBlock::GetForThread() = QVContextBlock{mRender.get(), mGameplay.get(), mRender.get(), mGeneration.get()};
+        mRender->InitScriptState();
     }
 
     // Options.<name> = <Lua expression> in the render context's script state.
@@ -114,6 +143,8 @@ protected:
     std::unique_ptr<QVGameplayContext> mGameplay;
     std::unique_ptr<QVRenderContext> mRender;
     std::unique_ptr<QVGenerationContext> mGeneration;
+    // Made by StartShaderCompiler.
+    std::unique_ptr<QVShaderCompiler> mpCompiler;
 };
 
 // The render test with a renderer whose device was created (tests that draw or read back).

@@ -17,7 +17,6 @@
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
-#include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVRotationMath.h"
 #include "runtime/QVScopedCurrentContext.h"
@@ -122,13 +121,11 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders",
-                              mFolder.GetPath() / "Shaders", std::filesystem::copy_options::recursive);
+        CopyEngineShaders();
         SetOption("ResolutionWidth", "128");
         SetOption("ResolutionHeight", "96");
         mRender->UpdateViewSize();
-        mpCompiler = std::make_unique<QVShaderCompiler>();
-        QVShaderCompiler::SetInstance(mpCompiler.get());
+        StartShaderCompiler();
         QVInstallBuiltInRenderPasses();
         QVRenderContentOps::Install();
         mRender->Init();
@@ -140,8 +137,6 @@ protected:
     {
         QVRenderer::SetPassFactory(nullptr);
         QVRenderTest::TearDown();
-        QVShaderCompiler::SetInstance(nullptr);
-        mpCompiler.reset();
     }
 
     template <typename... TArgs>
@@ -192,7 +187,6 @@ protected:
         Send(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.25f, 0.25f, 0.3f));
     }
 
-    std::unique_ptr<QVShaderCompiler> mpCompiler;
 
     // The back buffer as RGBA rows, top row first.
     std::vector<uint8_t> Screenshot()

@@ -132,12 +132,7 @@ TEST_F(QVRenderTest, NoiseTexturesAreMadeAtStart)
         }
         // A fresh context for the second round.
         mRender = std::make_unique<QVRenderContext>();
-        for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
-                                   static_cast<QVContext*>(mGeneration.get())})
-            context->SetContexts(mGameplay.get(), mRender.get(), mGeneration.get());
-        QVContextBlock::GetForThread() =
-            QVContextBlock{mRender.get(), mGameplay.get(), mRender.get(), mGeneration.get()};
-        mRender->InitScriptState();
+        ConnectContexts();
         SetOption("ResolutionWidth", "64");
         SetOption("ResolutionHeight", "64");
         mRender->UpdateViewSize();

@@ -13,34 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
 namespace
 {
-void CopyContentShaders(const QVShaderTestFolder& inFolder)
-{
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) /
-                                                                "content" / "Shaders"))
-        std::filesystem::copy_file(file.path(), inFolder.Path("Shaders") / file.path().filename());
-}
-
 QVShaderTranslation Build(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry, const char* inModel,
                           const QVArray<QVShaderDefine>& inDefines)
 {
-    QVSmartReference<QVShaderBlob> blob;
-    ioCompiler.GetShader(inFile, inEntry, inModel, inDefines, blob);
     QVShaderTranslation result;
-    EXPECT_TRUE(blob) << inFile << " " << inEntry;
-    if (!blob)
-        return result;
-    const QVShaderStage stage = inModel[0] == 'v' ? QVShaderStage::QV_STAGE_VERTEX : QVShaderStage::QV_STAGE_PIXEL;
-    EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(blob->GetBufferPointer()), blob->GetBufferSize() / 4, stage,
-                                false, result),
-              0)
-        << result.mError;
+    QVBuildTestShader(ioCompiler, inFile, inEntry, inModel, inDefines, result);
     return result;
 }
 
@@ -56,7 +38,7 @@ std::map<std::string, QVShaderTranslation::Buffer> Buffers(const QVShaderTransla
 TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
 {
     QVShaderTestFolder folder;
-    CopyContentShaders(folder);
+    folder.CopyEngineShaders();
     QVReportRecorder reports;
     QVShaderCompiler compiler;
     QVArray<QVShaderDefine> emissive;
@@ -96,7 +78,7 @@ TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
 TEST(QVPassEffectFiles, PlanetBlocksHaveTheSizesOfThePlanetPassImages)
 {
     QVShaderTestFolder folder;
-    CopyContentShaders(folder);
+    folder.CopyEngineShaders();
     QVReportRecorder reports;
     QVShaderCompiler compiler;
     const QVArray<QVShaderDefine> none;

@@ -8,7 +8,6 @@
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassSkybox.h"
 #include "render/passes/QVRenderPassState.h"
-#include "render/shaders/QVShaderCompiler.h"
 
 #include <cstring>
 #include <fstream>
@@ -73,12 +72,8 @@ protected:
         if (IsSkipped())
             return;
         QVRenderPassState::Get().Reset();
-        const std::filesystem::path shaders = mFolder.GetPath() / "Shaders";
-        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders", shaders,
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(shaders / "QVPassTest.fx") << kPassTestEffect;
-        mpCompiler = std::make_unique<QVShaderCompiler>();
-        QVShaderCompiler::SetInstance(mpCompiler.get());
+        std::ofstream(CopyEngineShaders() / "QVPassTest.fx") << kPassTestEffect;
+        StartShaderCompiler();
         mRender->Init();
         mRender->BeginFrame();
         mpRenderer = mRender->GetRenderer();
@@ -94,8 +89,6 @@ protected:
         QVSetPerFrameScene(nullptr);
         QVRenderPassState::Get().Reset();
         QVRenderTest::TearDown();
-        QVShaderCompiler::SetInstance(nullptr);
-        mpCompiler.reset();
     }
 
     template <class TPass = QVRenderPass>
@@ -158,7 +151,6 @@ protected:
         return ReadBack(*mpRenderer, TextureOf(mpRenderer->GetBackBuffer()->GetRenderTargetView()));
     }
 
-    std::unique_ptr<QVShaderCompiler> mpCompiler;
     QVRenderer* mpRenderer = nullptr;
     QVPerFrameSceneData mScene;
     std::vector<QVSmartReference<QVRenderPass>> mPasses;

@@ -11,7 +11,6 @@
 #include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
-#include "render/shaders/QVShaderCompiler.h"
 #include "runtime/QVMessage.h"
 
 #include <filesystem>
@@ -29,10 +28,8 @@ protected:
         if (IsSkipped())
             return;
         QVRenderPassState::Get().Reset();
-        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders",
-                              mFolder.GetPath() / "Shaders", std::filesystem::copy_options::recursive);
-        mpCompiler = std::make_unique<QVShaderCompiler>();
-        QVShaderCompiler::SetInstance(mpCompiler.get());
+        CopyEngineShaders();
+        StartShaderCompiler();
         mRender->Init();
         mRender->BeginFrame();
         ASSERT_TRUE(mRender->GetRenderer()->HasDevice());
@@ -43,8 +40,6 @@ protected:
     {
         QVRenderTest::TearDown();
         QVRenderPassState::Get().Reset();
-        QVShaderCompiler::SetInstance(nullptr);
-        mpCompiler.reset();
     }
 
     // The planet class table of the global (the default content's QVPlanets.lua is loaded into
@@ -107,6 +102,4 @@ protected:
         }
         return frames;
     }
-
-    std::unique_ptr<QVShaderCompiler> mpCompiler;
 };

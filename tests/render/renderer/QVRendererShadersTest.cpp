@@ -7,30 +7,16 @@
 
 // A device, and the process's shader compiler over the test folder's Shaders folder, which
 // holds the engine's own effect files.
-class QVRendererShadersTest : public QVRenderTest
+class QVRendererShadersTest : public QVRendererDeviceTest
 {
 protected:
     void SetUp() override
     {
-        QVRenderTest::SetUp();
-        if (IsSkipped())
+        QVRendererDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders",
-                              mFolder.GetPath() / "Shaders", std::filesystem::copy_options::recursive);
-        mpCompiler = std::make_unique<QVShaderCompiler>();
-        QVShaderCompiler::SetInstance(mpCompiler.get());
-        mpRenderer = std::make_unique<QVRenderer>(mRender.get());
-        mpRenderer->CreateDevice();
-        ASSERT_TRUE(mpRenderer->HasDevice());
-    }
-
-    void TearDown() override
-    {
-        mpRenderer.reset();
-        // The process-wide compiler must not point at the one freed here.
-        QVShaderCompiler::SetInstance(nullptr);
-        mpCompiler.reset();
-        QVRenderTest::TearDown();
+        CopyEngineShaders();
+        StartShaderCompiler();
     }
 
     bool Reported(const std::string& inText) const
@@ -38,9 +24,6 @@ protected:
         const std::vector<std::string> texts = mReports.GetTexts();
         return std::find(texts.begin(), texts.end(), inText) != texts.end();
     }
-
-    std::unique_ptr<QVShaderCompiler> mpCompiler;
-    std::unique_ptr<QVRenderer> mpRenderer;
 };
 
 namespace

@@ -6,39 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 
 namespace
 {
-// The engine's effect files, copied into the test's Shaders folder.
-void CopyContentShaders(const QVShaderTestFolder& inFolder)
-{
-    const char* source = std::getenv("QV_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(source) / "content" / "Shaders"))
-        std::filesystem::copy_file(file.path(), inFolder.Path("Shaders") / file.path().filename());
-}
-
 QVShaderTranslation Build(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry, const char* inModel,
                           std::initializer_list<const char*> inDefines = {})
 {
     QVArray<QVShaderDefine> defines;
     for (const char* name : inDefines)
         defines.Add(QVShaderDefine{QVEnum(name), QVEnum("1")});
-    QVSmartReference<QVShaderBlob> blob;
-    ioCompiler.GetShader(inFile, inEntry, inModel, defines, blob);
     QVShaderTranslation result;
-    EXPECT_TRUE(blob) << inFile << " " << inEntry;
-    if (!blob)
-        return result;
-    const QVShaderStage stage = inModel[0] == 'v' ? QVShaderStage::QV_STAGE_VERTEX : QVShaderStage::QV_STAGE_PIXEL;
-    EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(blob->GetBufferPointer()), blob->GetBufferSize() / 4, stage,
-                                false, result),
-              0)
-        << result.mError;
-    EXPECT_NE(result.mGlsl.find("#version 450"), std::string::npos);
+    if (QVBuildTestShader(ioCompiler, inFile, inEntry, inModel, defines, result))
+    {
+        EXPECT_NE(result.mGlsl.find("#version 450"), std::string::npos);
+    }
     return result;
 }
 
@@ -54,7 +36,7 @@ std::map<std::string, uint32_t> Locations(const std::vector<QVShaderTranslation:
 TEST(QVEffectFiles, ObjectShaderCompilesInEveryVariantWithTheEngineLayout)
 {
     QVShaderTestFolder folder;
-    CopyContentShaders(folder);
+    folder.CopyEngineShaders();
     QVReportRecorder reports;
     QVShaderCompiler compiler;
 
@@ -115,7 +97,7 @@ TEST(QVEffectFiles, ObjectShaderCompilesInEveryVariantWithTheEngineLayout)
 TEST(QVEffectFiles, ImagePassesCompileAndLink)
 {
     QVShaderTestFolder folder;
-    CopyContentShaders(folder);
+    folder.CopyEngineShaders();
     QVReportRecorder reports;
     QVShaderCompiler compiler;
     struct Case
@@ -144,7 +126,7 @@ TEST(QVEffectFiles, ImagePassesCompileAndLink)
 TEST(QVEffectFiles, CopyShaderSamplesItsSourceTexelForTexel)
 {
     QVShaderTestFolder folder;
-    CopyContentShaders(folder);
+    folder.CopyEngineShaders();
     QVShaderCompiler compiler;
     const QVShaderTranslation vs = Build(compiler, "TolvarCopy.fx", "VS_COPY", "vs_5_0");
     EXPECT_TRUE(vs.mBuffers.empty());

@@ -2,8 +2,13 @@
 
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
+#include "platform/shader/QVShaderTranslate.h"
+#include "render/shaders/QVShaderCompiler.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +24,15 @@ public:
         return mFolder.WriteFile(inRelative, inText);
     }
     std::filesystem::path Path(const std::string& inRelative) const { return mFolder.GetPath() / inRelative; }
+    // The engine's effect files, copied into the Shaders folder.
+    void CopyEngineShaders() const
+    {
+        const char* source = std::getenv("QV_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        const std::filesystem::path shaders = std::filesystem::path(source) / "content" / "Shaders";
+        for (const auto& file : std::filesystem::directory_iterator(shaders))
+            std::filesystem::copy_file(file.path(), Path("Shaders") / file.path().filename());
+    }
     bool Exists(const std::string& inRelative) const { return std::filesystem::exists(Path(inRelative)); }
     // Moves a file's last-write time by inSeconds.
     void Touch(const std::string& inRelative, int inSeconds) const
@@ -31,6 +45,23 @@ private:
     QVTempFolder mFolder;
     QVScopedCurrentPath mCurrent;
 };
+
+// A shader compiled by the compiler and its program translated to GLSL into outResult; false
+// when there is no program. A missing program or a failed translation fails the test.
+inline bool QVBuildTestShader(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry,
+                              const char* inModel, const QVArray<QVShaderDefine>& inDefines,
+                              QVShaderTranslation& outResult)
+{
+    QVSmartReference<QVShaderBlob> blob;
+    ioCompiler.GetShader(inFile, inEntry, inModel, inDefines, blob);
+    EXPECT_TRUE(blob) << inFile << " " << inEntry;
+    if (!blob)
+        return false;
+    const QVShaderStage stage = inModel[0] == 'v' ? QVShaderStage::QV_STAGE_VERTEX : QVShaderStage::QV_STAGE_PIXEL;
+    const auto* words = static_cast<const uint32_t*>(blob->GetBufferPointer());
+    EXPECT_EQ(QVShaderTranslate(words, blob->GetBufferSize() / 4, stage, false, outResult), 0) << outResult.mError;
+    return true;
+}
 
 // A small effect file with both stages; PS colours by the define COLOR_SCALE when given.
 inline const char* QVTestEffect()

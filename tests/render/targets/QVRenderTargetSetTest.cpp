@@ -36,12 +36,7 @@ TEST_F(QVRenderTargetSetTest, MainSetSizesFollowTheWindow)
     {
         SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
         mRender = std::make_unique<QVRenderContext>();
-        for (QVContext* context : {static_cast<QVContext*>(mGameplay.get()), static_cast<QVContext*>(mRender.get()),
-                                   static_cast<QVContext*>(mGeneration.get())})
-            context->SetContexts(mGameplay.get(), mRender.get(), mGeneration.get());
-        QVContextBlock::GetForThread() =
-            QVContextBlock{mRender.get(), mGameplay.get(), mRender.get(), mGeneration.get()};
-        mRender->InitScriptState();
+        ConnectContexts();
         SetOption("ResolutionWidth", std::to_string(test.width).c_str());
         SetOption("ResolutionHeight", std::to_string(test.height).c_str());
         SetOption("RetroMode", test.retro ? "true" : "false");
