@@ -1,36 +1,30 @@
 #pragma once
 
-#include "content/QVDataEquipment.h"
-#include "content/QVDataShaderCache.h"
-#include "content/QVDataTexture.h"
-#include "content/QVDataFog.h"
-#include "content/QVDataMaterialType.h"
-#include "content/QVDataPersistenceProfile.h"
-#include "content/QVDataPhysicsEffect.h"
-#include "content/QVDataPlanetTerrains.h"
+#include "content/QVAssetRecordRegistry.h"
+#include "content/QVDataRecordRegistry.h"
 #include "content/QVDataRegistrar.h"
-#include "content/QVDataValuesAnim.h"
-#include "content/QVDataWallPattern.h"
-#include "content/QVEntityTypeInfo.h"
+#include "content/QVDataScriptStore.h"
+#include "content/QVEntityTypeRegistry.h"
 #include "content/QVFontRegistry.h"
-#include "content/QVInteriorLight.h"
-#include "content/QVInteriorTileset.h"
+#include "content/QVInteriorBoundsRegistry.h"
+#include "content/QVInteriorRegistry.h"
 #include "content/QVLocalizationTable.h"
 #include "content/QVModFileMap.h"
+#include "content/QVModelRegistry.h"
 #include "content/QVPaletteRegistry.h"
-#include "content/QVTilesetPieceKey.h"
+#include "content/QVPaletteVariantCache.h"
+#include "content/QVTerrainGeometryPool.h"
+#include "runtime/QVAABB.h"
 #include "runtime/QVArray.h"
 #include "runtime/QVEnum.h"
-#include "runtime/QVMutex.h"
 #include "runtime/QVRefObject.h"
 #include "runtime/QVScriptVar.h"
 #include "runtime/QVSmartReference.h"
+#include "runtime/QVString.h"
 #include "runtime/QVVectorT.h"
 #include "runtime/QVWString.h"
 
 #include <cstdint>
-#include <map>
-#include <unordered_map>
 #include <utility>
 
 class QVAssetReloadHandler;
@@ -62,6 +56,11 @@ class QVTerrainGeometryFactory;
 // bounds, materials) are held as counted QVRefObjects; the operations the manager needs of
 // them come through interfaces installed by their owners before the contexts start.
 //
+// Each registry is a collaborator the manager owns (the data-script store, the data and asset
+// records, palettes and their variants, fonts, models, entity types, interiors, interior bounds,
+// the terrain geometry pool, localization and mod files); the manager's operations forward to
+// them, and those that span several registries (the asset scans, Cleanup) live here.
+//
 // Threads and locks: every registry has a lock of its own, held for the whole of one operation
 // and never together with another, except where an operation says otherwise. The data-script
 // stores have no lock: they are used from the gameplay thread only. Getters of records held by
@@ -79,12 +78,17 @@ public:
     static QVContentManager& Get();
 
     // --- services of the libraries above (install before the contexts start; not owned) ---
-    void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
-    void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mpTerrainGeometryFactory = inFactory; }
-    void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mpInteriorBoundsFactory = inFactory; }
+    // The object operations serve the models and the tileset pieces.
+    void SetObjectOps(QVContentObjectOps* inOps)
+    {
+        mModels.SetObjectOps(inOps);
+        mInteriors.SetObjectOps(inOps);
+    }
+    void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mTerrainGeometries.SetFactory(inFactory); }
+    void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mInteriorBounds.SetFactory(inFactory); }
     void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
     QVAssetReloadHandler* GetAssetReloadHandler() const { return mpAssetReloadHandler; }
-    void SetModelOps(QVContentModelOps* inOps) { mpModelOps = inOps; }
+    void SetModelOps(QVContentModelOps* inOps) { mModels.SetModelOps(inOps); }
 
     // --- data-script store (gameplay thread) ---
     // Loads a whole editor data table: every record table of the numbered categories 2 to 11
@@ -341,120 +345,33 @@ public:
     void Cleanup();
 
 private:
-    // Name -> stored script table.
-    using TableStore = std::unordered_map<QVEnum, QVScriptVar>;
-
     // The script state of the calling thread's current context, or null after a report.
     static QVScript* GetCurrentScript(const char* inOperation);
-    // Adds the occurrences of text values under inValue to ioCounts; tables on the way down
-    // (ioAncestors) are not entered again, so a table holding itself is walked once.
-    static void CountNameReferences(const QVScriptVar& inValue, QVScriptVar& ioAncestors, int32_t inDepth,
-                                    std::unordered_map<QVEnum, int32_t>& ioCounts);
-    // Sorts names by their lower-cased texts.
-    static void SortNames(QVArray<QVEnum>& ioNames);
     // Scans one texture folder (ScanTextures).
     void ScanTextureFolder(const QVString& inFolder, QVScript& ioScript);
-    // Reports every terrain texture name of the stored planet-terrain sets that has no texture
-    // record.
-    void VerifyTextureRegistered() const;
-    // Keeps a replaced or removed record's script table alive until Cleanup (interior lock held).
-    void RetireScriptTable(const QVSmartReference<QVTable>& inTable, const QVSmartReference<QVTable>& inKeep);
-    QVSmartReference<QVRefObject> CreateBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
-                                               const QVVector& inHigh);
 
-    // Records of the registered categories (registrar lock).
-    std::unordered_map<QVEnum, QVDataEquipment> mEquipment;
-    std::unordered_map<QVEnum, QVDataValuesAnim> mValuesAnims;
-
-    // Terrain-geometry lock.
-    QVArray<QVSmartReference<QVRefObject>> mTerrainGeometryPool{1};
-    // Interior lock.
-    std::unordered_map<QVEnum, QVInteriorTileset> mInteriorTilesets;
-    using PieceStore = std::unordered_map<QVTilesetPieceKey, QVSmartReference<QVRefObject>>;
-    std::unordered_map<QVEnum, PieceStore> mTilesetRenderPieces;
-    std::unordered_map<QVEnum, PieceStore> mTilesetPhysicsPieces;
-    // Palette lock (inside the registry).
+    // The record registries first: the data-script store feeds them. The records register the
+    // categories "Equipment" and "ValueAnims" with this registrar.
+    QVDataRecordRegistry mRecords{*this};
+    QVAssetRecordRegistry mAssetRecords;
+    QVDataScriptStore mDataScripts{*this, mRecords, mAssetRecords};
     QVPaletteRegistry mPalettes;
-
-    // Gameplay thread, no lock.
-    std::unordered_map<int32_t, TableStore> mDataScripts;
-    std::unordered_map<QVEnum, TableStore> mRegisteredDataScripts;
-
-    // Palette-variant lock. Palette name -> source material -> (source held, variant).
-    struct PaletteVariant
-    {
-        QVSmartReference<QVRefObject> mpSource;
-        QVSmartReference<QVRefObject> mpVariant;
-    };
-    std::unordered_map<QVEnum, std::unordered_map<QVRefObject*, PaletteVariant>> mPaletteVariants;
-
-    std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;
-    std::unordered_map<QVEnum, QVDataFog> mFog;
-    std::unordered_map<QVEnum, QVDataPersistenceProfile> mPersistenceProfiles;
-    // Physics-effect lock.
-    std::unordered_map<QVEnum, QVDataPhysicsEffect> mPhysicsEffects;
-    // Planet-terrain lock.
-    std::unordered_map<QVEnum, QVDataPlanetTerrains> mPlanetTerrains;
-    std::unordered_map<QVEnum, QVDataMaterialType> mMaterialTypes;
-    std::unordered_map<QVEnum, QVDataMaterialType> mMaterialForms;
-
-    // Interior lock.
-    std::unordered_map<QVEnum, QVInteriorLight> mInteriorLights;
-    // Script tables of replaced and removed tilesets and lights, kept until Cleanup.
-    QVArray<QVSmartReference<QVTable>> mRetiredScriptTables;
-    // Bounds lock.
-    std::unordered_map<QVEnum, QVSmartReference<QVRefObject>> mInteriorBounds;
+    QVPaletteVariantCache mPaletteVariants;
     // No lock: filled at start-up before the context threads start.
     QVLocalizationTable mLocalization;
-    // Font lock (inside the registry).
     QVFontRegistry mFonts;
-    // Reference-count lock.
-    std::unordered_map<QVEnum, int32_t> mNameReferenceCounts;
     // Mod lock for the files (inside the map); the mod folders have no lock.
     QVModFileMap mModFiles;
+    // Model files are opened through the mod files; entity types take their bounds from models.
+    QVModelRegistry mModels{mModFiles};
+    QVEntityTypeRegistry mEntityTypes{mModels};
+    QVInteriorRegistry mInteriors;
+    QVInteriorBoundsRegistry mInteriorBounds;
+    QVTerrainGeometryPool mTerrainGeometries;
 
-    // Physics-variant list of one model: (scale, variant) sorted by ascending scale.
-    using PhysicsVariants = QVArray<std::pair<float, QVSmartReference<QVRefObject>>>;
-    QVSmartReference<QVRefObject> GetScaledPhysicsModel(std::unordered_map<QVString, PhysicsVariants>& ioVariants,
-                                                        const QVString& inName, float inScale, QVEnum inKind);
-
-    // Model lock: completed name -> master copy (null after a failed load).
-    std::unordered_map<QVString, QVSmartReference<QVRefObject>> mModels;
-    // Physics-model lock.
-    std::unordered_map<QVString, PhysicsVariants> mPhysicsMeshModels;
-    std::unordered_map<QVString, PhysicsVariants> mPhysicsConvexModels;
-    std::unordered_map<QVString, QVSmartReference<QVRefObject>> mPhysicsRagdollModels;
-    // Entity-type lock; ordered by name so GetObjectTypes lists them in a fixed order.
-    std::map<QVString, QVEntityTypeInfo> mEntityTypes;
-
-    QVContentObjectOps* mpObjectOps = nullptr;
-    QVContentModelOps* mpModelOps = nullptr;
-    QVTerrainGeometryFactory* mpTerrainGeometryFactory = nullptr;
-    QVInteriorBoundsFactory* mpInteriorBoundsFactory = nullptr;
+    // Used by SearchForNewAssets (gameplay thread, no lock); the reload handler is installed
+    // before the contexts start.
     QVAssetReloadHandler* mpAssetReloadHandler = nullptr;
-
-    // Texture lock.
-    std::unordered_map<QVEnum, QVDataTexture> mTextures;
-    // Shader-cache lock.
-    std::unordered_map<QVEnum, QVDataShaderCache> mShaderCacheEntries;
-    // Latest write times seen by SearchForNewAssets (gameplay thread, no lock).
     int64_t mModelScanTime = 0;
     int64_t mTextureScanTime = 0;
-
-    mutable QVMutex mTerrainGeometryLock;
-    mutable QVMutex mInteriorLock;
-    mutable QVMutex mPaletteVariantLock;
-    mutable QVMutex mBoundsLock;
-    mutable QVMutex mWallPatternLock;
-    mutable QVMutex mFogLock;
-    mutable QVMutex mPersistenceLock;
-    mutable QVMutex mPhysicsEffectLock;
-    mutable QVMutex mPlanetTerrainLock;
-    mutable QVMutex mMaterialLock;
-    mutable QVMutex mReferenceCountLock;
-    mutable QVMutex mTextureLock;
-    mutable QVMutex mShaderCacheLock;
-    mutable QVMutex mModelLock;
-    mutable QVMutex mPhysicsModelLock;
-    mutable QVMutex mEntityTypeLock;
 };

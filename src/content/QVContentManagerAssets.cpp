@@ -4,7 +4,6 @@
 #include "content/QVDataCategory.h"
 #include "runtime/QVContext.h"
 #include "runtime/QVDirectoryKeys.h"
-#include "runtime/QVErrorReporter.h"
 #include "runtime/QVFilePath.h"
 #include "runtime/QVMessage.h"
 #include "runtime/QVScript.h"
@@ -35,47 +34,37 @@ bool IsImageFile(const QVFilePath& inFile)
 
 QVDataTexture QVContentManager::GetTextureData(QVEnum inName) const
 {
-    QVScopedLock lock(mTextureLock);
-    const auto found = mTextures.find(inName);
-    return found != mTextures.end() ? found->second : QVDataTexture();
+    return mAssetRecords.GetTextureData(inName);
 }
 
 bool QVContentManager::HasTextureData(QVEnum inName) const
 {
-    QVScopedLock lock(mTextureLock);
-    return mTextures.find(inName) != mTextures.end();
+    return mAssetRecords.HasTextureData(inName);
 }
 
 void QVContentManager::SetTextureData(const QVTable& inTable, QVEnum inName)
 {
-    QVScopedLock lock(mTextureLock);
-    mTextures[inName].Load(&inTable);
+    mAssetRecords.SetTextureData(inTable, inName);
 }
 
 void QVContentManager::GetTextureFiles(QVArray<QVEnum>& ioNames) const
 {
-    QVScopedLock lock(mTextureLock);
-    for (const auto& [name, texture] : mTextures)
-        ioNames.Add(name);
+    mAssetRecords.GetTextureFiles(ioNames);
 }
 
 void QVContentManager::SetShaderCacheEntry(const QVTable& inTable, QVEnum inName)
 {
-    QVScopedLock lock(mShaderCacheLock);
-    mShaderCacheEntries[inName].Load(&inTable);
+    mAssetRecords.SetShaderCacheEntry(inTable, inName);
 }
 
 QVDataShaderCache QVContentManager::GetShaderCacheEntry(QVEnum inName) const
 {
-    QVScopedLock lock(mShaderCacheLock);
-    const auto found = mShaderCacheEntries.find(inName);
-    return found != mShaderCacheEntries.end() ? found->second : QVDataShaderCache();
+    return mAssetRecords.GetShaderCacheEntry(inName);
 }
 
 int32_t QVContentManager::GetShaderCacheEntryCount() const
 {
-    QVScopedLock lock(mShaderCacheLock);
-    return static_cast<int32_t>(mShaderCacheEntries.size());
+    return mAssetRecords.GetShaderCacheEntryCount();
 }
 
 void QVContentManager::ScanTextures()
@@ -134,7 +123,7 @@ void QVContentManager::ScanShaderCache()
             return;
         entry.Save(table);
         // Filed under the table's name; the record under the file's name.
-        mDataScripts[QVDataCategory::QV_DATA_SHADER_CACHE][table.GetEnum("Name", QVEnum())] = table;
+        mDataScripts.StoreDataScript(QVDataCategory::QV_DATA_SHADER_CACHE, table.GetEnum("Name", QVEnum()), table);
         SetShaderCacheEntry(table, name);
     }
 }
@@ -187,30 +176,5 @@ void QVContentManager::SearchForNewAssets()
         }
         if (mTextureScanTime < latest)
             mTextureScanTime = latest;
-    }
-}
-
-void QVContentManager::VerifyTextureRegistered() const
-{
-    // The planet-terrain sets as the editor data holds them: "Terrains"[1 .. "NumTerrains"],
-    // each naming up to four textures (a missing name is the empty name, which is reported too).
-    const auto sets = mDataScripts.find(QVDataCategory::QV_DATA_PLANET_TERRAINS);
-    if (sets == mDataScripts.end())
-        return;
-    static const char* const kKeys[] = {"Texture", "DetailTexture", "DistantTexture", "VeryDistantTexture"};
-    for (const auto& [setName, set] : sets->second)
-    {
-        const int32_t count = set.GetInt("NumTerrains", 0);
-        const QVScriptVar terrains = set.GetTableValue("Terrains");
-        for (int32_t i = 1; i <= count; ++i)
-        {
-            const QVScriptVar terrain = terrains.IsTable() ? terrains.GetTableValue(i) : QVScriptVar();
-            for (const char* key : kKeys)
-            {
-                const QVEnum texture = terrain.IsTable() ? terrain.GetEnum(key, QVEnum()) : QVEnum();
-                if (!HasTextureData(texture))
-                    QV_REPORT_ERROR("Texture doesn't exist in registry: " + texture.GetString());
-            }
-        }
     }
 }

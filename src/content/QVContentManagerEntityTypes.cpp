@@ -2,73 +2,44 @@
 
 #include "content/QVContentManager.h"
 
-#include "content/QVContentModelOps.h"
-#include "runtime/QVScript.h"
-
 void QVContentManager::RegisterEntityType(const QVScriptVar& inTable)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    const QVEnum key = inTable.GetEnum("ClassName", QVEnum());
-    QVEntityTypeInfo& info = mEntityTypes[key.GetString()];
-    info.mName = key;
-    info.mClassTable = inTable;
-    info.mIsDoor = inTable.GetBool("IsDoor", false);
-    info.mDoorSize = inTable.GetInt("DoorSize", 1);
-    info.mIsAirlockDoor = inTable.GetBool("IsAirlockDoor", false);
-    info.mGeneration = inTable.GetEnum("Generation", QVEnum());
-    const QVString path = inTable.GetString("Path", "");
-    if (path.IsEmpty())
-        return;
-    // Lock order: the entity-type lock before the model lock (taken inside GetModel).
-    QVSmartReference<QVRefObject> model = GetModel(path);
-    if (!model || !mpModelOps)
-        return;
-    const QVAABB box = mpModelOps->GetBoundingBox(model.Get());
-    const float scale = inTable.GetFloat("Scale", 1.0f);
-    info.mBounds = QVAABB(QVVector(box.mMin.x * scale, box.mMin.y * scale, box.mMin.z * scale),
-                          QVVector(box.mMax.x * scale, box.mMax.y * scale, box.mMax.z * scale));
+    mEntityTypes.RegisterEntityType(inTable);
 }
 
 void QVContentManager::RemoveEntityType(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    mEntityTypes.erase(inName.GetString());
+    mEntityTypes.RemoveEntityType(inName);
 }
 
 bool QVContentManager::HasEntityType(QVEnum inName) const
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes.count(inName.GetString()) > 0;
+    return mEntityTypes.HasEntityType(inName);
 }
 
 QVScriptVar QVContentManager::GetEntityTypeTable(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mClassTable;
+    return mEntityTypes.GetEntityTypeTable(inName);
 }
 
 QVAABB QVContentManager::GetEntityTypeBounds(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mBounds;
+    return mEntityTypes.GetEntityTypeBounds(inName);
 }
 
 bool QVContentManager::IsDoorEntityType(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mIsDoor;
+    return mEntityTypes.IsDoorEntityType(inName);
 }
 
 int32_t QVContentManager::GetEntityTypeDoorSize(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mDoorSize;
+    return mEntityTypes.GetEntityTypeDoorSize(inName);
 }
 
 QVEnum QVContentManager::GetEntityTypeGeneration(QVEnum inName)
 {
-    QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mGeneration;
+    return mEntityTypes.GetEntityTypeGeneration(inName);
 }
 
 QVScriptVar QVContentManager::GetObjectTypes() const
@@ -79,16 +50,5 @@ QVScriptVar QVContentManager::GetObjectTypes() const
 
 QVScriptVar QVContentManager::GetObjectTypes(QVScript& ioScript) const
 {
-    QVScriptVar result = ioScript.NewTable();
-    if (!result.IsTable())
-        return QVScriptVar();
-    // Under the lock: registration may run on another context thread meanwhile.
-    QVScopedLock lock(mEntityTypeLock);
-    int32_t key = 1;
-    for (const auto& [name, info] : mEntityTypes)
-    {
-        if (!info.mClassTable.IsEmpty() && !info.mClassTable.IsNil())
-            result.SetTableValue(key++, info.mClassTable);
-    }
-    return result;
+    return mEntityTypes.GetObjectTypes(ioScript);
 }

@@ -1,273 +1,101 @@
+// QVContentManager: the shared building material of the interiors (tilesets, their geometry
+// pieces, modified lights, bounds) and the pool of terrain geometries.
+
 #include "content/QVContentManager.h"
-
-#include "content/QVContentObjectOps.h"
-#include "content/QVInteriorBoundsFactory.h"
-#include "content/QVTerrainGeometryFactory.h"
-#include "runtime/QVErrorReporter.h"
-
-#include <string>
-
-// The shared building material of the interiors (tilesets, their geometry pieces, modified
-// lights, bounds) and the pool of terrain geometries.
-
-namespace
-{
-// Sorts records by the text of their names, for listings that do not depend on hashing.
-template <typename Record>
-void SortByName(QVArray<Record>& ioRecords, int32_t inFirst)
-{
-    if (ioRecords.GetCount() - inFirst < 2)
-        return;
-    ioRecords.QuickSort(inFirst, ioRecords.GetCount() - 1, [](const Record* a, const Record* b) {
-        return a->mName.GetString().GetStd().compare(b->mName.GetString().GetStd());
-    });
-}
-} // namespace
-
-void QVContentManager::RetireScriptTable(const QVSmartReference<QVTable>& inTable,
-                                         const QVSmartReference<QVTable>& inKeep)
-{
-    if (inTable && inTable != inKeep)
-        mRetiredScriptTables.Add(inTable);
-}
 
 void QVContentManager::SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset)
 {
-    QVScopedLock lock(mInteriorLock);
-    QVInteriorTileset& stored = mInteriorTilesets[inName];
-    RetireScriptTable(stored.mpScriptTable, inTileset.mpScriptTable);
-    stored = inTileset;
+    mInteriors.SetInteriorTileset(inName, inTileset);
 }
 
 bool QVContentManager::FindInteriorTileset(QVEnum inName, QVInteriorTileset& outTileset) const
 {
-    QVScopedLock lock(mInteriorLock);
-    const auto found = mInteriorTilesets.find(inName);
-    if (found == mInteriorTilesets.end())
-        return false;
-    outTileset = found->second;
-    return true;
+    return mInteriors.FindInteriorTileset(inName, outTileset);
 }
 
 void QVContentManager::GetInteriorTilesets(QVArray<QVInteriorTileset>& ioTilesets, bool inIncludeBase,
                                            bool inIncludeDerived) const
 {
-    const int32_t first = ioTilesets.GetCount();
-    {
-        QVScopedLock lock(mInteriorLock);
-        for (const auto& [name, tileset] : mInteriorTilesets)
-        {
-            if (tileset.mGridWidth != 2.0f || tileset.mGridHeight != 3.0f)
-                continue;
-            if (tileset.IsModified() ? inIncludeDerived : inIncludeBase)
-                ioTilesets.Add(tileset);
-        }
-    }
-    SortByName(ioTilesets, first);
+    mInteriors.GetInteriorTilesets(ioTilesets, inIncludeBase, inIncludeDerived);
 }
 
 void QVContentManager::RemoveInteriorTileset(QVEnum inName)
 {
-    QVScopedLock lock(mInteriorLock);
-    const auto found = mInteriorTilesets.find(inName);
-    if (found == mInteriorTilesets.end())
-        return;
-    RetireScriptTable(found->second.mpScriptTable, nullptr);
-    mInteriorTilesets.erase(found);
+    mInteriors.RemoveInteriorTileset(inName);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const
 {
-    QVSmartReference<QVRefObject> stored;
-    {
-        QVScopedLock lock(mInteriorLock);
-        const auto& stores = inPhysics ? mTilesetPhysicsPieces : mTilesetRenderPieces;
-        const auto tileset = stores.find(inKey.mTileset);
-        if (tileset == stores.end())
-            return nullptr;
-        const auto piece = tileset->second.find(inKey);
-        if (piece == tileset->second.end() || !piece->second)
-            return nullptr;
-        stored = piece->second;
-    }
-    // Stored pieces are never changed, only replaced, so the held reference can be cloned
-    // without the lock: a large tree does not keep other threads waiting.
-    if (!mpObjectOps)
-    {
-        QV_REPORT_ERROR("QVContentManager::GetTilesetGeometry() has no object operations to clone with");
-        return nullptr;
-    }
-    return mpObjectOps->CloneObject(stored.Get());
+    return mInteriors.GetTilesetGeometry(inKey, inPhysics);
 }
 
 bool QVContentManager::HasTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const
 {
-    QVScopedLock lock(mInteriorLock);
-    const auto& stores = inPhysics ? mTilesetPhysicsPieces : mTilesetRenderPieces;
-    const auto tileset = stores.find(inKey.mTileset);
-    if (tileset == stores.end())
-        return false;
-    const auto piece = tileset->second.find(inKey);
-    return piece != tileset->second.end() && piece->second;
+    return mInteriors.HasTilesetGeometry(inKey, inPhysics);
 }
 
 void QVContentManager::SetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics, QVRefObject* inGeometry)
 {
-    // Hold the piece while it is prepared: the caller may hand over its only reference.
-    const QVSmartReference<QVRefObject> geometry(inGeometry);
-    if (geometry)
-    {
-        if (mpObjectOps)
-            mpObjectOps->PrepareObject(geometry.Get());
-        else
-            QV_REPORT_ERROR("QVContentManager::SetTilesetGeometry() has no object operations to prepare with");
-    }
-    QVScopedLock lock(mInteriorLock);
-    (inPhysics ? mTilesetPhysicsPieces : mTilesetRenderPieces)[inKey.mTileset][inKey] = geometry;
-    const auto tileset = mInteriorTilesets.find(inKey.mTileset);
-    if (tileset != mInteriorTilesets.end() && !tileset->second.mStyles.Contains(inKey.mStyle))
-        tileset->second.mStyles.Add(inKey.mStyle);
+    mInteriors.SetTilesetGeometry(inKey, inPhysics, inGeometry);
 }
 
 void QVContentManager::ClearTilesetGeometry(QVEnum inTilesetName)
 {
-    // Moved out under the lock and released after it: releasing a tree may take a while.
-    PieceStore render;
-    PieceStore physics;
-    QVScopedLock lock(mInteriorLock);
-    render.swap(mTilesetRenderPieces[inTilesetName]);
-    physics.swap(mTilesetPhysicsPieces[inTilesetName]);
+    mInteriors.ClearTilesetGeometry(inTilesetName);
 }
 
 void QVContentManager::SetInteriorLight(QVEnum inName, const QVInteriorLight& inLight)
 {
-    QVScopedLock lock(mInteriorLock);
-    QVInteriorLight& stored = mInteriorLights[inName];
-    RetireScriptTable(stored.mpClassTable, inLight.mpClassTable);
-    stored = inLight;
+    mInteriors.SetInteriorLight(inName, inLight);
 }
 
 bool QVContentManager::FindInteriorLight(QVEnum inName, QVInteriorLight& outLight) const
 {
-    QVScopedLock lock(mInteriorLock);
-    const auto found = mInteriorLights.find(inName);
-    if (found == mInteriorLights.end())
-        return false;
-    outLight = found->second;
-    return true;
+    return mInteriors.FindInteriorLight(inName, outLight);
 }
 
 void QVContentManager::GetInteriorLights(QVArray<QVInteriorLight>& ioLights) const
 {
-    const int32_t first = ioLights.GetCount();
-    {
-        QVScopedLock lock(mInteriorLock);
-        for (const auto& [name, light] : mInteriorLights)
-            ioLights.Add(light);
-    }
-    SortByName(ioLights, first);
+    mInteriors.GetInteriorLights(ioLights);
 }
 
 void QVContentManager::RemoveInteriorLight(QVEnum inName)
 {
-    QVScopedLock lock(mInteriorLock);
-    const auto found = mInteriorLights.find(inName);
-    if (found == mInteriorLights.end())
-        return;
-    RetireScriptTable(found->second.mpClassTable, nullptr);
-    mInteriorLights.erase(found);
-}
-
-QVSmartReference<QVRefObject> QVContentManager::CreateBounds(QVEnum inName, int32_t inWidth, int32_t inHeight,
-                                                             const QVVector& inLow, const QVVector& inHigh)
-{
-    if (!mpInteriorBoundsFactory)
-    {
-        QV_REPORT_ERROR(QVString("QVContentManager cannot build interior bounds without a factory: ") +
-                        inName.GetString());
-        return nullptr;
-    }
-    return mpInteriorBoundsFactory->CreateBounds(inName, inWidth, inHeight, inLow, inHigh);
+    mInteriors.RemoveInteriorLight(inName);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::MakeBounds(QVEnum inName, int32_t inWidth, int32_t inHeight,
                                                            const QVVector& inLow, const QVVector& inHigh)
 {
-    QVScopedLock lock(mBoundsLock);
-    QVSmartReference<QVRefObject>& bounds = mInteriorBounds[inName];
-    if (!bounds)
-        bounds = CreateBounds(inName, inWidth, inHeight, inLow, inHigh);
-    return bounds;
+    return mInteriorBounds.MakeBounds(inName, inWidth, inHeight, inLow, inHigh);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::MakeEntranceBounds(QVEnum inName)
 {
-    QVScopedLock lock(mBoundsLock);
-    QVSmartReference<QVRefObject>& bounds = mInteriorBounds[inName];
-    if (!bounds)
-    {
-        if (mpInteriorBoundsFactory)
-            bounds = mpInteriorBoundsFactory->CreateEntranceBounds(inName);
-        else
-            QV_REPORT_ERROR(QVString("QVContentManager cannot build entrance bounds without a factory: ") +
-                            inName.GetString());
-    }
-    return bounds;
+    return mInteriorBounds.MakeEntranceBounds(inName);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetInteriorBounds(QVEnum inName, int32_t inWidth, int32_t inHeight)
 {
-    QVScopedLock lock(mBoundsLock);
-    QVSmartReference<QVRefObject>& bounds = mInteriorBounds[inName];
-    if (!bounds)
-        bounds = CreateBounds(inName, inWidth, inHeight, QVVector(), QVVector());
-    if (!bounds || !mpInteriorBoundsFactory)
-        return nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    mpInteriorBoundsFactory->GetCellSize(bounds.Get(), width, height);
-    return width == inWidth && height == inHeight ? bounds : nullptr;
+    return mInteriorBounds.GetInteriorBounds(inName, inWidth, inHeight);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::FindInteriorBounds(QVEnum inName) const
 {
-    QVScopedLock lock(mBoundsLock);
-    const auto found = mInteriorBounds.find(inName);
-    return found != mInteriorBounds.end() ? found->second : nullptr;
+    return mInteriorBounds.FindInteriorBounds(inName);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::TakeTerrainGeometry()
 {
-    if (!mpTerrainGeometryFactory)
-    {
-        QV_REPORT_ERROR("QVContentManager::TakeTerrainGeometry() has no terrain geometry factory");
-        return nullptr;
-    }
-    QVSmartReference<QVRefObject> geometry;
-    {
-        QVScopedLock lock(mTerrainGeometryLock);
-        if (!mTerrainGeometryPool.IsEmpty())
-            geometry = mTerrainGeometryPool.Pop();
-    }
-    // Reset and creation run without the lock: they release and make GPU data, and the render
-    // thread returning geometries must not wait for that.
-    if (geometry)
-        mpTerrainGeometryFactory->ResetTerrainGeometry(geometry.Get());
-    else
-        geometry = mpTerrainGeometryFactory->CreateTerrainGeometry();
-    return geometry;
+    return mTerrainGeometries.TakeTerrainGeometry();
 }
 
 void QVContentManager::ReturnTerrainGeometry(QVRefObject* inGeometry)
 {
-    if (!inGeometry)
-        return;
-    QVScopedLock lock(mTerrainGeometryLock);
-    mTerrainGeometryPool.Add(QVSmartReference<QVRefObject>(inGeometry));
+    mTerrainGeometries.ReturnTerrainGeometry(inGeometry);
 }
 
 int32_t QVContentManager::GetPooledTerrainGeometryCount() const
 {
-    QVScopedLock lock(mTerrainGeometryLock);
-    return mTerrainGeometryPool.GetCount();
+    return mTerrainGeometries.GetPooledTerrainGeometryCount();
 }

@@ -2,194 +2,52 @@
 
 #include "content/QVContentManager.h"
 
-#include "content/QVContentModelOps.h"
-#include "content/QVContentObjectOps.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVDirectoryKeys.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-
-#include <cmath>
-
-namespace
-{
-// The clone kinds of the physics variants (the same texts the object tree defines).
-const QVEnum QV_KIND_PHYSICS_MESH{"QV_CLONE_PHYSICS_MESH"};
-const QVEnum QV_KIND_PHYSICS_CONVEX{"QV_CLONE_PHYSICS_CONVEX"};
-const QVEnum QV_KIND_PHYSICS_RAGDOLL{"QV_CLONE_PHYSICS_RAGDOLL"};
-// Scales closer than this share a physics variant.
-constexpr float QV_PHYSICS_SCALE_TOLERANCE = 0.01f;
-} // namespace
-
 QVString QVContentManager::CompleteModelName(const QVString& inName)
 {
-    const std::string& text = inName.GetStd();
-    const size_t dot = text.rfind('.');
-    if (dot != std::string::npos && text.compare(dot + 1, std::string::npos, "qvm") == 0)
-        return inName;
-    return inName + ".qvm";
+    return QVModelRegistry::CompleteModelName(inName);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetModel(const QVString& inName)
 {
-    QVScopedLock lock(mModelLock);
-    const QVString name = CompleteModelName(inName);
-    QVSmartReference<QVRefObject>& master = mModels[name];
-    if (!master && mpModelOps)
-    {
-        const QVString path = ResolveModPath(QVContext::GetDirectoryName(QV_DIR_MODELS) + name);
-        QVSmartReference<QVRefObject> loaded = mpModelOps->LoadModelFile(path);
-        if (loaded)
-        {
-            if (mpObjectOps)
-                mpObjectOps->PrepareObject(loaded.Get());
-            master = loaded;
-        }
-    }
-    if (!master || !mpObjectOps)
-        return nullptr;
-    return mpObjectOps->CloneObject(master.Get());
+    return mModels.GetModel(inName);
 }
 
 void QVContentManager::StoreModel(const QVString& inName, QVRefObject* inObject)
 {
-    QVScopedLock lock(mModelLock);
-    mModels[inName] = inObject;
+    mModels.StoreModel(inName, inObject);
 }
 
 void QVContentManager::DropModel(const QVString& inName)
 {
-    QVScopedLock lock(mModelLock);
-    mModels.erase(CompleteModelName(inName));
+    mModels.DropModel(inName);
 }
 
 bool QVContentManager::HasModel(const QVString& inName) const
 {
-    QVScopedLock lock(mModelLock);
-    const auto found = mModels.find(inName);
-    return found != mModels.end() && found->second;
+    return mModels.HasModel(inName);
 }
 
 void QVContentManager::PreloadModel(const QVString& inName, const QVScriptVar& inOptions)
 {
-    GetModel(inName);
-    if (!inOptions.IsTable())
-        return;
-
-    QVScopedLock lock(mModelLock);
-    const auto found = mModels.find(CompleteModelName(inName));
-    QVRefObject* master = found != mModels.end() ? found->second.Get() : nullptr;
-
-    QVModelMaterialOptions options;
-    options.mUnlit = inOptions.GetBool("Unlit", false);
-    options.mGlow = inOptions.GetBool("Glow", false);
-    options.mGlowAdd = inOptions.GetBool("GlowAdd", false);
-    options.mAnimatedCircle = inOptions.GetBool("AnimatedCircle", false);
-    const QVScriptVar backside = inOptions.GetTableValue("BacksideColor");
-    // Only a bound vector object counts; a plain table of three numbers does not.
-    options.mHasBacksideColor = backside.IsUserData() && backside.IsVector(false);
-    if (options.mHasBacksideColor)
-        options.mBacksideColor = backside.AsVector(QVVector(), false);
-    const QVString subObject = inOptions.GetString("SubObject", "");
-
-    QVLog::Write("PreloadModel: " + inName + " - Unlit:" + QVString(options.mUnlit ? 1 : 0) +
-                 " - Glow:" + QVString(options.mGlow ? 1 : 0) + " - GlowAdd:" + QVString(options.mGlowAdd ? 1 : 0) +
-                 " - AnimatedCircle:" + QVString(options.mAnimatedCircle ? 1 : 0));
-
-    const bool anyFlag = options.mUnlit || options.mGlow || options.mGlowAdd || options.mAnimatedCircle;
-    if (!master || !mpModelOps || !(anyFlag || options.mHasBacksideColor))
-        return;
-    QVRefObject* target = master;
-    if (!subObject.IsEmpty())
-    {
-        target = mpModelOps->FindNamed(master, QVEnum(subObject));
-        if (!target)
-        {
-            QV_REPORT_ERROR("QVContentManager::PreloadModel() Cannot find subobject named: " + subObject);
-            target = master;
-        }
-    }
-    mpModelOps->ApplyMaterialOptions(target, options);
+    mModels.PreloadModel(inName, inOptions);
 }
 
 QVString QVContentManager::MakeModelMirror(const QVString& inName, const QVString& inAxis)
 {
-    QVString result = inName;
-    QVSmartReference<QVRefObject> object = GetModel(inName);
-    if (inAxis == "X" || inAxis == "Y")
-    {
-        result = (inAxis == "X" ? "MirrorX:" : "MirrorY:") + inName;
-        if (object && mpModelOps)
-            mpModelOps->MirrorTree(object.Get(), inAxis == "X" ? 0 : 1);
-    }
-    else
-    {
-        QV_REPORT_ERROR("MakeModelMirror() - Cannot recognize axis: " + inAxis);
-    }
-    // Registered under the completed name, the one GetModel (result) looks up, also when the
-    // name was given without its extension.
-    StoreModel(CompleteModelName(result), object.Get());
-    return result;
-}
-
-QVSmartReference<QVRefObject> QVContentManager::GetScaledPhysicsModel(
-    std::unordered_map<QVString, PhysicsVariants>& ioVariants, const QVString& inName, float inScale, QVEnum inKind)
-{
-    QVScopedLock lock(mPhysicsModelLock);
-    const QVString name = CompleteModelName(inName);
-    PhysicsVariants& variants = ioVariants[name];
-    QVRefObject* candidate = nullptr;
-    for (const auto& [scale, variant] : variants)
-    {
-        if (std::fabs(scale - inScale) < QV_PHYSICS_SCALE_TOLERANCE)
-            candidate = variant.Get();
-    }
-    if (candidate)
-        return mpObjectOps ? mpObjectOps->CloneObject(candidate) : nullptr;
-
-    QVSmartReference<QVRefObject> base = GetModel(inName);
-    if (!base)
-    {
-        QV_REPORT_ERROR("Cannot find base model for physics loading" + inName);
-        return nullptr;
-    }
-    if (!mpModelOps)
-        return nullptr;
-    QVSmartReference<QVRefObject> variant = mpModelOps->CloneTree(base.Get(), inKind, QVVector(inScale, inScale, inScale));
-    int32_t place = 0;
-    while (place < variants.GetCount() && variants[place].first < inScale)
-        ++place;
-    if (place < variants.GetCount() && variants[place].first == inScale)
-        variants[place].second = variant;
-    else
-        variants.Insert(place, std::make_pair(inScale, variant));
-    return variant && mpObjectOps ? mpObjectOps->CloneObject(variant.Get()) : nullptr;
+    return mModels.MakeModelMirror(inName, inAxis);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetPhysicsMeshModel(const QVString& inName, float inScale)
 {
-    return GetScaledPhysicsModel(mPhysicsMeshModels, inName, inScale, QV_KIND_PHYSICS_MESH);
+    return mModels.GetPhysicsMeshModel(inName, inScale);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetPhysicsConvexModel(const QVString& inName, float inScale)
 {
-    return GetScaledPhysicsModel(mPhysicsConvexModels, inName, inScale, QV_KIND_PHYSICS_CONVEX);
+    return mModels.GetPhysicsConvexModel(inName, inScale);
 }
 
 QVSmartReference<QVRefObject> QVContentManager::GetPhysicsRagdollModel(const QVString& inName)
 {
-    QVScopedLock lock(mPhysicsModelLock);
-    QVSmartReference<QVRefObject>& entry = mPhysicsRagdollModels[CompleteModelName(inName)];
-    if (!entry)
-    {
-        QVSmartReference<QVRefObject> base = GetModel(inName);
-        if (!base)
-        {
-            QV_REPORT_ERROR("Cannot find base model for ragdoll physics loading" + inName);
-            return nullptr;
-        }
-        if (mpModelOps)
-            entry = mpModelOps->CloneTree(base.Get(), QV_KIND_PHYSICS_RAGDOLL, QVVector(1, 1, 1));
-    }
-    return entry && mpObjectOps ? mpObjectOps->CloneObject(entry.Get()) : nullptr;
+    return mModels.GetPhysicsRagdollModel(inName);
 }

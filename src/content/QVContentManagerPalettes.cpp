@@ -1,4 +1,4 @@
-// The palette registry of the content manager.
+// The palette registry and the palette-variant cache of the content manager.
 #include "content/QVContentManager.h"
 
 QVSmartReference<QVPalette> QVContentManager::GetPalette(QVEnum inName)
@@ -19,4 +19,25 @@ void QVContentManager::CreatePalette(const QVScriptVar& inTable)
     QVSmartReference<QVPalette> palette(new QVPalette());
     palette->SetFromTable(inTable);
     SetPalette(palette->GetName(), palette.Get());
+}
+
+QVSmartReference<QVRefObject> QVContentManager::GetPaletteVariant(QVEnum inPaletteName,
+                                                                  QVRefObject* inSourceMaterial) const
+{
+    return mPaletteVariants.GetPaletteVariant(inPaletteName, inSourceMaterial);
+}
+
+void QVContentManager::SetPaletteVariant(QVEnum inPaletteName, QVRefObject* inSourceMaterial, QVRefObject* inVariant)
+{
+    mPaletteVariants.SetPaletteVariant(inPaletteName, inSourceMaterial, inVariant);
+}
+
+void QVContentManager::ClearPaletteVariants(QVEnum inPaletteName)
+{
+    mPaletteVariants.ClearPaletteVariants(inPaletteName);
+}
+
+void QVContentManager::ClearPaletteVariants()
+{
+    mPaletteVariants.ClearPaletteVariants();
 }

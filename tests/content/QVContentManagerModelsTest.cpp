@@ -1,8 +1,10 @@
 // Models, physics variants, PreloadModel, mirrors and entity types of the content manager, on
-// the real model files, geometry and materials of the render side.
+// the real model files, geometry and materials of the render side; their use from several
+// threads on fake operations.
 
 #include "QVContentTestSupport.h"
 
+#include "content/QVContentModelOps.h"
 #include "content/QVPalette.h"
 
 #include "common/QVLogCapture.h"
@@ -15,7 +17,9 @@
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "render/materials/QVRenderPassIndex.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -264,4 +268,87 @@ TEST_F(QVContentManagerModelsTest, TheDefaultEntityTypesFindTheirModels)
     ASSERT_TRUE(lamp);
     EXPECT_FALSE(Geometry(lamp)->GetMaterial()->IsUnlit());
     EXPECT_TRUE(static_cast<QVObject*>(Geometry(lamp))->GetChild(0)->GetMaterial()->IsUnlit());
+}
+
+namespace
+{
+// Model operations that make plain objects: a model of any name loads, every variant is new.
+class QVFakeModelOps : public QVContentModelOps
+{
+public:
+    QVSmartReference<QVRefObject> LoadModelFile(const QVString&) override
+    {
+        ++mLoadCount;
+        return new QVFakeContentObject(1);
+    }
+    QVSmartReference<QVRefObject> CloneTree(QVRefObject*, QVEnum, const QVVector&) override
+    {
+        ++mCloneTreeCount;
+        return new QVFakeContentObject(2);
+    }
+    void MirrorTree(QVRefObject*, int32_t) override {}
+    QVAABB GetBoundingBox(QVRefObject*) override { return QVAABB(QVVector(-1, 0, -1), QVVector(1, 2, 1)); }
+    QVRefObject* FindNamed(QVRefObject* inObject, QVEnum) override { return inObject; }
+    void ApplyMaterialOptions(QVRefObject*, const QVModelMaterialOptions&) override { ++mApplyCount; }
+    std::atomic<int> mLoadCount{0};
+    std::atomic<int> mCloneTreeCount{0};
+    std::atomic<int> mApplyCount{0};
+};
+
+class QVContentModelThreads : public QVContentScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        QVContentScriptTest::SetUp();
+        mpManager->SetObjectOps(&mObjectOps);
+        mpManager->SetModelOps(&mModelOps);
+    }
+    QVFakeObjectOps mObjectOps;
+    QVFakeModelOps mModelOps;
+};
+} // namespace
+
+// The render thread clones models and their physics variants and the generation thread reads
+// entity types while the gameplay thread drops, preloads and registers (run under
+// ThreadSanitizer). Registering takes the entity-type lock and then the model lock, a missing
+// variant the physics-model lock and then the model lock; each variant is made exactly once.
+TEST_F(QVContentModelThreads, ModelsAndEntityTypesServeSeveralThreads)
+{
+    constexpr int QV_ROUNDS = 500;
+    const QVScriptVar crate = Eval("{ ClassName = 'Crate', Path = 'crate', Scale = 2 }");
+    mpManager->RegisterEntityType(crate);
+    std::thread render([&] {
+        for (int i = 0; i < QV_ROUNDS; ++i)
+        {
+            EXPECT_TRUE(mpManager->GetModel("crate"));
+            EXPECT_TRUE(mpManager->GetPhysicsMeshModel("crate", static_cast<float>(1 + i % 3)));
+            EXPECT_TRUE(mpManager->GetPhysicsConvexModel("crate", static_cast<float>(1 + i % 3)));
+            EXPECT_TRUE(mpManager->GetPhysicsRagdollModel("crate"));
+        }
+    });
+    std::thread generation([&] {
+        for (int i = 0; i < QV_ROUNDS; ++i)
+        {
+            const QVAABB bounds = mpManager->GetEntityTypeBounds(QVEnum("Crate"));
+            EXPECT_EQ(bounds.mMin, QVVector(-2, 0, -2));
+            EXPECT_EQ(bounds.mMax, QVVector(2, 4, 2));
+            EXPECT_TRUE(mpManager->HasEntityType(QVEnum("Crate")));
+            EXPECT_FALSE(mpManager->IsDoorEntityType(QVEnum("Crate")));
+        }
+    });
+    const QVScriptVar glow = Eval("{ Glow = true }");
+    for (int i = 0; i < 50; ++i)
+    {
+        mpManager->DropModel("crate");
+        mpManager->RegisterEntityType(crate);
+        mpManager->PreloadModel("crate", glow);
+        mpManager->StoreModel("Other.qvm", new QVFakeContentObject(3));
+        EXPECT_TRUE(mpManager->HasModel("Other.qvm"));
+    }
+    render.join();
+    generation.join();
+    EXPECT_EQ(mModelOps.mCloneTreeCount, 7) << "three mesh and three convex scales, one ragdoll";
+    EXPECT_EQ(mModelOps.mLoadCount, 51) << "loaded once at first and once after every drop";
+    EXPECT_EQ(mModelOps.mApplyCount, 50);
 }
