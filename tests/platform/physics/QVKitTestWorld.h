@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/physics/QVKitAction.h"
+#include "QVKitTestData.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShape.h"
@@ -102,15 +102,4 @@ protected:
     std::vector<QVKitShape*> mShapes;
     std::mutex mWarningsMutex;
     std::vector<std::string> mWarnings;
-};
-
-// An action that runs a function each step.
-class QVKitTestAction : public QVKitAction
-{
-public:
-    QVKitTestAction(QVKitBody* inBody, std::function<void(const QVKitStepInfo&)> inApply) : QVKitAction(inBody), mApply(std::move(inApply)) {}
-    void Apply(const QVKitStepInfo& inStepInfo) override { mApply(inStepInfo); }
-
-private:
-    std::function<void(const QVKitStepInfo&)> mApply;
 };
