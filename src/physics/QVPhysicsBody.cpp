@@ -115,7 +115,7 @@ void QVPhysicsBody::SetIsChair()
 void QVPhysicsBody::SetCollisionFilter(int32_t inLayer, int32_t inGroup)
 {
     if (mpHavokBody)
-        mpHavokBody->SetFilterInfo(QVKitMakeFilterInfo(static_cast<uint32_t>(inLayer), static_cast<uint32_t>(inGroup)));
+        mpHavokBody->SetFilterInfo(QVConvertFilterToHavok(inLayer, inGroup));
     QVPhysicsObject::SetCollisionFilter(inLayer, inGroup);
 }
 
@@ -161,7 +161,7 @@ void QVPhysicsBody::CreateHavok()
         break;
     }
     if (mCollisionLayer != 0 || mCollisionGroup != 0)
-        desc.mFilterInfo = QVKitMakeFilterInfo(static_cast<uint32_t>(mCollisionLayer), static_cast<uint32_t>(mCollisionGroup));
+        desc.mFilterInfo = QVConvertFilterToHavok(mCollisionLayer, mCollisionGroup);
 
     if (desc.mMotion != QVKitMotion::Fixed)
     {

@@ -32,6 +32,12 @@ inline QVPreciseVector QVConvertPositionFromHavok(const QVKitVec3& inPosition)
     return QVPreciseVector(inPosition.x, inPosition.y, inPosition.z);
 }
 
+// A physics object's collision layer and group as the kit's filter information.
+inline uint32_t QVConvertFilterToHavok(int32_t inLayer, int32_t inGroup)
+{
+    return QVKitMakeFilterInfo(static_cast<uint32_t>(inLayer), static_cast<uint32_t>(inGroup));
+}
+
 // Row r of the game rotation becomes column r of the kit rotation, re-orthonormalised when the
 // kit's orthonormality test fails; the double translation becomes floats; scale is dropped.
 void QVConvertTransformToHavok(const QVTransform& inTransform, QVKitTransform& outTransform);
