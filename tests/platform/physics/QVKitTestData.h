@@ -4,6 +4,7 @@
 // runs a test's function inside the world's step.
 
 #include "platform/physics/QVKitAction.h"
+#include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitTypes.h"
 
 #include <cmath>
@@ -19,6 +20,18 @@ inline constexpr int32_t QV_KIT_TEST_FLOOR_INDICES[] = {0, 1, 2, 0, 2, 3};
 // of i is set, the high y with bit 1 and the high z with bit 2.
 inline constexpr int32_t QV_KIT_TEST_BOX_INDICES[] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                                                       2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
+// A body of the shape at the position (no rotation), with the kit's defaults otherwise.
+inline QVKitBody* QVKitTestMakeBody(QVKitShape* inShape, const QVKitVec3& inPosition, QVKitMotion inMotion = QVKitMotion::Dynamic,
+                                    uint32_t inFilterInfo = 0)
+{
+    QVKitBodyDesc desc;
+    desc.mpShape = inShape;
+    desc.mPosition = inPosition;
+    desc.mMotion = inMotion;
+    desc.mFilterInfo = inFilterInfo;
+    return QVKitBody::Create(desc);
+}
 
 inline float QVKitTestLength(const QVKitVec3& inVector)
 {

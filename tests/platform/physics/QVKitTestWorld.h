@@ -60,12 +60,7 @@ protected:
 
     QVKitBody* MakeBody(QVKitShape* inShape, const QVKitVec3& inPosition, QVKitMotion inMotion, uint32_t inFilterInfo)
     {
-        QVKitBodyDesc desc;
-        desc.mpShape = inShape;
-        desc.mPosition = inPosition;
-        desc.mMotion = inMotion;
-        desc.mFilterInfo = inFilterInfo;
-        QVKitBody* body = QVKitBody::Create(desc);
+        QVKitBody* body = QVKitTestMakeBody(inShape, inPosition, inMotion, inFilterInfo);
         mBodies.push_back(body);
         return body;
     }
