@@ -126,11 +126,8 @@ void QVKitBody::Destroy()
 
 void QVKitBody::SetMotion(QVKitMotion inMotion, bool inActivate)
 {
-    if (mpWorld && mpWorld->IsLocked())
-    {
-        mpWorld->Postpone([this, inMotion, inActivate] { SetMotion(inMotion, inActivate); });
+    if (mpWorld && mpWorld->PostponeWhileLocked([this, inMotion, inActivate] { SetMotion(inMotion, inActivate); }))
         return;
-    }
     if (inMotion == mMotion)
     {
         if (inActivate)
@@ -148,11 +145,8 @@ void QVKitBody::SetMotion(QVKitMotion inMotion, bool inActivate)
 
 void QVKitBody::SetFilterInfo(uint32_t inFilterInfo)
 {
-    if (mpWorld && mpWorld->IsLocked())
-    {
-        mpWorld->Postpone([this, inFilterInfo] { SetFilterInfo(inFilterInfo); });
+    if (mpWorld && mpWorld->PostponeWhileLocked([this, inFilterInfo] { SetFilterInfo(inFilterInfo); }))
         return;
-    }
     mFilterInfo = inFilterInfo;
     if (mpWorld)
         mpWorld->RefreshFilter(*this);

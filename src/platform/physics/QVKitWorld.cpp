@@ -184,24 +184,16 @@ void QVKitWorld::RemovePhantom(QVKitShapePhantom* inPhantom)
 
 void QVKitWorld::AddAction(QVKitAction* inAction)
 {
-    if (!inAction)
+    if (!inAction || PostponeWhileLocked([this, inAction] { AddAction(inAction); }))
         return;
-    if (mLocked)
-    {
-        Postpone([this, inAction] { AddAction(inAction); });
-        return;
-    }
     if (std::find(mActions.begin(), mActions.end(), inAction) == mActions.end())
         mActions.push_back(inAction);
 }
 
 void QVKitWorld::RemoveAction(QVKitAction* inAction)
 {
-    if (mLocked)
-    {
-        Postpone([this, inAction] { RemoveAction(inAction); });
+    if (PostponeWhileLocked([this, inAction] { RemoveAction(inAction); }))
         return;
-    }
     auto it = std::find(mActions.begin(), mActions.end(), inAction);
     if (it == mActions.end())
         return;
@@ -246,11 +238,8 @@ void QVKitWorld::TestBorder(QVKitBody& ioBody)
 
 QVKitVec3 QVKitWorld::Shift(const QVKitVec3& inRequest)
 {
-    if (mLocked)
-    {
-        Postpone([this, inRequest] { Shift(inRequest); });
+    if (PostponeWhileLocked([this, inRequest] { Shift(inRequest); }))
         return inRequest;
-    }
     const btVector3 e = QVKitToBt(inRequest);
     btDiscreteDynamicsWorld& world = *mpPrivate->mWorld;
     btCollisionObjectArray& objects = world.getCollisionObjectArray();

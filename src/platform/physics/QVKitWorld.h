@@ -3,6 +3,7 @@
 #include "platform/physics/QVKitTypes.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QVKitAction;
@@ -121,6 +122,16 @@ public:
     struct Private;
     Private* GetPrivate() const { return mpPrivate; }
     void Postpone(std::function<void()> inOperation) { mPostponed.push_back(std::move(inOperation)); }
+    // While locked, queues the operation for the step's end and answers true (the caller then
+    // stops); false otherwise.
+    template <typename TOperation>
+    bool PostponeWhileLocked(TOperation&& inOperation)
+    {
+        if (!mLocked)
+            return false;
+        Postpone(std::forward<TOperation>(inOperation));
+        return true;
+    }
     void RefreshFilter(QVKitBody& ioBody);
     void UpdateBroadphaseBox(QVKitCollidable& ioObject);
     // Step points run by Bullet's step (see the order above).
