@@ -1,11 +1,7 @@
 #include "physics/QVInteriorGravityAction.h"
 
+#include "physics/QVPhysicsPlanet.h"
 #include "platform/physics/QVKitBody.h"
-
-namespace
-{
-constexpr float QV_GRAVITY = 9.8f;
-} // namespace
 
 void QVInteriorGravityAction::Apply(const QVKitStepInfo& inStepInfo)
 {

@@ -20,23 +20,13 @@ namespace
 {
 // Fixed bodies and walkways grip harder than the kit's default.
 constexpr float QV_FIXED_FRICTION = 0.2f;
-
-QVVector ToVector(const QVKitVec3& inVector)
-{
-    return QVVector(inVector.x, inVector.y, inVector.z);
-}
 } // namespace
 
 QVPhysicsBody::~QVPhysicsBody()
 {
     // A listed body is held by its world's list, so a body that dies is in no world; its kit
     // body leaves whatever kit world it is still in as it goes.
-    if (mpHavokBody)
-    {
-        mpHavokBody->SetUserObject(nullptr);
-        mpHavokBody->Destroy();
-        mpHavokBody = nullptr;
-    }
+    DestroyKitObject(mpHavokBody);
 }
 
 void QVPhysicsBody::SetShape(QVPhysicsShape* inShape)
@@ -67,8 +57,7 @@ QVSmartReference<QVObject> QVPhysicsBody::Clone() const
 
 void QVPhysicsBody::UpdateBounds()
 {
-    if (mpShape && !mpShape->GetBounds().IsEmpty())
-        mBounds = mpShape->GetBounds().Transform(mWorldTransform);
+    PlaceShapeBounds(mpShape.Get());
     QVObject::UpdateBounds();
 }
 
@@ -82,14 +71,7 @@ void QVPhysicsBody::ExpandAABB(const QVTransform& inTransform, QVAABB& ioBox) co
 
 void QVPhysicsBody::Refresh(QVPhysicsWorld* inWorld)
 {
-    QVPhysicsWorld* world = FindWorld();
-    if (mpWorld && mpWorld == world)
-        return;
-    // Leaving the old world first keeps both worlds' lists and the kit's membership true.
-    if (mpWorld)
-        ReleasePhysics(mpWorld);
-    QVPhysicsObject::Refresh(inWorld);
-    if (!mpWorld)
+    if (!RefreshListed(inWorld))
         return;
     mpWorld->AddBody(this);
     AttachGravity();
@@ -133,7 +115,7 @@ void QVPhysicsBody::SetIsChair()
 void QVPhysicsBody::SetCollisionFilter(int32_t inLayer, int32_t inGroup)
 {
     if (mpHavokBody)
-        mpHavokBody->SetFilterInfo(QVKitMakeFilterInfo(static_cast<uint32_t>(inLayer), static_cast<uint32_t>(inGroup)));
+        mpHavokBody->SetFilterInfo(QVConvertFilterToHavok(inLayer, inGroup));
     QVPhysicsObject::SetCollisionFilter(inLayer, inGroup);
 }
 
@@ -179,7 +161,7 @@ void QVPhysicsBody::CreateHavok()
         break;
     }
     if (mCollisionLayer != 0 || mCollisionGroup != 0)
-        desc.mFilterInfo = QVKitMakeFilterInfo(static_cast<uint32_t>(mCollisionLayer), static_cast<uint32_t>(mCollisionGroup));
+        desc.mFilterInfo = QVConvertFilterToHavok(mCollisionLayer, mCollisionGroup);
 
     if (desc.mMotion != QVKitMotion::Fixed)
     {
@@ -224,22 +206,25 @@ void QVPhysicsBody::CreateRigidBody(QVKitBodyDesc& ioDesc)
 
 // --- velocities ---
 
-void QVPhysicsBody::GetWorldLinearVelocity(QVVector& outVelocity) const
+bool QVPhysicsBody::GetPlanetVelocity(bool inAngular, QVVector& outVelocity) const
 {
     outVelocity = QVVector(0.0f, 0.0f, 0.0f);
     if (!mpHavokBody || !mpWorld)
-        return;
-    mpWorld->FromWorldVector(const_cast<QVPhysicsBody*>(this)->GetPlanet(), ToVector(mpHavokBody->GetLinearVelocity()), outVelocity);
+        return false;
+    const QVKitVec3 velocity = inAngular ? mpHavokBody->GetAngularVelocity() : mpHavokBody->GetLinearVelocity();
+    mpWorld->FromWorldVector(const_cast<QVPhysicsBody*>(this)->GetPlanet(), QVConvertVectorFromHavok(velocity), outVelocity);
+    return true;
+}
+
+void QVPhysicsBody::GetWorldLinearVelocity(QVVector& outVelocity) const
+{
+    GetPlanetVelocity(false, outVelocity);
 }
 
 void QVPhysicsBody::GetWorldAngularVelocity(QVVector& outVelocity) const
 {
-    outVelocity = QVVector(0.0f, 0.0f, 0.0f);
-    if (!mpHavokBody || !mpWorld)
-        return;
     QVVector w;
-    mpWorld->FromWorldVector(const_cast<QVPhysicsBody*>(this)->GetPlanet(), ToVector(mpHavokBody->GetAngularVelocity()), w);
-    outVelocity = QVVector(w.z, w.x, w.y);
+    outVelocity = GetPlanetVelocity(true, w) ? QVVector(w.z, w.x, w.y) : w;
 }
 
 void QVPhysicsBody::GetLinearVelocity(QVVector& outVelocity) const
@@ -251,11 +236,12 @@ void QVPhysicsBody::GetLinearVelocity(QVVector& outVelocity) const
 
 void QVPhysicsBody::GetAngularVelocity(QVVector& outVelocity) const
 {
-    outVelocity = QVVector(0.0f, 0.0f, 0.0f);
-    if (!mpHavokBody || !mpWorld)
-        return;
     QVVector w;
-    mpWorld->FromWorldVector(const_cast<QVPhysicsBody*>(this)->GetPlanet(), ToVector(mpHavokBody->GetAngularVelocity()), w);
+    if (!GetPlanetVelocity(true, w))
+    {
+        outVelocity = w;
+        return;
+    }
     const QVVector local = mWorldTransform.TransformInverseNormal(w);
     outVelocity = QVVector(local.z, local.x, local.y);
 }
@@ -267,7 +253,7 @@ void QVPhysicsBody::SetLinearVelocity(const QVVector& inVelocity)
     QVVector world;
     mpWorld->ToWorldVector(GetPlanet(), mWorldTransform.TransformNormal(inVelocity), world);
     mpHavokBody->Activate();
-    mpHavokBody->SetLinearVelocity({world.x, world.y, world.z});
+    mpHavokBody->SetLinearVelocity(QVConvertVectorToHavok(world));
 }
 
 void QVPhysicsBody::SetAngularVelocity(const QVVector& inRate)
@@ -286,9 +272,10 @@ void QVPhysicsBody::SetHavokTransform(const QVTransform& inWorldLocal)
 {
     if (!mpHavokBody)
         return;
-    QVKitTransform kit;
-    QVConvertTransformToHavok(inWorldLocal, kit);
-    mpHavokBody->SetPose(kit.mTranslation, QVKitQuatFromRotation(kit.mRotation));
+    QVKitVec3 position;
+    QVKitQuat rotation;
+    QVConvertTransformToHavokPose(inWorldLocal, position, rotation);
+    mpHavokBody->SetPose(position, rotation);
 }
 
 bool QVPhysicsBody::TryTeleport(const QVTransform& inWorldLocal)
@@ -301,9 +288,10 @@ bool QVPhysicsBody::TryTeleport(const QVTransform& inWorldLocal)
     const float stepped = system ? system->mFrameStepTime : 0.0f;
     if (!(stepped > 0.0f))
         return false;
-    QVKitTransform kit;
-    QVConvertTransformToHavok(inWorldLocal, kit);
-    mpHavokBody->HardKeyframe(kit.mTranslation, QVKitQuatFromRotation(kit.mRotation), 1.0f / stepped);
+    QVKitVec3 position;
+    QVKitQuat rotation;
+    QVConvertTransformToHavokPose(inWorldLocal, position, rotation);
+    mpHavokBody->HardKeyframe(position, rotation, 1.0f / stepped);
     return true;
 }
 
@@ -321,5 +309,5 @@ void QVPhysicsBody::GetHavokTransform(QVTransform& outTransform) const
     QVConvertRotationFromHavok(QVKitRotationFromQuat(rotation), matrix);
     outTransform = QVTransform();
     outTransform.SetRotation(matrix);
-    outTransform.mTranslation = QVPreciseVector(position.x, position.y, position.z);
+    outTransform.mTranslation = QVConvertPositionFromHavok(position);
 }

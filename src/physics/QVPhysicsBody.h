@@ -71,6 +71,9 @@ public:
 
 private:
     void AttachGravity();
+    // The kit body's velocity (linear or angular) in the planet's frame; zero and false without
+    // kit body or world.
+    bool GetPlanetVelocity(bool inAngular, QVVector& outVelocity) const;
 
     QVKitBody* mpHavokBody = nullptr; // its user object is this object
     QVSmartReference<QVPhysicsShape> mpShape;

@@ -3,18 +3,12 @@
 #include "physics/QVPhysicsGeometry.h"
 #include "platform/physics/QVKitShape.h"
 
-namespace
-{
-// The kit's default convex radius.
-constexpr float QV_CONVEX_RADIUS = 0.05f;
-} // namespace
-
 void QVPhysicsBoxShape::Build(const QVVector& inLow, const QVVector& inHigh, const QVVector& inScale)
 {
     const QVVector half = (inHigh - inLow) * 0.5f;
     mCentre = inLow + half;
     mHalfExtents = QVVector(half.x * inScale.x, half.y * inScale.y, half.z * inScale.z);
-    SetHavokShape(QVKitShape::CreateBox({mHalfExtents.x, mHalfExtents.y, mHalfExtents.z}, QV_CONVEX_RADIUS));
+    SetHavokShape(QVKitShape::CreateBox({mHalfExtents.x, mHalfExtents.y, mHalfExtents.z}, QV_PHYSICS_CONVEX_RADIUS));
 }
 
 void QVPhysicsBoxShape::SetExtents(const QVVector& inLow, const QVVector& inHigh, const QVVector& inScale)

@@ -19,8 +19,15 @@ void QVConvertTransformToHavok(const QVTransform& inTransform, QVKitTransform& o
 {
     // The quaternion round trip applies the kit's orthonormality test and repair.
     outTransform.mRotation = QVKitRotationFromQuat(QVKitQuatFromRotation(RotationToKit(inTransform.GetRotation())));
-    const QVPreciseVector& t = inTransform.GetTranslate();
-    outTransform.mTranslation = {static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(t.z)};
+    outTransform.mTranslation = QVConvertVectorToHavok(inTransform.GetTranslate());
+}
+
+void QVConvertTransformToHavokPose(const QVTransform& inTransform, QVKitVec3& outPosition, QVKitQuat& outRotation)
+{
+    QVKitTransform kit;
+    QVConvertTransformToHavok(inTransform, kit);
+    outPosition = kit.mTranslation;
+    outRotation = QVKitQuatFromRotation(kit.mRotation);
 }
 
 void QVConvertRotationFromHavok(const QVKitRotation& inRotation, QVMatrix& outMatrix)

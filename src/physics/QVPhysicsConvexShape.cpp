@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr float QV_CONVEX_RADIUS = 0.05f;
 constexpr float QV_HULL_RADIUS = 0.1f;
 } // namespace
 
@@ -17,7 +16,7 @@ void QVPhysicsConvexShape::Build()
     points.reserve(mVertices.size() / 4);
     for (size_t i = 0; i + 3 < mVertices.size(); i += 4)
         points.push_back({mVertices[i], mVertices[i + 1], mVertices[i + 2]});
-    SetHavokShape(QVKitShape::CreateConvexHull(points.data(), static_cast<int32_t>(points.size()), QV_CONVEX_RADIUS));
+    SetHavokShape(QVKitShape::CreateConvexHull(points.data(), static_cast<int32_t>(points.size()), QV_PHYSICS_CONVEX_RADIUS));
 }
 
 void QVPhysicsConvexShape::BuildFromGeometry(const QVPhysicsGeometry* inGeometry, const QVVector& inScale)
@@ -25,15 +24,7 @@ void QVPhysicsConvexShape::BuildFromGeometry(const QVPhysicsGeometry* inGeometry
     if (!inGeometry)
         return;
     mBounds = inGeometry->mBounds;
-    mVertices.clear();
-    mBox.SetEmpty();
-    for (int32_t i = 0; i < inGeometry->mVertexCount; ++i)
-    {
-        const QVVector p = inGeometry->GetPosition(i);
-        const QVVector scaled(p.x * inScale.x, p.y * inScale.y, p.z * inScale.z);
-        mVertices.insert(mVertices.end(), {scaled.x, scaled.y, scaled.z, 0.0f});
-        mBox.AddPoint(scaled);
-    }
+    ReadScaledPositions(*inGeometry, inGeometry->mVertexCount, inScale, 0.0f, mVertices, mBox);
     Build();
 }
 
@@ -54,11 +45,7 @@ QVKitShape* QVPhysicsConvexShape::BuildFromPoints(const QVArray<QVVector>& inPoi
 
 void QVPhysicsConvexShape::ComputeMassProperties(float inMass, QVKitMassProperties& outProperties) const
 {
-    outProperties = QVKitMassProperties();
-    outProperties.mMass = inMass;
-    if (!mpHavokShape)
-        return;
-    if (!QVKitComputeMassProperties(*mpHavokShape, inMass, QV_HULL_RADIUS, outProperties))
+    if (!ComputeKitMassProperties(inMass, QV_HULL_RADIUS, outProperties))
         QV_REPORT_ERROR("QVPhysicsConvexShape::ComputeMassProperties() error computing mass properties");
 }
 

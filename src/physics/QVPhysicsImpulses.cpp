@@ -1,4 +1,5 @@
 #include "physics/QVPhysicsBody.h"
+#include "physics/QVPhysicsConversions.h"
 #include "platform/physics/QVKitBody.h"
 
 namespace
@@ -22,10 +23,10 @@ void ForEachKitBody(QVObject* ioObject, const TApply& inApply)
 
 void QVApplyWorldImpulse(QVObject* ioObject, const QVVector& inImpulse)
 {
-    ForEachKitBody(ioObject, [&](QVKitBody& ioBody) { ioBody.ApplyLinearImpulse({inImpulse.x, inImpulse.y, inImpulse.z}); });
+    ForEachKitBody(ioObject, [&](QVKitBody& ioBody) { ioBody.ApplyLinearImpulse(QVConvertVectorToHavok(inImpulse)); });
 }
 
 void QVApplyWorldAngularImpulse(QVObject* ioObject, const QVVector& inImpulse)
 {
-    ForEachKitBody(ioObject, [&](QVKitBody& ioBody) { ioBody.ApplyAngularImpulse({inImpulse.x, inImpulse.y, inImpulse.z}); });
+    ForEachKitBody(ioObject, [&](QVKitBody& ioBody) { ioBody.ApplyAngularImpulse(QVConvertVectorToHavok(inImpulse)); });
 }

@@ -4,6 +4,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "physics/QVPhysicsShape.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitCollidable.h"
@@ -89,6 +90,17 @@ void QVPhysicsObject::Refresh(QVPhysicsWorld* /*inWorld*/)
     QVObject::Refresh(world);
 }
 
+bool QVPhysicsObject::RefreshListed(QVPhysicsWorld* inWorld)
+{
+    QVPhysicsWorld* world = FindWorld();
+    if (mpWorld && mpWorld == world)
+        return false;
+    if (mpWorld)
+        ReleasePhysics(mpWorld);
+    QVPhysicsObject::Refresh(inWorld);
+    return mpWorld != nullptr;
+}
+
 void QVPhysicsObject::ReleasePhysics(QVPhysicsWorld* inWorld)
 {
     QVObject::ReleasePhysics(inWorld);
@@ -135,6 +147,12 @@ void QVPhysicsObject::SetCollisionFilter(int32_t inLayer, int32_t inGroup)
     mCollisionLayer = inLayer;
     mCollisionGroup = inGroup;
     QVObject::SetCollisionFilter(inLayer, inGroup);
+}
+
+void QVPhysicsObject::PlaceShapeBounds(const QVPhysicsShape* inShape)
+{
+    if (inShape && !inShape->GetBounds().IsEmpty())
+        mBounds = inShape->GetBounds().Transform(mWorldTransform);
 }
 
 QVTransform QVPhysicsObject::GetWorldLocalTransform() const
@@ -192,16 +210,7 @@ void QVPhysicsObject::SyncFromHavok()
     GetHavokTransform(transform);
     // Back from world-local: the centre added, then into the planet's frame when the planet
     // is not the world's owner.
-    transform.mTranslation += mpWorld->mCentre;
-    QVWorldspaceEntity* planet = GetPlanet();
-    QVPhysicsWorldOwner* owner = mpWorld->GetOwner();
-    const QVWorldspaceFrame* ownerFrame = owner ? owner->GetOwnerFrame() : nullptr;
-    if (planet && ownerFrame && static_cast<const QVWorldspaceFrame*>(planet) != ownerFrame)
-    {
-        QVTransform toPlanet;
-        QVGetTransformBetweenWorldspaces(planet, ownerFrame, toPlanet);
-        transform = toPlanet.ComposePrecise(transform);
-    }
+    mpWorld->FromWorldLocal(GetPlanet(), transform);
     mWorldTransform = transform;
 }
 

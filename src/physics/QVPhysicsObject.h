@@ -9,6 +9,7 @@ class QVKitBody;
 class QVKitCollidable;
 class QVKitShapePhantom;
 class QVPhysicsEntityInfo;
+class QVPhysicsShape;
 
 // The entity a kit object belongs to: the first ancestor entity of its physics object when that
 // object is a body, an actor or a projectile; null otherwise or for a null collidable.
@@ -119,6 +120,25 @@ public:
 protected:
     // The physics world of the object's planet when it takes the object, else null.
     QVPhysicsWorld* FindWorld() const;
+    // The refresh of the objects a world lists (bodies, phantoms): the same world again does
+    // nothing; a move to another world leaves the old one first, which keeps both worlds' lists
+    // and the kit's membership true; then the base refresh. True when the object joined a
+    // world, which the caller then lists it in.
+    bool RefreshListed(QVPhysicsWorld* inWorld);
+    // Bounds := the shape's sphere placed by the world transform; kept without a shape or
+    // when the shape's sphere is empty.
+    void PlaceShapeBounds(const QVPhysicsShape* inShape);
+    // Lets go of the kit object this object owns: it no longer names this object, and it is
+    // destroyed (it leaves its kit world, after the step when the world is stepping).
+    template <class TKitObject>
+    static void DestroyKitObject(TKitObject*& ioObject)
+    {
+        if (!ioObject)
+            return;
+        ioObject->SetUserObject(nullptr);
+        ioObject->Destroy();
+        ioObject = nullptr;
+    }
     // The node data, send flag, layer and group of the other; no world, both pose flags set,
     // motion type FIXED.
     void CopyPhysicsObject(const QVPhysicsObject& inOther);

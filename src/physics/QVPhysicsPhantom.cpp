@@ -7,12 +7,7 @@ QVPhysicsPhantom::~QVPhysicsPhantom()
 {
     // A listed phantom is held by its world's lists, so a phantom that dies is in no world;
     // its kit phantom leaves whatever kit world it is still in as it goes.
-    if (mpHavokPhantom)
-    {
-        mpHavokPhantom->SetUserObject(nullptr);
-        mpHavokPhantom->Destroy();
-        mpHavokPhantom = nullptr;
-    }
+    DestroyKitObject(mpHavokPhantom);
 }
 
 void QVPhysicsPhantom::SetShape(QVPhysicsShape* inShape)
@@ -42,8 +37,7 @@ void QVPhysicsPhantom::CopyFrom(const QVPhysicsPhantom& inOther)
 
 void QVPhysicsPhantom::UpdateBounds()
 {
-    if (mpShape && !mpShape->GetBounds().IsEmpty())
-        mBounds = mpShape->GetBounds().Transform(mWorldTransform);
+    PlaceShapeBounds(mpShape.Get());
 }
 
 void QVPhysicsPhantom::ExpandAABB(const QVTransform& inTransform, QVAABB& ioBox) const
@@ -54,14 +48,7 @@ void QVPhysicsPhantom::ExpandAABB(const QVTransform& inTransform, QVAABB& ioBox)
 
 void QVPhysicsPhantom::Refresh(QVPhysicsWorld* inWorld)
 {
-    QVPhysicsWorld* world = FindWorld();
-    if (mpWorld && mpWorld == world)
-        return;
-    // Leaving the old world first keeps both worlds' lists true.
-    if (mpWorld)
-        ReleasePhysics(mpWorld);
-    QVPhysicsObject::Refresh(inWorld);
-    if (mpWorld)
+    if (RefreshListed(inWorld))
         mpWorld->AddPhantom(this);
 }
 

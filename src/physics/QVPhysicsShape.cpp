@@ -28,12 +28,31 @@ void QVPhysicsShape::SetHavokShape(QVKitShape* inShape)
     mpHavokShape = inShape;
 }
 
-void QVPhysicsShape::ComputeMassProperties(float inMass, QVKitMassProperties& outProperties) const
+bool QVPhysicsShape::ComputeKitMassProperties(float inMass, float inHullRadius, QVKitMassProperties& outProperties) const
 {
     outProperties = QVKitMassProperties();
     outProperties.mMass = inMass;
-    if (mpHavokShape)
-        QVKitComputeMassProperties(*mpHavokShape, inMass, 0.0f, outProperties);
+    return !mpHavokShape || QVKitComputeMassProperties(*mpHavokShape, inMass, inHullRadius, outProperties);
+}
+
+void QVPhysicsShape::ComputeMassProperties(float inMass, QVKitMassProperties& outProperties) const
+{
+    ComputeKitMassProperties(inMass, 0.0f, outProperties);
+}
+
+void QVPhysicsShape::ReadScaledPositions(const QVPhysicsGeometry& inGeometry, int32_t inCount, const QVVector& inScale, float inW,
+                                         std::vector<float>& outVertices, QVAABB& outBox)
+{
+    outVertices.clear();
+    outVertices.reserve(static_cast<size_t>(inCount > 0 ? inCount : 0) * 4);
+    outBox.SetEmpty();
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        const QVVector p = inGeometry.GetPosition(i);
+        const QVVector scaled(p.x * inScale.x, p.y * inScale.y, p.z * inScale.z);
+        outVertices.insert(outVertices.end(), {scaled.x, scaled.y, scaled.z, inW});
+        outBox.AddPoint(scaled);
+    }
 }
 
 void QVPhysicsShape::CopyBoundsFrom(const QVPhysicsGeometry* inGeometry)

@@ -4,6 +4,8 @@
 #include "runtime/QVAABB.h"
 #include "runtime/QVRefObject.h"
 
+#include <vector>
+
 class QVKitShape;
 class QVPhysicsConvexShape;
 class QVPhysicsMeshShape;
@@ -11,6 +13,9 @@ class QVPhysicsSphereShape;
 class QVTransform;
 struct QVKitMassProperties;
 struct QVPhysicsGeometry;
+
+// The convex radius of the kit shapes the game builds (the kit's default).
+constexpr float QV_PHYSICS_CONVEX_RADIUS = 0.05f;
 
 // One kit collision shape with the bounding sphere the game culls and bounds with. Bodies and
 // phantoms hold shapes counted and share them. A shape is empty (no kit shape) until one of its
@@ -47,6 +52,14 @@ public:
 protected:
     // Takes over the new kit shape (its one reference), letting go of the old one.
     void SetHavokShape(QVKitShape* inShape);
+    // The kit's mass properties of the kit shape (hulls grow their bounds box by the radius);
+    // the mass alone without a kit shape. False when the kit could not compute them (it then
+    // still fills them from the shape's bounds).
+    bool ComputeKitMassProperties(float inMass, float inHullRadius, QVKitMassProperties& outProperties) const;
+    // Reads the geometry's first inCount vertex positions times the scale (per axis) into
+    // outVertices as x, y, z, inW each (replacing what was there), and their box into outBox.
+    static void ReadScaledPositions(const QVPhysicsGeometry& inGeometry, int32_t inCount, const QVVector& inScale, float inW,
+                                    std::vector<float>& outVertices, QVAABB& outBox);
     // Grows the box by the two corners inLow and inHigh placed by the transform.
     static void ExpandByCorners(const QVTransform& inTransform, const QVVector& inLow, const QVVector& inHigh, QVAABB& ioBox);
 

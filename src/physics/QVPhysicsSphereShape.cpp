@@ -4,12 +4,17 @@
 #include "platform/physics/QVKitShape.h"
 #include "runtime/QVTransform.h"
 
-void QVPhysicsSphereShape::SetRadius(float inRadius)
+void QVPhysicsSphereShape::Build(const QVVector& inCentre, float inRadius)
 {
-    mCentre = QVVector(0.0f, 0.0f, 0.0f);
+    mCentre = inCentre;
     mRadius = inRadius;
     SetHavokShape(QVKitShape::CreateSphere(inRadius));
-    mBounds = QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), inRadius);
+    mBounds = QVBoundingSphere(QVPreciseVector(inCentre.x, inCentre.y, inCentre.z), inRadius);
+}
+
+void QVPhysicsSphereShape::SetRadius(float inRadius)
+{
+    Build(QVVector(0.0f, 0.0f, 0.0f), inRadius);
 }
 
 void QVPhysicsSphereShape::CopyBoundsFrom(const QVPhysicsGeometry* inGeometry)
@@ -17,10 +22,8 @@ void QVPhysicsSphereShape::CopyBoundsFrom(const QVPhysicsGeometry* inGeometry)
     if (!inGeometry || !inGeometry->mHasData)
         return;
     const QVBoundingSphere& sphere = inGeometry->mBounds;
-    mCentre = QVVector(static_cast<float>(sphere.mCenter.x), static_cast<float>(sphere.mCenter.y), static_cast<float>(sphere.mCenter.z));
-    mRadius = static_cast<float>(sphere.mRadius);
-    SetHavokShape(QVKitShape::CreateSphere(mRadius));
-    mBounds = QVBoundingSphere(QVPreciseVector(mCentre.x, mCentre.y, mCentre.z), mRadius);
+    Build(QVVector(static_cast<float>(sphere.mCenter.x), static_cast<float>(sphere.mCenter.y), static_cast<float>(sphere.mCenter.z)),
+          static_cast<float>(sphere.mRadius));
 }
 
 void QVPhysicsSphereShape::ExpandAABB(const QVTransform& inTransform, QVAABB& ioBox) const

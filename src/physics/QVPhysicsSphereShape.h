@@ -20,6 +20,9 @@ public:
     const QVVector& GetCentre() const { return mCentre; }
 
 private:
+    // The kit sphere of the radius; the bounds: that sphere at the centre.
+    void Build(const QVVector& inCentre, float inRadius);
+
     QVVector mCentre{0.0f, 0.0f, 0.0f};
     float mRadius = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "physics/QVPhysicsWorld.h"
 
 #include "physics/QVBroadPhaseBorder.h"
+#include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
@@ -70,10 +71,9 @@ void QVPhysicsWorld::CreateWorld(bool inSmall)
 
     // The box is computed in doubles around the centre, then stored as floats.
     QVKitWorldDesc desc;
-    desc.mMin = {static_cast<float>(mCentre.x - mHalfExtent), static_cast<float>(mCentre.y - mHalfExtent),
-                 static_cast<float>(mCentre.z - mHalfExtent)};
-    desc.mMax = {static_cast<float>(mCentre.x + mHalfExtent), static_cast<float>(mCentre.y + mHalfExtent),
-                 static_cast<float>(mCentre.z + mHalfExtent)};
+    const QVPreciseVector half(mHalfExtent, mHalfExtent, mHalfExtent);
+    desc.mMin = QVConvertVectorToHavok(mCentre - half);
+    desc.mMax = QVConvertVectorToHavok(mCentre + half);
     desc.mGravity = {0.0f, 0.0f, 0.0f}; // gravity comes from the gravity actions
     desc.mContinuous = true;
     desc.mpFilter = mpFilter.get();
@@ -167,38 +167,43 @@ void QVPhysicsWorld::RemoveKitPhantom(QVPhysicsObject* inObject)
         mpKitWorld->RemovePhantom(phantom);
 }
 
+void QVPhysicsWorld::AddListed(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject,
+                               void (QVPhysicsWorld::*inAddKit)(QVPhysicsObject*))
+{
+    if (!inObject || IsListed(ioList, inObject))
+        return;
+    AddOnce(ioList, inObject);
+    (this->*inAddKit)(inObject);
+}
+
+void QVPhysicsWorld::RemoveListed(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject,
+                                  void (QVPhysicsWorld::*inRemoveKit)(QVPhysicsObject*))
+{
+    if (!inObject || !IsListed(ioList, inObject))
+        return;
+    QVSmartReference<QVPhysicsObject> hold(inObject);
+    (this->*inRemoveKit)(inObject);
+    RemoveFrom(ioList, inObject);
+}
+
 void QVPhysicsWorld::AddBody(QVPhysicsObject* inBody)
 {
-    if (!inBody || IsListed(mBodies, inBody))
-        return;
-    AddOnce(mBodies, inBody);
-    AddKitBody(inBody);
+    AddListed(mBodies, inBody, &QVPhysicsWorld::AddKitBody);
 }
 
 void QVPhysicsWorld::RemoveBody(QVPhysicsObject* inBody)
 {
-    if (!inBody || !IsListed(mBodies, inBody))
-        return;
-    QVSmartReference<QVPhysicsObject> hold(inBody);
-    RemoveKitBody(inBody);
-    RemoveFrom(mBodies, inBody);
+    RemoveListed(mBodies, inBody, &QVPhysicsWorld::RemoveKitBody);
 }
 
 void QVPhysicsWorld::AddActor(QVPhysicsObject* inActor)
 {
-    if (!inActor || IsListed(mActors, inActor))
-        return;
-    AddOnce(mActors, inActor);
-    AddKitBody(inActor);
+    AddListed(mActors, inActor, &QVPhysicsWorld::AddKitBody);
 }
 
 void QVPhysicsWorld::RemoveActor(QVPhysicsObject* inActor)
 {
-    if (!inActor || !IsListed(mActors, inActor))
-        return;
-    QVSmartReference<QVPhysicsObject> hold(inActor);
-    RemoveKitBody(inActor);
-    RemoveFrom(mActors, inActor);
+    RemoveListed(mActors, inActor, &QVPhysicsWorld::RemoveKitBody);
 }
 
 bool QVPhysicsWorld::IsTerrainInBounds(QVPhysicsObject* inTerrain) const
@@ -225,11 +230,7 @@ void QVPhysicsWorld::AddTerrain(QVPhysicsObject* inTerrain)
 
 void QVPhysicsWorld::RemoveTerrain(QVPhysicsObject* inTerrain)
 {
-    if (!inTerrain || !IsListed(mTerrains, inTerrain))
-        return;
-    QVSmartReference<QVPhysicsObject> hold(inTerrain);
-    RemoveKitBody(inTerrain);
-    RemoveFrom(mTerrains, inTerrain);
+    RemoveListed(mTerrains, inTerrain, &QVPhysicsWorld::RemoveKitBody);
 }
 
 void QVPhysicsWorld::AddTerrainsInBounds()
@@ -247,19 +248,12 @@ void QVPhysicsWorld::AddTerrainsInBounds()
 
 void QVPhysicsWorld::AddProjectile(QVPhysicsObject* inProjectile)
 {
-    if (!inProjectile || IsListed(mProjectiles, inProjectile))
-        return;
-    AddOnce(mProjectiles, inProjectile);
-    AddKitPhantom(inProjectile);
+    AddListed(mProjectiles, inProjectile, &QVPhysicsWorld::AddKitPhantom);
 }
 
 void QVPhysicsWorld::RemoveProjectile(QVPhysicsObject* inProjectile)
 {
-    if (!inProjectile || !IsListed(mProjectiles, inProjectile))
-        return;
-    QVSmartReference<QVPhysicsObject> hold(inProjectile);
-    RemoveKitPhantom(inProjectile);
-    RemoveFrom(mProjectiles, inProjectile);
+    RemoveListed(mProjectiles, inProjectile, &QVPhysicsWorld::RemoveKitPhantom);
 }
 
 void QVPhysicsWorld::AddPhantom(QVPhysicsObject* inPhantom)

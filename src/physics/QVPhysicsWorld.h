@@ -109,6 +109,7 @@ public:
     void ToWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform& ioTransform) const;
     void ToWorldLocalPosition(const QVWorldspaceFrame* inPlanet, const QVPreciseVector& inPosition, QVPreciseVector& outPosition) const;
     void ToWorldVector(const QVWorldspaceFrame* inPlanet, const QVVector& inVector, QVVector& outVector) const;
+    void FromWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform& ioTransform) const;
     void FromWorldLocalPosition(const QVWorldspaceFrame* inPlanet, const QVPreciseVector& inPosition, QVPreciseVector& outPosition) const;
     void FromWorldVector(const QVWorldspaceFrame* inPlanet, const QVVector& inVector, QVVector& outVector) const;
 
@@ -132,11 +133,22 @@ private:
     static void AddOnce(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject);
     // Removes the object; its index, or -1 when it was not listed.
     static int32_t RemoveFrom(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject);
+    // Lists the object once, then adds its kit object (inAddKit) to the kit world; nothing for
+    // null or an object listed already.
+    void AddListed(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject,
+                   void (QVPhysicsWorld::*inAddKit)(QVPhysicsObject*));
+    // Takes a listed object's kit object (inRemoveKit) out of the kit world, then the object off
+    // the list (held meanwhile); nothing for null or an object not listed.
+    void RemoveListed(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject,
+                      void (QVPhysicsWorld::*inRemoveKit)(QVPhysicsObject*));
     void AddKitBody(QVPhysicsObject* inObject);
     void RemoveKitBody(QVPhysicsObject* inObject);
     void AddKitPhantom(QVPhysicsObject* inObject);
     void RemoveKitPhantom(QVPhysicsObject* inObject);
     bool IsTerrainInBounds(QVPhysicsObject* inTerrain) const;
+    // The owner's frame when the planet and the owner's frame are both known and differ (their
+    // positions then need a change of frame); null otherwise.
+    const QVWorldspaceFrame* GetOtherOwnerFrame(const QVWorldspaceFrame* inPlanet) const;
     // Owner frame -> planet frame (and back); false when they are the same frame.
     bool GetPlanetToOwner(const QVWorldspaceFrame* inPlanet, QVTransform& outTransform) const;
     bool GetOwnerToPlanet(const QVWorldspaceFrame* inPlanet, QVTransform& outTransform) const;

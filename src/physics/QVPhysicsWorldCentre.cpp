@@ -1,3 +1,4 @@
+#include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsEntityInfo.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -14,6 +15,20 @@ namespace
 double RoundToGrid(double inValue, double inGrid)
 {
     return std::round(inValue / inGrid) * inGrid;
+}
+
+// Whether a sphere (position, radius) reaches past the box of the half-extent around the
+// centre on some axis.
+bool ReachesPast(const QVPreciseVector& inPosition, double inRadius, const QVPreciseVector& inCentre, double inHalfExtent)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const double v = axis == 0 ? inPosition.x : axis == 1 ? inPosition.y : inPosition.z;
+        const double c = axis == 0 ? inCentre.x : axis == 1 ? inCentre.y : inCentre.z;
+        if (v - inRadius < c - inHalfExtent || v + inRadius > c + inHalfExtent)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -44,9 +59,7 @@ void QVPhysicsWorld::Shift(const QVPreciseVector& inDelta)
 {
     if (!mpKitWorld)
         return;
-    const QVKitVec3 applied =
-        mpKitWorld->Shift({static_cast<float>(-inDelta.x), static_cast<float>(-inDelta.y), static_cast<float>(-inDelta.z)});
-    const QVPreciseVector e(applied.x, applied.y, applied.z);
+    const QVPreciseVector e = QVConvertPositionFromHavok(mpKitWorld->Shift(QVConvertVectorToHavok(-inDelta)));
     for (const QVSmartReference<QVPhysicsObject>& projectile : mProjectiles)
         projectile->OnWorldShift(e);
     mCentre -= e;
@@ -56,51 +69,36 @@ bool QVPhysicsWorld::IsWellInside(const QVPhysicsEntityInfo* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return false;
-    const QVPreciseVector p = GetEntityPosition(inEntity);
-    const double r = inEntity->GetPhysicsBoundingRadius();
-    const double limit = 0.9 * mHalfExtent;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const double v = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-        const double c = axis == 0 ? mCentre.x : axis == 1 ? mCentre.y : mCentre.z;
-        if (v - r < c - limit || v + r > c + limit)
-            return false;
-    }
-    return true;
+    return !ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsBoundingRadius(), mCentre, 0.9 * mHalfExtent);
 }
 
 bool QVPhysicsWorld::IsOutside(const QVPhysicsEntityInfo* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return true;
-    const QVPreciseVector p = GetEntityPosition(inEntity);
-    const double r = inEntity->GetPhysicsBoundingRadius();
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const double v = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-        const double c = axis == 0 ? mCentre.x : axis == 1 ? mCentre.y : mCentre.z;
-        if (v - r < c - mHalfExtent || v + r > c + mHalfExtent)
-            return true;
-    }
-    return false;
+    return ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsBoundingRadius(), mCentre, mHalfExtent);
+}
+
+const QVWorldspaceFrame* QVPhysicsWorld::GetOtherOwnerFrame(const QVWorldspaceFrame* inPlanet) const
+{
+    const QVWorldspaceFrame* owner = mpOwner ? mpOwner->GetOwnerFrame() : nullptr;
+    return inPlanet && owner && inPlanet != owner ? owner : nullptr;
 }
 
 bool QVPhysicsWorld::GetPlanetToOwner(const QVWorldspaceFrame* inPlanet, QVTransform& outTransform) const
 {
-    const QVWorldspaceFrame* owner = mpOwner ? mpOwner->GetOwnerFrame() : nullptr;
-    if (!inPlanet || !owner || inPlanet == owner)
-        return false;
-    QVGetTransformBetweenWorldspaces(owner, inPlanet, outTransform);
-    return true;
+    const QVWorldspaceFrame* owner = GetOtherOwnerFrame(inPlanet);
+    if (owner)
+        QVGetTransformBetweenWorldspaces(owner, inPlanet, outTransform);
+    return owner != nullptr;
 }
 
 bool QVPhysicsWorld::GetOwnerToPlanet(const QVWorldspaceFrame* inPlanet, QVTransform& outTransform) const
 {
-    const QVWorldspaceFrame* owner = mpOwner ? mpOwner->GetOwnerFrame() : nullptr;
-    if (!inPlanet || !owner || inPlanet == owner)
-        return false;
-    QVGetTransformBetweenWorldspaces(inPlanet, owner, outTransform);
-    return true;
+    const QVWorldspaceFrame* owner = GetOtherOwnerFrame(inPlanet);
+    if (owner)
+        QVGetTransformBetweenWorldspaces(inPlanet, owner, outTransform);
+    return owner != nullptr;
 }
 
 QVPreciseVector QVPhysicsWorld::GetEntityPosition(const QVPhysicsEntityInfo* inEntity) const
@@ -116,6 +114,14 @@ void QVPhysicsWorld::ToWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform
     if (GetPlanetToOwner(inPlanet, toOwner))
         ioTransform = toOwner.ComposePrecise(ioTransform);
     ioTransform.SetTranslate(ioTransform.GetTranslate() - mCentre);
+}
+
+void QVPhysicsWorld::FromWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform& ioTransform) const
+{
+    ioTransform.mTranslation += mCentre;
+    QVTransform toPlanet;
+    if (GetOwnerToPlanet(inPlanet, toPlanet))
+        ioTransform = toPlanet.ComposePrecise(ioTransform);
 }
 
 void QVPhysicsWorld::ToWorldLocalPosition(const QVWorldspaceFrame* inPlanet, const QVPreciseVector& inPosition,

@@ -1,3 +1,4 @@
+#include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsEntityInfo.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -11,6 +12,23 @@ namespace
 {
 constexpr float QV_PORTAL_MIN_FRACTION = 0.0001f;
 constexpr int32_t QV_SENSORS_PER_FRAME = 5;
+
+// Runs inRun on the next five objects of the list from the cursor on, wrapping round; an
+// object may leave the list while it runs.
+void RunRoundRobin(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, int32_t& ioCursor, void (QVPhysicsObject::*inRun)())
+{
+    const int32_t count = std::min(ioList.GetCount(), QV_SENSORS_PER_FRAME);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (ioList.IsEmpty())
+            break;
+        if (ioCursor >= ioList.GetCount())
+            ioCursor = 0;
+        QVSmartReference<QVPhysicsObject> object = ioList[ioCursor];
+        (object.Get()->*inRun)();
+        ++ioCursor;
+    }
+}
 } // namespace
 
 void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection,
@@ -27,8 +45,7 @@ void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPrecis
     const QVPreciseVector end = o + span;
 
     std::vector<QVKitRayHit> hits;
-    mpKitWorld->CastRay({static_cast<float>(o.x), static_cast<float>(o.y), static_cast<float>(o.z)},
-                        {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)}, QV_LAYER_RAY, hits);
+    mpKitWorld->CastRay(QVConvertVectorToHavok(o), QVConvertVectorToHavok(end), QV_LAYER_RAY, hits);
     QVKitSortHits(hits);
 
     for (const QVKitRayHit& hit : hits)
@@ -55,36 +72,16 @@ void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPrecis
         result.mpObject = object;
         result.mpWorldspace = entity->GetPhysicsPlanet();
         FromWorldLocalPosition(result.mpWorldspace, o + span * static_cast<double>(hit.mFraction), result.mPosition);
-        FromWorldVector(result.mpWorldspace, QVVector(hit.mNormal.x, hit.mNormal.y, hit.mNormal.z), result.mNormal);
+        FromWorldVector(result.mpWorldspace, QVConvertVectorFromHavok(hit.mNormal), result.mNormal);
         result.mDistance = inTravelled + hit.mFraction * inLength;
     }
 }
 
 void QVPhysicsWorld::UpdateSensors()
 {
-    // Five of each per frame, round-robin; a sensor may leave the lists while it runs.
-    const int32_t sensors = std::min(mSensors.GetCount(), QV_SENSORS_PER_FRAME);
-    for (int32_t i = 0; i < sensors; ++i)
-    {
-        if (mSensors.IsEmpty())
-            break;
-        if (mSensorCursor >= mSensors.GetCount())
-            mSensorCursor = 0;
-        QVSmartReference<QVPhysicsObject> sensor = mSensors[mSensorCursor];
-        sensor->Sense();
-        ++mSensorCursor;
-    }
-    const int32_t visionSensors = std::min(mVisionSensors.GetCount(), QV_SENSORS_PER_FRAME);
-    for (int32_t i = 0; i < visionSensors; ++i)
-    {
-        if (mVisionSensors.IsEmpty())
-            break;
-        if (mVisionSensorCursor >= mVisionSensors.GetCount())
-            mVisionSensorCursor = 0;
-        QVSmartReference<QVPhysicsObject> sensor = mVisionSensors[mVisionSensorCursor];
-        sensor->RefreshSight();
-        ++mVisionSensorCursor;
-    }
+    // Five of each per frame, round-robin.
+    RunRoundRobin(mSensors, mSensorCursor, &QVPhysicsObject::Sense);
+    RunRoundRobin(mVisionSensors, mVisionSensorCursor, &QVPhysicsObject::RefreshSight);
 }
 
 void QVPhysicsWorld::UpdateEffects(float inDeltaTime)

@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr float QV_GRAVITY = 9.8f;
-} // namespace
-
 void QVPlanetGravityAction::Apply(const QVKitStepInfo& inStepInfo)
 {
     QVKitBody* body = GetBody();

@@ -2,6 +2,7 @@
 
 #include "common/QVTestSupport.h"
 #include "physics/QVPhysicsConversions.h"
+#include "platform/physics/QVKitTestData.h"
 #include "platform/physics/QVKitTypes.h"
 #include "runtime/QVScript.h"
 #include "runtime/QVScriptVar.h"
@@ -323,8 +324,7 @@ TEST_F(QVPhysicsBodyTest, AKeyframedBodyReachesItsTargetPoseInOneStep)
     QVKitVec3 position;
     QVKitQuat rotation;
     body->GetKitBody()->GetPose(position, rotation);
-    const float dot = want.x * rotation.x + want.y * rotation.y + want.z * rotation.z + want.w * rotation.w;
-    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
+    EXPECT_NEAR(QVKitTestQuatDot(want, rotation), 1.0f, 1e-4f);
 
     // The entity stands still: in the next frames the body stays on its target instead of
     // sliding on with the velocities that brought it there.

@@ -7,6 +7,7 @@
 #include "physics/QVPhysicsSphereShape.h"
 #include "platform/physics/QVKitMassProperties.h"
 #include "platform/physics/QVKitShape.h"
+#include "platform/physics/QVKitTestData.h"
 #include "runtime/QVTransform.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct TestGeometry
     {
         for (int i = 0; i < 8; ++i)
             mVertices.push_back({{(i & 1) ? inHigh.x : inLow.x, (i & 2) ? inHigh.y : inLow.y, (i & 4) ? inHigh.z : inLow.z}});
-        mIndices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        mIndices.assign(std::begin(QV_KIT_TEST_BOX_INDICES), std::end(QV_KIT_TEST_BOX_INDICES));
         mView.mName = "Crate";
         mView.mpVertices = mVertices.data();
         mView.mVertexCount = static_cast<int32_t>(mVertices.size());

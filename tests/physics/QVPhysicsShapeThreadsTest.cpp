@@ -4,6 +4,7 @@
 
 #include "physics/QVPhysicsGeometry.h"
 #include "physics/QVPhysicsMeshShape.h"
+#include "platform/physics/QVKitTestData.h"
 
 #include <thread>
 #include <vector>
@@ -13,17 +14,15 @@ namespace
 // A flat 20 x 20 floor of two triangles at z = 0.
 QVSmartReference<QVPhysicsBody> MakeFloorVariant()
 {
-    const float vertices[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
-    const int32_t indices[] = {0, 1, 2, 0, 2, 3};
     QVPhysicsGeometry geometry;
     geometry.mName = "Floor";
-    geometry.mpVertices = vertices;
+    geometry.mpVertices = QV_KIT_TEST_FLOOR_VERTICES;
     geometry.mVertexCount = 4;
     geometry.mVertexStride = 3 * sizeof(float);
-    geometry.mpIndices = indices;
+    geometry.mpIndices = QV_KIT_TEST_FLOOR_INDICES;
     geometry.mIndexCount = 6;
     geometry.mHasData = true;
-    geometry.mBounds.FromVertices(vertices, 4, 3 * sizeof(float));
+    geometry.mBounds.FromVertices(QV_KIT_TEST_FLOOR_VERTICES, 4, 3 * sizeof(float));
     QVSmartReference<QVPhysicsMeshShape> shape(new QVPhysicsMeshShape());
     shape->BuildFromGeometry(&geometry, QVVector(1, 1, 1));
     QVSmartReference<QVPhysicsBody> body(new QVPhysicsBody());

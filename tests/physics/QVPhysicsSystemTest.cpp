@@ -1,5 +1,6 @@
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsSystem.h"
+#include "platform/physics/QVKitTestData.h"
 #include "runtime/QVRotationMath.h"
 #include "runtime/QVTransform.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-float Length(const QVKitVec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 float ColumnDot(const QVKitRotation& r, int a, int b)
 {
     return r.m[a * 3] * r.m[b * 3] + r.m[a * 3 + 1] * r.m[b * 3 + 1] + r.m[a * 3 + 2] * r.m[b * 3 + 2];
@@ -45,22 +44,22 @@ TEST(QVPhysicsConversions, RateToAngularVelocity)
     QVKitVec3 out;
     QVTransform identity;
     QVConvertRateToHavokAngularVelocity(QVVector(0.0f, 0.0f, 0.0f), identity, out);
-    EXPECT_EQ(Length(out), 0.0f);
+    EXPECT_EQ(QVKitTestLength(out), 0.0f);
 
     // A yaw rate turns about z, the axis yaw turns about.
     QVConvertRateToHavokAngularVelocity(QVVector(1.0f, 0.0f, 0.0f), identity, out);
-    EXPECT_NEAR(Length(out), 1.0f, 0.02f);
-    EXPECT_NEAR(std::fabs(out.z), Length(out), 1e-3f);
+    EXPECT_NEAR(QVKitTestLength(out), 1.0f, 0.02f);
+    EXPECT_NEAR(std::fabs(out.z), QVKitTestLength(out), 1e-3f);
 
     // The rate is about the body's own axes: a body yawed by 90 degrees pitching turns about
     // its own right axis.
     QVTransform yawed;
     yawed.SetRotation(QVMakeRotationMatrix(1.5707964f, 0.0f, 0.0f));
     QVConvertRateToHavokAngularVelocity(QVVector(0.0f, 2.0f, 0.0f), yawed, out);
-    EXPECT_NEAR(Length(out), 2.0f, 0.04f);
+    EXPECT_NEAR(QVKitTestLength(out), 2.0f, 0.04f);
     const QVMatrix& m = yawed.GetRotation();
     const float alongRight = out.x * m.m[0][0] + out.y * m.m[0][1] + out.z * m.m[0][2];
-    EXPECT_NEAR(std::fabs(alongRight), Length(out), 1e-2f);
+    EXPECT_NEAR(std::fabs(alongRight), QVKitTestLength(out), 1e-2f);
 }
 
 TEST(QVPhysicsConversions, TransformsReachTheKitOrthonormal)

@@ -2,8 +2,8 @@
 
 #include "common/QVTestSupport.h"
 #include "physics/QVPhysicsSystem.h"
-#include "platform/physics/QVKitAction.h"
 #include "platform/physics/QVKitGroupFilter.h"
+#include "platform/physics/QVKitTestData.h"
 #include "platform/physics/QVKitWorld.h"
 
 #include <gtest/gtest.h>
@@ -332,24 +332,6 @@ TEST_F(QVPhysicsWorldTest, EntityBoundsTests)
     EXPECT_FALSE(orphan.IsActive());
 }
 
-namespace
-{
-// Runs a function once, inside the first step after it was added.
-class OnceInStep : public QVKitAction
-{
-public:
-    OnceInStep(QVKitBody* inBody, std::function<void()> inRun) : QVKitAction(inBody), mRun(std::move(inRun)) {}
-    void Apply(const QVKitStepInfo&) override
-    {
-        if (mRun)
-            std::exchange(mRun, nullptr)();
-    }
-
-private:
-    std::function<void()> mRun;
-};
-} // namespace
-
 TEST_F(QVPhysicsWorldTest, AnObjectAddedDuringAStepJoinsTheKitAfterIt)
 {
     QVSmartReference<FakePhysicsObject> driver = AddBox(*mpWorld, {0.0f, 0.0f, 0.0f}, 0.5f, 14, QVKitMotion::Dynamic);
@@ -359,13 +341,16 @@ TEST_F(QVPhysicsWorldTest, AnObjectAddedDuringAStepJoinsTheKitAfterIt)
     QVSmartReference<FakePhysicsObject> undone(new FakePhysicsObject(Kind::Body, NewEntity()));
     undone->MakeBox({-10.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Dynamic, 14);
     bool ran = false;
-    mpWorld->GetKitWorld()->AddAction(new OnceInStep(driver->GetKitBody(), [&] {
-        ran = true;
-        mpWorld->AddBody(late.Get());
-        mpWorld->AddBody(undone.Get());
-        mpWorld->RemoveBody(undone.Get());
-        EXPECT_EQ(late->GetKitBody()->GetWorld(), nullptr);
-    }));
+    mpWorld->GetKitWorld()->AddAction(new QVKitTestAction(
+        driver->GetKitBody(),
+        [&](const QVKitStepInfo&) {
+            ran = true;
+            mpWorld->AddBody(late.Get());
+            mpWorld->AddBody(undone.Get());
+            mpWorld->RemoveBody(undone.Get());
+            EXPECT_EQ(late->GetKitBody()->GetWorld(), nullptr);
+        },
+        true));
     mpWorld->Step(QV_PHYSICS_STEP);
     ASSERT_TRUE(ran);
     EXPECT_EQ(late->GetKitBody()->GetWorld(), mpWorld->GetKitWorld());

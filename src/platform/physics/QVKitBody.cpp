@@ -19,10 +19,25 @@ btVector3 ComputeInertia(btCollisionShape& inShape, float inMass)
     }
     btVector3 low, high;
     inShape.getAabb(btTransform::getIdentity(), low, high);
-    const btVector3 size = high - low;
-    const float k = inMass / 12.0f;
-    return btVector3(k * (size.y() * size.y() + size.z() * size.z()), k * (size.x() * size.x() + size.z() * size.z()),
-                     k * (size.x() * size.x() + size.y() * size.y()));
+    return QVKitBoxInertia(high - low, inMass);
+}
+
+// Velocities are set on moving bodies only; non-finite ones are refused with a warning.
+bool AcceptsVelocity(QVKitMotion inMotion, const QVKitVec3& inVelocity)
+{
+    if (!QVKitIsFinite(inVelocity))
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite velocity was refused");
+        return false;
+    }
+    return inMotion != QVKitMotion::Fixed;
+}
+
+// Impulses move dynamic bodies only (keyframed ones follow their velocities); non-finite ones
+// are dropped.
+bool AcceptsImpulse(QVKitMotion inMotion, const QVKitVec3& inImpulse)
+{
+    return inMotion != QVKitMotion::Fixed && inMotion != QVKitMotion::Keyframed && QVKitIsFinite(inImpulse);
 }
 } // namespace
 
@@ -30,12 +45,7 @@ QVKitBody::QVKitBody() : QVKitCollidable(QVKitCollidableKind::Body) {}
 
 QVKitBody::~QVKitBody()
 {
-    if (mpPrivate)
-    {
-        if (mpPrivate->mpShape)
-            mpPrivate->mpShape->Release();
-        delete mpPrivate;
-    }
+    delete mpPrivate;
 }
 
 QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
@@ -46,13 +56,9 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
         QVKitSystem::Warn(QV_KIT_WARN_BODY_WITHOUT_SHAPE, "Rigid body: no shape given; no body made");
         return nullptr;
     }
-    if (!QVKitIsFinite(inDesc.mPosition) || !QVKitIsFinite(inDesc.mRotation))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: the pose is not finite; no body made");
+    if (!QVKitAcceptPose(inDesc.mPosition, inDesc.mRotation, "Rigid body: the pose is not finite; no body made"))
         return nullptr;
-    }
-    const bool moving = inDesc.mMotion == QVKitMotion::Dynamic || inDesc.mMotion == QVKitMotion::Character;
-    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->GetBodyShape(moving);
+    btCollisionShape* shape = inDesc.mpShape->GetPrivate()->GetBodyShape(QVKitIsMoving(inDesc.mMotion));
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
     info.m_startWorldTransform = QVKitMakeTransform(inDesc.mPosition, inDesc.mRotation);
     info.m_friction = inDesc.mFriction;
@@ -63,8 +69,7 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
 
     QVKitBody* body = new QVKitBody;
     body->mpPrivate = new Private(info);
-    body->mpPrivate->mpShape = inDesc.mpShape;
-    inDesc.mpShape->AddRef();
+    body->HoldShape(inDesc.mpShape);
     body->mpPrivate->mBody.setUserPointer(static_cast<QVKitCollidable*>(body));
     body->mpUserObject = inDesc.mpUserObject;
     body->mFilterInfo = inDesc.mFilterInfo;
@@ -85,10 +90,10 @@ void QVKitBody::ApplyMotion()
 {
     btRigidBody& body = mpPrivate->mBody;
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setCollisionShape(GetShape()->GetPrivate()->GetBodyShape(QVKitIsMoving(mMotion)));
     switch (mMotion)
     {
     case QVKitMotion::Fixed:
-        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
@@ -96,14 +101,12 @@ void QVKitBody::ApplyMotion()
         body.forceActivationState(ISLAND_SLEEPING);
         break;
     case QVKitMotion::Keyframed:
-        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(false));
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
         break;
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
-        body.setCollisionShape(mpPrivate->mpShape->GetPrivate()->GetBodyShape(true));
         body.setCollisionFlags(flags);
         body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
         body.updateInertiaTensor();
@@ -114,33 +117,17 @@ void QVKitBody::ApplyMotion()
 
 void QVKitBody::Destroy()
 {
-    // A body in a stepping world, or waiting to join one, goes when that step ends.
-    QVKitWorld* busy = mpWorld && mpWorld->IsLocked() ? mpWorld : mpPendingWorld && mpPendingWorld->IsLocked() ? mpPendingWorld : nullptr;
-    if (busy)
-    {
-        if (mDestroyPending)
-            return;
-        mDestroyPending = true;
-        busy->Postpone([this] {
-            mDestroyPending = false;
-            Destroy();
-        });
+    if (PostponeDestroy([this] { Destroy(); }))
         return;
-    }
     if (mpWorld)
         mpWorld->RemoveBody(this);
     delete this;
 }
 
-QVKitShape* QVKitBody::GetShape() const { return mpPrivate->mpShape; }
-
 void QVKitBody::SetMotion(QVKitMotion inMotion, bool inActivate)
 {
-    if (mpWorld && mpWorld->IsLocked())
-    {
-        mpWorld->Postpone([this, inMotion, inActivate] { SetMotion(inMotion, inActivate); });
+    if (mpWorld && mpWorld->PostponeWhileLocked([this, inMotion, inActivate] { SetMotion(inMotion, inActivate); }))
         return;
-    }
     if (inMotion == mMotion)
     {
         if (inActivate)
@@ -158,11 +145,8 @@ void QVKitBody::SetMotion(QVKitMotion inMotion, bool inActivate)
 
 void QVKitBody::SetFilterInfo(uint32_t inFilterInfo)
 {
-    if (mpWorld && mpWorld->IsLocked())
-    {
-        mpWorld->Postpone([this, inFilterInfo] { SetFilterInfo(inFilterInfo); });
+    if (mpWorld && mpWorld->PostponeWhileLocked([this, inFilterInfo] { SetFilterInfo(inFilterInfo); }))
         return;
-    }
     mFilterInfo = inFilterInfo;
     if (mpWorld)
         mpWorld->RefreshFilter(*this);
@@ -170,28 +154,12 @@ void QVKitBody::SetFilterInfo(uint32_t inFilterInfo)
 
 void QVKitBody::SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation)
 {
-    if (!QVKitIsFinite(inPosition) || !QVKitIsFinite(inRotation))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite pose was refused");
+    if (!Place(inPosition, inRotation, "Rigid body: a non-finite pose was refused"))
         return;
-    }
-    btRigidBody& body = mpPrivate->mBody;
-    const btTransform pose = QVKitMakeTransform(inPosition, inRotation);
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
-    if (mpWorld)
-        mpWorld->UpdateBroadphaseBox(*this);
     if (mMotion == QVKitMotion::Fixed)
         mFixedMoved = true;
     else
         Activate();
-}
-
-void QVKitBody::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
-{
-    const btTransform& pose = mpPrivate->mBody.getWorldTransform();
-    outPosition = QVKitFromBt(pose.getOrigin());
-    outRotation = QVKitFromBt(pose.getRotation());
 }
 
 QVKitVec3 QVKitBody::GetPosition() const { return QVKitFromBt(mpPrivate->mBody.getWorldTransform().getOrigin()); }
@@ -207,8 +175,7 @@ void QVKitBody::GetPoseAt(float inTime, QVKitVec3& outPosition, QVKitQuat& outRo
     btTransform pose;
     btTransformUtil::integrateTransform(body.getWorldTransform(), body.getLinearVelocity(), body.getAngularVelocity(),
                                         inTime - mpWorld->GetCurrentTime(), pose);
-    outPosition = QVKitFromBt(pose.getOrigin());
-    outRotation = QVKitFromBt(pose.getRotation());
+    QVKitFromBt(pose, outPosition, outRotation);
 }
 
 void QVKitBody::HardKeyframe(const QVKitVec3& inPosition, const QVKitQuat& inRotation, float inInvDeltaTime)
@@ -233,12 +200,7 @@ QVKitVec3 QVKitBody::GetLinearVelocity() const { return QVKitFromBt(mpPrivate->m
 
 void QVKitBody::SetLinearVelocity(const QVKitVec3& inVelocity)
 {
-    if (!QVKitIsFinite(inVelocity))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite velocity was refused");
-        return;
-    }
-    if (mMotion == QVKitMotion::Fixed)
+    if (!AcceptsVelocity(mMotion, inVelocity))
         return;
     mpPrivate->mBody.setLinearVelocity(QVKitToBt(inVelocity));
     Activate();
@@ -248,12 +210,7 @@ QVKitVec3 QVKitBody::GetAngularVelocity() const { return QVKitFromBt(mpPrivate->
 
 void QVKitBody::SetAngularVelocity(const QVKitVec3& inVelocity)
 {
-    if (!QVKitIsFinite(inVelocity))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a non-finite velocity was refused");
-        return;
-    }
-    if (mMotion == QVKitMotion::Fixed)
+    if (!AcceptsVelocity(mMotion, inVelocity))
         return;
     mpPrivate->mBody.setAngularVelocity(QVKitToBt(inVelocity));
     Activate();
@@ -275,7 +232,7 @@ bool QVKitBody::IsActive() const { return mMotion != QVKitMotion::Fixed && mpPri
 
 void QVKitBody::ApplyLinearImpulse(const QVKitVec3& inImpulse)
 {
-    if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
+    if (!AcceptsImpulse(mMotion, inImpulse))
         return;
     mpPrivate->mBody.applyCentralImpulse(QVKitToBt(inImpulse));
     // An awake body keeps its rest timer, so bodies pushed every step (gravity) can sleep.
@@ -284,7 +241,7 @@ void QVKitBody::ApplyLinearImpulse(const QVKitVec3& inImpulse)
 
 void QVKitBody::ApplyAngularImpulse(const QVKitVec3& inImpulse)
 {
-    if (mMotion == QVKitMotion::Fixed || mMotion == QVKitMotion::Keyframed || !QVKitIsFinite(inImpulse))
+    if (!AcceptsImpulse(mMotion, inImpulse))
         return;
     mpPrivate->mBody.applyTorqueImpulse(QVKitToBt(inImpulse));
     Activate();
@@ -319,5 +276,5 @@ void QVKitBody::GetAabb(QVKitVec3& outMin, QVKitVec3& outMax) const
     QVKitVec3 position;
     QVKitQuat rotation;
     GetPose(position, rotation);
-    mpPrivate->mpShape->GetAabb(position, rotation, 0.0f, outMin, outMax);
+    GetShape()->GetAabb(position, rotation, 0.0f, outMin, outMax);
 }

@@ -61,9 +61,6 @@ public:
     // allocated and silent until the step ends.
     void Destroy();
 
-    QVKitWorld* GetWorld() const { return mpWorld; }
-    QVKitShape* GetShape() const;
-
     QVKitMotion GetMotion() const { return mMotion; }
     QVKitQuality GetQuality() const { return mQuality; }
     // A change re-adds the body to its world and keeps pose, velocities, filter and mass;
@@ -77,7 +74,6 @@ public:
     // One call; the rotation is normalised and the broadphase box follows at once. Activates
     // non-fixed bodies. A non-finite pose is refused with a warning.
     void SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation);
-    void GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const;
     QVKitVec3 GetPosition() const;
     // The end-of-step pose carried on by the velocities over inTime minus the world's time (the
     // pose between steps); a fixed body, or one in no world, answers its pose.
@@ -133,8 +129,6 @@ private:
     void ApplyMotion();
 
     Private* mpPrivate = nullptr;
-    QVKitWorld* mpWorld = nullptr;
-    QVKitWorld* mpPendingWorld = nullptr; // a locked world that will add this body after its step
     QVKitMotion mMotion = QVKitMotion::Dynamic;
     QVKitQuality mQuality = QVKitQuality::Default;
     float mMass = 1.0f;
@@ -146,5 +140,4 @@ private:
     float mGravityFactor = 1.0f;
     bool mInsideBorder = true;   // cleared when the border listener fired; set on return
     bool mFixedMoved = false;    // a fixed body moved since its last border test
-    bool mDestroyPending = false;
 };

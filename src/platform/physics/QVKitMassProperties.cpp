@@ -6,19 +6,18 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
-namespace
-{
-constexpr double QV_MIN_HULL_VOLUME = 1e-9;
-
-// A solid box of the full size, about its centre.
-QVKitVec3 BoxInertia(const btVector3& inSize, float inMass)
+btVector3 QVKitBoxInertia(const btVector3& inSize, float inMass)
 {
     const float k = inMass / 12.0f;
     const float x2 = inSize.x() * inSize.x();
     const float y2 = inSize.y() * inSize.y();
     const float z2 = inSize.z() * inSize.z();
-    return {k * (y2 + z2), k * (x2 + z2), k * (x2 + y2)};
+    return btVector3(k * (y2 + z2), k * (x2 + z2), k * (x2 + y2));
 }
+
+namespace
+{
+constexpr double QV_MIN_HULL_VOLUME = 1e-9;
 
 // Bounds of the shape in its own frame, margin included.
 void LocalBounds(const btCollisionShape& inShape, btVector3& outMin, btVector3& outMax)
@@ -86,7 +85,7 @@ bool QVKitComputeMassProperties(const QVKitShape& inShape, float inMass, float i
         const auto& box = static_cast<const btBoxShape&>(shape);
         // The faces are at the half-extents (the margin is taken from inside them).
         const btVector3 half = box.getHalfExtentsWithMargin();
-        outProperties.mInertia = BoxInertia(half * 2.0f, inMass);
+        outProperties.mInertia = QVKitFromBt(QVKitBoxInertia(half * 2.0f, inMass));
         return true;
     }
     case QVKitShapeKind::Sphere:
@@ -101,7 +100,7 @@ bool QVKitComputeMassProperties(const QVKitShape& inShape, float inMass, float i
         btVector3 low, high;
         LocalBounds(shape, low, high);
         outProperties.mCentre = QVKitFromBt((low + high) * 0.5f);
-        outProperties.mInertia = BoxInertia(high - low, inMass);
+        outProperties.mInertia = QVKitFromBt(QVKitBoxInertia(high - low, inMass));
         return true;
     }
     case QVKitShapeKind::ConvexHull:
@@ -114,7 +113,7 @@ bool QVKitComputeMassProperties(const QVKitShape& inShape, float inMass, float i
             high.setMax(hull.getUnscaledPoints()[i]);
         }
         const btVector3 grow(inHullRadius, inHullRadius, inHullRadius);
-        outProperties.mInertia = BoxInertia(high - low + 2.0f * grow, inMass);
+        outProperties.mInertia = QVKitFromBt(QVKitBoxInertia(high - low + 2.0f * grow, inMass));
         double volume = 0.0;
         btVector3 centroid(0.0f, 0.0f, 0.0f);
         if (HullVolume(hull, volume, centroid))

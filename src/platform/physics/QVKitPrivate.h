@@ -28,12 +28,39 @@ inline btTransform QVKitMakeTransform(const QVKitVec3& inPosition, const QVKitQu
     return btTransform(q, QVKitToBt(inPosition));
 }
 
+inline void QVKitFromBt(const btTransform& inPose, QVKitVec3& outPosition, QVKitQuat& outRotation)
+{
+    outPosition = QVKitFromBt(inPose.getOrigin());
+    outRotation = QVKitFromBt(inPose.getRotation());
+}
+
+// Sets a Bullet object's pose and its pose between steps (its broadphase box is the caller's).
+inline void QVKitSetPose(btCollisionObject& ioObject, const btTransform& inPose)
+{
+    ioObject.setWorldTransform(inPose);
+    ioObject.setInterpolationWorldTransform(inPose);
+}
+
 inline bool QVKitIsFinite(const QVKitVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool QVKitIsFinite(const QVKitQuat& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
            q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 0.0f;
 }
+
+// Dynamic and character bodies move by the solver: they collide through their shape's moving
+// view and their speeds are clamped.
+inline bool QVKitIsMoving(QVKitMotion inMotion)
+{
+    return inMotion == QVKitMotion::Dynamic || inMotion == QVKitMotion::Character;
+}
+
+// True for a finite position and a usable rotation; otherwise sends the warning and answers
+// false, which keeps NaN out of Bullet.
+bool QVKitAcceptPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation, const char* inRefusal);
+
+// The inertia diagonal of a solid box of the full size, about its centre.
+btVector3 QVKitBoxInertia(const btVector3& inSize, float inMass);
 
 // Bullet's shape, and the arrays a mesh shape reads from (Bullet keeps pointers into them).
 // Bullet has no mesh-mesh collision between a moving and a fixed tree mesh: dynamic bodies use
@@ -56,8 +83,7 @@ struct QVKitBody::Private
 {
     explicit Private(const btRigidBody::btRigidBodyConstructionInfo& inInfo) : mBody(inInfo) {}
     btRigidBody mBody;
-    QVKitShape* mpShape = nullptr; // one reference
-    int32_t mWorldIndex = -1;      // place in the world's body list
+    int32_t mWorldIndex = -1; // place in the world's body list
     std::vector<QVKitContactListener*> mListeners;
 };
 
@@ -75,4 +101,18 @@ void QVKitInstallAllocator();
 inline QVKitCollidable* QVKitGetCollidable(const btCollisionObject* inObject)
 {
     return static_cast<QVKitCollidable*>(inObject->getUserPointer());
+}
+
+// The Bullet object of a broadphase proxy.
+inline const btCollisionObject* QVKitGetObject(const btBroadphaseProxy* inProxy)
+{
+    return static_cast<const btCollisionObject*>(inProxy->m_clientObject);
+}
+
+// The Bullet object of a collidable: a body's rigid body or a shape phantom's object.
+inline btCollisionObject& QVKitGetObject(const QVKitCollidable& inCollidable)
+{
+    if (inCollidable.GetKind() == QVKitCollidableKind::Body)
+        return static_cast<const QVKitBody&>(inCollidable).GetPrivate()->mBody;
+    return static_cast<const QVKitShapePhantom&>(inCollidable).GetPrivate()->mObject;
 }

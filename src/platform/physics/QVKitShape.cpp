@@ -7,6 +7,25 @@
 
 #include <cstring>
 
+namespace
+{
+// Copies inCount records of inBytes each, one from the start of every inStride bytes of inSource.
+void CopyStrided(void* outTarget, const void* inSource, int32_t inCount, int32_t inStride, size_t inBytes)
+{
+    for (int32_t i = 0; i < inCount; ++i)
+        std::memcpy(static_cast<char*>(outTarget) + static_cast<size_t>(i) * inBytes,
+                    static_cast<const char*>(inSource) + static_cast<size_t>(i) * inStride, inBytes);
+}
+} // namespace
+
+QVKitShape* QVKitShape::CreateEmpty(Private* ioData)
+{
+    ioData->mVertices.clear();
+    ioData->mIndices.clear();
+    ioData->mShape = std::make_unique<btEmptyShape>();
+    return new QVKitShape(QVKitShapeKind::Empty, ioData);
+}
+
 QVKitShape* QVKitShape::CreateBox(const QVKitVec3& inHalfExtents, float inConvexRadius)
 {
     QVKitInstallAllocator();
@@ -31,10 +50,7 @@ QVKitShape* QVKitShape::CreateConvexHull(const QVKitVec3* inPoints, int32_t inCo
     QVKitInstallAllocator();
     auto* data = new Private;
     if (!inPoints || inCount <= 0)
-    {
-        data->mShape = std::make_unique<btEmptyShape>();
-        return new QVKitShape(QVKitShapeKind::Empty, data);
-    }
+        return CreateEmpty(data);
     auto hull = std::make_unique<btConvexHullShape>();
     for (int32_t i = 0; i < inCount; ++i)
         hull->addPoint(QVKitToBt(inPoints[i]), false);
@@ -50,32 +66,17 @@ QVKitShape* QVKitShape::CreateMesh(const void* inVertices, int32_t inVertexCount
     QVKitInstallAllocator();
     auto* data = new Private;
     if (!inVertices || !inIndices || inVertexCount <= 0 || inTriangleCount <= 0 || inVertexStride < 12 || inIndexStride < 12)
-    {
-        data->mShape = std::make_unique<btEmptyShape>();
-        return new QVKitShape(QVKitShapeKind::Empty, data);
-    }
+        return CreateEmpty(data);
     data->mVertices.resize(static_cast<size_t>(inVertexCount) * 3);
-    for (int32_t i = 0; i < inVertexCount; ++i)
-        std::memcpy(&data->mVertices[static_cast<size_t>(i) * 3], static_cast<const char*>(inVertices) + static_cast<size_t>(i) * inVertexStride,
-                    3 * sizeof(float));
+    CopyStrided(data->mVertices.data(), inVertices, inVertexCount, inVertexStride, 3 * sizeof(float));
     data->mIndices.resize(static_cast<size_t>(inTriangleCount) * 3);
-    for (int32_t i = 0; i < inTriangleCount; ++i)
-    {
-        std::memcpy(&data->mIndices[static_cast<size_t>(i) * 3], static_cast<const char*>(inIndices) + static_cast<size_t>(i) * inIndexStride,
-                    3 * sizeof(int32_t));
-        for (int k = 0; k < 3; ++k)
+    CopyStrided(data->mIndices.data(), inIndices, inTriangleCount, inIndexStride, 3 * sizeof(int32_t));
+    for (const int32_t index : data->mIndices)
+        if (index < 0 || index >= inVertexCount)
         {
-            const int32_t index = data->mIndices[static_cast<size_t>(i) * 3 + k];
-            if (index < 0 || index >= inVertexCount)
-            {
-                QVKitSystem::Warn(QV_KIT_WARN_BAD_SHAPE, "Mesh shape: a triangle index lies outside the vertices; the mesh is empty");
-                data->mVertices.clear();
-                data->mIndices.clear();
-                data->mShape = std::make_unique<btEmptyShape>();
-                return new QVKitShape(QVKitShapeKind::Empty, data);
-            }
+            QVKitSystem::Warn(QV_KIT_WARN_BAD_SHAPE, "Mesh shape: a triangle index lies outside the vertices; the mesh is empty");
+            return CreateEmpty(data);
         }
-    }
     data->mMeshInterface = std::make_unique<btTriangleIndexVertexArray>(
         inTriangleCount, data->mIndices.data(), 3 * static_cast<int>(sizeof(int32_t)), inVertexCount, data->mVertices.data(),
         3 * static_cast<int>(sizeof(btScalar)));

@@ -45,6 +45,8 @@ public:
 private:
     QVKitShape(QVKitShapeKind inKind, Private* inPrivate) : mpPrivate(inPrivate), mKind(inKind) {}
     ~QVKitShape();
+    // An empty shape on the data (its arrays dropped): it never collides.
+    static QVKitShape* CreateEmpty(Private* ioData);
 
     Private* mpPrivate;
     std::atomic<int32_t> mRefCount{1};

@@ -9,8 +9,6 @@ QVKitShapePhantom::QVKitShapePhantom() : QVKitCollidable(QVKitCollidableKind::Sh
 QVKitShapePhantom::~QVKitShapePhantom()
 {
     delete mpPrivate;
-    if (mpShape)
-        mpShape->Release();
 }
 
 QVKitShapePhantom* QVKitShapePhantom::Create(QVKitShape* inShape, const QVKitVec3& inPosition, const QVKitQuat& inRotation,
@@ -22,20 +20,15 @@ QVKitShapePhantom* QVKitShapePhantom::Create(QVKitShape* inShape, const QVKitVec
         QVKitSystem::Warn(QV_KIT_WARN_BODY_WITHOUT_SHAPE, "Shape phantom: no shape given; no phantom made");
         return nullptr;
     }
-    if (!QVKitIsFinite(inPosition) || !QVKitIsFinite(inRotation))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Shape phantom: the pose is not finite; no phantom made");
+    if (!QVKitAcceptPose(inPosition, inRotation, "Shape phantom: the pose is not finite; no phantom made"))
         return nullptr;
-    }
     auto* phantom = new QVKitShapePhantom;
     phantom->mpPrivate = new Private;
-    phantom->mpShape = inShape;
-    inShape->AddRef();
+    phantom->HoldShape(inShape);
     phantom->mFilterInfo = inFilterInfo;
     btCollisionObject& object = phantom->mpPrivate->mObject;
     object.setCollisionShape(inShape->GetPrivate()->mShape.get());
-    object.setWorldTransform(QVKitMakeTransform(inPosition, inRotation));
-    object.setInterpolationWorldTransform(object.getWorldTransform());
+    QVKitSetPose(object, QVKitMakeTransform(inPosition, inRotation));
     object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object.setUserPointer(static_cast<QVKitCollidable*>(phantom));
     return phantom;
@@ -43,18 +36,8 @@ QVKitShapePhantom* QVKitShapePhantom::Create(QVKitShape* inShape, const QVKitVec
 
 void QVKitShapePhantom::Destroy()
 {
-    QVKitWorld* busy = mpWorld && mpWorld->IsLocked() ? mpWorld : mpPendingWorld && mpPendingWorld->IsLocked() ? mpPendingWorld : nullptr;
-    if (busy)
-    {
-        if (mDestroyPending)
-            return;
-        mDestroyPending = true;
-        busy->Postpone([this] {
-            mDestroyPending = false;
-            Destroy();
-        });
+    if (PostponeDestroy([this] { Destroy(); }))
         return;
-    }
     if (mpWorld)
         mpWorld->RemovePhantom(this);
     delete this;
@@ -62,16 +45,7 @@ void QVKitShapePhantom::Destroy()
 
 void QVKitShapePhantom::SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation)
 {
-    if (!QVKitIsFinite(inPosition) || !QVKitIsFinite(inRotation))
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Shape phantom: a non-finite pose was refused");
-        return;
-    }
-    btCollisionObject& object = mpPrivate->mObject;
-    object.setWorldTransform(QVKitMakeTransform(inPosition, inRotation));
-    object.setInterpolationWorldTransform(object.getWorldTransform());
-    if (mpWorld)
-        mpWorld->UpdatePhantomBox(*this);
+    Place(inPosition, inRotation, "Shape phantom: a non-finite pose was refused");
 }
 
 void QVKitShapePhantom::SetPosition(const QVKitVec3& inPosition)
@@ -80,11 +54,4 @@ void QVKitShapePhantom::SetPosition(const QVKitVec3& inPosition)
     QVKitQuat rotation;
     GetPose(position, rotation);
     SetPose(inPosition, rotation);
-}
-
-void QVKitShapePhantom::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
-{
-    const btTransform& pose = mpPrivate->mObject.getWorldTransform();
-    outPosition = QVKitFromBt(pose.getOrigin());
-    outRotation = QVKitFromBt(pose.getRotation());
 }

@@ -18,12 +18,9 @@ public:
                                      uint32_t inFilterInfo);
     void Destroy();
 
-    QVKitWorld* GetWorld() const { return mpWorld; }
-    QVKitShape* GetShape() const { return mpShape; }
     // The broadphase box follows at once. A non-finite pose is refused with a warning.
     void SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation);
     void SetPosition(const QVKitVec3& inPosition);
-    void GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const;
 
     // The layer's own state (Bullet's object), for the layer's files only.
     struct Private;
@@ -35,8 +32,4 @@ private:
     ~QVKitShapePhantom();
 
     Private* mpPrivate = nullptr;
-    QVKitShape* mpShape = nullptr; // one reference
-    QVKitWorld* mpWorld = nullptr;
-    QVKitWorld* mpPendingWorld = nullptr;
-    bool mDestroyPending = false;
 };

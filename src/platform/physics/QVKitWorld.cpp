@@ -12,8 +12,8 @@
 
 bool QVKitPairFilter::needBroadphaseCollision(btBroadphaseProxy* inProxyA, btBroadphaseProxy* inProxyB) const
 {
-    const auto* a = static_cast<const btCollisionObject*>(inProxyA->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(inProxyB->m_clientObject);
+    const btCollisionObject* a = QVKitGetObject(inProxyA);
+    const btCollisionObject* b = QVKitGetObject(inProxyB);
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject())
         return false;
     const QVKitCollidable* ca = QVKitGetCollidable(a);
@@ -77,28 +77,51 @@ void QVKitWorld::GetBorder(QVKitVec3& outMin, QVKitVec3& outMax) const
     outMax = mBorderMax;
 }
 
-void QVKitWorld::AddBody(QVKitBody* inBody)
+template <typename TAdd>
+bool QVKitWorld::AcceptAdd(QVKitCollidable* inObject, TAdd inAdd, const char* inRefusal)
 {
-    if (!inBody)
-        return;
+    if (!inObject)
+        return false;
     if (mLocked)
     {
-        // Checked when it runs, against the membership of that moment. The body remembers the
+        // Checked when it runs, against the membership of that moment. The object remembers the
         // pending add, so destroying it meanwhile waits for the step too.
-        inBody->mpPendingWorld = this;
-        Postpone([this, inBody] {
-            inBody->mpPendingWorld = nullptr;
-            AddBody(inBody);
+        inObject->mpPendingWorld = this;
+        Postpone([inObject, inAdd] {
+            inObject->mpPendingWorld = nullptr;
+            inAdd();
         });
-        return;
+        return false;
     }
-    if (inBody->mpWorld == this)
-        return;
-    if (inBody->mpWorld)
+    if (inObject->mpWorld == this)
+        return false;
+    if (inObject->mpWorld)
     {
-        QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, "World: a body already in another world was refused");
-        return;
+        QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, inRefusal);
+        return false;
     }
+    return true;
+}
+
+template <typename TRemove>
+bool QVKitWorld::AcceptRemove(QVKitCollidable* inObject, TRemove inRemove)
+{
+    if (!inObject)
+        return false;
+    if (mLocked)
+    {
+        // Also cancels an add postponed in the same step (the operations run in call order).
+        if (inObject->mpWorld == this || inObject->mpPendingWorld == this)
+            Postpone(inRemove);
+        return false;
+    }
+    return inObject->mpWorld == this;
+}
+
+void QVKitWorld::AddBody(QVKitBody* inBody)
+{
+    if (!AcceptAdd(inBody, [this, inBody] { AddBody(inBody); }, "World: a body already in another world was refused"))
+        return;
     btRigidBody& body = inBody->mpPrivate->mBody;
     if (mContinuous && inBody->mMotion != QVKitMotion::Fixed && inBody->mQuality != QVKitQuality::Debris)
     {
@@ -122,16 +145,7 @@ void QVKitWorld::AddBody(QVKitBody* inBody)
 
 void QVKitWorld::RemoveBody(QVKitBody* inBody)
 {
-    if (!inBody)
-        return;
-    if (mLocked)
-    {
-        // Also cancels an add postponed in the same step (the operations run in call order).
-        if (inBody->mpWorld == this || inBody->mpPendingWorld == this)
-            Postpone([this, inBody] { RemoveBody(inBody); });
-        return;
-    }
-    if (inBody->mpWorld != this)
+    if (!AcceptRemove(inBody, [this, inBody] { RemoveBody(inBody); }))
         return;
     // The body's actions go with it.
     for (size_t i = mActions.size(); i-- > 0;)
@@ -151,24 +165,8 @@ void QVKitWorld::RemoveBody(QVKitBody* inBody)
 
 void QVKitWorld::AddPhantom(QVKitShapePhantom* inPhantom)
 {
-    if (!inPhantom)
+    if (!AcceptAdd(inPhantom, [this, inPhantom] { AddPhantom(inPhantom); }, "World: a phantom already in another world was refused"))
         return;
-    if (mLocked)
-    {
-        inPhantom->mpPendingWorld = this;
-        Postpone([this, inPhantom] {
-            inPhantom->mpPendingWorld = nullptr;
-            AddPhantom(inPhantom);
-        });
-        return;
-    }
-    if (inPhantom->mpWorld == this)
-        return;
-    if (inPhantom->mpWorld)
-    {
-        QVKitSystem::Warn(QV_KIT_WARN_OTHER_WORLD, "World: a phantom already in another world was refused");
-        return;
-    }
     inPhantom->mpWorld = this;
     mPhantoms.push_back(inPhantom);
     mpPrivate->mWorld->addCollisionObject(&inPhantom->mpPrivate->mObject, btBroadphaseProxy::SensorTrigger,
@@ -177,46 +175,25 @@ void QVKitWorld::AddPhantom(QVKitShapePhantom* inPhantom)
 
 void QVKitWorld::RemovePhantom(QVKitShapePhantom* inPhantom)
 {
-    if (!inPhantom)
-        return;
-    if (mLocked)
-    {
-        if (inPhantom->mpWorld == this || inPhantom->mpPendingWorld == this)
-            Postpone([this, inPhantom] { RemovePhantom(inPhantom); });
-        return;
-    }
-    if (inPhantom->mpWorld != this)
+    if (!AcceptRemove(inPhantom, [this, inPhantom] { RemovePhantom(inPhantom); }))
         return;
     mpPrivate->mWorld->removeCollisionObject(&inPhantom->mpPrivate->mObject);
     mPhantoms.erase(std::find(mPhantoms.begin(), mPhantoms.end(), inPhantom));
     inPhantom->mpWorld = nullptr;
 }
 
-void QVKitWorld::UpdatePhantomBox(QVKitShapePhantom& ioPhantom)
-{
-    mpPrivate->mWorld->updateSingleAabb(&ioPhantom.mpPrivate->mObject);
-}
-
 void QVKitWorld::AddAction(QVKitAction* inAction)
 {
-    if (!inAction)
+    if (!inAction || PostponeWhileLocked([this, inAction] { AddAction(inAction); }))
         return;
-    if (mLocked)
-    {
-        Postpone([this, inAction] { AddAction(inAction); });
-        return;
-    }
     if (std::find(mActions.begin(), mActions.end(), inAction) == mActions.end())
         mActions.push_back(inAction);
 }
 
 void QVKitWorld::RemoveAction(QVKitAction* inAction)
 {
-    if (mLocked)
-    {
-        Postpone([this, inAction] { RemoveAction(inAction); });
+    if (PostponeWhileLocked([this, inAction] { RemoveAction(inAction); }))
         return;
-    }
     auto it = std::find(mActions.begin(), mActions.end(), inAction);
     if (it == mActions.end())
         return;
@@ -230,9 +207,9 @@ void QVKitWorld::RefreshFilter(QVKitBody& ioBody)
     mpPrivate->mWorld->refreshBroadphaseProxy(&ioBody.mpPrivate->mBody);
 }
 
-void QVKitWorld::UpdateBroadphaseBox(QVKitBody& ioBody)
+void QVKitWorld::UpdateBroadphaseBox(QVKitCollidable& ioObject)
 {
-    mpPrivate->mWorld->updateSingleAabb(&ioBody.mpPrivate->mBody);
+    mpPrivate->mWorld->updateSingleAabb(&QVKitGetObject(ioObject));
 }
 
 void QVKitWorld::TestBorder(QVKitBody& ioBody)
@@ -241,7 +218,7 @@ void QVKitWorld::TestBorder(QVKitBody& ioBody)
     // grows by its contact threshold and the step's motion).
     const btRigidBody& body = ioBody.mpPrivate->mBody;
     btVector3 low, high;
-    if (ioBody.mpPrivate->mpShape->GetKind() == QVKitShapeKind::Empty)
+    if (ioBody.GetShape()->GetKind() == QVKitShapeKind::Empty)
         low = high = body.getWorldTransform().getOrigin();
     else
         body.getCollisionShape()->getAabb(body.getWorldTransform(), low, high);
@@ -261,11 +238,8 @@ void QVKitWorld::TestBorder(QVKitBody& ioBody)
 
 QVKitVec3 QVKitWorld::Shift(const QVKitVec3& inRequest)
 {
-    if (mLocked)
-    {
-        Postpone([this, inRequest] { Shift(inRequest); });
+    if (PostponeWhileLocked([this, inRequest] { Shift(inRequest); }))
         return inRequest;
-    }
     const btVector3 e = QVKitToBt(inRequest);
     btDiscreteDynamicsWorld& world = *mpPrivate->mWorld;
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
@@ -306,13 +280,7 @@ void QVKitWorld::Step(float inDeltaTime)
     // (QVKitBulletWorld); no substeps.
     mpPrivate->mWorld->stepSimulation(inDeltaTime, 0);
     if (mHasTimeFactors)
-        for (QVKitBody* body : mBodies)
-            if (body->mTimeFactor != 1.0f && body->mTimeFactor > 0.0f && body->mMotion != QVKitMotion::Fixed)
-            {
-                btRigidBody& rigid = body->mpPrivate->mBody;
-                rigid.setLinearVelocity(rigid.getLinearVelocity() / body->mTimeFactor);
-                rigid.setAngularVelocity(rigid.getAngularVelocity() / body->mTimeFactor);
-            }
+        UndoTimeFactors();
     mTime += inDeltaTime;
 
     // Border test: moving bodies, and fixed ones moved since their last test. A listener may

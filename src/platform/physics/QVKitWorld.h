@@ -3,6 +3,7 @@
 #include "platform/physics/QVKitTypes.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QVKitAction;
@@ -121,18 +122,38 @@ public:
     struct Private;
     Private* GetPrivate() const { return mpPrivate; }
     void Postpone(std::function<void()> inOperation) { mPostponed.push_back(std::move(inOperation)); }
+    // While locked, queues the operation for the step's end and answers true (the caller then
+    // stops); false otherwise.
+    template <typename TOperation>
+    bool PostponeWhileLocked(TOperation&& inOperation)
+    {
+        if (!mLocked)
+            return false;
+        Postpone(std::forward<TOperation>(inOperation));
+        return true;
+    }
     void RefreshFilter(QVKitBody& ioBody);
-    void UpdateBroadphaseBox(QVKitBody& ioBody);
-    void UpdatePhantomBox(QVKitShapePhantom& ioPhantom);
+    void UpdateBroadphaseBox(QVKitCollidable& ioObject);
     // Step points run by Bullet's step (see the order above).
     void RunKeyframes(float inDeltaTime);
     void RunActions(float inDeltaTime);
     void RunContactEvents();
     void RunPostSolve();
+    // After Bullet's step: the velocities scaled by the time factors before it are restored.
+    void UndoTimeFactors();
 
 private:
     QVKitWorld() = default;
     ~QVKitWorld();
+    // What adds and removes of bodies and phantoms share. Null does nothing; while locked the
+    // operation (inAdd, inRemove) waits for the step's end: an add always (the object
+    // remembers it, so its destruction waits too), a remove when the object is here or waits
+    // to join. Otherwise an add goes on for an object in no world (one in another world is
+    // refused with the warning), a remove for an object in this world.
+    template <typename TAdd>
+    bool AcceptAdd(QVKitCollidable* inObject, TAdd inAdd, const char* inRefusal);
+    template <typename TRemove>
+    bool AcceptRemove(QVKitCollidable* inObject, TRemove inRemove);
     void TestBorder(QVKitBody& ioBody);
     void RunPostponed();
 

@@ -9,11 +9,22 @@ namespace
 {
 bool PassesFilter(const QVKitGroupFilter* inFilter, uint32_t inFilterInfo, const btBroadphaseProxy* inProxy)
 {
-    const auto* object = static_cast<const btCollisionObject*>(inProxy->m_clientObject);
-    const QVKitCollidable* collidable = QVKitGetCollidable(object);
+    const QVKitCollidable* collidable = QVKitGetCollidable(QVKitGetObject(inProxy));
     if (!collidable)
         return false;
     return !inFilter || inFilter->IsEnabled(inFilterInfo, collidable->GetFilterInfo());
+}
+
+// A hit's normal in world-local axes (Bullet gives some in the hit object's own frame).
+btVector3 WorldNormal(const btCollisionObject& inObject, const btVector3& inNormal, bool inNormalInWorldSpace)
+{
+    return inNormalInWorldSpace ? inNormal : inObject.getWorldTransform().getBasis() * inNormal;
+}
+
+// The mesh triangle a hit lies on; -1 for a convex shape.
+int32_t LeafIndex(const btCollisionWorld::LocalShapeInfo* inShapeInfo)
+{
+    return inShapeInfo ? inShapeInfo->m_triangleIndex : -1;
 }
 
 // Every hit of the ray: one per convex object and one per mesh triangle crossed.
@@ -34,11 +45,9 @@ public:
         const btCollisionObject* object = inResult.m_collisionObject;
         QVKitRayHit hit;
         hit.mFraction = inResult.m_hitFraction;
-        const btVector3 normal =
-            inNormalInWorldSpace ? inResult.m_hitNormalLocal : object->getWorldTransform().getBasis() * inResult.m_hitNormalLocal;
-        hit.mNormal = QVKitFromBt(normal);
+        hit.mNormal = QVKitFromBt(WorldNormal(*object, inResult.m_hitNormalLocal, inNormalInWorldSpace));
         hit.mpCollidable = QVKitGetCollidable(object);
-        hit.mLeafIndex = inResult.m_localShapeInfo ? inResult.m_localShapeInfo->m_triangleIndex : -1;
+        hit.mLeafIndex = LeafIndex(inResult.m_localShapeInfo);
         mrHits.push_back(hit);
         m_collisionObject = object;
         // Keep the whole segment: every hit counts.
@@ -62,14 +71,13 @@ public:
 
     bool needsCollision(btBroadphaseProxy* inProxy) const override
     {
-        const auto* object = static_cast<const btCollisionObject*>(inProxy->m_clientObject);
-        return QVKitGetCollidable(object) != mpIgnore && PassesFilter(mpFilter, mFilterInfo, inProxy);
+        return QVKitGetCollidable(QVKitGetObject(inProxy)) != mpIgnore && PassesFilter(mpFilter, mFilterInfo, inProxy);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& inResult, bool inNormalInWorldSpace) override
     {
         const btCollisionObject* object = inResult.m_hitCollisionObject;
-        const int32_t leaf = inResult.m_localShapeInfo ? inResult.m_localShapeInfo->m_triangleIndex : -1;
+        const int32_t leaf = LeafIndex(inResult.m_localShapeInfo);
         // One hit per leaf: the earliest impact.
         QVKitCollidable* collidable = QVKitGetCollidable(object);
         for (QVKitCastHit& hit : mrHits)
@@ -92,9 +100,7 @@ private:
     {
         outHit.mFraction = inResult.m_hitFraction;
         outHit.mPosition = QVKitFromBt(inResult.m_hitPointLocal);
-        const btVector3 normal = inNormalInWorldSpace ? inResult.m_hitNormalLocal
-                                                      : inResult.m_hitCollisionObject->getWorldTransform().getBasis() * inResult.m_hitNormalLocal;
-        outHit.mNormal = QVKitFromBt(normal);
+        outHit.mNormal = QVKitFromBt(WorldNormal(*inResult.m_hitCollisionObject, inResult.m_hitNormalLocal, inNormalInWorldSpace));
     }
 
     const QVKitGroupFilter* mpFilter;

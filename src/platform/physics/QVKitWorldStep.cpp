@@ -37,6 +37,27 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
     updateActivationState(inTimeStep);
 }
 
+namespace
+{
+// Moving bodies whose time factor is positive and not 1 have their velocities scaled by it
+// during the step.
+bool HasTimeFactor(const QVKitBody& inBody)
+{
+    const float factor = inBody.GetTimeFactor();
+    return factor != 1.0f && factor > 0.0f && inBody.GetMotion() != QVKitMotion::Fixed;
+}
+
+// Shortens the vector to inLength when it is longer; true then.
+bool ClampLength(btVector3& ioVector, float inLength)
+{
+    const float length2 = ioVector.length2();
+    if (!(length2 > inLength * inLength))
+        return false;
+    ioVector = ioVector * (inLength / std::sqrt(length2));
+    return true;
+}
+} // namespace
+
 void QVKitWorld::RunKeyframes(float inDeltaTime)
 {
     for (QVKitBody* body : mBodies)
@@ -66,7 +87,7 @@ void QVKitWorld::RunActions(float inDeltaTime)
         }
     }
     for (QVKitBody* body : mBodies)
-        if (body->mTimeFactor != 1.0f && body->mTimeFactor > 0.0f && body->mMotion != QVKitMotion::Fixed)
+        if (HasTimeFactor(*body))
         {
             btRigidBody& rigid = body->mpPrivate->mBody;
             rigid.setLinearVelocity(rigid.getLinearVelocity() * body->mTimeFactor);
@@ -75,24 +96,33 @@ void QVKitWorld::RunActions(float inDeltaTime)
         }
 }
 
+void QVKitWorld::UndoTimeFactors()
+{
+    for (QVKitBody* body : mBodies)
+        if (HasTimeFactor(*body))
+        {
+            btRigidBody& rigid = body->mpPrivate->mBody;
+            rigid.setLinearVelocity(rigid.getLinearVelocity() / body->mTimeFactor);
+            rigid.setAngularVelocity(rigid.getAngularVelocity() / body->mTimeFactor);
+        }
+}
+
 void QVKitWorld::RunPostSolve()
 {
     // Speed limits of dynamic bodies, after the solver and before positions move.
     for (QVKitBody* body : mBodies)
     {
-        if (body->mMotion != QVKitMotion::Dynamic && body->mMotion != QVKitMotion::Character)
+        if (!QVKitIsMoving(body->mMotion))
             continue;
         btRigidBody& rigid = body->mpPrivate->mBody;
         if (!rigid.isActive())
             continue;
-        const btVector3 v = rigid.getLinearVelocity();
-        const float speed2 = v.length2();
-        if (speed2 > body->mMaxLinearVelocity * body->mMaxLinearVelocity)
-            rigid.setLinearVelocity(v * (body->mMaxLinearVelocity / std::sqrt(speed2)));
-        const btVector3 w = rigid.getAngularVelocity();
-        const float spin2 = w.length2();
-        if (spin2 > body->mMaxAngularVelocity * body->mMaxAngularVelocity)
-            rigid.setAngularVelocity(w * (body->mMaxAngularVelocity / std::sqrt(spin2)));
+        btVector3 v = rigid.getLinearVelocity();
+        if (ClampLength(v, body->mMaxLinearVelocity))
+            rigid.setLinearVelocity(v);
+        btVector3 w = rigid.getAngularVelocity();
+        if (ClampLength(w, body->mMaxAngularVelocity))
+            rigid.setAngularVelocity(w);
     }
 }
 

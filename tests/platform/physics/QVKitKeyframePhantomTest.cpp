@@ -7,14 +7,6 @@
 
 #include <cmath>
 
-namespace
-{
-float QuatDot(const QVKitQuat& a, const QVKitQuat& b)
-{
-    return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-}
-} // namespace
-
 TEST_F(QVKitTestWorld, HardKeyframeReachesTheTargetAfterItsTime)
 {
     struct Case
@@ -39,7 +31,7 @@ TEST_F(QVKitTestWorld, HardKeyframeReachesTheTargetAfterItsTime)
         EXPECT_NEAR(position.x, k.mTarget.x, 1e-4f) << k.mSteps;
         EXPECT_NEAR(position.y, k.mTarget.y, 1e-4f);
         EXPECT_NEAR(position.z, k.mTarget.z, 1e-4f);
-        EXPECT_NEAR(QuatDot(rotation, k.mRotation), 1.0f, 1e-4f);
+        EXPECT_NEAR(QVKitTestQuatDot(rotation, k.mRotation), 1.0f, 1e-4f);
         mpWorld->RemoveBody(body);
     }
 }
@@ -157,9 +149,7 @@ TEST_F(QVKitTestWorld, MassPropertiesOfEachShapeKind)
 TEST_F(QVKitTestWorld, AMovingMeshBodyRestsOnAFixedMesh)
 {
     // A 20 x 20 floor of two triangles at z = 0, and a closed unit-cube mesh above it.
-    const float floorVertices[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
-    const int32_t floorIndices[] = {0, 1, 2, 0, 2, 3};
-    QVKitShape* floor = QVKitShape::CreateMesh(floorVertices, 4, 12, floorIndices, 2, 12);
+    QVKitShape* floor = QVKitShape::CreateMesh(QV_KIT_TEST_FLOOR_VERTICES, 4, 12, QV_KIT_TEST_FLOOR_INDICES, 2, 12);
     mShapes.push_back(floor);
     float cube[24];
     for (int i = 0; i < 8; ++i)
@@ -168,9 +158,7 @@ TEST_F(QVKitTestWorld, AMovingMeshBodyRestsOnAFixedMesh)
         cube[i * 3 + 1] = (i & 2) ? 0.5f : -0.5f;
         cube[i * 3 + 2] = (i & 4) ? 0.5f : -0.5f;
     }
-    const int32_t cubeIndices[] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    QVKitShape* crate = QVKitShape::CreateMesh(cube, 8, 12, cubeIndices, 12, 12);
+    QVKitShape* crate = QVKitShape::CreateMesh(cube, 8, 12, QV_KIT_TEST_BOX_INDICES, 12, 12);
     mShapes.push_back(crate);
 
     QVKitWorld* world = MakeWorld({0.0f, 0.0f, -9.8f});

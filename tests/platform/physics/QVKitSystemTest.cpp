@@ -1,3 +1,4 @@
+#include "QVKitTestData.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitSystem.h"
@@ -41,18 +42,9 @@ float RunStack(int inSteps)
     QVKitShape* floorShape = QVKitShape::CreateBox({10.0f, 10.0f, 1.0f});
     QVKitShape* boxShape = QVKitShape::CreateBox({0.5f, 0.5f, 0.5f});
     std::vector<QVKitBody*> bodies;
-    QVKitBodyDesc floor;
-    floor.mpShape = floorShape;
-    floor.mMotion = QVKitMotion::Fixed;
-    floor.mPosition = {0.0f, 0.0f, -1.0f};
-    bodies.push_back(QVKitBody::Create(floor));
+    bodies.push_back(QVKitTestMakeBody(floorShape, {0.0f, 0.0f, -1.0f}, QVKitMotion::Fixed));
     for (int i = 0; i < 5; ++i)
-    {
-        QVKitBodyDesc box;
-        box.mpShape = boxShape;
-        box.mPosition = {0.0f, 0.0f, 0.6f + 1.1f * static_cast<float>(i)};
-        bodies.push_back(QVKitBody::Create(box));
-    }
+        bodies.push_back(QVKitTestMakeBody(boxShape, {0.0f, 0.0f, 0.6f + 1.1f * static_cast<float>(i)}));
     for (QVKitBody* body : bodies)
         world->AddBody(body);
     for (int i = 0; i < inSteps; ++i)
@@ -168,10 +160,7 @@ TEST(QVKitSystem, BodiesBuiltOnAnotherThreadJoinAWorldHere)
     std::thread builder([&] {
         QVKitSystem::RegisterThread("Generation");
         shape = QVKitShape::CreateBox({1.0f, 1.0f, 1.0f});
-        QVKitBodyDesc desc;
-        desc.mpShape = shape;
-        desc.mMotion = QVKitMotion::Fixed;
-        body = QVKitBody::Create(desc);
+        body = QVKitTestMakeBody(shape, {}, QVKitMotion::Fixed);
         QVKitSystem::UnregisterThread();
     });
     builder.join();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/physics/QVKitAction.h"
+#include "QVKitTestData.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShape.h"
@@ -60,12 +60,7 @@ protected:
 
     QVKitBody* MakeBody(QVKitShape* inShape, const QVKitVec3& inPosition, QVKitMotion inMotion, uint32_t inFilterInfo)
     {
-        QVKitBodyDesc desc;
-        desc.mpShape = inShape;
-        desc.mPosition = inPosition;
-        desc.mMotion = inMotion;
-        desc.mFilterInfo = inFilterInfo;
-        QVKitBody* body = QVKitBody::Create(desc);
+        QVKitBody* body = QVKitTestMakeBody(inShape, inPosition, inMotion, inFilterInfo);
         mBodies.push_back(body);
         return body;
     }
@@ -102,15 +97,4 @@ protected:
     std::vector<QVKitShape*> mShapes;
     std::mutex mWarningsMutex;
     std::vector<std::string> mWarnings;
-};
-
-// An action that runs a function each step.
-class QVKitTestAction : public QVKitAction
-{
-public:
-    QVKitTestAction(QVKitBody* inBody, std::function<void(const QVKitStepInfo&)> inApply) : QVKitAction(inBody), mApply(std::move(inApply)) {}
-    void Apply(const QVKitStepInfo& inStepInfo) override { mApply(inStepInfo); }
-
-private:
-    std::function<void(const QVKitStepInfo&)> mApply;
 };

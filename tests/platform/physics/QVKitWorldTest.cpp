@@ -10,11 +10,6 @@ public:
     void OnLeftBroadphase(QVKitCollidable& ioCollidable) override { mLeft.push_back(&ioCollidable); }
     std::vector<QVKitCollidable*> mLeft;
 };
-
-bool Near(const QVKitVec3& a, const QVKitVec3& b, float inTolerance)
-{
-    return std::fabs(a.x - b.x) <= inTolerance && std::fabs(a.y - b.y) <= inTolerance && std::fabs(a.z - b.z) <= inTolerance;
-}
 } // namespace
 
 TEST_F(QVKitTestWorld, FilteredPairsNeverCollideOthersRest)
@@ -102,20 +97,21 @@ TEST_F(QVKitTestWorld, ChangesDuringAStepLandAfterIt)
     world->AddBody(removed);
     world->AddBody(destroyed);
     bool ran = false;
-    world->AddAction(new QVKitTestAction(driver, [&](const QVKitStepInfo&) {
-        if (ran)
-            return;
-        ran = true;
-        world->AddBody(added);
-        world->RemoveBody(removed);
-        destroyed->Destroy();
-        // Nothing has changed yet: the step goes on with the membership it started with.
-        EXPECT_EQ(added->GetWorld(), nullptr);
-        EXPECT_EQ(removed->GetWorld(), world);
-        EXPECT_EQ(destroyed->GetWorld(), world);
-        EXPECT_EQ(world->GetBodyCount(), 3);
-        EXPECT_TRUE(world->IsLocked());
-    }));
+    world->AddAction(new QVKitTestAction(
+        driver,
+        [&](const QVKitStepInfo&) {
+            ran = true;
+            world->AddBody(added);
+            world->RemoveBody(removed);
+            destroyed->Destroy();
+            // Nothing has changed yet: the step goes on with the membership it started with.
+            EXPECT_EQ(added->GetWorld(), nullptr);
+            EXPECT_EQ(removed->GetWorld(), world);
+            EXPECT_EQ(destroyed->GetWorld(), world);
+            EXPECT_EQ(world->GetBodyCount(), 3);
+            EXPECT_TRUE(world->IsLocked());
+        },
+        true));
     world->Step(1.0f / 60.0f);
     EXPECT_TRUE(ran);
     EXPECT_EQ(added->GetWorld(), world);
@@ -177,16 +173,16 @@ TEST_F(QVKitTestWorld, ShiftMovesEveryBodyAndKeepsSleepersAsleep)
     mpWorld->GetBorder(borderMin, borderMax);
 
     const QVKitVec3 applied = mpWorld->Shift(e);
-    EXPECT_TRUE(Near(applied, e, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(applied, e, 0.0f));
     for (size_t i = 0; i < before.size(); ++i)
     {
         const QVKitVec3 expected{before[i].x + e.x, before[i].y + e.y, before[i].z + e.z};
-        EXPECT_TRUE(Near(mpWorld->GetBodies()[i]->GetPosition(), expected, 1e-5f)) << "body " << i;
+        EXPECT_TRUE(QVKitTestNear(mpWorld->GetBodies()[i]->GetPosition(), expected, 1e-5f)) << "body " << i;
     }
     EXPECT_FALSE(resting->IsActive());
     QVKitVec3 min2, max2;
     mpWorld->GetBorder(min2, max2);
-    EXPECT_TRUE(Near(min2, borderMin, 0.0f) && Near(max2, borderMax, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(min2, borderMin, 0.0f) && QVKitTestNear(max2, borderMax, 0.0f));
 
     // The resting box keeps resting on the moved floor, without waking or jumping.
     StepFor(1.0f);
@@ -300,8 +296,8 @@ TEST_F(QVKitTestWorld, MotionChangeKeepsPoseVelocityAndFilter)
     box->SetMotion(QVKitMotion::Dynamic);
     EXPECT_EQ(box->GetWorld(), world);
     EXPECT_EQ(box->GetFilterInfo(), QVKitMakeFilterInfo(2, 5));
-    EXPECT_TRUE(Near(box->GetPosition(), {1.0f, 2.0f, 3.0f}, 0.0f));
-    EXPECT_TRUE(Near(box->GetLinearVelocity(), {1.0f, 0.0f, 0.0f}, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(box->GetPosition(), {1.0f, 2.0f, 3.0f}, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(box->GetLinearVelocity(), {1.0f, 0.0f, 0.0f}, 0.0f));
     EXPECT_FLOAT_EQ(box->GetMass(), 1.0f);
 }
 
@@ -315,9 +311,9 @@ TEST_F(QVKitTestWorld, BadInputIsRefusedWithAWarning)
     EXPECT_EQ(QVKitBody::Create(desc), nullptr);
     QVKitBody* box = MakeBox({0.0f, 0.0f, 3.0f});
     box->SetPose({0.0f, INFINITY, 0.0f}, QVKitQuat{});
-    EXPECT_TRUE(Near(box->GetPosition(), {0.0f, 0.0f, 3.0f}, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(box->GetPosition(), {0.0f, 0.0f, 3.0f}, 0.0f));
     box->SetLinearVelocity({NAN, 0.0f, 0.0f});
-    EXPECT_TRUE(Near(box->GetLinearVelocity(), {0.0f, 0.0f, 0.0f}, 0.0f));
+    EXPECT_TRUE(QVKitTestNear(box->GetLinearVelocity(), {0.0f, 0.0f, 0.0f}, 0.0f));
     mpWorld->AddBody(box);
     QVKitWorld* other = MakeWorld({0.0f, 0.0f, 0.0f});
     other->AddBody(box);
@@ -346,7 +342,7 @@ TEST_F(QVKitTestWorld, SpeedsAreClampedAfterTheSolver)
     box->SetLinearVelocity({30.0f, 40.0f, 0.0f});
     world->Step(1.0f / 60.0f);
     const QVKitVec3 v = box->GetLinearVelocity();
-    EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 10.0f, 1e-3f);
+    EXPECT_NEAR(QVKitTestLength(v), 10.0f, 1e-3f);
     EXPECT_NEAR(v.x / v.y, 0.75f, 1e-4f);
 }
 
@@ -359,15 +355,16 @@ TEST_F(QVKitTestWorld, AnAddUndoneInTheSameStepLeavesNothingBehind)
     Forget(addedThenDestroyed);
     world->AddBody(driver);
     bool ran = false;
-    world->AddAction(new QVKitTestAction(driver, [&](const QVKitStepInfo&) {
-        if (ran)
-            return;
-        ran = true;
-        world->AddBody(addedThenRemoved);
-        world->RemoveBody(addedThenRemoved);
-        world->AddBody(addedThenDestroyed);
-        addedThenDestroyed->Destroy(); // waits: the pending add still holds it
-    }));
+    world->AddAction(new QVKitTestAction(
+        driver,
+        [&](const QVKitStepInfo&) {
+            ran = true;
+            world->AddBody(addedThenRemoved);
+            world->RemoveBody(addedThenRemoved);
+            world->AddBody(addedThenDestroyed);
+            addedThenDestroyed->Destroy(); // waits: the pending add still holds it
+        },
+        true));
     world->Step(1.0f / 60.0f);
     EXPECT_TRUE(ran);
     EXPECT_EQ(addedThenRemoved->GetWorld(), nullptr);

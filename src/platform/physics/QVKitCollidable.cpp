@@ -1,0 +1,56 @@
+#include "platform/physics/QVKitCollidable.h"
+
+#include "platform/physics/QVKitPrivate.h"
+#include "platform/physics/QVKitSystem.h"
+#include "platform/physics/QVKitWorld.h"
+
+bool QVKitAcceptPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation, const char* inRefusal)
+{
+    if (QVKitIsFinite(inPosition) && QVKitIsFinite(inRotation))
+        return true;
+    QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, inRefusal);
+    return false;
+}
+
+QVKitCollidable::~QVKitCollidable()
+{
+    if (mpShape)
+        mpShape->Release();
+}
+
+void QVKitCollidable::HoldShape(QVKitShape* inShape)
+{
+    mpShape = inShape;
+    inShape->AddRef();
+}
+
+void QVKitCollidable::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
+{
+    QVKitFromBt(QVKitGetObject(*this).getWorldTransform(), outPosition, outRotation);
+}
+
+bool QVKitCollidable::Place(const QVKitVec3& inPosition, const QVKitQuat& inRotation, const char* inRefusal)
+{
+    if (!QVKitAcceptPose(inPosition, inRotation, inRefusal))
+        return false;
+    QVKitSetPose(QVKitGetObject(*this), QVKitMakeTransform(inPosition, inRotation));
+    if (mpWorld)
+        mpWorld->UpdateBroadphaseBox(*this);
+    return true;
+}
+
+bool QVKitCollidable::PostponeDestroy(std::function<void()> inDestroy)
+{
+    // An object in a stepping world, or waiting to join one, goes when that step ends.
+    QVKitWorld* busy = mpWorld && mpWorld->IsLocked() ? mpWorld : mpPendingWorld && mpPendingWorld->IsLocked() ? mpPendingWorld : nullptr;
+    if (!busy)
+        return false;
+    if (mDestroyPending)
+        return true;
+    mDestroyPending = true;
+    busy->Postpone([this, destroy = std::move(inDestroy)] {
+        mDestroyPending = false;
+        destroy();
+    });
+    return true;
+}
