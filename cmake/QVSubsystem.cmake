@@ -15,21 +15,27 @@ function(qv_add_subsystem target folder)
   endif()
 endfunction()
 
-# qv_add_test_suite(<name> <folder> DEPENDS <targets>... [THREADED <gtest filter>])
-# One GoogleTest executable per test folder, its cases registered with CTest. The cases that
+# qv_add_test_suite(<name> <folder> MAIN <main library> DEPENDS <targets>... [THREADED <gtest filter>])
+# One GoogleTest executable per test folder, its cases registered with CTest; it links its main
+# (one of the tests/common mains) and the libraries its tests reach. The cases that
 # THREADED matches (a GoogleTest filter: patterns joined by ':') run threads and carry the CTest
 # label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
 # target qv_threaded_tests builds every executable that has such cases.
 function(qv_add_test_suite name folder)
-  cmake_parse_arguments(ARG "" "THREADED" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;THREADED" "DEPENDS" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  # Files of a test library that several executables link (QV_TEST_SHARED_SOURCES) are not
+  # compiled again into the executable of their folder.
+  if(sources AND QV_TEST_SHARED_SOURCES)
+    list(REMOVE_ITEM sources ${QV_TEST_SHARED_SOURCES})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE qv_test_main ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE ${ARG_MAIN} ${ARG_DEPENDS})
   if(NOT TARGET qv_threaded_tests)
     add_custom_target(qv_threaded_tests)
   endif()

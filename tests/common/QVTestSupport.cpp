@@ -1,58 +1,11 @@
 #include "common/QVTestSupport.h"
 
-#include "runtime/QVErrorReporter.h"
-
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <thread>
 #include <unistd.h>
-
-QVReportRecorder::QVReportRecorder()
-{
-    QVErrorReporter::SetObserver([this](const QVString& inKey, const QVString& inText) {
-        std::lock_guard lock(mLock);
-        mReports.push_back({inKey, inText});
-    });
-}
-
-QVReportRecorder::~QVReportRecorder()
-{
-    QVErrorReporter::SetObserver(nullptr);
-}
-
-std::vector<QVReportRecorder::Report> QVReportRecorder::GetReports() const
-{
-    std::lock_guard lock(mLock);
-    return mReports;
-}
-
-std::vector<std::string> QVReportRecorder::GetTexts() const
-{
-    std::lock_guard lock(mLock);
-    std::vector<std::string> texts;
-    for (const Report& report : mReports)
-        texts.push_back(report.text.GetStd());
-    return texts;
-}
-
-size_t QVReportRecorder::GetCount() const
-{
-    std::lock_guard lock(mLock);
-    return mReports.size();
-}
-
-bool QVReportRecorder::Contains(const char* inText) const
-{
-    std::lock_guard lock(mLock);
-    for (const Report& report : mReports)
-    {
-        if (report.text.GetStd().find(inText) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 QVTempFolder::QVTempFolder()
 {

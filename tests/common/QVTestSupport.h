@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Records every error report made while it lives; tests check what was reported.
+// Records every error report made while it lives; tests check what was reported. Defined in
+// QVReportRecorder.cpp, which links the runtime; the rest of this file needs no engine library.
 class QVReportRecorder
 {
 public:

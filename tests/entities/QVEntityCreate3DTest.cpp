@@ -47,7 +47,7 @@ protected:
     QVObject* PublishNode(const char* inGlobal, QVSmartReference<QVObject> inNode)
     {
         mNodes.push_back(inNode);
-        luabind::globals(mScript.GetState())[inGlobal] = inNode.Get();
+        SetGlobal(inGlobal, inNode.Get());
         return inNode.Get();
     }
 
@@ -72,7 +72,7 @@ TEST_F(QVEntityCreate3DTest, CreationInfoThenOrientationThenRotationAndPosition)
     QVTransform orientation;
     orientation.SetYawPitchRoll(0.0f, 0.25f, 0.0f);
     orientation.mTranslation.Set(4.0, 5.0, 6.0);
-    luabind::globals(mScript.GetState())["orientation"] = orientation;
+    SetGlobal("orientation", orientation);
     QVEntity* oriented = Make("Orientation = orientation, Position = QVVector(9, 9, 9), Rotation = 1");
     EXPECT_EQ(oriented->GetLocalTranslate().z, 6.0);
     EXPECT_NEAR(oriented->GetLocalTransform().GetYawPitchRoll().y, 0.25f, 1e-5f);

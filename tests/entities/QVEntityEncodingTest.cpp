@@ -13,10 +13,7 @@ protected:
     void SetUp() override
     {
         QVEntityTest::SetUp();
-        // The stream's script side as the gameplay bindings give it.
-        luabind::module(mScript.GetState())[(luabind::class_<QVStream>("QVStream")
-                                                 .def("ReadInt", &QVStream::ReadInt)
-                                                 .def("WriteInt", &QVStream::WriteInt))];
+        BindStreamClass();
         // A class whose instances write and read one key of their own and keep a text line.
         ASSERT_TRUE(mScript.RunString(
             "QVClasses = {}\n"

@@ -1,7 +1,6 @@
 #include "QVPhysicsTestPlanet.h"
 
-#include "entities/entity/QVEntityHost.h"
-#include "entities/entity/QVEntityScene.h"
+#include "entities/QVEntityTestFakes.h"
 #include "physics/QVPhysicsPhantom.h"
 #include "runtime/QVMessage.h"
 
@@ -9,29 +8,6 @@
 
 namespace
 {
-class RecordingHost : public QVEntityHost
-{
-public:
-    ~RecordingHost() override
-    {
-        for (QVMessage* message : mMessages)
-            QVMessage::Release(message);
-    }
-    void PostRenderMessage(QVMessage* inMessage) override { mMessages.push_back(inMessage); }
-    std::vector<QVMessage*> mMessages;
-};
-
-class FakeScene : public QVEntityScene
-{
-public:
-    QVID GetSceneID() const override { return QVID(77); }
-    QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
-    QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
-    bool HasAnchorFor(const QVEntity&) const override { return false; }
-    void AddEntity(QVEntity& ioEntity) override { ioEntity.OnAddedToScene(*this); }
-    void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
-};
-
 // Installs the host for one test and restores the default, also when an assertion ends the
 // test early (entities released afterwards unregister from the installed host).
 class ScopedHost
@@ -49,6 +25,7 @@ TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
     RecordingHost host;
     ScopedHost installed(host);
     FakeScene scene;
+    scene.mID = QVID(77);
     TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(10.0, 0.0, 0.0));
     entity->SetID(QVID(5));
@@ -58,15 +35,13 @@ TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
     node->SetTranslate(0.0, 1.0, 2.0);
     node->SetParent(entity.Get());
     EXPECT_EQ(node->GetPhysicsWorld(), planet.mpWorld.Get());
-    EXPECT_TRUE(host.mMessages.empty()) << "outside a scene nothing is posted";
+    EXPECT_TRUE(host.messages.empty()) << "outside a scene nothing is posted";
 
     entity->SetScene(&scene);
-    for (QVMessage* message : host.mMessages)
-        QVMessage::Release(message);
-    host.mMessages.clear();
+    host.Clear();
     node->UpdateWorldTransform();
-    ASSERT_EQ(host.mMessages.size(), 1u);
-    const QVMessage& message = *host.mMessages[0];
+    ASSERT_EQ(host.messages.size(), 1u);
+    const QVMessage& message = *host.messages[0];
     EXPECT_EQ(message.GetType(), QVMSG_SET_OBJECT_TRANSFORM);
     EXPECT_EQ(message.GetArgument<QVID>(0), QVID(77));
     EXPECT_EQ(message.GetArgument<QVID>(1), QVID(5));

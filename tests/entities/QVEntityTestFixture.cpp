@@ -1,0 +1,61 @@
+// The binding-library side of the entity tests' fixture: the classes the tests' scripts see and
+// the globals they hand over, bound here so that the test files do not compile luabind.
+#include "entities/QVEntityTestFixture.h"
+
+#include "runtime/QVStream.h"
+#include "scriptapi/QVScriptAPI.h"
+
+#include <luabind/luabind.hpp>
+
+#include <string>
+
+void QVEntityTest::SetUp()
+{
+    ASSERT_TRUE(mScript.Open());
+    QVRegisterCommonScriptAPI(mScript);
+    luabind::module(mScript.GetState())[(luabind::class_<QVTransform>("QVTransform").def(luabind::constructor<>()),
+                                         luabind::class_<QVObject>("QVObject"))];
+    mHost.script = &mScript;
+    QVEntityHost::Install(&mHost);
+}
+
+void QVEntityTest::TearDown()
+{
+    mEntities.clear();
+    QVEntityHost::Install(nullptr);
+}
+
+QVScriptVar QVEntityTest::MakeInstance(const char* inClassBody)
+{
+    const std::string code = std::string("Class = {") + inClassBody +
+                             "}\nfunction Class:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+                             "__instance = Class:New()";
+    EXPECT_TRUE(mScript.RunString(code.c_str())) << code;
+    return mScript.GetGlobal("__instance");
+}
+
+QVWorldspaceEntity* QVEntityTest::MakeWorld()
+{
+    auto* world = new QVWorldspaceEntity();
+    mEntities.emplace_back(world);
+    world->SetScript(MakeInstance("Name = 'World'"));
+    world->InitFromScript();
+    return world;
+}
+
+void QVEntityTest::SetGlobal(const char* inName, QVObject* inNode)
+{
+    luabind::globals(mScript.GetState())[inName] = inNode;
+}
+
+void QVEntityTest::SetGlobal(const char* inName, const QVTransform& inTransform)
+{
+    luabind::globals(mScript.GetState())[inName] = inTransform;
+}
+
+void QVEntityTest::BindStreamClass()
+{
+    luabind::module(mScript.GetState())[(luabind::class_<QVStream>("QVStream")
+                                             .def("ReadInt", &QVStream::ReadInt)
+                                             .def("WriteInt", &QVStream::WriteInt))];
+}
