@@ -1,7 +1,7 @@
-#include "content/QVONParser.h"
+#include "content/qvon/QVONParser.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,11 +21,11 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/planet/QVPlanetPass.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <benchmark/benchmark.h>
 

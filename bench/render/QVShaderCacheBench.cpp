@@ -4,7 +4,7 @@
 // effect files fast.
 
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // body that cannot be planned costs up to 2^k sets for k statements instead of k! orders. The
 // last benchmark shows that case on one rule, for scale.
 
-#include "rules/parser/QVSLFileParser.h"
-#include "rules/parser/QVSLParseSession.h"
+#include "rules/parser/core/QVSLParseSession.h"
+#include "rules/parser/definitions/QVSLFileParser.h"
 #include "rules/program/QVSL.h"
 
 #include <benchmark/benchmark.h>

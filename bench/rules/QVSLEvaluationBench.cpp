@@ -5,7 +5,7 @@
 #include "rules/program/QVSLRuleProgram.h"
 #include "rules/program/QVSLUserRule.h"
 #include "rules/program/QVSLUserRuleDef.h"
-#include "runtime/QVRandom.h"
+#include "runtime/math/QVRandom.h"
 
 #include <benchmark/benchmark.h>
 

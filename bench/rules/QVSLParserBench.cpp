@@ -1,6 +1,6 @@
 #include "QVSLBenchMemory.h"
-#include "rules/parser/QVSLFileParser.h"
-#include "rules/parser/QVSLParseSession.h"
+#include "rules/parser/core/QVSLParseSession.h"
+#include "rules/parser/definitions/QVSLFileParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "runtime/QVContext.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVMessage.h"
 
 #include <benchmark/benchmark.h>
 

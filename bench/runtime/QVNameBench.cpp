@@ -1,6 +1,6 @@
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefVector.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefVector.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Calls across the script boundary, each beside the same call written against the raw Lua C API
 // in the same run: a bound engine member called from Lua (luabind's dispatch), and a script
 // member called from the engine (QVScriptVar::CallMemberFunction).
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

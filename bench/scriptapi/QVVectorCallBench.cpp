@@ -1,9 +1,9 @@
 // A QVVector member called from Lua through the common script interface (luabind's dispatch
 // with overload choice), beside the same operation on a userdata with a hand-written metatable
 // (the raw Lua C API) in the same run. Each iteration runs a Lua loop of QV_CALLS_PER_LOOP calls.
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 #include "scriptapi/QVScriptAPI.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "entities/QVContactPoint.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 bool QVBoundingSphere::IsValid() const
 {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "runtime/QVArray.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVVectorT.h"
 
 class QVTransform;
 struct QVContactPoint;

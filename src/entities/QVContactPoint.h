@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // One point of contact between two bodies, or the separation between two spheres: where it
 // lies, the direction that pushes the first away from the second, and how far apart they are

@@ -1,6 +1,6 @@
 #include "entities/QVObject.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 QVObject::QVObject() : mChildren(1)
 {

@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "entities/QVBoundingSphere.h"
-#include "runtime/QVAABB.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
-#include "runtime/QVTransform.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/math/QVAABB.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/text/QVString.h"
 
 struct QVEncodeContext;
 struct QVFrustumPlanes;

@@ -4,8 +4,8 @@
 
 #include "entities/QVObject.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVStream.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 struct QVEncodeContext;
 class QVObject;

@@ -6,9 +6,9 @@
 #include "entities/QVObjectCodec.h"
 #include "entities/QVTransformTableAdapter.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVStream.h"
-#include "runtime/QVTransformTextReader.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
+#include "runtime/io/QVTransformTextReader.h"
 
 #include <cctype>
 #include <string>

@@ -1,6 +1,6 @@
 #include "entities/QVRound.h"
 
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cmath>
 #include <limits>

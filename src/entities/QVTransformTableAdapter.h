@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVTable.h"
-#include "runtime/QVTransformTable.h"
+#include "runtime/containers/QVTable.h"
+#include "runtime/math/QVTransformTable.h"
 
 // Lets a transform read and write its four keys in any key/value table (a native rule table
 // or a script table). Made on a const table it only reads: its setters do nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 // The frame part of a worldspace entity (planet, interior, anchor object, asteroid belt):
 // every worldspace is the origin of a frame of its own, and the nodes inside it have world

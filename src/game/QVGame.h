@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/services/QVGameSubsystems.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
-#include "runtime/QVTimer.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVTimer.h"
+#include "runtime/text/QVString.h"
 #include "shell/QVGameInterface.h"
 
 #include <atomic>

@@ -5,9 +5,9 @@
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/scene/QVScene.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "game/QVGameplayContext.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayEntityHost.h"
 #include "game/services/QVAudioInterface.h"
@@ -9,13 +9,13 @@
 #include "game/services/QVProfileInterface.h"
 #include "game/scene/QVScene.h"
 #include "physics/QVPhysicsSystem.h"
-#include "runtime/QVDirectoryKeys.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVID.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "shell/QVFileSystem.h"
+#include "runtime/context/QVDirectoryKeys.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVID.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/io/QVFileSystem.h"
 #include "shell/QVInput.h"
 
 namespace

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "content/QVAssetReloadHandler.h"
+#include "content/manager/QVAssetReloadHandler.h"
 #include "planets/QVPlayerPlanetPosition.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVID.h"
-#include "runtime/QVMutex.h"
-#include "runtime/QVScriptAPIRegistry.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVID.h"
+#include "runtime/core/QVMutex.h"
+#include "runtime/script/QVScriptAPIRegistry.h"
 #include "shell/QVDownloadQueue.h"
 
 #include <climits>

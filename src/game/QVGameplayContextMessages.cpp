@@ -3,10 +3,10 @@
 #include "game/scene/QVScene.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVWorldBodiesInterface.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVTimer.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVTimer.h"
 
 bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
 {

@@ -1,7 +1,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 #include "game/services/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
@@ -11,9 +11,9 @@
 #include "game/services/QVWorldBodiesInterface.h"
 #include "shell/QVSystem_Windows.h"
 #include "game/scene/QVScene.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVInput.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "game/QVGame.h"
 #include "main/QVEngineSetup.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/text/QVString.h"
 #include "shell/QVMain.h"
 
 #include <iostream>

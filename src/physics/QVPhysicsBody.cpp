@@ -12,9 +12,9 @@
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitMassProperties.h"
 #include "platform/physics/QVKitWorld.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVTransform.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {

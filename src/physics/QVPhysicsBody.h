@@ -3,7 +3,7 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsShape.h"
 #include "platform/physics/QVKitContactListener.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 class QVKitBody;
 struct QVKitBodyDesc;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/QVPhysicsShape.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // A box. The kit box is centred on the body's origin; the centre only moves the box's bounds
 // (the entity places its body at the centre).

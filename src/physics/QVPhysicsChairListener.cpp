@@ -6,9 +6,9 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "platform/physics/QVKitCollidable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVTransform.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cmath>
 

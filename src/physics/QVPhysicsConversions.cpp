@@ -1,7 +1,7 @@
 #include "physics/QVPhysicsConversions.h"
 
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/math/QVTransform.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "platform/math/QVPlatformMath.h"
 #include "platform/physics/QVKitTypes.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 class QVTransform;
 

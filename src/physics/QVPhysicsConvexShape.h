@@ -1,8 +1,8 @@
 #pragma once
 
 #include "physics/QVPhysicsShape.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <vector>
 

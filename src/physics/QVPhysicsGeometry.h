@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entities/QVBoundingSphere.h"
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "physics/QVPhysicsGeometry.h"
 #include "platform/physics/QVKitShape.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 namespace
 {

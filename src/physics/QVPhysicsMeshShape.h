@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/QVPhysicsShape.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <vector>
 

@@ -8,8 +8,8 @@
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitCollidable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/context/QVMessage.h"
 
 // Reported from here, where the motion types live with the objects that store them.
 int32_t QVMotionTypeFromEnum(QVEnum inName)

@@ -2,8 +2,8 @@
 
 #include "entities/QVObject.h"
 #include "physics/QVMotionType.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
 
 class QVKitBody;
 class QVKitCollidable;

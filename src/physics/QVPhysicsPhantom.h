@@ -2,7 +2,7 @@
 
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsShape.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 // The base of the physics objects that detect overlaps without taking part in the simulation
 // (effect volumes, sensors): a shape and a kit shape phantom kept registered with the world.

@@ -3,7 +3,7 @@
 #include "physics/QVPhysicsGeometry.h"
 #include "platform/physics/QVKitMassProperties.h"
 #include "platform/physics/QVKitShape.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 #include <cstring>
 

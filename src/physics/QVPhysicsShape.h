@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entities/QVBoundingSphere.h"
-#include "runtime/QVAABB.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/math/QVAABB.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "physics/QVPhysicsGeometry.h"
 #include "platform/physics/QVKitShape.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 void QVPhysicsSphereShape::Build(const QVVector& inCentre, float inRadius)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/QVPhysicsShape.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // A sphere. The kit sphere is centred on the body's origin; the centre only moves the bounds.
 class QVPhysicsSphereShape : public QVPhysicsShape

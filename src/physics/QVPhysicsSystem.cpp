@@ -1,6 +1,6 @@
 #include "physics/QVPhysicsSystem.h"
 
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include <atomic>
 

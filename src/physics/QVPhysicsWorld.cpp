@@ -8,7 +8,7 @@
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitWorld.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "physics/QVPickResult.h"
 #include "platform/physics/QVKitTypes.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <memory>
 

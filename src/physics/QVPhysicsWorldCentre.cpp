@@ -5,7 +5,7 @@
 #include "physics/QVPhysicsWorldOwner.h"
 #include "entities/QVWorldspaceFrame.h"
 #include "platform/physics/QVKitWorld.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 #include <cmath>
 

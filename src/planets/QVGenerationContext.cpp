@@ -2,10 +2,10 @@
 
 #include "planets/QVGenerationMessages.h"
 #include "rules/program/QVSL.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/script/QVScriptVar.h"
 
 QVGenerationContext::QVGenerationContext()
     : QVContext(QV_KIND_GENERATION), mpTerrainManager(std::make_unique<QVTerrainManager>()),

@@ -8,12 +8,12 @@
 #include "planets/QVPlayerPlanetPosition.h"
 #include "planets/QVTerrainFilterRequest.h"
 #include "planets/QVTerrainManager.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVScriptAPIRegistry.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/script/QVScriptAPIRegistry.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,12 +8,12 @@
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLTable.h"
 #include "rules/program/QVSLUserRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVString.h"
 
 const char* const QVGenerationContext::QV_PRODUCTION_FILES[QV_PRODUCTION_FILE_COUNT] = {
     "Scripts\\ProductionTestCore.tsl",

@@ -4,11 +4,11 @@
 #include "planets/QVGenerationContext.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVString.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVString.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "planets/QVPlayerPlanetPosition.h"
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 #include <cstdint>
 #include <map>

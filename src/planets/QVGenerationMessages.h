@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
+#include "runtime/core/QVEnum.h"
 
 // The message types and names of the generation context. Arguments are listed in the order the
 // handler reads them.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "planets/QVHeightfieldCell.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,15 +1,15 @@
 #include "planets/QVHeightfieldRender.h"
 
-#include "content/QVDataPlanetTerrains.h"
+#include "content/records/QVDataPlanetTerrains.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVTerrainUtil.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVEasing.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScalarMath.h"
-#include "runtime/QVString.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVEasing.h"
+#include "runtime/math/QVScalarMath.h"
+#include "runtime/text/QVString.h"
 
 #include <algorithm>
 #include <atomic>

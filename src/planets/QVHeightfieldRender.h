@@ -2,9 +2,9 @@
 
 #include "planets/QVFlattenLocation.h"
 #include "planets/QVHeightfield.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVID.h"
-#include "runtime/QVMutex.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVID.h"
+#include "runtime/core/QVMutex.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 // A queued terrain height for a location of a planet, held until its planet is active.
 struct QVLocationHeightRequest

@@ -1,7 +1,7 @@
 #include "planets/QVPlanetDef.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/math/QVPlatformMath.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "planets/QVPlanetDef.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVID.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVID.h"
 
 #include <cfloat>
 #include <cstdint>

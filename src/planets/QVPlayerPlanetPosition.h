@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cfloat>
 

@@ -1,7 +1,7 @@
 #include "planets/QVTerrainUtil.h"
 
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // The mapping between a planet's cube faces and its unit sphere. A surface point is a face
 // 0 to 5 (+z, -y, -x, +x, +y, -z) and face coordinates (u, v) in [-1, 1]; the cube point of

@@ -1,8 +1,8 @@
 #include "scriptapi/QVScriptAPIParts.h"
 
 #include "entities/entity/QVEntity.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptConverters.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptConverters.h"
 
 #include <luabind/luabind.hpp>
 

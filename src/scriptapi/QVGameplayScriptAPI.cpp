@@ -1,7 +1,7 @@
 #include "scriptapi/QVScriptAPI.h"
 
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScript.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScript.h"
 #include "scriptapi/QVScriptAPIParts.h"
 
 #include <luabind/luabind.hpp>

@@ -4,10 +4,10 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptConverters.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptConverters.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,7 +1,7 @@
 #include "scriptapi/QVScriptAPI.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVScriptAPIRegistry.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/script/QVScriptAPIRegistry.h"
 
 void QVInstallScriptAPI()
 {

@@ -6,4 +6,4 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
-#include "runtime/QVScriptConverters.h"
+#include "runtime/script/QVScriptConverters.h"

@@ -1,7 +1,7 @@
 #include "scriptapi/QVScriptGlobals.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "scriptapi/QVScriptAPIHooks.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "scriptapi/QVScriptAPIParts.h"
 
-#include "runtime/QVScriptConverters.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/script/QVScriptConverters.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>

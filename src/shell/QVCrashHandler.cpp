@@ -1,7 +1,7 @@
 #include "shell/QVCrashHandler.h"
 
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 #include "shell/QVMemoryStats.h"
 #include "shell/QVMinidump.h"
 

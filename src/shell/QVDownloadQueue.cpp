@@ -1,6 +1,6 @@
 #include "shell/QVDownloadQueue.h"
 
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScriptVar.h"
 
 QVSmartReference<QVDownloadTask> QVDownloadQueue::Add(const QVString& inURL, const QVString& inDestination)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/text/QVString.h"
 #include "shell/QVDownloadTask.h"
 
 #include <cstdint>

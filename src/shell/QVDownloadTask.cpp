@@ -2,8 +2,8 @@
 
 #include "platform/net/QVOSDownload.h"
 #include "platform/os/QVOSPath.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVString.h"
-#include "runtime/QVThreadTask.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/context/QVThreadTask.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "shell/QVInput.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVScalarMath.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/math/QVScalarMath.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVSystem_Windows.h"
 
 #include "platform/gamepad/QVOSGamepad.h"

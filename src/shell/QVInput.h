@@ -1,10 +1,10 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVString.h"
-#include "runtime/QVTimer.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVTimer.h"
+#include "runtime/text/QVString.h"
 #include "shell/QVInputAction.h"
 
 #include <cstdint>

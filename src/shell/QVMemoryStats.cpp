@@ -1,7 +1,7 @@
 #include "shell/QVMemoryStats.h"
 
-#include "runtime/QVLog.h"
-#include "shell/QVWindowsError.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/core/QVWindowsError.h"
 
 #include "platform/os/QVOSMemory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/text/QVString.h"
 
 // The memory situation of the process and the machine, written to the log at start, at the end
 // and on a crash.

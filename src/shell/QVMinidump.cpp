@@ -1,11 +1,11 @@
 #include "shell/QVMinidump.h"
 
-#include "runtime/QVLog.h"
-#include "runtime/QVStackWalker.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/core/QVStackWalker.h"
+#include "runtime/core/QVWindowsError.h"
 #include "shell/QVCrashHandler.h"
 #include "shell/QVMemoryStats.h"
 #include "shell/QVVersion.h"
-#include "shell/QVWindowsError.h"
 
 #include "platform/crash/QVCrashFile.h"
 #include "platform/crash/QVCrashSignals.h"

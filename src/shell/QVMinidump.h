@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/text/QVString.h"
 
 struct QVCrashInfo;
 

@@ -3,8 +3,8 @@
 #include "platform/os/QVOSError.h"
 #include "platform/os/QVOSFiles.h"
 #include "platform/os/QVOSShell.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 // Opening a folder in the file manager and a web page in the browser, for scripts. The desktop's
 // opener is started with an argument vector, never through a command shell.

@@ -1,7 +1,7 @@
 #include "shell/QVSystem_Windows.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "shell/QVInput.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystemMessageDelegate.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/text/QVString.h"
 
 #include "platform/window/QVOSWindow.h"
 

@@ -2,9 +2,9 @@
 
 #include "shell/QVSystem_Windows.h"
 
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMutex.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/core/QVMutex.h"
 
 #include "platform/os/QVOSPath.h"
 

@@ -1,11 +1,11 @@
 #include "shell/QVWindowSize.h"
 
-#include "runtime/QVContext.h"
-#include "runtime/QVContextMessages.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScriptFreeVar.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextMessages.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScriptFreeVar.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVSystem_Windows.h"
 
 #include <algorithm>

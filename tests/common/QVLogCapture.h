@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/QVTestSupport.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include <fstream>
 #include <string>

@@ -2,7 +2,7 @@
 // needs the engine (its error reporter), so it lives in the runtime tests' support library.
 #include "common/QVTestSupport.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 QVReportRecorder::QVReportRecorder()
 {

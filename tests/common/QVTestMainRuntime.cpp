@@ -1,6 +1,6 @@
 #include "common/QVTestMain.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 // The tests of the runtime and of what sits on it without reaching the script bindings.
 int main(int argc, char** argv)

@@ -1,7 +1,7 @@
 #include "common/QVTestMain.h"
 
 #include "physics/QVPhysicsBody.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "scriptapi/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPIHooks.h"
 

@@ -1,7 +1,7 @@
 #include "common/QVTestMain.h"
 
 #include "physics/QVPhysicsBody.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "scriptapi/QVScriptAPIHooks.h"
 
 // The tests of the entities and the physics, whose Lua states get the common script interface

@@ -1,6 +1,6 @@
 #include "QVContentTestSupport.h"
 
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <luabind/luabind.hpp>
 

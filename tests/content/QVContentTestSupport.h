@@ -5,12 +5,12 @@
 // fakes that stand in for the objects of the libraries above the content data.
 
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
-#include "content/QVContentObjectOps.h"
-#include "content/QVInteriorBoundsFactory.h"
-#include "content/QVTerrainGeometryFactory.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "content/manager/QVContentManager.h"
+#include "content/manager/QVContentObjectOps.h"
+#include "content/registries/QVInteriorBoundsFactory.h"
+#include "content/registries/QVTerrainGeometryFactory.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

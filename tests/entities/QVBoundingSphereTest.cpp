@@ -1,7 +1,7 @@
 #include "entities/QVBoundingSphere.h"
 
 #include "entities/QVContactPoint.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "entities/QVEntityTestFixture.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "rules/values/QVSLTable.h"
 
 namespace

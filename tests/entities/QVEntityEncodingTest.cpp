@@ -3,7 +3,7 @@
 #include "entities/QVEntityTestFixture.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVTextFileStream.h"
+#include "runtime/io/QVTextFileStream.h"
 
 namespace
 {

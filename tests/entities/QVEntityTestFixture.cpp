@@ -2,7 +2,7 @@
 // the globals they hand over, bound here so that the test files do not compile luabind.
 #include "entities/QVEntityTestFixture.h"
 
-#include "runtime/QVStream.h"
+#include "runtime/io/QVStream.h"
 #include "scriptapi/QVScriptAPI.h"
 
 #include <luabind/luabind.hpp>

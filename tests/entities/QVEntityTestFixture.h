@@ -12,13 +12,13 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVTransform.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "entities/QVObjectCodec.h"
 #include "QVObjectTestNodes.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVTextFileStream.h"
+#include "runtime/io/QVTextFileStream.h"
 
 #include <gtest/gtest.h>
 

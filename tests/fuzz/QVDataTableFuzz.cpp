@@ -4,21 +4,21 @@
 // and every table one level inside it, goes through each content record's loader and the
 // planet definition's decoder. Odd values give defaults or reports, never a crash, a hang or an
 // exception out of a decoder.
-#include "content/QVDataEquipment.h"
-#include "content/QVDataFog.h"
-#include "content/QVDataMaterialType.h"
-#include "content/QVDataPersistenceProfile.h"
-#include "content/QVDataShaderCache.h"
-#include "content/QVDataTexture.h"
-#include "content/QVDataValuesAnim.h"
-#include "content/QVDataWallPattern.h"
+#include "content/records/QVDataEquipment.h"
+#include "content/records/QVDataFog.h"
+#include "content/records/QVDataMaterialType.h"
+#include "content/records/QVDataPersistenceProfile.h"
+#include "content/records/QVDataShaderCache.h"
+#include "content/records/QVDataTexture.h"
+#include "content/records/QVDataValuesAnim.h"
+#include "content/records/QVDataWallPattern.h"
 #include "planets/QVPlanetDef.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLuaStackGuard.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptChunkLoader.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVLuaStackGuard.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptChunkLoader.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,14 +3,14 @@
 // tool kit's texture loader (on an offscreen OpenGL device, when one can be made). An image that cannot be
 // decoded is refused; none makes a read outside the decoded pixels, a crash or an allocation
 // that the file cannot account for. A decoded image gives a grid and a record of its size.
-#include "content/QVColorGrid.h"
-#include "content/QVDataTexture.h"
+#include "content/records/QVColorGrid.h"
+#include "content/records/QVDataTexture.h"
 #include "platform/gpu/QVGpuContext.h"
 #include "platform/gpu/QVGpuDevice.h"
 #include "platform/gpu/QVGpuFactory.h"
 #include "platform/toolkit/QVToolkitImage.h"
 #include "platform/window/QVOSWindow.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <stb/stb_image.h>
 

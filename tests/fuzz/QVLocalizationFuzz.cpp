@@ -1,8 +1,8 @@
 // Fuzz target for the localization file (mods bring their own): any bytes are read as
 // "Localization.csv". A malformed file gives fewer or odd texts, never a crash, a hang or a
 // read past a line.
-#include "content/QVLocalizationTable.h"
-#include "runtime/QVErrorReporter.h"
+#include "content/text/QVLocalizationTable.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include "QVFuzzInputFile.h"
 

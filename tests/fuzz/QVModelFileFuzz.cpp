@@ -6,7 +6,7 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include "QVFuzzInputFile.h"
 

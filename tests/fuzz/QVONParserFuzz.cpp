@@ -2,10 +2,10 @@
 // bytes may be refused with a report, never read past their end, crash or hang. Bytes that are
 // accepted must survive a round trip: the decoded table writes an encoding that reads back to a
 // table writing the very same bytes.
-#include "content/QVONParser.h"
+#include "content/qvon/QVONParser.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // stack overflow, no read outside the program's stacks. The fixtures under tests/rules/data make
 // a good seed corpus.
 #include "rules/program/QVSL.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cstddef>
 #include <cstdint>

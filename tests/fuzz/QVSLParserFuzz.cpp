@@ -2,8 +2,8 @@
 // file is rejected with an error trace, never a crash, a hang or a stack overflow; an accepted
 // one prints its tree. Small inputs are also parsed without the memo, and both parses must give
 // the same result, consumed length and report.
-#include "rules/parser/QVSLFileParser.h"
-#include "rules/parser/QVSLParseSession.h"
+#include "rules/parser/core/QVSLParseSession.h"
+#include "rules/parser/definitions/QVSLFileParser.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "render/shaders/QVShaderCache.h"
 #include "render/shaders/QVShaderCacheEntry.h"
 #include "render/shaders/QVShaderKey.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include "QVFuzzInputFile.h"
 

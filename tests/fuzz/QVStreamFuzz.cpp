@@ -2,12 +2,12 @@
 // text stream read whatever bytes the fuzzer makes, in an order the input chooses, and the
 // tokenizer splits the lines read. A malformed file may give reports and defaults, never a
 // crash, a hang or a write past a buffer.
-#include "runtime/QVBinaryFileStream.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVStreamW.h"
-#include "runtime/QVTextFileStream.h"
-#include "runtime/QVTokenizer.h"
-#include "runtime/QVWString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVBinaryFileStream.h"
+#include "runtime/io/QVStreamW.h"
+#include "runtime/io/QVTextFileStream.h"
+#include "runtime/text/QVTokenizer.h"
+#include "runtime/text/QVWString.h"
 
 #include "QVFuzzInputFile.h"
 

@@ -6,7 +6,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameGenerationHost.h"
 #include "game/services/QVGameSubsystems.h"
@@ -19,11 +19,11 @@
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScopedCurrentContext.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/context/QVScopedCurrentContext.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

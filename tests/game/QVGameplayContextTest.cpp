@@ -2,7 +2,7 @@
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
-#include "runtime/QVContextMessages.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/context/QVContextMessages.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "common/QVTestSupport.h"
 #include "planets/QVGenerationMessages.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVThreadTask.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/context/QVThreadTask.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "common/QVLogCapture.h"
 #include "game/QVGameplayMessages.h"
 #include "physics/QVPhysicsSystem.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

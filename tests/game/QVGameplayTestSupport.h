@@ -2,7 +2,7 @@
 
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
@@ -14,9 +14,9 @@
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "render/context/QVRenderContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstdio>
 #include <cstdlib>

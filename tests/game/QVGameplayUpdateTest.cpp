@@ -4,7 +4,7 @@
 #include "game/QVGame.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

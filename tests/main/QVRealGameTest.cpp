@@ -4,7 +4,7 @@
 // the texture registry, script answers, and what a changed file does.
 
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
@@ -15,8 +15,8 @@
 #include "physics/QVPhysicsWorld.h"
 #include "render/context/QVRenderContext.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
 #include "shell/QVScopedWorkingFolder.h"
 #include "shell/QVSystem_Windows.h"

@@ -4,8 +4,8 @@
 #include "physics/QVPhysicsConversions.h"
 #include "platform/physics/QVKitTestData.h"
 #include "platform/physics/QVKitTypes.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cmath>
 

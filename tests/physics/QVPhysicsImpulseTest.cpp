@@ -1,9 +1,9 @@
 // The script impulses, from Lua snippets, on an entity whose bodies sit below it.
 #include "QVPhysicsTestPlanet.h"
 
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptBoundPointerImpl.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptBoundPointerImpl.h"
+#include "runtime/script/QVScriptVar.h"
 #include "scriptapi/QVScriptAPI.h"
 
 #include <luabind/luabind.hpp>

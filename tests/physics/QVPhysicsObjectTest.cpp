@@ -2,7 +2,7 @@
 
 #include "entities/QVEntityTestFakes.h"
 #include "physics/QVPhysicsPhantom.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "platform/physics/QVKitMassProperties.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitTestData.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 #include <gtest/gtest.h>
 

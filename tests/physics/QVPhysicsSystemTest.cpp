@@ -1,8 +1,8 @@
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsSystem.h"
 #include "platform/physics/QVKitTestData.h"
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/math/QVTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitWorld.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

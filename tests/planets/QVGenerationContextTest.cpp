@@ -3,8 +3,8 @@
 #include "common/QVTestSupport.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
 

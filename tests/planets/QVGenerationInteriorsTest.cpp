@@ -2,7 +2,7 @@
 
 #include "planets/QVGenerationMessages.h"
 #include "rules/program/QVSL.h"
-#include "runtime/QVScript.h"
+#include "runtime/script/QVScript.h"
 
 #include <chrono>
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "planets/QVPlanetDef.h"
 #include "rules/program/QVSL.h"
 #include "rules/evaluation/QVSLStack.h"
-#include "runtime/QVScopedCurrentContext.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVScopedCurrentContext.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -9,8 +9,8 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "planets/QVGenerationContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "QVGenerationTestFixture.h"
 
-#include "content/QVDataPlanetTerrains.h"
+#include "content/records/QVDataPlanetTerrains.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVHeightfieldRender.h"
 #include "planets/QVTerrainUtil.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

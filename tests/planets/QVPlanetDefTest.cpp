@@ -1,8 +1,8 @@
 #include "common/QVTestSupport.h"
 #include "planets/QVPlanetDef.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

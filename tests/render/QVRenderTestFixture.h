@@ -11,8 +11,8 @@
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVScript.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/script/QVScript.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
 

@@ -7,7 +7,7 @@
 #include "rules/program/QVSLUserRule.h"
 #include "rules/program/QVSLUserRuleDef.h"
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <initializer_list>
 #include <map>

@@ -1,16 +1,16 @@
 #include "QVSLParseTestSupport.h"
 
-#include "rules/parser/QVSLArrayInitializerParser.h"
-#include "rules/parser/QVSLAtomReferenceParser.h"
-#include "rules/parser/QVSLBoolParser.h"
-#include "rules/parser/QVSLComparisonExpressionParser.h"
-#include "rules/parser/QVSLExpressionParser.h"
-#include "rules/parser/QVSLFloatParser.h"
-#include "rules/parser/QVSLIntParser.h"
-#include "rules/parser/QVSLParenExpressionParser.h"
-#include "rules/parser/QVSLPropertyExpressionParser.h"
-#include "rules/parser/QVSLStringParser.h"
-#include "rules/parser/QVSLTableOrAtomInitializerParser.h"
+#include "rules/parser/expressions/QVSLArrayInitializerParser.h"
+#include "rules/parser/expressions/QVSLAtomReferenceParser.h"
+#include "rules/parser/expressions/QVSLComparisonExpressionParser.h"
+#include "rules/parser/expressions/QVSLExpressionParser.h"
+#include "rules/parser/expressions/QVSLParenExpressionParser.h"
+#include "rules/parser/expressions/QVSLPropertyExpressionParser.h"
+#include "rules/parser/expressions/QVSLTableOrAtomInitializerParser.h"
+#include "rules/parser/terminals/QVSLBoolParser.h"
+#include "rules/parser/terminals/QVSLFloatParser.h"
+#include "rules/parser/terminals/QVSLIntParser.h"
+#include "rules/parser/terminals/QVSLStringParser.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/parser/QVSLParserBase.h"
-#include "rules/parser/QVSLParseSession.h"
+#include "rules/parser/core/QVSLParserBase.h"
+#include "rules/parser/core/QVSLParseSession.h"
 
 #include <memory>
 #include <sstream>

@@ -6,9 +6,9 @@
 #include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "render/context/QVRenderContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 #include "scriptapi/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPITestState.h"
 

@@ -2,10 +2,10 @@
 // constants and what a failing call becomes.
 #include "QVScriptAPITestState.h"
 
-#include "runtime/QVID.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVScriptConverters.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVID.h"
+#include "runtime/script/QVScriptConverters.h"
 
 #include <luabind/luabind.hpp>
 

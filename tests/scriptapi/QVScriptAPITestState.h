@@ -4,8 +4,8 @@
 // run snippets and collect the script errors they raise.
 
 #include "common/QVTestSupport.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "platform/crash/QVExceptionCodes.h"
 #include "platform/os/QVOSQuitSignals.h"
 #include "platform/os/QVOSThread.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 
 #include <gtest/gtest.h>
 

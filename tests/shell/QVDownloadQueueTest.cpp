@@ -5,8 +5,8 @@
 #include "common/QVTestSupport.h"
 #include "platform/net/QVOSDownload.h"
 #include "platform/os/QVOSPath.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "shell/QVDownloadTask.h"
 
 #include "common/QVLogCapture.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "common/QVVirtualGamepad.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindowMessages.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVScopedCurrentContext.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVScopedCurrentContext.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "QVScopedWorkingFolder.h"
 #include "common/QVTestSupport.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVTimer.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/core/QVTimer.h"
 #include "shell/QVInput.h"
 #include "shell/QVSystem_Windows.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/QVTestSupport.h"
 #include "platform/os/QVOSMemory.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "common/QVLogCapture.h"
 #include "common/QVSDLTestEvents.h"
 #include "common/QVTestSupport.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "shell/QVInput.h"
 #include "shell/QVSystemMessageDelegate.h"
 

@@ -1,8 +1,8 @@
 #include "shell/QVWindowSize.h"
 
 #include "common/QVTestSupport.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVScript.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/script/QVScript.h"
 #include "shell/QVSystem_Windows.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "entities/components/QVComponentSet.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVTransform.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/math/QVTransform.h"
 
 #include <cfloat>
 #include <cstdint>

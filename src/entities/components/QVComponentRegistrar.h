@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/core/QVEnum.h"
 
 #include <functional>
 #include <unordered_map>

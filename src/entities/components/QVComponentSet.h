@@ -2,10 +2,10 @@
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVID.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVID.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 

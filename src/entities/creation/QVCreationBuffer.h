@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entities/creation/QVCreationInfo.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVPooledRefObject.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVPooledRefObject.h"
 
 // A list of creation infos handed over in one piece (the interior generator gives one to the
 // gameplay side for the children an interior is to create). Pooled like QVCreationInfo; a

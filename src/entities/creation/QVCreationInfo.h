@@ -1,11 +1,11 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
-#include "runtime/QVPooledRefObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVTransform.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVPooledRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
+#include "runtime/math/QVTransform.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 #include <cmath>
 #include <cstdio>

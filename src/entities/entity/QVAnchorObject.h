@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // The render message that announces an anchor (instead of the entity's add message). Arguments:
 // scene QVID, anchor QVID, QVEnum name.

@@ -1,7 +1,7 @@
 #include "entities/entity/QVCameraEntity.h"
 
 #include "entities/entity/QVEntityScene.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 void QVCameraEntity::SetFOV(float inDegrees)
 {

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "content/QVDataPersistenceProfile.h"
+#include "content/records/QVDataPersistenceProfile.h"
 #include "entities/QVObject.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "physics/QVPhysicsEntityInfo.h"
-#include "runtime/QVID.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVStream.h"
+#include "runtime/core/QVID.h"
+#include "runtime/io/QVStream.h"
+#include "runtime/script/QVScriptVar.h"
 
 class QVEntityScene;
 class QVMessage;

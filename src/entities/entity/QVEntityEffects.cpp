@@ -1,12 +1,12 @@
 #include "entities/entity/QVEntity.h"
 
-#include "content/QVPalette.h"
+#include "content/palettes/QVPalette.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityObjectOps.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cfloat>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVStream.h"
-#include "runtime/QVTransformTextWriter.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
+#include "runtime/io/QVTransformTextWriter.h"
 
 #include <cstring>
 

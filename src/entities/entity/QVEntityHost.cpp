@@ -1,10 +1,10 @@
 #include "entities/entity/QVEntityHost.h"
 
 #include "entities/entity/QVEntityScriptValues.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRandom.h"
-#include "runtime/QVScript.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/math/QVRandom.h"
+#include "runtime/script/QVScript.h"
 
 namespace
 {

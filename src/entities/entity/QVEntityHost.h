@@ -1,14 +1,14 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
-#include "runtime/QVID.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVID.h"
 
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "entities/entity/QVEntity.h"
 
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include <unordered_map>
 

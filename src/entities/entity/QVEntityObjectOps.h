@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/text/QVString.h"
 
 class QVObject;
 

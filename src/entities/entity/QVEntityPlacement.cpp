@@ -1,8 +1,8 @@
 #include "entities/entity/QVEntity.h"
 
 #include "entities/entity/QVEntityScriptValues.h"
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {

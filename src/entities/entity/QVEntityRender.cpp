@@ -1,14 +1,14 @@
 #include "entities/entity/QVEntity.h"
 
-#include "content/QVContentManager.h"
-#include "content/QVPalette.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVEntityScene.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/context/QVMessage.h"
 
 #include <cmath>
 

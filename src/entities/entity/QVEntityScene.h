@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
+#include "runtime/script/QVScriptVar.h"
 
 class QVCreationInfo;
 class QVSLTable;

@@ -5,8 +5,8 @@
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "entities/QVObject.h"
 #include "entities/entity/QVEntity.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>

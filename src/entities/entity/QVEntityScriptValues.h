@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 class QVEntity;
 class QVObject;

@@ -3,7 +3,7 @@
 
 #include "entities/entity/QVEntity.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntityHost.h"
 
 void QVEntity::Unload(bool inForce, bool inRemove)

@@ -6,7 +6,7 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 namespace
 {

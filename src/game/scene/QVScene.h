@@ -3,14 +3,14 @@
 #include "entities/entity/QVEntityScene.h"
 #include "game/QVGameplayMessages.h"
 #include "game/scene/QVScenePickResult.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVID.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVScheduler.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVTransform.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/context/QVScheduler.h"
+#include "runtime/core/QVID.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
 
 class QVScene;
 class QVScriptVar;

@@ -4,7 +4,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 // What the game asks of the audio: its per-frame update, the audio options applied (every
 // sound object refreshed from its definition), and the entity the listener follows.

@@ -1,6 +1,6 @@
 #include "game/services/QVUnavailableNote.h"
 
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 void QVUnavailableNote::Note()
 {

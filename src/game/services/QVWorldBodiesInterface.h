@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVID.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVID.h"
 
 #include <cstdint>
 

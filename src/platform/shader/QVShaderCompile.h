@@ -2,7 +2,7 @@
 
 #include "platform/shader/QVShaderInclude.h"
 #include "platform/shader/QVShaderMacro.h"
-#include "runtime/QVShaderBlob.h"
+#include "runtime/core/QVShaderBlob.h"
 
 #include <cstdint>
 #include <string_view>

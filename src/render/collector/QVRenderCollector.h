@@ -3,9 +3,9 @@
 #include "entities/QVBoundingSphere.h"
 #include "render/collector/QVRenderGroup.h"
 #include "render/collector/QVRenderVolumeStage.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
 

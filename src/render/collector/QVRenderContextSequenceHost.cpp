@@ -8,8 +8,8 @@
 #include "render/passes/QVRenderPassState.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/views/QVCamera.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVWString.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVWString.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "render/collector/QVRenderSequenceHost.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cmath>
 

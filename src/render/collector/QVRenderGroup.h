@@ -1,12 +1,12 @@
 #pragma once
 
-#include "content/QVDataFog.h"
+#include "content/records/QVDataFog.h"
 #include "entities/QVBoundingSphere.h"
 #include "render/passes/QVRenderGeometries.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

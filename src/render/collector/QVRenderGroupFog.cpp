@@ -2,7 +2,7 @@
 
 #include "render/collector/QVRenderGroup.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"

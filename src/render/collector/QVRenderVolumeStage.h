@@ -1,8 +1,8 @@
 #pragma once
 
 #include "render/collector/QVRenderGroup.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
 
 class QVPortalView;
 class QVView;

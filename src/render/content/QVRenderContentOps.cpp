@@ -1,7 +1,7 @@
 #include "render/content/QVRenderContentOps.h"
 
-#include "content/QVContentManager.h"
-#include "content/QVPalette.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "render/context/QVRenderContext.h"
 #include "render/content/QVRenderEntityObjectOps.h"
 #include "render/renderer/QVRenderer.h"
@@ -11,8 +11,8 @@
 #include "render/geometry/QVRenderObjectCodec.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/QVContentModelOps.h"
-#include "content/QVContentObjectOps.h"
-#include "content/QVPaletteMaterialOps.h"
-#include "content/QVTerrainGeometryFactory.h"
+#include "content/manager/QVContentModelOps.h"
+#include "content/manager/QVContentObjectOps.h"
+#include "content/palettes/QVPaletteMaterialOps.h"
+#include "content/registries/QVTerrainGeometryFactory.h"
 
 // The render side's answers to what the content data asks of object trees, geometry and
 // materials: cloning and preparing trees, reading model files, physics variants, mirroring,

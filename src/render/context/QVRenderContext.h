@@ -7,13 +7,13 @@
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
-#include "runtime/QVMutex.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVMutex.h"
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
-#include "runtime/QVScriptAPIRegistry.h"
+#include "runtime/core/QVMutex.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVMutex.h"
+#include "runtime/text/QVString.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/script/QVScriptAPIRegistry.h"
 
 #include <cstdint>
 #include <map>

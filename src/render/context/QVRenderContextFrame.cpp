@@ -12,10 +12,10 @@
 #include "render/views/QVFrustum.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVWString.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVWString.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassSkybox.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/context/QVMessage.h"
 
 #include <unordered_map>
 

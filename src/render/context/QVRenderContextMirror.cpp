@@ -6,7 +6,7 @@
 #include "render/context/QVRenderContext.h"
 #include "render/views/QVView.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/context/QVRenderMessages.h"
@@ -18,9 +18,9 @@
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRotationMath.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVRotationMath.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/textures/QVTextureFormats.h"
 #include "render/noise/QVNoise.h"
-#include "runtime/QVDirectoryKeys.h"
+#include "runtime/context/QVDirectoryKeys.h"
 
 #include <bit>
 

@@ -11,11 +11,11 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/planet/QVPlanetDiffuseTexture.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstdio>
 

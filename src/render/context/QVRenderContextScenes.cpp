@@ -2,7 +2,7 @@
 
 #include "render/context/QVRenderContext.h"
 
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include "planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"

@@ -2,7 +2,7 @@
 
 #include "render/context/QVRenderContext.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/textures/QVTextureFormats.h"
 #include "render/geometry/QVGeometry.h"
@@ -10,12 +10,12 @@
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/QVView.h"
-#include "runtime/QVDirectoryKeys.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVDirectoryKeys.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/renderer/QVResultText.h"
 #include "render/textures/QVTextureFormats.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "render/renderer/QVRenderer.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cstring>
 

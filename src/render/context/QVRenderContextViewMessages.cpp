@@ -4,8 +4,8 @@
 
 #include "render/context/QVRenderContext.h"
 
-#include "content/QVContentManager.h"
-#include "content/QVPalette.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/renderer/QVRenderer.h"
@@ -14,10 +14,10 @@
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/context/QVMessage.h"
 
 #include <string>
 

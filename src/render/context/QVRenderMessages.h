@@ -1,12 +1,12 @@
 #pragma once
 
-#include "content/QVAssetMessages.h"
+#include "content/manager/QVAssetMessages.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsObject.h"
 #include "planets/QVGenerationMessages.h"
-#include "runtime/QVEnum.h"
+#include "runtime/core/QVEnum.h"
 
 // The message types the render context handles, besides those declared with their senders
 // below it (entities, the generation context, the content manager), and those it sends to the

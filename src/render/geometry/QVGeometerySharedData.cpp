@@ -2,7 +2,7 @@
 
 #include "render/renderer/QVRenderer.h"
 #include "render/renderer/QVResultText.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <atomic>
 

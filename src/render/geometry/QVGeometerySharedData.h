@@ -4,12 +4,12 @@
 #include "platform/gpu/QVGpuBuffer.h"
 #include "platform/gpu/QVGpuObject.h"
 #include "render/geometry/QVVertex.h"
-#include "runtime/QVAABB.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVID.h"
-#include "runtime/QVMutex.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/core/QVID.h"
+#include "runtime/core/QVMutex.h"
+#include "runtime/math/QVAABB.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 

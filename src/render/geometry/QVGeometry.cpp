@@ -3,8 +3,8 @@
 #include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <algorithm>
 #include <atomic>

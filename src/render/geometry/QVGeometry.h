@@ -6,8 +6,8 @@
 #include "render/geometry/QVVertex.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
 

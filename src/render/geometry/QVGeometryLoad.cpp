@@ -5,8 +5,8 @@
 
 #include "render/geometry/QVModelLoadScope.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVStream.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "physics/QVPhysicsConvexShape.h"
 #include "physics/QVPhysicsMeshShape.h"
 #include "render/geometry/QVGeometry.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 QVPhysicsGeometry QVGeometry::GetPhysicsGeometry() const
 {

@@ -2,9 +2,9 @@
 
 #include "entities/QVObjectCodec.h"
 #include "render/geometry/QVModelLoadScope.h"
-#include "runtime/QVBinaryFileStream.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVTextFileStream.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVBinaryFileStream.h"
+#include "runtime/io/QVTextFileStream.h"
 
 QVSmartReference<QVObject> QVLoadObjectFile(const QVString& inPath)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/text/QVString.h"
 
 // Reads a model file (the text object form: "QVG", the version, one object record) and
 // returns its object tree with an identity local transform. Every version the format has had

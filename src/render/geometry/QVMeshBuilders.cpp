@@ -1,7 +1,7 @@
 #include "render/geometry/QVMeshBuilders.h"
 
 #include "render/geometry/QVGeometry.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
 

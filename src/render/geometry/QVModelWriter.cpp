@@ -2,8 +2,8 @@
 
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVTextFileStream.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVTextFileStream.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gpu/QVGpuTypes.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #include "render/lights/QVLight.h"
 
 #include "render/lights/QVLightSceneHooks.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <atomic>
 

@@ -2,8 +2,8 @@
 
 #include "entities/QVBoundingSphere.h"
 #include "entities/QVObject.h"
-#include "runtime/QVID.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVID.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "render/materials/QVMaterial.h"
 
 #include "render/materials/QVRenderPassIndex.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScalarMath.h"
-#include "runtime/QVStream.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
+#include "runtime/math/QVScalarMath.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "content/QVMaterialSlot.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "content/palettes/QVMaterialSlot.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "render/noise/QVNoise.h"
 
-#include "runtime/QVRandom.h"
+#include "runtime/math/QVRandom.h"
 
 #include <algorithm>
 #include <cmath>

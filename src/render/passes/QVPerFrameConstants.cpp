@@ -2,9 +2,9 @@
 
 #include "render/renderer/QVRenderer.h"
 #include "render/lights/QVLight.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cfloat>
 

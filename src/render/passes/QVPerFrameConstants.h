@@ -3,7 +3,7 @@
 #include "platform/gpu/QVGpuBuffer.h"
 #include "platform/gpu/QVGpuObject.h"
 #include "platform/math/QVPlatformMath.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <array>
 #include <string>

@@ -7,10 +7,10 @@
 #include "platform/gpu/QVGpuStates.h"
 #include "render/passes/QVRenderPassConstants.h"
 #include "render/shaders/QVShaderDefine.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 

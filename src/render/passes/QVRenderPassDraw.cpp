@@ -7,7 +7,7 @@
 #include "render/passes/QVRenderGeometries.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/targets/QVRenderTargetSet.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 namespace
 {

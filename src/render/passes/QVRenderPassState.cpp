@@ -2,7 +2,7 @@
 
 #include "render/context/QVRenderContext.h"
 #include "render/targets/QVRenderTargetSet.h"
-#include "runtime/QVContextBlock.h"
+#include "runtime/context/QVContextBlock.h"
 
 QVRenderPassState& QVRenderPassState::Get()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/QVDataFog.h"
+#include "content/records/QVDataFog.h"
 #include "render/textures/QVTexture.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 #include <unordered_map>

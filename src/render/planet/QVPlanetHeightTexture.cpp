@@ -7,8 +7,8 @@
 #include "render/textures/QVTextureFormats.h"
 #include "render/textures/QVTexturePool.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "planets/QVHeightfieldRender.h"
 #include "render/textures/QVTexture.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
 

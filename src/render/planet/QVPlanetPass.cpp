@@ -6,7 +6,7 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/planet/QVPlanetView.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <algorithm>
 #include <cmath>

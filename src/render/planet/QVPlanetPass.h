@@ -3,10 +3,10 @@
 #include "render/passes/QVRenderPass.h"
 #include "render/planet/QVPlanetPassConstants.h"
 #include "render/planet/QVPlanetPassTask.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVID.h"
-#include "runtime/QVRandom.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVID.h"
+#include "runtime/math/QVRandom.h"
 
 #include <cstdint>
 #include <memory>

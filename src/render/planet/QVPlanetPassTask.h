@@ -3,9 +3,9 @@
 #include "planets/QVHeightfieldRender.h"
 #include "render/textures/QVRenderTexture.h"
 #include "render/planet/QVPlanetHeightTexture.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cstdint>
 

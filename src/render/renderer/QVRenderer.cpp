@@ -10,10 +10,10 @@
 #include "render/renderer/QVResultText.h"
 #include "render/shaders/QVShaderTranslatorBridge.h"
 #include "render/textures/QVTexturePool.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVLog.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
 
 #include <algorithm>

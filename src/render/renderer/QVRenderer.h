@@ -7,10 +7,10 @@
 #include "render/textures/QVTexelGrid.h"
 #include "render/textures/QVTexture.h"
 #include "render/shaders/QVShaderDefine.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/toolkit/QVToolkitImageWriter.h"
 #include "render/renderer/QVRendererReport.h"
-#include "runtime/QVWString.h"
+#include "runtime/text/QVWString.h"
 
 namespace
 {

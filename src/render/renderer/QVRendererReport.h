@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 // Reports from the renderer's files carry the renderer's name as their source, whichever of its
 // files made them, and the calling line: their site keys read "QVRenderer_<line>".

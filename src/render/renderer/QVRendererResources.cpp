@@ -4,7 +4,7 @@
 #include "render/renderer/QVRendererReport.h"
 #include "render/renderer/QVResultText.h"
 #include "render/textures/QVTextureFormats.h"
-#include "runtime/QVWString.h"
+#include "runtime/text/QVWString.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,14 +1,14 @@
 #include "render/shaders/QVShaderCache.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "platform/os/QVOSFiles.h"
 #include "platform/shader/QVShaderResult.h"
 #include "platform/shader/QVShaderValidate.h"
-#include "runtime/QVBinaryFileStream.h"
-#include "runtime/QVContext.h"
-#include "runtime/QVDirectoryKeys.h"
-#include "runtime/QVErrorReporter.h"
-#include "shell/QVFileSystem.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVDirectoryKeys.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVBinaryFileStream.h"
+#include "runtime/io/QVFileSystem.h"
 
 #include <cctype>
 #include <cstring>

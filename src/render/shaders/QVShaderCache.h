@@ -2,11 +2,11 @@
 
 #include "render/shaders/QVShaderCacheEntry.h"
 #include "render/shaders/QVShaderKey.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVShaderBlob.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVShaderBlob.h"
+#include "runtime/text/QVString.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/QVFilePath.h"
-#include "runtime/QVShaderBlob.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVShaderBlob.h"
+#include "runtime/io/QVFilePath.h"
 
 // One cached program: the cache file as found (with its last-write time, read when the entry
 // was stored) and the compiled blob, of which the entry holds one reference.

@@ -4,10 +4,10 @@
 #include "render/shaders/QVShaderCache.h"
 #include "render/shaders/QVShaderDefine.h"
 #include "render/shaders/QVShaderKey.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVShaderBlob.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVShaderBlob.h"
+#include "runtime/text/QVString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
+#include "runtime/core/QVEnum.h"
 
 // One define of a shader compilation: its name and its value, both interned texts ("1", or an
 // instancing count as text).

@@ -2,8 +2,8 @@
 
 #include "platform/os/QVOSPath.h"
 #include "platform/shader/QVShaderResult.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVFilePath.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVFilePath.h"
 
 #include <cstring>
 #include <fstream>

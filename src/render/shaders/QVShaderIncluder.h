@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/shader/QVShaderInclude.h"
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 // Answers the #include lines of one compilation from two folders: the folder of the effect
 // file being compiled (quoted includes look there first) and the Shaders folder (quoted

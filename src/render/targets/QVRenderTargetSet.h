@@ -1,10 +1,10 @@
 #pragma once
 
 #include "render/textures/QVTexture.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/textures/QVTexture.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

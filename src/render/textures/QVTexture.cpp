@@ -1,6 +1,6 @@
 #include "render/textures/QVTexture.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cfloat>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gpu/QVGpuView.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVVectorT.h"
 
 // The render side's handle to one GPU texture: up to four GPU interfaces (shader-resource,
 // render-target and depth-stencil views, and a CPU-readable staging copy) and the texture's

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

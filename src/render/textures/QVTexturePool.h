@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/QVArray.h"
-#include "runtime/QVMutex.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/core/QVMutex.h"
 
 #include <cstdint>
 #include <unordered_map>

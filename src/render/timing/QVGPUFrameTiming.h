@@ -2,7 +2,7 @@
 
 #include "platform/gpu/QVGpuQuery.h"
 #include "render/timing/QVProfileQuery.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

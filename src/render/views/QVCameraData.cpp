@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "runtime/QVContext.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVTransform.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/QVFrustumPlanes.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 class QVCamera;
 class QVObject;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/views/entity/QVEntityView.h"
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 class QVFrustum;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 class QVFrustum;
 class QVViewRegistry;

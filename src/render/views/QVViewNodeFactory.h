@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 class QVView;
 

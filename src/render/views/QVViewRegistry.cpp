@@ -2,7 +2,7 @@
 
 #include "render/context/QVRenderContext.h"
 #include "render/views/QVView.h"
-#include "runtime/QVContextBlock.h"
+#include "runtime/context/QVContextBlock.h"
 
 QVViewRegistry::~QVViewRegistry()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVID.h"
+#include "runtime/core/QVID.h"
 
 #include <unordered_map>
 

@@ -1,8 +1,8 @@
 #include "rules/evaluation/QVSLFact.h"
 
 #include "rules/program/QVSLRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 QVSLFact::QVSLFact(QVSLRule* inRule, const QVArray<QVSLAtom>& inAtoms) : mpRule(inRule), mArguments(inAtoms)
 {

@@ -1,6 +1,6 @@
 #include "rules/evaluation/QVSLNativeRule.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <ostream>
 

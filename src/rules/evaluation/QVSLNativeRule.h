@@ -3,8 +3,8 @@
 #include "rules/program/QVSLRule.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLCallbacks.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 #include <initializer_list>

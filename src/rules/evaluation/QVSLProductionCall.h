@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

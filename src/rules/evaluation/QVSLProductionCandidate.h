@@ -3,7 +3,7 @@
 #include "rules/evaluation/QVSLFact.h"
 #include "rules/evaluation/QVSLFactChange.h"
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "rules/evaluation/QVSLRuleVariant.h"
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

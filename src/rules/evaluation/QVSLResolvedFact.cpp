@@ -1,7 +1,7 @@
 #include "rules/evaluation/QVSLResolvedFact.h"
 
 #include "rules/evaluation/QVSLProgramInterface.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 QVSLResolvedFact::QVSLResolvedFact(QVSLProgramInterface& ioProgram, QVSLRule* inRule, const QVArray<QVSLAtom>& inAtoms)
     : mArguments(inAtoms)

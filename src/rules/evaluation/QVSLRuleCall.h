@@ -2,7 +2,7 @@
 
 #include "rules/values/QVSLCallbacks.h"
 #include "rules/values/QVSLSourceSpan.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 #include <iosfwd>

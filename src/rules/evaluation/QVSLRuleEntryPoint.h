@@ -3,7 +3,7 @@
 #include "rules/evaluation/QVSLRuleVariant.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLCallbacks.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 #include <iosfwd>

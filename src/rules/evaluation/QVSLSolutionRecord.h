@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 // The argument tuples a query or production has already reported, so that later definitions
 // and the stored facts do not report the same values again. Kept for one call only.

@@ -9,9 +9,9 @@
 #include "rules/program/QVSLUserRuleDef.h"
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVRandom.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVRandom.h"
+#include "runtime/text/QVString.h"
 
 #include <optional>
 #include <ostream>

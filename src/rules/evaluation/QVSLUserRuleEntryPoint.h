@@ -2,7 +2,7 @@
 
 #include "rules/evaluation/QVSLProductionCandidate.h"
 #include "rules/evaluation/QVSLRuleEntryPoint.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 

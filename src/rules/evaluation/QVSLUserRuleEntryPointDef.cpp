@@ -3,10 +3,10 @@
 #include "rules/evaluation/QVSLProgramInterface.h"
 #include "rules/evaluation/QVSLRuleCall.h"
 #include "rules/evaluation/QVSLStack.h"
-#include "rules/parser/QVSLIndentingWOStream.h"
+#include "rules/parser/core/QVSLIndentingWOStream.h"
 #include "rules/program/QVSLUserRuleDef.h"
 #include "rules/values/QVSLConcept.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <ostream>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "rules/program/QVSLFactTemplate.h"
 #include "rules/values/QVSLCallbacks.h"
 #include "rules/values/QVSLSourceSpan.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 #include <iosfwd>

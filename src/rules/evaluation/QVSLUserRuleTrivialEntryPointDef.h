@@ -2,7 +2,7 @@
 
 #include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
 #include "rules/values/QVSLCallbacks.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "rules/program/QVSLUserRule.h"
 #include "rules/values/QVSLAtomsEqual.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include "rules/evaluation/QVSLFactIndex.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLCallbacks.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "rules/program/QVSL.h"
 
-#include "rules/parser/QVSLFileBlockParser.h"
-#include "rules/parser/QVSLFileBodyParser.h"
-#include "rules/parser/QVSLFileParser.h"
-#include "rules/parser/QVSLParseSession.h"
+#include "rules/parser/core/QVSLParseSession.h"
+#include "rules/parser/definitions/QVSLFileBlockParser.h"
+#include "rules/parser/definitions/QVSLFileBodyParser.h"
+#include "rules/parser/definitions/QVSLFileParser.h"
 #include "rules/program/QVSLDebugOutput.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVFileOpen.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVFileOpen.h"
 
 #include <fstream>
 #include <iterator>

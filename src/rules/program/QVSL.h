@@ -2,7 +2,7 @@
 
 #include "rules/program/QVSLGlobalScope.h"
 #include "rules/program/QVSLRuleProgram.h"
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 class QVSLFileBodyParser;
 

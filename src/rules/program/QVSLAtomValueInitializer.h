@@ -1,11 +1,11 @@
 #pragma once
 
-#include "rules/parser/QVSLKeywordParser.h"
-#include "rules/parser/QVSLKeywords.h"
-#include "rules/parser/QVSLOptionalParser.h"
-#include "rules/parser/QVSLSequenceParser.h"
-#include "rules/parser/QVSLTableOrAtomInitializerParser.h"
-#include "rules/parser/QVSLWhiteSpaceParser.h"
+#include "rules/parser/combinators/QVSLOptionalParser.h"
+#include "rules/parser/combinators/QVSLSequenceParser.h"
+#include "rules/parser/core/QVSLKeywords.h"
+#include "rules/parser/expressions/QVSLTableOrAtomInitializerParser.h"
+#include "rules/parser/terminals/QVSLKeywordParser.h"
+#include "rules/parser/terminals/QVSLWhiteSpaceParser.h"
 
 // "=" and a literal, table or array. Children: [0] "=", [1] optional blanks, [2] the value.
 class QVSLAtomValueInitializer

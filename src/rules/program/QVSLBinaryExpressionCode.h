@@ -4,8 +4,8 @@
 #include "rules/program/QVSL.h"
 #include "rules/program/QVSLRuleScope.h"
 #include "rules/program/QVSLUserRuleDef.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
 
 // The code of an operation with two operands (`_add`, `_sub` on multiplicative operands; `_mul`,
 // `_div` on primary ones): a new temporary holds the result and is the operand left for the

@@ -2,8 +2,8 @@
 
 #include "rules/evaluation/QVSLProgramInterface.h"
 #include "rules/program/QVSLRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 void QVSLBindingPlanner::AddStatement(QVSLRule* inRule, const QVSLSourceSpan& inSpan,
                                       const QVArray<int32_t>& inArguments)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/values/QVSLSourceSpan.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 #include <string>

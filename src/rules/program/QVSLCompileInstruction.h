@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/parser/QVSLAtomDefinitionParser.h"
-#include "rules/parser/QVSLNullParser.h"
-#include "rules/parser/QVSLWhiteSpaceParser.h"
+#include "rules/parser/combinators/QVSLNullParser.h"
+#include "rules/parser/definitions/QVSLAtomDefinitionParser.h"
+#include "rules/parser/terminals/QVSLWhiteSpaceParser.h"
 
 class QVSL;
 class QVSLRuleScope;

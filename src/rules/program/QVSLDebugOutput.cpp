@@ -1,7 +1,7 @@
 #include "rules/program/QVSLDebugOutput.h"
 
 #include "platform/os/QVOSDebugger.h"
-#include "runtime/QVMutex.h"
+#include "runtime/core/QVMutex.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 #include <functional>
 

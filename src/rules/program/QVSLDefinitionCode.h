@@ -1,12 +1,12 @@
 #pragma once
 
-#include "rules/parser/QVSLParserBase.h"
+#include "rules/parser/core/QVSLParserBase.h"
 #include "rules/program/QVSLRuleScope.h"
 #include "rules/program/QVSLUserRule.h"
 #include "rules/program/QVSLUserRuleDef.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVString.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/text/QVString.h"
 
 class QVSL;
 

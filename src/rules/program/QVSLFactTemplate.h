@@ -2,7 +2,7 @@
 
 #include "rules/evaluation/QVSLFact.h"
 #include "rules/evaluation/QVSLFactChange.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,6 +1,6 @@
 #include "rules/program/QVSLGlobalScope.h"
 
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 QVSLGlobalScope::QVSLGlobalScope() : mAtomNames(1), mAtoms(1), mProperties(1) {}
 

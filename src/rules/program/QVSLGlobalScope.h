@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
 
 // The file-level names of a rule program: constants and concepts (atoms by name, in definition
 // order) and properties (their names, kept as string atoms). Every file compiled into the program

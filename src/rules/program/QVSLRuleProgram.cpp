@@ -21,8 +21,8 @@
 #include "rules/evaluation/QVSLUserRuleEntryPoint.h"
 #include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
 #include "rules/program/QVSLUserRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <utility>
 

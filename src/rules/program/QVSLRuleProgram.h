@@ -7,9 +7,9 @@
 #include "rules/evaluation/QVSLRuleVariant.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLCallbacks.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 #include <unordered_map>

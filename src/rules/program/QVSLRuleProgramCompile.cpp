@@ -12,8 +12,8 @@
 #include "rules/program/QVSLRuleRefStatement.h"
 #include "rules/program/QVSLUserRule.h"
 #include "rules/program/QVSLUserRuleDef.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <utility>
 

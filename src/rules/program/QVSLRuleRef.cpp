@@ -1,9 +1,9 @@
 #include "rules/program/QVSLRuleRef.h"
 
-#include "rules/parser/QVSLIndentingWOStream.h"
+#include "rules/parser/core/QVSLIndentingWOStream.h"
 #include "rules/program/QVSLRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <ostream>
 

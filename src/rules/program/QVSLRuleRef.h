@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/evaluation/QVSLStackRef.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 #include <iosfwd>
 

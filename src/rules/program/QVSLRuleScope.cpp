@@ -1,6 +1,6 @@
 #include "rules/program/QVSLRuleScope.h"
 
-#include "runtime/QVString.h"
+#include "runtime/text/QVString.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/evaluation/QVSLStackRef.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 

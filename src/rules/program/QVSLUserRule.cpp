@@ -1,6 +1,6 @@
 #include "rules/program/QVSLUserRule.h"
 
-#include "rules/parser/QVSLIndentingWOStream.h"
+#include "rules/parser/core/QVSLIndentingWOStream.h"
 #include "rules/program/QVSLUserRuleDef.h"
 
 #include <ostream>

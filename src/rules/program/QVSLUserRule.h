@@ -2,7 +2,7 @@
 
 #include "rules/program/QVSLRule.h"
 #include "rules/values/QVSLSourceSpan.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 class QVSLUserRuleDef;
 

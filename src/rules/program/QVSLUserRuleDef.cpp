@@ -1,11 +1,11 @@
 #include "rules/program/QVSLUserRuleDef.h"
 
-#include "rules/parser/QVSLIndentingWOStream.h"
+#include "rules/parser/core/QVSLIndentingWOStream.h"
 #include "rules/program/QVSLRule.h"
 #include "rules/program/QVSLRuleRefStatement.h"
 #include "rules/program/QVSLUserRule.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVString.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
 #include <ostream>
 

@@ -4,8 +4,8 @@
 #include "rules/program/QVSLRuleRef.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLSourceSpan.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/core/QVEnum.h"
 
 #include <cstdint>
 #include <iosfwd>

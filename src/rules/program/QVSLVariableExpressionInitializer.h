@@ -1,11 +1,11 @@
 #pragma once
 
-#include "rules/parser/QVSLExpressionParser.h"
-#include "rules/parser/QVSLKeywordParser.h"
-#include "rules/parser/QVSLKeywords.h"
-#include "rules/parser/QVSLOptionalParser.h"
-#include "rules/parser/QVSLSequenceParser.h"
-#include "rules/parser/QVSLWhiteSpaceParser.h"
+#include "rules/parser/combinators/QVSLOptionalParser.h"
+#include "rules/parser/combinators/QVSLSequenceParser.h"
+#include "rules/parser/core/QVSLKeywords.h"
+#include "rules/parser/expressions/QVSLExpressionParser.h"
+#include "rules/parser/terminals/QVSLKeywordParser.h"
+#include "rules/parser/terminals/QVSLWhiteSpaceParser.h"
 
 // "=" expression. Children: [0] "=", [1] optional blanks, [2] the expression.
 class QVSLVariableExpressionInitializer

@@ -3,7 +3,7 @@
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLScriptConversion.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <cinttypes>
 #include <cstdio>

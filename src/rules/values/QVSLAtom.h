@@ -1,12 +1,12 @@
 #pragma once
 
-#include "runtime/QVEnum.h"
-#include "runtime/QVID.h"
-#include "runtime/QVRefObject.h"
-#include "runtime/QVRefPreciseVector.h"
-#include "runtime/QVRefVector.h"
-#include "runtime/QVString.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVRefPreciseVector.h"
+#include "runtime/containers/QVRefVector.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
+#include "runtime/text/QVString.h"
 
 #include <bit>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLEnumeration.h"
 #include "rules/values/QVSLFunctionRef.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 class QVSLStack;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rules/values/QVSLAtom.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVRefObject.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/core/QVEnum.h"
 
 // A named, shared, changeable slot holding one atom. Rules bind and rebind concepts while they
 // run; atoms refer to a concept by a counted reference, and the last release deletes it.

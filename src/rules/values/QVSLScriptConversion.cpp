@@ -1,11 +1,11 @@
 #include "rules/values/QVSLScriptConversion.h"
 
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVLuaAccess.h"
-#include "runtime/QVLuaStackGuard.h"
-#include "runtime/QVScriptArg.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVLuaAccess.h"
+#include "runtime/script/QVLuaStackGuard.h"
+#include "runtime/script/QVScriptArg.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <exception>
 

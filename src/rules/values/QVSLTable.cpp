@@ -1,8 +1,8 @@
 #include "rules/values/QVSLTable.h"
 
 #include "rules/values/QVSLScriptConversion.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLAtomMap.h"
 #include "rules/values/QVSLEnumeration.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVPooledRefObject.h"
-#include "runtime/QVTable.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVPooledRefObject.h"
+#include "runtime/containers/QVTable.h"
 
 #include <cstdint>
 #include <functional>

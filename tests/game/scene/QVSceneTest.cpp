@@ -6,7 +6,7 @@
 #include "game/scene/QVSceneComponents.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

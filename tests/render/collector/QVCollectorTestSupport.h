@@ -2,7 +2,7 @@
 
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/QVDataFog.h"
+#include "content/records/QVDataFog.h"
 #include "render/collector/QVRenderSequenceHost.h"
 #include "render/passes/QVRenderGeometries.h"
 

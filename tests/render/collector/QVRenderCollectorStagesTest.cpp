@@ -17,7 +17,7 @@
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVRotationMath.h"
+#include "runtime/math/QVRotationMath.h"
 
 #include <gtest/gtest.h>
 

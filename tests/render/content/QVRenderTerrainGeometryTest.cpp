@@ -1,4 +1,4 @@
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"

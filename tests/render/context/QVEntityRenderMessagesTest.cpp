@@ -4,8 +4,8 @@
 
 #include "entities/QVEntityTestFixture.h"
 
-#include "content/QVContentManager.h"
-#include "content/QVPalette.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "entities/entity/QVEntityObjectOps.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderMessages.h"

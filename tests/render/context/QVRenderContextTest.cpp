@@ -4,8 +4,8 @@
 #include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "render/context/QVRenderContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 

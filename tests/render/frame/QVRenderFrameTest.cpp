@@ -7,7 +7,7 @@
 #include "render/collector/QVRecordingSequenceHost.h"
 #include "render/collector/QVRenderCollector.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "entities/entity/QVEntity.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
@@ -17,9 +17,9 @@
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
-#include "runtime/QVMessage.h"
-#include "runtime/QVRotationMath.h"
-#include "runtime/QVScopedCurrentContext.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/math/QVRotationMath.h"
+#include "runtime/context/QVScopedCurrentContext.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

@@ -3,7 +3,7 @@
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVMaterialTerrain.h"
 #include "render/materials/QVRenderPassIndex.h"
-#include "runtime/QVTextFileStream.h"
+#include "runtime/io/QVTextFileStream.h"
 
 #include <gtest/gtest.h>
 

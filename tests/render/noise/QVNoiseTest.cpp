@@ -1,7 +1,7 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "render/noise/QVNoise.h"
-#include "runtime/QVRandom.h"
+#include "runtime/math/QVRandom.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "render/passes/QVConstantImage.h"
 #include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

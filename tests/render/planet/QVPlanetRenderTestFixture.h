@@ -11,7 +11,7 @@
 #include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <filesystem>
 #include <fstream>

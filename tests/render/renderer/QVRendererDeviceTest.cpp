@@ -1,6 +1,6 @@
 #include "render/QVRenderTestFixture.h"
 #include "render/context/QVRenderMessages.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <algorithm>
 #include <chrono>

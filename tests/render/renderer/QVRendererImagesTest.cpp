@@ -2,7 +2,7 @@
 
 #include "platform/toolkit/QVToolkitImageWriter.h"
 #include "render/textures/QVTextureFormats.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVMessage.h"
 
 #include <stb/stb_image.h>
 

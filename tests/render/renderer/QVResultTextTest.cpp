@@ -1,7 +1,7 @@
 // The texts of the GPU result codes in reports.
 #include "platform/shader/QVShaderResult.h"
 #include "render/renderer/QVResultText.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/shader/QVShaderResult.h"
 #include "platform/shader/QVShaderTranslate.h"
 #include "render/shaders/QVShaderCacheEntry.h"
-#include "runtime/QVBinaryFileStream.h"
+#include "runtime/io/QVBinaryFileStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "platform/os/QVOSQuitSignals.h"
 #include "platform/shader/QVShaderCompile.h"
 #include "render/shaders/QVShaderTestFolder.h"
 #include "render/shaders/QVShaderCompiler.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 #include <gtest/gtest.h>
 

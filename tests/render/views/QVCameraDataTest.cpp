@@ -4,7 +4,7 @@
 
 #include "render/views/QVCamera.h"
 #include "render/views/QVCameraData.h"
-#include "runtime/QVTransform.h"
+#include "runtime/math/QVTransform.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "render/context/QVRenderContext.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVMessage.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
 
 #include <string>
 #include <utility>

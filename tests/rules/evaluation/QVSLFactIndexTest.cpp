@@ -4,7 +4,7 @@
 #include "rules/program/QVSLUserRule.h"
 #include "rules/QVSLEvalTestSupport.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

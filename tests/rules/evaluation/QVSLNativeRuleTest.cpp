@@ -17,7 +17,7 @@
 #include "rules/QVSLEvalTestSupport.h"
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

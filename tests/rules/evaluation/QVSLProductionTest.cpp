@@ -4,7 +4,7 @@
 #include "rules/QVSLEvalTestSupport.h"
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVRandom.h"
+#include "runtime/math/QVRandom.h"
 
 #include <gtest/gtest.h>
 

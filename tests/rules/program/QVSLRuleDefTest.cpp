@@ -5,7 +5,7 @@
 #include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
 #include "rules/program/QVSLRuleRefStatement.h"
 #include "rules/QVSLEvalTestSupport.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

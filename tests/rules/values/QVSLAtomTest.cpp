@@ -2,7 +2,7 @@
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

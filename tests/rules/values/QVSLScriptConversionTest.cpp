@@ -3,9 +3,9 @@
 #include "rules/values/QVSLConcept.h"
 #include "rules/values/QVSLScriptConversion.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>

@@ -1,7 +1,7 @@
 #include "common/QVTestSupport.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVSmartReference.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/views/QVViewCollectHooks.h"
 #include "render/views/planet/QVPlanetView.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 void QVEntityView::UpdateWorldTransform()
 {

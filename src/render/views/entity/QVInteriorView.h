@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/views/entity/QVEntityView.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 // The view of an interior: its rooms hang under it. It can override the colour of the lights
 // that reach its rooms (QV_MSG_SET_INTERIOR_LIGHT_OVERRIDE). Render thread only.

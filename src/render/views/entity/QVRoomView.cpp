@@ -1,6 +1,6 @@
 #include "render/views/entity/QVRoomView.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVViewCollectHooks.h"
 #include "render/views/QVViewRegistry.h"

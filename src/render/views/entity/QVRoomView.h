@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/QVDataFog.h"
+#include "content/records/QVDataFog.h"
 #include "render/views/entity/QVEntityView.h"
-#include "runtime/QVArray.h"
+#include "runtime/containers/QVArray.h"
 
 // The view of one room of an interior. Rooms form a graph: doors (the room behind a door
 // shows its contents) and open connections (the room behind is drawn whole and costs no

@@ -1,14 +1,14 @@
 #include "render/views/planet/QVPlanetView.h"
 
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVViewNodeFactory.h"
-#include "runtime/QVContextBlock.h"
-#include "runtime/QVErrorReporter.h"
-#include "runtime/QVScalarMath.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVScalarMath.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <atomic>
 

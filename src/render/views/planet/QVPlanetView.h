@@ -2,7 +2,7 @@
 
 #include "render/views/entity/QVEntityView.h"
 #include "render/views/planet/QVPlanetViewResources.h"
-#include "runtime/QVVectorT.h"
+#include "runtime/containers/QVVectorT.h"
 
 class QVLight;
 class QVPlanetDef;

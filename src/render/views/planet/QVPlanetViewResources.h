@@ -1,9 +1,9 @@
 #pragma once
 
 #include "render/textures/QVTexture.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVEnum.h"
-#include "runtime/QVSmartReference.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
 
 // The texture names of one terrain of a planet's terrain set, in the planet view's order:
 // Texture, DistantTexture, DetailTexture, VeryDistantTexture.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "render/views/QVView.h"
-#include "runtime/QVArray.h"
-#include "runtime/QVSmartReference.h"
-#include "runtime/QVTransform.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/math/QVTransform.h"
 
 #include <unordered_map>
 

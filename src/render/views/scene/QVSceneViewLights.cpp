@@ -5,7 +5,7 @@
 #include "render/lights/QVLight.h"
 #include "render/lights/QVLightSceneHooks.h"
 #include "render/views/entity/QVRoomView.h"
-#include "runtime/QVErrorReporter.h"
+#include "runtime/core/QVErrorReporter.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "render/views/QVPortalView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
-#include "runtime/QVLog.h"
+#include "runtime/core/QVLog.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/QVFrustumPlanes.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
@@ -12,8 +12,8 @@
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/scene/QVSceneView.h"
-#include "runtime/QVScript.h"
-#include "runtime/QVScriptVar.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
 

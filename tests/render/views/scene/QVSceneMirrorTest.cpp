@@ -1,7 +1,7 @@
 // The render context's scene-mirror messages build the view tree, without a GPU.
 
 #include "common/QVTestSupport.h"
-#include "content/QVContentManager.h"
+#include "content/manager/QVContentManager.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"

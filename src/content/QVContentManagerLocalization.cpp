@@ -1,7 +1,0 @@
-// The localization of the content manager.
-#include "content/QVContentManager.h"
-
-void QVContentManager::LoadLocalization(const QVString& inPath)
-{
-    mLocalization.Load(ResolveModPath(inPath));
-}

@@ -1,0 +1,49 @@
+#include "content/records/QVImageFile.h"
+
+#include "content/manager/QVContentManager.h"
+#include "platform/os/QVOSImageLimits.h"
+#include "platform/os/QVOSPath.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVDirectoryKeys.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+QVImageFile::~QVImageFile() = default;
+
+void QVImageFile::Free::operator()(uint8_t* inPixels) const
+{
+    stbi_image_free(inPixels);
+}
+
+bool QVImageFile::Load(QVEnum inName, int32_t inChannels)
+{
+    mpPixels.reset();
+    mWidth = mHeight = mFileChannels = 0;
+    const QVString path =
+        QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
+    std::ifstream file(QVOSResolvePath(path.GetView()), std::ios::binary);
+    if (!file)
+        return false;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const int size = static_cast<int>(bytes.size());
+    if (bytes.empty() || bytes.size() != static_cast<size_t>(size))
+        return false;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) ||
+        !QVOSImageFitsFile(bytes.data(), bytes.size(), width, height) ||
+        !QVOSImageDecoderHandles(bytes.data(), bytes.size(), stbi_is_16_bit_from_memory(bytes.data(), size) != 0))
+        return false;
+    mpPixels.reset(stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, inChannels));
+    if (!mpPixels)
+        return false;
+    mWidth = width;
+    mHeight = height;
+    mFileChannels = channels;
+    return true;
+}

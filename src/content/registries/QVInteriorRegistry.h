@@ -1,0 +1,69 @@
+#pragma once
+
+#include "content/interiors/QVInteriorLight.h"
+#include "content/interiors/QVInteriorTileset.h"
+#include "content/interiors/QVTilesetPieceKey.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVTable.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVMutex.h"
+
+#include <unordered_map>
+
+class QVContentObjectOps;
+
+// The content manager's interior tilesets with their geometry pieces (a render and a physics
+// store per tileset) and the modified interior lights, all behind the interior lock. Records go
+// in and out as copies; pieces come out as clones made outside the lock.
+//
+// The script table of a replaced or removed tileset or light is kept until the records are
+// cleared, so a copy handed to another thread never drops the last reference to a Lua value.
+class QVInteriorRegistry
+{
+public:
+    QVInteriorRegistry() = default;
+    QVInteriorRegistry(const QVInteriorRegistry&) = delete;
+    QVInteriorRegistry& operator=(const QVInteriorRegistry&) = delete;
+
+    // Clones and prepares the pieces (installed before the contexts start; not owned).
+    void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
+
+    void SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset);
+    bool FindInteriorTileset(QVEnum inName, QVInteriorTileset& outTileset) const;
+    // Appends copies of the selected tilesets of the standard grid (2 by 3), ordered by name.
+    void GetInteriorTilesets(QVArray<QVInteriorTileset>& ioTilesets, bool inIncludeBase, bool inIncludeDerived) const;
+    void RemoveInteriorTileset(QVEnum inName);
+    // A clone of the stored piece, or null (reported without object operations).
+    QVSmartReference<QVRefObject> GetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
+    bool HasTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
+    // Prepares the piece outside the lock, stores it and adds the key's style to its tileset.
+    void SetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics, QVRefObject* inGeometry);
+    void ClearTilesetGeometry(QVEnum inTilesetName);
+    void SetInteriorLight(QVEnum inName, const QVInteriorLight& inLight);
+    bool FindInteriorLight(QVEnum inName, QVInteriorLight& outLight) const;
+    // Appends a copy of every light, ordered by name.
+    void GetInteriorLights(QVArray<QVInteriorLight>& ioLights) const;
+    void RemoveInteriorLight(QVEnum inName);
+
+    // Shut-down empties these in two steps, at their places in the content manager's order:
+    // the tilesets with both piece stores, and later the lights with the kept script tables.
+    void ClearTilesets();
+    void ClearLights();
+
+private:
+    // Keeps a replaced or removed record's script table (interior lock held).
+    void RetireScriptTable(const QVSmartReference<QVTable>& inTable, const QVSmartReference<QVTable>& inKeep);
+
+    QVContentObjectOps* mpObjectOps = nullptr;
+
+    mutable QVMutex mInteriorLock;
+    std::unordered_map<QVEnum, QVInteriorTileset> mInteriorTilesets;
+    using PieceStore = std::unordered_map<QVTilesetPieceKey, QVSmartReference<QVRefObject>>;
+    std::unordered_map<QVEnum, PieceStore> mTilesetRenderPieces;
+    std::unordered_map<QVEnum, PieceStore> mTilesetPhysicsPieces;
+    std::unordered_map<QVEnum, QVInteriorLight> mInteriorLights;
+    // Script tables of replaced and removed tilesets and lights.
+    QVArray<QVSmartReference<QVTable>> mRetiredScriptTables;
+};

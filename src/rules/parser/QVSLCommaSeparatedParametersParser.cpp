@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLCommaSeparatedParametersParser.h"
-
-QVSLCommaSeparatedParametersParser::QVSLCommaSeparatedParametersParser() = default;
-
-QVSLCommaSeparatedParametersParser::~QVSLCommaSeparatedParametersParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLCommentLineParser.h"
-
-QVSLCommentLineParser::QVSLCommentLineParser() : QVSLSequenceParser("Comment") {}
-
-QVSLCommentLineParser::~QVSLCommentLineParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLFileParser.h"
-
-QVSLFileParser::QVSLFileParser() = default;
-
-QVSLFileParser::~QVSLFileParser() = default;

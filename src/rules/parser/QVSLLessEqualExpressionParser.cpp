@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLLessEqualExpressionParser.h"
-
-QVSLLessEqualExpressionParser::QVSLLessEqualExpressionParser() : QVSLSequenceParser("LessEqual Expression") {}
-
-QVSLLessEqualExpressionParser::~QVSLLessEqualExpressionParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLLessExpressionParser.h"
-
-QVSLLessExpressionParser::QVSLLessExpressionParser() : QVSLSequenceParser("Less Expression") {}
-
-QVSLLessExpressionParser::~QVSLLessExpressionParser() = default;

@@ -1,5 +1,0 @@
-#include "rules/parser/QVSLParenExpressionParser.h"
-
-QVSLParenExpressionParser::QVSLParenExpressionParser() : QVSLSequenceParser("Paren Expression") {}
-
-QVSLParenExpressionParser::~QVSLParenExpressionParser() = default;

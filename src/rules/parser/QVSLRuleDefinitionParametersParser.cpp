@@ -1,7 +1,0 @@
-#include "rules/parser/QVSLRuleDefinitionParametersParser.h"
-
-QVSLRuleDefinitionParametersParser::QVSLRuleDefinitionParametersParser()
-    : QVSLMultiplesOfParser("Rule Definition Parameters")
-{}
-
-QVSLRuleDefinitionParametersParser::~QVSLRuleDefinitionParametersParser() = default;

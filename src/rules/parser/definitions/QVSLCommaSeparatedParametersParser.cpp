@@ -1,0 +1,5 @@
+#include "rules/parser/definitions/QVSLCommaSeparatedParametersParser.h"
+
+QVSLCommaSeparatedParametersParser::QVSLCommaSeparatedParametersParser() = default;
+
+QVSLCommaSeparatedParametersParser::~QVSLCommaSeparatedParametersParser() = default;

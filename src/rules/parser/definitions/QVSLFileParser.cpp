@@ -1,0 +1,5 @@
+#include "rules/parser/definitions/QVSLFileParser.h"
+
+QVSLFileParser::QVSLFileParser() = default;
+
+QVSLFileParser::~QVSLFileParser() = default;

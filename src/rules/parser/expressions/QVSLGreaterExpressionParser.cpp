@@ -1,0 +1,5 @@
+#include "rules/parser/expressions/QVSLGreaterExpressionParser.h"
+
+QVSLGreaterExpressionParser::QVSLGreaterExpressionParser() : QVSLSequenceParser("Greater Expression") {}
+
+QVSLGreaterExpressionParser::~QVSLGreaterExpressionParser() = default;

@@ -1,0 +1,5 @@
+#include "rules/parser/expressions/QVSLParenExpressionParser.h"
+
+QVSLParenExpressionParser::QVSLParenExpressionParser() : QVSLSequenceParser("Paren Expression") {}
+
+QVSLParenExpressionParser::~QVSLParenExpressionParser() = default;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "rules/parser/combinators/QVSLOptionalParser.h"
+#include "rules/parser/combinators/QVSLSequenceParser.h"
+#include "rules/parser/core/QVSLKeywords.h"
+#include "rules/parser/expressions/QVSLMultiplicativeExpressionParser.h"
+#include "rules/parser/terminals/QVSLKeywordParser.h"
+#include "rules/parser/terminals/QVSLWhiteSpaceParser.h"
+
+class QVSL;
+class QVSLRuleScope;
+class QVSLUserRuleDef;
+struct QVSLStackRef;
+
+// left - right. A minus right before digits belongs to the number ("5-3" is the int 5). Children:
+// [0] the left operand, [1] optional blanks, [2] the operator, [3] optional blanks, [4] the right
+// operand.
+class QVSLSubtractExpressionParser
+    : public QVSLSequenceParser<QVSLMultiplicativeExpressionParser, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLKeywordParser<minusKeyword>, QVSLOptionalParser<QVSLWhiteSpaceParser>,
+                                QVSLMultiplicativeExpressionParser>
+{
+public:
+    QVSLSubtractExpressionParser();
+    ~QVSLSubtractExpressionParser() override;
+
+    // Code of the expression: its statements and temporaries go into the definition and the
+    // operand holding its value is appended to ioOperands. False when it cannot be compiled.
+    bool Compile(QVSL& ioProgram, QVSLUserRuleDef& ioDefinition, QVSLRuleScope& ioScope,
+                 QVArray<QVSLStackRef>& ioOperands) const;
+
+    QVSLMultiplicativeExpressionParser* GetLeft() const { return GetChild<0>(); }
+    QVSLMultiplicativeExpressionParser* GetRight() const { return GetChild<4>(); }
+};

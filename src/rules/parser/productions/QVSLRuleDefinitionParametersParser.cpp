@@ -1,0 +1,7 @@
+#include "rules/parser/productions/QVSLRuleDefinitionParametersParser.h"
+
+QVSLRuleDefinitionParametersParser::QVSLRuleDefinitionParametersParser()
+    : QVSLMultiplesOfParser("Rule Definition Parameters")
+{}
+
+QVSLRuleDefinitionParametersParser::~QVSLRuleDefinitionParametersParser() = default;

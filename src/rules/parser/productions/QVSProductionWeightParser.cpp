@@ -1,0 +1,30 @@
+#include "rules/parser/productions/QVSProductionWeightParser.h"
+
+#include "rules/program/QVSLUserRuleDef.h"
+
+QVSProductionWeightParser::QVSProductionWeightParser() : QVSLSequenceParser("Production Weight Definition") {}
+
+QVSProductionWeightParser::~QVSProductionWeightParser() = default;
+
+double QVSProductionWeightParser::GetNumber() const
+{
+    const QVSLAnyOfParser<QVSLFloatParser, QVSLIntParser>* number = GetChild<2>();
+    switch (number->GetChosen())
+    {
+    case 0:
+        return number->GetChild<0>()->GetValue();
+    case 1:
+        return number->GetChild<1>()->GetValue();
+    default:
+        return 0.0;
+    }
+}
+
+bool QVSProductionWeightParser::Compile(QVSL&, QVSLUserRuleDef& ioDefinition, QVSLRuleScope&) const
+{
+    const int32_t chosen = GetChild<2>()->GetChosen();
+    if (chosen != 0 && chosen != 1)
+        return false;
+    ioDefinition.SetWeight(GetNumber());
+    return true;
+}

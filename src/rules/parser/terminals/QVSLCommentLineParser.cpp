@@ -1,0 +1,5 @@
+#include "rules/parser/terminals/QVSLCommentLineParser.h"
+
+QVSLCommentLineParser::QVSLCommentLineParser() : QVSLSequenceParser("Comment") {}
+
+QVSLCommentLineParser::~QVSLCommentLineParser() = default;

@@ -1,0 +1,11 @@
+#include "runtime/context/QVContextBlock.h"
+
+namespace
+{
+thread_local QVContextBlock tContextBlock;
+} // namespace
+
+QVContextBlock& QVContextBlock::GetForThread()
+{
+    return tContextBlock;
+}
