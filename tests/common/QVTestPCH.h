@@ -2,7 +2,7 @@
 
 // The tests' precompiled header: GoogleTest and the standard headers most test files include.
 // No engine header (a change to one would rebuild the header and every test with it) and no
-// binding library.
+// binding library. tests/CMakeLists.txt says which executables share it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
