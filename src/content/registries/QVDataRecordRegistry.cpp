@@ -152,7 +152,15 @@ void QVDataRecordRegistry::Cleanup()
         QVScopedLock lock(mFogLock);
         mFog.clear();
     }
-    QVScopedLock lock(mMaterialLock);
-    mMaterialTypes.clear();
-    mMaterialForms.clear();
+    {
+        QVScopedLock lock(mMaterialLock);
+        mMaterialTypes.clear();
+        mMaterialForms.clear();
+    }
+    {
+        QVScopedLock lock(mPhysicsEffectLock);
+        mPhysicsEffects.clear();
+    }
+    QVScopedLock lock(mPlanetTerrainLock);
+    mPlanetTerrains.clear();
 }

@@ -210,3 +210,18 @@ TEST(QVPlanetTerrainWeight, FactorsFollowTheirEdgesAndFades)
     EXPECT_NEAR(polar.GetWeight(Sample(), 1.0f, 0.0f, std::sin(60.0f * kPi / 180.0f)), 0.5f, 1e-4f);
     EXPECT_NEAR(polar.GetWeight(Sample(), 1.0f, 0.0f, 1.0f), 1.0f, 1e-5f);
 }
+
+// Cleanup at shut-down empties the physics effects and the planet terrains with the other
+// record registries, so nothing of one game's data outlives it.
+TEST_F(QVPlanetTerrainsTest, CleanupEmptiesEffectsAndTerrains)
+{
+    mpManager->SetPhysicsEffect(Eval("{ Name = 'Blast', Damage = 40 }"), "Blast");
+    mpManager->SetPlanetTerrains(Eval("{ Name = 'Moon', NumTerrains = 1, Terrains = { { Name = 'Rock' } } }"), "Moon");
+    ASSERT_EQ(mpManager->GetPhysicsEffect("Blast").mDamage, 40.0f);
+    ASSERT_EQ(mpManager->GetPlanetTerrains("Moon").GetCount(), 1);
+
+    mpManager->Cleanup();
+    EXPECT_EQ(mpManager->GetPhysicsEffect("Blast").mName, QVEnum());
+    EXPECT_EQ(mpManager->GetPhysicsEffect("Blast").mDamage, 0.0f);
+    EXPECT_EQ(mpManager->GetPlanetTerrains("Moon").GetCount(), 0);
+}
