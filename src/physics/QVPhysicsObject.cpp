@@ -231,14 +231,10 @@ void QVPhysicsObject::UpdateEntityTransform()
     QVEntity* entity = GetOwnerEntity();
     if (!entity || !mpWorld || QVIsAnimatedMotion(mMotionType))
         return;
-    // The entity's world transform that puts this object's world transform on its kit pose,
-    // set through the entity's parent when the parent starts no frame of its own.
+    // The entity's world transform that puts this object's world transform on its kit pose, in
+    // the frame of the entity's worldspace; the entity sets its local transform from it.
     const QVTransform entityWorld = mWorldTransform.ComposePrecise(mLocalTransform.InvertPrecise());
-    QVObject* parent = entity->GetParent();
-    if (parent && !parent->IsWorldspaceEntity())
-        entity->SetLocalTransform(parent->GetOrientation().GetRelativePrecise(entityWorld));
-    else
-        entity->SetLocalTransform(entityWorld);
+    entity->SetTransformFromWorldspace(entity->GetPlanet(), entityWorld);
     entity->UpdateWorldTransform();
 }
 

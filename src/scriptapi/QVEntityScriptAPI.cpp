@@ -100,6 +100,82 @@ void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType)
     }
     QV_REPORT_ERROR("Undefined Schedule Type");
 }
+
+// --- spatial queries ---
+const QVVector kNoOffset(0.0f, 0.0f, 0.0f);
+
+QVVector GetLocalVectorTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    return inEntity.GetLocalVectorTo(inTarget, kNoOffset);
+}
+
+QVVector GetLocalVectorToOffset(const QVEntity& inEntity, const QVEntity* inTarget, const QVVector& inOffset)
+{
+    return inEntity.GetLocalVectorTo(inTarget, inOffset);
+}
+
+QVVector PredictLocalVectorTo(const QVEntity& inEntity, const QVEntity* inTarget, float inTime)
+{
+    return inEntity.PredictLocalVectorTo(inTarget, kNoOffset, inTime);
+}
+
+QVVector PredictLocalVectorToOffset(const QVEntity& inEntity, const QVEntity* inTarget, const QVVector& inOffset,
+                                    float inTime)
+{
+    return inEntity.PredictLocalVectorTo(inTarget, inOffset, inTime);
+}
+
+// A null target is reported by GetLocalVectorTo and measures 0.
+double GetLocalDistanceTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    return inEntity.GetLocalVectorTo(inTarget, kNoOffset).Length();
+}
+
+QVTransform GetTransformTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    return inEntity.GetTransformTo(inTarget);
+}
+
+// Stores the scene's actors into the table; anything but a table is reported.
+void GetLocalActors(const QVEntity& inEntity, const luabind::object& inTable)
+{
+    QVScriptVar table(inTable);
+    if (!table.IsTable())
+    {
+        QVReportErrorWithDump("ScriptGetLocalActors", QVString("ScriptGetLocalActors param 1 is a ") +
+                                                          table.GetTypeName() + " object. (should be a Table)");
+        return;
+    }
+    inEntity.GetLocalActors(table);
+}
+
+// The local transform's setters and getters; no world transform, bounds or message follows.
+void SetLocalYawPitchRoll(QVEntity& ioEntity, float inYaw, float inPitch, float inRoll)
+{
+    ioEntity.GetLocalTransform().SetYawPitchRoll(inYaw, inPitch, inRoll);
+}
+
+void SetLocalTranslate(QVEntity& ioEntity, const QVVector& inTranslation)
+{
+    ioEntity.GetLocalTransform().SetTranslate(inTranslation);
+}
+
+QVVector GetLocalTranslate(const QVEntity& inEntity)
+{
+    const QVPreciseVector& translation = inEntity.GetLocalTranslate();
+    return QVVector(static_cast<float>(translation.x), static_cast<float>(translation.y),
+                    static_cast<float>(translation.z));
+}
+
+QVVector GetLocalYawPitchRoll(const QVEntity& inEntity)
+{
+    return inEntity.GetLocalTransform().GetYawPitchRoll();
+}
+
+void AddLocalRotation(QVEntity& ioEntity, float inYaw, float inPitch, float inRoll)
+{
+    ioEntity.PrependYawPitchRoll(inYaw, inPitch, inRoll);
+}
 } // namespace
 
 luabind::scope QVBindEntityClass()
@@ -133,5 +209,38 @@ luabind::scope QVBindEntityClass()
         .def("SetEyeClass", &SetEyeClass)
         .def("SetEyeLookAtAndDilation", &E::SetEyeLookAtAndDilation)
         .def("SetPartTranslate", &E::SetPartTranslate)
-        .def("SetPartRotate", &E::SetPartRotate);
+        .def("SetPartRotate", &E::SetPartRotate)
+        // spatial queries and the local transform's setters
+        .def("GetTransformTo", &GetTransformTo)
+        .def("GetPlanetPosition", &E::GetPlanetPosition)
+        .def("SetPlanetPosition", &E::SetPlanetPosition)
+        .def("GetSceneOrientation", &E::GetSceneOrientation)
+        .def("GetScenePosition", &E::GetScenePosition)
+        .def("GetCurrentPlanet", &E::GetCurrentPlanet)
+        .def("GetPlanetDistance", &E::GetPlanetDistance)
+        .def("GetLocalVectorTo", &GetLocalVectorTo)
+        .def("GetLocalVectorTo", &GetLocalVectorToOffset)
+        .def("GetLocalVectorToCenter", &E::GetLocalVectorToCenter)
+        .def("PredictLocalVectorTo", &PredictLocalVectorTo)
+        .def("PredictLocalVectorTo", &PredictLocalVectorToOffset)
+        .def("GetLocalDistanceTo", &GetLocalDistanceTo)
+        .def("GetWorldDistanceTo", &E::GetWorldDistanceTo)
+        .def("GetWorldBoundsDifference", &E::GetWorldBoundsDifference)
+        .def("GetTargetLocalVelocity", &E::GetTargetLocalVelocity)
+        .def("GetLocalVectorToWorldPos", &E::GetLocalVectorToWorldPos)
+        .def("GetWorldPosForLocalVector", &E::GetWorldPosForLocalVector)
+        .def("GetWorldDirForLocalVector", &E::GetWorldDirForLocalVector)
+        .def("GetYawPitchRollToLevel", &E::GetYawPitchRollToLevel)
+        .def("GetIsInSpace", &E::GetIsInSpace)
+        .def("GetClosestActor", &E::GetClosestActor)
+        .def("GetClosestVehicle", &E::GetClosestVehicle)
+        .def("GetLocalActors", &GetLocalActors)
+        .def("SetYawPitchRoll", &SetLocalYawPitchRoll)
+        .def("EditorSetRotation", &SetLocalYawPitchRoll)
+        .def("SetTranslate", &SetLocalTranslate)
+        .def("EditorSetPosition", &SetLocalTranslate)
+        .def("GetTranslate", &GetLocalTranslate)
+        .def("EditorGetPosition", &GetLocalTranslate)
+        .def("EditorGetRotation", &GetLocalYawPitchRoll)
+        .def("AddRotation", &AddLocalRotation);
 }

@@ -21,6 +21,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
     try
     {
         luabind::module(state)[(QVBindGameplaySystem())];
+        luabind::module(state)[(QVBindTransformClass())];
         luabind::module(state)[(QVBindEntityClass())];
     }
     catch (const std::exception& exception)

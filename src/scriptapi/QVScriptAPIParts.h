@@ -12,3 +12,5 @@ luabind::scope QVBindVectorClasses();
 luabind::scope QVBindGameplaySystem();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
+// The script class QVTransform (the placements that entity queries answer).
+luabind::scope QVBindTransformClass();

@@ -69,7 +69,7 @@ public:
     std::vector<QVMessage*> messages;
 };
 
-// A scene with one reference entity and a registrar of component thresholds that records the
+// A scene with one reference entity, given actor and vehicle lists, and a registrar of component thresholds that records the
 // creations and destructions.
 class FakeScene : public QVEntityScene
 {
@@ -78,6 +78,12 @@ public:
     QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
     QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
     bool HasAnchorFor(const QVEntity&) const override { return false; }
+    void CollectActors(QVArray<QVEntity*>& ioActors) const override
+    {
+        for (QVEntity* actor : actors)
+            ioActors.Add(actor);
+    }
+    const QVArray<QVEntity*>& GetVehicles() const override { return vehicles; }
     void AddEntity(QVEntity& ioEntity) override
     {
         if (ioEntity.GetScene() != this)
@@ -132,6 +138,9 @@ public:
     QVID mID;
     QVEntity* reference = nullptr;
     QVEntity* worldspace = nullptr;
+    // What CollectActors and GetVehicles answer, in order.
+    std::vector<QVEntity*> actors;
+    QVArray<QVEntity*> vehicles;
     std::vector<QVSmartReference<QVEntity>> created;
     std::map<std::string, int32_t> thresholds;
     std::vector<std::string> events;

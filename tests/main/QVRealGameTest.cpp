@@ -99,6 +99,31 @@ QVEntity* FindEntity(const QVScene& inScene, const char* inName)
     return nullptr;
 }
 
+// The start scene's crate, ball and viewer; null members when the scene or one of them is
+// missing.
+struct StartEntities
+{
+    QVScene* scene = nullptr;
+    QVEntity* crate = nullptr;
+    QVEntity* ball = nullptr;
+    QVEntity* viewer = nullptr;
+
+    bool IsComplete() const { return scene && crate && ball && viewer; }
+};
+
+StartEntities FindStartEntities()
+{
+    StartEntities found;
+    found.scene = Gameplay().GetCurrentScene();
+    if (found.scene)
+    {
+        found.crate = FindEntity(*found.scene, "Crate");
+        found.ball = FindEntity(*found.scene, "Ball");
+        found.viewer = found.scene->GetViewer();
+    }
+    return found;
+}
+
 class QVRealGameTest : public testing::Test
 {
 protected:
@@ -197,12 +222,12 @@ TEST_F(QVRealGameTest, StartSceneEntitiesReachTheLastStageInTheScenePhysicsWorld
         std::string getScene;
     } seen;
     sPassWork[4] = [&seen] {
-        QVScene* scene = Gameplay().GetCurrentScene();
-        ASSERT_NE(scene, nullptr);
-        QVEntity* crate = FindEntity(*scene, "Crate");
-        QVEntity* ball = FindEntity(*scene, "Ball");
-        QVEntity* viewer = scene->GetViewer();
-        ASSERT_TRUE(crate && ball && viewer);
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        QVScene* scene = start.scene;
+        QVEntity* crate = start.crate;
+        QVEntity* ball = start.ball;
+        QVEntity* viewer = start.viewer;
         seen.crateStage = crate->GetLifecycleStage();
         seen.ballStage = ball->GetLifecycleStage();
         QVPhysicsWorld* world = scene->GetPhysicsWorld();
@@ -269,4 +294,72 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     EXPECT_NE(mLog.find(compiled, firstSweep), std::string::npos) << "the touched effect file was compiled again:\n"
                                                                   << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A script on the running game asks the start scene's entities where the others are: the
+// crate's distance to the ball is the distance of their positions, the viewer's transform to the
+// crate carries the crate's origin to where the scene has it, nothing is closer than no actor,
+// and nobody is in space.
+TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
+{
+    struct Seen
+    {
+        double expectedDistance = -1.0;
+        QVPreciseVector expectedOffset;
+        double distance = -2.0;
+        QVPreciseVector offset;
+        QVPreciseVector sceneOffset;
+        double worldDistance = -2.0;
+        std::string others;
+    } seen;
+    sPassWork[4] = [&seen] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        QVEntity* crate = start.crate;
+        QVEntity* ball = start.ball;
+        QVEntity* viewer = start.viewer;
+        seen.expectedDistance = (ball->GetScenePosition() - crate->GetScenePosition()).Length();
+        seen.expectedOffset = crate->GetScenePosition() - viewer->GetScenePosition();
+
+        QVScript* script = Gameplay().GetScript();
+        QVScriptVar globals = script->GetGlobals();
+        globals.SetTableValue("__crate", crate->GetScript());
+        globals.SetTableValue("__ball", ball->GetScript());
+        globals.SetTableValue("__viewer", viewer->GetScript());
+        ASSERT_TRUE(script->RunString(
+            "local crate, ball, viewer = __crate.Engine, __ball.Engine, __viewer.Engine\n"
+            "__distance = crate:GetLocalDistanceTo(ball)\n"
+            "__worldDistance = crate:GetWorldDistanceTo(ball)\n"
+            "local p = viewer:GetTransformTo(crate):Transform(QVVector(0, 0, 0))\n"
+            "__x, __y, __z = p.x, p.y, p.z\n"
+            "local s = crate:GetScenePosition():Minus(viewer:GetScenePosition())\n"
+            "__sx, __sy, __sz = s.x, s.y, s.z\n"
+            "__others = tostring(viewer:GetClosestActor()) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
+            "    tostring(crate:GetYawPitchRollToLevel():IsZero())"));
+        seen.distance = script->GetGlobal("__distance").AsDouble(-3.0);
+        seen.worldDistance = script->GetGlobal("__worldDistance").AsDouble(-3.0);
+        seen.offset = QVPreciseVector(script->GetGlobal("__x").AsDouble(0.0), script->GetGlobal("__y").AsDouble(0.0),
+                                      script->GetGlobal("__z").AsDouble(0.0));
+        seen.sceneOffset = QVPreciseVector(script->GetGlobal("__sx").AsDouble(0.0),
+                                           script->GetGlobal("__sy").AsDouble(0.0),
+                                           script->GetGlobal("__sz").AsDouble(0.0));
+        seen.others = script->GetGlobal("__others").AsString("").GetStd();
+    };
+    RunGame(5, 4);
+
+    EXPECT_GT(seen.expectedDistance, 1.0);
+    EXPECT_NEAR(seen.distance, seen.expectedDistance, 1e-4);
+    EXPECT_NEAR(seen.worldDistance, seen.expectedDistance, 1e-4);
+    // The viewer stands upright: its frame differs from the scene's by its position only.
+    for (const QVPreciseVector& offset : {seen.offset, seen.sceneOffset})
+    {
+        EXPECT_NEAR(offset.x, seen.expectedOffset.x, 1e-4);
+        EXPECT_NEAR(offset.y, seen.expectedOffset.y, 1e-4);
+        EXPECT_NEAR(offset.z, seen.expectedOffset.z, 1e-4);
+    }
+    EXPECT_NEAR(seen.expectedOffset.y, 4.5, 1e-2) << "the crate stands 4.5 ahead of the viewer";
+    EXPECT_EQ(seen.others, "nil false true");
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
 }

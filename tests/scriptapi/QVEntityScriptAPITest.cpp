@@ -73,4 +73,56 @@ TEST_F(QVEntityScriptAPITest, ScheduleTypeIsChosenByName)
     }
     EXPECT_TRUE(ScriptErrors().empty());
 }
+
+// The spatial queries reach scripts: vectors with and without an offset, transforms as bound
+// values, a nil target reported, the local transform's setters without a world update, and a
+// table argument checked.
+TEST_F(QVEntityScriptAPITest, SpatialQueriesAndLocalSettersReachScripts)
+{
+    Run("Probe = {}\n"
+        "function Probe:New(name) local o = {Name = name} setmetatable(o, {__index = self}) return o end\n"
+        "__a = Probe:New('A') __b = Probe:New('B')");
+    QVSmartReference<QVEntity> a(new QVEntity());
+    QVSmartReference<QVEntity> b(new QVEntity());
+    a->SetScript(mScript.GetGlobal("__a"));
+    b->SetScript(mScript.GetGlobal("__b"));
+    a->InitFromScript();
+    b->InitFromScript();
+    a->GetLocalTransform().SetYawPitchRoll(1.5707963f, 0.0f, 0.0f);
+    b->SetTranslate(3.0, 4.0, 0.0);
+    a->UpdateTransformsAndBounds();
+    b->UpdateTransformsAndBounds();
+
+    Run("local A, B = __a.Engine, __b.Engine\n"
+        "__distance = A:GetLocalDistanceTo(B)\n"
+        "__vector = A:GetLocalVectorTo(B)\n"
+        "__offset = A:GetLocalVectorTo(B, QVVector(0, 0, 2))\n"
+        "__fromTransform = A:GetTransformTo(B):Transform(QVVector(0, 0, 0))\n"
+        "__world = A:GetWorldDistanceTo(B)\n"
+        "__space = A:GetIsInSpace()\n"
+        "__closest = A:GetClosestActor()\n"
+        "__planet = A:GetCurrentPlanet()\n"
+        "__nilTarget = A:GetLocalDistanceTo(nil)\n"
+        "B:SetTranslate(QVVector(7, 0, 0))\n"
+        "__translate = B:GetTranslate()\n"
+        "__stillThere = B:GetScenePosition()\n"
+        "B:EditorSetRotation(0.5, 0, 0)\n"
+        "__rotation = B:EditorGetRotation()\n"
+        "A:GetLocalActors(5)");
+    EXPECT_NEAR(Eval("__distance").AsDouble(0.0), 5.0, 1e-5);
+    // Yawed a quarter turn: the world's +x is A's -y, +y its +x.
+    EXPECT_NEAR(Eval("__vector.x").AsDouble(0.0), 4.0, 1e-5);
+    EXPECT_NEAR(Eval("__vector.y").AsDouble(0.0), -3.0, 1e-5);
+    EXPECT_NEAR(Eval("__offset.z").AsDouble(0.0), 2.0, 1e-5);
+    EXPECT_NEAR(Eval("__fromTransform.y").AsDouble(0.0), -3.0, 1e-5);
+    EXPECT_NEAR(Eval("__world").AsDouble(0.0), 5.0, 1e-5);
+    EXPECT_TRUE(Eval("__space == false and __closest == nil and __planet == nil").AsBool(false));
+    EXPECT_EQ(Eval("__nilTarget").AsDouble(-1.0), 0.0);
+    EXPECT_TRUE(mReports.Contains("No Target"));
+    EXPECT_EQ(Eval("__translate.x").AsDouble(0.0), 7.0);
+    EXPECT_EQ(Eval("__stillThere.x").AsDouble(0.0), 3.0) << "the world transform waits for the next update";
+    EXPECT_NEAR(Eval("__rotation.x").AsDouble(0.0), 0.5, 1e-6);
+    EXPECT_TRUE(mReports.Contains("ScriptGetLocalActors param 1 is a Number object. (should be a Table)"));
+    EXPECT_TRUE(ScriptErrors().empty());
+}
 } // namespace

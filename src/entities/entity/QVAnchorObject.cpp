@@ -43,14 +43,7 @@ bool QVAnchorObject::HoldsEntity(const QVEntity* inEntity) const
 {
     if (!inEntity)
         return false;
-    QVEntity& entity = const_cast<QVEntity&>(*inEntity);
-    // The entity's position in the scene: through its worldspace's scene placement.
-    QVTransform scene = entity.GetOrientation();
-    if (QVWorldspaceEntity* worldspace = entity.AsWorldspaceEntity())
-        scene = worldspace->GetSceneOrientation();
-    else if (QVWorldspaceEntity* planet = entity.GetPlanet())
-        scene = planet->GetSceneOrientation().Concat(entity.GetOrientation());
-    return IsInside(scene.mTranslation);
+    return IsInside(inEntity->GetScenePosition());
 }
 
 bool QVAnchorObject::ShouldBeRemoved() const

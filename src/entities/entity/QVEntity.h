@@ -5,6 +5,7 @@
 
 #include "content/records/QVDataPersistenceProfile.h"
 #include "entities/QVObject.h"
+#include "entities/QVWorldspaceTransform.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "physics/QVPhysicsEntityInfo.h"
 #include "runtime/core/QVID.h"
@@ -138,8 +139,9 @@ public:
     // The world translation lies over a loaded terrain patch of the planet's physics world. The
     // terrain queries give it a body; without them nothing is over terrain.
     virtual bool IsOverTerrain() const { return false; }
-    // The distance from the current planet's surface; FLT_MAX without a current planet (actors
-    // give it a body).
+    // The distance from the current planet's surface under the entity: the length of the
+    // planet-frame position minus the surface radius there; FLT_MAX without a current planet or
+    // when the current planet has no surface (actors answer their own).
     virtual double GetPlanetDistance() const;
     // The default children of the script's manifest, once; the stored children restored. The
     // children code gives them their bodies.
@@ -199,7 +201,8 @@ public:
     virtual QVEnum GetAddMessageType() const { return QV_MSG_ADD_ENTITY; }
     virtual void OnAddedToScene(QVEntityScene& ioScene);
     virtual void OnRemovedFromScene(QVEntityScene& ioScene);
-    // The other entity's distance from this one, measured in this entity's worldspace frame.
+    // The other entity's distance from this one, measured in this entity's own frame: the
+    // length of GetLocalVectorTo (other).
     virtual double GetLocalDistanceTo(const QVEntity& inOther) const;
 
     // --- placement ---
@@ -298,6 +301,89 @@ public:
     void SetHeld(bool inHeld) { mHeld = inHeld; }
     void SetPhysicsDrivesTransform(bool inDrives) { mPhysicsDrivesTransform = inDrives; }
     void SetPhysicsRefused() { mPhysicsRefused = true; }
+
+    // --- spatial queries (QVEntitySpatial.cpp) ---
+    // Frames: own (the world transform's axes, origin and scale), local (the parent's), world
+    // (the worldspace's, GetPlanet), current planet (mpCurrentPlanet's) and scene. A null target
+    // never crashes: the answer is the identity or zero, reported where noted.
+    // The target's transform in this entity's own frame: a direct child's local transform as it
+    // is; the relative world transform within one worldspace; the transform between two
+    // worldspace entities; else the target carried into this worldspace first.
+    void GetTransformTo(const QVEntity& inTarget, QVTransform& outTransform) const;
+    QVTransform GetTransformTo(const QVEntity* inTarget) const;
+    // The target's world transform moved to the centre of its bounding sphere, in this entity's
+    // own frame.
+    void GetTransformToCenter(const QVEntity& inTarget, QVTransform& outTransform) const;
+    // The transform in the current planet's frame: the world transform when the current planet
+    // is the worldspace (or both are none), the current planet's GetTransformTo this entity,
+    // or the local transform without a current planet.
+    QVTransform GetCurrentPlanetTransform() const;
+    QVPreciseVector GetPlanetPosition() const { return GetCurrentPlanetTransform().mTranslation; }
+    // Puts the entity at the position of its current planet's frame (rotation and scale stay),
+    // then updates its transforms and bounds and tells its physics object. Without a current
+    // planet the position is the local translation (what GetPlanetPosition then answers).
+    void SetPlanetPosition(const QVPreciseVector& inPosition);
+    // The transform in the scene: the worldspace's scene transform concatenated with the world
+    // transform; the world transform without a worldspace. Worldspaces answer their own.
+    virtual QVTransform GetSceneOrientation() const;
+    QVPreciseVector GetScenePosition() const { return GetSceneOrientation().mTranslation; }
+    // The point at the offset in the target's frame, in this entity's own frame. A null target
+    // is reported ("No Target") and gives zero.
+    QVVector GetLocalVectorTo(const QVEntity* inTarget, const QVVector& inOffset) const;
+    // The same in double arithmetic on the single-precision matrix of GetTransformTo.
+    QVPreciseVector GetPreciseLocalVectorTo(const QVEntity* inTarget, double inX, double inY, double inZ) const;
+    // The centre of the target's bounding sphere in this entity's own frame.
+    QVVector GetLocalVectorToCenter(const QVEntity* inTarget) const;
+    QVPreciseVector GetPreciseLocalVectorToCenter(const QVEntity* inTarget) const;
+    // Where the point at the offset will be after inTime at both entities' velocities, seen
+    // from this entity.
+    QVVector PredictLocalVectorTo(const QVEntity* inTarget, const QVVector& inOffset, float inTime) const;
+    // The length of the translation of GetTransformTo divided by its scale (0 for a zero
+    // scale); a null target is reported ("No Target") and gives 0.
+    double GetWorldDistanceTo(const QVEntity* inTarget) const;
+    // The gap between the two bounding spheres; 0 when they touch or overlap.
+    double GetWorldBoundsDifference(const QVEntity* inTarget) const;
+    // The target's velocity turned into this entity's frame, minus this entity's velocity. A
+    // null target is reported and gives zero.
+    QVVector GetTargetLocalVelocity(const QVEntity* inTarget) const;
+    // Between the own frame and the world frame: points by the whole transform, directions by
+    // its rotation alone. A zero-scale transform has no inverse: the point comes back as it is.
+    QVVector GetLocalVectorToWorldPos(const QVVector& inPoint) const;
+    QVVector GetWorldPosForLocalVector(const QVVector& inPoint) const;
+    QVVector GetWorldDirForLocalVector(const QVVector& inDirection) const;
+    QVVector GetLocalDirForWorldVector(const QVVector& inDirection) const;
+    // The direction turned into the world frame, then expressed in the given worldspace.
+    QVVector GetWorldDirForLocalVectorIn(const QVVector& inDirection, QVWorldspaceEntity* inWorldspace) const;
+    // (0, pitch, roll) that levels the entity on its current planet; zero without one or when
+    // the current planet is no planet entity.
+    QVVector GetYawPitchRollToLevel() const;
+    // Beyond the current planet's atmosphere (its radius plus atmosphere altitude); false
+    // without a worldspace, inside an interior, without a current planet or when the current
+    // planet has no atmosphere to leave.
+    bool GetIsInSpace() const;
+    // The up direction at the entity: away from the centre of a planet worldspace, else +z.
+    QVVector GetPlanetUp() const;
+    // The nearest live actor of the scene other than this entity (ties keep the earlier one);
+    // the same over the scene's vehicles. Null without a scene or candidate.
+    QVEntity* GetClosestActor() const;
+    QVEntity* GetClosestVehicle() const;
+    // Stores the script instance of every actor of the scene into the table under 1 .. n;
+    // other keys stay. Nothing without a scene.
+    void GetLocalActors(QVScriptVar& ioTable) const;
+    // The world transform tagged with the worldspace; the same with the translation moved to
+    // the centre of the bounding sphere.
+    QVWorldspaceTransform GetWorldspaceTransform() const;
+    QVWorldspaceTransform GetBoundsCentreWorldspaceTransform() const;
+    // The bounding sphere in the frame of the given worldspace.
+    QVBoundingSphere GetBoundsInWorldspace(const QVWorldspaceEntity* inWorldspace) const;
+    // Sets the local transform so that the entity sits at the transform of the given
+    // worldspace's frame; nothing under a parent that is not an entity.
+    void SetTransformFromWorldspace(QVWorldspaceEntity* inWorldspace, const QVTransform& inTransform);
+    // What a planet entity answers of its definition and terrain: its "Radius" plus
+    // "AtmosphereAltitude", and the surface radius under a position of its frame. Every other
+    // entity is no planet and answers false.
+    virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
+    virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
 
     // --- fields ---
     QVID GetID() const { return mID; }

@@ -7,15 +7,6 @@
 
 #include <cfloat>
 
-double QVEntity::GetLocalDistanceTo(const QVEntity& inOther) const
-{
-    // The other's position carried from its worldspace frame into this entity's.
-    QVTransform between;
-    QVGetTransformBetweenWorldspaces(mpPlanet, inOther.mpPlanet, between);
-    const QVPreciseVector there = between.TransformPrecise(inOther.GetWorldTranslate());
-    return (there - GetWorldTranslate()).Length();
-}
-
 bool QVEntity::IsFarFrom(const QVEntity* inReference, double inDistance) const
 {
     return inReference && inReference->GetLocalDistanceTo(*this) > inDistance;
@@ -85,12 +76,6 @@ bool QVEntity::IsWaitingForTerrain(bool inLeaving) const
     const double band = inLeaving ? 500.0 : 200.0;
     const bool waiting = mHeld || (IsActor() && GetPlanetDistance() < band);
     return needsTerrain && waiting;
-}
-
-double QVEntity::GetPlanetDistance() const
-{
-    // The distance above the surface needs the planet's terrain; actors answer it.
-    return static_cast<double>(FLT_MAX);
 }
 
 void QVEntity::EnterStage(int32_t inStage)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/containers/QVArray.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVID.h"
 #include "runtime/script/QVScriptVar.h"
@@ -44,6 +45,10 @@ public:
     // The worldspace an entity without an owner is placed under; by default the one that
     // contains it.
     virtual QVEntity* FindWorldspaceFor(QVEntity& ioEntity) { return FindWorldspace(ioEntity); }
+    // Appends every actor of the scene, in the scene's order.
+    virtual void CollectActors(QVArray<QVEntity*>& ioActors) const = 0;
+    // The scene's vehicle actors, read in place.
+    virtual const QVArray<QVEntity*>& GetVehicles() const = 0;
     // The scene holds an anchor object for the entity.
     virtual bool HasAnchorFor(const QVEntity& inEntity) const = 0;
     // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.

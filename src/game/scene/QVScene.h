@@ -113,7 +113,7 @@ public:
     QVEntity* GetPlanet(const QVString& inName) const;
     QVEntity* FindPlanetByID(QVID inID) const;
     // Appends every actor of the scene, in list order.
-    void CollectActors(QVArray<QVEntity*>& ioActors) const;
+    void CollectActors(QVArray<QVEntity*>& ioActors) const override;
     // The entities whose bounding sphere the ray meets in front of its start, nearest first
     // (equal distances in list order). The ray starts at the origin's translation and runs along
     // the direction turned by the origin's rotation and scaled by its scale; a zero direction
@@ -174,7 +174,7 @@ public:
     const QVArray<QVEntity*>& GetPlanets() const { return mPlanets; }
     const QVArray<QVEntity*>& GetAnchors() const { return mAnchors; }
     const QVArray<QVEntity*>& GetInteriors() const { return mInteriors; }
-    const QVArray<QVEntity*>& GetVehicles() const { return mVehicles; }
+    const QVArray<QVEntity*>& GetVehicles() const override { return mVehicles; }
     const QVArray<QVEntity*>& GetTargetables() const { return mTargetables; }
     const QVArray<QVEntity*>& GetRooms() const { return mRooms; }
     const QVArray<QVEntity*>& GetPortals() const { return mPortals; }

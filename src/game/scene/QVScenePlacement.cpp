@@ -34,12 +34,7 @@ void QVScene::SetAnchorFactory(AnchorFactory inFactory)
 
 QVTransform QVScene::GetSceneTransform(const QVEntity& inEntity)
 {
-    QVEntity& entity = const_cast<QVEntity&>(inEntity);
-    if (QVWorldspaceEntity* worldspace = entity.AsWorldspaceEntity())
-        return worldspace->GetSceneOrientation();
-    if (QVWorldspaceEntity* planet = entity.GetPlanet())
-        return planet->GetSceneOrientation().Concat(inEntity.GetOrientation());
-    return inEntity.GetOrientation();
+    return inEntity.GetSceneOrientation();
 }
 
 QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript)
