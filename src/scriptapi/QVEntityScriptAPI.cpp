@@ -100,6 +100,12 @@ void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType)
     }
     QV_REPORT_ERROR("Undefined Schedule Type");
 }
+
+// Physics set-up: the type by its constant's name ("QV_PHYSICS_PASSIVE", ...).
+void SetPhysicsType(QVEntity& ioEntity, const QVString& inType)
+{
+    ioEntity.SetPhysicsType(QVEnum(inType));
+}
 } // namespace
 
 luabind::scope QVBindEntityClass()
@@ -133,5 +139,7 @@ luabind::scope QVBindEntityClass()
         .def("SetEyeClass", &SetEyeClass)
         .def("SetEyeLookAtAndDilation", &E::SetEyeLookAtAndDilation)
         .def("SetPartTranslate", &E::SetPartTranslate)
-        .def("SetPartRotate", &E::SetPartRotate);
+        .def("SetPartRotate", &E::SetPartRotate)
+        // Physics set-up.
+        .def("SetPhysicsType", &SetPhysicsType);
 }
