@@ -149,10 +149,11 @@ protected:
         QVEntityTest::TearDown();
     }
 
-    // A plain worldspace owning a world of its own.
+    // A plain worldspace owning a world of its own, with an identifier (it may join the scene).
     TestPlanet* MakePlanet()
     {
         mPlanets.emplace_back(new TestPlanet(TestPlanet::Kind::Plain));
+        mPlanets.back()->SetID(QVID());
         mPlanets.back()->Own();
         return mPlanets.back().Get();
     }
@@ -513,6 +514,9 @@ TEST_F(QVEntityPhysicsTest, MovingBetweenWorldspacesChangesWorldOnlyWhenItDiffer
     QVEntity* crate = MakeInScene("Name = 'Crate', Physics = { ShapeType = 'Sphere' }", mpPlanet);
     mScene.AddEntity(*shared);
     mScene.AddEntity(*other);
+    // The crate takes the type of each worldspace it moves to: passive ones keep its body.
+    shared->SetPhysicsType(QV_PHYSICS_PASSIVE);
+    other->SetPhysicsType(QV_PHYSICS_PASSIVE);
     QVEntity* label = Make("Name = 'Label'");
     label->SetParent(crate);
     QVSmartReference<ReleaseCounter> counter(new ReleaseCounter());
