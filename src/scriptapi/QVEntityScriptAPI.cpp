@@ -176,6 +176,12 @@ void AddLocalRotation(QVEntity& ioEntity, float inYaw, float inPitch, float inRo
 {
     ioEntity.PrependYawPitchRoll(inYaw, inPitch, inRoll);
 }
+
+// Physics set-up: the type by its constant's name ("QV_PHYSICS_PASSIVE", ...).
+void SetPhysicsType(QVEntity& ioEntity, const QVString& inType)
+{
+    ioEntity.SetPhysicsType(QVEnum(inType));
+}
 } // namespace
 
 luabind::scope QVBindEntityClass()
@@ -242,5 +248,7 @@ luabind::scope QVBindEntityClass()
         .def("GetTranslate", &GetLocalTranslate)
         .def("EditorGetPosition", &GetLocalTranslate)
         .def("EditorGetRotation", &GetLocalYawPitchRoll)
-        .def("AddRotation", &AddLocalRotation);
+        .def("AddRotation", &AddLocalRotation)
+        // Physics set-up.
+        .def("SetPhysicsType", &SetPhysicsType);
 }

@@ -35,6 +35,7 @@ public:
     QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
     int32_t GetSaveGameVersion() const override { return saveVersion; }
     int32_t DrawRandom() override { return draw; }
+    bool IsFreeCamOn() const override { return freeCam; }
     void SetSeedEntityID(QVID inParentID, uint32_t inSeed, QVID inID) override
     {
         seeds.push_back({inParentID.GetValue(), inSeed, inID.GetValue()});
@@ -64,6 +65,7 @@ public:
     QVScript* script = nullptr;
     int32_t saveVersion = INT32_MAX;
     int32_t draw = 0;
+    bool freeCam = false;
     std::vector<std::array<uint32_t, 3>> seeds;
     std::map<uint32_t, QVEntity*> registered;
     std::vector<QVMessage*> messages;
@@ -91,6 +93,7 @@ public:
     }
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
     QVEntity* GetReferenceEntity() const override { return reference; }
+    QVEntity* GetPlayerControlledActor() const override { return player; }
     QVEntity* FindWorldspace(QVEntity&) override { return worldspace; }
     // A plain entity set up from the script and placed under the parent (a sibling under the
     // parent's worldspace, relative to the parent), as the game's scene does.
@@ -137,6 +140,7 @@ public:
 
     QVID mID;
     QVEntity* reference = nullptr;
+    QVEntity* player = nullptr;
     QVEntity* worldspace = nullptr;
     // What CollectActors and GetVehicles answer, in order.
     std::vector<QVEntity*> actors;

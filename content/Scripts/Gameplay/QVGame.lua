@@ -23,15 +23,27 @@ end
 
 -- The start scene: the sky, a crate, a ball and a lamp on the ground before the viewer, a warm
 -- point light above them and a little ambient light. The viewer carries the camera, which looks
--- along +Y. Positions are in metres in the scene frame (z up).
+-- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
+-- are physical props (QVProps.lua).
 StartScene = StartScene or { Name = "Start" }
+
+-- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
+-- an entity is made passive by the planet it stands on; out here nothing hands a type down (the
+-- scene's anchor has none), so the scene gives its props theirs once they are placed.
+function StartScene:AddProp(class, fields)
+    local prop = QVMergeTables(class:New(), fields or {})
+    self.SystemScene:AddEntity(prop)
+    prop.Engine:SetPhysicsType("QV_PHYSICS_PASSIVE")
+    return prop
+end
 
 function StartScene:Build()
     local scene = self.SystemScene
     local viewer = scene:AddEntity({ Name = "Viewer", Position = QVVector(0, -4, 1.2) })
     viewer.Engine:AddEntityChild({ Name = "Camera", EntityType = "Camera" })
     scene:SetPlayerCameraActor(viewer)
-    scene:AddEntity({ Name = "Crate", Path = "Crate.qvm", Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
+    self.Floor = self:AddProp(QVFloor)
+    self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
     scene:AddEntity({ Name = "Lamp", Path = "Lamp.qvm", Position = QVVector(0.2, 2, 0) })
     scene:AddEntity({

@@ -43,7 +43,12 @@ QV_ENUM(QVMSG_SET_OBJECT_ROTATE);
 // The save tag of entities.
 inline const QVEnum QV_SAVE_TAG_ENTITY{"ENTITY"};
 
-QV_ENUM(QV_PHYSICS_DISABLED);
+// Physics types of an entity (what its physics object, when it has one, does for it).
+QV_ENUM(QV_PHYSICS_DISABLED); // no physics object
+QV_ENUM(QV_PHYSICS_PASSIVE);  // a physics object that does not drive the entity
+QV_ENUM(QV_PHYSICS_RAGDOLL);  // a ragdoll; counts as passive
+QV_ENUM(QV_PHYSICS_DRIVEN);   // the entity is driven through its physics object
+QV_ENUM(QV_PHYSICS_CRASHED);  // a crashed vehicle
 
 // The script-driven scene object of the gameplay context: a scene-graph node paired with the
 // instance table of a Lua class. It carries a process-wide identifier, named components, an
@@ -148,7 +153,7 @@ public:
     virtual void CreateDefaultChildrenOnce() { mDefaultChildrenCreated = true; }
     virtual void UpdateStoredChildren() {}
     // The physics object is in a physics world (its bounds then stand for the entity's).
-    virtual bool IsPhysicsObjectInWorld() const { return false; }
+    virtual bool IsPhysicsObjectInWorld() const;
     // Whether the physics world of the worldspace takes the entity (IsWellInside: inside 0.9 of
     // its box) / must let it go (IsOutside: outside its box). Without a world: never taken,
     // always let go.
@@ -175,8 +180,9 @@ public:
     virtual QVEntity* GetRoomAtPosition(const QVPreciseVector& /*inPosition*/) { return nullptr; }
     // Objects outside every room hang under no render parent.
     virtual bool OutsideRoomsHaveNoParent() const { return false; }
-    // Takes the physics type the new parent hands down; the physics set-up gives it its body.
-    virtual void InheritPhysicsType() {}
+    // Takes the parent entity's physics type (passive under a planet) through SetPhysicsType;
+    // projectiles, actors and doors keep their own, and so does an entity without one.
+    virtual void InheritPhysicsType();
     // Asks for the interior the script names (forced: again, even when it exists). The interior
     // code gives it its body; a plain entity has none to ask for.
     virtual void RequestInterior(bool /*inForce*/) {}
@@ -385,6 +391,44 @@ public:
     virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
     virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
 
+    // --- physics set-up ---
+    // Builds the physics object from the script's "Physics" table (or a box around the 3D
+    // object's geometry without one) while physics is enabled; drops it while it is disabled.
+    // An existing object is kept.
+    virtual void CreatePhysics();
+    // Holds the object (null: none) as the entity's physics object and hangs it under the
+    // entity; the old one is taken out of its parent.
+    void SetPhysicsObject(QVObject* inObject);
+    QVObject* GetEntityPhysicsObject() const { return mpPhysicsObject.Get(); }
+    // Disabled: type QV_PHYSICS_DISABLED, below stage 6 or out of high process. The other tests
+    // are false while physics is disabled; passive includes ragdolls.
+    virtual bool IsPhysicsDisabled() const;
+    virtual bool IsPhysicsPassive() const;
+    virtual bool IsPhysicsDriven() const;
+    virtual bool IsPhysicsCrashed() const;
+    // The type the entity takes for a requested one: driven, crashed and ragdoll become passive
+    // under a vehicle, ragdoll for a ragdoll, stay with "PhysicsWhileHeld", else disabled; the
+    // other types are taken as they are.
+    virtual QVEnum ResolvePhysicsType(QVEnum inRequested);
+    // Resolves the type (an unknown one is reported and still used; the free camera of the debug
+    // options disables the player's), and on a change leaves the physics world, takes the type,
+    // hands it down to the entity children and enters the world again.
+    void SetPhysicsType(QVEnum inType);
+    QVEnum GetPhysicsType() const { return mPhysicsType; }
+    bool GetPhysicsDrivesTransform() const { return mPhysicsDrivesTransform; }
+    // What a parent's release does to an entity child: it leaves its own physics world.
+    void OnParentReleasePhysics(QVPhysicsWorld* /*inWorld*/) override { LeavePhysicsWorld(); }
+
+private:
+    // The physics object the "Physics" table describes; null for no shape kind, an unknown one
+    // (reported) or a model that cannot be loaded.
+    QVSmartReference<QVObject> MakeScriptPhysicsObject(const QVScriptVar& inPhysics) const;
+    // A fixed body with a box around the 3D object's first geometry at the entity's uniform
+    // scale, placed at the box's centre. Without geometry vertex data: none when inNeedVertexData,
+    // else the cube around the 3D object's sphere.
+    QVSmartReference<QVObject> MakeGeometryBox(bool inNeedVertexData) const;
+
+public:
     // --- fields ---
     QVID GetID() const { return mID; }
     void SetID(QVID inID) { mID = inID; }
@@ -395,7 +439,10 @@ public:
     // RemoveEntity and AddEntity; nothing when the scene is the current one.
     void SetScene(QVEntityScene* inScene);
     QVEntity* GetCurrentPlanet() const { return mpCurrentPlanet; }
-    void SetPlanet(QVWorldspaceEntity* inPlanet) { mpPlanet = inPlanet; }
+    // Moves the entity (and, unless it is a worldspace itself, its entity subtree) into the
+    // frame of another worldspace: out of the old one's lists and, when the physics world
+    // changes, out of the old world; into the new one's lists and world.
+    virtual void SetPlanet(QVWorldspaceEntity* inPlanet);
     QVObject* GetObject3D() const { return mpObject3D.Get(); }
     QVID GetObject3DID() const { return mObject3DID; }
     QVID GetRenderParentID() const { return mRenderParentID; }

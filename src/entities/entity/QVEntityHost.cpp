@@ -22,6 +22,12 @@ void QVEntityHost::PostRenderMessage(QVMessage* inMessage)
         QVMessage::Release(inMessage);
 }
 
+bool QVEntityHost::IsFreeCamOn() const
+{
+    const QVContext* current = QVContext::GetCurrentContext();
+    return current && current->IsDebugInfoOn() && current->GetOption("FreeCam").AsBool(false);
+}
+
 QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const
 {
     QVScript* script = QVScript::GetCurrent();

@@ -45,6 +45,9 @@ public:
     virtual bool IsShuttingDown() const { return false; }
     // A boolean gameplay option ("ScriptRefreshesInterior"), or the default.
     virtual bool GetGameOption(const char* /*inName*/, bool inDefault) const { return inDefault; }
+    // The free camera of the debug options: the current context's debug information is on and
+    // its option "FreeCam" (default false) is true.
+    virtual bool IsFreeCamOn() const;
     // Hands the message to the render context (its inbox, under its lock); a message nobody
     // can take goes back to the pool.
     virtual void PostRenderMessage(QVMessage* inMessage);

@@ -51,6 +51,11 @@ void QVEntityObjectOps::SetTexture(QVObject*, QVEnum)
 {
 }
 
+bool QVEntityObjectOps::GetPhysicsGeometry(QVObject*, QVPhysicsGeometry&)
+{
+    return false;
+}
+
 QVEntityObjectOps& QVEntityObjectOps::Get()
 {
     static QVEntityObjectOps defaultOps;

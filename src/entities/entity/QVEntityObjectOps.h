@@ -8,6 +8,7 @@
 #include "runtime/text/QVString.h"
 
 class QVObject;
+struct QVPhysicsGeometry;
 
 // What an entity's 3D object needs of the render-side node classes (geometry, materials,
 // lights), which live in the library above the entities: the box of "Path" "Box", the lights
@@ -34,6 +35,9 @@ public:
     virtual int32_t GetLightType(const QVString& inName);
     // The texture of the material of the first geometry found in the tree.
     virtual void SetTexture(QVObject* ioObject, QVEnum inTexture);
+    // What the physics shapes read of the first geometry of the tree (the object itself when it
+    // is one); false when the tree holds no geometry. The default's plain nodes hold none.
+    virtual bool GetPhysicsGeometry(QVObject* inObject, QVPhysicsGeometry& outGeometry);
 
     // The installed operations, or the default ones.
     static QVEntityObjectOps& Get();

@@ -21,9 +21,13 @@ QVPhysicsWorld* QVEntity::GetPhysicsWorld()
 
 void QVEntity::Refresh(QVPhysicsWorld* inWorld)
 {
-    // Below the physics stage an entity has nothing in a physics world.
+    // Below the physics stage an entity has nothing in a physics world. From it on the physics
+    // object is made (or dropped while physics is disabled) before the children join the world.
     if (mLifecycleStage > 5)
+    {
+        CreatePhysics();
         QVObject::Refresh(inWorld);
+    }
 }
 
 void QVEntity::EnterPhysicsWorld()

@@ -6,6 +6,7 @@
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVEntityScene.h"
+#include "physics/QVPhysicsObject.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/context/QVMessage.h"
@@ -181,6 +182,15 @@ void QVEntity::UpdateWorldTransform()
 
 void QVEntity::UpdateTransformsAndBounds()
 {
+    // A simulated body leads: its pose, read from the physics world, places the entity.
+    if (mPhysicsDrivesTransform && mpPhysicsObject)
+    {
+        if (QVPhysicsObject* body = mpPhysicsObject->AsPhysicsObject())
+        {
+            body->UpdateTransformsAndBounds();
+            body->UpdateEntityTransform();
+        }
+    }
     QVObject::UpdateTransformsAndBounds();
     if (mTransformDirty)
     {

@@ -40,6 +40,8 @@ public:
                                    const QVScriptVar& /*inScript*/) { return nullptr; }
     // The player camera actor, else the player-controlled actor; null when there is none.
     virtual QVEntity* GetReferenceEntity() const { return nullptr; }
+    // The actor the player controls; null when there is none.
+    virtual QVEntity* GetPlayerControlledActor() const = 0;
     // The worldspace the scene finds for the entity, or null.
     virtual QVEntity* FindWorldspace(QVEntity& /*inEntity*/) { return nullptr; }
     // The worldspace an entity without an owner is placed under; by default the one that

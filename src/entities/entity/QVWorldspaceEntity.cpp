@@ -29,3 +29,14 @@ QVPhysicsEntityInfo* QVWorldspaceEntity::GetRecentreEntity() const
     QVEntity* viewer = GetScene() ? GetScene()->GetReferenceEntity() : nullptr;
     return viewer && viewer->GetScene() ? viewer : nullptr;
 }
+
+void QVWorldspaceEntity::AddEntity(QVEntity& ioEntity)
+{
+    if (!mEntities.Contains(&ioEntity))
+        mEntities.Add(&ioEntity);
+}
+
+void QVWorldspaceEntity::RemoveEntity(QVEntity& ioEntity)
+{
+    mEntities.Remove(&ioEntity);
+}

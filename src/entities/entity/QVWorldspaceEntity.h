@@ -37,4 +37,15 @@ public:
     // The subtree leaves / joins the world.
     void ReleasePhysics(QVPhysicsWorld& ioWorld) override { ReleasePhysics(&ioWorld); }
     void RefreshPhysics(QVPhysicsWorld& ioWorld) override { Refresh(&ioWorld); }
+
+    // --- the entities in the worldspace's frame ---
+    // An entity whose planet becomes this worldspace is listed (once), and taken off the list
+    // when its planet changes again. The list holds no references: an entity leaves it before
+    // it leaves its parent.
+    void AddEntity(QVEntity& ioEntity);
+    void RemoveEntity(QVEntity& ioEntity);
+    const QVArray<QVEntity*>& GetEntities() const { return mEntities; }
+
+private:
+    QVArray<QVEntity*> mEntities{1};
 };

@@ -151,7 +151,7 @@ public:
     // per texture name; RemoveDebugTextureEntities takes every such entity out again.
     void AddDebugTextureEntity(const QVString& inName);
     void RemoveDebugTextureEntities();
-    QVEntity* GetPlayerControlledActor() const { return mpPlayerControlledActor; }
+    QVEntity* GetPlayerControlledActor() const override { return mpPlayerControlledActor; }
     QVEntity* GetPlayerCameraActor() const { return mpPlayerCameraActor; }
     // Tells the render context which entity the scene's camera follows (its anchor or planet
     // becomes the render side's centre); nothing without a camera actor. Every frame.

@@ -43,6 +43,17 @@ void QVRenderEntityObjectOps::SetTexture(QVObject* ioObject, QVEnum inTexture)
         material->SetTexture(inTexture);
 }
 
+bool QVRenderEntityObjectOps::GetPhysicsGeometry(QVObject* inObject, QVPhysicsGeometry& outGeometry)
+{
+    if (!inObject)
+        return false;
+    const QVGeometry* geometry = inObject->IsGeometry() ? inObject->AsGeometry() : inObject->GetGeometry();
+    if (!geometry)
+        return false;
+    outGeometry = geometry->GetPhysicsGeometry();
+    return true;
+}
+
 QVRenderEntityObjectOps& QVRenderEntityObjectOps::Get()
 {
     static QVRenderEntityObjectOps sOps;

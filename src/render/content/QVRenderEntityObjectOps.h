@@ -12,6 +12,7 @@ public:
     QVSmartReference<QVObject> CreateLight(QVEnum inName, int32_t inType, const QVVector& inColor, float inRadius) override;
     int32_t GetLightType(const QVString& inName) override;
     void SetTexture(QVObject* ioObject, QVEnum inTexture) override;
+    bool GetPhysicsGeometry(QVObject* inObject, QVPhysicsGeometry& outGeometry) override;
 
     static QVRenderEntityObjectOps& Get();
 };
