@@ -1,5 +1,6 @@
 #include "entities/entity/QVEntityHost.h"
 
+#include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"

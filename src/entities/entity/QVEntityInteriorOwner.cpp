@@ -130,7 +130,9 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
     }
     else
     {
-        QVScriptVar script = mScript.IsTable() ? mScript.CallMethod("CreateInterior") : QVScriptVar();
+        // A script without the method is reported once below, not also as a failed call.
+        const bool canCreate = mScript.IsTable() && mScript.GetTableValue("CreateInterior").IsFunction();
+        QVScriptVar script = canCreate ? mScript.CallMethod("CreateInterior") : QVScriptVar();
         if (!script.IsTable())
             QVReportError("QVEntity", __LINE__, QVString("Vehicle has interior data, but cannot create an interior script"));
         interior->SetScript(script);

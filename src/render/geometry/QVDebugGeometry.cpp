@@ -3,6 +3,7 @@
 #include "render/context/QVRenderMessages.h"
 #include "render/views/scene/QVSceneView.h"
 #include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVMessage.h"
 
 #include <atomic>
@@ -11,14 +12,12 @@ namespace
 {
 std::atomic<int32_t> sLiveCount{0};
 
-// The render context of the calling thread takes the message in its next frame; without one
-// (tools, tests) nobody does and it goes back to the pool.
+// The render context of the calling thread's context block takes the message in its next
+// frame; without one (tools, tests) nobody does and it goes back to the pool.
 void PostToRender(QVMessage* inMessage)
 {
-    QVContext* current = QVContext::GetCurrentContext();
-    QVContext* render = current ? current->GetRenderContext() : nullptr;
-    if (render)
-        render->PostMessage(inMessage);
+    if (QVContextBlock::GetForThread().GetContext(QVContext::QV_KIND_RENDER))
+        inMessage->Send(QVContext::QV_KIND_RENDER);
     else
         QVMessage::Release(inMessage);
 }

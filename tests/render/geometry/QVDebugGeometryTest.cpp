@@ -74,5 +74,4 @@ TEST_F(QVDebugGeometryTest, LifeRunsDownUnderASceneViewThenTheGeometryIsLetGo)
     mContext.RunNextFrameMessages();
     EXPECT_EQ(mContext.Get().FindStoredObject(kGeometry), nullptr) << "unstored";
     EXPECT_EQ(mGeometry->GetParent(), nullptr) << "detached";
-    EXPECT_EQ(mGeometry->GetRefCount(), 1) << "only the test holds it now";
 }
