@@ -3,6 +3,10 @@
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "render/geometry/QVDebugGeometry.h"
+#include "render/geometry/QVMeshBuilders.h"
+#include "render/materials/QVMaterial.h"
+#include "render/materials/QVRenderPassIndex.h"
 #include "runtime/context/QVMessage.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
@@ -65,4 +69,26 @@ void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
         render->PostMessage(inMessage);
     else
         QVMessage::Release(inMessage);
+}
+
+QVSmartReference<QVObject> QVGameplayEntityHost::CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha,
+                                                                     QVID inID)
+{
+    QVSmartReference<QVDebugGeometry> geometry(
+        new QVDebugGeometry(inID, QVDebugGeometry::QV_DEBUG_GEOMETRY_LIFE));
+    // Unit shapes, scaled to the line or sphere by the geometry scale.
+    if (inSphere)
+        QVMakeSphereGeometry(*geometry, 6, 1.0f);
+    else
+        QVMakeCylinderGeometry(*geometry, 4, 1.0f, 1.0f, 8);
+    geometry->SetName(inName.GetString());
+    QVSmartReference<QVMaterial> material(new QVMaterial());
+    material->SetUnlit(true);
+    material->SetPassUpdate();
+    if (inAlpha < 1.0f)
+        material->SetTransparent(true);
+    material->AddPass(QV_PASS_DEBUG_GEOMETRY);
+    material->AddPass(QV_PASS_DEBUG_GEOMETRY_WIREFRAME);
+    geometry->SetMaterial(material.Get());
+    return QVSmartReference<QVObject>(geometry.Get());
 }

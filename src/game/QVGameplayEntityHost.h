@@ -23,6 +23,8 @@ public:
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
     void PostRenderMessage(QVMessage* inMessage) override;
+    // An unlit debug line or sphere of the render side (see QVEntityHost).
+    QVSmartReference<QVObject> CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha, QVID inID) override;
 
 private:
     QVGameplayContext& mrContext;

@@ -182,6 +182,20 @@ void SetPhysicsType(QVEntity& ioEntity, const QVString& inType)
 {
     ioEntity.SetPhysicsType(QVEnum(inType));
 }
+
+// --- interiors, rooms, fire, gravity, debug geometry ---
+// A debug geometry's name: a bound QVEnum or a string; anything else is the default name.
+void AddDebugLine(QVEntity& ioEntity, const QVScriptVar& inName, const QVVector& inStart, const QVVector& inDirection,
+                  float inLength, float inRadius, const QVVector& inColor, float inAlpha)
+{
+    ioEntity.AddDebugLine(inName.AsEnum(QVEnum()), inStart, inDirection, inLength, inRadius, inColor, inAlpha);
+}
+
+void AddDebugSphere(QVEntity& ioEntity, const QVScriptVar& inName, const QVVector& inCentre, float inRadius,
+                    const QVVector& inColor, float inAlpha)
+{
+    ioEntity.AddDebugSphere(inName.AsEnum(QVEnum()), inCentre, inRadius, inColor, inAlpha);
+}
 } // namespace
 
 luabind::scope QVBindEntityClass()
@@ -250,5 +264,26 @@ luabind::scope QVBindEntityClass()
         .def("EditorGetRotation", &GetLocalYawPitchRoll)
         .def("AddRotation", &AddLocalRotation)
         // Physics set-up.
-        .def("SetPhysicsType", &SetPhysicsType);
+        .def("SetPhysicsType", &SetPhysicsType)
+        // interiors, rooms, fire and air pressure, gravity, debug geometry
+        .def("GetChildEntity", &E::GetChildEntity)
+        .def("GetChildEntities", &E::GetChildEntities)
+        .def("GetCurrentInterior", &E::GetCurrentInteriorScript)
+        .def("GetCurrentInteriorVehicle", &E::GetCurrentInteriorVehicle)
+        .def("GetCurrentInteriorOwner", &E::GetCurrentInteriorOwner)
+        .def("GetCurrentRoom", &E::GetCurrentRoomScript)
+        .def("GetRoomAtLocalOffset", &E::GetRoomAtLocalOffsetScript)
+        .def("AddDebugLine", &AddDebugLine)
+        .def("AddDebugSphere", &AddDebugSphere)
+        .def("GetWorldGravity", &E::GetWorldGravity)
+        .def("GetInterior", &E::GetInteriorScript)
+        .def("GetInteriorRootTransform", &E::GetInteriorRootTransformScript)
+        .def("StartFire", &E::StartFire)
+        .def("StopFire", &E::StopFire)
+        .def("GetOnFire", &E::GetOnFire)
+        .def("GetOnFireAmount", &E::GetOnFireAmount)
+        .def("GetFireSurrounding", &E::GetFireSurrounding)
+        .def("ExtinguishFire", &E::ExtinguishFire)
+        .def("GetRoomAirPressure", &E::GetRoomAirPressure)
+        .def("GetAirDecompressionForce", &E::GetAirDecompressionForce);
 }

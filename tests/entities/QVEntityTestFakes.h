@@ -15,6 +15,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,46 @@ public:
         for (QVMessage* message : messages)
             QVMessage::Release(message);
         messages.clear();
+        for (QVMessage* message : generationMessages)
+            QVMessage::Release(message);
+        generationMessages.clear();
+    }
+
+    // --- debug geometry and interiors ---
+    // A plain node standing for the render side's debug geometry; it keeps the scale it is given.
+    class DebugGeometry : public QVObject
+    {
+    public:
+        void SetGeometryScale(float inX, float inY, float inZ) override { scale = QVVector(inX, inY, inZ); }
+        QVVector scale = QVVector(1.0f, 1.0f, 1.0f);
+        bool sphere = false;
+        float alpha = 1.0f;
+        QVID id;
+    };
+    QVSmartReference<QVObject> CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha, QVID inID) override
+    {
+        QVSmartReference<DebugGeometry> geometry(new DebugGeometry());
+        geometry->SetName(inName.GetString());
+        geometry->sphere = inSphere;
+        geometry->alpha = inAlpha;
+        geometry->id = inID;
+        madeGeometries.push_back(geometry.Get());
+        return QVSmartReference<QVObject>(geometry.Get());
+    }
+    void PostGenerationMessage(QVMessage* inMessage) override { generationMessages.push_back(inMessage); }
+    QVSmartReference<QVEntity> CreateInteriorEntity() override { return nextInterior; }
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override
+    {
+        loadedPaths.emplace_back(inPath.c_str());
+        return mapToLoad;
     }
 
     QVScript* script = nullptr;
+    std::vector<DebugGeometry*> madeGeometries;
+    std::vector<QVMessage*> generationMessages;
+    QVSmartReference<QVEntity> nextInterior;
+    QVSmartReference<QVRefObject> mapToLoad;
+    std::vector<std::string> loadedPaths;
     int32_t saveVersion = INT32_MAX;
     int32_t draw = 0;
     bool freeCam = false;
@@ -122,6 +160,46 @@ public:
             AddEntity(*entity);
         return entity.Get();
     }
+    // --- interior records: what a test puts in, and each call that changes them ---
+    void StartInteriorFire(QVID inInterior, const QVVector* inPoint) override
+    {
+        recordCalls.push_back("StartFire " + std::to_string(inInterior.GetValue()) + (inPoint ? " at" : " anywhere"));
+    }
+    void StopInteriorFire(QVID inInterior) override
+    {
+        recordCalls.push_back("StopFire " + std::to_string(inInterior.GetValue()));
+    }
+    bool IsInteriorOnFire(QVID inInterior) const override { return fireAmounts.count(inInterior.GetValue()) != 0; }
+    float GetInteriorFireAmount(QVID inInterior) const override
+    {
+        const auto found = fireAmounts.find(inInterior.GetValue());
+        return found == fireAmounts.end() ? 0.0f : found->second;
+    }
+    float GetInteriorFireSurrounding(QVID inInterior, const QVEntity& inEntity) const override
+    {
+        return GetInteriorFireAmount(inInterior) * (inEntity.GetName().GetStd() == "Near" ? 1.0f : 0.5f);
+    }
+    void ExtinguishInteriorFire(QVID inInterior, const QVVector&, bool inInstant, int32_t inRadius) override
+    {
+        recordCalls.push_back("Extinguish " + std::to_string(inInterior.GetValue()) + (inInstant ? " instant " : " ") +
+                              std::to_string(inRadius));
+    }
+    float GetRoomAirPressure(QVID inInterior, int32_t inKey) const override
+    {
+        if (!pressureRecords.count(inInterior.GetValue()))
+            return 0.0f;
+        const auto found = pressures.find({inInterior.GetValue(), inKey});
+        return found == pressures.end() ? 1.0f : found->second;
+    }
+    QVVector GetAirDecompressionForce(QVID inInterior, const QVEntity&) const override
+    {
+        return pressureRecords.count(inInterior.GetValue()) ? QVVector(0.0f, 2.0f, 0.0f) : QVVector(0.0f, 0.0f, 0.0f);
+    }
+    void ResetInteriorRecords(QVID inInterior) override
+    {
+        recordCalls.push_back("Reset " + std::to_string(inInterior.GetValue()));
+    }
+
     int32_t GetComponentThreshold(QVEnum inName) const override
     {
         const auto found = thresholds.find(inName.GetString().c_str());
@@ -148,4 +226,8 @@ public:
     std::vector<QVSmartReference<QVEntity>> created;
     std::map<std::string, int32_t> thresholds;
     std::vector<std::string> events;
+    std::map<uint32_t, float> fireAmounts;
+    std::set<uint32_t> pressureRecords;
+    std::map<std::pair<uint32_t, int32_t>, float> pressures;
+    std::vector<std::string> recordCalls;
 };

@@ -17,6 +17,8 @@
 #include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
 #include "render/context/QVRenderContext.h"
+#include "render/geometry/QVDebugGeometry.h"
+#include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -497,5 +499,69 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
     EXPECT_NEAR(seen.after.x, seen.before.x, 0.02);
     EXPECT_NEAR(seen.after.y, seen.before.y, 0.02);
     EXPECT_LT(seen.velocity.Length(), 0.05f) << "at rest";
+}
+
+// A script on the start scene draws a named debug line twice: the entity keeps one geometry and
+// the render side stores that one geometry under its identifier. The child and gravity queries
+// answer on the scene's entities (a plain worldspace pulls nothing). The render context runs on
+// the main thread here, so its stored objects can be read between passes.
+TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
+{
+    std::string answers;
+    int32_t keptGeometries = -1;
+    int32_t liveGeometries = -1;
+    bool storedOnRenderSide = false;
+    bool lineOpaque = false;
+    bool sphereTransparent = false;
+    std::vector<int32_t> spherePasses;
+    QVID lineID = QVID::None();
+    QVID sphereID = QVID::None();
+    sPassWork[3] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVEntity* crate = FindEntity(*scene, "Crate");
+        ASSERT_NE(crate, nullptr);
+        QVScript* script = Gameplay().GetScript();
+        QVScriptVar globals = script->GetGlobal("_G");
+        globals.SetTableValue("__crate", crate->GetScript());
+        ASSERT_TRUE(script->RunString(
+            "local engine = __crate.Engine\n"
+            "local white = QVVector(1, 1, 1)\n"
+            "engine:AddDebugLine('Probe', QVVector(0, 0, 0), QVVector(0, 1, 0), 2, 0.1, white, 1)\n"
+            "engine:AddDebugLine('Probe', QVVector(0, 0, 1), QVVector(1, 0, 0), 3, 0.1, white, 0.5)\n"
+            "engine:AddDebugSphere('Glow', QVVector(0, 0, 2), 0.5, white, 0.5)\n"
+            "local g = engine:GetWorldGravity()\n"
+            "__answers = tostring(engine:GetChildEntity('Crate') == __crate) .. ' ' ..\n"
+            "  tostring(engine:GetChildEntity('Nothing') == nil) .. ' ' .. #engine:GetChildEntities() .. ' ' ..\n"
+            "  tostring(engine:GetCurrentRoom() == nil) .. ' ' .. g.x .. ',' .. g.y .. ',' .. g.z"));
+        answers = script->GetGlobal("__answers").AsString("").GetStd();
+        keptGeometries = crate->GetDebugGeometryCount();
+        lineID = crate->FindDebugGeometryID(QVEnum("Probe"));
+        sphereID = crate->FindDebugGeometryID(QVEnum("Glow"));
+    };
+    sPassWork[5] = [&] {
+        liveGeometries = QVDebugGeometry::GetLiveCount();
+        QVObject* stored = QVGame::Get()->GetRender()->FindStoredObject(lineID);
+        storedOnRenderSide = stored && stored->GetNameEnum() == QVEnum("Probe") && stored->GetParent() != nullptr;
+        lineOpaque = stored && stored->GetMaterial() && !stored->GetMaterial()->IsTransparent() &&
+                     stored->GetMaterial()->IsUnlit();
+        QVObject* sphere = QVGame::Get()->GetRender()->FindStoredObject(sphereID);
+        if (QVMaterial* material = sphere ? sphere->GetMaterial() : nullptr)
+        {
+            sphereTransparent = material->IsTransparent();
+            for (const int32_t pass : material->GetExplicitPasses())
+                spherePasses.push_back(pass);
+        }
+    };
+    RunGame(6, 3);
+
+    EXPECT_EQ(answers, "true true 0 true 0,0,0");
+    EXPECT_EQ(keptGeometries, 2);
+    EXPECT_TRUE(lineID.IsValid());
+    EXPECT_EQ(liveGeometries, 2) << "one geometry for both line calls, one for the sphere";
+    EXPECT_TRUE(storedOnRenderSide) << "stored under its identifier and attached";
+    EXPECT_TRUE(lineOpaque) << "made with alpha 1: an unlit, opaque material";
+    EXPECT_TRUE(sphereTransparent) << "made with alpha 0.5";
+    EXPECT_EQ(spherePasses, (std::vector<int32_t>{32, 33})) << "the two debug geometry passes";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -65,6 +65,7 @@ void QVEntity::OnLastRelease()
     // The count is zero: hold the object up with a temporary count while the children and the
     // scene let go, so that nothing they do frees it twice.
     AddRef();
+    ForgetDebugGeometries();
     RemoveAllChildren();
     mpPhysicsObject = nullptr;
     if (mpScene)

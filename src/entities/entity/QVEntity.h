@@ -39,6 +39,9 @@ QV_ENUM(QV_MSG_EYE_CLASS);
 QV_ENUM(QV_MSG_EYE_LOOKAT_DILATION);
 QV_ENUM(QVMSG_SET_OBJECT_TRANSLATE);
 QV_ENUM(QVMSG_SET_OBJECT_ROTATE);
+// Scene, entity, debug geometry identifier, transform, colour (vector), alpha (float): the
+// stored debug geometry is moved and tinted.
+QV_ENUM(MESSAGE_UPDATE_DEBUGGEOMETRY);
 
 // The save tag of entities.
 inline const QVEnum QV_SAVE_TAG_ENTITY{"ENTITY"};
@@ -162,7 +165,8 @@ public:
     virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
     // The entity's velocity in its worldspace frame: at rest (actors give their own).
     virtual QVVector GetLocalVelocity() const { return QVVector(0.0f, 0.0f, 0.0f); }
-    virtual void CreateInterior() {}
+    // High process began: the interior the script names is asked for (not again).
+    virtual void CreateInterior() { RequestInterior(false); }
     // The first interior among the ancestors, or null.
     virtual QVEntity* GetCurrentInterior();
 
@@ -183,9 +187,12 @@ public:
     // Takes the parent entity's physics type (passive under a planet) through SetPhysicsType;
     // projectiles, actors and doors keep their own, and so does an entity without one.
     virtual void InheritPhysicsType();
-    // Asks for the interior the script names (forced: again, even when it exists). The interior
-    // code gives it its body; a plain entity has none to ask for.
-    virtual void RequestInterior(bool /*inForce*/) {}
+    // Asks for the interior the script names (again: even when an "Interior" child exists):
+    // from the script's generator through the generation context, else from the map file the
+    // script's "InteriorPath" names (inside the content folders only), else the script's own
+    // "InteriorMap". Needs high process, a scene, no save game being loaded and no stored
+    // children; a request already posted is not repeated.
+    virtual void RequestInterior(bool inAgain);
     virtual void ReleaseInterior() {}
     virtual void Attach3D();
     // Particle systems and beams of the render-side view (high process and in a scene only).
@@ -429,6 +436,84 @@ private:
     QVSmartReference<QVObject> MakeGeometryBox(bool inNeedVertexData) const;
 
 public:
+    // --- interiors, rooms, fire, gravity, debug geometry ---
+    // This node or the first descendant (depth first, children in order) with the name, when
+    // it is an entity; else null.
+    QVEntity* FindChildEntity(const QVString& inName);
+    // The script instance of FindChildEntity, or nil.
+    QVScriptVar GetChildEntity(const QVString& inName);
+    // A new table of the current script state holding the script instances of the direct
+    // children that are entities under 1, 2, ... in child order.
+    QVScriptVar GetChildEntities();
+    // From the current interior upwards (the interior itself first) the first vehicle actor,
+    // as its script instance; nil when none.
+    QVScriptVar GetCurrentInteriorVehicle();
+    // The current interior's parent when it is an entity, as its script instance; else nil.
+    QVScriptVar GetCurrentInteriorOwner();
+    QVScriptVar GetCurrentInteriorScript();
+    // The room of the current interior the entity stands in (an actor looks from its camera,
+    // then 0.25 above and below it); null without an interior with a map.
+    QVEntity* GetCurrentRoom();
+    // The room at the point offset from this entity (its own frame); null for rooms,
+    // worldspaces and without an interior with a map.
+    QVEntity* GetRoomAtLocalOffset(const QVVector& inOffset);
+    QVScriptVar GetCurrentRoomScript();
+    QVScriptVar GetRoomAtLocalOffsetScript(const QVVector& inOffset);
+    // The worldspace's gravity at this entity; zero without a worldspace.
+    QVVector GetWorldGravity();
+    // An actor's camera entity (actors answer theirs); null for other entities.
+    virtual QVEntity* GetCameraEntity() const { return nullptr; }
+
+    // The interior child: a direct child named "Interior" that is an interior entity, or null.
+    QVEntity* GetInteriorEntity() const;
+    QVScriptVar GetInteriorScript() const;
+    // The map of the interior child, or null.
+    QVRefObject* GetInteriorMap() const;
+    // Makes (or reuses) the interior child for the map and hands it the map.
+    void SetInteriorMap(QVRefObject* inMap);
+    // The local transform of the 3D object's "InteriorRoot" node with unit scale; false, with
+    // a report and the transform unchanged, when there is no such node.
+    bool GetInteriorRootTransform(QVTransform& ioTransform);
+    // The script form: the identity unless the root is found.
+    QVTransform GetInteriorRootTransformScript();
+    // The interior child's default player orientation; the identity without one.
+    QVTransform GetDefaultPlayerOrientation() const;
+    bool IsInteriorCreated() const { return mInteriorCreated; }
+
+    // --- what interior entities answer about being an interior (the interior code gives
+    // them their bodies; these defaults are what a plain entity answers) ---
+    // Takes the map (null: none) and, with a map, its owner; then its stored interior children.
+    virtual void SetInteriorMapForOwner(QVRefObject* /*inMap*/, QVEntity* /*inOwner*/) {}
+    virtual QVRefObject* GetOwnInteriorMap() const { return nullptr; }
+    virtual QVTransform GetOwnDefaultPlayerOrientation() const { return QVTransform(); }
+    // The entities the interior's map lists that are not made yet.
+    virtual void ProcessCreationList() {}
+    // The interior's own physics (walls, floors) is let go, to be built again on entering.
+    virtual void DropInteriorPhysics() {}
+
+    // Fire and air pressure through the scene's records: the fire of this entity (an
+    // interior), the pressure of the current interior. Zero values without a scene or record.
+    void StartFire(const QVVector* inPoint);
+    void StopFire();
+    bool GetOnFire() const;
+    float GetOnFireAmount() const;
+    float GetFireSurrounding(const QVEntity* inEntity) const;
+    void ExtinguishFire(const QVVector& inPoint, bool inFlag, int32_t inValue);
+    float GetRoomAirPressure();
+    QVVector GetAirDecompressionForce(const QVEntity* inEntity);
+
+    // Debug lines and spheres drawn on the render side, reused by name (the default name makes
+    // a new one each time; the render side lets every one go after its life).
+    void AddDebugLine(QVEnum inName, const QVVector& inStart, const QVVector& inDirection, float inLength,
+                      float inRadius, const QVVector& inColor, float inAlpha);
+    void AddDebugSphere(QVEnum inName, const QVVector& inCentre, float inRadius, const QVVector& inColor,
+                        float inAlpha);
+    // The debug geometries the entity keeps for reuse, the identifier the render side knows
+    // the one of the name by (invalid when none is kept), and the geometries kept by all.
+    int32_t GetDebugGeometryCount() const;
+    QVID FindDebugGeometryID(QVEnum inName) const;
+    static int32_t GetDebugGeometryTotal();
+
     // --- fields ---
     QVID GetID() const { return mID; }
     void SetID(QVID inID) { mID = inID; }
@@ -529,6 +614,12 @@ protected:
     QVArray<QVID> mStoredChildren;
 
 private:
+    // The debug geometry of the name (a new one, kept for reuse unless the name is the
+    // default), attached, scaled, then moved and tinted on the render side.
+    void DrawDebugGeometry(QVEnum inName, bool inSphere, const QVVector& inScale, const QVTransform& inTransform,
+                           const QVVector& inColor, float inAlpha);
+    // Drops the entity's entry of the debug-geometry maps (at its last release).
+    void ForgetDebugGeometries();
     // The light of a "LightAddon" table in the place of its target node: the light takes the
     // node's name and local transform and hangs where the node hung. False when the node is not
     // found.

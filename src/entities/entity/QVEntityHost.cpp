@@ -1,8 +1,10 @@
 #include "entities/entity/QVEntityHost.h"
 
+#include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"
+#include "runtime/core/QVLog.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
 
@@ -26,6 +28,34 @@ bool QVEntityHost::IsFreeCamOn() const
 {
     const QVContext* current = QVContext::GetCurrentContext();
     return current && current->IsDebugInfoOn() && current->GetOption("FreeCam").AsBool(false);
+}
+
+void QVEntityHost::PostGenerationMessage(QVMessage* inMessage)
+{
+    QVContext* current = QVContext::GetCurrentContext();
+    QVContext* generation = current ? current->GetGenerationContext() : nullptr;
+    if (generation)
+        generation->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
+QVSmartReference<QVEntity> QVEntityHost::CreateInteriorEntity()
+{
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Interior entities are not available yet");
+    noted = true;
+    return nullptr;
+}
+
+QVSmartReference<QVRefObject> QVEntityHost::LoadInteriorMap(const QVString& /*inPath*/)
+{
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Interior map files are not available yet");
+    noted = true;
+    return nullptr;
 }
 
 QVScriptVar QVEntityHost::GetClassTable(const QVString& inClassName) const

@@ -62,6 +62,24 @@ public:
         return nullptr;
     }
 
+    // --- debug geometry and interiors ---
+    // A debug geometry for the render side, named inName and known there by inID: a unit line
+    // (an open cylinder of radius 1 and height 1 along +y) or a unit sphere, with an unlit
+    // material drawn by the debug passes (transparent when inAlpha < 1); the render side lets
+    // it go after its life. Null until the render side installs its host.
+    virtual QVSmartReference<QVObject> CreateDebugGeometry(QVEnum /*inName*/, bool /*inSphere*/, float /*inAlpha*/,
+                                                           QVID /*inID*/)
+    {
+        return nullptr;
+    }
+    // Hands the message to the generation context; a message nobody can take goes back to the
+    // pool.
+    virtual void PostGenerationMessage(QVMessage* inMessage);
+    // A new, empty interior entity, and an interior map read from a file: null until interiors
+    // are built (the first call of each logs so).
+    virtual QVSmartReference<QVEntity> CreateInteriorEntity();
+    virtual QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath);
+
     // --- loading ---
     // A new instance's class table of the gameplay script; the default asks the current
     // context's script.

@@ -4,6 +4,7 @@
 
 #include "runtime/containers/QVArray.h"
 #include "runtime/core/QVEnum.h"
+#include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 #include "runtime/script/QVScriptVar.h"
 
@@ -58,6 +59,24 @@ public:
     // The entity or one of its ancestors is the reference entity and was re-parented: the scene
     // sends its current-player message again.
     virtual void OnReferenceEntityMoved() {}
+
+    // --- interior records: fire and air pressure, found by the interior's identifier ---
+    // The "InteriorFire" record of the interior: start a fire at the point (null: anywhere),
+    // stop every fire, its on-fire flag and fire amount (false / 0 without a record), the fire
+    // around an entity (0 without a record), put out fire around a point.
+    virtual void StartInteriorFire(QVID inInterior, const QVVector* inPoint) = 0;
+    virtual void StopInteriorFire(QVID inInterior) = 0;
+    virtual bool IsInteriorOnFire(QVID inInterior) const = 0;
+    virtual float GetInteriorFireAmount(QVID inInterior) const = 0;
+    virtual float GetInteriorFireSurrounding(QVID inInterior, const QVEntity& inEntity) const = 0;
+    virtual void ExtinguishInteriorFire(QVID inInterior, const QVVector& inPoint, bool inInstant, int32_t inRadius) = 0;
+    // The "RoomPressure" record of the interior: the pressure kept under the key (1.0 when it
+    // keeps none; 0 without a record) and the push of escaping air on the entity (zero without
+    // a record).
+    virtual float GetRoomAirPressure(QVID inInterior, int32_t inKey) const = 0;
+    virtual QVVector GetAirDecompressionForce(QVID inInterior, const QVEntity& inEntity) const = 0;
+    // The interior got a new map: the pressure record starts again for it and the fire stops.
+    virtual void ResetInteriorRecords(QVID inInterior) = 0;
 
     // --- component registrar ---
     // The lifecycle stage from which the component exists; 0 for a name the registrar does not

@@ -26,6 +26,10 @@ public:
     QVTransform GetSceneOrientation() const override { return mSceneTransform; }
     // The scene's physics world; null outside a scene (interiors answer their own).
     QVPhysicsWorld* GetPhysicsWorld() override;
+    // The gravity at an entity of this worldspace (QVWorldspaceGravity.cpp): an interior pulls
+    // down its -z with 9.8; a planet, when the entity has a current planet, pulls toward its
+    // centre with 9.8 x its surface gravity / max(1, distance / radius)^2; otherwise none.
+    QVVector GetGravityAt(const QVEntity& inEntity);
 
     // --- as the owner of a physics world ---
     QVWorldspaceFrame* GetOwnerFrame() override { return this; }

@@ -94,6 +94,18 @@ public:
     int32_t GetComponentThreshold(QVEnum inName) const override;
     bool CreateComponent(QVEnum inName, QVEntity& ioEntity) override;
     bool DestroyComponent(QVEnum inName, QVEntity& ioEntity) override;
+    // The interior records of the component store (QVSceneInteriorRecords.cpp). The records
+    // answer what they hold; the fire grid and pressure flow that change them belong to the
+    // interior components, and until those run the calls that need them do nothing.
+    void StartInteriorFire(QVID inInterior, const QVVector* inPoint) override;
+    void StopInteriorFire(QVID inInterior) override;
+    bool IsInteriorOnFire(QVID inInterior) const override;
+    float GetInteriorFireAmount(QVID inInterior) const override;
+    float GetInteriorFireSurrounding(QVID inInterior, const QVEntity& inEntity) const override;
+    void ExtinguishInteriorFire(QVID inInterior, const QVVector& inPoint, bool inInstant, int32_t inRadius) override;
+    float GetRoomAirPressure(QVID inInterior, int32_t inKey) const override;
+    QVVector GetAirDecompressionForce(QVID inInterior, const QVEntity& inEntity) const override;
+    void ResetInteriorRecords(QVID inInterior) override;
 
     // --- entities ---
     // CreateEntity with no parent, a default creation info, no identifier and the table.
