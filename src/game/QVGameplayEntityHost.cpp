@@ -1,8 +1,11 @@
 #include "game/QVGameplayEntityHost.h"
 
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVSaveLoadInterface.h"
 #include "runtime/context/QVMessage.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
@@ -65,4 +68,30 @@ void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
         render->PostMessage(inMessage);
     else
         QVMessage::Release(inMessage);
+}
+
+void QVGameplayEntityHost::StoreEntity(QVEntity& ioEntity)
+{
+    mrContext.GetSubsystems().GetSaveLoad().StoreEntity(ioEntity);
+}
+
+QVSmartReference<QVStoredEntity> QVGameplayEntityHost::GetStoredEntity(QVID inID) const
+{
+    return mrContext.GetSubsystems().GetSaveLoad().GetStoredEntity(inID);
+}
+
+void QVGameplayEntityHost::DeleteStoredEntity(QVID inID)
+{
+    mrContext.GetSubsystems().GetSaveLoad().DeleteStoredEntity(inID);
+}
+
+void QVGameplayEntityHost::AddStoredOwner(QVEntity& ioOwner)
+{
+    mrContext.GetSubsystems().GetSaveLoad().AddStoredOwner(ioOwner);
+}
+
+QVSmartReference<QVEntity> QVGameplayEntityHost::CreateEntityFromScript(const QVScriptVar& inScript)
+{
+    const QVSmartReference<QVObject> made(QVGame::CreateEntityFromScript(inScript));
+    return QVSmartReference<QVEntity>(made ? made->AsEntity() : nullptr);
 }
