@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
@@ -21,7 +22,11 @@ void QVObjectCodec::EncodeObject(QVObject& inObject, QVSLTable& ioTable, const Q
 
 QVSmartReference<QVObject> QVObjectCodec::DecodeObject(const QVSLTable& inTable)
 {
-    return CreateObject(inTable.GetEnum("EncodeType", QVEnum()));
+    QVSmartReference<QVObject> object = CreateObject(inTable.GetEnum("EncodeType", QVEnum()));
+    // An entity comes back under its saved identifier and seed.
+    if (QVEntity* entity = object ? object->AsEntity() : nullptr)
+        entity->DecodeIdentity(inTable);
+    return object;
 }
 
 QVSmartReference<QVObject> QVObjectCodec::LoadObject(QVStream& ioStream)

@@ -24,7 +24,8 @@ public:
 
     // Writes the object's save tag as "EncodeType", then the object's EncodeTree.
     virtual void EncodeObject(QVObject& inObject, QVSLTable& ioTable, const QVEncodeContext& inContext);
-    // The object of the table's "EncodeType", not yet decoded; null when none can be made.
+    // The object of the table's "EncodeType", not yet decoded (an entity already has its saved
+    // identifier and seed); null when none can be made.
     virtual QVSmartReference<QVObject> DecodeObject(const QVSLTable& inTable);
     // Reads "START OBJECT" and the save tag line and makes the object of that kind, not yet
     // loaded; null when the marker line is missing or no object can be made.

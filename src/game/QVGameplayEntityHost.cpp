@@ -1,5 +1,6 @@
 #include "game/QVGameplayEntityHost.h"
 
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -7,6 +8,8 @@
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVSaveLoadInterface.h"
 #include "runtime/context/QVMessage.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
@@ -91,4 +94,30 @@ QVSmartReference<QVObject> QVGameplayEntityHost::CreateDebugGeometry(QVEnum inNa
     material->AddPass(QV_PASS_DEBUG_GEOMETRY_WIREFRAME);
     geometry->SetMaterial(material.Get());
     return QVSmartReference<QVObject>(geometry.Get());
+}
+
+void QVGameplayEntityHost::StoreEntity(QVEntity& ioEntity)
+{
+    mrContext.GetSubsystems().GetSaveLoad().StoreEntity(ioEntity);
+}
+
+QVSmartReference<QVStoredEntity> QVGameplayEntityHost::GetStoredEntity(QVID inID) const
+{
+    return mrContext.GetSubsystems().GetSaveLoad().GetStoredEntity(inID);
+}
+
+void QVGameplayEntityHost::DeleteStoredEntity(QVID inID)
+{
+    mrContext.GetSubsystems().GetSaveLoad().DeleteStoredEntity(inID);
+}
+
+void QVGameplayEntityHost::AddStoredOwner(QVEntity& ioOwner)
+{
+    mrContext.GetSubsystems().GetSaveLoad().AddStoredOwner(ioOwner);
+}
+
+QVSmartReference<QVEntity> QVGameplayEntityHost::CreateEntityFromScript(const QVScriptVar& inScript)
+{
+    const QVSmartReference<QVObject> made(QVGame::CreateEntityFromScript(inScript));
+    return QVSmartReference<QVEntity>(made ? made->AsEntity() : nullptr);
 }

@@ -5,8 +5,8 @@
 class QVGameplayContext;
 
 // The gameplay context as the host of its entities: its registry and seed-id maps, the scene
-// frame time, the game object's loading, start-game and shut-down flags, and its render
-// context's inbox. Installed by the context's Init, removed by its destructor. Gameplay thread.
+// frame time, the game object's loading, start-game and shut-down flags, its render context's
+// inbox, the game's entity factory and the stored entities of its save and load subsystem. Installed by the context's Init, removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -25,6 +25,13 @@ public:
     void PostRenderMessage(QVMessage* inMessage) override;
     // An unlit debug line or sphere of the render side (see QVEntityHost).
     QVSmartReference<QVObject> CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha, QVID inID) override;
+    // Storage goes to the game's save and load subsystem.
+    void StoreEntity(QVEntity& ioEntity) override;
+    QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const override;
+    void DeleteStoredEntity(QVID inID) override;
+    void AddStoredOwner(QVEntity& ioOwner) override;
+    // The game's entity factory.
+    QVSmartReference<QVEntity> CreateEntityFromScript(const QVScriptVar& inScript) override;
 
 private:
     QVGameplayContext& mrContext;

@@ -48,3 +48,9 @@ bool QVReportRecorder::Contains(const char* inText) const
     }
     return false;
 }
+
+void QVReportRecorder::Clear()
+{
+    std::lock_guard lock(mLock);
+    mReports.clear();
+}

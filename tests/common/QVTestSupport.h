@@ -29,6 +29,8 @@ public:
     size_t GetCount() const;
     // True when some report's text contains inText.
     bool Contains(const char* inText) const;
+    // Forgets the reports so far.
+    void Clear();
 
 private:
     mutable std::mutex mLock;

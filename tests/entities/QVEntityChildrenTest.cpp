@@ -8,11 +8,29 @@ namespace
 class StoringHost : public RecordingHost
 {
 public:
-    void StoreChildEntities(QVEntity& ioOwner) override { events.push_back("children:" + Name(ioOwner)); }
-    void StoreEntity(QVEntity& ioEntity) override { events.push_back("store:" + Name(ioEntity)); }
+    void StoreChildEntities(QVEntity& ioOwner) override
+    {
+        events.push_back("children:" + Name(ioOwner));
+        QVEntityHost::StoreChildEntities(ioOwner);
+    }
+    void StoreEntity(QVEntity& ioEntity) override
+    {
+        events.push_back("store:" + Name(ioEntity));
+        RecordingHost::StoreEntity(ioEntity);
+    }
     void RemoveSeedEntityID(QVID inParentID, uint32_t inSeed) override
     {
         events.push_back("forget:" + std::to_string(inParentID.GetValue()) + "/" + std::to_string(inSeed));
+        RecordingHost::RemoveSeedEntityID(inParentID, inSeed);
+    }
+    // Interiors define a modified light's class from its name.
+    void CreateModifiedInteriorLight(const QVString& inClassName) override
+    {
+        events.push_back("light:" + inClassName.GetStd());
+        const std::string code = "local light = {Name = 'Modified Light'}\n"
+                                 "function light:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+                                 "QVClasses['" + inClassName.GetStd() + "'] = light";
+        script->RunString(code.c_str());
     }
     QVScriptVar GetScriptGlobal(const QVString& inName) const override { return script->GetGlobal(inName.c_str()); }
     static std::string Name(const QVEntity& inEntity) { return inEntity.GetName().c_str(); }
@@ -205,5 +223,440 @@ TEST_F(QVEntityChildrenTest, ToWatchDescribesTheEntity)
     QVTransform local;
     EXPECT_TRUE(table.GetTableValue("LocalTransform").IsUserData());
     EXPECT_FLOAT_EQ(static_cast<float>(entity->GetBoundsRadius()), 0.01f);
+}
+} // namespace
+
+namespace
+{
+// Entities by their save tag, so that stored children come back from their encodings.
+class EntityCodec : public QVObjectCodec
+{
+public:
+    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
+    {
+        if (inSaveTag == QV_SAVE_TAG_ENTITY)
+            return QVSmartReference<QVObject>(new QVEntity());
+        return QVObjectCodec::CreateObject(inSaveTag);
+    }
+};
+
+// A worldspace that stands in for a planet entity of the given radius.
+class PlanetStandIn : public QVWorldspaceEntity
+{
+public:
+    bool IsPlanetEntity() const override { return true; }
+    double GetPlanetRadius() const override { return 1000.0; }
+};
+
+// An entity whose stage a test sets, and which can be a (dead) actor.
+class StagedEntity : public QVEntity
+{
+public:
+    void SetStage(int32_t inStage) { mLifecycleStage = inStage; }
+    bool IsActor() const override { return actor; }
+    bool IsDeadActor() const override { return dead; }
+    bool actor = false;
+    bool dead = false;
+};
+
+class QVEntityChildCreationTest : public QVEntityChildrenTest
+{
+protected:
+    void SetUp() override
+    {
+        QVEntityChildrenTest::SetUp();
+        QVObjectCodec::Install(&mCodec);
+        ASSERT_TRUE(mScript.RunString(
+            "QVClasses = QVClasses or {}\n"
+            "function DefineClass(name, body)\n"
+            "  body.FullName = name\n"
+            "  function body:New() local o = {} setmetatable(o, {__index = self}) return o end\n"
+            "  QVClasses[name] = body\n"
+            "end\n"
+            "DefineClass('Crate', {Name = 'Crate'})\n"
+            "DefineClass('Leaf', {Name = 'Leaf'})\n"
+            "DefineClass('Branch', {Name = 'Branch', GetDefaultChildManifest = function(self) return {{Type = 'Leaf', Seed = 9}} end})\n"
+            "DefineClass('Keeper', {Name = 'Keeper', PersistenceProfile = 'TestStoredNear'})\n"));
+        QVSmartReference<QVSLTable> profile(QVSLTable::TakeFromPool());
+        profile->SetString("InstantiateLevel", "QV_LOD_CREATE_CHILDREN");
+        profile->SetBool("PersistInStorage", true);
+        QVContentManager::Get().SetPersistenceProfile(*profile, QVEnum("TestStoredNear"));
+    }
+    void TearDown() override
+    {
+        QVObjectCodec::Install(nullptr);
+        QVEntityChildrenTest::TearDown();
+    }
+    // An entity in the scene under a worldspace, at stage 8 next to the reference.
+    QVEntity* MakeOwner(const char* inClassBody)
+    {
+        if (!mWorld)
+        {
+            mWorld = MakeWorld();
+            Join(*mWorld);
+        }
+        QVEntity* owner = Make(inClassBody);
+        owner->SetParent(mWorld);
+        owner->UpdateLifecycleStage(false);
+        return owner;
+    }
+    static QVCreationInfo Info(const char* inType, uint32_t inSeed)
+    {
+        QVCreationInfo info;
+        info.mType = QVEnum(inType);
+        info.mSeed = inSeed;
+        return info;
+    }
+    std::vector<QVEntity*> EntityChildren(const QVEntity& inOwner, const char* inName) const
+    {
+        std::vector<QVEntity*> found;
+        for (int32_t i = 0; i < inOwner.GetChildCount(); ++i)
+        {
+            QVEntity* child = inOwner.GetChild(i)->AsEntity();
+            if (child && child->GetName() == QVString(inName))
+                found.push_back(child);
+        }
+        return found;
+    }
+    // A stored record of a new entity of the class, at the position in its owner's frame.
+    QVSmartReference<QVStoredEntity> MakeRecord(const char* inClass, double inX, const char* inProfile)
+    {
+        QVSmartReference<QVEntity> entity(new QVEntity());
+        entity->SetScript(mScript.GetClassTable(inClass).CallMethod("New"));
+        entity->InitFromScript();
+        QVSmartReference<QVStoredEntity> record(new QVStoredEntity());
+        record->mEntityID = entity->GetID();
+        record->mPosition = QVPreciseVector(inX, 0.0, 0.0);
+        record->mPersistenceData = QVEnum(inProfile);
+        record->mEncodedData = QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
+        QVObjectCodec::Get().EncodeObject(*entity, *record->mEncodedData, QVEncodeContext());
+        mStoring.stored[entity->GetID().GetValue()] = record;
+        return record;
+    }
+
+    EntityCodec mCodec;
+    QVWorldspaceEntity* mWorld = nullptr;
+};
+
+TEST_F(QVEntityChildCreationTest, ManifestEntriesBecomeCreationInfos)
+{
+    QVEntity* owner = Make("Name = 'Owner', GetDefaultChildManifest = function(self) return {\n"
+                           "  {Type = 'Crate', Seed = 7.9, Rotation = QVVector(0.5, 0, 0), Position = QVVector(1, 2, 3),\n"
+                           "   Loot = 'Gold', Count = 3},\n"
+                           "  {Type = 12, Seed = '7', Position = 'Sideways', [5] = 'odd'},\n"
+                           "  {Seed = -2.5, Position = 'RandomCube'},\n"
+                           "  nil,\n"
+                           "  {Type = 'Crate'} } end");
+    QVArray<QVCreationInfo> list(1);
+    owner->CreateDefaultChildren(list);
+    ASSERT_EQ(list.GetCount(), 3) << "the walk stops at the first entry that is not a table";
+
+    const QVCreationInfo& crate = list[0];
+    EXPECT_EQ(crate.mType, QVEnum("Crate"));
+    EXPECT_EQ(crate.mSeed, 7u) << "a number seed is truncated";
+    EXPECT_FLOAT_EQ(crate.mRotation.x, 0.5f);
+    EXPECT_EQ(crate.mPosition.z, 3.0);
+    ASSERT_TRUE(crate.mCreationData);
+    EXPECT_EQ(crate.mCreationData->GetEnum("Loot", QVEnum()), QVEnum("Gold")) << "other keys are creation data";
+    EXPECT_EQ(crate.mCreationData->GetInt("Count", 0), 3);
+    EXPECT_EQ(crate.mCreationData->GetCount(), 2);
+
+    const QVCreationInfo& odd = list[1];
+    EXPECT_EQ(odd.mType, QVEnum()) << "a type that is no string";
+    EXPECT_EQ(odd.mSeed, 0u) << "a seed that is no number";
+    EXPECT_EQ(odd.mPosition.Length(), 0.0);
+    EXPECT_FALSE(odd.mCreationData) << "the number key is skipped, not kept";
+    EXPECT_TRUE(mReports.Contains("CreateDefaultChildren() - key value is not a string for child of entity: Owner"));
+    EXPECT_TRUE(mReports.Contains("CreateDefaultChildren() - position type unrecognized"));
+
+    EXPECT_EQ(list[2].mSeed, static_cast<uint32_t>(-2)) << "truncated toward zero";
+    EXPECT_EQ(list[2].mPosition.Length(), 0.0) << "a random surface point only on a planet";
+
+    // No manifest, or one that is not a table: nothing.
+    QVArray<QVCreationInfo> none(1);
+    Make("Name = 'Bare'")->CreateDefaultChildren(none);
+    Make("GetDefaultChildManifest = function(self) return 'children' end")->CreateDefaultChildren(none);
+    EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST_F(QVEntityChildCreationTest, RandomCubeChildrenStandOnThePlanetsSurfaceBySeed)
+{
+    auto* planet = Make<PlanetStandIn>(
+        "Name = 'Planet', GetDefaultChildManifest = function(self) return {\n"
+        "  {Seed = 5, Position = 'RandomCube'}, {Seed = 5, Position = 'RandomCube'}, {Seed = 6, Position = 'RandomCube'},\n"
+        "  {Seed = 6, Position = QVVector(1, 1, 1)} } end");
+    QVArray<QVCreationInfo> list(1);
+    planet->CreateDefaultChildren(list);
+    ASSERT_EQ(list.GetCount(), 4);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(list[i].mPosition.Length(), 1000.0, 1e-6) << i;
+    EXPECT_EQ(list[0].mPosition.x, list[1].mPosition.x) << "the seed decides the point";
+    EXPECT_EQ(list[0].mPosition.z, list[1].mPosition.z);
+    EXPECT_NE(list[0].mPosition.x, list[2].mPosition.x);
+    EXPECT_EQ(list[3].mPosition.x, 1.0) << "a vector position stays a vector position";
+}
+
+TEST_F(QVEntityChildCreationTest, DefaultChildrenAreMadeOnceAndNestedManifestsKeepTheirOwnList)
+{
+    QVEntity* tree = MakeOwner("Name = 'Tree', GetDefaultChildManifest = function(self) return {\n"
+                               "  {Type = 'Branch', Seed = 1}, {Type = 'Branch', Seed = 2}, {Type = 'Crate', Seed = 3} } end");
+    ASSERT_GE(tree->GetLifecycleStage(), 5);
+    EXPECT_TRUE(tree->HasCreatedDefaultChildren());
+    const std::vector<QVEntity*> branches = EntityChildren(*tree, "Branch");
+    ASSERT_EQ(branches.size(), 2u) << "a branch's own manifest did not disturb the tree's walk";
+    EXPECT_EQ(EntityChildren(*tree, "Crate").size(), 1u);
+    for (QVEntity* branch : branches)
+    {
+        EXPECT_EQ(EntityChildren(*branch, "Leaf").size(), 1u);
+        EXPECT_TRUE(branch->HasCreatedDefaultChildren());
+    }
+
+    tree->CreateDefaultChildrenOnce();
+    EXPECT_EQ(tree->GetChildCount(), 3) << "once in the entity's life";
+
+    // An entity read from a text block while a game loads makes none: its children were saved.
+    QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetScript(MakeInstance("GetDefaultChildManifest = function(self) return {{Type = 'Crate', Seed = 1}} end"));
+    loaded->SetIsLoaded(true);
+    mStoring.loading = true;
+    loaded->CreateDefaultChildrenOnce();
+    mStoring.loading = false;
+    EXPECT_FALSE(loaded->HasCreatedDefaultChildren());
+    EXPECT_EQ(loaded->GetChildCount(), 0);
+}
+
+TEST_F(QVEntityChildCreationTest, ASeedsChildIsReusedMadeAfreshOrLeftDestroyed)
+{
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    QVCreationInfo info = Info("Crate", 4);
+    info.mPosition = QVPreciseVector(5.0, 0.0, 0.0);
+    info.mRotation = QVVector(0.25f, 0.0f, 0.0f);
+
+    QVEntity* first = owner->CreateChildFromInfo(info);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), owner);
+    EXPECT_EQ(first->GetLocalTranslate().x, 5.0);
+    EXPECT_NEAR(first->GetLocalTransform().GetYawPitchRoll().x, 0.25f, 1e-5f);
+    ASSERT_NE(first->GetCreationInfo(), nullptr);
+    EXPECT_EQ(first->GetCreationInfo()->mSeed, 4u);
+    EXPECT_EQ(mStoring.FindSeedEntityID(owner->GetID(), 4), first->GetID());
+    const QVID firstID = first->GetID();
+
+    EXPECT_EQ(owner->CreateChildFromInfo(info), first) << "the same creation info finds the live child";
+    EXPECT_EQ(owner->GetChildCount(), 1);
+
+    // Unloaded without persistence: the seed is forgotten and the next call makes a new child.
+    first->Unload(true, true);
+    EXPECT_EQ(owner->GetChildCount(), 0);
+    QVEntity* second = owner->CreateChildFromInfo(info);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetID(), firstID);
+
+    // Destroyed in play (gone without unloading): the seed entry stays and nothing is made.
+    second->RemoveFromParent();
+    EXPECT_EQ(owner->CreateChildFromInfo(info), nullptr);
+    EXPECT_EQ(owner->GetChildCount(), 0);
+
+    // A class no script defines makes nothing and says nothing.
+    EXPECT_EQ(owner->CreateChildFromInfo(Info("Vanished", 11)), nullptr);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+TEST_F(QVEntityChildCreationTest, SiblingsAndModifiedLightsFromCreationInfos)
+{
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    QVCreationInfo beside = Info("Crate", 8);
+    beside.mCreateAsSibling = true;
+    QVEntity* sibling = owner->CreateChildFromInfo(beside);
+    ASSERT_NE(sibling, nullptr);
+    EXPECT_EQ(sibling->GetParent(), mWorld) << "beside the owner, under its worldspace";
+
+    // "Items.Light-" names a modified interior light, whose class is made from the rest of it.
+    QVEntity* light = owner->CreateChildFromInfo(Info("Items.Light-Red", 12));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetName(), QVString("Modified Light"));
+    EXPECT_EQ(mStoring.events, (std::vector<std::string>{"light:Light-Red"}));
+    // Once defined, the class is found without making it again.
+    EXPECT_NE(owner->CreateChildFromInfo(Info("Items.Light-Red", 13)), nullptr);
+    EXPECT_EQ(mStoring.events.size(), 1u);
+}
+
+TEST_F(QVEntityChildCreationTest, AStoredChildComesBackWithItsIdentity)
+{
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    QVCreationInfo info = Info("Keeper", 6);
+    info.mPosition = QVPreciseVector(0.0, 3.0, 0.0);
+    QVEntity* keeper = owner->CreateChildFromInfo(info);
+    ASSERT_NE(keeper, nullptr);
+    const QVID keeperID = keeper->GetID();
+
+    // Its profile keeps it in storage: unloading files it under the owner.
+    keeper->Unload(true, true);
+    EXPECT_EQ(owner->GetChildCount(), 0);
+    ASSERT_EQ(owner->GetStoredChildren().GetCount(), 1);
+    EXPECT_EQ(owner->GetStoredChildren()[0], keeperID);
+    EXPECT_EQ(mStoring.owners, (std::vector<uint32_t>{owner->GetID().GetValue()})) << "the first stored child";
+    ASSERT_EQ(mStoring.stored.count(keeperID.GetValue()), 1u);
+    EXPECT_EQ(mStoring.stored[keeperID.GetValue()]->mParentID, owner->GetID());
+
+    // Asked for again, it is restored from storage rather than made anew.
+    EXPECT_EQ(owner->CreateChildFromInfo(info), nullptr);
+    ASSERT_EQ(owner->GetChildCount(), 1);
+    QVEntity* back = owner->GetChild(0)->AsEntity();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetID(), keeperID);
+    EXPECT_EQ(back->GetName(), QVString("Keeper"));
+    EXPECT_EQ(back->GetLocalTranslate().y, 3.0);
+    EXPECT_TRUE(owner->GetStoredChildren().IsEmpty()) << "live or stored, never both";
+    EXPECT_EQ(mStoring.stored.count(keeperID.GetValue()), 0u);
+
+    // A null or empty record restores nothing.
+    owner->RestoreStoredChild(nullptr);
+    QVStoredEntity empty;
+    owner->RestoreStoredChild(&empty);
+    EXPECT_EQ(owner->GetChildCount(), 1);
+}
+
+TEST_F(QVEntityChildCreationTest, StoredChildrenRateByDistanceAndPlanet)
+{
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* reference = Make("Name = 'Reference'");
+    reference->SetParent(world);
+    QVEntity* owner = Make("Name = 'Owner'");
+    owner->SetTranslate(1000.0, 0.0, 0.0);
+    owner->SetParent(world);
+    auto* home = Make<PlanetStandIn>("Name = 'Home'");
+    QVEntity* walker = Make("Name = 'Walker'");
+    walker->SetParent(home);
+    auto* other = Make<PlanetStandIn>("Name = 'Other'");
+
+    struct Case
+    {
+        QVEntity* reference;
+        QVEntity* owner;
+        double x;
+        int32_t stage;
+    };
+    const Case cases[] = {
+        {reference, world, 224999.0, 5}, {reference, world, 225000.0, 4}, {reference, world, 249999.0, 4},
+        {reference, world, 250000.0, 2}, {reference, owner, 223999.0, 5}, {reference, owner, 224000.0, 4},
+        {walker, home, 300000.0, 3},      {walker, other, 300000.0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        QVStoredEntity stored;
+        stored.mPosition = QVPreciseVector(c.x, 0.0, 0.0);
+        EXPECT_EQ(QVEntity::RateStoredChild(*c.reference, *c.owner, stored), c.stage)
+            << c.owner->GetName().GetStd() << " at " << c.x;
+    }
+}
+
+TEST_F(QVEntityChildCreationTest, UpdateStoredChildrenRestoresThoseWithinTheirProfilesLevel)
+{
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    const QVSmartReference<QVStoredEntity> near = MakeRecord("Crate", 10.0, "TestStoredNear");
+    const QVSmartReference<QVStoredEntity> far = MakeRecord("Crate", 240000.0, "TestStoredNear");
+    const QVSmartReference<QVStoredEntity> unlisted = MakeRecord("Leaf", 400000.0, "TestNoSuchProfile");
+    owner->AddStoredChild(*near);
+    owner->AddStoredChild(*far);
+    owner->AddStoredChild(*unlisted);
+    owner->AddStoredChild(*MakeRecord("Crate", 10.0, "TestStoredNear"));
+    mStoring.stored.erase(owner->GetStoredChildren()[3].GetValue()); // its record is gone
+    EXPECT_EQ(mStoring.owners.size(), 1u) << "the owner is noted once";
+
+    owner->UpdateStoredChildren();
+    EXPECT_EQ(EntityChildren(*owner, "Crate").size(), 1u) << "the near one (rated 5) came back";
+    EXPECT_EQ(EntityChildren(*owner, "Leaf").size(), 1u) << "a profile that is not registered asks for level 0";
+    ASSERT_EQ(owner->GetStoredChildren().GetCount(), 2);
+    EXPECT_EQ(owner->GetStoredChildren()[0], far->mEntityID) << "rated 4, below its level 5";
+
+    // Below stage 5 nothing comes back.
+    QVEntity* distant = Make("Name = 'Distant'");
+    distant->AddStoredChild(*MakeRecord("Crate", 0.0, "TestStoredNear"));
+    distant->UpdateStoredChildren();
+    EXPECT_EQ(distant->GetChildCount(), 0);
+}
+
+TEST_F(QVEntityChildCreationTest, UnloadStoresOrForgetsByThePersistenceProfile)
+{
+    QVSmartReference<QVSLTable> aliveOnly(QVSLTable::TakeFromPool());
+    aliveOnly->SetString("InstantiateLevel", "QV_LOD_CREATE_CHILDREN");
+    aliveOnly->SetBool("PersistInStorage", true);
+    aliveOnly->SetBool("StoreOnlyAlive", true);
+    QVContentManager::Get().SetPersistenceProfile(*aliveOnly, QVEnum("TestAliveOnly"));
+
+    struct Case
+    {
+        const char* profile;
+        bool actor;
+        bool dead;
+        bool ownsStoredChild;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"TestStoredNear", false, false, false, true},  {"TestAliveOnly", true, true, false, false},
+        {"TestAliveOnly", true, false, false, true},    {"TestAliveOnly", false, true, false, true},
+        {"TestNoSuchProfile", false, false, true, true}, {"TestNoSuchProfile", false, false, false, false},
+    };
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    uint32_t seed = 40;
+    for (const Case& c : cases)
+    {
+        auto* child = Make<StagedEntity>((std::string("Name = 'Child', PersistenceProfile = '") + c.profile + "'").c_str());
+        child->actor = c.actor;
+        child->dead = c.dead;
+        QVSmartReference<QVCreationInfo> info(new QVCreationInfo());
+        info->mParentID = owner->GetID();
+        info->mSeed = ++seed;
+        child->SetCreationInfo(info.Get());
+        child->SetParent(owner);
+        if (c.ownsStoredChild)
+            child->AddStoredChild(*MakeRecord("Leaf", 0.0, ""));
+        mStoring.events.clear();
+        child->Unload(true, false);
+        EXPECT_TRUE(child->IsMarkedForDestruction());
+        const std::string forget = "forget:" + std::to_string(owner->GetID().GetValue()) + "/" + std::to_string(seed);
+        EXPECT_EQ(mStoring.events, (std::vector<std::string>{"children:Child", c.stored ? "store:Child" : forget}))
+            << c.profile << " actor " << c.actor << " dead " << c.dead;
+        child->RemoveFromParent();
+    }
+
+    // Without force the profile's level decides: at the level nothing, one below it unloads.
+    auto* staged = Make<StagedEntity>("Name = 'Staged', PersistenceProfile = 'TestStoredNear'");
+    staged->SetParent(owner);
+    staged->SetStage(5);
+    staged->Unload(false, false);
+    EXPECT_FALSE(staged->IsMarkedForDestruction());
+    staged->SetStage(4);
+    staged->Unload(false, false);
+    EXPECT_TRUE(staged->IsMarkedForDestruction());
+    // A marked entity is not unloaded twice.
+    mStoring.events.clear();
+    staged->Unload(true, false);
+    EXPECT_TRUE(mStoring.events.empty());
+}
+
+TEST_F(QVEntityChildCreationTest, ChildrenAreUnloadedWhatEverTheirLevelAndThePlayerStays)
+{
+    QVEntity* owner = MakeOwner("Name = 'Owner'");
+    QVEntity* crate = owner->CreateChildFromInfo(Info("Crate", 1));
+    QVEntity* keeper = owner->CreateChildFromInfo(Info("Keeper", 2));
+    ASSERT_TRUE(crate && keeper);
+    ASSERT_GE(keeper->GetLifecycleStage(), 5) << "above its profile's level";
+    owner->UnloadChildren();
+    EXPECT_TRUE(crate->IsMarkedForDestruction());
+    EXPECT_TRUE(keeper->IsMarkedForDestruction());
+    EXPECT_EQ(owner->GetStoredChildren().GetCount(), 1) << "the keeper went into storage";
+    EXPECT_EQ(mStoring.FindSeedEntityID(owner->GetID(), 1), QVID::None()) << "the crate's seed is forgotten";
+
+    // An interior reused for a new map lets go of every child but the player.
+    QVEntity* room = MakeOwner("Name = 'Room'");
+    QVEntity* box = room->CreateChildFromInfo(Info("Crate", 3));
+    QVEntity* leaf = room->CreateChildFromInfo(Info("Leaf", 4));
+    ASSERT_TRUE(box && leaf);
+    mScene.reference->SetParent(room);
+    room->UnloadPlayerlessChildren();
+    ASSERT_EQ(room->GetChildCount(), 1);
+    EXPECT_EQ(room->GetChild(0), mScene.reference);
 }
 } // namespace

@@ -3,12 +3,16 @@
 // What the entity and physics tests put in the place of the gameplay context and its scene: a
 // host that records the render messages and a scene with a reference entity and a recording
 // component registrar.
+#include "entities/QVEncodeContext.h"
 #include "entities/QVObject.h"
+#include "entities/QVObjectCodec.h"
 #include "entities/creation/QVCreationInfo.h"
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -17,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Keeps every render message the entities post, in order, and answers the gameplay flags.
@@ -35,12 +40,44 @@ public:
     void PostRenderMessage(QVMessage* inMessage) override { messages.push_back(inMessage); }
     QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
     int32_t GetSaveGameVersion() const override { return saveVersion; }
+    bool IsLoadingGame() const override { return loading; }
     int32_t DrawRandom() override { return draw; }
     bool IsFreeCamOn() const override { return freeCam; }
     void SetSeedEntityID(QVID inParentID, uint32_t inSeed, QVID inID) override
     {
         seeds.push_back({inParentID.GetValue(), inSeed, inID.GetValue()});
+        seedMap[{inParentID.GetValue(), inSeed}] = inID.GetValue();
     }
+    QVID FindSeedEntityID(QVID inParentID, uint32_t inSeed) const override
+    {
+        const auto found = seedMap.find({inParentID.GetValue(), inSeed});
+        return found == seedMap.end() ? QVID::None() : QVID(found->second);
+    }
+    void RemoveSeedEntityID(QVID inParentID, uint32_t inSeed) override { seedMap.erase({inParentID.GetValue(), inSeed}); }
+
+    // Storage as the gameplay context keeps it: the entity encoded into a record (its save tag
+    // as "EncodeType", then its tree) filed under its parent entity.
+    void StoreEntity(QVEntity& ioEntity) override
+    {
+        QVEntity* parent = ioEntity.GetParent() ? ioEntity.GetParent()->AsEntity() : nullptr;
+        if (!parent)
+            return;
+        QVSmartReference<QVStoredEntity> record(new QVStoredEntity());
+        record->mEntityID = ioEntity.GetID();
+        record->mPosition = ioEntity.GetLocalTranslate();
+        record->mPersistenceData = ioEntity.GetPersistenceProfile();
+        record->mEncodedData = QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
+        QVObjectCodec::Get().EncodeObject(ioEntity, *record->mEncodedData, QVEncodeContext());
+        stored[ioEntity.GetID().GetValue()] = record;
+        parent->AddStoredChild(*record);
+    }
+    QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const override
+    {
+        const auto found = stored.find(inID.GetValue());
+        return found == stored.end() ? nullptr : found->second;
+    }
+    void DeleteStoredEntity(QVID inID) override { stored.erase(inID.GetValue()); }
+    void AddStoredOwner(QVEntity& ioOwner) override { owners.push_back(ioOwner.GetID().GetValue()); }
 
     std::vector<std::string> Types() const
     {
@@ -102,9 +139,13 @@ public:
     QVSmartReference<QVRefObject> mapToLoad;
     std::vector<std::string> loadedPaths;
     int32_t saveVersion = INT32_MAX;
+    bool loading = false;
     int32_t draw = 0;
     bool freeCam = false;
     std::vector<std::array<uint32_t, 3>> seeds;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> seedMap;
+    std::map<uint32_t, QVSmartReference<QVStoredEntity>> stored;
+    std::vector<uint32_t> owners;
     std::map<uint32_t, QVEntity*> registered;
     std::vector<QVMessage*> messages;
 };

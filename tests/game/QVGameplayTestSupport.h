@@ -3,6 +3,8 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
+#include "entities/creation/QVStoredEntity.h"
+#include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
@@ -82,6 +84,17 @@ public:
     void UpdateSaveLoad() override { mrLog.Record("UpdateSaveLoad"); }
     void OnEntityRegistered(QVID, QVEntity&) override {}
     void OnEntityUnregistered(QVID) override {}
+    bool StoreEntity(QVEntity& ioEntity) override
+    {
+        mrLog.Record("StoreEntity " + std::to_string(ioEntity.GetID().GetValue()));
+        return true;
+    }
+    QVSmartReference<QVStoredEntity> GetStoredEntity(QVID) const override { return nullptr; }
+    void DeleteStoredEntity(QVID inID) override { mrLog.Record("DeleteStoredEntity " + std::to_string(inID.GetValue())); }
+    void AddStoredOwner(QVEntity& ioOwner) override
+    {
+        mrLog.Record("AddStoredOwner " + std::to_string(ioOwner.GetID().GetValue()));
+    }
 
 private:
     QVCallLog& mrLog;

@@ -565,3 +565,61 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
     EXPECT_EQ(spherePasses, (std::vector<int32_t>{32, 33})) << "the two debug geometry passes";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+
+// The lamp's script names a default child, its shade: the engine makes it once, when the lamp
+// first comes near enough (stage 5), hangs it under the lamp and records it under the lamp and
+// its seed. Asking again makes no second shade: the walk is done, and the same creation info
+// finds the shade it made.
+TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
+{
+    struct Seen
+    {
+        int32_t shades = -1;
+        int32_t shadesLater = -1;
+        bool underLamp = false;
+        bool recordedBySeed = false;
+        bool foundAgain = false;
+        bool lampDone = false;
+        QVVector shadeOffset;
+    } seen;
+    const auto collectShades = [](const QVScene& inScene) {
+        std::vector<QVEntity*> shades;
+        for (QVEntity* entity : inScene.GetAllEntities())
+        {
+            if (entity->GetName() == QVString("Lamp Shade"))
+                shades.push_back(entity);
+        }
+        return shades;
+    };
+    sPassWork[3] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVEntity* lamp = FindEntity(*scene, "Lamp");
+        ASSERT_NE(lamp, nullptr);
+        const std::vector<QVEntity*> shades = collectShades(*scene);
+        seen.shades = static_cast<int32_t>(shades.size());
+        seen.lampDone = lamp->HasCreatedDefaultChildren();
+        if (shades.size() != 1)
+            return;
+        QVEntity* shade = shades[0];
+        seen.underLamp = shade->GetParent() == lamp;
+        const QVPreciseVector& offset = shade->GetLocalTranslate();
+        seen.shadeOffset = QVVector(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z));
+        seen.recordedBySeed = Gameplay().FindSeedEntityID(lamp->GetID(), 1) == shade->GetID();
+        ASSERT_NE(shade->GetCreationInfo(), nullptr);
+        const QVSmartReference<QVCreationInfo> again(new QVCreationInfo(*shade->GetCreationInfo()));
+        seen.foundAgain = lamp->CreateChildFromInfo(*again) == shade;
+        lamp->CreateDefaultChildrenOnce();
+    };
+    sPassWork[5] = [&] { seen.shadesLater = static_cast<int32_t>(collectShades(*Gameplay().GetCurrentScene()).size()); };
+    RunGame(6, 4);
+
+    EXPECT_EQ(seen.shades, 1);
+    EXPECT_TRUE(seen.lampDone);
+    EXPECT_TRUE(seen.underLamp);
+    EXPECT_FLOAT_EQ(seen.shadeOffset.z, 1.1f) << "placed where the manifest says, in the lamp's frame";
+    EXPECT_TRUE(seen.recordedBySeed);
+    EXPECT_TRUE(seen.foundAgain);
+    EXPECT_EQ(seen.shadesLater, 1) << "no second shade";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

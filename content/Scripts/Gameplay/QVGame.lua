@@ -45,7 +45,16 @@ function StartScene:Build()
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
-    scene:AddEntity({ Name = "Lamp", Path = "Lamp.qvm", Position = QVVector(0.2, 2, 0) })
+    scene:AddEntity({
+        Name = "Lamp",
+        Path = "Lamp.qvm",
+        Position = QVVector(0.2, 2, 0),
+        -- The children the engine makes once, when the lamp first comes near the player: its
+        -- shade, with a stable identity through its seed.
+        GetDefaultChildManifest = function(lamp)
+            return { { Type = "LampShade", Seed = 1, Position = QVVector(0, 0, 1.1) } }
+        end,
+    })
     scene:AddEntity({
         Name = "Overhead Light",
         Position = QVVector(0.5, -2, 3),
@@ -59,6 +68,17 @@ function StartScene:Build()
     })
     scene:SetAmbientLight(0.25, 0.25, 0.3)
 end
+
+-- A lamp's shade: the default child the lamp's manifest names by its class.
+LampShade = LampShade or { Name = "Lamp Shade", FullName = "LampShade" }
+
+function LampShade:New()
+    local shade = {}
+    setmetatable(shade, { __index = self })
+    return shade
+end
+
+QVClasses.LampShade = LampShade
 
 -- The start of the game, once every context has initialised: the start scene becomes the
 -- current one.

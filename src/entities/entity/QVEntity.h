@@ -15,6 +15,7 @@
 class QVEntityScene;
 class QVMessage;
 class QVSLTable;
+class QVStoredEntity;
 
 // Messages an entity sends to the render context. The first two arguments of each are the
 // scene's identifier and the entity's.
@@ -151,10 +152,6 @@ public:
     // planet-frame position minus the surface radius there; FLT_MAX without a current planet or
     // when the current planet has no surface (actors answer their own).
     virtual double GetPlanetDistance() const;
-    // The default children of the script's manifest, once; the stored children restored. The
-    // children code gives them their bodies.
-    virtual void CreateDefaultChildrenOnce() { mDefaultChildrenCreated = true; }
-    virtual void UpdateStoredChildren() {}
     // The physics object is in a physics world (its bounds then stand for the entity's).
     virtual bool IsPhysicsObjectInWorld() const;
     // Whether the physics world of the worldspace takes the entity (IsWellInside: inside 0.9 of
@@ -513,6 +510,43 @@ public:
     int32_t GetDebugGeometryCount() const;
     QVID FindDebugGeometryID(QVEnum inName) const;
     static int32_t GetDebugGeometryTotal();
+    // --- children and storage ---
+    // Once in the entity's life, on entering stage 5: the children of the script's
+    // "GetDefaultChildManifest" made from their creation infos. Nothing while a saved game is
+    // loaded into an entity read from a text block.
+    virtual void CreateDefaultChildrenOnce();
+    // Appends a creation info per child table of the manifest (entries 1, 2, ... up to the first
+    // that is not a table): "Type", "Seed", "Rotation", "Position" (a vector, or "RandomCube":
+    // a random point of a planet's surface), every other key into the creation data.
+    void CreateDefaultChildren(QVArray<QVCreationInfo>& ioList);
+    // The child of the creation info: the live entity the seed map recorded for this entity
+    // and the seed (kept), a stored one (restored; null), a destroyed one (null), or a new
+    // entity of the class "Type" placed by the info and recorded in the seed map.
+    QVEntity* CreateChildFromInfo(const QVCreationInfo& inInfo);
+    // Storage filed the record under this entity: its identifier joins the stored children and
+    // the first one makes this entity an owner of stored entities.
+    void AddStoredChild(QVStoredEntity& ioStored);
+    // From stage 5 on, with a reference entity: every stored child (last to first) whose rating
+    // reaches its persistence profile's level comes back.
+    virtual void UpdateStoredChildren();
+    // The stage a stored child of the owner would have: 5 within 225000 of the reference, 4
+    // within 250000, beyond that 3 when the owner is the planet the reference is on, else 2.
+    static int32_t RateStoredChild(QVEntity& inReference, QVEntity& inOwner, const QVStoredEntity& inStored);
+    // The entity decoded from the record's encoding, placed under (or beside) this entity; the
+    // record is deleted and its identifier leaves the stored children. Nothing for a null or
+    // empty record.
+    void RestoreStoredChild(const QVStoredEntity* inStored);
+    // Every child entity (last to first) except the scene's player is unloaded and taken out.
+    void UnloadPlayerlessChildren();
+    // What the object codec sets on an entity it makes from an encoding, before Decode: the
+    // decoded mark, the identifier under "ID" (one the identifier counter cannot take is
+    // reported and left out) and the seed under "Seed".
+    void DecodeIdentity(const QVSLTable& inTable);
+    const QVArray<QVID>& GetStoredChildren() const { return mStoredChildren; }
+    bool HasCreatedDefaultChildren() const { return mDefaultChildrenCreated; }
+    // The radius of a planet entity's definition; 0 for every other entity (planet entities
+    // answer it).
+    virtual double GetPlanetRadius() const { return 0.0; }
 
     // --- fields ---
     QVID GetID() const { return mID; }
@@ -657,10 +691,17 @@ private:
     bool CanSendEffects() const;
     // A clone of the content manager's model; null when it cannot be loaded.
     static QVSmartReference<QVObject> LoadModel(const QVString& inPath);
+    // The module list of an encoding / a text block, checked against what the data holds (a
+    // damaged list is reported with the entity's name and none of it is kept).
+    void DecodeChildModules(const QVSLTable& inTable, const QVString& inName);
+    void LoadChildModules(QVStream& ioStream, const QVString& inClassName);
 };
 
 // The stored-children list as "StoredChildren" ("Length", "Capacity", an "ID" table per entry
 // under 0, 1, ...), and back. Decoding appends to the list; an entry that is not a table is
-// reported and keeps its place with the invalid identifier.
+// reported and keeps its place with the invalid identifier. Saved data is checked: a length
+// beyond the entries the table holds is reported with the owner's name and the list skipped,
+// an identifier the identifier counter cannot take is reported and its entry skipped, and no
+// more room is taken than the entries need, whatever "Capacity" says.
 void QVEncodeStoredChildren(const QVArray<QVID>& inChildren, QVSLTable& ioTable);
-void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren);
+void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren, const QVString& inOwnerName);

@@ -10,7 +10,11 @@
 #include "runtime/io/QVStream.h"
 #include "runtime/io/QVTransformTextWriter.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,7 +40,85 @@ const QVSLTable* GetElement(const QVSLTable& inTable, int32_t inIndex)
     const QVSLAtom* atom = inTable.Find(QVSLAtom::MakeNumber(inIndex));
     return atom ? atom->GetTable() : nullptr;
 }
+
+// Identifiers read from a save are outside input: building one raises the process-wide
+// counter past it, so a value at the top of the range would use the counter up (or wrap it).
+// Such a value is damaged data and never becomes an identifier.
+constexpr uint32_t QV_LARGEST_SAVED_ID = QVID::QV_ID_EXHAUSTED - 2u;
+
+bool IsSavedIDValue(double inValue)
+{
+    return inValue >= 0.0 && inValue <= static_cast<double>(QV_LARGEST_SAVED_ID);
+}
+
+// The identifier under the key into outID (the invalid one when the key is absent or holds no
+// identifier, which the atom's read reports); false, with outID invalid, when the value is one
+// the identifier counter cannot take.
+bool ReadSavedID(const QVSLTable& inTable, const char* inKey, QVID& outID)
+{
+    outID = QVID::None();
+    const QVSLAtom* atom = inTable.Find(QVSLAtom::MakeString(inKey));
+    if (!atom)
+        return true;
+    if (atom->GetType() != QVSL_ATOM_ID && atom->GetType() != QVSL_ATOM_NUMBER)
+    {
+        outID = atom->GetID();
+        return true;
+    }
+    const double value = std::trunc(atom->GetRawNumber());
+    if (!IsSavedIDValue(value))
+        return false;
+    outID = QVID(static_cast<uint32_t>(value));
+    return true;
+}
+
+// The same for an identifier line of a text block.
+bool ReadSavedID(QVStream& ioStream, QVID& outID)
+{
+    const uint32_t value = ioStream.ReadUInt();
+    outID = IsSavedIDValue(static_cast<double>(value)) ? QVID(value) : QVID::None();
+    return outID.IsValid() || value == 0u;
+}
+
+// A damaged part of an entity's saved data is reported with the entity's name and left out.
+void ReportDamaged(const QVString& inEntity, const char* inPart, const QVString& inWhat)
+{
+    QV_REPORT_ERROR(QVString("Damaged save data of entity ") + inEntity + ": \"" + inPart + "\" " + inWhat +
+                    "; it is skipped");
+}
+
+// The entity's name in an encoding, for reports made before the name is restored.
+QVString EncodedName(const QVSLTable& inTable)
+{
+    return inTable.GetEnum("Name", QVEnum()).GetString();
+}
+
+// The number of pairs under number keys 0 .. n-1 that a list table can hold: its pairs less
+// the named ones.
+int32_t CountElements(const QVSLTable& inTable, std::initializer_list<const char*> inNamedKeys)
+{
+    int32_t count = inTable.GetCount();
+    for (const char* key : inNamedKeys)
+        count -= inTable.Find(QVSLAtom::MakeString(key)) ? 1 : 0;
+    return count;
+}
 } // namespace
+
+void QVEntity::DecodeIdentity(const QVSLTable& inTable)
+{
+    mIsDecoded = true;
+    QVID id = QVID::None();
+    if (!ReadSavedID(inTable, "ID", id))
+        ReportDamaged(EncodedName(inTable), "ID", "is no usable identifier");
+    if (id.IsValid())
+    {
+        if (mID.IsValid())
+            QV_REPORT_ERROR("!mID.IsValid()");
+        else
+            mID = id;
+    }
+    mSeed = inTable.GetUInt("Seed", 0);
+}
 
 QVEnum QVEntity::GetSaveTag() const
 {
@@ -113,29 +195,19 @@ void QVEntity::Decode(const QVSLTable& inTable)
 
     mSeed = inTable.GetUInt("Seed", 0);
     mDefaultChildrenCreated = inTable.GetBool("DefaultChildrenCreated", false);
-    if (QVCreationInfo::DecodeParentID(inTable).IsValid())
+    const QVString name = EncodedName(inTable);
+    QVID creationParent = QVID::None();
+    if (!ReadSavedID(inTable, "CreationParentID", creationParent))
+        ReportDamaged(name, "CreationParentID", "is no usable identifier");
+    else if (creationParent.IsValid())
     {
         if (!mCreationInfo)
             mCreationInfo = QVSmartReference<QVCreationInfo>(QVCreationInfo::TakeFromPool());
         mCreationInfo->Decode(inTable);
     }
 
-    const QVSmartReference<QVTable> modules = inTable.GetTable("ChildModules");
-    if (modules && modules->AsSLTable())
-    {
-        const QVSLTable& moduleTable = *modules->AsSLTable();
-        // A damaged count cannot ask for more entries than the table holds.
-        int32_t count = moduleTable.GetInt("Count", 0);
-        count = count > moduleTable.GetCount() ? moduleTable.GetCount() : count;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            // A missing or damaged element is skipped: its module is built anew.
-            const QVSLTable* entry = GetElement(moduleTable, i);
-            if (entry)
-                mModuleIDs[entry->GetEnum("Key", QVEnum())] = entry->GetID("ID", QVID::None());
-        }
-    }
-    QVDecodeStoredChildren(inTable, mStoredChildren);
+    DecodeChildModules(inTable, name);
+    QVDecodeStoredChildren(inTable, mStoredChildren, name);
 
     const int32_t targetStage = static_cast<int32_t>(inTable.GetUInt("LODLevel", 0));
     mPersistenceProfile = inTable.GetEnum("PersistenceProfile", QVEnum());
@@ -146,6 +218,37 @@ void QVEntity::Decode(const QVSLTable& inTable)
     QVObject::Decode(inTable);
     InitFromScript();
     RaiseToStage(targetStage);
+}
+
+void QVEntity::DecodeChildModules(const QVSLTable& inTable, const QVString& inName)
+{
+    const QVSmartReference<QVTable> modules = inTable.GetTable("ChildModules");
+    if (!modules || !modules->AsSLTable())
+        return;
+    const QVSLTable& moduleTable = *modules->AsSLTable();
+    // A count the table cannot hold marks the block as damaged: none of it is trusted, and the
+    // modules are built anew.
+    const int32_t count = moduleTable.GetInt("Count", 0);
+    const int32_t held = CountElements(moduleTable, {"Count"});
+    if (count < 0 || count > held)
+    {
+        ReportDamaged(inName, "ChildModules", QVString("counts ") + count + " modules but holds " + held);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // A missing element is skipped: its module is built anew.
+        const QVSLTable* entry = GetElement(moduleTable, i);
+        if (!entry)
+            continue;
+        QVID id = QVID::None();
+        if (!ReadSavedID(*entry, "ID", id))
+        {
+            ReportDamaged(inName, "ChildModules", "holds an identifier no entity can have");
+            continue;
+        }
+        mModuleIDs[entry->GetEnum("Key", QVEnum())] = id;
+    }
 }
 
 void QVEntity::Save(QVStream& ioStream)
@@ -198,7 +301,9 @@ void QVEntity::Load(QVStream& ioStream)
     if (!ioStream.CheckNextString("END SCRIPT"))
         QV_REPORT_ERROR("QVEntity::Load error - END SCRIPT");
 
-    const QVID id(ioStream.ReadUInt());
+    QVID id = QVID::None();
+    if (!ReadSavedID(ioStream, id))
+        ReportDamaged(className, "ID", "is no usable identifier");
     if (mID.IsValid())
         QV_REPORT_ERROR("!mID.IsValid()");
     else
@@ -206,17 +311,12 @@ void QVEntity::Load(QVStream& ioStream)
 
     const int32_t version = ioStream.GetDataVersion();
     if (version >= QV_TEXT_VERSION_MODULES)
-    {
-        const int32_t count = ioStream.ReadInt();
-        for (int32_t i = 0; i < count && !ioStream.IsEOF(); ++i)
-        {
-            const QVEnum name(ioStream.ReadString());
-            mModuleIDs[name] = QVID(ioStream.ReadUInt());
-        }
-    }
+        LoadChildModules(ioStream, className);
     const int32_t targetStage = version >= QV_TEXT_VERSION_STAGE ? ioStream.ReadInt() : 0;
     const bool hasCreationInfo = version >= QV_TEXT_VERSION_CREATION_FLAG ? ioStream.ReadBool() : false;
-    const QVID creationParent = version >= QV_TEXT_VERSION_CREATION_PARENT ? QVID(ioStream.ReadUInt()) : QVID::None();
+    QVID creationParent = QVID::None();
+    if (version >= QV_TEXT_VERSION_CREATION_PARENT && !ReadSavedID(ioStream, creationParent))
+        ReportDamaged(className, "creation parent", "is no usable identifier");
     ApplyOldModulesRule();
     QVObject::Load(ioStream);
 
@@ -239,6 +339,37 @@ void QVEntity::Load(QVStream& ioStream)
     }
     InitFromScript();
     RaiseToStage(targetStage);
+}
+
+void QVEntity::LoadChildModules(QVStream& ioStream, const QVString& inClassName)
+{
+    const int32_t count = ioStream.ReadInt();
+    if (count < 0)
+    {
+        ReportDamaged(inClassName, "module list", QVString("counts ") + count + " modules");
+        return;
+    }
+    // Read whole before any of it is kept: a count the file cannot hold ends at the end of the
+    // file and marks the list as damaged.
+    std::vector<std::pair<QVEnum, QVID>> modules;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const QVEnum name(ioStream.ReadString());
+        QVID id = QVID::None();
+        const bool usable = ReadSavedID(ioStream, id);
+        if (ioStream.IsEOF())
+        {
+            ReportDamaged(inClassName, "module list",
+                          QVString("counts ") + count + " modules but the file ends after " + i);
+            return;
+        }
+        if (usable)
+            modules.emplace_back(name, id);
+        else
+            ReportDamaged(inClassName, "module list", "holds an identifier no entity can have");
+    }
+    for (const auto& [name, id] : modules)
+        mModuleIDs[name] = id;
 }
 
 void QVEntity::LoadFinalize()
@@ -281,25 +412,35 @@ void QVEncodeStoredChildren(const QVArray<QVID>& inChildren, QVSLTable& ioTable)
     }
 }
 
-void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren)
+void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren, const QVString& inOwnerName)
 {
     const QVSmartReference<QVTable> stored = inTable.GetTable("StoredChildren");
     if (!stored || !stored->AsSLTable())
         return;
     const QVSLTable& list = *stored->AsSLTable();
-    // A damaged capacity or length cannot ask for more than the table holds.
-    const int32_t count = list.GetCount();
-    int32_t capacity = list.GetInt("Capacity", 0);
-    capacity = capacity < 0 ? 0 : (capacity > count ? count : capacity);
-    int32_t length = list.GetInt("Length", 0);
-    length = length > count ? count : length;
-    if (capacity > outChildren.GetCapacity())
-        outChildren.SetCapacity(capacity);
+    // A length the table cannot hold marks the list as damaged: none of it is trusted.
+    const int32_t length = list.GetInt("Length", 0);
+    const int32_t held = CountElements(list, {"Length", "Capacity"});
+    if (length < 0 || length > held)
+    {
+        ReportDamaged(inOwnerName, "StoredChildren", QVString("counts ") + length + " children but holds " + held);
+        return;
+    }
+    // The saved "Capacity" is not trusted: room is taken for the entries the list holds.
+    const int32_t needed = outChildren.GetCount() + length;
+    if (needed > outChildren.GetCapacity())
+        outChildren.SetCapacity(needed);
     for (int32_t i = 0; i < length; ++i)
     {
         // The atom's table read reports "Not a table" for anything else; the entry keeps its
         // place with the invalid identifier.
         const QVSLTable* entry = list.GetAtom(QVSLAtom::MakeNumber(i)).GetTable();
-        outChildren.Add(entry ? entry->GetID("ID", QVID::None()) : QVID::None());
+        QVID id = QVID::None();
+        if (entry && !ReadSavedID(*entry, "ID", id))
+        {
+            ReportDamaged(inOwnerName, "StoredChildren", "holds an identifier no entity can have");
+            continue;
+        }
+        outChildren.Add(id);
     }
 }

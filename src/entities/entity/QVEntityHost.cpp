@@ -1,5 +1,6 @@
 #include "entities/entity/QVEntityHost.h"
 
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "runtime/context/QVContext.h"
@@ -12,6 +13,17 @@ namespace
 {
 // Installed at start-up before the gameplay thread runs; read on the gameplay thread only.
 QVEntityHost* sInstalledHost = nullptr;
+
+// The host of entities outside a gameplay context (tools, and before the context installs its
+// own): there is no storage, so nothing is stored and no stored entity is found.
+class QVDetachedEntityHost : public QVEntityHost
+{
+public:
+    void StoreEntity(QVEntity& /*ioEntity*/) override {}
+    QVSmartReference<QVStoredEntity> GetStoredEntity(QVID /*inID*/) const override { return nullptr; }
+    void DeleteStoredEntity(QVID /*inID*/) override {}
+    void AddStoredOwner(QVEntity& /*ioOwner*/) override {}
+};
 } // namespace
 
 void QVEntityHost::PostRenderMessage(QVMessage* inMessage)
@@ -82,9 +94,30 @@ int32_t QVEntityHost::DrawRandom()
     return random.NextInt();
 }
 
+void QVEntityHost::StoreChildEntities(QVEntity& ioOwner)
+{
+    // A held snapshot: unloading may take children out of the owner.
+    QVArray<QVSmartReference<QVEntity>> children(ioOwner.GetChildCount());
+    for (int32_t i = 0; i < ioOwner.GetChildCount(); ++i)
+    {
+        QVEntity* child = ioOwner.GetChild(i)->AsEntity();
+        if (child && !child->IsActor())
+            children.Add(QVSmartReference<QVEntity>(child));
+    }
+    for (const QVSmartReference<QVEntity>& child : children)
+        child->Unload(true, false);
+}
+
+QVSmartReference<QVEntity> QVEntityHost::CreateEntityFromScript(const QVScriptVar& inScript)
+{
+    QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetScript(inScript);
+    return entity;
+}
+
 QVEntityHost& QVEntityHost::Get()
 {
-    static QVEntityHost defaultHost;
+    static QVDetachedEntityHost defaultHost;
     return sInstalledHost ? *sInstalledHost : defaultHost;
 }
 

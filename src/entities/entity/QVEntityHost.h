@@ -15,12 +15,14 @@
 
 class QVEntity;
 class QVMessage;
+class QVStoredEntity;
 
 // What entities need of the gameplay context that owns them: the identifier registry, the
 // frame time, the game's loading, starting and shut-down flags, the render context's inbox and
 // the hand-over of the entity to its script. The gameplay context installs its own host; until
-// then (and in tools and tests) the default one keeps no registry, reports a frame time of 0,
-// and posts render messages to the render context of the calling thread's context block.
+// then (and in tools and tests) the default one keeps no registry and no storage, reports a
+// frame time of 0, and posts render messages to the render context of the calling thread's
+// context block.
 // Gameplay thread only.
 class QVEntityHost
 {
@@ -94,9 +96,17 @@ public:
 
     // --- storage ---
     // Unloads every child entity of the owner that is not an actor (forced, not removed).
-    virtual void StoreChildEntities(QVEntity& /*ioOwner*/) {}
-    // Encodes the entity into the gameplay context's storage, filed under its parent.
-    virtual void StoreEntity(QVEntity& /*ioEntity*/) {}
+    virtual void StoreChildEntities(QVEntity& ioOwner);
+    // The gameplay context's stored entities (the game's save and load subsystem keeps them):
+    // the entity encoded into storage, filed under its parent; the record of an identifier
+    // (null when none); a record dropped; an owner that gained its first stored child noted.
+    virtual void StoreEntity(QVEntity& ioEntity) = 0;
+    virtual QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const = 0;
+    virtual void DeleteStoredEntity(QVID inID) = 0;
+    virtual void AddStoredOwner(QVEntity& ioOwner) = 0;
+    // A new entity of the kind the script's "EntityType" names, holding the script, not yet set
+    // up; null when none can be made. The default makes a plain entity of every kind.
+    virtual QVSmartReference<QVEntity> CreateEntityFromScript(const QVScriptVar& inScript);
     // The global of the gameplay script (module classes are found there); the default asks the
     // current context's script.
     virtual QVScriptVar GetScriptGlobal(const QVString& inName) const;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVID.h"
 
 class QVEntity;
+class QVStoredEntity;
 
 // What the gameplay context asks of the savegames and the stored entities (entities put away
 // while far from the player, brought back when the player comes near). Gameplay (main) thread.
@@ -23,4 +25,15 @@ public:
     // of stored children and entities back from storage are noted.
     virtual void OnEntityRegistered(QVID inID, QVEntity& ioEntity) = 0;
     virtual void OnEntityUnregistered(QVID inID) = 0;
+
+    // --- what entities ask of the storage (their stored children) ---
+    // Encodes the entity into a record filed under its parent; false when it is refused.
+    virtual bool StoreEntity(QVEntity& ioEntity) = 0;
+    // The record kept under the identifier, or null.
+    virtual QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const = 0;
+    // Detaches the record and drops it at the next flush.
+    virtual void DeleteStoredEntity(QVID inID) = 0;
+    // The entity gained its first stored child: its children are brought back from storage as
+    // the player comes near.
+    virtual void AddStoredOwner(QVEntity& ioOwner) = 0;
 };
