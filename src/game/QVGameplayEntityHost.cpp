@@ -3,7 +3,6 @@
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
-#include "runtime/context/QVMessage.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
 {
@@ -56,13 +55,4 @@ bool QVGameplayEntityHost::IsShuttingDown() const
 {
     const QVGame* game = QVGame::Get();
     return mrContext.IsBeingDestroyed() || (game && game->IsShuttingDown());
-}
-
-void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
-{
-    QVContext* render = mrContext.IsBeingDestroyed() ? nullptr : mrContext.GetRenderContext();
-    if (render)
-        render->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
 }

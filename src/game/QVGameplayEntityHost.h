@@ -5,8 +5,10 @@
 class QVGameplayContext;
 
 // The gameplay context as the host of its entities: its registry and seed-id maps, the scene
-// frame time, the game object's loading, start-game and shut-down flags, and its render
-// context's inbox. Installed by the context's Init, removed by its destructor. Gameplay thread.
+// frame time and the game object's loading, start-game and shut-down flags. Render messages
+// take the host's own path: the render context of the gameplay context, which is the current
+// one on the gameplay thread. Installed by the context's constructor, removed by its
+// destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -22,7 +24,6 @@ public:
     bool IsLoadingGame() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
-    void PostRenderMessage(QVMessage* inMessage) override;
 
 private:
     QVGameplayContext& mrContext;
