@@ -1,10 +1,8 @@
 #include "game/QVGame.h"
 
 #include "entities/QVObject.h"
-#include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
-#include "game/scene/QVScene.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptVar.h"
@@ -63,8 +61,6 @@ void QVGame::InstallEntityConstructors()
             return entity;
         };
     }
-    // Entities outside every planet and interior get anchors of their own.
-    QVScene::SetAnchorFactory(&QVAnchorObject::Create);
 }
 
 QVObject* QVGame::CreateEntityFromScript(const QVScriptVar& inClassTable)

@@ -49,8 +49,10 @@ QVGameplayContext::~QVGameplayContext()
 {
     StopThread();
     // The scenes go while the scripts still run (their "OnDestroy" calls) and the entities
-    // still find their registry; the other contexts may be gone, so nothing is posted.
+    // still find their registry; the other contexts may be gone, so nothing is posted: the
+    // links to them go first.
     mBeingDestroyed = true;
+    SetContexts(nullptr, nullptr, nullptr);
     ReleaseScenes();
     if (QVContentManager::Get().GetAssetReloadHandler() == this)
         QVContentManager::Get().SetAssetReloadHandler(nullptr);

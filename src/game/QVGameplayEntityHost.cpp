@@ -4,13 +4,12 @@
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVSaveLoadInterface.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
-#include "game/services/QVGameSubsystems.h"
-#include "game/services/QVSaveLoadInterface.h"
-#include "runtime/context/QVMessage.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
 {
@@ -63,15 +62,6 @@ bool QVGameplayEntityHost::IsShuttingDown() const
 {
     const QVGame* game = QVGame::Get();
     return mrContext.IsBeingDestroyed() || (game && game->IsShuttingDown());
-}
-
-void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
-{
-    QVContext* render = mrContext.IsBeingDestroyed() ? nullptr : mrContext.GetRenderContext();
-    if (render)
-        render->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
 }
 
 QVSmartReference<QVObject> QVGameplayEntityHost::CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha,

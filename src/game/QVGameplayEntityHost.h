@@ -5,8 +5,11 @@
 class QVGameplayContext;
 
 // The gameplay context as the host of its entities: its registry and seed-id maps, the scene
-// frame time, the game object's loading, start-game and shut-down flags, its render context's
-// inbox, the game's entity factory and the stored entities of its save and load subsystem. Installed by the context's Init, removed by its destructor. Gameplay thread.
+// frame time, the game object's loading, start-game and shut-down flags, the game's entity
+// factory, the render side's debug geometry and the stored entities of its save and load
+// subsystem. Render messages take the host's own path: the render context of the gameplay
+// context, which is the current one on the gameplay thread. Installed by the context's
+// constructor, removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -22,7 +25,6 @@ public:
     bool IsLoadingGame() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
-    void PostRenderMessage(QVMessage* inMessage) override;
     // An unlit debug line or sphere of the render side (see QVEntityHost).
     QVSmartReference<QVObject> CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha, QVID inID) override;
     // Storage goes to the game's save and load subsystem.

@@ -1,11 +1,9 @@
 #include "main/QVEngineSetup.h"
 
 #include "game/QVGameObjectCodec.h"
-#include "physics/QVPhysicsBody.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
 #include "scriptapi/QVScriptAPI.h"
-#include "scriptapi/QVScriptAPIHooks.h"
 
 void QVSetUpEngine()
 {
@@ -18,7 +16,4 @@ void QVSetUpEngine()
     QVGameObjectCodec::Install();
     // The contexts register their script interfaces through these when they make their states.
     QVInstallScriptAPI();
-    // The script impulses push the rigid bodies of an object's tree.
-    QVScriptAPIHooks::SetWorldImpulse(&QVApplyWorldImpulse);
-    QVScriptAPIHooks::SetWorldAngularImpulse(&QVApplyWorldAngularImpulse);
 }

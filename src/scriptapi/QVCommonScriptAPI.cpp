@@ -1,6 +1,7 @@
 #include "scriptapi/QVScriptAPI.h"
 
 #include "entities/QVObject.h"
+#include "physics/QVPhysicsBody.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/core/QVEnum.h"
@@ -8,7 +9,6 @@
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptConverters.h"
-#include "scriptapi/QVScriptAPIHooks.h"
 #include "scriptapi/QVScriptAPIParts.h"
 #include "scriptapi/QVScriptGlobals.h"
 
@@ -26,25 +26,16 @@
 
 namespace
 {
-void ApplyWorldImpulse(QVObject* ioObject, const QVVector& inImpulse)
-{
-    QVScriptAPIHooks::ApplyWorldImpulse(ioObject, inImpulse);
-}
-
-void ApplyWorldAngularImpulse(QVObject* ioObject, const QVVector& inImpulse)
-{
-    QVScriptAPIHooks::ApplyWorldAngularImpulse(ioObject, inImpulse);
-}
-
 luabind::scope BindGlobalFunctions()
 {
-    // QVApplyWorldImpulse and QVApplyWorldAngularImpulse take a QVObject, a class only the
-    // gameplay state registers: elsewhere no argument can match them.
+    // QVApplyWorldImpulse and QVApplyWorldAngularImpulse push the rigid bodies of an object's
+    // tree. They take a QVObject, a class only the gameplay state registers: elsewhere no
+    // argument can match them.
     return (luabind::def("QVError", &QVError),
             luabind::def("DebugTextString", &QVDebugTextString),
             luabind::def("QVStringToHash", &QVStringToHash),
-            luabind::def("QVApplyWorldImpulse", &ApplyWorldImpulse),
-            luabind::def("QVApplyWorldAngularImpulse", &ApplyWorldAngularImpulse),
+            luabind::def("QVApplyWorldImpulse", &QVApplyWorldImpulse),
+            luabind::def("QVApplyWorldAngularImpulse", &QVApplyWorldAngularImpulse),
             luabind::def("Editor", &QVEnableEditor));
 }
 

@@ -1,9 +1,7 @@
 #include "common/QVTestMain.h"
 
-#include "physics/QVPhysicsBody.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "scriptapi/QVScriptAPI.h"
-#include "scriptapi/QVScriptAPIHooks.h"
 
 // The tests that make the game's contexts (gameplay, render, generation) or bind their script
 // interfaces: the script bindings are installed as the executable installs them.
@@ -14,7 +12,5 @@ int main(int argc, char** argv)
         QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
         // As the executable does: contexts made by tests get their script interfaces.
         QVInstallScriptAPI();
-        QVScriptAPIHooks::SetWorldImpulse(&QVApplyWorldImpulse);
-        QVScriptAPIHooks::SetWorldAngularImpulse(&QVApplyWorldAngularImpulse);
     });
 }

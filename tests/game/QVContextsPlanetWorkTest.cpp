@@ -11,7 +11,6 @@
 #include "game/QVGameGenerationHost.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/QVGameplayContext.h"
-#include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVHeightfieldRender.h"
 #include "planets/QVPlanetDef.h"
@@ -178,7 +177,6 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
     }
     QVContextBlock::GetForThread() = savedBlock;
     QVOSWindow::Destroy();
-    QVScene::SetAnchorFactory(nullptr);
     QVShaderCompiler::SetInstance(nullptr);
     QVHeightfieldRender::CleanupPools();
     EXPECT_EQ(log.Count("PlanetHeightTexture of size (33) count: 25"), 1) << "both requests reused a prewarmed texture";

@@ -5,7 +5,6 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/scene/QVScene.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
@@ -153,7 +152,6 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     }
     QVContextBlock::GetForThread() = savedBlock;
     QVOSWindow::Destroy();
-    QVScene::SetAnchorFactory(nullptr);
 
     EXPECT_EQ(CountThreadsNamed("Render"), 0) << "every context thread has ended";
     EXPECT_EQ(CountThreadsNamed("Generation"), 0);

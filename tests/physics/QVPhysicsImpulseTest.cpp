@@ -56,8 +56,18 @@ TEST_F(QVPhysicsImpulseTest, ImpulsesFromAScriptMoveTheBodiesOfAnObjectAndItsChi
     EXPECT_GT(deep->GetKitBody()->GetAngularVelocity().z, 0.0f);
     EXPECT_FLOAT_EQ(near->GetKitBody()->GetAngularVelocity().z, 0.0f);
 
-    // A step carries the pushed bodies up; nil objects do nothing.
+    EXPECT_FLOAT_EQ(deep->GetKitBody()->GetLinearVelocity().z, 5.0f) << "the angular impulse leaves the velocity";
+
+    // A step carries the pushed bodies up.
     StepOnce(*planet.mpWorld);
     EXPECT_NEAR(near->GetKitBody()->GetPosition().z, 5.0f * QV_PHYSICS_STEP, 1e-4f);
+
+    // A nil object reaches no body; anything but an object is refused.
+    const float velocity = near->GetKitBody()->GetLinearVelocity().x;
+    const float spin = near->GetKitBody()->GetAngularVelocity().x;
     EXPECT_TRUE(mScript.RunString("QVApplyWorldImpulse(nil, QVVector(1, 1, 1))"));
+    EXPECT_TRUE(mScript.RunString("QVApplyWorldAngularImpulse(nil, QVVector(1, 1, 1))"));
+    EXPECT_FALSE(mScript.RunString("QVApplyWorldImpulse(QVVector(), QVVector(1, 1, 1))"));
+    EXPECT_FLOAT_EQ(near->GetKitBody()->GetLinearVelocity().x, velocity);
+    EXPECT_FLOAT_EQ(near->GetKitBody()->GetAngularVelocity().x, spin);
 }

@@ -36,14 +36,7 @@ public:
     bool HandleMessage(QVMessage*) override { return true; }
 };
 
-// Records what the physics and editor hooks receive.
-struct QVHookRecord
-{
-    QVObject* mpObject = nullptr;
-    QVVector mImpulse;
-    bool mAngular = false;
-};
-std::vector<QVHookRecord> sImpulses;
+// How often the editor hook was asked to open the editor.
 int sEditorOpened = 0;
 } // namespace
 
@@ -202,17 +195,14 @@ TEST_F(QVCommonScriptAPITest, DebugTextStringStoresOnlyWhileDebugInfoIsOn)
     QVContextBlock::GetForThread() = saved;
 }
 
-TEST_F(QVCommonScriptAPITest, ImpulsesAndTheEditorGoThroughTheirHooks)
+// The impulses reach the physics directly (their effect on bodies is the physics tests'); an
+// object without bodies takes them without effect, anything but an object is refused. The
+// editor goes through its hook.
+TEST_F(QVCommonScriptAPITest, ImpulsesTakeObjectsAndTheEditorGoesThroughItsHook)
 {
-    sImpulses.clear();
     sEditorOpened = 0;
-    // Nothing is installed: the calls do nothing.
+    // Nothing is installed: the editor call does nothing.
     Run("Editor() QVApplyWorldImpulse(nil, QVVector(1, 2, 3))");
-
-    QVScriptAPIHooks::SetWorldImpulse(
-        [](QVObject* ioObject, const QVVector& inImpulse) { sImpulses.push_back({ioObject, inImpulse, false}); });
-    QVScriptAPIHooks::SetWorldAngularImpulse(
-        [](QVObject* ioObject, const QVVector& inImpulse) { sImpulses.push_back({ioObject, inImpulse, true}); });
     QVScriptAPIHooks::SetEnableEditor([]() { ++sEditorOpened; });
 
     // QVObject is a gameplay class; this state registers it the way the gameplay state will.
@@ -222,16 +212,8 @@ TEST_F(QVCommonScriptAPITest, ImpulsesAndTheEditorGoThroughTheirHooks)
     Run("QVApplyWorldImpulse(object, QVVector(1, 2, 3)) QVApplyWorldAngularImpulse(object, QVVector(0, 0, 5))"
         "QVApplyWorldImpulse(nil, QVVector(9, 9, 9)) Editor()");
     EXPECT_FALSE(RunFailing("QVApplyWorldImpulse(QVVector(), QVVector())").empty());
-
-    ASSERT_EQ(sImpulses.size(), 2u) << "a nil object reaches no body";
-    EXPECT_EQ(sImpulses[0].mpObject, &object);
-    EXPECT_EQ(sImpulses[0].mImpulse, QVVector(1, 2, 3));
-    EXPECT_FALSE(sImpulses[0].mAngular);
-    EXPECT_TRUE(sImpulses[1].mAngular);
-    EXPECT_EQ(sImpulses[1].mImpulse, QVVector(0, 0, 5));
+    EXPECT_FALSE(RunFailing("QVApplyWorldAngularImpulse(QVVector(), QVVector())").empty());
     EXPECT_EQ(sEditorOpened, 1);
 
-    QVScriptAPIHooks::SetWorldImpulse(nullptr);
-    QVScriptAPIHooks::SetWorldAngularImpulse(nullptr);
     QVScriptAPIHooks::SetEnableEditor(nullptr);
 }

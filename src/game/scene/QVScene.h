@@ -48,10 +48,6 @@ public:
     // stepped time passes this many seconds, so that float time never grows coarse.
     static constexpr float QV_REBASE_SECONDS = 64.0f;
 
-    // Makes an anchor object (a worldspace entity) centred on the scene position, with an
-    // identifier and initialised from its script, for FindOrCreateAnchor; installed by the
-    // entity classes. Without one no anchor is made and such entities stay roots.
-    using AnchorFactory = QVEntity* (*)(const QVPreciseVector& inCentre);
     // Stores the scene's script object in the table under the key; installed by the gameplay
     // script interface. Without one the scene's table gets no "SystemScene".
     using ScriptPublisher = void (*)(const QVScriptVar& ioTable, const char* inKey, QVScene* inScene);
@@ -59,7 +55,6 @@ public:
     QVScene();
     ~QVScene() override;
 
-    static void SetAnchorFactory(AnchorFactory inFactory);
     static void SetScriptPublisher(ScriptPublisher inPublisher);
     // The scene a script object of the class QVSystemScene holds (the binding's conversion).
     using ScriptReader = QVScene* (*)(const QVScriptVar& inValue);
@@ -140,6 +135,9 @@ public:
     QVEntity* FindInteriorContaining(QVEntity& ioEntity) const;
     QVEntity* FindNearestPlanet(const QVPreciseVector& inPosition) const;
     QVEntity* FindOrCreateAnchor(QVEntity& ioEntity);
+    // Whether the scene makes anchors (on from the start). Without, an entity no anchor covers
+    // stays a root of the scene.
+    void SetMakesAnchors(bool inMakesAnchors) { mMakesAnchors = inMakesAnchors; }
     // The entity's transform in the scene (its worldspace's scene transform and its world one).
     static QVTransform GetSceneTransform(const QVEntity& inEntity);
     // The cube of half-size QV_ANCHOR_RANGE around the anchor's scene position holds the
@@ -223,6 +221,7 @@ private:
     QVArray<QVEntity*> mAllEntities;
     QVArray<QVEntity*> mPlanets;
     QVArray<QVEntity*> mAnchors;
+    bool mMakesAnchors = true;
     QVArray<QVEntity*> mInteriors;
     QVArray<QVEntity*> mVehicles;
     QVArray<QVEntity*> mTargetables;

@@ -1,6 +1,7 @@
 #include "game/scene/QVScene.h"
 
 #include "entities/creation/QVCreationInfo.h"
+#include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
@@ -8,28 +9,12 @@
 
 #include <cmath>
 
-namespace
-{
-// Set once at start on the main thread (QVScene::SetAnchorFactory); read on the gameplay thread.
-QVScene::AnchorFactory& AnchorFactorySlot()
-{
-    static QVScene::AnchorFactory factory = nullptr;
-    return factory;
-}
-
-} // namespace
-
 bool QVScene::AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition)
 {
     const QVPreciseVector centre = GetSceneTransform(inAnchor).mTranslation;
     return std::fabs(inPosition.x - centre.x) <= QV_ANCHOR_RANGE &&
            std::fabs(inPosition.y - centre.y) <= QV_ANCHOR_RANGE &&
            std::fabs(inPosition.z - centre.z) <= QV_ANCHOR_RANGE;
-}
-
-void QVScene::SetAnchorFactory(AnchorFactory inFactory)
-{
-    AnchorFactorySlot() = inFactory;
 }
 
 QVTransform QVScene::GetSceneTransform(const QVEntity& inEntity)
@@ -169,13 +154,9 @@ QVEntity* QVScene::FindOrCreateAnchor(QVEntity& ioEntity)
         if (AnchorCovers(*anchor, position))
             return anchor;
     }
-    const AnchorFactory factory = AnchorFactorySlot();
-    if (!factory)
+    if (!mMakesAnchors)
         return nullptr;
-    QVEntity* anchor = factory(position);
-    if (!anchor)
-        return nullptr;
-    const QVSmartReference<QVEntity> hold(anchor);
+    const QVSmartReference<QVEntity> anchor(QVAnchorObject::Create(position));
     AddEntity(*anchor);
-    return anchor;
+    return anchor.Get();
 }

@@ -4,7 +4,6 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/views/QVCamera.h"
-#include "render/views/QVViewCollectHooks.h"
 
 #include <algorithm>
 
@@ -21,23 +20,6 @@ constexpr int32_t kPortalSurface = 10;
 
 // The camera sphere is never smaller than this while drawing (world units).
 constexpr double kMinCameraRadius = 0.2;
-
-// What the views ask of the collector while they collect.
-class QVCollectorViewHooks : public QVViewCollectHooks
-{
-public:
-    void SetFirstPerson(QVRenderCollector* ioCollector, bool inFirstPerson) override
-    {
-        if (ioCollector)
-            ioCollector->SetFirstPerson(inFirstPerson);
-    }
-    // Tile indicators kept on screen come with the menu material.
-    bool KeepsOnScreen(QVMaterial* /*inMaterial*/) override { return false; }
-    // The debug window's "FreeCam" comes with the debug windows.
-    bool IsFreeCam() override { return false; }
-};
-
-QVCollectorViewHooks sViewHooks;
 } // namespace
 
 QVRenderCollector::QVRenderCollector() = default;
@@ -52,7 +34,6 @@ void QVRenderCollector::SetHost(QVRenderSequenceHost* inHost)
 {
     mpHost = inHost;
     QVRenderGroup::SetHost(inHost);
-    QVSetViewCollectHooks(&sViewHooks);
     mpMainGroup = QVRenderGroup::Acquire();
     mpFirstPersonGroup = QVRenderGroup::Acquire();
     mpCurrentGroup = mpMainGroup;

@@ -174,6 +174,10 @@ public:
     // its blur-in or blur-out amount of that step above 0.
     bool IsBlur1Active() const;
     bool IsBlur2Active() const;
+    // The free camera: debug information is on and the option "FreeCam" is true (default
+    // false). Every room of an interior then collects itself instead of only the rooms the
+    // current room's graph reaches.
+    bool IsFreeCam() const;
     // The frame's options "AnnotateRenderEvents", "ShaderDepthFixDistance" and
     // "GlobalParticleRateMult".
     bool IsAnnotatingEvents() const { return mAnnotateEvents; }

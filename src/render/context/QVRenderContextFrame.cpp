@@ -263,6 +263,11 @@ bool QVRenderContext::IsBlur2Active() const
     return mBlur2 && mpRenderingSceneView->IsBlur2Wanted();
 }
 
+bool QVRenderContext::IsFreeCam() const
+{
+    return IsDebugInfoOn() && GetOption("FreeCam").AsBool(false);
+}
+
 void QVRenderContext::BeginFrameEvent(const char16_t* inName)
 {
     if (mAnnotateEvents && mpAnnotation)

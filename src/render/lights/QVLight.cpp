@@ -1,19 +1,8 @@
 #include "render/lights/QVLight.h"
 
-#include "render/lights/QVLightSceneHooks.h"
+#include "render/views/entity/QVRoomView.h"
+#include "render/views/scene/QVSceneView.h"
 #include "runtime/core/QVErrorReporter.h"
-
-#include <atomic>
-
-namespace
-{
-std::atomic<QVLightSceneHooks*> gSceneHooks{nullptr};
-}
-
-void QVLight::SetSceneHooks(QVLightSceneHooks* inHooks)
-{
-    gSceneHooks.store(inHooks, std::memory_order_release);
-}
 
 int32_t QVLight::GetLightType(const QVString& inName)
 {
@@ -57,13 +46,11 @@ void QVLight::OnAddedToSceneView(QVSceneView* inSceneView)
     mIndex = -1;
     if (inSceneView)
     {
-        if (QVLightSceneHooks* hooks = gSceneHooks.load(std::memory_order_acquire))
-        {
-            const QVID room = hooks->GetHolderViewID(this);
-            if (room != QVID::None())
-                mRoomID = room;
-            hooks->RegisterLight(inSceneView, this);
-        }
+        // A light held by a room-like view lights that room's geometry.
+        const QVRoomView* room = GetRoomView();
+        if (room && room->GetID() != QVID::None())
+            mRoomID = room->GetID();
+        inSceneView->RegisterLight(this);
     }
     QVObject::OnAddedToSceneView(inSceneView);
 }
@@ -72,8 +59,7 @@ void QVLight::OnRemovedFromSceneView(QVSceneView* inSceneView)
 {
     if (inSceneView)
     {
-        if (QVLightSceneHooks* hooks = gSceneHooks.load(std::memory_order_acquire))
-            hooks->UnregisterLight(inSceneView, this);
+        inSceneView->UnregisterLight(this);
         mRoomID = QVID::None();
     }
     QVObject::OnRemovedFromSceneView(inSceneView);

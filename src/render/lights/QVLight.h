@@ -8,8 +8,6 @@
 #include <cfloat>
 #include <cstdint>
 
-class QVLightSceneHooks;
-
 // The light types by index, as light addon tables and messages spell them.
 enum QVLightType : int32_t
 {
@@ -79,9 +77,6 @@ public:
     void OnRemovedFromSceneView(QVSceneView* inSceneView) override;
     QVLight* AsLight() override { return this; }
     bool IsLight() const override { return true; }
-
-    // The scene views' side of registration; installed by the scene view code (not owned).
-    static void SetSceneHooks(QVLightSceneHooks* inHooks);
 
 private:
     int32_t mType = QV_LIGHT_POINT;

@@ -69,6 +69,9 @@ public:
     virtual QVMaterialMenu* AsMaterialMenu() { return nullptr; }
     virtual QVMaterialParticles* AsMaterialParticles() { return nullptr; }
     virtual QVMaterialEye* AsMaterialEye() { return nullptr; }
+    // A menu material's tile indicator that stays on screen: its carrier's view collects it
+    // even outside the frustum. Only menu materials carry tile indicators.
+    virtual bool IsIndicatorKeptOnScreen() const { return false; }
 
     // Copies the palette, the texture names, both pass lists and the flags pass-update,
     // transparent, unlit, screen, portal and skybox. The atmosphere flag, the animation value,

@@ -21,19 +21,6 @@ bool IsRoot(const QVScene& inScene, const QVEntity* inEntity)
     }
     return false;
 }
-
-// The anchors the test factory made, centred where the scene asked.
-QVEntity* MakeTestAnchor(const QVPreciseVector& inCentre)
-{
-    auto* anchor = new QVTestAnchor();
-    QVTransform transform;
-    transform.mTranslation = inCentre;
-    anchor->SetLocalTransform(transform);
-    anchor->SetName("Anchor");
-    anchor->SetID(QVID());
-    anchor->QVObject::UpdateTransformsAndBounds();
-    return anchor;
-}
 } // namespace
 
 // A scene made from a script table is started: the table knows its scene, the script's
@@ -104,6 +91,9 @@ TEST(QVScene, EntitiesJoinAndLeaveTheLists)
     QVSceneFixture fixture;
     QVScene& first = fixture.AddScene("FirstScene");
     QVScene& second = fixture.AddScene("SecondScene");
+    // The lists alone: no anchor joins them.
+    first.SetMakesAnchors(false);
+    second.SetMakesAnchors(false);
     const auto planet = fixture.MakeEntity<QVTestPlanet>("Planet");
     const auto parent = fixture.MakeEntity("Parent");
     const auto child = fixture.MakeEntity("Child");
@@ -172,6 +162,8 @@ TEST(QVScene, MarkedEntitiesLeaveWithTheirChildren)
 {
     QVSceneFixture fixture;
     QVScene& scene = fixture.AddScene("Scene");
+    // The lists alone: no anchor joins them.
+    scene.SetMakesAnchors(false);
     const auto parent = fixture.MakeEntity("Parent");
     const auto child = fixture.MakeEntity("Child");
     const auto grandChild = fixture.MakeEntity("GrandChild");
@@ -254,12 +246,11 @@ TEST(QVScene, CreatedEntitiesGetTheirIdentifierSeedAndPlace)
 {
     QVSceneFixture fixture;
     QVScene& scene = fixture.AddScene("Scene");
-    QVScene::SetAnchorFactory(&MakeTestAnchor);
 
     const QVSmartReference<QVCreationInfo> info(QVCreationInfo::TakeFromPool());
     info->mSeed = 4711;
     const QVID id(QVID().GetValue());
-    fixture.Run("Crate = { Name = 'Crate', ClassName = 'CrateClass', Position = QVVector(3, 4, 5) }");
+    fixture.Run("Crate = { Name = 'Crate', ClassName = 'CrateClass', Position = QVVector(1000003, 4, 5) }");
     QVEntity* crate = scene.CreateEntity(nullptr, info.Get(), id, fixture.mGameplay.GetScript()->GetGlobal("Crate"));
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->GetID(), id);
@@ -274,8 +265,9 @@ TEST(QVScene, CreatedEntitiesGetTheirIdentifierSeedAndPlace)
     QVEntity* anchor = scene.GetAnchors()[0];
     EXPECT_EQ(crate->GetParent(), anchor);
     EXPECT_FALSE(IsRoot(scene, crate));
-    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*anchor).mTranslation.x, 3.0) << "centred on the entity";
-    EXPECT_DOUBLE_EQ(crate->GetCreationInfo()->mPosition.x, 0.0) << "its place relative to the anchor";
+    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*anchor).mTranslation.x, 1000000.0) << "on the grid point nearest the entity";
+    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*anchor).mTranslation.y, 0.0);
+    EXPECT_DOUBLE_EQ(crate->GetCreationInfo()->mPosition.x, 3.0) << "its place relative to the anchor";
     EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*crate).mTranslation.z, 5.0) << "it kept its place in the scene";
 
     // A child of an entity joins the parent's scene under it.
@@ -286,28 +278,28 @@ TEST(QVScene, CreatedEntitiesGetTheirIdentifierSeedAndPlace)
     EXPECT_TRUE(box->GetID().IsValid());
 
     // The anchor covers a cube of half-size 1000000 around it.
-    const auto edge = fixture.MakeEntity("Edge", QVPreciseVector(3.0, 1000004.0, 5.0));
-    const auto beyond = fixture.MakeEntity("Beyond", QVPreciseVector(3.0, 1000004.5, 5.0));
+    const auto edge = fixture.MakeEntity("Edge", QVPreciseVector(1000003.0, 1000000.0, 5.0));
+    const auto beyond = fixture.MakeEntity("Beyond", QVPreciseVector(1000003.0, 1000000.5, 5.0));
     EXPECT_EQ(scene.FindOrCreateAnchor(*edge), anchor);
     QVEntity* second = scene.FindOrCreateAnchor(*beyond);
     EXPECT_NE(second, anchor);
     EXPECT_EQ(scene.GetAnchors().GetCount(), 2);
     EXPECT_EQ(scene.FindParentFor(*second), nullptr) << "anchors have no worldspace";
-    QVScene::SetAnchorFactory(nullptr);
 }
 
 // The scene's script sees entities it adds from tables, the planets and actors.
 TEST(QVScene, ScriptsAddEntitiesAndListPlanets)
 {
     QVSceneFixture fixture;
+    fixture.Run("MainScene = {} System.SetCurrentScene(MainScene)");
+    QVScene* scene = fixture.mGameplay.GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    // The script's entity alone: no anchor joins the list.
+    scene->SetMakesAnchors(false);
     fixture.Run(R"(
-        MainScene = {}
-        System.SetCurrentScene(MainScene)
         Added = MainScene.SystemScene:AddEntity({ Name = 'FromScript' })
         Planets = MainScene.SystemScene:GetPlanets()
     )");
-    QVScene* scene = fixture.mGameplay.GetCurrentScene();
-    ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->GetAllEntities().GetCount(), 1);
     EXPECT_EQ(scene->GetAllEntities()[0]->GetName(), QVString("FromScript"));
     fixture.Run("AddedName = Added.Name PlanetCount = #Planets");
@@ -322,7 +314,6 @@ TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
 {
     QVSceneFixture fixture;
     QVReportRecorder reports;
-    QVScene::SetAnchorFactory(&QVAnchorObject::Create);
     fixture.Run(R"(
         StartScene = { Name = 'Start' }
         System.AddScene(StartScene)
@@ -331,7 +322,6 @@ TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
         StartScene.SystemScene:SetAmbientLight(0.25, 0.5, 0.75)
         StartScene.SystemScene:SetPlayerCameraActor(42)
     )");
-    QVScene::SetAnchorFactory(nullptr);
     ASSERT_EQ(fixture.mGameplay.GetSceneCount(), 1);
     QVScene& scene = *fixture.mGameplay.GetScene(0);
     ASSERT_EQ(scene.GetAnchors().GetCount(), 1);

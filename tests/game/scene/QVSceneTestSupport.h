@@ -22,23 +22,11 @@ public:
     bool IsPlanetEntity() const override { return true; }
 };
 
-class QVTestAnchor : public QVEntity
-{
-public:
-    bool IsAnchorObject() const override { return true; }
-};
-
 // A gameplay context with its scripts, and helpers that make scripted entities in it.
 class QVSceneFixture : public QVGameplayFixture
 {
 public:
-    // Without the game's anchor factory: parentless entities stay roots unless a test installs
-    // a factory of its own.
-    QVSceneFixture()
-    {
-        QVGame::InstallEntityConstructors();
-        QVScene::SetAnchorFactory(nullptr);
-    }
+    QVSceneFixture() { QVGame::InstallEntityConstructors(); }
 
     // A script table global of the name with the Lua fields given (e.g. "Name = 'A'").
     QVScriptVar MakeTable(const std::string& inName, const std::string& inFields = "")

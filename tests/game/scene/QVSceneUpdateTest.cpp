@@ -158,6 +158,8 @@ TEST(QVSceneUpdate, ReadsTheScriptsDeltasAndAdvancesTheSchedulers)
 {
     QVSceneFixture fixture;
     QVScene& scene = fixture.AddScene("DeltaScene");
+    // The scheduled entities alone: no anchor joins them.
+    scene.SetMakesAnchors(false);
     fixture.Run("DeltaScene.OrbitTimeDelta = 2.5 DeltaScene.RotationTimeDelta = 0.25");
     std::vector<QVSmartReference<QVEntity>> entities;
     for (const char* name : {"E1", "E2", "E3"})
@@ -184,6 +186,8 @@ TEST(QVSceneUpdate, EntitiesMayLeaveDuringTheirOwnStep)
 {
     QVSceneFixture fixture;
     QVScene& scene = fixture.AddScene("LeavingScene");
+    // The two entities alone: no anchor joins them.
+    scene.SetMakesAnchors(false);
     {
         const QVSmartReference<QVLeavingEntity> leaving(new QVLeavingEntity());
         leaving->SetScript(fixture.MakeTable("Leaving"));

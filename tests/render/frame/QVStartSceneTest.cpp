@@ -217,7 +217,7 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
     QVReportRecorder reports;
     std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models",
                           mFolder.GetPath() / "Data" / "Models", std::filesystem::copy_options::recursive);
-    // The entity classes and the anchor factory, as the game object installs them.
+    // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();
     {
         QVScopedCurrentContext gameplay(mGameplay.get());
@@ -249,6 +249,5 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
         mGameplay->ReleaseScenes();
         QVContentManager::Get().Cleanup();
     }
-    QVScene::SetAnchorFactory(nullptr);
     CompareWithReference("GameStartScene", shot);
 }

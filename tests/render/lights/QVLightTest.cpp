@@ -2,7 +2,8 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/lights/QVLight.h"
-#include "render/lights/QVLightSceneHooks.h"
+#include "render/views/entity/QVRoomView.h"
+#include "render/views/scene/QVSceneView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,9 @@
 
 namespace
 {
-// Records registrations and answers the holder query with a set id.
-class RecordingSceneHooks : public QVLightSceneHooks
-{
-public:
-    QVID GetHolderViewID(QVLight*) override { return mHolder; }
-    void RegisterLight(QVSceneView*, QVLight* inLight) override { mRegistered.push_back(inLight); }
-    void UnregisterLight(QVSceneView*, QVLight* inLight) override { mUnregistered.push_back(inLight); }
-    QVID mHolder = QVID::None();
-    std::vector<QVLight*> mRegistered;
-    std::vector<QVLight*> mUnregistered;
-};
-
 class QVLightTest : public testing::Test
 {
 protected:
-    void SetUp() override { QVLight::SetSceneHooks(&mHooks); }
-    void TearDown() override { QVLight::SetSceneHooks(nullptr); }
-
     // A placed light of a type and range, its sphere updated.
     QVSmartReference<QVLight> MakeLight(int32_t inType, double inRange, double inX)
     {
@@ -49,9 +35,18 @@ protected:
         return geometry;
     }
 
-    RecordingSceneHooks mHooks;
-    // Stands in for a scene view: the hooks never look at it.
-    QVSceneView* mScene = reinterpret_cast<QVSceneView*>(&mHooks);
+    // How often the scene view's light list holds the light.
+    int32_t CountInScene(const QVLight* inLight) const
+    {
+        int32_t count = 0;
+        for (const QVSmartReference<QVLight>& light : mScene->GetLights())
+            count += light.Get() == inLight ? 1 : 0;
+        return count;
+    }
+
+    // The scene view lights join, with a room view (id 77) that can hold them.
+    QVSmartReference<QVSceneView> mScene{new QVSceneView()};
+    QVRoomView* mRoom = mScene->AddRoomView(QVID(77));
 };
 } // namespace
 
@@ -81,10 +76,10 @@ TEST_F(QVLightTest, RoomIdComesFromTheHolderViewAndCopiesDropIt)
     QVSmartReference<QVLight> light = MakeLight(QV_LIGHT_POINT, 5, 0);
     light->SetParameter(2.0f);
     light->SetCrossWorldspace();
-    mHooks.mHolder = QVID(77);
-    light->OnAddedToSceneView(mScene);
+    mScene->AttachView(light.Get(), mRoom);
     EXPECT_EQ(light->GetRoomID(), QVID(77));
-    EXPECT_EQ(mHooks.mRegistered.size(), 1u);
+    EXPECT_EQ(CountInScene(light.Get()), 1) << "registered with the scene view";
+    EXPECT_EQ(light->GetIndex(), mScene->GetLights().GetCount() - 1);
 
     QVSmartReference<QVObject> copy = light->Clone();
     QVLight* copied = copy->AsLight();
@@ -93,22 +88,28 @@ TEST_F(QVLightTest, RoomIdComesFromTheHolderViewAndCopiesDropIt)
     EXPECT_EQ(copied->GetParameter(), -FLT_MAX);
     EXPECT_FALSE(copied->IsCrossWorldspace());
 
-    // A holder that is not a view gives no id.
-    mHooks.mHolder = QVID::None();
-    copied->OnAddedToSceneView(mScene);
+    // A holder that is not a room view gives no id.
+    mScene->AttachView(copied, nullptr);
     EXPECT_EQ(copied->GetRoomID(), QVID::None());
+    EXPECT_EQ(CountInScene(copied), 1);
 
-    light->OnRemovedFromSceneView(mScene);
+    // Leaving the scene drops the light from the list and from the geometry it lit.
+    QVSmartReference<QVGeometry> lit = MakeGeometry();
+    mScene->AttachView(lit.Get(), nullptr);
+    lit->AddLight(light.Get(), true);
+    ASSERT_EQ(lit->GetLightCount(), 1);
+    mScene->DetachView(light.Get());
     EXPECT_EQ(light->GetRoomID(), QVID::None());
-    EXPECT_EQ(mHooks.mUnregistered.size(), 1u);
+    EXPECT_EQ(CountInScene(light.Get()), 0);
+    EXPECT_EQ(lit->GetLightCount(), 0);
+    EXPECT_EQ(CountInScene(copied), 1) << "the other light stays";
 }
 
 TEST_F(QVLightTest, GeometryTakesLightsByTheRoomRules)
 {
-    mHooks.mHolder = QVID(5);
     QVSmartReference<QVLight> roomLight = MakeLight(QV_LIGHT_POINT, 2, 0);
-    roomLight->OnAddedToSceneView(mScene);
-    mHooks.mHolder = QVID::None();
+    mScene->AttachView(roomLight.Get(), mRoom);
+    ASSERT_TRUE(roomLight->IsInRoom());
     QVSmartReference<QVLight> near = MakeLight(QV_LIGHT_POINT, 2, 1);
     QVSmartReference<QVLight> far = MakeLight(QV_LIGHT_POINT, 2, 100);
     QVSmartReference<QVLight> star = MakeLight(QV_LIGHT_STAR, 1, 1e6);

@@ -1,9 +1,10 @@
 // The selective render node and the menu view.
 #include "entities/QVFrustumPlanes.h"
 #include "render/lights/QVLight.h"
-#include "render/lights/QVLightSceneHooks.h"
 #include "render/views/QVMenuView.h"
 #include "render/views/QVSelectiveRenderNode.h"
+#include "render/views/entity/QVRoomView.h"
+#include "render/views/scene/QVSceneView.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ public:
     std::vector<QVLight*> mLights;
     std::vector<QVRecordingNode*>* mpOrder;
 };
-
-// Gives every light the id of a room as its holder view, as a room view's light walk does.
-class QVRoomHooks : public QVLightSceneHooks
-{
-public:
-    QVID GetHolderViewID(QVLight*) override { return QVID(77); }
-    void RegisterLight(QVSceneView*, QVLight*) override {}
-    void UnregisterLight(QVSceneView*, QVLight*) override {}
-};
 } // namespace
 
 TEST(QVSelectiveRenderNode, RoomLightsStopUnlessTheyCrossWorldspaces)
@@ -48,12 +40,9 @@ TEST(QVSelectiveRenderNode, RoomLightsStopUnlessTheyCrossWorldspaces)
     ASSERT_EQ(child->mLights.size(), 1u);
 
     // A light held by a room view takes the room's id when it joins the scene.
-    QVRoomHooks hooks;
-    QVLight::SetSceneHooks(&hooks);
+    QVSmartReference<QVSceneView> scene(new QVSceneView());
     QVSmartReference<QVLight> roomLight(new QVLight());
-    int sceneView = 0;
-    roomLight->OnAddedToSceneView(reinterpret_cast<QVSceneView*>(&sceneView));
-    QVLight::SetSceneHooks(nullptr);
+    scene->AttachView(roomLight.Get(), scene->AddRoomView(QVID(77)));
     ASSERT_TRUE(roomLight->IsInRoom());
     node->AddLight(roomLight.Get(), true);
     EXPECT_EQ(child->mLights.size(), 1u);

@@ -1,7 +1,8 @@
 #include "render/views/entity/QVEntityView.h"
 
+#include "render/collector/QVRenderCollector.h"
 #include "render/geometry/QVGeometry.h"
-#include "render/views/QVViewCollectHooks.h"
+#include "render/materials/QVMaterial.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "runtime/core/QVErrorReporter.h"
 
@@ -15,9 +16,9 @@ void QVEntityView::UpdateWorldTransform()
 
 void QVEntityView::Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum)
 {
-    QVViewCollectHooks* hooks = QVGetViewCollectHooks();
-    if (mCameraAttached && hooks)
-        hooks->SetFirstPerson(ioCollector, true);
+    // What a camera-carrying view collects goes to the first-person layer.
+    if (mCameraAttached && ioCollector)
+        ioCollector->SetFirstPerson(true);
     if (IsEnabled())
     {
         if (IsVisible(inFrustum))
@@ -25,19 +26,17 @@ void QVEntityView::Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes
             for (int32_t i = 0; i < GetChildCount(); ++i)
                 GetChild(i)->Collect(ioCollector, inFrustum);
         }
-        if (hooks)
+        // Tile indicators kept on screen are drawn even when their carrier is out of view.
+        for (int32_t i = 0; i < GetChildCount(); ++i)
         {
-            for (int32_t i = 0; i < GetChildCount(); ++i)
-            {
-                QVObject* child = GetChild(i);
-                QVMaterial* material = child->GetMaterial();
-                if (material && hooks->KeepsOnScreen(material))
-                    child->Collect(ioCollector, inFrustum);
-            }
+            QVObject* child = GetChild(i);
+            const QVMaterial* material = child->GetMaterial();
+            if (material && material->IsMaterialMenu() && material->IsIndicatorKeptOnScreen())
+                child->Collect(ioCollector, inFrustum);
         }
     }
-    if (mCameraAttached && hooks)
-        hooks->SetFirstPerson(ioCollector, false);
+    if (mCameraAttached && ioCollector)
+        ioCollector->SetFirstPerson(false);
 }
 
 void QVEntityView::CheckPlanetView(QVView* inView)

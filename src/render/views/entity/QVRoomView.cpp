@@ -1,10 +1,11 @@
 #include "render/views/entity/QVRoomView.h"
 
 #include "content/manager/QVContentManager.h"
+#include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
-#include "render/views/QVViewCollectHooks.h"
 #include "render/views/QVViewRegistry.h"
 #include "render/views/entity/QVInteriorView.h"
+#include "runtime/context/QVContextBlock.h"
 
 QVRoomView::QVRoomView() : mpContentsNode(new QVObject())
 {
@@ -127,8 +128,8 @@ void QVRoomView::UpdateTransformsAndBounds()
 
 void QVRoomView::Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum)
 {
-    QVViewCollectHooks* hooks = QVGetViewCollectHooks();
-    if (!FindParentInteriorView() || (hooks && hooks->IsFreeCam()))
+    const QVRenderContext* render = static_cast<const QVRenderContext*>(QVContextBlock::GetForThread().mpRender);
+    if (!FindParentInteriorView() || (render && render->IsFreeCam()))
         CollectStage(ioCollector, inFrustum);
 }
 

@@ -12,11 +12,8 @@
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
 
-void QVInstallSceneLightHooks();
-
 QVSceneView::QVSceneView() : mpCamera(new QVCamera())
 {
-    QVInstallSceneLightHooks();
     mpCamera->UpdateWorldTransform();
     SetName("Scene Root");
     mpNonAnchorRoot = QVMakeSelectiveRenderNode();

@@ -3,37 +3,8 @@
 #include "render/views/scene/QVSceneView.h"
 
 #include "render/lights/QVLight.h"
-#include "render/lights/QVLightSceneHooks.h"
 #include "render/views/entity/QVRoomView.h"
 #include "runtime/core/QVErrorReporter.h"
-
-namespace
-{
-// The scene views' side of light registration, installed with the first scene view.
-class QVSceneLightHooks : public QVLightSceneHooks
-{
-public:
-    QVID GetHolderViewID(QVLight* inLight) override
-    {
-        QVRoomView* room = inLight ? inLight->GetRoomView() : nullptr;
-        return room ? room->GetID() : QVID::None();
-    }
-    void RegisterLight(QVSceneView* ioSceneView, QVLight* inLight) override
-    {
-        ioSceneView->RegisterLight(inLight);
-    }
-    void UnregisterLight(QVSceneView* ioSceneView, QVLight* inLight) override
-    {
-        ioSceneView->UnregisterLight(inLight);
-    }
-};
-} // namespace
-
-void QVInstallSceneLightHooks()
-{
-    static QVSceneLightHooks sHooks;
-    QVLight::SetSceneHooks(&sHooks);
-}
 
 void QVSceneView::CreateAmbientLight()
 {

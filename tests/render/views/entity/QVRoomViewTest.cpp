@@ -3,11 +3,11 @@
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
+#include "render/collector/QVRenderCollector.h"
 #include "entities/QVFrustumPlanes.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
-#include "render/views/QVViewCollectHooks.h"
 #include "render/views/QVViewTestSupport.h"
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
@@ -80,17 +80,30 @@ protected:
     std::vector<QVSmartReference<QVGeometry>> mCrates;
 };
 
-// Records the first-person flag and keeps chosen materials on screen.
-class QVRecordingCollectHooks : public QVViewCollectHooks
+// A menu material whose tile indicator stays on screen.
+class QVKeptIndicatorMaterial : public QVMaterial
 {
 public:
-    void SetFirstPerson(QVRenderCollector*, bool inFirstPerson) override { mFlags.push_back(inFirstPerson); }
-    bool KeepsOnScreen(QVMaterial* inMaterial) override { return inMaterial == mpKept; }
-    bool IsFreeCam() override { return mFreeCam; }
+    bool IsMaterialMenu() const override { return true; }
+    bool IsIndicatorKeptOnScreen() const override { return true; }
+};
 
-    std::vector<bool> mFlags;
-    QVMaterial* mpKept = nullptr;
-    bool mFreeCam = false;
+// Records, whenever it is collected, whether the collector was on its first-person layer.
+class QVFirstPersonProbe : public QVRecordingNode
+{
+public:
+    QVFirstPersonProbe(const char* inName, std::vector<std::string>& ioLog, std::vector<bool>& ioFlags)
+        : QVRecordingNode(inName, ioLog), mrFlags(ioFlags)
+    {
+    }
+    void Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum) override
+    {
+        mrFlags.push_back(ioCollector && ioCollector->IsFirstPerson());
+        QVRecordingNode::Collect(ioCollector, inFrustum);
+    }
+
+private:
+    std::vector<bool>& mrFlags;
 };
 } // namespace
 
@@ -271,8 +284,6 @@ TEST_F(QVRoomViewTest, FogFromTheContentManagerScaledByTheRoom)
 TEST_F(QVRoomViewTest, RoomGraphWalkDrawsOpenRoomsWholeAndOnlyTheContentsBehindDoors)
 {
     std::vector<std::string> log;
-    QVRecordingCollectHooks hooks;
-    QVSetViewCollectHooks(&hooks);
     MakeRooms(4);
     for (int32_t i = 0; i < 4; ++i)
     {
@@ -296,45 +307,59 @@ TEST_F(QVRoomViewTest, RoomGraphWalkDrawsOpenRoomsWholeAndOnlyTheContentsBehindD
     const std::vector<std::string> expected = {"Crate0", "Crate1", "Crate2", "Crate3", "Wall0", "Wall1"};
     EXPECT_EQ(log, expected);
 
+    // The free camera: the render context's option "FreeCam" counts only while its debug
+    // information is on.
     log.clear();
-    hooks.mFreeCam = true;
+    mContext.Get().InitScriptState();
+    ASSERT_TRUE(mContext.Get().GetScript()->RunString("Options.FreeCam = true"));
+    current->Collect(nullptr, everything);
+    EXPECT_TRUE(log.empty()) << "the option alone does not free the camera";
+    mContext.Get().SetDebugInfoOn(true);
     current->Collect(nullptr, everything);
     EXPECT_FALSE(log.empty()) << "with the free camera every room collects itself";
-    QVSetViewCollectHooks(nullptr);
 }
 
 TEST_F(QVRoomViewTest, EntityViewCollectSetsTheFirstPersonFlagAndKeepsIndicatorsOnScreen)
 {
     std::vector<std::string> log;
-    QVRecordingCollectHooks hooks;
-    QVSetViewCollectHooks(&hooks);
+    std::vector<bool> firstPerson;
+    QVSmartReference<QVRenderCollector> collector(new QVRenderCollector());
     QVEntityView* holder = Scene()->AddEntityView(QVID(9500));
-    QVSmartReference<QVObject> body(new QVRecordingNode("Body", log));
+    QVSmartReference<QVObject> body(new QVFirstPersonProbe("Body", log, firstPerson));
     body->SetParent(holder);
     QVSmartReference<QVGeometry> indicator(new QVGeometry());
-    indicator->SetMaterial(QVSmartReference<QVMaterial>(new QVMaterial()).Get());
+    indicator->SetMaterial(QVSmartReference<QVMaterial>(new QVKeptIndicatorMaterial()).Get());
     QVSmartReference<QVObject> marker(new QVRecordingNode("Marker", log));
     marker->SetParent(indicator.Get());
     indicator->SetParent(holder);
-    hooks.mpKept = indicator->GetMaterial();
+    // A plain material keeps nothing on screen.
+    QVSmartReference<QVGeometry> plain(new QVGeometry());
+    plain->SetMaterial(QVSmartReference<QVMaterial>(new QVMaterial()).Get());
+    QVSmartReference<QVObject> plainMarker(new QVRecordingNode("Plain", log));
+    plainMarker->SetParent(plain.Get());
+    plain->SetParent(holder);
     Scene()->AttachCamera(QVID(9500));
     Scene()->UpdateTransformsAndBounds();
 
-    holder->Collect(nullptr, QVFrustumPlanes());
-    EXPECT_EQ(hooks.mFlags, (std::vector<bool>{true, false}));
+    holder->Collect(collector.Get(), QVFrustumPlanes());
+    EXPECT_EQ(firstPerson, (std::vector<bool>{true})) << "the camera carrier collects on the first-person layer";
+    EXPECT_FALSE(collector->IsFirstPerson()) << "and leaves it afterwards";
     EXPECT_EQ(std::count(log.begin(), log.end(), "Body"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Marker"), 2) << "in the frustum and once more as kept on screen";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Plain"), 1);
 
     // Outside every plane only the kept indicator is collected.
     log.clear();
     QVFrustumPlanes nothing;
     nothing.mPlanes[0].mNormal = QVVector(1.0f, 0.0f, 0.0f);
     nothing.mPlanes[0].mDistance = 1e9f;
-    holder->Collect(nullptr, nothing);
+    holder->Collect(collector.Get(), nothing);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Body"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Plain"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Marker"), 1);
     holder->SetEnabled(false);
     log.clear();
-    holder->Collect(nullptr, QVFrustumPlanes());
+    holder->Collect(collector.Get(), QVFrustumPlanes());
     EXPECT_TRUE(log.empty()) << "a disabled view collects nothing";
-    QVSetViewCollectHooks(nullptr);
+    EXPECT_FALSE(collector->IsFirstPerson());
 }
