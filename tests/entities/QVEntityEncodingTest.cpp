@@ -477,11 +477,11 @@ TEST_F(QVEntityEncodingTest, DamagedTextBlocksAreReportedAndSkipped)
     const std::string tail = "4\nfalse\n0\nNAME\nDamaged\nTRANSLATE\n0\n0\n0\nROTATE\nMATRIX\n1\n0\n0\n0\n1\n0\n0\n0\n1\n"
                              "SCALE\n1\n1\n1\nCHILDREN\n0\nEND OBJECT\n";
     const Case cases[] = {
-        {"negative module count", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n82\n-3\n" + tail,
+        {"negative module count", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n-3\n" + tail,
          "Damaged save data of entity Crate: \"module list\" counts -3 modules"},
-        {"module count beyond the file", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n83\n100000000\n" + tail,
+        {"module count beyond the file", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n100000000\n" + tail,
          "\"module list\" counts 100000000 modules but the file ends after"},
-        {"module identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n84\n1\nHatch\n-2\n" + tail,
+        {"module identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n1\nHatch\n-2\n" + tail,
          "\"module list\" holds an identifier no entity can have"},
         {"identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n4294967295\n0\n" + tail,
          "\"ID\" is no usable identifier"},
@@ -489,9 +489,14 @@ TEST_F(QVEntityEncodingTest, DamagedTextBlocksAreReportedAndSkipped)
     QVTempFolder folder;
     for (const Case& c : cases)
     {
-        QVTextFileStream stream;
-        ASSERT_TRUE(stream.Open(folder.WriteFile("damaged.txt", c.block).string(), false, false));
+        // A sound identifier of the block is the counter's next one: reading it back keeps the
+        // counter just above it, whatever ran before.
         const uint32_t nextID = QVID::GetNextValue();
+        std::string block = c.block;
+        if (const size_t at = block.find("{ID}"); at != std::string::npos)
+            block.replace(at, 4, std::to_string(nextID));
+        QVTextFileStream stream;
+        ASSERT_TRUE(stream.Open(folder.WriteFile("damaged.txt", block).string(), false, false));
         mReports.Clear();
         QVSmartReference<QVEntity> loaded(new QVEntity());
         loaded->Load(stream);
