@@ -65,19 +65,11 @@ QVPreciseVector RandomSurfacePoint(uint32_t inSeed, double inRadius)
 }
 
 // The distance from the reference entity to the point given in the owner's frame, in single
-// precision: the point is carried into the owner's worldspace frame, from there into the
-// reference's, and measured from the reference's position.
-float DistanceToPointOf(QVEntity& inReference, QVEntity& inOwner, const QVPreciseVector& inPoint)
+// precision: the length of the reference's local vector to it.
+float DistanceToPointOf(const QVEntity& inReference, const QVEntity& inOwner, const QVPreciseVector& inPoint)
 {
     const QVVector narrowed(static_cast<float>(inPoint.x), static_cast<float>(inPoint.y), static_cast<float>(inPoint.z));
-    const QVPreciseVector local(narrowed.x, narrowed.y, narrowed.z);
-    // A worldspace's children are given in its own frame; every other owner's in its worldspace.
-    const QVPreciseVector inOwnerFrame =
-        inOwner.IsWorldspaceEntity() ? local : inOwner.GetOrientation().TransformPrecise(local);
-    QVTransform between;
-    QVGetTransformBetweenWorldspaces(inReference.GetPlanet(), inOwner.GetPlanet(), between);
-    const QVPreciseVector there = between.TransformPrecise(inOwnerFrame);
-    return static_cast<float>((there - inReference.GetWorldTranslate()).Length());
+    return inReference.GetLocalVectorTo(&inOwner, narrowed).Length();
 }
 
 // The first planet entity among the entity and its ancestors, or null.
