@@ -228,18 +228,6 @@ TEST_F(QVEntityChildrenTest, ToWatchDescribesTheEntity)
 
 namespace
 {
-// Entities by their save tag, so that stored children come back from their encodings.
-class EntityCodec : public QVObjectCodec
-{
-public:
-    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
-    {
-        if (inSaveTag == QV_SAVE_TAG_ENTITY)
-            return QVSmartReference<QVObject>(new QVEntity());
-        return QVObjectCodec::CreateObject(inSaveTag);
-    }
-};
-
 // A worldspace that stands in for a planet entity of the given radius.
 class PlanetStandIn : public QVWorldspaceEntity
 {

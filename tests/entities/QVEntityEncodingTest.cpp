@@ -200,18 +200,6 @@ TEST_F(QVEntityEncodingTest, MissingEndScriptIsReportedAndReadingGoesOn)
 
 namespace
 {
-// Entities by their save tag, for text blocks that hold entity children.
-class EntityCodec : public QVObjectCodec
-{
-public:
-    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
-    {
-        if (inSaveTag == QV_SAVE_TAG_ENTITY)
-            return QVSmartReference<QVObject>(new QVEntity());
-        return QVObjectCodec::CreateObject(inSaveTag);
-    }
-};
-
 TEST_F(QVEntityEncodingTest, WrittenTextBlockReadsBack)
 {
     EntityCodec codec;

@@ -24,6 +24,19 @@
 #include <utility>
 #include <vector>
 
+// Makes entities by their save tag, so that encoded entities (stored children, entity children
+// of text blocks) come back as entities.
+class EntityCodec : public QVObjectCodec
+{
+public:
+    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
+    {
+        if (inSaveTag == QV_SAVE_TAG_ENTITY)
+            return QVSmartReference<QVObject>(new QVEntity());
+        return QVObjectCodec::CreateObject(inSaveTag);
+    }
+};
+
 // Keeps every render message the entities post, in order, and answers the gameplay flags.
 class RecordingHost : public QVEntityHost
 {
