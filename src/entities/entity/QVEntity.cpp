@@ -1,5 +1,8 @@
 #include "entities/entity/QVEntity.h"
 
+// The names of the entity kinds, components, movers and sensors are registered with the
+// entity itself, at start, so scripts find them in the name table before those kinds exist.
+#include "entities/QVEntityLayerNames.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
