@@ -1,5 +1,6 @@
 #include "planets/QVGenerationContext.h"
 
+#include "planets/QVDetachedGenerationHost.h"
 #include "planets/QVGenerationMessages.h"
 #include "rules/program/QVSL.h"
 #include "runtime/context/QVMessage.h"
@@ -10,7 +11,7 @@
 QVGenerationContext::QVGenerationContext()
     : QVContext(QV_KIND_GENERATION), mpTerrainManager(std::make_unique<QVTerrainManager>()),
       mPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY), mRequestedPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY),
-      mpHost(std::make_unique<QVGenerationHost>()), mpInteriorBuilder(std::make_unique<QVInteriorBuilder>()),
+      mpHost(std::make_unique<QVDetachedGenerationHost>()), mpInteriorBuilder(std::make_unique<QVInteriorBuilder>()),
       mPlanetGenFactory([] { return new QVPlanetGen(); })
 {
     SetLimitFrameRate(false);
