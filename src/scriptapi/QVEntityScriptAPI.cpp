@@ -163,8 +163,7 @@ void SetLocalTranslate(QVEntity& ioEntity, const QVVector& inTranslation)
 QVVector GetLocalTranslate(const QVEntity& inEntity)
 {
     const QVPreciseVector& translation = inEntity.GetLocalTranslate();
-    return QVVector(static_cast<float>(translation.x), static_cast<float>(translation.y),
-                    static_cast<float>(translation.z));
+    return QVVector(translation);
 }
 
 QVVector GetLocalYawPitchRoll(const QVEntity& inEntity)

@@ -68,8 +68,7 @@ QVPreciseVector RandomSurfacePoint(uint32_t inSeed, double inRadius)
 // precision: the length of the reference's local vector to it.
 float DistanceToPointOf(const QVEntity& inReference, const QVEntity& inOwner, const QVPreciseVector& inPoint)
 {
-    const QVVector narrowed(static_cast<float>(inPoint.x), static_cast<float>(inPoint.y), static_cast<float>(inPoint.z));
-    return inReference.GetLocalVectorTo(&inOwner, narrowed).Length();
+    return inReference.GetLocalVectorTo(&inOwner, QVVector(inPoint)).Length();
 }
 
 // The first planet entity among the entity and its ancestors, or null.

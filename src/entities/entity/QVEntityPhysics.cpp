@@ -80,8 +80,7 @@ QVSmartReference<QVObject> QVEntity::MakeGeometryBox(bool inNeedVertexData) cons
     {
         // Nothing to enclose: the cube around the 3D object's sphere (the small stand-in
         // sphere of an entity without one).
-        const QVVector centre(static_cast<float>(mObject3DBounds.mCenter.x), static_cast<float>(mObject3DBounds.mCenter.y),
-                              static_cast<float>(mObject3DBounds.mCenter.z));
+        const QVVector centre(mObject3DBounds.mCenter);
         const float radius = static_cast<float>(mObject3DBounds.mRadius);
         const QVVector half(radius, radius, radius);
         shape->SetExtents(centre - half, centre + half, uniform);

@@ -32,11 +32,6 @@ QVVector InAxes(const QVVector& inVector, const QVMatrix& inAxes)
                     inVector.x * inAxes.m[2][0] + inVector.y * inAxes.m[2][1] + inVector.z * inAxes.m[2][2]);
 }
 
-QVVector Narrow(const QVPreciseVector& inVector)
-{
-    return QVVector(static_cast<float>(inVector.x), static_cast<float>(inVector.y), static_cast<float>(inVector.z));
-}
-
 // The candidate nearest to the entity's bounds centre; skipped: the entity itself and dead
 // actors. A later candidate replaces the one found only when strictly nearer.
 template <typename TList>
@@ -159,7 +154,7 @@ QVPreciseVector QVEntity::GetPreciseLocalVectorTo(const QVEntity* inTarget, doub
 
 QVVector QVEntity::GetLocalVectorToCenter(const QVEntity* inTarget) const
 {
-    return Narrow(GetPreciseLocalVectorToCenter(inTarget));
+    return QVVector(GetPreciseLocalVectorToCenter(inTarget));
 }
 
 QVPreciseVector QVEntity::GetPreciseLocalVectorToCenter(const QVEntity* inTarget) const
@@ -206,7 +201,7 @@ double QVEntity::GetWorldBoundsDifference(const QVEntity* inTarget) const
     // an overflow.
     const double myRadius = mBounds.IsEmpty() ? 0.0 : mBounds.mRadius;
     const double theirRadius = theirs.IsEmpty() ? 0.0 : theirs.mRadius;
-    QVVector direction = Narrow(theirs.mCenter - mBounds.mCenter);
+    QVVector direction = QVVector(theirs.mCenter - mBounds.mCenter);
     const float length = direction.Unitize();
     if (static_cast<double>(length) <= myRadius + theirRadius)
         return 0.0;
@@ -264,7 +259,7 @@ QVVector QVEntity::GetYawPitchRollToLevel() const
     // A current planet that is no planet entity (an anchor) has no surface to be level with.
     if (!mpCurrentPlanet || !mpCurrentPlanet->IsPlanetEntity())
         return QVVector(0.0f, 0.0f, 0.0f);
-    const QVVector up = Narrow(GetPlanetPosition()).Unit();
+    const QVVector up = QVVector(GetPlanetPosition()).Unit();
     const QVTransform here = GetCurrentPlanetTransform();
     const QVVector forward = here.GetForward();
 
@@ -299,7 +294,7 @@ QVVector QVEntity::GetPlanetUp() const
     if (mpPlanet && mpPlanet->IsPlanetEntity())
     {
         // At the planet's centre no direction is up: the default up stands in.
-        const QVVector away = Narrow(mWorldTransform.mTranslation).Unit();
+        const QVVector away = QVVector(mWorldTransform.mTranslation).Unit();
         if (!away.IsZero())
             return away;
     }

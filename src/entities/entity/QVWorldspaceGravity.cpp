@@ -24,5 +24,5 @@ QVVector QVWorldspaceEntity::GetGravityAt(const QVEntity& inEntity)
     const double ratio = std::max(1.0, distance / radius);
     const double pull = -static_cast<double>(QV_GRAVITY) * planet->GetSurfaceGravity() / (ratio * ratio);
     const QVPreciseVector gravity = position * (pull / distance);
-    return QVVector(static_cast<float>(gravity.x), static_cast<float>(gravity.y), static_cast<float>(gravity.z));
+    return QVVector(gravity);
 }
