@@ -298,10 +298,17 @@ TEST_F(QVRenderContextTimingTest, PublishedTableIsReadFromAnotherThread)
         }
     });
     const bool published = RunUntilPublished(500);
-    for (int32_t i = 0; i < 5; ++i)
+    // Frames go on until the reader has read during them: on a loaded machine its thread
+    // may start only after the first frames (bounded, so a reader that never runs fails).
+    const int32_t readsBefore = reads.load();
+    for (int32_t i = 0; i < 5 || (reads.load() <= readsBefore && i < 20000); ++i)
+    {
         RunFrame();
+        if (i >= 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     done.store(true);
     reader.join();
     EXPECT_TRUE(published);
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(reads.load(), readsBefore);
 }
