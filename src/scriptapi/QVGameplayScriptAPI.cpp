@@ -20,6 +20,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         return;
     try
     {
+        luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindGameplaySystem())];
         luabind::module(state)[(QVBindTransformClass())];
         luabind::module(state)[(QVBindEntityClass())];

@@ -7,8 +7,9 @@
 
 // QVVector then QVPreciseVector.
 luabind::scope QVBindVectorClasses();
-// The gameplay context's scene class QVSystemScene and its System namespace; installs the
-// scene's script hooks.
+// The gameplay context's scene class QVSystemScene; installs the scene's script hooks.
+luabind::scope QVBindSceneClass();
+// The gameplay context's System namespace.
 luabind::scope QVBindGameplaySystem();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
