@@ -211,6 +211,10 @@ void QVPhysicsObject::SyncFromHavok()
     // Back from world-local: the centre added, then into the planet's frame when the planet
     // is not the world's owner.
     mpWorld->FromWorldLocal(GetPlanet(), transform);
+    // The kit pose has no scale: the place and turn are read back, the scale stays the one the
+    // node tree gave (so a scaled entity with an off-centre body keeps its place and size).
+    transform.mScale = mWorldTransform.mScale;
+    transform.mVectorScale = mWorldTransform.mVectorScale;
     mWorldTransform = transform;
 }
 

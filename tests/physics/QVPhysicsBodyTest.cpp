@@ -422,3 +422,36 @@ TEST_F(QVPhysicsBodyTest, PosesReadBackThroughAShiftedCentreKeepTheirGamePositio
     EXPECT_FLOAT_EQ(KitPosition(*body).x, 50.0f);
     EXPECT_NEAR(body->GetWorldTranslate().x, 6300.0, 1e-3);
 }
+
+// The kit pose has no scale: reading it back changes the body's place and turn only, so a scaled
+// entity whose body sits off its centre keeps its place and its scale.
+TEST_F(QVPhysicsBodyTest, AScaledEntityKeepsItsPlaceAndScaleWhenItsOffCentreBodyIsReadBack)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 5.0));
+    QVTransform scaled = entity->GetLocalTransform();
+    scaled.mScale = 2.0f;
+    entity->SetLocalTransform(scaled);
+    entity->UpdateWorldTransform();
+
+    QVSmartReference<QVPhysicsBoxShape> shape(new QVPhysicsBoxShape());
+    shape->SetExtents(QVVector(-0.5f, -0.5f, -0.5f), QVVector(0.5f, 0.5f, 0.5f), QVVector(1.0f, 1.0f, 1.0f));
+    QVSmartReference<QVPhysicsBody> body(new QVPhysicsBody());
+    body->SetShape(shape.Get());
+    body->SetMotionType(QV_MOTION_INDEX_SIMULATED);
+    QVTransform offset;
+    offset.mTranslation = QVPreciseVector(1.0, 0.0, 0.0);
+    body->SetLocalTransform(offset);
+    body->SetParent(entity.Get());
+    EXPECT_NEAR(KitPosition(*body).x, 2.0f, 1e-5f) << "the offset is scaled with its entity";
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        body->UpdateWorldTransform();
+        body->UpdateEntityTransform();
+    }
+    EXPECT_NEAR(entity->GetWorldTranslate().x, 0.0, 1e-5);
+    EXPECT_NEAR(entity->GetWorldTranslate().z, 5.0, 1e-5);
+    EXPECT_FLOAT_EQ(entity->GetLocalTransform().mScale, 2.0f);
+    EXPECT_FLOAT_EQ(body->GetOrientation().mScale, 2.0f);
+}
