@@ -256,7 +256,7 @@ TEST_F(QVRealGameTest, StartSceneEntitiesReachTheLastStageInTheScenePhysicsWorld
 
         QVScript* script = Gameplay().GetScript();
         script->RunString("local probe = StartScene.SystemScene:AddEntity({ Name = 'Probe' })\n"
-                          "__getScene = tostring(probe.Engine:GetScene() == StartScene)");
+                          "__getScene = tostring(probe:GetScene() == StartScene)");
         seen.getScene = script->GetGlobal("__getScene").AsString("").GetStd();
     };
     RunGame(5, 4);
