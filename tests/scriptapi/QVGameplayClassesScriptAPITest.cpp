@@ -1,6 +1,7 @@
 // The gameplay context's value and node classes seen from scripts: QVDate, QVInput with its
 // constants, QVObject and QVTransform. Snippets run in a state with the gameplay interface.
 #include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "runtime/core/QVDate.h"
 #include "runtime/math/QVTransform.h"
@@ -320,6 +321,26 @@ TEST_F(QVGameplayClassesTest, ObjectMembersActOnTheLocalTransformAndSubtree)
 
     Run("Root:SetLocalTransform(Local)");
     EXPECT_EQ(root->GetLocalTranslate().x, 7.0);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+// An entity is a QVObject to scripts: the node members act on it, the impulse functions accept
+// it, and a node found by name comes back as the entity it is.
+TEST_F(QVGameplayClassesTest, EntitiesHaveTheObjectMembers)
+{
+    Run("Probe = { Name = 'Probe' }");
+    QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetScript(mScript.GetGlobal("Probe"));
+    entity->InitFromScript();
+    Run("local e = Probe.Engine\n"
+        "local t = e:GetLocalTransform() t:SetTranslate(QVVector(0, 0, 4)) e:SetLocalTransform(t)\n"
+        "e:PrependYawPitchRoll(0.5, 0, 0)\n"
+        "QVApplyWorldImpulse(e, QVVector(1, 0, 0))\n"
+        "Found = e:GetSubObject('Probe')\n"
+        "FoundID = Found:GetID()");
+    EXPECT_EQ(entity->GetLocalTranslate().z, 4.0);
+    EXPECT_NEAR(entity->GetLocalTransform().GetYawPitchRoll().x, 0.5f, 1e-5f);
+    EXPECT_EQ(Eval("FoundID").AsDouble(0.0), static_cast<double>(entity->GetID().GetValue())) << "an entity member";
     EXPECT_TRUE(ScriptErrors().empty());
 }
 
