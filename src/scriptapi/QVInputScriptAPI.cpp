@@ -11,19 +11,11 @@
 
 namespace
 {
-bool IsKeyboardAction(const QVInput& /*inInput*/, int32_t inAction)
+// The range tests are static on the engine's side; scripts call them on an input object.
+template <bool (*Test)(int32_t)>
+bool IsActionOf(const QVInput& /*inInput*/, int32_t inAction)
 {
-    return QVInput::IsKeyboardAction(inAction);
-}
-
-bool IsMouseAction(const QVInput& /*inInput*/, int32_t inAction)
-{
-    return QVInput::IsMouseAction(inAction);
-}
-
-bool IsGamepadAction(const QVInput& /*inInput*/, int32_t inAction)
-{
-    return QVInput::IsGamepadAction(inAction);
+    return Test(inAction);
 }
 
 // INPUT_NULL (-1) to INPUT_COUNT (140), by the names the engine knows the actions by.
@@ -47,9 +39,9 @@ luabind::scope QVBindInputClass()
         .def("GetPress", &I::GetPress)
         .def("ClaimPress", &I::ClaimPress)
         .def("GetTap", &I::GetTap)
-        .def("IsKeyboardAction", &IsKeyboardAction)
-        .def("IsMouseAction", &IsMouseAction)
-        .def("IsGamepadAction", &IsGamepadAction)
+        .def("IsKeyboardAction", &IsActionOf<&I::IsKeyboardAction>)
+        .def("IsMouseAction", &IsActionOf<&I::IsMouseAction>)
+        .def("IsGamepadAction", &IsActionOf<&I::IsGamepadAction>)
         .def("GetKeyboardPress", &I::GetKeyboardPress)
         .def("GetText", &I::GetText)
         .def("GetMousePress", &I::GetMousePress)
