@@ -200,7 +200,7 @@ void AddDebugSphere(QVEntity& ioEntity, const QVScriptVar& inName, const QVVecto
 luabind::scope QVBindEntityClass()
 {
     using E = QVEntity;
-    return luabind::class_<E>("QVEntity")
+    return luabind::class_<E, QVObject>("QVEntity")
         .def("AddEntityChild", &AddEntityChild)
         .def("AddEntitySibling", &AddEntitySibling)
         .def("GetChildModule", &GetChildModule)

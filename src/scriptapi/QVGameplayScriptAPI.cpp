@@ -9,8 +9,7 @@
 #include <exception>
 
 // The gameplay context's script interface: the common interface first, then the gameplay
-// context's own part (the scene class and the System namespace); the bindings of the other
-// gameplay subsystems add theirs here.
+// context's own part: the System namespace, then the classes, each after its script base.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
 {
@@ -20,9 +19,12 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         return;
     try
     {
-        luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindGameplaySystem())];
+        luabind::module(state)[(QVBindDateClass())];
+        luabind::module(state)[(QVBindInputClass())];
+        luabind::module(state)[(QVBindObjectClass())];
         luabind::module(state)[(QVBindTransformClass())];
+        luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindEntityClass())];
     }
     catch (const std::exception& exception)

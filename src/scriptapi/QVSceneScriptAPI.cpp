@@ -14,10 +14,10 @@
 
 namespace
 {
-luabind::object SceneAddEntity(QVScene& ioScene, const luabind::object& inTable)
+// A new entity of the scene made from the script instance table; null (nil) when none was made.
+QVEntity* SceneAddEntity(QVScene& ioScene, const luabind::object& inTable)
 {
-    lua_State* state = inTable.interpreter();
-    return QVScriptInstanceOf(state, ioScene.AddEntity(QVScriptVar(inTable)));
+    return ioScene.AddEntity(QVScriptVar(inTable));
 }
 
 // The scene's camera actor: an entity instance of the scene, or nil for none. Anything else is
@@ -36,6 +36,40 @@ void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
         return;
     }
     ioScene.SetPlayerCameraActor(actor);
+}
+
+// Moves an entity that exists into this scene (out of its former scene first).
+void SceneMoveEntity(QVScene& ioScene, QVEntity& ioEntity)
+{
+    ioScene.AddEntity(ioEntity);
+}
+
+void SceneRemoveEntity(QVScene& ioScene, QVEntity& ioEntity)
+{
+    ioScene.RemoveEntity(ioEntity);
+}
+
+// The entities the ray meets, nearest first, as an array of {Entity, Collides, CollideMove}.
+luabind::object ScenePickEntities(const QVScene& inScene, const QVTransform& inOrigin, const QVVector& inDirection,
+                                  lua_State* inState)
+{
+    luabind::object hits = luabind::newtable(inState);
+    int32_t index = 1;
+    for (const QVScenePickResult& result : inScene.PickEntities(inOrigin, inDirection))
+    {
+        luabind::object hit = luabind::newtable(inState);
+        hit["Entity"] = QVScriptInstanceOf(inState, result.mEntity.Get());
+        hit["Collides"] = result.mCollides;
+        hit["CollideMove"] = result.mDistance;
+        hits[index++] = hit;
+    }
+    return hits;
+}
+
+void SceneSetDirectionalLight(const QVScene& inScene, const QVString& inName, const QVVector& inFirst,
+                              const QVVector& inSecond)
+{
+    inScene.SetDirectionalLight(inName, inFirst, inSecond);
 }
 
 luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
@@ -83,12 +117,19 @@ luabind::scope QVBindSceneClass()
     QVScene::SetScriptPublisher(&PublishScene);
     QVScene::SetScriptReader(&ReadScene);
     return luabind::class_<QVScene>("QVSystemScene")
-                .def("AddEntity", &SceneAddEntity)
                 .def("Reset", &QVScene::Reset)
-                .def("GetScript", &SceneGetScript)
-                .def("GetPlanets", &SceneGetPlanets)
-                .def("GetPlanet", &SceneGetPlanet)
+                .def("AddEntity", &SceneAddEntity)
+                .def("RemoveEntity", &SceneRemoveEntity)
+                .def("AddEntity", &SceneMoveEntity)
+                .def("PickEntities", &ScenePickEntities)
+                .def("SetAmbientLight", &QVScene::SetAmbientLight)
+                .def("SetDirectionalLight", &SceneSetDirectionalLight)
+                .def("SetSkyboxControl", &QVScene::SetSkyboxControl)
                 .def("GetActors", &SceneGetActors)
-                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor)
-                .def("SetAmbientLight", &QVScene::SetAmbientLight);
+                .def("GetPlanet", &SceneGetPlanet)
+                .def("GetPlanets", &SceneGetPlanets)
+                .def("SetBlurIn", &QVScene::SetBlurIn)
+                .def("SetBlurOut", &QVScene::SetBlurOut)
+                .def("GetScript", &SceneGetScript)
+                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor);
 }

@@ -13,5 +13,11 @@ luabind::scope QVBindSceneClass();
 luabind::scope QVBindGameplaySystem();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
-// The script class QVTransform (the placements that entity queries answer).
+// The script class QVTransform: placements scripts make, copy and combine.
 luabind::scope QVBindTransformClass();
+// The script class QVDate: points in time.
+luabind::scope QVBindDateClass();
+// The script class QVInput with the input actions as its constants.
+luabind::scope QVBindInputClass();
+// The script class QVObject: scene-graph nodes, the script base of the entities.
+luabind::scope QVBindObjectClass();

@@ -17,6 +17,7 @@
 #include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
 #include "render/context/QVRenderContext.h"
+#include "render/views/scene/QVSceneView.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
@@ -256,7 +257,7 @@ TEST_F(QVRealGameTest, StartSceneEntitiesReachTheLastStageInTheScenePhysicsWorld
 
         QVScript* script = Gameplay().GetScript();
         script->RunString("local probe = StartScene.SystemScene:AddEntity({ Name = 'Probe' })\n"
-                          "__getScene = tostring(probe.Engine:GetScene() == StartScene)");
+                          "__getScene = tostring(probe:GetScene() == StartScene)");
         seen.getScene = script->GetGlobal("__getScene").AsString("").GetStd();
     };
     RunGame(5, 4);
@@ -621,5 +622,54 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
     EXPECT_TRUE(seen.recordedBySeed);
     EXPECT_TRUE(seen.foundAgain);
     EXPECT_EQ(seen.shadesLater, 1) << "no second shade";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's scripts use the gameplay classes while the game runs: the ball turns
+// through its local transform every frame, the scene's sun reaches the render side as a
+// directional light, and the game keeps a session clock of dates.
+TEST_F(QVRealGameTest, TheStartSceneTurnsTheBallLightsTheSunAndKeepsTheSessionClock)
+{
+    struct Seen
+    {
+        float earlyYaw = -1.0f;
+        float lateYaw = -1.0f;
+        float pitch = -1.0f;
+        bool sunOnRenderSide = false;
+        std::string session;
+    } seen;
+    const auto ballYaw = [](QVVector& outAngles) {
+        QVEntity* ball = FindEntity(*Gameplay().GetCurrentScene(), "Ball");
+        ASSERT_NE(ball, nullptr);
+        outAngles = ball->GetLocalTransform().GetYawPitchRoll();
+    };
+    sPassWork[3] = [&] {
+        QVVector angles;
+        ballYaw(angles);
+        seen.earlyYaw = angles.x;
+    };
+    sPassWork[5] = [&] {
+        QVVector angles;
+        ballYaw(angles);
+        seen.lateYaw = angles.x;
+        seen.pitch = angles.y;
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVSceneView* view = QVGame::Get()->GetRender()->FindSceneView(scene->GetSceneID());
+        QVObject* sun = view ? view->FindChild(QVEnum("Sun")) : nullptr;
+        seen.sunOnRenderSide = sun && sun->AsLight();
+
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString("local now = QVDate() now:MakeCurrent()\n"
+                                      "__session = tostring(gGame.SessionStart <= now) .. ' ' ..\n"
+                                      "  tostring(gGame.SessionSeconds >= 0) .. ' ' .. tostring(#gGame.SessionStartText > 0)"));
+        seen.session = script->GetGlobal("__session").AsString("").GetStd();
+    };
+    RunGame(6, 4);
+
+    EXPECT_GT(seen.earlyYaw, 0.0f) << "turned from the first frames on";
+    EXPECT_GT(seen.lateYaw, seen.earlyYaw) << "and goes on turning";
+    EXPECT_NEAR(seen.pitch, 0.0f, 1e-5f) << "about its upright axis only";
+    EXPECT_TRUE(seen.sunOnRenderSide);
+    EXPECT_EQ(seen.session, "true true true");
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

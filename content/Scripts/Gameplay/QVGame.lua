@@ -25,7 +25,7 @@ end
 -- point light above them and a little ambient light. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
 -- are physical props (QVProps.lua).
-StartScene = StartScene or { Name = "Start" }
+StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6 }
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
 -- an entity is made passive by the planet it stands on; out here nothing hands a type down (the
@@ -40,11 +40,12 @@ end
 function StartScene:Build()
     local scene = self.SystemScene
     local viewer = scene:AddEntity({ Name = "Viewer", Position = QVVector(0, -4, 1.2) })
-    viewer.Engine:AddEntityChild({ Name = "Camera", EntityType = "Camera" })
+    viewer:AddEntityChild({ Name = "Camera", EntityType = "Camera" })
     scene:SetPlayerCameraActor(viewer)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
-    scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
+    self.Ball = { Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) }
+    scene:AddEntity(self.Ball)
     scene:AddEntity({
         Name = "Lamp",
         Path = "Lamp.qvm",
@@ -67,6 +68,20 @@ function StartScene:Build()
         end,
     })
     scene:SetAmbientLight(0.25, 0.25, 0.3)
+    -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
+    -- colour, then the direction its light travels.
+    scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+end
+
+-- Every frame of game time: the ball turns slowly about its upright axis, through its local
+-- transform. The entity's "Engine" is nil once the ball is gone.
+function StartScene:Update(seconds)
+    local ball = self.Ball and self.Ball.Engine
+    if ball then
+        local transform = ball:GetLocalTransform()
+        transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
+        ball:SetLocalTransform(transform)
+    end
 end
 
 -- A lamp's shade: the default child the lamp's manifest names by its class.
@@ -84,6 +99,11 @@ QVClasses.LampShade = LampShade
 -- current one.
 function QVOnStartGame()
     gGame.Started = true
+    -- The session clock: when this game started, shown with the debug values.
+    gGame.SessionStart = QVDate()
+    gGame.SessionStart:MakeCurrent()
+    gGame.SessionStartText = gGame.SessionStart:ToWatch(nil)
+    gGame.SessionSeconds = 0
     System.SetCurrentScene(StartScene)
     StartScene:Build()
 end
@@ -95,4 +115,10 @@ end
 
 function MainUpdateFinal(realSeconds)
     gGame.RealTime = gGame.RealTime + realSeconds
+    if gGame.SessionStart then
+        local now = QVDate()
+        now:MakeCurrent()
+        gGame.SessionSeconds = gGame.SessionStart:GetSecondsUntil(now)
+        DebugTextString("Session", string.format("%s + %.0f s", gGame.SessionStartText, gGame.SessionSeconds))
+    end
 end

@@ -172,6 +172,20 @@ public:
     void SetPendingPlayerCameraActorID(QVID inID) { mPendingPlayerCameraActorID = inID; }
     void SetPendingPlayerControlledActorID(QVID inID) { mPendingPlayerControlledActorID = inID; }
 
+    // --- render settings of the scene's script (QVSceneRenderSettings.cpp) ---
+    // A directional light of the scene: the name, then the two vectors in order (colour and
+    // direction) to the render context, which keeps one such light per name.
+    void SetDirectionalLight(const QVString& inName, const QVVector& inFirst, const QVVector& inSecond) const;
+    // The skybox passes' two control values (no scene: the renderer's skybox).
+    void SetSkyboxControl(float inFirst, float inSecond) const;
+    // Blur in and out (radius 1, radius 2, depth near, depth far; out also the force flag): kept
+    // by the scene and sent to the render context.
+    void SetBlurIn(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar);
+    void SetBlurOut(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar, bool inForce);
+    const float* GetBlurIn() const { return mBlurIn; }
+    const float* GetBlurOut() const { return mBlurOut; }
+    bool GetForceBlur() const { return mbForceBlur; }
+
     // --- update ---
     // One frame: inSeconds is the context's (scaled) frame time, 0 while paused.
     void Update(float inSeconds, bool inPaused);

@@ -302,7 +302,7 @@ TEST(QVScene, ScriptsAddEntitiesAndListPlanets)
     )");
     ASSERT_EQ(scene->GetAllEntities().GetCount(), 1);
     EXPECT_EQ(scene->GetAllEntities()[0]->GetName(), QVString("FromScript"));
-    fixture.Run("AddedName = Added.Name PlanetCount = #Planets");
+    fixture.Run("AddedName = Added:GetClass().Name PlanetCount = #Planets");
     EXPECT_EQ(fixture.mGameplay.GetScript()->GetGlobal("AddedName").AsString(""), QVString("FromScript"));
     EXPECT_EQ(fixture.mGameplay.GetScript()->GetGlobal("PlanetCount").AsInt(-1), 0);
 }

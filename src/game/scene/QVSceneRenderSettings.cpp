@@ -1,0 +1,52 @@
+#include "game/scene/QVScene.h"
+
+#include "runtime/context/QVMessage.h"
+
+// The render settings a scene's script sets: lights, the skybox controls and the blur. Each is
+// a message to the render context; the blur values also stay with the scene.
+
+void QVScene::SetDirectionalLight(const QVString& inName, const QVVector& inFirst, const QVVector& inSecond) const
+{
+    QVMessage* message = QVMessage::Acquire(QVMSG_SET_SCENE_DIR_LIGHT);
+    message->AddArgument(mID);
+    message->AddArgument(QVEnum(inName));
+    message->AddArgument(inFirst);
+    message->AddArgument(inSecond);
+    PostRenderMessage(message);
+}
+
+void QVScene::SetSkyboxControl(float inFirst, float inSecond) const
+{
+    QVMessage* message = QVMessage::Acquire(QV_MSG_SET_SKYBOX_CONTROL);
+    message->AddArgument(inFirst);
+    message->AddArgument(inSecond);
+    PostRenderMessage(message);
+}
+
+void QVScene::SetBlurIn(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar)
+{
+    const float values[4] = {inRadius1, inRadius2, inDepthNear, inDepthFar};
+    QVMessage* message = QVMessage::Acquire(QV_MSG_SET_BLUR_IN);
+    message->AddArgument(mID);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        mBlurIn[i] = values[i];
+        message->AddArgument(values[i]);
+    }
+    PostRenderMessage(message);
+}
+
+void QVScene::SetBlurOut(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar, bool inForce)
+{
+    const float values[4] = {inRadius1, inRadius2, inDepthNear, inDepthFar};
+    QVMessage* message = QVMessage::Acquire(QV_MSG_SET_BLUR_OUT);
+    message->AddArgument(mID);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        mBlurOut[i] = values[i];
+        message->AddArgument(values[i]);
+    }
+    mbForceBlur = inForce;
+    message->AddArgument(inForce);
+    PostRenderMessage(message);
+}
