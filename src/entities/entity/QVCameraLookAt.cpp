@@ -126,12 +126,10 @@ void QVCameraEntity::TakeHoloscreenHit(QVWorldspaceEntity& ioWorldspace, const Q
     if (!outer)
         return;
     const QVEntity* container = ioWorldspace.FindParentEntity();
-    // The same line of sight, carried into the outer worldspace's frame.
-    QVTransform toOuter;
-    QVGetTransformBetweenWorldspaces(outer, &ioWorldspace, toOuter);
+    // The same line of sight: the outer world takes the origin and direction in the frame of
+    // the caster's worldspace.
     QVArray<QVPickResult> hits(4);
-    outer->PickWorld(this, toOuter.TransformPrecise(inOrigin), toOuter.TransformNormal(inForward),
-                     QV_HOLOSCREEN_LOOK_AT_LENGTH, hits);
+    outer->PickWorld(this, inOrigin, inForward, QV_HOLOSCREEN_LOOK_AT_LENGTH, hits);
     const QVEntityHost& host = QVEntityHost::Get();
     for (int32_t i = 0; i < hits.GetCount(); ++i)
     {
