@@ -21,3 +21,5 @@ luabind::scope QVBindDateClass();
 luabind::scope QVBindInputClass();
 // The script class QVObject: scene-graph nodes, the script base of the entities.
 luabind::scope QVBindObjectClass();
+// The script class QVSystemCamera (camera entities), a subclass of QVEntity.
+luabind::scope QVBindCameraClass();

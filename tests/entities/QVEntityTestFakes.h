@@ -178,6 +178,8 @@ public:
             ioActors.Add(actor);
     }
     const QVArray<QVEntity*>& GetVehicles() const override { return vehicles; }
+    const QVArray<QVEntity*>& GetTargetables() const override { return targetables; }
+    const QVArray<QVEntity*>& GetPlanets() const override { return planets; }
     void AddEntity(QVEntity& ioEntity) override
     {
         if (ioEntity.GetScene() != this)
@@ -277,6 +279,9 @@ public:
     // What CollectActors and GetVehicles answer, in order.
     std::vector<QVEntity*> actors;
     QVArray<QVEntity*> vehicles;
+    // What the camera's look-at reads, in order.
+    QVArray<QVEntity*> targetables;
+    QVArray<QVEntity*> planets;
     std::vector<QVSmartReference<QVEntity>> created;
     std::map<std::string, int32_t> thresholds;
     std::vector<std::string> events;

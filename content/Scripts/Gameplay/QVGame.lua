@@ -40,7 +40,10 @@ end
 function StartScene:Build()
     local scene = self.SystemScene
     local viewer = scene:AddEntity({ Name = "Viewer", Position = QVVector(0, -4, 1.2) })
-    viewer:AddEntityChild({ Name = "Camera", EntityType = "Camera" })
+    -- The camera's instance stays with the scene: scripts reach the camera through its Engine
+    -- (AddEntityChild answers that engine object, which goes when the camera goes).
+    self.Camera = { Name = "Camera", EntityType = "Camera" }
+    viewer:AddEntityChild(self.Camera)
     scene:SetPlayerCameraActor(viewer)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })

@@ -1,12 +1,22 @@
 #include "entities/entity/QVCameraEntity.h"
 
 #include "entities/entity/QVEntityScene.h"
+#include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+
+QVCameraEntity::QVCameraEntity()
+{
+    // The camera data reads the view's size; of the options only the forward offset applies,
+    // the field of view starts at 90 degrees and is set by the script.
+    mCameraData.SetFieldOfViewDegrees(QV_DEFAULT_FOV_DEGREES);
+    if (const QVContext* context = QVContext::GetCurrentContext())
+        mCameraData.mForwardOffset = static_cast<float>(context->GetOption("CameraForwardOffset").AsDouble(0.0));
+}
 
 void QVCameraEntity::SetFOV(float inDegrees)
 {
-    mFOVDegrees = inDegrees;
-    mFOVRadians = inDegrees * 3.1415927f / 180.0f;
+    mCameraData.SetFieldOfViewDegrees(inDegrees);
 }
 
 void QVCameraEntity::InitFromScript()
@@ -21,6 +31,22 @@ void QVCameraEntity::UpdateEntity(float inDeltaTime)
     mTransformDirty = true;
 }
 
+void QVCameraEntity::UpdateWorldTransform()
+{
+    QVEntity::UpdateWorldTransform();
+    mCameraData.Update(mWorldTransform);
+}
+
+void QVCameraEntity::Save(QVStream& /*ioStream*/)
+{
+    QV_REPORT_ERROR("QVCameraEntity::Save(): a camera entity is never saved");
+}
+
+void QVCameraEntity::Load(QVStream& /*ioStream*/)
+{
+    QV_REPORT_ERROR("QVCameraEntity::Load(): a camera entity is never loaded");
+}
+
 void QVCameraEntity::SendTransform()
 {
     QVEntity::SendTransform();
@@ -29,7 +55,7 @@ void QVCameraEntity::SendTransform()
     PostRender(MakeEntityMessage(MESSAGE_ATTACH_CAMERA));
     QVMessage* transform = MakeEntityMessage(MESSAGE_SET_CAMERA_TRANSFORM);
     transform->AddArgument(QVTransform());
-    transform->AddArgument(mFOVDegrees);
+    transform->AddArgument(mCameraData.mFieldOfViewDegrees);
     transform->AddArgument(mpCurrentPlanet ? mpCurrentPlanet->GetID() : QVID::None());
     PostRender(transform);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <unordered_map>
 
@@ -393,6 +394,17 @@ public:
     // entity is no planet and answers false.
     virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
     virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
+
+    // --- the terrain ray of planet entities ---
+    // The distance along the ray (origin and direction in the frame of the given worldspace,
+    // the direction of unit length) to this entity's terrain, within the maximum length;
+    // FLT_MAX when nothing is hit. Planet entities answer from their terrain; every other
+    // entity has none and answers FLT_MAX.
+    virtual double RayTerrain(QVWorldspaceEntity* /*inWorldspace*/, const QVPreciseVector& /*inOrigin*/,
+                              const QVVector& /*inDirection*/, double /*inMaxLength*/) const
+    {
+        return FLT_MAX;
+    }
 
     // --- physics set-up ---
     // Builds the physics object from the script's "Physics" table (or a box around the 3D

@@ -60,6 +60,12 @@ public:
     // sends its current-player message again.
     virtual void OnReferenceEntityMoved() {}
 
+    // --- what the camera's look-at reads ---
+    // The entities with the flag "HACKTargetable" and the planet entities, in the order they
+    // joined the scene. The player-controlled actor is GetPlayerControlledActor.
+    virtual const QVArray<QVEntity*>& GetTargetables() const = 0;
+    virtual const QVArray<QVEntity*>& GetPlanets() const = 0;
+
     // --- interior records: fire and air pressure, found by the interior's identifier ---
     // The "InteriorFire" record of the interior: start a fire at the point (null: anywhere),
     // stop every fire, its on-fire flag and fire amount (false / 0 without a record), the fire

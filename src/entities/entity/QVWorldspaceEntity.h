@@ -3,6 +3,7 @@
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsWorldOwner.h"
+#include "physics/QVPickResult.h"
 
 // An entity that is the origin of a frame of its own (planet, interior, anchor object, asteroid
 // belt, or a plain worldspace). Nodes below it have world transforms in its frame; its own
@@ -49,6 +50,13 @@ public:
     void AddEntity(QVEntity& ioEntity);
     void RemoveEntity(QVEntity& ioEntity);
     const QVArray<QVEntity*>& GetEntities() const { return mEntities; }
+
+    // --- picking (QVWorldspacePicking.cpp) ---
+    // Empties the results, then casts the ray (origin in this frame, direction, length) through
+    // the physics world GetPhysicsWorld answers, passing over the caster; without a world the
+    // error is reported and the results stay empty.
+    void PickWorld(QVEntity* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection, float inLength,
+                   QVArray<QVPickResult>& ioResults);
 
 private:
     QVArray<QVEntity*> mEntities{1};

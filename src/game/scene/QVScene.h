@@ -195,11 +195,11 @@ public:
     void SetMarkedForRemoval(bool inMarked) { mbMarkedForRemoval = inMarked; }
     const QVArray<QVSmartReference<QVEntity>>& GetRootEntities() const { return mRootEntities; }
     const QVArray<QVEntity*>& GetAllEntities() const { return mAllEntities; }
-    const QVArray<QVEntity*>& GetPlanets() const { return mPlanets; }
+    const QVArray<QVEntity*>& GetPlanets() const override { return mPlanets; }
     const QVArray<QVEntity*>& GetAnchors() const { return mAnchors; }
     const QVArray<QVEntity*>& GetInteriors() const { return mInteriors; }
     const QVArray<QVEntity*>& GetVehicles() const override { return mVehicles; }
-    const QVArray<QVEntity*>& GetTargetables() const { return mTargetables; }
+    const QVArray<QVEntity*>& GetTargetables() const override { return mTargetables; }
     const QVArray<QVEntity*>& GetRooms() const { return mRooms; }
     const QVArray<QVEntity*>& GetPortals() const { return mPortals; }
     const QVArray<QVPhysicsWorld*>& GetPhysicsWorlds() const { return mPhysicsWorlds; }

@@ -5,6 +5,7 @@
 #include "physics/QVPhysicsSystem.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
+#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 
 #include <cstdio>
@@ -44,6 +45,26 @@ bool IsPhysicsWorldRunning(QVEntity& ioEntity)
 {
     const QVPhysicsWorld* world = ioEntity.GetPhysicsWorld();
     return !world || world->IsActive();
+}
+
+// The look-at of the camera under the reference entity. Actors run their camera's look-at in
+// their own update, right after their camera update; a plain entity carrying the camera (the
+// start scene's viewer) has it run here, once the frame's transforms are up to date.
+void UpdateCarriedCameraLookAt(QVEntity* inCarrier)
+{
+    if (!inCarrier || inCarrier->IsActor())
+        return;
+    for (int32_t i = 0; i < inCarrier->GetChildCount(); ++i)
+    {
+        QVObject* child = inCarrier->GetChild(i);
+        QVCameraEntity* camera = child ? child->AsCameraEntity() : nullptr;
+        if (camera)
+        {
+            const QVSmartReference<QVEntity> hold(camera);
+            camera->UpdateLookAt();
+            return;
+        }
+    }
 }
 } // namespace
 
@@ -145,6 +166,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
         if (root)
             root->UpdateTransformsAndBounds();
     }
+    UpdateCarriedCameraLookAt(GetReferenceEntity());
     SendCurrentPlayer();
     if (mrMenuSystem && mpContext)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "entities/QVCameraData.h"
 #include "entities/QVObject.h"
-#include "render/views/QVCameraData.h"
 
 // The render-side camera: a node carrying one camera block whose two matrix sets follow the
 // node's world transform. Render thread only.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "entities/QVCameraData.h"
 #include "render/views/QVCamera.h"
-#include "render/views/QVCameraData.h"
 #include "runtime/math/QVTransform.h"
 
 namespace

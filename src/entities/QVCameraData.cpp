@@ -1,4 +1,4 @@
-#include "render/views/QVCameraData.h"
+#include "entities/QVCameraData.h"
 
 #include <cmath>
 
