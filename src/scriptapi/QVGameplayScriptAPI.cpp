@@ -9,8 +9,8 @@
 #include <exception>
 
 // The gameplay context's script interface: the common interface first, then the gameplay
-// context's own part (the scene class and the System namespace); the bindings of the other
-// gameplay subsystems add theirs here.
+// context's own part (its global functions, the System namespace, then the classes); the
+// bindings of the other gameplay subsystems add theirs here.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
 {
@@ -20,8 +20,9 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         return;
     try
     {
-        luabind::module(state)[(QVBindSceneClass())];
+        luabind::module(state)[(QVBindGameplayGlobals())];
         luabind::module(state)[(QVBindGameplaySystem())];
+        luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindTransformClass())];
         luabind::module(state)[(QVBindEntityClass())];
     }
