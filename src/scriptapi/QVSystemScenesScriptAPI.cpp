@@ -42,20 +42,26 @@ void RemoveScene(const luabind::object& inTable)
 }
 
 // The scene of the table's "SystemScene"; a table without one is added as a new scene first, so
-// a table that already has its scene never gets a second one.
+// a table that already has its scene never gets a second one. A "SystemScene" that is a bound
+// object of another class is a script error.
 void SetCurrentScene(const luabind::object& inTable)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (!gameplay)
         return;
     const QVScriptVar table(inTable);
-    QVScene* scene = table.IsTable() ? QVScene::FromScript(table.GetTableValue("SystemScene")) : nullptr;
-    if (!scene)
+    const QVScriptVar systemScene = table.IsTable() ? table.GetTableValue("SystemScene") : QVScriptVar();
+    if (systemScene.IsUserData())
     {
-        // AddScene reports a value that is not a table.
-        gameplay->AddScene(table);
-        scene = table.IsTable() ? QVScene::FromScript(table.GetTableValue("SystemScene")) : nullptr;
+        QVScene* scene = QVScene::FromScript(systemScene);
+        if (!scene)
+            throw std::runtime_error("SetCurrentScene: the table's SystemScene is not a scene");
+        gameplay->SetCurrentScene(scene);
+        return;
     }
+    // AddScene reports a value that is not a table.
+    gameplay->AddScene(table);
+    QVScene* scene = table.IsTable() ? QVScene::FromScript(table.GetTableValue("SystemScene")) : nullptr;
     if (!scene)
     {
         QVReportError("QVScript", static_cast<uint32_t>(__LINE__),

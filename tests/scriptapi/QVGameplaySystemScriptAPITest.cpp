@@ -363,6 +363,7 @@ TEST_F(QVGameplaySystemTest, WrongArgumentTypesNameTheFunction)
         {"System.EnableDebugText(1)", "EnableDebugText"},
         {"System.DebugTexture(nil)", "DebugTexture"},
         {"System.GetFilesInDirectory(nil)", "GetFilesInDirectory"},
+        {"System.SetCurrentScene({SystemScene = QVVector()})", "SetCurrentScene"},
     };
     for (const auto& c : cases)
     {
@@ -373,6 +374,8 @@ TEST_F(QVGameplaySystemTest, WrongArgumentTypesNameTheFunction)
     EXPECT_EQ(mGameplay.GetTimeScale(), 1.0f);
     EXPECT_FALSE(mGameplay.IsPaused());
     EXPECT_EQ(mGameplay.GetDownloadCount(), 0);
+    EXPECT_EQ(mGameplay.GetSceneCount(), 1);
+    EXPECT_EQ(mGameplay.GetCurrentScene(), mScene);
 }
 
 // Only numbers name entities; an unknown number still raises the identifier counter above it,
