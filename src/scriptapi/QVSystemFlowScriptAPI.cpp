@@ -9,7 +9,6 @@
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVFileSystem.h"
-#include "runtime/io/QVSafePath.h"
 #include "scriptapi/QVScriptInstances.h"
 #include "shell/QVSystem_Windows.h"
 

@@ -5,6 +5,8 @@
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayMessages.h"
+#include "game/services/QVInteriorGenInterface.h"
+#include "game/services/QVMenusInterface.h"
 #include "game/scene/QVSceneTestSupport.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -119,7 +121,16 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         // Globals.
         {"RegenerateTerrain", "RegenerateTerrain()",
          [&]() { EXPECT_EQ(Take(generation, QV_MSG_RECREATE_TERRAIN).size(), 1u); }},
-        {"QVGetTextRenderSize", "assert(QVGetTextRenderSize('abc', 'NoSuchFont'):IsZero())", nullptr},
+        // A font the content manager does not know measures nothing and asks the menus nothing;
+        // a known one is the menus' to measure.
+        {"QVGetTextRenderSize", "assert(QVGetTextRenderSize('abc', 'NoSuchFont'):IsZero())",
+         [&]() {
+             EXPECT_EQ(mLog.Count("Menus is not available yet"), 0);
+             Run("BodyFont = {FontName = 'Body'}");
+             QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));
+             EXPECT_TRUE(Lua("QVGetTextRenderSize('abc', 'Body'):IsZero()"));
+             EXPECT_EQ(mLog.Count("Menus is not available yet"), 1);
+         }},
         // Scenes, entities and actors.
         {"AddScene", "Added = {Name = 'Added'} System.AddScene(Added) assert(Added.SystemScene ~= nil)",
          [&]() { EXPECT_EQ(mGameplay.GetSceneCount(), 2); }},
@@ -153,7 +164,7 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
          }},
         {"GetConsoleSelectedEntity", "assert(System.GetConsoleSelectedEntity() == Crate)", nullptr},
         {"CreateTile", "assert(System.CreateTile({}, nil, nil) == nil)",
-         [&]() { EXPECT_EQ(mLog.Count("Menus is not available yet"), 1); }},
+         [&]() { EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once"; }},
         {"CreateInteriorGen", "assert(System.CreateInteriorGen() == nil)",
          [&]() { EXPECT_EQ(mLog.Count("Interior generation is not available yet"), 1); }},
         // The input's script class is bound with the other gameplay classes.
@@ -507,5 +518,64 @@ TEST_F(QVGameplaySystemTest, ListingsIncludeTheModsInOrder)
                     " and All[3].Filename == 'Two.lua'"));
     EXPECT_TRUE(Lua("#System.GetFilesInDirectory('..\\\\') == 0"));
     EXPECT_TRUE(mReports.Contains("GetFilesInDirectory refused a folder outside the game's folders: ..\\"));
+}
+
+// Menus that record what the scripts ask: a tile is a table naming its class, scene and parent;
+// a text measures its length by one.
+class QVRecordingMenus : public QVMenusInterface
+{
+public:
+    explicit QVRecordingMenus(QVGameplayContext& ioGameplay) : mrGameplay(ioGameplay) {}
+    QVScriptVar CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent) override
+    {
+        mrGameplay.GetScript()->RunString("__tile = {}");
+        QVScriptVar tile = mrGameplay.GetScript()->GetGlobal("__tile");
+        tile.SetTableValue("Class", inClassTable);
+        tile.SetTableValue("Parent", inParent);
+        tile.SetTableValue("InScene", inScene == mrGameplay.GetCurrentScene() && inScene != nullptr);
+        return tile;
+    }
+    QVVector GetTextRenderSize(const QVString& inText, QVEnum inFont) override
+    {
+        mFont = inFont;
+        return QVVector(static_cast<float>(inText.Length()), 1.0f, 0.0f);
+    }
+    QVGameplayContext& mrGameplay;
+    QVEnum mFont;
+};
+
+class QVCountingInteriorGen : public QVInteriorGenInterface
+{
+public:
+    QVRefObject* CreateInteriorGen() override
+    {
+        ++mMade;
+        return nullptr;
+    }
+    int mMade = 0;
+};
+
+// What the scripts give the menus and the interior generator reaches them: the tile's class and
+// parent with the current scene, the text and its font; their answers come back to the script.
+TEST_F(QVGameplaySystemTest, MenusAndInteriorGenerationGetTheScriptsRequests)
+{
+    auto menus = std::make_unique<QVRecordingMenus>(mGameplay);
+    QVRecordingMenus& recorded = *menus;
+    auto interiors = std::make_unique<QVCountingInteriorGen>();
+    QVCountingInteriorGen& counted = *interiors;
+    mGameplay.GetSubsystems().SetMenus(std::move(menus));
+    mGameplay.GetSubsystems().SetInteriorGen(std::move(interiors));
+    Run("Panel = {Name = 'Panel'} Root = System.CreateTile(Panel, 'ignored', nil)"
+        " Child = System.CreateTile(Panel, nil, Root) Gen = System.CreateInteriorGen()");
+    EXPECT_TRUE(Lua("Root.Class == Panel and Root.Parent == nil and Root.InScene"));
+    EXPECT_TRUE(Lua("Child.Parent == Root"));
+    EXPECT_TRUE(Lua("Gen == nil"));
+    EXPECT_EQ(counted.mMade, 1);
+
+    Run("BodyFont = {FontName = 'Body'}");
+    QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));
+    EXPECT_TRUE(Lua("QVGetTextRenderSize('abcd', 'Body').x == 4 and QVGetTextRenderSize(nil, 'Body').x == 0"));
+    EXPECT_EQ(recorded.mFont, QVEnum("Body"));
+    EXPECT_TRUE(Lua("QVGetTextRenderSize('abcd', 'Missing'):IsZero()"));
 }
 } // namespace
