@@ -33,7 +33,7 @@ public:
     QVWorldspaceFrame* GetOwnerFrame() override { return this; }
     bool IsInScene() const override { return true; }
     bool IsPhysicsReady() const override { return true; }
-    QVPhysicsEntityInfo* GetRecentreEntity() const override { return nullptr; }
+    QVEntity* GetRecentreEntity() const override { return nullptr; }
     void ReleasePhysics(QVPhysicsWorld&) override {}
     void RefreshPhysics(QVPhysicsWorld&) override {}
     QVSmartReference<QVPhysicsWorld> mpWorld;

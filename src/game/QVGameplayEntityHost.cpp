@@ -2,6 +2,7 @@
 
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityScriptValues.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
@@ -10,6 +11,9 @@
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/math/QVRandom.h"
+#include "runtime/script/QVScript.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
 {
@@ -110,4 +114,80 @@ QVSmartReference<QVEntity> QVGameplayEntityHost::CreateEntityFromScript(const QV
 {
     const QVSmartReference<QVObject> made(QVGame::CreateEntityFromScript(inScript));
     return QVSmartReference<QVEntity>(made ? made->AsEntity() : nullptr);
+}
+
+bool QVGameplayEntityHost::GetGameOption(const char* inName, bool inDefault) const
+{
+    return mrContext.GetOption(inName).AsBool(inDefault);
+}
+
+bool QVGameplayEntityHost::IsFreeCamOn() const
+{
+    return mrContext.IsDebugInfoOn() && mrContext.GetOption("FreeCam").AsBool(false);
+}
+
+void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
+{
+    if (QVContext* render = mrContext.GetRenderContext())
+        render->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
+void QVGameplayEntityHost::PostGenerationMessage(QVMessage* inMessage)
+{
+    if (QVContext* generation = mrContext.GetGenerationContext())
+        generation->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
+void QVGameplayEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity)
+{
+    QVScriptSetEntity(ioScript, "Engine", inEntity);
+}
+
+QVSmartReference<QVObject> QVGameplayEntityHost::CreatePhysicsEffect(QVEnum, QVEnum, const QVVector&, QVEntity*)
+{
+    mPhysicsEffectsNote.Note();
+    return nullptr;
+}
+
+QVSmartReference<QVEntity> QVGameplayEntityHost::CreateInteriorEntity()
+{
+    mInteriorsNote.Note();
+    return nullptr;
+}
+
+QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString&)
+{
+    mInteriorsNote.Note();
+    return nullptr;
+}
+
+void QVGameplayEntityHost::CreateModifiedInteriorLight(const QVString&)
+{
+    mInteriorsNote.Note();
+}
+
+QVScriptVar QVGameplayEntityHost::GetClassTable(const QVString& inClassName) const
+{
+    QVScript* script = mrContext.GetScript();
+    return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
+}
+
+QVScriptVar QVGameplayEntityHost::GetScriptGlobal(const QVString& inName) const
+{
+    QVScript* script = mrContext.GetScript();
+    return script ? script->GetGlobal(inName.c_str()) : QVScriptVar();
+}
+
+int32_t QVGameplayEntityHost::GetSaveGameVersion() const
+{
+    return mrContext.GetSavegameVersion();
+}
+
+int32_t QVGameplayEntityHost::DrawRandom()
+{
+    return mrContext.GetRandom()->NextInt();
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "entities/entity/QVEntityHost.h"
+#include "game/services/QVUnavailableNote.h"
 
 class QVGameplayContext;
 
 // The gameplay context as the host of its entities: its registry and seed-id maps, the scene
-// frame time, the game object's loading, start-game and shut-down flags, the game's entity
-// factory, the render side's debug geometry and the stored entities of its save and load
-// subsystem. Render messages take the host's own path: the render context of the gameplay
-// context, which is the current one on the gameplay thread. Installed by the context's
-// constructor, removed by its destructor. Gameplay thread.
+// frame time, its options, random generator and script, the game object's loading, start-game
+// and shut-down flags, the game's entity factory, the render side's debug geometry and the
+// stored entities of its save and load subsystem. Messages go to the render and generation
+// contexts the gameplay context is linked to. Physics effect volumes and interiors are not
+// built yet: their requests make nothing and the first of each logs so. Installed by the
+// context's constructor, removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -25,6 +27,21 @@ public:
     bool IsLoadingGame() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
+    bool GetGameOption(const char* inName, bool inDefault) const override;
+    bool IsFreeCamOn() const override;
+    void PostRenderMessage(QVMessage* inMessage) override;
+    void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
+    QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,
+                                                   QVEntity* inSource) override;
+    void PostGenerationMessage(QVMessage* inMessage) override;
+    QVSmartReference<QVEntity> CreateInteriorEntity() override;
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
+    void CreateModifiedInteriorLight(const QVString& inClassName) override;
+    QVScriptVar GetClassTable(const QVString& inClassName) const override;
+    QVScriptVar GetScriptGlobal(const QVString& inName) const override;
+    int32_t GetSaveGameVersion() const override;
+    int32_t DrawRandom() override;
+    void StoreChildEntities(QVEntity& ioOwner) override { UnloadChildEntitiesExceptActors(ioOwner); }
     // An unlit debug line or sphere of the render side (see QVEntityHost).
     QVSmartReference<QVObject> CreateDebugGeometry(QVEnum inName, bool inSphere, float inAlpha, QVID inID) override;
     // Storage goes to the game's save and load subsystem.
@@ -37,4 +54,6 @@ public:
 
 private:
     QVGameplayContext& mrContext;
+    QVUnavailableNote mPhysicsEffectsNote{"Physics effect volumes"};
+    QVUnavailableNote mInteriorsNote{"Interiors"};
 };

@@ -1,6 +1,6 @@
 #include "physics/QVBroadPhaseBorder.h"
 
-#include "physics/QVPhysicsEntityInfo.h"
+#include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsObject.h"
 #include "platform/physics/QVKitCollidable.h"
 
@@ -10,6 +10,6 @@ void QVBroadPhaseBorder::OnLeftBroadphase(QVKitCollidable& ioCollidable)
     auto* object = static_cast<QVPhysicsObject*>(ioCollidable.GetUserObject());
     if (!object)
         return;
-    if (QVPhysicsEntityInfo* entity = object->GetPhysicsEntity())
+    if (QVEntity* entity = object->GetPhysicsEntity())
         entity->SetPhysicsOutOfBounds();
 }

@@ -219,7 +219,7 @@ QVEntity* QVPhysicsObject::GetOwnerEntity() const
     return const_cast<QVPhysicsObject*>(this)->FindParentEntity();
 }
 
-QVPhysicsEntityInfo* QVPhysicsObject::GetPhysicsEntity() const
+QVEntity* QVPhysicsObject::GetPhysicsEntity() const
 {
     if (!IsPhysicsBody() && !IsPhysicsActor() && !IsPhysicsProjectile())
         return nullptr;

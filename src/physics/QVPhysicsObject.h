@@ -8,7 +8,6 @@
 class QVKitBody;
 class QVKitCollidable;
 class QVKitShapePhantom;
-class QVPhysicsEntityInfo;
 class QVPhysicsShape;
 
 // The entity a kit object belongs to: the first ancestor entity of its physics object when that
@@ -92,7 +91,7 @@ public:
 
     // The first ancestor entity for bodies, actors and projectiles (what a hit or a contact
     // on them belongs to); null for other objects and without entity.
-    virtual QVPhysicsEntityInfo* GetPhysicsEntity() const;
+    virtual QVEntity* GetPhysicsEntity() const;
 
     // --- what the world's phantom lists run ---
     // A sensor's sensing step.

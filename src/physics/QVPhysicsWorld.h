@@ -12,7 +12,7 @@
 class QVBroadPhaseBorder;
 class QVKitGroupFilter;
 class QVKitWorld;
-class QVPhysicsEntityInfo;
+class QVEntity;
 class QVPhysicsObject;
 class QVPhysicsWorldOwner;
 class QVTransform;
@@ -101,11 +101,11 @@ public:
     // Shifts the kit by -d; the centre moves by the applied shift, game positions stay.
     void Shift(const QVPreciseVector& inDelta);
     void AddTerrainsInBounds();
-    bool IsWellInside(const QVPhysicsEntityInfo* inEntity) const;
-    bool IsOutside(const QVPhysicsEntityInfo* inEntity) const;
+    bool IsWellInside(const QVEntity* inEntity) const;
+    bool IsOutside(const QVEntity* inEntity) const;
 
     // --- conversions (planet: the worldspace of the caller's values; null = the owner's) ---
-    QVPreciseVector GetEntityPosition(const QVPhysicsEntityInfo* inEntity) const;
+    QVPreciseVector GetEntityPosition(const QVEntity* inEntity) const;
     void ToWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform& ioTransform) const;
     void ToWorldLocalPosition(const QVWorldspaceFrame* inPlanet, const QVPreciseVector& inPosition, QVPreciseVector& outPosition) const;
     void ToWorldVector(const QVWorldspaceFrame* inPlanet, const QVVector& inVector, QVVector& outVector) const;
@@ -116,7 +116,7 @@ public:
     // --- queries and per-step services ---
     // A ray in the caster's planet frame; hits nearest first, through portals into the world
     // behind them. Appends to the results; nothing found leaves them unchanged.
-    void CastRay(const QVPhysicsEntityInfo* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection, float inLength,
+    void CastRay(const QVEntity* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection, float inLength,
                  QVArray<QVPickResult>& ioResults, float inTravelled = 0.0f) const;
     // Once per fixed step, before the fixed updates and the kit step.
     void UpdateEffects(float inDeltaTime);

@@ -1,5 +1,5 @@
 #include "physics/QVPhysicsConversions.h"
-#include "physics/QVPhysicsEntityInfo.h"
+#include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
@@ -41,7 +41,7 @@ void QVPhysicsWorld::UpdateCentre()
         return;
     }
     if (mRecentre)
-        if (const QVPhysicsEntityInfo* focus = mpOwner->GetRecentreEntity())
+        if (const QVEntity* focus = mpOwner->GetRecentreEntity())
         {
             const QVPreciseVector p = GetEntityPosition(focus);
             const QVPreciseVector g(RoundToGrid(p.x, mQuarterExtent), RoundToGrid(p.y, mQuarterExtent), RoundToGrid(p.z, mQuarterExtent));
@@ -65,14 +65,14 @@ void QVPhysicsWorld::Shift(const QVPreciseVector& inDelta)
     mCentre -= e;
 }
 
-bool QVPhysicsWorld::IsWellInside(const QVPhysicsEntityInfo* inEntity) const
+bool QVPhysicsWorld::IsWellInside(const QVEntity* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return false;
     return !ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsBoundingRadius(), mCentre, 0.9 * mHalfExtent);
 }
 
-bool QVPhysicsWorld::IsOutside(const QVPhysicsEntityInfo* inEntity) const
+bool QVPhysicsWorld::IsOutside(const QVEntity* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return true;
@@ -101,7 +101,7 @@ bool QVPhysicsWorld::GetOwnerToPlanet(const QVWorldspaceFrame* inPlanet, QVTrans
     return owner != nullptr;
 }
 
-QVPreciseVector QVPhysicsWorld::GetEntityPosition(const QVPhysicsEntityInfo* inEntity) const
+QVPreciseVector QVPhysicsWorld::GetEntityPosition(const QVEntity* inEntity) const
 {
     const QVPreciseVector position = inEntity->GetPhysicsPosition();
     QVTransform toOwner;

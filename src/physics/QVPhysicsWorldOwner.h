@@ -1,6 +1,6 @@
 #pragma once
 
-class QVPhysicsEntityInfo;
+class QVEntity;
 class QVPhysicsPlanet;
 class QVPhysicsWorld;
 class QVWorldspaceFrame;
@@ -18,7 +18,7 @@ public:
     // IsReady: planets and plain worldspace entities always; interiors by their own rule.
     virtual bool IsPhysicsReady() const = 0;
     // The scene's camera actor, else its player, when that entity is itself in a scene.
-    virtual QVPhysicsEntityInfo* GetRecentreEntity() const = 0;
+    virtual QVEntity* GetRecentreEntity() const = 0;
     // The owner gives up / takes up the world (Part of moving a world to another owner).
     virtual void ReleasePhysics(QVPhysicsWorld& ioWorld) = 0;
     virtual void RefreshPhysics(QVPhysicsWorld& ioWorld) = 0;

@@ -1,5 +1,5 @@
 #include "physics/QVPhysicsConversions.h"
-#include "physics/QVPhysicsEntityInfo.h"
+#include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "platform/physics/QVKitCollidable.h"
@@ -31,7 +31,7 @@ void RunRoundRobin(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, int32_t& 
 }
 } // namespace
 
-void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection,
+void QVPhysicsWorld::CastRay(const QVEntity* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection,
                              float inLength, QVArray<QVPickResult>& ioResults, float inTravelled) const
 {
     if (!mpKitWorld)
@@ -51,7 +51,7 @@ void QVPhysicsWorld::CastRay(const QVPhysicsEntityInfo* inCaster, const QVPrecis
     for (const QVKitRayHit& hit : hits)
     {
         auto* object = static_cast<QVPhysicsObject*>(hit.mpCollidable ? hit.mpCollidable->GetUserObject() : nullptr);
-        const QVPhysicsEntityInfo* entity = object ? object->GetPhysicsEntity() : nullptr;
+        const QVEntity* entity = object ? object->GetPhysicsEntity() : nullptr;
         if (!entity || entity == inCaster)
             continue;
         if (entity->IsPhysicsPortal())

@@ -11,7 +11,7 @@ public:
     void StoreChildEntities(QVEntity& ioOwner) override
     {
         events.push_back("children:" + Name(ioOwner));
-        QVEntityHost::StoreChildEntities(ioOwner);
+        RecordingHost::StoreChildEntities(ioOwner);
     }
     void StoreEntity(QVEntity& ioEntity) override
     {

@@ -9,7 +9,7 @@
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
-#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "rules/values/QVSLTable.h"
@@ -38,7 +38,7 @@ public:
 };
 
 // Keeps every render message the entities post, in order, and answers the gameplay flags.
-class RecordingHost : public QVEntityHost
+class RecordingHost : public QVDetachedEntityHost
 {
 public:
     ~RecordingHost() override { Clear(); }

@@ -32,6 +32,8 @@ namespace
 int sPass = 0;
 // When set, the pass that presses Print Screen also resets the contexts as a load would.
 bool sResetOnPass2 = false;
+// When set, pass 3 runs this text in the gameplay context's script state.
+const char* sScriptOnPass3 = nullptr;
 
 void PostMessageToWindow(uint32_t inMessage, uint64_t inFirst)
 {
@@ -50,6 +52,8 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         PostMessageToWindow(QV_WM_KEYUP, QV_VK_SNAPSHOT);
     if (sPass == 2 && sResetOnPass2)
         QVGame::Get()->ResetContexts();
+    if (sPass == 3 && sScriptOnPass3)
+        QVGame::Get()->GetGameplay()->GetScript()->RunString(sScriptOnPass3);
     if (sPass == 6)
         PostMessageToWindow(QV_WM_CLOSE, 0);
 }
@@ -64,6 +68,7 @@ public:
         int mNewFrames = 0;
         int mDrawData = 0;
         int mEditorUpdates = 0;
+        int mEditorOpens = 0;
     };
     explicit QVLoggingDebugTools(Counts& ioCounts) : mrCounts(ioCounts) {}
 
@@ -77,6 +82,7 @@ public:
     void SendDrawData() override { ++mrCounts.mDrawData; }
     int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
     void DrawWindows(QVGameplayContext&) override {}
+    void OpenEditor() override { ++mrCounts.mEditorOpens; }
 
 private:
     Counts& mrCounts;
@@ -106,6 +112,7 @@ protected:
     {
         QVSetInputCaptureQuery(nullptr);
         sResetOnPass2 = false;
+        sScriptOnPass3 = nullptr;
         QVOSWindow::ForceCreateFailure(false);
         QVResetWindowFlags();
     }
@@ -246,6 +253,18 @@ TEST_F(QVGameTest, StartsUpAndShutsDownInOrder)
     // The screenshot key's message is handled by the render side: nothing is reported.
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
+}
+
+// The scripts' Editor() reaches the game's own editor (its debug tools) in the running game.
+TEST_F(QVGameTest, ScriptEditorCallOpensTheGamesEditor)
+{
+    const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+    for (const char* folder : {"Scripts", "Data", "Shaders"})
+        std::filesystem::copy(content / folder, mFolder.GetPath() / folder, std::filesystem::copy_options::recursive);
+    QVLoggingDebugTools::Counts debug;
+    sScriptOnPass3 = "Editor()";
+    RunGame(4, &debug);
+    EXPECT_EQ(debug.mEditorOpens, 1);
 }
 
 namespace

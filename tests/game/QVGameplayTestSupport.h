@@ -125,6 +125,7 @@ public:
     void SendDrawData() override { mrLog.Record("SendDebugDrawData"); }
     int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
     void DrawWindows(QVGameplayContext&) override { mrLog.Record("DrawDebugWindows"); }
+    void OpenEditor() override { mrLog.Record("OpenEditor"); }
 
 private:
     QVCallLog& mrLog;

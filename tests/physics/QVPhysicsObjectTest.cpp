@@ -59,7 +59,7 @@ TEST_F(QVPhysicsObjectTest, HitsBelongToTheEntitiesOfBodiesOnly)
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 0.0));
     QVSmartReference<QVPhysicsBody> body = MakeBoxBody(*entity, 0.5f, QV_MOTION_INDEX_FIXED);
     EXPECT_EQ(QVGetEntityFromCollidable(body->GetKitBody()), entity.Get());
-    EXPECT_EQ(body->GetPhysicsEntity(), static_cast<QVPhysicsEntityInfo*>(entity.Get()));
+    EXPECT_EQ(body->GetPhysicsEntity(), static_cast<QVEntity*>(entity.Get()));
     EXPECT_EQ(QVGetEntityFromCollidable(nullptr), nullptr);
 
     // A ray of the world finds the entity through its body.

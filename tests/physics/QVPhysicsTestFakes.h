@@ -1,6 +1,6 @@
 #pragma once
 
-#include "physics/QVPhysicsEntityInfo.h"
+#include "entities/entity/QVEntity.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// An entity as the worlds read it.
-class FakeEntity : public QVPhysicsEntityInfo
+// An entity whose answers to the worlds are set by the test.
+class FakeEntity : public QVEntity
 {
 public:
     QVID GetPhysicsEntityID() const override { return mID; }
@@ -38,12 +38,12 @@ public:
     QVWorldspaceFrame* GetOwnerFrame() override { return nullptr; }
     bool IsInScene() const override { return mInScene; }
     bool IsPhysicsReady() const override { return true; }
-    QVPhysicsEntityInfo* GetRecentreEntity() const override { return mpFocus; }
+    QVEntity* GetRecentreEntity() const override { return mpFocus; }
     void ReleasePhysics(QVPhysicsWorld&) override { mCalls.push_back("ReleasePhysics"); }
     void RefreshPhysics(QVPhysicsWorld&) override { mCalls.push_back("RefreshPhysics"); }
 
     bool mInScene = true;
-    QVPhysicsEntityInfo* mpFocus = nullptr;
+    QVEntity* mpFocus = nullptr;
     std::vector<std::string> mCalls;
 };
 
@@ -83,7 +83,7 @@ public:
     }
 
     QVKitBody* GetKitBody() const override { return mpBody; }
-    QVPhysicsEntityInfo* GetPhysicsEntity() const override { return mpEntity; }
+    QVEntity* GetPhysicsEntity() const override { return mpEntity; }
     bool IsSensor() const override { return mKind == Kind::Sensor; }
     bool IsVisionSensor() const override { return mKind == Kind::VisionSensor; }
     bool IsPhysicsEffect() const override { return mKind == Kind::Effect; }

@@ -43,7 +43,7 @@ public:
     QVWorldspaceFrame* GetOwnerFrame() override { return this; }
     bool IsInScene() const override { return true; }
     bool IsPhysicsReady() const override { return true; }
-    QVPhysicsEntityInfo* GetRecentreEntity() const override { return nullptr; }
+    QVEntity* GetRecentreEntity() const override { return nullptr; }
     void ReleasePhysics(QVPhysicsWorld&) override {}
     void RefreshPhysics(QVPhysicsWorld&) override {}
     const QVPhysicsPlanet* GetGravityPlanet() const override { return mKind == Kind::Planet ? this : nullptr; }

@@ -7,7 +7,6 @@
 #include "entities/QVObject.h"
 #include "entities/QVWorldspaceTransform.h"
 #include "entities/creation/QVCreationInfo.h"
-#include "physics/QVPhysicsEntityInfo.h"
 #include "runtime/core/QVID.h"
 #include "runtime/io/QVStream.h"
 #include "runtime/script/QVScriptVar.h"
@@ -61,7 +60,7 @@ QV_ENUM(QV_PHYSICS_CRASHED);  // a crashed vehicle
 // switches the 3D attach, physics and interior on and off.
 //
 // Gameplay thread only; the render side learns about it from messages alone.
-class QVEntity : public QVObject, public QVPhysicsEntityInfo
+class QVEntity : public QVObject
 {
 public:
     // Distances from the reference entity that bound stages 4 and 5 and the high process.
@@ -584,13 +583,18 @@ public:
     void SetIsDecoded(bool inDecoded) { mIsDecoded = inDecoded; }
 
     // --- what the physics worlds read (QVEntityPhysicsInfo.cpp) ---
-    QVID GetPhysicsEntityID() const override { return mID; }
-    QVWorldspaceFrame* GetPhysicsPlanet() const override;
-    QVPreciseVector GetPhysicsPosition() const override { return mWorldTransform.mTranslation; }
-    float GetPhysicsBoundingRadius() const override;
-    bool IsPhysicsPortal() const override { return IsPortalEntity(); }
+    // The identifier, the worldspace the entity lives in (its planet; null for the top level),
+    // the translation of its world transform in that frame and its bounding radius.
+    virtual QVID GetPhysicsEntityID() const { return mID; }
+    virtual QVWorldspaceFrame* GetPhysicsPlanet() const;
+    virtual QVPreciseVector GetPhysicsPosition() const { return mWorldTransform.mTranslation; }
+    virtual float GetPhysicsBoundingRadius() const;
+    // A portal answers true, and the physics world of its linked portal (null when it has no
+    // other side, or that side has no world). A plain entity is no portal.
+    virtual bool IsPhysicsPortal() const { return IsPortalEntity(); }
+    virtual QVPhysicsWorld* GetLinkedPortalWorld() const { return nullptr; }
     // A body left the world's broadphase: the physics stage is refused until it is back.
-    void SetPhysicsOutOfBounds() override { mPhysicsRefused = true; }
+    virtual void SetPhysicsOutOfBounds() { mPhysicsRefused = true; }
     // How often a blocked interior position of the entity was replaced.
     static int32_t GetRelocationCount(QVID inID);
 

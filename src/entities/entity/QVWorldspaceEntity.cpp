@@ -24,7 +24,7 @@ QVPhysicsWorld* QVWorldspaceEntity::GetPhysicsWorld()
     return GetScene() ? GetScene()->GetPhysicsWorld() : nullptr;
 }
 
-QVPhysicsEntityInfo* QVWorldspaceEntity::GetRecentreEntity() const
+QVEntity* QVWorldspaceEntity::GetRecentreEntity() const
 {
     QVEntity* viewer = GetScene() ? GetScene()->GetReferenceEntity() : nullptr;
     return viewer && viewer->GetScene() ? viewer : nullptr;

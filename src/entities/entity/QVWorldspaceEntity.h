@@ -37,7 +37,7 @@ public:
     // A plain worldspace is always ready.
     bool IsPhysicsReady() const override { return true; }
     // The scene's camera actor, else its player-controlled actor.
-    QVPhysicsEntityInfo* GetRecentreEntity() const override;
+    QVEntity* GetRecentreEntity() const override;
     // The subtree leaves / joins the world.
     void ReleasePhysics(QVPhysicsWorld& ioWorld) override { ReleasePhysics(&ioWorld); }
     void RefreshPhysics(QVPhysicsWorld& ioWorld) override { Refresh(&ioWorld); }

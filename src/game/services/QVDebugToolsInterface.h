@@ -24,4 +24,6 @@ public:
     // The debug windows over the context's debug-information tables (while debug information
     // is on).
     virtual void DrawWindows(QVGameplayContext& ioContext) = 0;
+    // Opens the in-game editor from the next frame on (the scripts' Editor()).
+    virtual void OpenEditor() = 0;
 };

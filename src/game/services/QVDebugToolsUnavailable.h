@@ -19,6 +19,7 @@ public:
         return 0;
     }
     void DrawWindows(QVGameplayContext&) override { mNote.Note(); }
+    void OpenEditor() override { mNote.Note(); }
 
 private:
     QVUnavailableNote mNote{"Debug interface"};

@@ -1,0 +1,85 @@
+#include "entities/entity/QVDetachedEntityHost.h"
+
+#include "entities/creation/QVStoredEntity.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityScriptValues.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/math/QVRandom.h"
+#include "runtime/script/QVScript.h"
+
+void QVDetachedEntityHost::PostRenderMessage(QVMessage* inMessage)
+{
+    QVContext* current = QVContext::GetCurrentContext();
+    QVContext* render = current ? current->GetRenderContext() : nullptr;
+    if (render)
+        render->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
+bool QVDetachedEntityHost::IsFreeCamOn() const
+{
+    const QVContext* current = QVContext::GetCurrentContext();
+    return current && current->IsDebugInfoOn() && current->GetOption("FreeCam").AsBool(false);
+}
+
+void QVDetachedEntityHost::PostGenerationMessage(QVMessage* inMessage)
+{
+    QVContext* current = QVContext::GetCurrentContext();
+    QVContext* generation = current ? current->GetGenerationContext() : nullptr;
+    if (generation)
+        generation->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
+QVSmartReference<QVEntity> QVDetachedEntityHost::CreateInteriorEntity()
+{
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Interior entities are not available yet");
+    noted = true;
+    return nullptr;
+}
+
+QVSmartReference<QVRefObject> QVDetachedEntityHost::LoadInteriorMap(const QVString& /*inPath*/)
+{
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Interior map files are not available yet");
+    noted = true;
+    return nullptr;
+}
+
+QVScriptVar QVDetachedEntityHost::GetClassTable(const QVString& inClassName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetClassTable(inClassName.c_str()) : QVScriptVar();
+}
+
+void QVDetachedEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity)
+{
+    QVScriptSetEntity(ioScript, "Engine", inEntity);
+}
+
+QVScriptVar QVDetachedEntityHost::GetScriptGlobal(const QVString& inName) const
+{
+    QVScript* script = QVScript::GetCurrent();
+    return script ? script->GetGlobal(inName.c_str()) : QVScriptVar();
+}
+
+int32_t QVDetachedEntityHost::DrawRandom()
+{
+    // Gameplay thread only, like every entity.
+    static QVRandom random;
+    return random.NextInt();
+}
+
+QVSmartReference<QVEntity> QVDetachedEntityHost::CreateEntityFromScript(const QVScriptVar& inScript)
+{
+    QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetScript(inScript);
+    return entity;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "entities/entity/QVEntityHost.h"
+
+// The host of entities outside a gameplay context: tools, tests, and the time before the
+// context installs its own. It keeps no registry, no seed map and no storage, reports a frame
+// time of 0, makes plain entities of every kind and no physics effects, debug geometry or
+// interiors (the first interior request of each kind logs so), and reaches the render and
+// generation contexts and the script through the calling thread's context. Gameplay thread.
+class QVDetachedEntityHost : public QVEntityHost
+{
+public:
+    void RegisterEntity(QVEntity&) override {}
+    void UnregisterEntity(QVID) override {}
+    QVEntity* FindEntity(QVID) const override { return nullptr; }
+    QVID FindSeedEntityID(QVID, uint32_t) const override { return QVID::None(); }
+    void SetSeedEntityID(QVID, uint32_t, QVID) override {}
+    void RemoveSeedEntityID(QVID, uint32_t) override {}
+    float GetFrameTime() const override { return 0.0f; }
+    bool IsLoadingGame() const override { return false; }
+    bool IsStartingGame() const override { return false; }
+    bool IsShuttingDown() const override { return false; }
+    bool GetGameOption(const char*, bool inDefault) const override { return inDefault; }
+    bool IsFreeCamOn() const override;
+    void PostRenderMessage(QVMessage* inMessage) override;
+    void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
+    QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum, QVEnum, const QVVector&, QVEntity*) override
+    {
+        return nullptr;
+    }
+    QVSmartReference<QVObject> CreateDebugGeometry(QVEnum, bool, float, QVID) override { return nullptr; }
+    void PostGenerationMessage(QVMessage* inMessage) override;
+    QVSmartReference<QVEntity> CreateInteriorEntity() override;
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
+    QVScriptVar GetClassTable(const QVString& inClassName) const override;
+    void CreateModifiedInteriorLight(const QVString&) override {}
+    int32_t GetSaveGameVersion() const override { return INT32_MAX; }
+    int32_t DrawRandom() override;
+    void StoreChildEntities(QVEntity& ioOwner) override { UnloadChildEntitiesExceptActors(ioOwner); }
+    void StoreEntity(QVEntity&) override {}
+    QVSmartReference<QVStoredEntity> GetStoredEntity(QVID) const override { return nullptr; }
+    void DeleteStoredEntity(QVID) override {}
+    void AddStoredOwner(QVEntity&) override {}
+    QVSmartReference<QVEntity> CreateEntityFromScript(const QVScriptVar& inScript) override;
+    QVScriptVar GetScriptGlobal(const QVString& inName) const override;
+};

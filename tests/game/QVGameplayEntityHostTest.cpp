@@ -1,0 +1,75 @@
+#include "game/scene/QVSceneTestSupport.h"
+
+#include "entities/entity/QVEntityHost.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+QV_ENUM(QV_MSG_HOST_PROBE);
+} // namespace
+
+// The gameplay context's host answers from its own context, whichever context block the calling
+// thread has: options, script, save version, and the render and generation
+// contexts it is linked to.
+TEST(QVGameplayEntityHost, AnswersFromItsOwnContext)
+{
+    QVSceneFixture fixture;
+    QVEntityHost& host = fixture.mGameplay.GetEntityHost();
+    fixture.Run("Options = Options or {}; Options.ScriptRefreshesInterior = true\n"
+                "QVClasses.HostProbeClass = { Name = 'Probe' }");
+    const QVContextBlock saved = QVContextBlock::GetForThread();
+    QVContextBlock::GetForThread() = QVContextBlock{};
+
+    EXPECT_TRUE(host.GetGameOption("ScriptRefreshesInterior", false));
+    EXPECT_TRUE(host.GetGameOption("NoSuchOption", true));
+    EXPECT_EQ(host.GetClassTable("HostProbeClass").GetString("Name", ""), "Probe");
+    fixture.mGameplay.SetSavegameVersion(7);
+    EXPECT_EQ(host.GetSaveGameVersion(), 7);
+
+    host.PostRenderMessage(QVMessage::Acquire(QV_MSG_HOST_PROBE));
+    host.PostGenerationMessage(QVMessage::Acquire(QV_MSG_HOST_PROBE));
+    QVContextBlock::GetForThread() = saved;
+    QVArray<QVMessage*> render(1);
+    QVArray<QVMessage*> generation(1);
+    fixture.mRender.TakeInboxMessagesOfType(QV_MSG_HOST_PROBE, render);
+    fixture.mGeneration.TakeInboxMessagesOfType(QV_MSG_HOST_PROBE, generation);
+    EXPECT_EQ(render.GetCount(), 1);
+    EXPECT_EQ(generation.GetCount(), 1);
+    for (QVMessage* message : render)
+        QVMessage::Release(message);
+    for (QVMessage* message : generation)
+        QVMessage::Release(message);
+}
+
+// Interiors and physics effect volumes are not built: their requests make nothing, and each
+// subsystem says so once in the log.
+TEST(QVGameplayEntityHost, UnbuiltSubsystemsMakeNothingAndSaySoOnce)
+{
+    QVSceneFixture fixture;
+    const std::filesystem::path path = fixture.mFolder.GetPath() / "HostLog.txt";
+    QVLog::Open(QVString(path.string()));
+    QVEntityHost& host = fixture.mGameplay.GetEntityHost();
+    EXPECT_EQ(host.CreateInteriorEntity(), nullptr);
+    EXPECT_EQ(host.LoadInteriorMap("Interiors\\Any.qvi"), nullptr);
+    EXPECT_EQ(host.CreatePhysicsEffect(QVEnum("Splash"), QVEnum("Water"), QVVector(0.0f, 0.0f, 0.0f), nullptr),
+              nullptr);
+    EXPECT_EQ(host.CreatePhysicsEffect(QVEnum("Splash"), QVEnum("Water"), QVVector(0.0f, 0.0f, 0.0f), nullptr),
+              nullptr);
+    QVLog::Close();
+    std::ifstream file(path);
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Interiors is not available yet"), std::string::npos);
+    EXPECT_EQ(log.find("Interiors is not available yet"), log.rfind("Interiors is not available yet"));
+    EXPECT_NE(log.find("Physics effect volumes is not available yet"), std::string::npos);
+    EXPECT_EQ(log.find("Physics effect volumes is not available yet"),
+              log.rfind("Physics effect volumes is not available yet"));
+}
