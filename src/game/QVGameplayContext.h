@@ -126,6 +126,8 @@ public:
     QVEntity* GetActor(QVID inID) const;
     // The seconds the current frame's scene update runs with (scaled; 0 while paused).
     float GetSceneFrameTime() const { return mSceneFrameTime; }
+    // The current frame's real duration in seconds: not scaled, not stopped by a pause.
+    float GetRealFrameTime() const { return mRealFrameTime; }
 
     // --- loading phase ---
     // Starts a loading phase: the buffer time from the option "LoadingBufferTime", the
@@ -229,6 +231,7 @@ private:
     QVPlayerPlanetPositions mPlayerPlanetPositions;
     int64_t mEditorDataTime = 0;
     float mSceneFrameTime = 0.0f;
+    float mRealFrameTime = 0.0f;
     bool mBeingDestroyed = false;
     // Outlives the Lua state (closed first in the destructor), since script objects may hold
     // physics bodies.

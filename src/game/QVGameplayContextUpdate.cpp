@@ -45,6 +45,7 @@ void QVGameplayContext::Update()
 void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
 {
     mRealTime += inSeconds;
+    mRealFrameTime = inRealSeconds;
     ++mFrameNumber;
     float seconds = inSeconds * mTimeScale;
     SetFrameDelta(seconds);

@@ -9,7 +9,8 @@
 #include <exception>
 
 // The gameplay context's script interface: the common interface first, then the gameplay
-// context's own part: the System namespace, then the classes, each after its script base.
+// context's own part: its global functions, the System namespace, then the classes, each after
+// its script base.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
 {
@@ -19,6 +20,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         return;
     try
     {
+        luabind::module(state)[(QVBindGameplayGlobals())];
         luabind::module(state)[(QVBindGameplaySystem())];
         luabind::module(state)[(QVBindDateClass())];
         luabind::module(state)[(QVBindInputClass())];

@@ -9,8 +9,18 @@
 luabind::scope QVBindVectorClasses();
 // The gameplay context's scene class QVSystemScene; installs the scene's script hooks.
 luabind::scope QVBindSceneClass();
-// The gameplay context's System namespace.
+// The gameplay context's global functions (RegenerateTerrain, QVGetTextRenderSize).
+luabind::scope QVBindGameplayGlobals();
+// The gameplay context's System namespace: the four parts below, in this order.
 luabind::scope QVBindGameplaySystem();
+// System: scenes, entities and actors.
+luabind::scope QVBindSystemScenes();
+// System: game flow, savegames and time.
+luabind::scope QVBindSystemFlow();
+// System: options, persistent information, content and debugging.
+luabind::scope QVBindSystemContent();
+// System: files, downloads and the operating system.
+luabind::scope QVBindSystemFiles();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
 // The script class QVTransform: placements scripts make, copy and combine.

@@ -106,6 +106,9 @@ public:
     explicit QVRecordingConsole(QVCallLog& ioLog) : mrLog(ioLog) {}
     void ApplyKeyBindings() override { mrLog.Record("ApplyKeyBindings"); }
     void Update() override { mrLog.Record("UpdateConsole"); }
+    QVID GetSelectedEntityID() const override { return mSelected; }
+    // The entity the console shows as selected.
+    QVID mSelected = QVID::None();
 
 private:
     QVCallLog& mrLog;

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,7 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
-                                          "Planets and interiors"};
+                                          "Planets and interiors", "Menus", "Interior generation", "Particle materials"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
@@ -753,5 +754,58 @@ TEST_F(QVRealGameTest, TheCameraLooksAtTheCrateItIsTurnedTo)
     EXPECT_TRUE(seen.hasKeys);
     EXPECT_TRUE(seen.inside);
     EXPECT_NEAR(seen.centreX, 0.0, 1e-3) << "the crate's centre is straight ahead";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The game script keeps its clocks and follows the scene and its viewer through the System
+// namespace: the game clock is the context's scaled time, the real clock the frames' real
+// durations, the scene the current one, the viewer the camera actor found again by identifier.
+TEST_F(QVRealGameTest, TheGameScriptReadsTimeScenesAndViewerThroughSystem)
+{
+    struct Seen
+    {
+        double scriptGameTime = -1.0;
+        double contextGameTime = -2.0;
+        double realTime = -1.0;
+        bool sceneIsStart = false;
+        bool viewerFound = false;
+        bool viewerIsCameraActor = false;
+        double physicsTime = 0.0;
+        double frozenGameTime = -1.0;
+        double frozenRealTime = -1.0;
+    } seen;
+    const auto script = [] { return Gameplay().GetScript(); };
+    const auto number = [&](const char* inExpression) {
+        script()->RunString((std::string("__seen = ") + inExpression).c_str());
+        return script()->GetGlobal("__seen").AsDouble(-1.0);
+    };
+    for (int pass = 3; pass <= 8; ++pass)
+        sPassWork[pass] = [&] { seen.physicsTime = std::max(seen.physicsTime, number("System.GetPhysicsTimeDelta()")); };
+    sPassWork[5] = [&] {
+        seen.physicsTime = std::max(seen.physicsTime, number("System.GetPhysicsTimeDelta()"));
+        seen.scriptGameTime = number("gGame.GameTime");
+        seen.contextGameTime = Gameplay().GetGameTime();
+        seen.realTime = number("gGame.RealTime");
+        seen.sceneIsStart = number("gGame.Scene == StartScene and 1 or 0") == 1.0;
+        seen.viewerFound = number("gGame:GetViewer() ~= nil and gGame:GetViewer().Name == 'Viewer' and 1 or 0") == 1.0;
+        const QVEntity* viewer = Gameplay().GetCurrentScene()->GetPlayerCameraActor();
+        seen.viewerIsCameraActor = viewer && number("gGame.ViewerID") == static_cast<double>(viewer->GetID().GetValue());
+        script()->RunString("System.SetTimeScale(0) __frozen = gGame.GameTime __real = gGame.RealTime");
+    };
+    sPassWork[8] = [&] {
+        seen.frozenGameTime = number("gGame.GameTime - __frozen");
+        seen.frozenRealTime = number("gGame.RealTime - __real");
+    };
+    RunGame(8, 4);
+
+    EXPECT_GT(seen.scriptGameTime, 0.0);
+    EXPECT_NEAR(seen.scriptGameTime, seen.contextGameTime, 1e-4) << "the script's clock is the context's";
+    EXPECT_GT(seen.realTime, 0.0);
+    EXPECT_TRUE(seen.sceneIsStart);
+    EXPECT_TRUE(seen.viewerFound);
+    EXPECT_TRUE(seen.viewerIsCameraActor);
+    EXPECT_GT(seen.physicsTime, 0.0) << "the scene's physics stepped in some frame";
+    EXPECT_EQ(seen.frozenGameTime, 0.0) << "a time scale of 0 stops the game clock";
+    EXPECT_GT(seen.frozenRealTime, 0.0) << "the real clock goes on";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -111,13 +111,26 @@ function QVOnStartGame()
     StartScene:Build()
 end
 
-function MainUpdate(seconds)
-    gGame.FrameCount = gGame.FrameCount + 1
-    gGame.GameTime = gGame.GameTime + seconds
+-- The viewer of the current scene: its camera actor (else its control actor), found again by
+-- identifier, so that a viewer that has left the game is nobody's. Nil without one.
+function gGame:GetViewer()
+    return self.ViewerID and System.GetEntity(self.ViewerID) or nil
 end
 
+-- Every frame: the game clock runs on the scaled frame time (stopped while paused or with a time
+-- scale of 0), and the game follows the current scene and its viewer.
+function MainUpdate(seconds)
+    gGame.FrameCount = gGame.FrameCount + 1
+    gGame.GameTime = gGame.GameTime + System.GetTimeDelta()
+    gGame.Scene = System.GetCurrentScene()
+    local viewer = System.GetPlayerCameraActor()
+    gGame.ViewerID = viewer and viewer.Engine:GetID() or nil
+end
+
+-- The real clock runs on the frame's real duration, whatever the time scale; the session clock
+-- shows how long this session has run.
 function MainUpdateFinal(realSeconds)
-    gGame.RealTime = gGame.RealTime + realSeconds
+    gGame.RealTime = gGame.RealTime + System.GetTrueTimeDelta()
     if gGame.SessionStart then
         local now = QVDate()
         now:MakeCurrent()

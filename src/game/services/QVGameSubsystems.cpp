@@ -3,6 +3,9 @@
 #include "game/services/QVAudioUnavailable.h"
 #include "game/services/QVConsoleUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
+#include "game/services/QVInteriorGenUnavailable.h"
+#include "game/services/QVMenusUnavailable.h"
+#include "game/services/QVParticleMaterialsUnavailable.h"
 #include "game/services/QVProfileUnavailable.h"
 #include "game/services/QVSaveLoadUnavailable.h"
 #include "game/services/QVWorldBodiesUnavailable.h"
@@ -24,6 +27,9 @@ QVGameSubsystems::QVGameSubsystems()
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
     , mpProfile(std::make_unique<QVProfileUnavailable>())
     , mpWorldBodies(std::make_unique<QVWorldBodiesUnavailable>())
+    , mpMenus(std::make_unique<QVMenusUnavailable>())
+    , mpInteriorGen(std::make_unique<QVInteriorGenUnavailable>())
+    , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())
 {
 }
 
@@ -57,4 +63,19 @@ void QVGameSubsystems::SetProfile(std::unique_ptr<QVProfileInterface> inProfile)
 void QVGameSubsystems::SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies)
 {
     Replace(mpWorldBodies, std::move(inWorldBodies));
+}
+
+void QVGameSubsystems::SetMenus(std::unique_ptr<QVMenusInterface> inMenus)
+{
+    Replace(mpMenus, std::move(inMenus));
+}
+
+void QVGameSubsystems::SetInteriorGen(std::unique_ptr<QVInteriorGenInterface> inInteriorGen)
+{
+    Replace(mpInteriorGen, std::move(inInteriorGen));
+}
+
+void QVGameSubsystems::SetParticleMaterials(std::unique_ptr<QVParticleMaterialsInterface> inParticleMaterials)
+{
+    Replace(mpParticleMaterials, std::move(inParticleMaterials));
 }

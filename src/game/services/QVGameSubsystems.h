@@ -5,6 +5,9 @@
 class QVAudioInterface;
 class QVConsoleInterface;
 class QVDebugToolsInterface;
+class QVInteriorGenInterface;
+class QVMenusInterface;
+class QVParticleMaterialsInterface;
 class QVProfileInterface;
 class QVSaveLoadInterface;
 class QVWorldBodiesInterface;
@@ -28,6 +31,9 @@ public:
     QVDebugToolsInterface& GetDebugTools() const { return *mpDebugTools; }
     QVProfileInterface& GetProfile() const { return *mpProfile; }
     QVWorldBodiesInterface& GetWorldBodies() const { return *mpWorldBodies; }
+    QVMenusInterface& GetMenus() const { return *mpMenus; }
+    QVInteriorGenInterface& GetInteriorGen() const { return *mpInteriorGen; }
+    QVParticleMaterialsInterface& GetParticleMaterials() const { return *mpParticleMaterials; }
 
     // Replace one subsystem (never with null: the replacement is ignored then).
     void SetAudio(std::unique_ptr<QVAudioInterface> inAudio);
@@ -36,6 +42,9 @@ public:
     void SetDebugTools(std::unique_ptr<QVDebugToolsInterface> inDebugTools);
     void SetProfile(std::unique_ptr<QVProfileInterface> inProfile);
     void SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies);
+    void SetMenus(std::unique_ptr<QVMenusInterface> inMenus);
+    void SetInteriorGen(std::unique_ptr<QVInteriorGenInterface> inInteriorGen);
+    void SetParticleMaterials(std::unique_ptr<QVParticleMaterialsInterface> inParticleMaterials);
 
 private:
     std::unique_ptr<QVAudioInterface> mpAudio;
@@ -44,4 +53,7 @@ private:
     std::unique_ptr<QVDebugToolsInterface> mpDebugTools;
     std::unique_ptr<QVProfileInterface> mpProfile;
     std::unique_ptr<QVWorldBodiesInterface> mpWorldBodies;
+    std::unique_ptr<QVMenusInterface> mpMenus;
+    std::unique_ptr<QVInteriorGenInterface> mpInteriorGen;
+    std::unique_ptr<QVParticleMaterialsInterface> mpParticleMaterials;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/script/QVScriptVar.h"
+#include "runtime/text/QVString.h"
+
+class QVScene;
+
+// What the gameplay scripts ask of the menu tiles and their fonts. Gameplay (main) thread.
+class QVMenusInterface
+{
+public:
+    virtual ~QVMenusInterface() = default;
+
+    // A new tile made from its class table (the class's "New" makes its script instance), added
+    // under the parent tile's script table when one is given, for the scene's menu system (null:
+    // none). The tile's script table; empty when no tile was made.
+    virtual QVScriptVar CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent) = 0;
+    // The size of the text drawn in the font (x width, y height, z 0).
+    virtual QVVector GetTextRenderSize(const QVString& inText, QVEnum inFont) = 0;
+};

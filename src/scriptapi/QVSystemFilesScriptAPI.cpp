@@ -1,0 +1,133 @@
+#include "scriptapi/QVScriptAPIParts.h"
+
+#include "game/QVGameplayContext.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVDate.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVFilePath.h"
+#include "runtime/io/QVFileSystem.h"
+#include "runtime/io/QVSafePath.h"
+#include "runtime/script/QVScriptConverters.h"
+#include "scriptapi/QVScriptInstances.h"
+#include "scriptapi/QVScriptRegisteredClass.h"
+#include "shell/QVShellOpen.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <luabind/luabind.hpp>
+
+// The System namespace's files, downloads and operating system: folder names, folder listings
+// (the mods' folders too), temporary names, moving and copying files, the working folder, the
+// file browser and the web browser, the clipboard, the screen and the window's focus, and the
+// downloads. Every path a script gives stays inside the game's folders.
+
+namespace
+{
+QVString GetDirectoryName(const char* inKey)
+{
+    return QVContext::GetDirectoryName(QVEnum(inKey ? inKey : ""));
+}
+
+// The file's last write time as a QVDate, or as its tick count while the date's script class is
+// not bound in the state.
+luabind::object ModifiedDate(lua_State* inState, int64_t inTicks)
+{
+    if (QVIsScriptClassRegistered<QVDate>(inState))
+        return luabind::object(inState, QVDate(inTicks));
+    return luabind::object(inState, static_cast<double>(inTicks));
+}
+
+// Appends one table per file of the folder to ioList after its last index. A folder outside the
+// game's folders is reported and adds nothing.
+void AppendFiles(lua_State* inState, const QVString& inFolder, luabind::object& ioList, int32_t& ioIndex)
+{
+    if (!QVIsSafeRelativePath(inFolder))
+    {
+        QV_REPORT_ERROR("GetFilesInDirectory refused a folder outside the game's folders: " + inFolder);
+        return;
+    }
+    QVArray<QVFilePath> entries;
+    QVListDirectory(inFolder, entries);
+    for (const QVFilePath& entry : entries)
+    {
+        luabind::object file = luabind::newtable(inState);
+        file["Path"] = inFolder + entry.GetFileName();
+        file["Filename"] = entry.GetFileName();
+        file["BaseFilename"] = entry.GetName();
+        file["Extension"] = entry.GetExtension();
+        file["HasVersion"] = entry.IsNumbered();
+        file["ModifiedDate"] = ModifiedDate(inState, entry.GetLastWriteTime());
+        ioList[ioIndex++] = file;
+    }
+}
+
+luabind::object GetFilesInDirectory(const QVString& inFolder, lua_State* inState)
+{
+    luabind::object list = luabind::newtable(inState);
+    int32_t index = 1;
+    AppendFiles(inState, inFolder, list, index);
+    return list;
+}
+
+// The folder's files first, then those of the same folder in each mod, in the mods' load order.
+luabind::object GetFilesInDirectoryIncludingMods(const QVString& inFolder, lua_State* inState)
+{
+    luabind::object list = luabind::newtable(inState);
+    int32_t index = 1;
+    AppendFiles(inState, inFolder, list, index);
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+    {
+        for (const QVString& mod : gameplay->GetModFolders())
+            AppendFiles(inState, mod + inFolder, list, index);
+    }
+    return list;
+}
+
+QVString GetTempFilename()
+{
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    return gameplay ? gameplay->GetTempFilename() : QVString();
+}
+
+bool MoveFile(const QVString& inFrom, const QVString& inTo, bool inReplace)
+{
+    return QVMoveFileChecked(inFrom, inTo, inReplace);
+}
+
+void CopyFile(const QVString& inFrom, const QVString& inTo, bool inReplace)
+{
+    QVCopyFileChecked(inFrom, inTo, inReplace);
+}
+
+void DownloadFile(const QVString& inURL)
+{
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+        gameplay->DownloadFile(inURL);
+}
+
+float GetDownloadProgress()
+{
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    return gameplay ? gameplay->GetDownloadProgress() : 0.0f;
+}
+
+int32_t GetDownloadCount()
+{
+    const QVGameplayContext* gameplay = QVGetScriptGameplay();
+    return gameplay ? gameplay->GetDownloadCount() : 0;
+}
+} // namespace
+
+luabind::scope QVBindSystemFiles()
+{
+    return (luabind::def("GetDirectoryName", &GetDirectoryName),
+            luabind::def("GetFilesInDirectory", &GetFilesInDirectory),
+            luabind::def("GetFilesInDirectoryIncludingMods", &GetFilesInDirectoryIncludingMods),
+            luabind::def("GetTempFilename", &GetTempFilename), luabind::def("MoveFile", &MoveFile),
+            luabind::def("CopyFile", &CopyFile), luabind::def("GetWorkingDirName", &QVGetWorkingDirectoryName),
+            luabind::def("OpenExplorer", &QVOpenExplorer), luabind::def("OpenWebBrowser", &QVOpenWebBrowser),
+            luabind::def("GetClipboardText", &QVGetClipboardText), luabind::def("GetScreenSize", &QVGetScreenSize),
+            luabind::def("GetWindowHasFocus", &QVGetWindowHasFocus), luabind::def("DownloadFile", &DownloadFile),
+            luabind::def("GetDownloadProgress", &GetDownloadProgress),
+            luabind::def("GetDownloadCount", &GetDownloadCount));
+}
