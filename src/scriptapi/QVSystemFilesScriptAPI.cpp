@@ -10,7 +10,6 @@
 #include "runtime/io/QVSafePath.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "scriptapi/QVScriptInstances.h"
-#include "scriptapi/QVScriptRegisteredClass.h"
 #include "shell/QVShellOpen.h"
 #include "shell/QVSystem_Windows.h"
 
@@ -28,13 +27,10 @@ QVString GetDirectoryName(const char* inKey)
     return QVContext::GetDirectoryName(QVEnum(inKey ? inKey : ""));
 }
 
-// The file's last write time as a QVDate, or as its tick count while the date's script class is
-// not bound in the state.
+// A file's last write time as a date.
 luabind::object ModifiedDate(lua_State* inState, int64_t inTicks)
 {
-    if (QVIsScriptClassRegistered<QVDate>(inState))
-        return luabind::object(inState, QVDate(inTicks));
-    return luabind::object(inState, static_cast<double>(inTicks));
+    return luabind::object(inState, QVDate(inTicks));
 }
 
 // Appends one table per file of the folder to ioList after its last index. A folder outside the

@@ -14,7 +14,6 @@
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
 #include "scriptapi/QVScriptInstances.h"
-#include "scriptapi/QVScriptRegisteredClass.h"
 #include "shell/QVInput.h"
 
 #include <luabind/luabind.hpp>
@@ -189,11 +188,11 @@ luabind::object CreateInteriorGen(lua_State* inState)
     return QVScriptNil(inState);
 }
 
-// The game's input object (the game keeps it); nil while its script class is not bound.
+// The game's input object (the game keeps it); nil without a game.
 luabind::object GetInput(lua_State* inState)
 {
     QVGame* game = QVGame::Get();
-    if (!game || !QVIsScriptClassRegistered<QVInput>(inState))
+    if (!game)
         return QVScriptNil(inState);
     return luabind::object(inState, &game->GetInput());
 }
