@@ -15,3 +15,5 @@ luabind::scope QVBindGameplaySystem();
 luabind::scope QVBindEntityClass();
 // The script class QVTransform (the placements that entity queries answer).
 luabind::scope QVBindTransformClass();
+// The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
+luabind::scope QVBindContactPointClass();

@@ -3,6 +3,8 @@
 #include "game/services/QVAudioUnavailable.h"
 #include "game/services/QVConsoleUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
+#include "game/services/QVInteriorScriptingUnavailable.h"
+#include "game/services/QVMenusUnavailable.h"
 #include "game/services/QVProfileUnavailable.h"
 #include "game/services/QVSaveLoadUnavailable.h"
 #include "game/services/QVWorldBodiesUnavailable.h"
@@ -24,6 +26,8 @@ QVGameSubsystems::QVGameSubsystems()
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
     , mpProfile(std::make_unique<QVProfileUnavailable>())
     , mpWorldBodies(std::make_unique<QVWorldBodiesUnavailable>())
+    , mpMenus(std::make_unique<QVMenusUnavailable>())
+    , mpInteriorScripting(std::make_unique<QVInteriorScriptingUnavailable>())
 {
 }
 
@@ -57,4 +61,14 @@ void QVGameSubsystems::SetProfile(std::unique_ptr<QVProfileInterface> inProfile)
 void QVGameSubsystems::SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies)
 {
     Replace(mpWorldBodies, std::move(inWorldBodies));
+}
+
+void QVGameSubsystems::SetMenus(std::unique_ptr<QVMenusInterface> inMenus)
+{
+    Replace(mpMenus, std::move(inMenus));
+}
+
+void QVGameSubsystems::SetInteriorScripting(std::unique_ptr<QVInteriorScriptingInterface> inInteriorScripting)
+{
+    Replace(mpInteriorScripting, std::move(inInteriorScripting));
 }

@@ -5,6 +5,8 @@
 class QVAudioInterface;
 class QVConsoleInterface;
 class QVDebugToolsInterface;
+class QVInteriorScriptingInterface;
+class QVMenusInterface;
 class QVProfileInterface;
 class QVSaveLoadInterface;
 class QVWorldBodiesInterface;
@@ -37,6 +39,12 @@ public:
     void SetProfile(std::unique_ptr<QVProfileInterface> inProfile);
     void SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies);
 
+    // --- what entity scripts reach of the menus and the interiors ---
+    QVMenusInterface& GetMenus() const { return *mpMenus; }
+    QVInteriorScriptingInterface& GetInteriorScripting() const { return *mpInteriorScripting; }
+    void SetMenus(std::unique_ptr<QVMenusInterface> inMenus);
+    void SetInteriorScripting(std::unique_ptr<QVInteriorScriptingInterface> inInteriorScripting);
+
 private:
     std::unique_ptr<QVAudioInterface> mpAudio;
     std::unique_ptr<QVSaveLoadInterface> mpSaveLoad;
@@ -44,4 +52,6 @@ private:
     std::unique_ptr<QVDebugToolsInterface> mpDebugTools;
     std::unique_ptr<QVProfileInterface> mpProfile;
     std::unique_ptr<QVWorldBodiesInterface> mpWorldBodies;
+    std::unique_ptr<QVMenusInterface> mpMenus;
+    std::unique_ptr<QVInteriorScriptingInterface> mpInteriorScripting;
 };
