@@ -41,8 +41,9 @@
 namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
-const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
-                                          "Planets and interiors"};
+const char* const kUnbuiltSubsystems[] = {"Audio",           "Save and load",         "Console",
+                                          "Debug interface", "Profile and mods",      "Planets and interiors",
+                                          "Menus",           "Interior scripting"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
@@ -621,5 +622,56 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
     EXPECT_TRUE(seen.recordedBySeed);
     EXPECT_TRUE(seen.foundAgain);
     EXPECT_EQ(seen.shadesLater, 1) << "no second shade";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's ball rolls on its own: every frame its script moves it through the entity
+// class (its local translation swings along x, its rotation turns about y), so between two passes
+// it has moved along x within its swing and kept its y and height. The running game's scripts
+// reach the rest of the class the same way; a tile asked for goes to the menus' no-op, which
+// says so once.
+TEST_F(QVRealGameTest, TheBallRollsThroughTheEntityClassEveryFrame)
+{
+    struct Pose
+    {
+        QVPreciseVector position;
+        QVVector rotation;
+    };
+    const auto poseOfBall = [](Pose& outPose) {
+        const StartEntities start = FindStartEntities();
+        ASSERT_NE(start.ball, nullptr);
+        outPose.position = start.ball->GetLocalTranslate();
+        outPose.rotation = start.ball->GetLocalTransform().GetYawPitchRoll();
+    };
+    Pose early;
+    Pose late;
+    std::string answers;
+    sPassWork[3] = [&] { poseOfBall(early); };
+    sPassWork[6] = [&] {
+        poseOfBall(late);
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(
+            "local ball = StartScene.Ball.Engine\n"
+            "local tile = ball:CreateTile({})\n"
+            "ball:CreateTile({})\n"
+            "__answers = tostring(ball:GetClass() == StartScene.Ball) .. ' ' ..\n"
+            "  tostring(ball:GetScene() == StartScene) .. ' ' .. tostring(ball:IsHighProcess()) .. ' ' ..\n"
+            "  tostring(tile == nil) .. ' ' .. tostring(ball:GetInteriorMap() == nil)"));
+        answers = script->GetGlobal("__answers").AsString("").GetStd();
+    };
+    RunGame(7, 4);
+
+    EXPECT_NE(early.position.x, late.position.x) << "the ball moved between the passes";
+    for (const Pose* pose : {&early, &late})
+    {
+        EXPECT_NEAR(pose->position.x, 0.9, 0.25 + 1e-6) << "within its swing";
+        EXPECT_EQ(pose->position.y, 0.0);
+        EXPECT_NEAR(pose->position.z, 0.3, 1e-6);
+    }
+    EXPECT_NEAR(late.rotation.z - early.rotation.z, (late.position.x - early.position.x) / 0.3, 1e-3)
+        << "turned by the distance rolled over its radius";
+    EXPECT_EQ(answers, "true true true true true");
+    EXPECT_EQ(Count("Menus is not available yet"), 1u);
+    EXPECT_EQ(Count("Interior scripting is not available yet"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

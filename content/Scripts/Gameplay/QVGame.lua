@@ -24,7 +24,7 @@ end
 -- The start scene: the sky, a crate, a ball and a lamp on the ground before the viewer, a warm
 -- point light above them and a little ambient light. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
--- are physical props (QVProps.lua).
+-- are physical props, the ball rolls to and fro on its own (QVProps.lua).
 StartScene = StartScene or { Name = "Start" }
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
@@ -44,7 +44,8 @@ function StartScene:Build()
     scene:SetPlayerCameraActor(viewer)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
-    scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
+    self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
+    scene:AddEntity(self.Ball)
     scene:AddEntity({
         Name = "Lamp",
         Path = "Lamp.qvm",
