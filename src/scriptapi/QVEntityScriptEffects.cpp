@@ -95,7 +95,8 @@ void ApplyPalette(QVEntity& ioEntity, const QVScriptVar& inPalette)
     }
     if (inPalette.IsUserData())
     {
-        const QVEnum* name = luabind::object_cast_nothrow<const QVEnum*>(inPalette.CopyLuaObject()).get_value_or(nullptr);
+        const QVEnum* name =
+            luabind::object_cast_nothrow<const QVEnum*>(inPalette.CopyLuaObject()).get_value_or(nullptr);
         ioEntity.ApplyPalette(name ? *name : QVEnum());
         return;
     }

@@ -628,8 +628,8 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
 // The start scene's ball rolls on its own: every frame its script moves it through the entity
 // class (its local translation swings along x, its rotation turns about y), so between two passes
 // it has moved along x within its swing and kept its y and height. The running game's scripts
-// reach the rest of the class the same way; a tile asked for goes to the menus' no-op, which
-// says so once.
+// reach the rest of the class the same way (the physics tests answer for the crate the scene
+// made passive); a tile asked for goes to the menus' no-op, which says so once.
 TEST_F(QVRealGameTest, TheBallRollsThroughTheEntityClassEveryFrame)
 {
     struct Pose
@@ -656,7 +656,9 @@ TEST_F(QVRealGameTest, TheBallRollsThroughTheEntityClassEveryFrame)
             "ball:CreateTile({})\n"
             "__answers = tostring(ball:GetClass() == StartScene.Ball) .. ' ' ..\n"
             "  tostring(ball:GetScene() == StartScene) .. ' ' .. tostring(ball:IsHighProcess()) .. ' ' ..\n"
-            "  tostring(tile == nil) .. ' ' .. tostring(ball:GetInteriorMap() == nil)"));
+            "  tostring(tile == nil) .. ' ' .. tostring(ball:GetInteriorMap() == nil) .. ' ' ..\n"
+            "  tostring(StartScene.Crate.Engine:IsPhysicsPassive()) .. ' ' ..\n"
+            "  tostring(StartScene.Crate.Engine:IsPhysicsDriven()) .. ' ' .. tostring(ball:IsPhysicsDisabled())"));
         answers = script->GetGlobal("__answers").AsString("").GetStd();
     };
     RunGame(7, 4);
@@ -670,7 +672,7 @@ TEST_F(QVRealGameTest, TheBallRollsThroughTheEntityClassEveryFrame)
     }
     EXPECT_NEAR(late.rotation.z - early.rotation.z, (late.position.x - early.position.x) / 0.3, 1e-3)
         << "turned by the distance rolled over its radius";
-    EXPECT_EQ(answers, "true true true true true");
+    EXPECT_EQ(answers, "true true true true true true false true") << "the crate is passive, the ball has no physics";
     EXPECT_EQ(Count("Menus is not available yet"), 1u);
     EXPECT_EQ(Count("Interior scripting is not available yet"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;

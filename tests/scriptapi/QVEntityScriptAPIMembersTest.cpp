@@ -117,16 +117,18 @@ TEST_F(QVEntityScriptAPIMembersTest, EveryMemberAnswersOrActs)
         {"r = {} A:GetLocalActors(r)", "r[1] == __b and r[2] == nil", nullptr},
         {"r = A:GetClosestActor()", "r == B", nullptr},
         {"r = A:GetClosestVehicle()", "r == B", nullptr},
-        {"r = B:GetBoundsRadius()", "type(r) == 'number'", nullptr},
+        {"r = B:GetBoundsRadius()", "r == B:ToWatch({}).WorldspaceBoundRadius", nullptr},
         {"r = B:GetBoundsPosition()", "r.x == B:ToWatch({}).WorldspaceBoundCenter.x", nullptr},
         {"r = B:GetPlanetPosition()", "r.x == 3 and r.y == 4", nullptr},
-        {"B:SetPlanetPosition(QVPreciseVector(5, 0, 1)) r = B:GetScenePosition() B:SetPlanetPosition(QVPreciseVector(3, 4, 0))",
+        {"B:SetPlanetPosition(QVPreciseVector(5, 0, 1)) r = B:GetScenePosition()\n"
+         "B:SetPlanetPosition(QVPreciseVector(3, 4, 0))",
          "r.x == 5 and r.z == 1", nullptr},
         {"r = B:GetScenePosition()", "r.x == 3 and r.y == 4", nullptr},
         {"r = B:GetSceneOrientation():Transform(QVVector(0, 0, 0))", "r.x == 3", nullptr},
         {"A:AddRotation(QVVector(1.5707963, 0, 0)) r = A:EditorGetRotation()", "math.abs(r.x - 1.5707963) < 1e-5",
          nullptr},
-        {"r = A:GetLocalVectorToCenter(B)", "type(r.x) == 'number'", nullptr},
+        {"r = A:GetLocalVectorToCenter(B)",
+         "r:Minus(A:GetLocalVectorToWorldPos(B:GetBoundsPosition())):Length() < 1e-4", nullptr},
         {"r = A:GetLocalVectorTo(B)", "r.x == 3 and r.y == 4", nullptr},
         {"r = A:GetLocalVectorTo(B, QVVector(0, 0, 2))", "r.z == 2", nullptr},
         {"r = B:GetLocalVectorToWorldPos(QVVector(3, 5, 0))", "math.abs(r.y - 1) < 1e-6", nullptr},
@@ -142,7 +144,8 @@ TEST_F(QVEntityScriptAPIMembersTest, EveryMemberAnswersOrActs)
         {"r = A:GetCurrentPlanet()", "r == nil", nullptr},
         {"r = A:GetParentWorldspace()", "r == __w", nullptr},
         {"r = A:GetWorldGravity()", "r:IsZero()", nullptr},
-        {"r = A:AddEntityChild({Name = 'Made'})", "r:GetClass().Name == 'Made' and #A:GetChildEntities() == 2", nullptr},
+        {"r = A:AddEntityChild({Name = 'Made'})", "r:GetClass().Name == 'Made' and #A:GetChildEntities() == 2",
+         nullptr},
         {"r = A:AddEntitySibling({Name = 'Beside'})", "r:GetClass().Name == 'Beside'", nullptr},
         {"A:AttachParticles('Exhaust', 'Smoke', 0.5, QVVector(), QVVector(0, 1, 0))", "true",
          "QV_MESSAGE_SET_PARTICLE_SYSTEM"},
@@ -241,10 +244,12 @@ TEST_F(QVEntityScriptAPIMembersTest, EveryMemberAnswersOrActs)
 }
 
 // Edge cases of the members: names as strings or bound names, nil where a missing value is
-// allowed, nil targets reported.
+// allowed, nil targets reported, an actor alone in its scene.
 TEST_F(QVEntityScriptAPIMembersTest, NamesNilsAndMissingTargets)
 {
+    mScene.actors = {mA};
     Run("local A, B = __a.Engine, __b.Engine\n"
+        "__onlyActor = A:GetClosestActor() == nil\n"
         "A:AddDebugSphere('Glow', QVVector(), 1, QVVector(1, 1, 1), 0.5)\n"
         "A:AddDebugSphere(QVEnum('Glow'), QVVector(0, 0, 1), 1, QVVector(1, 1, 1), 0.5)\n"
         "A:SetPhysicsType('QV_PHYSICS_NONSENSE')\n"
@@ -261,6 +266,7 @@ TEST_F(QVEntityScriptAPIMembersTest, NamesNilsAndMissingTargets)
     EXPECT_EQ(mHost.Count(QV_MSG_SET_LIGHT_CROSSWORLDSPACE), 0);
     EXPECT_EQ(Eval("__noTarget").AsDouble(-1.0), 0.0);
     EXPECT_TRUE(Eval("__noVelocity:IsZero() and __noOffset:IsZero() and __twoIDs").AsBool(false));
+    EXPECT_TRUE(Eval("__onlyActor").AsBool(false)) << "the only actor of its scene has no closest actor";
     EXPECT_TRUE(mReports.Contains("No Target"));
     EXPECT_TRUE(ScriptErrors().empty());
 }
