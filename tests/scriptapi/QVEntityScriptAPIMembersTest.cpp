@@ -253,13 +253,17 @@ TEST_F(QVEntityScriptAPIMembersTest, NamesNilsAndMissingTargets)
         "A:AddDebugSphere('Glow', QVVector(), 1, QVVector(1, 1, 1), 0.5)\n"
         "A:AddDebugSphere(QVEnum('Glow'), QVVector(0, 0, 1), 1, QVVector(1, 1, 1), 0.5)\n"
         "A:SetPhysicsType('QV_PHYSICS_NONSENSE')\n"
+        "A:AddDebugLine('Ray', QVVector(), QVVector(0, 1, 0), 2, 0.1, QVVector(1, 1, 1), 1)\n"
+        "__orientation = A:GetLocalObjectOrientation('Hull')\n"
         "A:StartFire(nil)\n"
         "A:SetLightCrossWorldspace(nil)\n"
         "__noTarget = A:GetWorldDistanceTo(nil)\n"
         "__noVelocity = A:GetTargetLocalVelocity(nil)\n"
         "__noOffset = A:GetLocalVectorTo(nil, QVVector(1, 0, 0))\n"
         "__twoIDs = A:GetID() ~= B:GetID()");
-    EXPECT_EQ(mA->GetDebugGeometryCount(), 1) << "a name as a string and as a QVEnum is one name";
+    EXPECT_EQ(mA->GetDebugGeometryCount(), 2) << "a name as a string and as a QVEnum is one name";
+    EXPECT_TRUE(mA->FindDebugGeometryID(QVEnum("Ray")).IsValid());
+    EXPECT_TRUE(mReports.Contains("A has no 3D and so it can not search for Hull"));
     EXPECT_TRUE(mReports.Contains("Physics type (QV_PHYSICS_NONSENSE) unrecognized for actor: A"));
     EXPECT_EQ(mScene.recordCalls, (std::vector<std::string>{"StartFire " + std::to_string(mA->GetID().GetValue()) +
                                                             " anywhere"}));
