@@ -625,54 +625,49 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
-// The start scene's ball rolls on its own: every frame its script moves it through the entity
-// class (its local translation swings along x, its rotation turns about y), so between two passes
-// it has moved along x within its swing and kept its y and height. The running game's scripts
-// reach the rest of the class the same way (the physics tests answer for the crate the scene
-// made passive); a tile asked for goes to the menus' no-op, which says so once.
-TEST_F(QVRealGameTest, TheBallRollsThroughTheEntityClassEveryFrame)
+// The start scene's overhead light swings on its own: every frame its script moves it through
+// the entity class (its local translation swings along x), so between two passes it has moved
+// within its swing and kept its y and height. The running game's scripts reach the rest of the
+// class the same way (the physics tests answer for the crate the scene made passive); a tile and
+// an interior map asked for go to the named no-ops of the menus and of interior scripting, which
+// say so once.
+TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
 {
-    struct Pose
-    {
-        QVPreciseVector position;
-        QVVector rotation;
+    const auto lightPosition = [](QVPreciseVector& outPosition) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVEntity* light = FindEntity(*scene, "Overhead Light");
+        ASSERT_NE(light, nullptr);
+        outPosition = light->GetLocalTranslate();
     };
-    const auto poseOfBall = [](Pose& outPose) {
-        const StartEntities start = FindStartEntities();
-        ASSERT_NE(start.ball, nullptr);
-        outPose.position = start.ball->GetLocalTranslate();
-        outPose.rotation = start.ball->GetLocalTransform().GetYawPitchRoll();
-    };
-    Pose early;
-    Pose late;
+    QVPreciseVector early;
+    QVPreciseVector late;
     std::string answers;
-    sPassWork[3] = [&] { poseOfBall(early); };
+    sPassWork[3] = [&] { lightPosition(early); };
     sPassWork[6] = [&] {
-        poseOfBall(late);
+        lightPosition(late);
         QVScript* script = Gameplay().GetScript();
         ASSERT_TRUE(script->RunString(
-            "local ball = StartScene.Ball.Engine\n"
-            "local tile = ball:CreateTile({})\n"
-            "ball:CreateTile({})\n"
-            "__answers = tostring(ball:GetClass() == StartScene.Ball) .. ' ' ..\n"
-            "  tostring(ball:GetScene() == StartScene) .. ' ' .. tostring(ball:IsHighProcess()) .. ' ' ..\n"
-            "  tostring(tile == nil) .. ' ' .. tostring(ball:GetInteriorMap() == nil) .. ' ' ..\n"
-            "  tostring(StartScene.Crate.Engine:IsPhysicsPassive()) .. ' ' ..\n"
-            "  tostring(StartScene.Crate.Engine:IsPhysicsDriven()) .. ' ' .. tostring(ball:IsPhysicsDisabled())"));
+            "local crate = StartScene.Crate.Engine\n"
+            "local tile = crate:CreateTile({})\n"
+            "crate:CreateTile({})\n"
+            "__answers = tostring(crate:GetClass() == StartScene.Crate) .. ' ' ..\n"
+            "  tostring(crate:GetScene() == StartScene) .. ' ' .. tostring(crate:IsHighProcess()) .. ' ' ..\n"
+            "  tostring(tile == nil) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
+            "  tostring(crate:IsPhysicsPassive()) .. ' ' .. tostring(crate:IsPhysicsDriven()) .. ' ' ..\n"
+            "  tostring(crate:IsPhysicsDisabled())"));
         answers = script->GetGlobal("__answers").AsString("").GetStd();
     };
     RunGame(7, 4);
 
-    EXPECT_NE(early.position.x, late.position.x) << "the ball moved between the passes";
-    for (const Pose* pose : {&early, &late})
+    EXPECT_NE(early.x, late.x) << "the light moved between the passes";
+    for (const QVPreciseVector* position : {&early, &late})
     {
-        EXPECT_NEAR(pose->position.x, 0.9, 0.25 + 1e-6) << "within its swing";
-        EXPECT_EQ(pose->position.y, 0.0);
-        EXPECT_NEAR(pose->position.z, 0.3, 1e-6);
+        EXPECT_NEAR(position->x, 0.5, 0.5 + 1e-6) << "within its swing";
+        EXPECT_EQ(position->y, -2.0);
+        EXPECT_EQ(position->z, 3.0);
     }
-    EXPECT_NEAR(late.rotation.z - early.rotation.z, (late.position.x - early.position.x) / 0.3, 1e-3)
-        << "turned by the distance rolled over its radius";
-    EXPECT_EQ(answers, "true true true true true true false true") << "the crate is passive, the ball has no physics";
+    EXPECT_EQ(answers, "true true true true true true false false") << "the crate is passive";
     EXPECT_EQ(Count("Menus is not available yet"), 1u);
     EXPECT_EQ(Count("Interior scripting is not available yet"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;

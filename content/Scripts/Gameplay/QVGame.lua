@@ -24,7 +24,7 @@ end
 -- The start scene: the sky, a crate, a ball and a lamp on the ground before the viewer, a warm
 -- point light above them and a little ambient light. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
--- are physical props, the ball rolls to and fro on its own (QVProps.lua).
+-- are physical props (QVProps.lua).
 StartScene = StartScene or { Name = "Start" }
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
@@ -44,8 +44,7 @@ function StartScene:Build()
     scene:SetPlayerCameraActor(viewer)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
-    self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
-    scene:AddEntity(self.Ball)
+    scene:AddEntity({ Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) })
     scene:AddEntity({
         Name = "Lamp",
         Path = "Lamp.qvm",
@@ -62,6 +61,19 @@ function StartScene:Build()
         -- The light node under the entity's object; the render side finds it by this name, which
         -- must differ from the entity's.
         LightAddon = "Bulb",
+        -- The light swings slowly to and fro along x, half a metre each way, as if it hung on a
+        -- long cord, and the lit sides of the props follow it. Its script moves it through its
+        -- entity every frame.
+        Swing = 0.5,
+        SwingRate = 0.5,
+        Update = function(light, seconds)
+            local engine = light.Engine
+            local position = engine:EditorGetPosition()
+            light.RestX = light.RestX or position.x
+            light.SwingPhase = (light.SwingPhase or 0) + seconds * light.SwingRate
+            local x = light.RestX + light.Swing * math.sin(light.SwingPhase)
+            engine:SetTranslate(QVVector(x, position.y, position.z))
+        end,
         -- The light's colour and reach go to the render side once it shows the entity.
         OnAttach3D = function(light)
             light.Engine:SetLight("Bulb", "POINT", QVVector(1.6, 1.45, 1.2), 20, 20)

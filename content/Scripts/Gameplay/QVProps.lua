@@ -45,25 +45,3 @@ QVFloor = QVDefineClass("Floor", {
         ExtentHigh = QVVector(20, 20, -0.5),
     },
 })
-
--- A ball of 0.3 metres radius that rolls slowly to and fro along x about where it is placed, a
--- quarter of a metre each way, one swing in about twelve seconds. Its script moves it through
--- its entity every frame: the local translation follows the swing and the ball turns about the
--- y axis by the distance rolled over its radius. No physics body: nothing pushes it.
-QVBall = QVDefineClass("Ball", {
-    Name = "Ball",
-    Path = "Ball.qvm",
-    Radius = 0.3,
-    Swing = 0.25,
-    SwingRate = 0.5,
-})
-
-function QVBall:Update(seconds)
-    local engine = self.Engine
-    local position = engine:EditorGetPosition()
-    self.RestX = self.RestX or position.x
-    self.SwingPhase = (self.SwingPhase or 0) + seconds * self.SwingRate
-    local x = self.RestX + self.Swing * math.sin(self.SwingPhase)
-    engine:SetTranslate(QVVector(x, position.y, position.z))
-    engine:AddYawPitchRoll(0, 0, (x - position.x) / self.Radius)
-end
