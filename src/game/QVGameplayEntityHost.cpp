@@ -6,6 +6,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
@@ -155,19 +156,17 @@ QVSmartReference<QVObject> QVGameplayEntityHost::CreatePhysicsEffect(QVEnum, QVE
 
 QVSmartReference<QVEntity> QVGameplayEntityHost::CreateInteriorEntity()
 {
-    mInteriorsNote.Note();
-    return nullptr;
+    return QVSmartReference<QVEntity>(mrContext.GetSubsystems().GetInteriors().CreateInteriorEntity());
 }
 
-QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString&)
+QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString& inPath)
 {
-    mInteriorsNote.Note();
-    return nullptr;
+    return QVSmartReference<QVRefObject>(mrContext.GetSubsystems().GetInteriors().LoadInteriorMap(inPath));
 }
 
-void QVGameplayEntityHost::CreateModifiedInteriorLight(const QVString&)
+void QVGameplayEntityHost::CreateModifiedInteriorLight(const QVString& inClassName)
 {
-    mInteriorsNote.Note();
+    mrContext.GetSubsystems().GetInteriors().CreateModifiedInteriorLight(inClassName);
 }
 
 QVScriptVar QVGameplayEntityHost::GetClassTable(const QVString& inClassName) const

@@ -9,8 +9,8 @@ class QVGameplayContext;
 // frame time, its options, random generator and script, the game object's loading, start-game
 // and shut-down flags, the game's entity factory, the render side's debug geometry and the
 // stored entities of its save and load subsystem. Messages go to the render and generation
-// contexts the gameplay context is linked to. Physics effect volumes and interiors are not
-// built yet: their requests make nothing and the first of each logs so. Installed by the
+// contexts the gameplay context is linked to; interior requests go to the game's interiors.
+// Physics effect volumes are not built yet: their requests make nothing and the first logs so. Installed by the
 // context's constructor, removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
@@ -55,5 +55,4 @@ public:
 private:
     QVGameplayContext& mrContext;
     QVUnavailableNote mPhysicsEffectsNote{"Physics effect volumes"};
-    QVUnavailableNote mInteriorsNote{"Interiors"};
 };

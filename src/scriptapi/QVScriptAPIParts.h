@@ -33,3 +33,5 @@ luabind::scope QVBindInputClass();
 luabind::scope QVBindObjectClass();
 // The script class QVSystemCamera (camera entities), a subclass of QVEntity.
 luabind::scope QVBindCameraClass();
+// The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
+luabind::scope QVBindContactPointClass();

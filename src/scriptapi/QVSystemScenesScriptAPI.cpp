@@ -7,7 +7,7 @@
 #include "game/scene/QVScene.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVInteriorGenInterface.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVMenusInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -184,7 +184,7 @@ luabind::object CreateInteriorGen(lua_State* inState)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (gameplay)
-        gameplay->GetSubsystems().GetInteriorGen().CreateInteriorGen();
+        gameplay->GetSubsystems().GetInteriors().CreateInteriorGen();
     return QVScriptNil(inState);
 }
 

@@ -45,7 +45,8 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
-                                          "Planets and interiors", "Menus", "Interior generation", "Particle materials"};
+                                          "Planets and interiors", "Menus", "Interiors", "Particle materials",
+                                          "Physics effect volumes"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
@@ -807,5 +808,53 @@ TEST_F(QVRealGameTest, TheGameScriptReadsTimeScenesAndViewerThroughSystem)
     EXPECT_GT(seen.physicsTime, 0.0) << "the scene's physics stepped in some frame";
     EXPECT_EQ(seen.frozenGameTime, 0.0) << "a time scale of 0 stops the game clock";
     EXPECT_GT(seen.frozenRealTime, 0.0) << "the real clock goes on";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's overhead light swings on its own: every frame its script moves it through
+// the entity class (its local translation swings along x), so between two passes it has moved
+// within its swing and kept its y and height. The running game's scripts reach the rest of the
+// class the same way (the physics tests answer for the crate the scene made passive); a tile and
+// an interior map asked for go to the named no-ops of the menus and of interior scripting, which
+// say so once.
+TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
+{
+    const auto lightPosition = [](QVPreciseVector& outPosition) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVEntity* light = FindEntity(*scene, "Overhead Light");
+        ASSERT_NE(light, nullptr);
+        outPosition = light->GetLocalTranslate();
+    };
+    QVPreciseVector early;
+    QVPreciseVector late;
+    std::string answers;
+    sPassWork[3] = [&] { lightPosition(early); };
+    sPassWork[6] = [&] {
+        lightPosition(late);
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(
+            "local crate = StartScene.Crate.Engine\n"
+            "local tile = crate:CreateTile({})\n"
+            "crate:CreateTile({})\n"
+            "__answers = tostring(crate:GetClass() == StartScene.Crate) .. ' ' ..\n"
+            "  tostring(crate:GetScene() == StartScene) .. ' ' .. tostring(crate:IsHighProcess()) .. ' ' ..\n"
+            "  tostring(tile == nil) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
+            "  tostring(crate:IsPhysicsPassive()) .. ' ' .. tostring(crate:IsPhysicsDriven()) .. ' ' ..\n"
+            "  tostring(crate:IsPhysicsDisabled())"));
+        answers = script->GetGlobal("__answers").AsString("").GetStd();
+    };
+    RunGame(7, 4);
+
+    EXPECT_NE(early.x, late.x) << "the light moved between the passes";
+    for (const QVPreciseVector* position : {&early, &late})
+    {
+        EXPECT_NEAR(position->x, 0.5, 0.5 + 1e-6) << "within its swing";
+        EXPECT_EQ(position->y, -2.0);
+        EXPECT_EQ(position->z, 3.0);
+    }
+    EXPECT_EQ(answers, "true true true true true true false false") << "the crate is passive";
+    EXPECT_EQ(Count("Menus is not available yet"), 1u);
+    EXPECT_EQ(Count("Interiors is not available yet"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -104,9 +104,9 @@ TEST_F(QVEntityScriptAPITest, SpatialQueriesAndLocalSettersReachScripts)
         "__planet = A:GetCurrentPlanet()\n"
         "__nilTarget = A:GetLocalDistanceTo(nil)\n"
         "B:SetTranslate(QVVector(7, 0, 0))\n"
-        "__translate = B:GetTranslate()\n"
+        "__translate = B:EditorGetPosition()\n"
         "__stillThere = B:GetScenePosition()\n"
-        "B:EditorSetRotation(0.5, 0, 0)\n"
+        "B:EditorSetRotation(QVVector(0.5, 0, 0))\n"
         "__rotation = B:EditorGetRotation()\n"
         "A:GetLocalActors(5)");
     EXPECT_NEAR(Eval("__distance").AsDouble(0.0), 5.0, 1e-5);

@@ -5,8 +5,8 @@
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayMessages.h"
-#include "game/services/QVInteriorGenInterface.h"
-#include "game/services/QVMenusInterface.h"
+#include "game/services/QVInteriorsUnavailable.h"
+#include "game/services/QVMenusUnavailable.h"
 #include "game/scene/QVSceneTestSupport.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -166,7 +166,7 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         {"CreateTile", "assert(System.CreateTile({}, nil, nil) == nil)",
          [&]() { EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once"; }},
         {"CreateInteriorGen", "assert(System.CreateInteriorGen() == nil)",
-         [&]() { EXPECT_EQ(mLog.Count("Interior generation is not available yet"), 1); }},
+         [&]() { EXPECT_EQ(mLog.Count("Interiors is not available yet"), 1); }},
         // The input's script class is bound with the other gameplay classes.
         {"GetInput", "assert(QVInput == nil or System.GetInput() ~= nil)", nullptr},
         // Game flow, savegames and time.
@@ -522,7 +522,7 @@ TEST_F(QVGameplaySystemTest, ListingsIncludeTheModsInOrder)
 
 // Menus that record what the scripts ask: a tile is a table naming its class, scene and parent;
 // a text measures its length by one.
-class QVRecordingMenus : public QVMenusInterface
+class QVRecordingMenus : public QVMenusUnavailable
 {
 public:
     explicit QVRecordingMenus(QVGameplayContext& ioGameplay) : mrGameplay(ioGameplay) {}
@@ -544,7 +544,7 @@ public:
     QVEnum mFont;
 };
 
-class QVCountingInteriorGen : public QVInteriorGenInterface
+class QVCountingInteriorGen : public QVInteriorsUnavailable
 {
 public:
     QVRefObject* CreateInteriorGen() override
@@ -564,7 +564,7 @@ TEST_F(QVGameplaySystemTest, MenusAndInteriorGenerationGetTheScriptsRequests)
     auto interiors = std::make_unique<QVCountingInteriorGen>();
     QVCountingInteriorGen& counted = *interiors;
     mGameplay.GetSubsystems().SetMenus(std::move(menus));
-    mGameplay.GetSubsystems().SetInteriorGen(std::move(interiors));
+    mGameplay.GetSubsystems().SetInteriors(std::move(interiors));
     Run("Panel = {Name = 'Panel'} Root = System.CreateTile(Panel, 'ignored', nil)"
         " Child = System.CreateTile(Panel, nil, Root) Gen = System.CreateInteriorGen()");
     EXPECT_TRUE(Lua("Root.Class == Panel and Root.Parent == nil and Root.InScene"));

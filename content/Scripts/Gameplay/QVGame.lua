@@ -65,6 +65,19 @@ function StartScene:Build()
         -- The light node under the entity's object; the render side finds it by this name, which
         -- must differ from the entity's.
         LightAddon = "Bulb",
+        -- The light swings slowly to and fro along x, half a metre each way, as if it hung on a
+        -- long cord, and the lit sides of the props follow it. Its script moves it through its
+        -- entity every frame.
+        Swing = 0.5,
+        SwingRate = 0.5,
+        Update = function(light, seconds)
+            local engine = light.Engine
+            local position = engine:EditorGetPosition()
+            light.RestX = light.RestX or position.x
+            light.SwingPhase = (light.SwingPhase or 0) + seconds * light.SwingRate
+            local x = light.RestX + light.Swing * math.sin(light.SwingPhase)
+            engine:SetTranslate(QVVector(x, position.y, position.z))
+        end,
         -- The light's colour and reach go to the render side once it shows the entity.
         OnAttach3D = function(light)
             light.Engine:SetLight("Bulb", "POINT", QVVector(1.6, 1.45, 1.2), 20, 20)

@@ -3,7 +3,7 @@
 #include "game/services/QVAudioUnavailable.h"
 #include "game/services/QVConsoleUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
-#include "game/services/QVInteriorGenUnavailable.h"
+#include "game/services/QVInteriorsUnavailable.h"
 #include "game/services/QVMenusUnavailable.h"
 #include "game/services/QVParticleMaterialsUnavailable.h"
 #include "game/services/QVProfileUnavailable.h"
@@ -28,7 +28,7 @@ QVGameSubsystems::QVGameSubsystems()
     , mpProfile(std::make_unique<QVProfileUnavailable>())
     , mpWorldBodies(std::make_unique<QVWorldBodiesUnavailable>())
     , mpMenus(std::make_unique<QVMenusUnavailable>())
-    , mpInteriorGen(std::make_unique<QVInteriorGenUnavailable>())
+    , mpInteriors(std::make_unique<QVInteriorsUnavailable>())
     , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())
 {
 }
@@ -70,9 +70,9 @@ void QVGameSubsystems::SetMenus(std::unique_ptr<QVMenusInterface> inMenus)
     Replace(mpMenus, std::move(inMenus));
 }
 
-void QVGameSubsystems::SetInteriorGen(std::unique_ptr<QVInteriorGenInterface> inInteriorGen)
+void QVGameSubsystems::SetInteriors(std::unique_ptr<QVInteriorsInterface> inInteriors)
 {
-    Replace(mpInteriorGen, std::move(inInteriorGen));
+    Replace(mpInteriors, std::move(inInteriors));
 }
 
 void QVGameSubsystems::SetParticleMaterials(std::unique_ptr<QVParticleMaterialsInterface> inParticleMaterials)

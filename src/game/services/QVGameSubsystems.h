@@ -5,7 +5,7 @@
 class QVAudioInterface;
 class QVConsoleInterface;
 class QVDebugToolsInterface;
-class QVInteriorGenInterface;
+class QVInteriorsInterface;
 class QVMenusInterface;
 class QVParticleMaterialsInterface;
 class QVProfileInterface;
@@ -32,7 +32,7 @@ public:
     QVProfileInterface& GetProfile() const { return *mpProfile; }
     QVWorldBodiesInterface& GetWorldBodies() const { return *mpWorldBodies; }
     QVMenusInterface& GetMenus() const { return *mpMenus; }
-    QVInteriorGenInterface& GetInteriorGen() const { return *mpInteriorGen; }
+    QVInteriorsInterface& GetInteriors() const { return *mpInteriors; }
     QVParticleMaterialsInterface& GetParticleMaterials() const { return *mpParticleMaterials; }
 
     // Replace one subsystem (never with null: the replacement is ignored then).
@@ -43,7 +43,7 @@ public:
     void SetProfile(std::unique_ptr<QVProfileInterface> inProfile);
     void SetWorldBodies(std::unique_ptr<QVWorldBodiesInterface> inWorldBodies);
     void SetMenus(std::unique_ptr<QVMenusInterface> inMenus);
-    void SetInteriorGen(std::unique_ptr<QVInteriorGenInterface> inInteriorGen);
+    void SetInteriors(std::unique_ptr<QVInteriorsInterface> inInteriors);
     void SetParticleMaterials(std::unique_ptr<QVParticleMaterialsInterface> inParticleMaterials);
 
 private:
@@ -54,6 +54,6 @@ private:
     std::unique_ptr<QVProfileInterface> mpProfile;
     std::unique_ptr<QVWorldBodiesInterface> mpWorldBodies;
     std::unique_ptr<QVMenusInterface> mpMenus;
-    std::unique_ptr<QVInteriorGenInterface> mpInteriorGen;
+    std::unique_ptr<QVInteriorsInterface> mpInteriors;
     std::unique_ptr<QVParticleMaterialsInterface> mpParticleMaterials;
 };

@@ -5,6 +5,8 @@
 #include "runtime/script/QVScriptVar.h"
 #include "runtime/text/QVString.h"
 
+class QVEntity;
+class QVObject;
 class QVScene;
 
 // What the gameplay scripts ask of the menu tiles and their fonts. Gameplay (main) thread.
@@ -17,6 +19,9 @@ public:
     // under the parent tile's script table when one is given, for the scene's menu system (null:
     // none). The tile's script table; empty when no tile was made.
     virtual QVScriptVar CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent) = 0;
+    // A tile made from the script table, initialised with the owner's scene and made a child of
+    // the owner; null when none is made.
+    virtual QVObject* CreateEntityTile(QVEntity& ioOwner, const QVScriptVar& inTable) = 0;
     // The size of the text drawn in the font (x width, y height, z 0).
     virtual QVVector GetTextRenderSize(const QVString& inText, QVEnum inFont) = 0;
 };

@@ -13,6 +13,11 @@ public:
         mNote.Note();
         return QVScriptVar();
     }
+    QVObject* CreateEntityTile(QVEntity&, const QVScriptVar&) override
+    {
+        mNote.Note();
+        return nullptr;
+    }
     QVVector GetTextRenderSize(const QVString&, QVEnum) override
     {
         mNote.Note();

@@ -1,0 +1,110 @@
+#include "scriptapi/QVEntityScriptCalls.h"
+
+#include "entities/entity/QVEntity.h"
+#include "runtime/script/QVScriptConverters.h"
+
+// The entity class's calls about where the entity is: the spatial queries with their defaults,
+// and the local transform's setters and getters. The setters change the local transform alone:
+// the world transform, the bounds and the render side follow at the entity's next update.
+
+namespace QVEntityScript
+{
+namespace
+{
+const QVVector kNoOffset(0.0f, 0.0f, 0.0f);
+} // namespace
+
+void AddRotation(QVEntity& ioEntity, const QVVector& inAngles)
+{
+    ioEntity.PrependYawPitchRoll(inAngles.x, inAngles.y, inAngles.z);
+}
+
+QVVector GetLocalVectorTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    return inEntity.GetLocalVectorTo(inTarget, kNoOffset);
+}
+
+QVVector GetLocalVectorToOffset(const QVEntity& inEntity, const QVEntity* inTarget, const QVVector& inOffset)
+{
+    return inEntity.GetLocalVectorTo(inTarget, inOffset);
+}
+
+QVVector PredictLocalVectorTo(const QVEntity& inEntity, const QVEntity* inTarget, float inTime)
+{
+    return inEntity.PredictLocalVectorTo(inTarget, kNoOffset, inTime);
+}
+
+QVVector PredictLocalVectorToOffset(const QVEntity& inEntity, const QVEntity* inTarget, const QVVector& inOffset,
+                                    float inTime)
+{
+    return inEntity.PredictLocalVectorTo(inTarget, inOffset, inTime);
+}
+
+// A nil target is reported by GetLocalVectorTo and measures 0.
+float GetLocalDistanceTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    if (!inTarget)
+        return inEntity.GetLocalVectorTo(inTarget, kNoOffset).Length();
+    return static_cast<float>(inEntity.GetLocalDistanceTo(*inTarget));
+}
+
+QVTransform GetTransformTo(const QVEntity& inEntity, const QVEntity* inTarget)
+{
+    return inEntity.GetTransformTo(inTarget);
+}
+
+void SetYawPitchRoll(QVEntity& ioEntity, float inYaw, float inPitch, float inRoll)
+{
+    ioEntity.SetYawPitchRoll(QVVector(inYaw, inPitch, inRoll));
+}
+
+void SetYawPitchRollVector(QVEntity& ioEntity, const QVVector& inAngles)
+{
+    ioEntity.SetYawPitchRoll(inAngles);
+}
+
+void AddYawPitchRoll(QVEntity& ioEntity, float inYaw, float inPitch, float inRoll)
+{
+    ioEntity.AddYawPitchRoll(inYaw, inPitch, inRoll);
+}
+
+void AddYawPitchRollVector(QVEntity& ioEntity, const QVVector& inAngles)
+{
+    ioEntity.AddYawPitchRoll(inAngles);
+}
+
+void PrependYawPitchRoll(QVEntity& ioEntity, float inYaw, float inPitch, float inRoll)
+{
+    ioEntity.PrependYawPitchRoll(inYaw, inPitch, inRoll);
+}
+
+void SetTranslate(QVEntity& ioEntity, const QVVector& inTranslation)
+{
+    ioEntity.SetTranslate(inTranslation.x, inTranslation.y, inTranslation.z);
+}
+
+QVVector GetTranslate(const QVEntity& inEntity)
+{
+    return QVVector(inEntity.GetLocalTranslate());
+}
+
+QVVector GetYawPitchRoll(const QVEntity& inEntity)
+{
+    return inEntity.GetLocalTransform().GetYawPitchRoll();
+}
+
+void SetLocalTransform(QVEntity& ioEntity, const QVTransform& inTransform)
+{
+    ioEntity.SetLocalTransform(inTransform);
+}
+
+QVTransform GetLocalTransform(const QVEntity& inEntity)
+{
+    return inEntity.GetLocalTransform();
+}
+
+QVObject* GetSubObject(QVEntity& ioEntity, const QVString& inName)
+{
+    return ioEntity.GetSubObject(inName);
+}
+} // namespace QVEntityScript
