@@ -24,6 +24,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindGameplaySystem())];
         luabind::module(state)[(QVBindTransformClass())];
         luabind::module(state)[(QVBindEntityClass())];
+        luabind::module(state)[(QVBindWorldspaceClass())];
     }
     catch (const std::exception& exception)
     {

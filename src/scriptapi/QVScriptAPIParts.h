@@ -13,5 +13,7 @@ luabind::scope QVBindSceneClass();
 luabind::scope QVBindGameplaySystem();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
+// The script class QVSystemWorldspace (worldspace entities; after QVEntity, its base).
+luabind::scope QVBindWorldspaceClass();
 // The script class QVTransform (the placements that entity queries answer).
 luabind::scope QVBindTransformClass();

@@ -1,0 +1,20 @@
+// QVWorldspaceEntity: picking rays cast in the physics world of the worldspace's entities.
+
+#include "entities/entity/QVWorldspaceEntity.h"
+
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
+#include "runtime/core/QVErrorReporter.h"
+
+void QVWorldspaceEntity::PickWorld(const QVEntity* inCaster, const QVPreciseVector& inOrigin,
+                                   const QVVector& inDirection, float inLength, QVArray<QVPickResult>& ioResults)
+{
+    ioResults.Reset();
+    QVPhysicsWorld* world = GetPhysicsWorld();
+    if (!world)
+    {
+        QV_REPORT_ERROR("QVWorldspaceEntity::PickWorld(): cannot find phsyics world");
+        return;
+    }
+    world->CastRay(inCaster, inOrigin, inDirection, inLength, ioResults, 0.0f);
+}
