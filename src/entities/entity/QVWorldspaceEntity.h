@@ -37,8 +37,8 @@ public:
     // --- as the owner of a physics world ---
     QVWorldspaceFrame* GetOwnerFrame() override { return this; }
     bool IsInScene() const override { return GetScene() != nullptr; }
-    // A plain worldspace is always ready.
-    bool IsPhysicsReady() const override { return true; }
+    // The world runs while the worldspace is ready (IsReady).
+    bool IsPhysicsReady() const override { return IsReady(); }
     // The scene's camera actor, else its player-controlled actor.
     QVPhysicsEntityInfo* GetRecentreEntity() const override;
     // The subtree leaves / joins the world.
