@@ -1,11 +1,14 @@
 #include "game/QVGameObjectCodec.h"
 
+#include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
 
 QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
 {
     if (inSaveTag == QV_SAVE_TAG_ENTITY)
         return QVSmartReference<QVObject>(new QVEntity());
+    if (inSaveTag == QVAnchorObject::GetAnchorSaveTag())
+        return QVSmartReference<QVObject>(new QVAnchorObject());
     return QVRenderObjectCodec::CreateObject(inSaveTag);
 }
 

@@ -28,6 +28,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindTransformClass())];
         luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindEntityClass())];
+        luabind::module(state)[(QVBindWorldspaceClass())];
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
     }

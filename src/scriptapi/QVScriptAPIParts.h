@@ -23,6 +23,8 @@ luabind::scope QVBindSystemContent();
 luabind::scope QVBindSystemFiles();
 // The script class QVEntity (the gameplay context's entities).
 luabind::scope QVBindEntityClass();
+// The script class QVSystemWorldspace (worldspace entities; after QVEntity, its base).
+luabind::scope QVBindWorldspaceClass();
 // The script class QVTransform: placements scripts make, copy and combine.
 luabind::scope QVBindTransformClass();
 // The script class QVDate: points in time.

@@ -1,5 +1,8 @@
 #include "common/QVTestSupport.h"
+#include "entities/QVEncodeContext.h"
+#include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "rules/values/QVSLTable.h"
 #include "game/QVGameObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
 
@@ -21,6 +24,44 @@ TEST(QVGameObjectCodec, MakesEntitiesAndHandsOtherTagsToTheRenderCodec)
     QVObjectCodec::Install(nullptr);
     QVGameObjectCodec::Install();
     EXPECT_EQ(&QVObjectCodec::Get(), &codec);
+    QVObjectCodec::Install(nullptr);
+}
+
+// An anchor goes through the codec as an anchor: its identifier, name and place come back, and
+// so do the saved entities under it.
+TEST(QVGameObjectCodec, AnchorsSurviveEncodeAndDecode)
+{
+    QVReportRecorder reports;
+    // Children are decoded through the installed codec.
+    QVGameObjectCodec::Install();
+    QVGameObjectCodec& codec = QVGameObjectCodec::Get();
+    const QVSmartReference<QVEntity> made(QVAnchorObject::Create(QVPreciseVector(2499999.0, -600000.0, 10.0)));
+    const QVSmartReference<QVEntity> cargo(new QVEntity());
+    cargo->SetID(QVID());
+    cargo->SetName("Cargo");
+    cargo->SetTranslate(3.0, 4.0, 5.0);
+    cargo->SetParent(made.Get());
+
+    const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    codec.EncodeObject(*made, *table, QVEncodeContext());
+    cargo->RemoveFromParent();
+    const QVSmartReference<QVObject> back = codec.DecodeObject(*table);
+    ASSERT_TRUE(back);
+    back->Decode(*table);
+    QVAnchorObject* anchor = back->AsAnchorObject();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->GetID(), made->GetID());
+    EXPECT_EQ(anchor->GetName(), QVString("Anchor: 2.-1.0"));
+    EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.x, 2000000.0);
+    EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.y, -1000000.0);
+    ASSERT_EQ(anchor->GetChildCount(), 1);
+    QVEntity* child = anchor->GetChild(0)->AsEntity();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetName(), QVString("Cargo"));
+    EXPECT_EQ(child->GetID(), cargo->GetID());
+    EXPECT_DOUBLE_EQ(child->GetLocalTransform().mTranslation.z, 5.0);
+    EXPECT_FALSE(reports.Contains("Cannot create an object"));
+    child->RemoveFromParent();
     QVObjectCodec::Install(nullptr);
 }
 } // namespace

@@ -858,3 +858,69 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
     EXPECT_EQ(Count("Interiors is not available yet"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+
+// The start scene lies in the anchor of the origin cell, which the player has visited and which
+// owns the scene's physics world. A prop a script places 3,000,000 units out gets an anchor of
+// its own on the grid point there; once the prop is gone that anchor is empty, and the scene
+// lets it go within a frame or two, while the origin's anchor stays.
+TEST_F(QVRealGameTest, EntitiesFarApartGetAnchorsOfTheirOwnAndEmptyAnchorsGo)
+{
+    struct Seen
+    {
+        std::vector<std::string> startAnchors;
+        int32_t anchorsAtStart = -1;
+        bool visited = false;
+        bool ownsWorld = false;
+        std::string farAnchor;
+        QVPreciseVector farAnchorPlace;
+        int32_t anchorsWithFar = -1;
+        int32_t anchorsAfter = -1;
+        bool originStays = false;
+    } seen;
+    // The anchor above the entity, by name; "none" when it has none.
+    const auto anchorOf = [](const QVEntity* inEntity) -> std::string {
+        for (QVObject* node = inEntity ? inEntity->GetParent() : nullptr; node; node = node->GetParent())
+        {
+            if (node->IsAnchorObject())
+                return node->GetName().GetStd();
+        }
+        return "none";
+    };
+    sPassWork[3] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        for (const char* name : {"Viewer", "Floor", "Crate", "Ball", "Lamp", "Overhead Light"})
+            seen.startAnchors.push_back(anchorOf(FindEntity(*scene, name)));
+        seen.anchorsAtStart = scene->GetAnchors().GetCount();
+        if (seen.anchorsAtStart < 1)
+            return;
+        QVWorldspaceEntity* origin = scene->GetAnchors()[0]->AsWorldspaceEntity();
+        seen.visited = origin->GetPlayerVisited();
+        seen.ownsWorld = scene->GetPhysicsWorld()->GetOwner() == static_cast<QVPhysicsWorldOwner*>(origin);
+        ASSERT_TRUE(Gameplay().GetScript()->RunString(
+            "StartScene.FarCrate = StartScene:AddProp(QVCrate, { Name = 'Far Crate', Position = QVVector(3000000, 0, 0) })"));
+        QVEntity* far = FindEntity(*scene, "Far Crate");
+        seen.farAnchor = anchorOf(far);
+        if (far && far->GetParent())
+            seen.farAnchorPlace = far->GetParent()->GetLocalTransform().mTranslation;
+        seen.anchorsWithFar = scene->GetAnchors().GetCount();
+    };
+    sPassWork[4] = [&] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene.FarCrate.Engine:MarkForDestruction()")); };
+    sPassWork[6] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        seen.anchorsAfter = scene->GetAnchors().GetCount();
+        seen.originStays = seen.anchorsAfter == 1 && scene->GetAnchors()[0]->GetName() == QVString("Anchor: 0.0.0");
+    };
+    RunGame(6, 4);
+
+    EXPECT_EQ(seen.startAnchors, std::vector<std::string>(6, "Anchor: 0.0.0"));
+    EXPECT_EQ(seen.anchorsAtStart, 1);
+    EXPECT_TRUE(seen.visited) << "the viewer is in it";
+    EXPECT_TRUE(seen.ownsWorld);
+    EXPECT_EQ(seen.farAnchor, "Anchor: 3.0.0");
+    EXPECT_DOUBLE_EQ(seen.farAnchorPlace.x, 3000000.0);
+    EXPECT_EQ(seen.anchorsWithFar, 2);
+    EXPECT_EQ(seen.anchorsAfter, 1);
+    EXPECT_TRUE(seen.originStays);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

@@ -4,6 +4,7 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/text/QVString.h"
 
 #include <cmath>
@@ -26,10 +27,15 @@ QVAnchorObject::QVAnchorObject()
     mObject3DBounds.mRadius = QV_ANCHOR_GRID;
 }
 
-QVEnum QVAnchorObject::GetSaveTag() const
+const QVEnum& QVAnchorObject::GetAnchorSaveTag()
 {
     static const QVEnum tag("SAVE_HEADER_ANCHOR_ENTITY");
     return tag;
+}
+
+QVEnum QVAnchorObject::GetSaveTag() const
+{
+    return GetAnchorSaveTag();
 }
 
 bool QVAnchorObject::IsInside(const QVPreciseVector& inScenePosition) const
@@ -52,6 +58,28 @@ bool QVAnchorObject::ShouldBeRemoved() const
     if (world && world->GetOwner() && world->GetOwner() == dynamic_cast<const QVPhysicsWorldOwner*>(this))
         return false;
     return GetChildCount() == 0;
+}
+
+void QVAnchorObject::Encode(QVSLTable& ioTable, const QVEncodeContext& inContext)
+{
+    ioTable.SetID("ID", mID);
+    QVObject::Encode(ioTable, inContext);
+}
+
+void QVAnchorObject::Decode(const QVSLTable& inTable)
+{
+    QVObject::Decode(inTable);
+}
+
+void QVAnchorObject::Save(QVStream& /*ioStream*/)
+{
+}
+
+void QVAnchorObject::Load(QVStream& ioStream)
+{
+    if (!mID.IsValid())
+        mID = QVID();
+    QVObject::Load(ioStream);
 }
 
 void QVAnchorObject::InitFromScript()

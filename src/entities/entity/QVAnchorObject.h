@@ -29,8 +29,21 @@ public:
     bool IsInside(const QVPreciseVector& inScenePosition) const;
     // IsInside of the entity's scene position; false for null.
     bool HoldsEntity(const QVEntity* inEntity) const;
-    // An anchor without children goes, unless it owns the scene's physics world.
-    bool ShouldBeRemoved() const;
+    // What the scene and the re-registration of moving entities ask a worldspace: whether the
+    // entity lies in the anchor's cube.
+    bool ContainsEntity(const QVEntity& inEntity) const override { return HoldsEntity(&inEntity); }
+    // An anchor without children goes, unless it owns its physics world.
+    bool ShouldBeRemoved() const override;
+
+    // The anchor's identifier under "ID", then the node's keys (name, transform, children); the
+    // entity's keys and "PlayerVisited" are not written. Decoding reads the node's keys (the
+    // object codec has read the identifier).
+    void Encode(QVSLTable& ioTable, const QVEncodeContext& inContext) override;
+    void Decode(const QVSLTable& inTable) override;
+    // The text form holds nothing of the anchor itself: saving writes nothing, loading gives an
+    // anchor without an identifier a new one and reads the node's block.
+    void Save(QVStream& ioStream) override;
+    void Load(QVStream& ioStream) override;
 
     // Places the anchor: the cell of the anchor position (rounded half away from zero), the name
     // "Anchor: x.y.z" of the cell and the grid point as local translation. A saved game being
@@ -42,6 +55,8 @@ public:
     bool MustLeaveStage(int32_t, int32_t) override { return false; }
     QVEnum GetAddMessageType() const override { return QV_MSG_ADD_ANCHOR; }
     QVEnum GetSaveTag() const override;
+    // "SAVE_HEADER_ANCHOR_ENTITY": the object codec makes an anchor for it.
+    static const QVEnum& GetAnchorSaveTag();
     QVAnchorObject* AsAnchorObject() override { return this; }
     bool IsAnchorObject() const override { return true; }
 

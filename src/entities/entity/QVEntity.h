@@ -128,6 +128,10 @@ public:
     virtual void FixedUpdate() {}
     virtual void SendTransform();
     virtual bool IsMarkedForDestruction() const { return mMarkedForDestruction; }
+    // --- removal by the scene ---
+    // Whether the scene's destruction pass takes the entity out of the scene and releases it:
+    // an entity marked for destruction (anchors answer by their own rule).
+    virtual bool ShouldBeRemoved() const { return mMarkedForDestruction; }
     virtual bool ContainsEntity(const QVEntity& inEntity) const { return inEntity.GetParent() == this; }
     // The planet is going: the entity that has it as current planet looks for another; other
     // entities (not actors) pass the news to their entity children.

@@ -128,7 +128,7 @@ QVScriptVar QVEntity::GetRoomAtLocalOffsetScript(const QVVector& inOffset)
 QVVector QVEntity::GetWorldGravity()
 {
     QVWorldspaceEntity* worldspace = GetPlanet();
-    return worldspace ? worldspace->GetGravityAt(*this) : QVVector(0.0f, 0.0f, 0.0f);
+    return worldspace ? worldspace->GetGravity(*this) : QVVector(0.0f, 0.0f, 0.0f);
 }
 
 // --- fire and air pressure ---

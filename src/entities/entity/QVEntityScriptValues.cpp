@@ -2,6 +2,7 @@
 
 #include "entities/QVObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVWorldspaceEntity.h"
 #include "runtime/script/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
@@ -60,6 +61,21 @@ bool QVScriptSetEntity(const QVScriptVar& ioTable, const char* inKey, QVEntity* 
 {
     if (!ioTable.IsTable())
         return false;
+    // A worldspace goes to scripts as its own class (its subclasses have none of their own);
+    // a state without that binding gets it as a plain entity.
+    if (QVWorldspaceEntity* worldspace = inEntity ? inEntity->AsWorldspaceEntity() : nullptr)
+    {
+        try
+        {
+            const luabind::object value(ioTable.GetState(), worldspace);
+            QVScriptVar table = ioTable;
+            table.SetTableValue(inKey, value);
+            return true;
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
     try
     {
         const luabind::object value(ioTable.GetState(), inEntity);

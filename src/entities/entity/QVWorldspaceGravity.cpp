@@ -6,23 +6,25 @@
 
 #include <algorithm>
 
-QVVector QVWorldspaceEntity::GetGravityAt(const QVEntity& inEntity)
+QVVector QVWorldspaceEntity::GetGravity(const QVEntity& inEntity)
 {
     if (IsInteriorEntity() || IsInteriorOwner())
         return QVVector(0.0f, 0.0f, -QV_GRAVITY);
-    const QVPhysicsPlanet* planet = GetGravityPlanet();
-    if (!planet || !inEntity.GetCurrentPlanet())
+    // The pull is the entity's current planet's, wherever the entity's own frame is.
+    QVEntity* current = inEntity.GetCurrentPlanet();
+    QVWorldspaceEntity* planetSpace = current ? current->AsWorldspaceEntity() : nullptr;
+    const QVPhysicsPlanet* planet = planetSpace ? planetSpace->GetGravityPlanet() : nullptr;
+    if (!planet)
         return QVVector(0.0f, 0.0f, 0.0f);
     // Positions of the planet's frame are measured from its centre.
-    const QVPreciseVector position = inEntity.GetWorldTranslate();
-    const double distance = position.Length();
-    const double radius = planet->GetGravityRadius();
+    const QVVector position(inEntity.GetPlanetPosition());
+    const float distance = position.Length();
+    const float radius = static_cast<float>(planet->GetGravityRadius());
     // At the very centre there is no direction, and a planet without a radius has no surface
     // to scale by: neither pulls.
-    if (!(distance > 0.0) || !(radius > 0.0))
+    if (!(distance > 0.0f) || !(radius > 0.0f))
         return QVVector(0.0f, 0.0f, 0.0f);
-    const double ratio = std::max(1.0, distance / radius);
-    const double pull = -static_cast<double>(QV_GRAVITY) * planet->GetSurfaceGravity() / (ratio * ratio);
-    const QVPreciseVector gravity = position * (pull / distance);
-    return QVVector(gravity);
+    const float ratio = std::max(distance / radius, 1.0f);
+    const float pull = static_cast<float>(planet->GetSurfaceGravity()) / (ratio * ratio) * -QV_GRAVITY;
+    return position * (pull / distance);
 }

@@ -1,11 +1,13 @@
+// QVWorldspaceEntity: picking rays cast in the physics world of the worldspace's entities.
+
 #include "entities/entity/QVWorldspaceEntity.h"
 
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "runtime/core/QVErrorReporter.h"
 
-void QVWorldspaceEntity::PickWorld(QVEntity* inCaster, const QVPreciseVector& inOrigin, const QVVector& inDirection,
-                                   float inLength, QVArray<QVPickResult>& ioResults)
+void QVWorldspaceEntity::PickWorld(const QVEntity* inCaster, const QVPreciseVector& inOrigin,
+                                   const QVVector& inDirection, float inLength, QVArray<QVPickResult>& ioResults)
 {
     ioResults.Reset();
     QVPhysicsWorld* world = GetPhysicsWorld();

@@ -302,7 +302,7 @@ void QVScene::RemoveMarkedEntities()
         if (i >= mAllEntities.GetCount())
             continue;
         QVEntity* entity = mAllEntities[i];
-        if (!entity->IsMarkedForDestruction())
+        if (!entity->ShouldBeRemoved())
             continue;
         const QVSmartReference<QVEntity> hold(entity);
         if (entity->GetParent())

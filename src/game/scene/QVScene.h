@@ -42,8 +42,6 @@ public:
     static constexpr int32_t QV_SCHEDULE_ENTITIES = 0;
     static constexpr int32_t QV_SCHEDULE_ACTORS = 1;
     static constexpr int32_t QV_SCHEDULE_PLANETS = 2;
-    // An anchor object covers the axis-aligned cube of this half-size around its position.
-    static constexpr double QV_ANCHOR_RANGE = 1000000.0;
     // The accumulators of the fixed steps are rebased (whole steps taken off both) once the
     // stepped time passes this many seconds, so that float time never grows coarse.
     static constexpr float QV_REBASE_SECONDS = 64.0f;
@@ -107,7 +105,8 @@ public:
     QVEntity* AddEntity(const QVScriptVar& inTable);
     // Every entity leaves the scene (last first), then every list is emptied.
     void Reset();
-    // Each entity marked for destruction leaves the scene (with its entity children).
+    // The destruction pass: each entity whose ShouldBeRemoved answers true (marked for
+    // destruction; an empty anchor) leaves the scene with its entity children and is released.
     void RemoveMarkedEntities();
     // Appends a world the scene steps (an interior's); the owner takes it out itself.
     void AddPhysicsWorld(QVPhysicsWorld* inWorld);
@@ -140,9 +139,8 @@ public:
     void SetMakesAnchors(bool inMakesAnchors) { mMakesAnchors = inMakesAnchors; }
     // The entity's transform in the scene (its worldspace's scene transform and its world one).
     static QVTransform GetSceneTransform(const QVEntity& inEntity);
-    // The cube of half-size QV_ANCHOR_RANGE around the anchor's scene position holds the
-    // position (bounds included).
-    static bool AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition);
+    // The first anchor of the list whose cube holds the scene position; null when none does.
+    QVEntity* FindAnchorAt(const QVPreciseVector& inScenePosition) const;
 
     // --- player ---
     // Each change of either actor moves the physics world to the viewer's worldspace.
@@ -166,6 +164,9 @@ public:
     // Tells the render context which entity the scene's camera follows (its anchor or planet
     // becomes the render side's centre); nothing without a camera actor. Every frame.
     void SendCurrentPlayer() const;
+    // The worldspace the player is in (the player-controlled actor's, else the camera actor's)
+    // is marked as visited by the player. Every frame, after the transforms.
+    void MarkPlayerVisit() const;
     // The scene's ambient light (colour components, linear) to the render context.
     void SetAmbientLight(float inRed, float inGreen, float inBlue) const;
     // An actor that becomes the camera / controlled actor when it is added.

@@ -7,16 +7,6 @@
 #include "game/QVGame.h"
 #include "runtime/core/QVErrorReporter.h"
 
-#include <cmath>
-
-bool QVScene::AnchorCovers(const QVEntity& inAnchor, const QVPreciseVector& inPosition)
-{
-    const QVPreciseVector centre = GetSceneTransform(inAnchor).mTranslation;
-    return std::fabs(inPosition.x - centre.x) <= QV_ANCHOR_RANGE &&
-           std::fabs(inPosition.y - centre.y) <= QV_ANCHOR_RANGE &&
-           std::fabs(inPosition.z - centre.z) <= QV_ANCHOR_RANGE;
-}
-
 QVTransform QVScene::GetSceneTransform(const QVEntity& inEntity)
 {
     return inEntity.GetSceneOrientation();
@@ -102,20 +92,31 @@ QVEntity* QVScene::FindParentFor(QVEntity& ioEntity)
     const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
     if (QVEntity* planet = FindNearestPlanet(position); planet && planet->ContainsEntity(ioEntity))
         return planet;
-    // The anchor above the viewer.
+    // The anchor above the viewer, when it holds the entity.
     if (const QVEntity* viewer = GetReferenceEntity())
     {
         for (QVObject* object = viewer->GetParent(); object; object = object->GetParent())
         {
             if (!object->IsAnchorObject())
                 continue;
-            QVEntity* anchor = object->AsEntity();
-            if (anchor && AnchorCovers(*anchor, position))
+            QVAnchorObject* anchor = object->AsAnchorObject();
+            if (anchor && anchor->HoldsEntity(&ioEntity))
                 return anchor;
             break;
         }
     }
     return FindOrCreateAnchor(ioEntity);
+}
+
+QVEntity* QVScene::FindAnchorAt(const QVPreciseVector& inScenePosition) const
+{
+    for (QVEntity* entity : mAnchors)
+    {
+        QVAnchorObject* anchor = entity->AsAnchorObject();
+        if (anchor && anchor->IsInside(inScenePosition))
+            return anchor;
+    }
+    return nullptr;
 }
 
 QVEntity* QVScene::FindInteriorContaining(QVEntity& ioEntity) const
@@ -149,11 +150,8 @@ QVEntity* QVScene::FindNearestPlanet(const QVPreciseVector& inPosition) const
 QVEntity* QVScene::FindOrCreateAnchor(QVEntity& ioEntity)
 {
     const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
-    for (QVEntity* anchor : mAnchors)
-    {
-        if (AnchorCovers(*anchor, position))
-            return anchor;
-    }
+    if (QVEntity* anchor = FindAnchorAt(position))
+        return anchor;
     if (!mMakesAnchors)
         return nullptr;
     const QVSmartReference<QVEntity> anchor(QVAnchorObject::Create(position));

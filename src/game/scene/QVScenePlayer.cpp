@@ -59,13 +59,7 @@ void QVScene::UpdatePhysicsWorldOwner()
 
 bool QVScene::HasAnchorFor(const QVEntity& inEntity) const
 {
-    const QVPreciseVector position = GetSceneTransform(inEntity).mTranslation;
-    for (QVEntity* anchor : mAnchors)
-    {
-        if (AnchorCovers(*anchor, position))
-            return true;
-    }
-    return false;
+    return FindAnchorAt(GetSceneTransform(inEntity).mTranslation) != nullptr;
 }
 
 void QVScene::AddDebugTextureEntity(const QVString& inName)

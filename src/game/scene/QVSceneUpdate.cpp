@@ -166,6 +166,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
         if (root)
             root->UpdateTransformsAndBounds();
     }
+    MarkPlayerVisit();
     UpdateCarriedCameraLookAt(GetReferenceEntity());
     SendCurrentPlayer();
     if (mrMenuSystem && mpContext)
@@ -180,6 +181,15 @@ void QVScene::Update(float inSeconds, bool inPaused)
     SetProfileSection(QV_SECTION_SCENE_COMPONENT_POSTUPDATE);
     mrComponents->PostUpdate();
     UpdateDebugValues();
+}
+
+void QVScene::MarkPlayerVisit() const
+{
+    // The player is the player-controlled actor, else (a scene that only looks on) the camera
+    // actor.
+    QVEntity* player = mpPlayerControlledActor ? mpPlayerControlledActor : mpPlayerCameraActor;
+    if (QVWorldspaceEntity* worldspace = player ? player->GetPlanet() : nullptr)
+        worldspace->SetPlayerVisited(true);
 }
 
 void QVScene::RunFixedSteps(int32_t inSteps)
