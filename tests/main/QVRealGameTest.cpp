@@ -15,6 +15,7 @@
 #include "physics/QVPhysicsBody.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorldOwner.h"
+#include "platform/window/QVOSWindowMessages.h"
 #include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
 #include "render/context/QVRenderContext.h"
@@ -922,5 +923,52 @@ TEST_F(QVRealGameTest, EntitiesFarApartGetAnchorsOfTheirOwnAndEmptyAnchorsGo)
     EXPECT_EQ(seen.anchorsWithFar, 2);
     EXPECT_EQ(seen.anchorsAfter, 1);
     EXPECT_TRUE(seen.originStays);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The player looks around with the arrow keys: the game's input reaches the start scene's script,
+// which turns the viewer (and its camera) while the left arrow is held, and stops when it is let go.
+TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
+{
+    struct
+    {
+        float before = 0.0f;
+        float held = 0.0f;
+        float released = 0.0f;
+        float later = 0.0f;
+    } seen;
+    const auto yaw = [] {
+        const StartEntities start = FindStartEntities();
+        return start.viewer ? start.viewer->GetLocalTransform().GetYawPitchRoll().x : 0.0f;
+    };
+    // The window has the focus, and the keyboard's raw record of the arrow key (the extended
+    // key, not the keypad's 4) comes in pressed, later released.
+    const auto key = [](bool inDown) {
+        QVOSMessage focus;
+        focus.message = QV_WM_ACTIVATE;
+        focus.wParam = QV_WA_ACTIVE;
+        QVOSWindow::PostMessage(focus);
+        QVOSMessage message;
+        message.message = QV_WM_INPUT;
+        message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+        message.raw.virtualKey = QV_VK_LEFT;
+        message.raw.makeCode = 0x4B;
+        message.raw.keyFlags = static_cast<uint16_t>(QV_RI_KEY_E0 | (inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK));
+        QVOSWindow::PostMessage(message);
+    };
+    sPassWork[3] = [&] {
+        seen.before = yaw();
+        key(true);
+    };
+    sPassWork[6] = [&] {
+        seen.held = yaw();
+        key(false);
+    };
+    sPassWork[8] = [&] { seen.released = yaw(); };
+    sPassWork[10] = [&] { seen.later = yaw(); };
+    RunGame(10, 4);
+
+    EXPECT_GT(seen.held, seen.before + 0.01f) << "turned left while the key was held";
+    EXPECT_FLOAT_EQ(seen.later, seen.released) << "and stopped once it was let go";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -25,7 +25,7 @@ end
 -- point light above them and a little ambient light. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
 -- are physical props (QVProps.lua).
-StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6 }
+StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
 -- an entity is made passive by the planet it stands on; out here nothing hands a type down (the
@@ -39,7 +39,8 @@ end
 
 function StartScene:Build()
     local scene = self.SystemScene
-    local viewer = scene:AddEntity({ Name = "Viewer", Position = QVVector(0, -4, 1.2) })
+    self.Viewer = { Name = "Viewer", Position = QVVector(0, -4, 1.2) }
+    local viewer = scene:AddEntity(self.Viewer)
     -- The camera's instance stays with the scene: scripts reach the camera through its Engine
     -- (AddEntityChild answers that engine object, which goes when the camera goes).
     self.Camera = { Name = "Camera", EntityType = "Camera" }
@@ -91,12 +92,29 @@ end
 
 -- Every frame of game time: the ball turns slowly about its upright axis, through its local
 -- transform. The entity's "Engine" is nil once the ball is gone.
-function StartScene:Update(seconds)
+function StartScene:Update(seconds, hasInput)
     local ball = self.Ball and self.Ball.Engine
     if ball then
         local transform = ball:GetLocalTransform()
         transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
         ball:SetLocalTransform(transform)
+    end
+    self:LookAround(seconds, hasInput)
+end
+
+-- The player looks around with the arrow keys: left and right turn the viewer (and the camera it
+-- carries), up and down tilt it, at LookRate radians per second.
+function StartScene:LookAround(seconds, hasInput)
+    local viewer = self.Viewer and self.Viewer.Engine
+    local input = System.GetInput()
+    if not (hasInput and viewer and input) then
+        return
+    end
+    local turn = input:GetPress(QVInput.KEY_LEFT) - input:GetPress(QVInput.KEY_RIGHT)
+    local tilt = input:GetPress(QVInput.KEY_UP) - input:GetPress(QVInput.KEY_DOWN)
+    if turn ~= 0 or tilt ~= 0 then
+        local angles = viewer:EditorGetRotation()
+        viewer:SetYawPitchRoll(angles.x + turn * self.LookRate * seconds, angles.y + tilt * self.LookRate * seconds, 0)
     end
 end
 
