@@ -143,7 +143,9 @@ TEST_F(QVEntityTest, AnchorLoadGivesANewIdentifierOnlyWhenItHasNone)
         anchor->Load(stream);
         EXPECT_TRUE(anchor->GetID().IsValid()) << hasID;
         if (hasID)
+        {
             EXPECT_EQ(anchor->GetID(), given);
+        }
         EXPECT_EQ(anchor->GetName(), QVString("Anchor: 1.0.0"));
         EXPECT_DOUBLE_EQ(anchor->GetLocalTransform().mTranslation.x, 1000000.0);
     }

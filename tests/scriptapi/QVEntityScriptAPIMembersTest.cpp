@@ -226,9 +226,13 @@ TEST_F(QVEntityScriptAPIMembersTest, EveryMemberAnswersOrActs)
         Run(code.c_str());
         EXPECT_TRUE(mScript.GetGlobal("__ok").AsBool(false)) << c.check;
         if (c.message && *c.message)
+        {
             EXPECT_EQ(mHost.Count(QVEnum(c.message)), 1) << c.message;
+        }
         else if (c.message)
+        {
             EXPECT_EQ(mHost.messages.size(), 0u) << "an entity without a 3D object has no palette to change";
+        }
     }
     EXPECT_EQ(mHost.effectName, "Sparks");
     EXPECT_NE(mA->GetSubObject("Spark"), nullptr) << "the effect hangs under the entity";

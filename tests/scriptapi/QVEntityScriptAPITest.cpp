@@ -69,7 +69,9 @@ TEST_F(QVEntityScriptAPITest, ScheduleTypeIsChosenByName)
         EXPECT_EQ(entity->GetScheduleType(), c.expected);
         EXPECT_EQ(mReports.GetCount() - before, c.reported ? 1u : 0u);
         if (c.reported)
+        {
             EXPECT_EQ(mReports.GetTexts().back(), "Undefined Schedule Type");
+        }
     }
     EXPECT_TRUE(ScriptErrors().empty());
 }
