@@ -12,6 +12,7 @@
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
+#include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
@@ -129,18 +130,12 @@ bool QVGameplayEntityHost::IsFreeCamOn() const
 
 void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
 {
-    if (QVContext* render = mrContext.GetRenderContext())
-        render->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
+    QVContext::PostMessageTo(mrContext.GetRenderContext(), inMessage);
 }
 
 void QVGameplayEntityHost::PostGenerationMessage(QVMessage* inMessage)
 {
-    if (QVContext* generation = mrContext.GetGenerationContext())
-        generation->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
+    QVContext::PostMessageTo(mrContext.GetGenerationContext(), inMessage);
 }
 
 void QVGameplayEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity)

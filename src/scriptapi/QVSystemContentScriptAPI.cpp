@@ -28,14 +28,6 @@ namespace
 // The category of the particle-material records in the content manager's data tables.
 constexpr int32_t QV_PARTICLE_MATERIAL_CATEGORY = 0;
 
-void Post(QVContext* inContext, QVMessage* inMessage)
-{
-    if (inContext)
-        inContext->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
-}
-
 // The option goes to the render and the generation context, each of which stores it in its own
 // options and applies them at its next frame. A name that is not a text changes nothing.
 void UpdateOption(const luabind::object& inName, const luabind::object& inValue)
@@ -49,7 +41,7 @@ void UpdateOption(const luabind::object& inName, const luabind::object& inValue)
     {
         QVMessage* message = QVMessage::Acquire(QV_MSG_UPDATE_OPTION);
         message->AddArgument(option);
-        Post(context, message);
+        QVContext::PostMessageTo(context, message);
     }
 }
 
@@ -110,13 +102,13 @@ void DebugTexture(const QVString& inName)
         return;
     QVMessage* message = QVMessage::Acquire(QV_DEBUG_TEXTURE);
     message->AddArgument(inName);
-    Post(gameplay->GetRenderContext(), message);
+    QVContext::PostMessageTo(gameplay->GetRenderContext(), message);
 }
 
 void ReloadShaders()
 {
     if (QVGameplayContext* gameplay = QVGetScriptGameplay())
-        Post(gameplay->GetRenderContext(), QVMessage::Acquire(QV_RELOAD_SHADERS));
+        QVContext::PostMessageTo(gameplay->GetRenderContext(), QVMessage::Acquire(QV_RELOAD_SHADERS));
 }
 
 // Each context switches at the start of its next frame, this one included.
@@ -130,7 +122,7 @@ void EnableDebugText(bool inOn)
     {
         QVMessage* message = QVMessage::Acquire(QV_MSG_TOGGLE_DEBUG_INFO);
         message->AddArgument(inOn);
-        Post(context, message);
+        QVContext::PostMessageTo(context, message);
     }
 }
 

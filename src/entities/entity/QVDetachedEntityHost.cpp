@@ -12,11 +12,7 @@
 void QVDetachedEntityHost::PostRenderMessage(QVMessage* inMessage)
 {
     QVContext* current = QVContext::GetCurrentContext();
-    QVContext* render = current ? current->GetRenderContext() : nullptr;
-    if (render)
-        render->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
+    QVContext::PostMessageTo(current ? current->GetRenderContext() : nullptr, inMessage);
 }
 
 bool QVDetachedEntityHost::IsFreeCamOn() const
@@ -28,11 +24,7 @@ bool QVDetachedEntityHost::IsFreeCamOn() const
 void QVDetachedEntityHost::PostGenerationMessage(QVMessage* inMessage)
 {
     QVContext* current = QVContext::GetCurrentContext();
-    QVContext* generation = current ? current->GetGenerationContext() : nullptr;
-    if (generation)
-        generation->PostMessage(inMessage);
-    else
-        QVMessage::Release(inMessage);
+    QVContext::PostMessageTo(current ? current->GetGenerationContext() : nullptr, inMessage);
 }
 
 QVSmartReference<QVEntity> QVDetachedEntityHost::CreateInteriorEntity()

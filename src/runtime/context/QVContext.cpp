@@ -191,6 +191,14 @@ void QVContext::PushPosted(QVMessage* inOldest, QVMessage* inNewest)
                                                   std::memory_order_relaxed));
 }
 
+void QVContext::PostMessageTo(QVContext* inContext, QVMessage* inMessage)
+{
+    if (inContext)
+        inContext->PostMessage(inMessage);
+    else
+        QVMessage::Release(inMessage);
+}
+
 void QVContext::PostMessage(QVMessage* inMessage)
 {
     if (!inMessage)
@@ -296,11 +304,7 @@ void QVContext::QueueRenderMessage(QVMessage* inMessage)
         // The outboxes take no lock: only the context's own thread may append. From another
         // thread the message goes the locked way instead, so no queue is ever shared.
         QV_REPORT_ERROR("Assertion failed: this == GetCurrentContext()");
-        QVContext* render = mpRenderContext ? mpRenderContext : QVContextBlock::GetForThread().mpRender;
-        if (render)
-            render->PostMessage(inMessage);
-        else
-            QVMessage::Release(inMessage);
+        PostMessageTo(mpRenderContext ? mpRenderContext : QVContextBlock::GetForThread().mpRender, inMessage);
         return;
     }
     mOutboxes[QV_KIND_RENDER].Add(inMessage);

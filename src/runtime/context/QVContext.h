@@ -135,6 +135,9 @@ public:
     // (one atomic exchange on the inbox's head). The context's thread handles it in its next
     // frame.
     void PostMessage(QVMessage* inMessage);
+    // Posts the message to the context; without one (a context not linked, or gone) nobody can
+    // take it, and it goes back to the pool.
+    static void PostMessageTo(QVContext* inContext, QVMessage* inMessage);
     // Appends all the messages, in order and together, with one atomic exchange.
     void PostMessages(const QVArray<QVMessage*>& inMessages);
     // Moves the inbox to the end of the processing list, oldest first (processing lock).
