@@ -201,7 +201,7 @@ void QVCameraEntity::TakePlanetInCone(const QVEntityScene& inScene, const QVObje
         const double radius = planet->GetBoundsRadius();
         const double rimCosine = distance / std::sqrt(distance * distance + radius * radius);
         const double threshold = std::min(rimCosine, static_cast<double>(inConeCosine));
-        const double cosine = (forward.x * toCentre.x + forward.y * toCentre.y + forward.z * toCentre.z) / distance;
+        const double cosine = QVPreciseVector(forward).Dot(toCentre) / distance;
         if (threshold <= cosine && cosine > bestCosine && CanBeLookedAt(*planet))
         {
             best = planet;

@@ -10,11 +10,6 @@
 
 namespace
 {
-QVFloat3 ToFloat3(const QVVector& inVector)
-{
-    return QVFloat3{inVector.x, inVector.y, inVector.z};
-}
-
 // A point behind the camera (or in its plane, where it has no projection) is brought in front
 // of it to the side it lies on: its y becomes 0, x and z are stretched to its former length,
 // then y becomes 0.1. It then projects far off the screen on that side.
@@ -34,12 +29,12 @@ QVVector PushInFront(const QVVector& inLocal)
 
 QVVector QVCameraEntity::GetLocalDirForScreenPos(const QVVector& inScreen) const
 {
-    return QVVector(mCameraData.GetFrustumDirection(ToFloat3(inScreen)));
+    return QVVector(mCameraData.GetFrustumDirection(inScreen.ToFloat3()));
 }
 
 QVVector QVCameraEntity::GetScreenPosForLocalDir(const QVVector& inLocal) const
 {
-    return QVVector(mCameraData.ProjectPoint(ToFloat3(inLocal)));
+    return QVVector(mCameraData.ProjectPoint(inLocal.ToFloat3()));
 }
 
 QVVector QVCameraEntity::GetScreenPosForPoint(QVWorldspaceEntity* inWorldspace, const QVPreciseVector& inPoint) const
