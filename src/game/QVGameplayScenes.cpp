@@ -185,14 +185,14 @@ void QVGameplayContext::UpdatePlayerPlanetPositions()
         velocity = velocity * (QV_MAX_PREDICTION_SPEED / speed);
     velocity = velocity * QV_PREDICTION_SECONDS;
 
-    const QVPreciseVector here = QVScene::GetSceneTransform(*player).mTranslation;
+    const QVPreciseVector here = player->GetScenePosition();
     const QVPreciseVector ahead = here + velocity;
     const QVEntity* home = player->GetPlanet();
     QVPlayerPlanetPositions positions;
     for (QVEntity* planet : scene->GetPlanets())
     {
         // Scene positions into the planet's frame.
-        const QVTransform toPlanet = QVScene::GetSceneTransform(*planet).InvertPrecise();
+        const QVTransform toPlanet = planet->GetSceneOrientation().InvertPrecise();
         QVPlayerPlanetPosition& position = positions[planet->GetID()];
         position.mPosition = toPlanet.TransformPrecise(planet == home ? here : ahead);
         position.mPredictedPosition = toPlanet.TransformPrecise(ahead);

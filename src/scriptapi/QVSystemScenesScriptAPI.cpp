@@ -128,22 +128,14 @@ luabind::object GetPlayerControlActor(lua_State* inState)
 luabind::object GetPlayerCameraActor(lua_State* inState)
 {
     QVScene* scene = CurrentScene();
-    return LiveActor(inState, scene ? scene->GetViewer() : nullptr);
+    return LiveActor(inState, scene ? scene->GetReferenceEntity() : nullptr);
 }
 
 // The camera entity among the children of the camera actor (else the control actor).
 luabind::object GetCamera(lua_State* inState)
 {
     QVScene* scene = CurrentScene();
-    QVEntity* viewer = scene ? scene->GetViewer() : nullptr;
-    if (!viewer)
-        return QVScriptNil(inState);
-    for (int32_t i = 0; i < viewer->GetChildCount(); ++i)
-    {
-        if (auto* camera = dynamic_cast<QVCameraEntity*>(viewer->GetChild(i)))
-            return QVScriptInstanceOf(inState, camera);
-    }
-    return QVScriptNil(inState);
+    return QVScriptInstanceOf(inState, scene ? scene->GetViewerCamera() : nullptr);
 }
 
 // Only a table's entity that belongs to a scene; the storage refuses what it cannot keep.

@@ -129,7 +129,7 @@ StartEntities FindStartEntities()
     {
         found.crate = FindEntity(*found.scene, "Crate");
         found.ball = FindEntity(*found.scene, "Ball");
-        found.viewer = found.scene->GetViewer();
+        found.viewer = found.scene->GetReferenceEntity();
     }
     return found;
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QVCameraEntity;
 class QVGameplayContext;
 class QVPhysicsWorld;
 class QVSceneComponents;
@@ -81,6 +82,7 @@ public:
     void AddEntity(QVEntity& ioEntity) override;
     void RemoveEntity(QVEntity& ioEntity) override;
     QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override;
+    // The camera actor, else the player-controlled actor; null when neither.
     QVEntity* GetReferenceEntity() const override;
     QVEntity* FindWorldspace(QVEntity& ioEntity) override { return FindParentFor(ioEntity); }
     int32_t GetScheduleLevel(int32_t inScheduleType, const QVEntity& inEntity) const override;
@@ -137,8 +139,6 @@ public:
     // Whether the scene makes anchors (on from the start). Without, an entity no anchor covers
     // stays a root of the scene.
     void SetMakesAnchors(bool inMakesAnchors) { mMakesAnchors = inMakesAnchors; }
-    // The entity's transform in the scene (its worldspace's scene transform and its world one).
-    static QVTransform GetSceneTransform(const QVEntity& inEntity);
     // The first anchor of the list whose cube holds the scene position; null when none does.
     QVEntity* FindAnchorAt(const QVPreciseVector& inScenePosition) const;
 
@@ -146,8 +146,9 @@ public:
     // Each change of either actor moves the physics world to the viewer's worldspace.
     void SetPlayerControlledActor(QVEntity* inActor);
     void SetPlayerCameraActor(QVEntity* inActor);
-    // The camera actor, else the player-controlled actor; null when neither.
-    QVEntity* GetViewer() const { return mpPlayerCameraActor ? mpPlayerCameraActor : mpPlayerControlledActor; }
+    // The camera entity among the children of the reference entity (the camera actor, else the
+    // player-controlled actor); null when there is none.
+    QVCameraEntity* GetViewerCamera() const;
     // The scene became the context's current scene: the script's "OnCurrentScene", then the
     // audio listener follows the camera actor (when there is a player-controlled actor).
     void OnCurrentScene();
@@ -167,6 +168,10 @@ public:
     // The worldspace the player is in (the player-controlled actor's, else the camera actor's)
     // is marked as visited by the player. Every frame, after the transforms.
     void MarkPlayerVisit() const;
+    // The look-at of the camera the viewer carries. Actors run their camera's look-at in their
+    // own update, right after their camera update; a plain entity carrying the camera (the start
+    // scene's viewer) has it run here, every frame once the transforms are up to date.
+    void UpdateCarriedCameraLookAt();
     // The scene's ambient light (colour components, linear) to the render context.
     void SetAmbientLight(float inRed, float inGreen, float inBlue) const;
     // An actor that becomes the camera / controlled actor when it is added.

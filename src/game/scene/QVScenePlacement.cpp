@@ -7,11 +7,6 @@
 #include "game/QVGame.h"
 #include "runtime/core/QVErrorReporter.h"
 
-QVTransform QVScene::GetSceneTransform(const QVEntity& inEntity)
-{
-    return inEntity.GetSceneOrientation();
-}
-
 QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript)
 {
     QVObject* made = QVGame::CreateEntityFromScript(inScript);
@@ -51,7 +46,7 @@ QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID
         if (target)
         {
             const QVTransform local =
-                GetSceneTransform(*target->AsEntity()).GetTransformTo(GetSceneTransform(*entity));
+                target->AsEntity()->GetSceneOrientation().GetTransformTo(entity->GetSceneOrientation());
             entity->SetLocalTransform(local);
         }
     }
@@ -89,7 +84,7 @@ QVEntity* QVScene::FindParentFor(QVEntity& ioEntity)
         return nullptr;
     if (QVEntity* interior = FindInteriorContaining(ioEntity))
         return interior;
-    const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
+    const QVPreciseVector position = ioEntity.GetScenePosition();
     if (QVEntity* planet = FindNearestPlanet(position); planet && planet->ContainsEntity(ioEntity))
         return planet;
     // The anchor above the viewer, when it holds the entity.
@@ -137,7 +132,7 @@ QVEntity* QVScene::FindNearestPlanet(const QVPreciseVector& inPosition) const
     double nearestDistance = 0.0;
     for (QVEntity* planet : mPlanets)
     {
-        const double distance = (GetSceneTransform(*planet).mTranslation - inPosition).Length();
+        const double distance = (planet->GetScenePosition() - inPosition).Length();
         if (!nearest || distance < nearestDistance)
         {
             nearest = planet;
@@ -149,7 +144,7 @@ QVEntity* QVScene::FindNearestPlanet(const QVPreciseVector& inPosition) const
 
 QVEntity* QVScene::FindOrCreateAnchor(QVEntity& ioEntity)
 {
-    const QVPreciseVector position = GetSceneTransform(ioEntity).mTranslation;
+    const QVPreciseVector position = ioEntity.GetScenePosition();
     if (QVEntity* anchor = FindAnchorAt(position))
         return anchor;
     if (!mMakesAnchors)

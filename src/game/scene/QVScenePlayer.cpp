@@ -40,7 +40,7 @@ void QVScene::UpdatePhysicsWorldOwner()
 {
     if (!mrPhysicsWorld)
         return;
-    const QVEntity* viewer = GetViewer();
+    const QVEntity* viewer = GetReferenceEntity();
     QVWorldspaceEntity* worldspace = viewer ? const_cast<QVEntity*>(viewer)->GetPlanet() : nullptr;
     // From the viewer's worldspace up through the worldspaces around it, to the first that
     // simulates its contents in this scene's world (an interior has a world of its own).
@@ -59,7 +59,7 @@ void QVScene::UpdatePhysicsWorldOwner()
 
 bool QVScene::HasAnchorFor(const QVEntity& inEntity) const
 {
-    return FindAnchorAt(GetSceneTransform(inEntity).mTranslation) != nullptr;
+    return FindAnchorAt(inEntity.GetScenePosition()) != nullptr;
 }
 
 void QVScene::AddDebugTextureEntity(const QVString& inName)

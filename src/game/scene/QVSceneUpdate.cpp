@@ -46,26 +46,6 @@ bool IsPhysicsWorldRunning(QVEntity& ioEntity)
     const QVPhysicsWorld* world = ioEntity.GetPhysicsWorld();
     return !world || world->IsActive();
 }
-
-// The look-at of the camera under the reference entity. Actors run their camera's look-at in
-// their own update, right after their camera update; a plain entity carrying the camera (the
-// start scene's viewer) has it run here, once the frame's transforms are up to date.
-void UpdateCarriedCameraLookAt(QVEntity* inCarrier)
-{
-    if (!inCarrier || inCarrier->IsActor())
-        return;
-    for (int32_t i = 0; i < inCarrier->GetChildCount(); ++i)
-    {
-        QVObject* child = inCarrier->GetChild(i);
-        QVCameraEntity* camera = child ? child->AsCameraEntity() : nullptr;
-        if (camera)
-        {
-            const QVSmartReference<QVEntity> hold(camera);
-            camera->UpdateLookAt();
-            return;
-        }
-    }
-}
 } // namespace
 
 void QVScene::SetProfileSection(int32_t inSection) const
@@ -167,7 +147,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
             root->UpdateTransformsAndBounds();
     }
     MarkPlayerVisit();
-    UpdateCarriedCameraLookAt(GetReferenceEntity());
+    UpdateCarriedCameraLookAt();
     SendCurrentPlayer();
     if (mrMenuSystem && mpContext)
     {
@@ -181,6 +161,29 @@ void QVScene::Update(float inSeconds, bool inPaused)
     SetProfileSection(QV_SECTION_SCENE_COMPONENT_POSTUPDATE);
     mrComponents->PostUpdate();
     UpdateDebugValues();
+}
+
+QVCameraEntity* QVScene::GetViewerCamera() const
+{
+    const QVEntity* viewer = GetReferenceEntity();
+    for (int32_t i = 0; viewer && i < viewer->GetChildCount(); ++i)
+    {
+        if (QVCameraEntity* camera = viewer->GetChild(i)->AsCameraEntity())
+            return camera;
+    }
+    return nullptr;
+}
+
+void QVScene::UpdateCarriedCameraLookAt()
+{
+    const QVEntity* viewer = GetReferenceEntity();
+    if (!viewer || viewer->IsActor())
+        return;
+    if (QVCameraEntity* camera = GetViewerCamera())
+    {
+        const QVSmartReference<QVEntity> hold(camera);
+        camera->UpdateLookAt();
+    }
 }
 
 void QVScene::MarkPlayerVisit() const

@@ -265,10 +265,10 @@ TEST(QVScene, CreatedEntitiesGetTheirIdentifierSeedAndPlace)
     QVEntity* anchor = scene.GetAnchors()[0];
     EXPECT_EQ(crate->GetParent(), anchor);
     EXPECT_FALSE(IsRoot(scene, crate));
-    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*anchor).mTranslation.x, 1000000.0) << "on the grid point nearest the entity";
-    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*anchor).mTranslation.y, 0.0);
+    EXPECT_DOUBLE_EQ(anchor->GetScenePosition().x, 1000000.0) << "on the grid point nearest the entity";
+    EXPECT_DOUBLE_EQ(anchor->GetScenePosition().y, 0.0);
     EXPECT_DOUBLE_EQ(crate->GetCreationInfo()->mPosition.x, 3.0) << "its place relative to the anchor";
-    EXPECT_DOUBLE_EQ(QVScene::GetSceneTransform(*crate).mTranslation.z, 5.0) << "it kept its place in the scene";
+    EXPECT_DOUBLE_EQ(crate->GetScenePosition().z, 5.0) << "it kept its place in the scene";
 
     // A child of an entity joins the parent's scene under it.
     QVEntity* box = scene.CreateEntity(crate, nullptr, QVID::None(), fixture.MakeTable("Box"));
