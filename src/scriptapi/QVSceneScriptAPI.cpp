@@ -66,12 +66,6 @@ luabind::object ScenePickEntities(const QVScene& inScene, const QVTransform& inO
     return hits;
 }
 
-void SceneSetDirectionalLight(const QVScene& inScene, const QVString& inName, const QVVector& inFirst,
-                              const QVVector& inSecond)
-{
-    inScene.SetDirectionalLight(inName, inFirst, inSecond);
-}
-
 luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
 {
     const QVScriptVar script = inScene.GetScript();
@@ -123,7 +117,7 @@ luabind::scope QVBindSceneClass()
                 .def("AddEntity", &SceneMoveEntity)
                 .def("PickEntities", &ScenePickEntities)
                 .def("SetAmbientLight", &QVScene::SetAmbientLight)
-                .def("SetDirectionalLight", &SceneSetDirectionalLight)
+                .def("SetDirectionalLight", &QVScene::SetDirectionalLight)
                 .def("SetSkyboxControl", &QVScene::SetSkyboxControl)
                 .def("GetActors", &SceneGetActors)
                 .def("GetPlanet", &SceneGetPlanet)

@@ -27,12 +27,6 @@ QVString GetDirectoryName(const char* inKey)
     return QVContext::GetDirectoryName(QVEnum(inKey ? inKey : ""));
 }
 
-// A file's last write time as a date.
-luabind::object ModifiedDate(lua_State* inState, int64_t inTicks)
-{
-    return luabind::object(inState, QVDate(inTicks));
-}
-
 // Appends one table per file of the folder to ioList after its last index. A folder outside the
 // game's folders is reported and adds nothing.
 void AppendFiles(lua_State* inState, const QVString& inFolder, luabind::object& ioList, int32_t& ioIndex)
@@ -52,7 +46,7 @@ void AppendFiles(lua_State* inState, const QVString& inFolder, luabind::object& 
         file["BaseFilename"] = entry.GetName();
         file["Extension"] = entry.GetExtension();
         file["HasVersion"] = entry.IsNumbered();
-        file["ModifiedDate"] = ModifiedDate(inState, entry.GetLastWriteTime());
+        file["ModifiedDate"] = QVDate(entry.GetLastWriteTime());
         ioList[ioIndex++] = file;
     }
 }

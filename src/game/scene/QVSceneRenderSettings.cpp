@@ -5,6 +5,25 @@
 // The render settings a scene's script sets: lights, the skybox controls and the blur. Each is
 // a message to the render context; the blur values also stay with the scene.
 
+namespace
+{
+// A blur message of the type: the scene's identifier, then radius 1, radius 2, depth near and
+// depth far, which the scene also keeps in outKept.
+QVMessage* MakeBlurMessage(QVEnum inType, QVID inScene, float (&outKept)[4], float inRadius1, float inRadius2,
+                           float inDepthNear, float inDepthFar)
+{
+    const float values[4] = {inRadius1, inRadius2, inDepthNear, inDepthFar};
+    QVMessage* message = QVMessage::Acquire(inType);
+    message->AddArgument(inScene);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        outKept[i] = values[i];
+        message->AddArgument(values[i]);
+    }
+    return message;
+}
+} // namespace
+
 void QVScene::SetDirectionalLight(const QVString& inName, const QVVector& inFirst, const QVVector& inSecond) const
 {
     QVMessage* message = QVMessage::Acquire(QVMSG_SET_SCENE_DIR_LIGHT);
@@ -25,27 +44,12 @@ void QVScene::SetSkyboxControl(float inFirst, float inSecond) const
 
 void QVScene::SetBlurIn(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar)
 {
-    const float values[4] = {inRadius1, inRadius2, inDepthNear, inDepthFar};
-    QVMessage* message = QVMessage::Acquire(QV_MSG_SET_BLUR_IN);
-    message->AddArgument(mID);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mBlurIn[i] = values[i];
-        message->AddArgument(values[i]);
-    }
-    PostRenderMessage(message);
+    PostRenderMessage(MakeBlurMessage(QV_MSG_SET_BLUR_IN, mID, mBlurIn, inRadius1, inRadius2, inDepthNear, inDepthFar));
 }
 
 void QVScene::SetBlurOut(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar, bool inForce)
 {
-    const float values[4] = {inRadius1, inRadius2, inDepthNear, inDepthFar};
-    QVMessage* message = QVMessage::Acquire(QV_MSG_SET_BLUR_OUT);
-    message->AddArgument(mID);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mBlurOut[i] = values[i];
-        message->AddArgument(values[i]);
-    }
+    QVMessage* message = MakeBlurMessage(QV_MSG_SET_BLUR_OUT, mID, mBlurOut, inRadius1, inRadius2, inDepthNear, inDepthFar);
     mbForceBlur = inForce;
     message->AddArgument(inForce);
     PostRenderMessage(message);
