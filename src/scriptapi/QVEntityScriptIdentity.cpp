@@ -64,11 +64,7 @@ QVEntity* AddEntitySibling(QVEntity& ioEntity, const QVScriptVar& inScript)
 luabind::object GetChildEntities(QVEntity& ioEntity, lua_State* inState)
 {
     QVArray<QVEntity*> children;
-    for (int32_t i = 0; i < ioEntity.GetChildCount(); ++i)
-    {
-        if (QVEntity* child = ioEntity.GetChild(i)->AsEntity())
-            children.Add(child);
-    }
+    ioEntity.CollectChildEntities(children);
     return QVScriptInstancesOf(inState, children);
 }
 

@@ -169,12 +169,14 @@ TEST_F(QVEntityQueriesTest, ChildEntitiesAreFoundByNameAndListedInOrder)
     EXPECT_EQ(NameOf(ship->GetChildEntity("Seat")), "Seat");
     EXPECT_TRUE(IsNothing(ship->GetChildEntity("Hull")));
 
-    const QVScriptVar children = ship->GetChildEntities();
-    ASSERT_TRUE(children.IsTable());
-    EXPECT_EQ(NameOf(children.GetTableValue(1)), "Gun");
-    EXPECT_EQ(NameOf(children.GetTableValue(2)), "Seat");
-    EXPECT_TRUE(IsNothing(children.GetTableValue(3))) << "the mount is no entity and the lamp no direct child";
-    EXPECT_TRUE(IsNothing(lamp->GetChildEntities().GetTableValue(1)));
+    QVArray<QVEntity*> children;
+    ship->CollectChildEntities(children);
+    ASSERT_EQ(children.GetCount(), 2) << "the mount is no entity and the lamp no direct child";
+    EXPECT_EQ(NameOf(children[0]->GetScript()), "Gun");
+    EXPECT_EQ(NameOf(children[1]->GetScript()), "Seat");
+    QVArray<QVEntity*> lampChildren;
+    lamp->CollectChildEntities(lampChildren);
+    EXPECT_EQ(lampChildren.GetCount(), 0);
 }
 
 // The interior around an entity, the vehicle that carries it and the interior's owner.

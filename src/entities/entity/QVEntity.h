@@ -454,9 +454,8 @@ public:
     QVEntity* FindChildEntity(const QVString& inName);
     // The script instance of FindChildEntity, or nil.
     QVScriptVar GetChildEntity(const QVString& inName);
-    // A new table of the current script state holding the script instances of the direct
-    // children that are entities under 1, 2, ... in child order.
-    QVScriptVar GetChildEntities();
+    // Appends the direct children that are entities, in child order.
+    void CollectChildEntities(QVArray<QVEntity*>& ioChildren) const;
     // From the current interior upwards (the interior itself first) the first vehicle actor,
     // as its script instance; nil when none.
     QVScriptVar GetCurrentInteriorVehicle();

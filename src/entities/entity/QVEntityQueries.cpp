@@ -7,7 +7,6 @@
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "runtime/script/QVScript.h"
 
 namespace
 {
@@ -46,19 +45,13 @@ QVScriptVar QVEntity::GetChildEntity(const QVString& inName)
     return ScriptOf(FindChildEntity(inName));
 }
 
-QVScriptVar QVEntity::GetChildEntities()
+void QVEntity::CollectChildEntities(QVArray<QVEntity*>& ioChildren) const
 {
-    QVScript* script = QVScript::GetCurrent();
-    if (!script)
-        return QVScriptVar();
-    QVScriptVar table = script->NewTable();
-    int32_t key = 1;
     for (int32_t i = 0; i < GetChildCount(); ++i)
     {
         if (QVEntity* child = GetChild(i)->AsEntity())
-            table.SetTableValue(key++, child->GetScript());
+            ioChildren.Add(child);
     }
-    return table;
 }
 
 QVScriptVar QVEntity::GetCurrentInteriorScript()
