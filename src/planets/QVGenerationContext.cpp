@@ -9,10 +9,10 @@
 #include "runtime/script/QVScriptVar.h"
 
 QVGenerationContext::QVGenerationContext()
-    : QVContext(QV_KIND_GENERATION), mpTerrainManager(std::make_unique<QVTerrainManager>()),
+    : QVContext(QV_KIND_GENERATION), mpTerrainManager(std::make_unique<QVTerrainManager>(this)),
       mPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY), mRequestedPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY),
       mpHost(std::make_unique<QVDetachedGenerationHost>()), mpInteriorBuilder(std::make_unique<QVInteriorBuilder>()),
-      mPlanetGenFactory([] { return new QVPlanetGen(); })
+      mPlanetGenFactory([this] { return new QVPlanetGen(this); })
 {
     SetLimitFrameRate(false);
     SetWakesOnMessages(true);

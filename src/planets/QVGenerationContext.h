@@ -7,7 +7,7 @@
 #include "planets/QVPlanetGen.h"
 #include "planets/QVPlayerPlanetPosition.h"
 #include "planets/QVTerrainFilterRequest.h"
-#include "planets/QVTerrainManager.h"
+#include "planets/terrain/QVTerrainManager.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/core/QVEnum.h"

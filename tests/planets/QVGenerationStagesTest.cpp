@@ -233,9 +233,7 @@ TEST_F(QVGenerationTest, PlanetRequestsWaitForTheirPlanet)
     EXPECT_TRUE(mGeneration.GetLocationHeightRequests().IsEmpty());
     QVPlanetGen* planet = mGeneration.GetCurrentPlanet();
     ASSERT_EQ(planet->GetFlattenLocations().GetCount(), 1);
-    EXPECT_EQ(planet->GetFlattenLocations()[0].mSourceID, QVID(40u));
-    EXPECT_EQ(planet->GetFlattenLocations()[0].mFace, 3);
+    EXPECT_EQ(planet->GetFlattenLocations()[0].mKey, QVID(40u));
     EXPECT_EQ(planet->GetFlattenLocations()[0].mOuterRadius, 20.0f);
-    EXPECT_EQ(planet->GetFlattenLocations()[0].mFacePosition.y, -0.25);
     EXPECT_EQ(planet->GetLocationHeights().at(QVID(41u)), 12.5f);
 }

@@ -1,0 +1,4 @@
+#include "planets/terrain/QVTerrainSample.h"
+
+// PENDING(geometry)
+QVVector QVTerrainSample::GetPosition() const { return mVertex.mPosition; }
