@@ -18,14 +18,8 @@ void QVTerrainManager::Finish()
 void QVTerrainManager::Reset() { mStage = 0; }
 void QVTerrainManager::ForgetPlanet(QVPlanetGen* inPlanet) { (void)inPlanet; }
 void QVTerrainManager::RefreshLODOptions(const QVScriptVar& inOptions) { QVLoadTerrainLODOptions(inOptions); }
-void QVTerrainManager::AddNodeAtDepth(QVTerrainNode* inNode) { (void)inNode; }
-void QVTerrainManager::RemoveNodeAtDepth(QVTerrainNode* inNode) { (void)inNode; }
-void QVTerrainManager::AddGeometryNode(QVTerrainNode* inNode) { mGeometryList.Add(inNode); }
-void QVTerrainManager::AddPhysicsNode(QVTerrainNode* inNode) { mPhysicsList.Add(inNode); }
 void QVTerrainManager::OnGeometryCompleted() {}
 void QVTerrainManager::OnPhysicsCompleted() {}
-void QVTerrainManager::UpdateLevelOfDetail() {}
-void QVTerrainManager::CollectWork() {}
 void QVTerrainManager::RequestHeightmaps() {}
 void QVTerrainManager::StepGeometry() {}
 void QVTerrainManager::BuildNearestPhysics() {}

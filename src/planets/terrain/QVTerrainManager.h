@@ -15,6 +15,9 @@ class QVTerrainNode;
 // frame and the physics one body per frame, so that one pass spreads over many frames.
 // Generation thread only.
 //
+// The node lists and the detail update over all nodes are in QVTerrainManagerNodes.cpp; the pass,
+// the geometry stepping and the physics choice in QVTerrainManager.cpp.
+//
 // The pass steps (Update, Finish, Reset) are virtual so that tests of the generation stages can
 // record them; the game runs this class as it is.
 class QVTerrainManager
