@@ -92,6 +92,10 @@ public:
     // Releases the process-wide unit sphere (game shut-down).
     static void ReleaseSharedSphere();
 
+protected:
+    // The altitude as UpdateAltitude finds it (planets of tests set it directly).
+    void SetAltitude(double inAltitude) { mAltitude = inAltitude; }
+
 private:
     QVGenerationContext* mpGeneration = nullptr;
     QVID mID = QVID::None();

@@ -59,6 +59,9 @@ public:
     void UpdateBounds() override;
     QVTerrainNode* AsTerrainNode() override { return this; }
     bool IsTerrainNode() const override { return true; }
+    // Nothing: the render collection never enters a terrain tree (the leaves' geometries reach
+    // the planet's view by message).
+    void Collect(QVRenderCollector* ioCollector, const QVFrustumPlanes& inFrustum) override;
 
     // --- the quadtree (own virtual operations; a stub overrides some) ---
     // Registers with the terrain manager and computes the own level.
@@ -94,6 +97,9 @@ public:
     void SetQuadrant(int32_t inQuadrant);
     // Links six face roots (index = face) with the neighbours and rotations of the cube.
     static void LinkFaceRoots(QVTerrainNode* const (&inRoots)[6]);
+    // Quadrant inQuadrant of a node seen from a neighbour whose frame is inRotation quarter
+    // turns away: (x, y) turned once is (y, 1 - x).
+    static int32_t RotateQuadrant(int32_t inQuadrant, int32_t inRotation);
 
     // --- level of detail (QVTerrainNodeLOD.cpp) ---
     int32_t ComputeLODLevel() const;
@@ -180,6 +186,8 @@ protected:
     bool PropagateLODLevel();
     // The rectangle of the quadrant from the parent's (unchanged without a terrain parent).
     void ComputeRect();
+    // Clears the four links, then has each former neighbour forget this node.
+    void UnlinkNeighbors();
     // Heightfield handling of stage 0, 1 and physics.
     void RequestHeightmap();
     // Stage 1; false when it must be retried (heightfield or flatten height not there yet).
