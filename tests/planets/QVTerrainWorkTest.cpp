@@ -102,7 +102,9 @@ TEST(QVTerrainWork, PhysicsKeepsItsBodyWithinAThirdMore)
         bool mNeeds;
     };
     for (const Case& c : {Case{0.9, false, 0.0, true}, Case{1.2, false, 0.0, false}, Case{1.2, true, 0.0, true},
-                          Case{1.33, true, 0.0, true}, Case{1.34, true, 0.0, false}, Case{0.9, false, 250.0, false},
+                          Case{1.33, true, 0.0, true}, Case{1.34, true, 0.0, false},
+                          // Between the single-precision 1.3333 (1.33329999446...) and 1.3333 itself.
+                          Case{1.3332999972, true, 0.0, false}, Case{0.9, false, 250.0, false},
                           Case{0.9, true, 250.0, true}})
     {
         SCOPED_TRACE(std::to_string(c.mRatio) + (c.mHasBody ? " with a body" : " without") + ", moving " +

@@ -52,7 +52,7 @@ public:
     // --- QVObject ---
     // Leaves the terrain manager's depth list, then deletes the node.
     void OnLastRelease() override;
-    // The detail check of Part "altitude update": may set the manager's dirty flag and the own
+    // The detail check of an altitude update: may set the manager's dirty flag and the own
     // level; then the QVObject pass.
     void UpdateTransformsAndBounds() override;
     // Grows the sphere by the four rectangle corners at planet radius.
