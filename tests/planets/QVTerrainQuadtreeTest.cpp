@@ -356,3 +356,42 @@ TEST(QVTerrainQuadtree, ReleasedPlanetLeavesNoNodeBehind)
         EXPECT_EQ(planet.GetManager().GetNodesAtDepth(depth).GetCount(), 0) << depth;
     EXPECT_EQ(planet.mReports.GetTexts(), std::vector<std::string>());
 }
+
+// The terrain manager keeps each node once in the list of its depth: a second registration, a
+// null node and a depth beyond its lists are reported and change nothing.
+TEST(QVTerrainQuadtree, ManagerRegistersEachNodeOnce)
+{
+    QVTerrainTestPlanet planet(1000.0);
+    QVTerrainManager& manager = planet.GetManager();
+    QVTerrainNode* root = planet.GetRoot(2);
+    ASSERT_EQ(manager.GetNodesAtDepth(0).GetCount(), 6);
+
+    struct Case
+    {
+        const char* mName;
+        void (*mCall)(QVTerrainManager&, QVTerrainNode*);
+        const char* mReport;
+    };
+    QVSmartReference<QVTerrainNode> deep(new QVTerrainNode());
+    deep->SetDepth(QVTerrainManager::QV_DEPTH_COUNT);
+    for (const Case& c :
+         {Case{"twice", [](QVTerrainManager& m, QVTerrainNode* n) { m.AddNodeAtDepth(n); },
+               "Assertion failed: !nodesAtDepth.Contains( apNode )"},
+          Case{"null added", [](QVTerrainManager& m, QVTerrainNode*) { m.AddNodeAtDepth(nullptr); }, "Assertion failed: apNode"},
+          Case{"null removed", [](QVTerrainManager& m, QVTerrainNode*) { m.RemoveNodeAtDepth(nullptr); },
+               "Assertion failed: apNode"}})
+    {
+        SCOPED_TRACE(c.mName);
+        planet.mReports.Clear();
+        c.mCall(manager, root);
+        EXPECT_TRUE(planet.mReports.Contains(c.mReport));
+        EXPECT_EQ(manager.GetNodesAtDepth(0).GetCount(), 6);
+    }
+    planet.mReports.Clear();
+    manager.AddNodeAtDepth(deep.Get());
+    EXPECT_TRUE(planet.mReports.Contains("Terrain node depth out of range: 30"));
+    manager.RemoveNodeAtDepth(root);
+    EXPECT_EQ(manager.GetNodesAtDepth(0).GetCount(), 5);
+    EXPECT_FALSE(manager.GetNodesAtDepth(0).Contains(root));
+    manager.AddNodeAtDepth(root);
+}
