@@ -29,4 +29,4 @@ QVPreciseVector QVTerrainNode::GetCornerPoint() const { return {}; }
 QVPreciseVector QVTerrainNode::GetCornerPosition() const { return {}; }
 QVTerrainNode* QVTerrainNode::GetChildNode(int32_t inQuadrant) const { (void)inQuadrant; return nullptr; }
 QVGenerationContext* QVTerrainNode::GetGeneration() const { return mpPlanetGen ? mpPlanetGen->GetGeneration() : nullptr; }
-QVTerrainManager* QVTerrainNode::GetTerrainManager() const { return nullptr; }
+QVTerrainManager* QVTerrainNode::GetTerrainManager() const { return GetGeneration() ? &GetGeneration()->GetTerrainManager() : nullptr; }
