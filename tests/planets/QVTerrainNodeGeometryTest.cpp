@@ -296,7 +296,10 @@ TEST_F(QVTerrainNodeGeometryTest, StageNineAttachesAPooledTerrainGeometry)
     EXPECT_EQ(geometry->GetNameEnum(), QV_TERRAIN_GEOMETRY_NAME);
     EXPECT_EQ(geometry->GetFace(), leaf->GetFace());
     ExpectVector(geometry->GetLocalTranslate(), leaf->GetOrigin().x, leaf->GetOrigin().y, leaf->GetOrigin().z);
-    EXPECT_EQ(geometry->GetIndexCount(), 96);
+    // Without a renderer there is no shared GPU buffer: the geometry carries the shared list.
+    ASSERT_NE(geometry->GetIndices(), nullptr);
+    EXPECT_EQ(geometry->GetIndices()->GetCount(), 96);
+    EXPECT_EQ((*geometry->GetIndices())[5], QVGetSharedIndexList(4)[5]);
     ASSERT_NE(geometry->GetVertices(), nullptr);
     ASSERT_EQ(geometry->GetVertices()->GetCount(), 25);
     EXPECT_EQ((*geometry->GetVertices())[7].mPosition.x, leaf->GetVertex(2, 1).mPosition.x);

@@ -378,7 +378,15 @@ void QVTerrainNode::BuildGeometry()
     QVEnsureSharedIndexBuffer(m, renderer);
 
     geometry->SetName(QV_TERRAIN_GEOMETRY_NAME.GetString());
-    geometry->SetTerrainData(mVertices, QVGetSharedIndexBuffer(m), 6 * m * m);
+    if (QVGpuBuffer* shared = QVGetSharedIndexBuffer(m))
+        geometry->SetTerrainData(mVertices, shared, 6 * m * m);
+    else
+    {
+        // No shared buffer (no renderer, or its creation failed): the geometry carries the index
+        // list itself and makes its own buffer where it is drawn, rather than being drawn
+        // without indices.
+        geometry->SetGeometryData(mVertices, QVGetSharedIndexList(m));
+    }
     geometry->SetFace(mFace);
     geometry->SetTranslate(mOrigin.x, mOrigin.y, mOrigin.z);
     if (renderer)
