@@ -222,6 +222,25 @@ TEST_F(QVTerrainNodeGeometryTest, AHeightfieldNotReadyHoldsStageOneUntilTheRende
     ReleaseAll(heights);
 }
 
+// A node whose physics shares its level-5 heightfield holds two references itself: when the
+// render side drops the request, the node still goes on rather than wait for ever.
+TEST_F(QVTerrainNodeGeometryTest, ADroppedRequestSharedWithPhysicsDoesNotHoldStageOne)
+{
+    QVTestTerrainLeaf* leaf = AddLeaf(2, -1, -1, 0, 0, 1, 0, 6);
+    leaf->ResetGeneration(0);
+    leaf->StepGeneration(0);
+    EXPECT_FALSE(leaf->BuildPhysics());
+    ASSERT_EQ(leaf->GetPhysicsHeightfield(), leaf->GetHeightfield());
+    leaf->StepGeneration(1);
+    EXPECT_EQ(leaf->GetGenerationStage(), 1) << "the request is still out";
+    std::vector<QVMessage*> requests = TakeMessages(mRender, QV_MSG_GENERATE_PLANET_HEIGHTMAP);
+    ASSERT_EQ(requests.size(), 1u);
+    ReleaseAll(requests);
+    leaf->StepGeneration(1);
+    EXPECT_EQ(leaf->GetGenerationStage(), 2);
+    EXPECT_EQ(leaf->GetVertices().GetCount(), 33 * 33);
+}
+
 // Flatten locations: a height that arrived flattens the heightfield; a missing one holds stage
 // 1 (silently) until the wait runs out, then it is reported with its key and the node goes on.
 TEST_F(QVTerrainNodeGeometryTest, AFlattenHeightThatNeverArrivesIsReportedAndSkipped)

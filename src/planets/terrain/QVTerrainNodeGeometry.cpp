@@ -227,7 +227,10 @@ bool QVTerrainNode::BuildVertices()
         QVScopedLock lock(heightfield.GetLock());
         if (!heightfield.IsReadyLocked())
         {
-            if (heightfield.GetRefCount() >= 2)
+            // Another holder (the render side's request) still has it. The node's own
+            // references are one, or two when its physics shares the heightfield.
+            const int32_t own = mrPhysicsHeightfield.Get() == &heightfield ? 2 : 1;
+            if (heightfield.GetRefCount() > own)
                 return false;
             // The render side let go of the request: the node goes on with empty cells.
             heightfield.CompleteWithEmptyCells();
