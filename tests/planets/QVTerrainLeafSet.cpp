@@ -2,6 +2,7 @@
 
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVTerrainUtil.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -122,6 +123,8 @@ QVTerrainLeafSet::QVTerrainLeafSet() : mSavedBlock(QVContextBlock::GetForThread(
                                static_cast<QVContext*>(&mGeneration)})
         context->SetContexts(&mGameplay, &mRender, &mGeneration);
     QVContextBlock::GetForThread() = QVContextBlock{&mGeneration, &mGameplay, &mRender, &mGeneration};
+    // The render side's factory makes the pooled terrain geometries of stage 9.
+    QVRenderContentOps::Install();
     auto host = std::make_unique<QVRecordingHost>();
     mpHost = host.get();
     mGeneration.SetHost(std::move(host));

@@ -4,7 +4,6 @@
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainSharedData.h"
-#include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "render/materials/QVMaterial.h"
@@ -292,7 +291,6 @@ TEST_F(QVTerrainNodeGeometryTest, AFlattenHeightThatNeverArrivesIsReportedAndSki
 // the game shuts down is not detached.
 TEST_F(QVTerrainNodeGeometryTest, StageNineAttachesAPooledTerrainGeometry)
 {
-    QVRenderContentOps::Install();
     QVTerrainNode* leaf = OneLeaf();
     RunStages();
     FlushRenderOutbox();
