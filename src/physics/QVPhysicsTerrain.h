@@ -7,13 +7,16 @@
 #include <vector>
 
 // What a terrain node hands the physics side to build its collision mesh from: the N x N
-// height samples of its physics heightfield (row-major, row i along v, column j along u), its
-// face rectangle, the planet's radius and friction, and the node's centre the mesh is built
-// around. The physics library knows nothing of terrain nodes; the node fills this record.
+// height samples of its physics heightfield (row-major, row i along v, column j along u) with
+// the cube-sphere unit direction of each sample's face point (the planets' cube mapping lies
+// above the physics library, so the node works them out), its face rectangle, the planet's radius and friction, and the node's integer-rounded origin that
+// the mesh is built around and the body is placed at (the render geometry of the node uses the
+// same origin). The physics library knows nothing of terrain nodes; the node fills this record.
 struct QVPhysicsTerrainSource
 {
     int32_t mSize = 0;
     std::vector<float> mHeights;
+    std::vector<QVPreciseVector> mDirections;
     double mU0 = 0.0;
     double mV0 = 0.0;
     double mU1 = 0.0;
@@ -21,11 +24,11 @@ struct QVPhysicsTerrainSource
     int32_t mFace = 6;
     double mRadius = 0.0;
     float mFriction = 0.5f;
-    QVPreciseVector mCentre;
+    QVPreciseVector mOrigin;
 };
 
 // The fixed body of one planet terrain patch: a triangle mesh made from the node's heights
-// around the node's centre. Made on the generation thread and handed to the gameplay side,
+// around the node's origin. Made on the generation thread and handed to the gameplay side,
 // which attaches it under its planet.
 class QVPhysicsTerrain : public QVPhysicsBody
 {
@@ -33,7 +36,11 @@ public:
     QVPhysicsTerrain();
     ~QVPhysicsTerrain() override;
 
-    // Builds the mesh (N x N vertices relative to the centre, two triangles per cell).
+    // Builds the mesh: N x N vertices (row i along v, column j along u, index i N + j) at the
+    // cube-sphere direction of the face point times (radius + height), relative to the origin;
+    // two triangles (k, k + 1, k + N) and (k + 1, k + N + 1, k + N) per cell with corner k. A
+    // source with fewer than 2 samples a side, or fewer heights or directions than N x N, gives
+    // no mesh. Takes the source's friction.
     void BuildFromTerrainNode(const QVPhysicsTerrainSource& inSource);
 
     void SetFace(int32_t inFace) { mFace = inFace; }

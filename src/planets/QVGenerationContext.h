@@ -122,6 +122,8 @@ public:
     // A stage value to resume from (savegame tools, tests); unknown values are reported by Update.
     void SetStage(int32_t inStage) { mStage = inStage; }
     bool IsGenerationStarted() const { return mGenerationStarted; }
+    // The game is shutting down (the host's flag).
+    bool IsShuttingDown() const { return mpHost && mpHost->IsShuttingDown(); }
     bool IsLoadingSavegame() const { return mLoadingSavegame; }
     bool IsRecreateTerrainPending() const { return mRecreateTerrain; }
     bool IsPhysicsThreadReady() const { return mPhysicsThreadReady; }

@@ -24,6 +24,12 @@ public:
     float GetMaximumHeight() const { return mMaximumHeight; }
     // The cells; read them under the owner's lock while another thread may fill them.
     const QVArray<QVHeightfieldCell>& GetCells() const { return mCells; }
+    // Cell (column, row), or null outside the grid or beyond the cells filled so far.
+    QVHeightfieldCell* FindCell(int32_t inColumn, int32_t inRow)
+    {
+        const int32_t index = inColumn + inRow * mWidth;
+        return inColumn < 0 || inRow < 0 || inColumn >= mWidth || index >= mCells.GetCount() ? nullptr : &mCells[index];
+    }
 
 protected:
     QVArray<QVHeightfieldCell> mCells;

@@ -46,6 +46,8 @@ public:
     int32_t GetLevel() const;
     int32_t GetSize() const { return mSize; }
     bool IsReady() const;
+    // The ready flag for a caller that holds the lock.
+    bool IsReadyLocked() const { return mReady; }
     bool IsFlattened() const { return mFlattened; }
     int32_t GetFlattenCount() const { return mFlattenCount; }
 
@@ -65,6 +67,13 @@ public:
     // its size.
     void FillFromReadback(const float* inHeights, uint32_t inRowPitch, int32_t inColumns, int32_t inRows,
                           const float* inFeatures);
+    // Fills the cells not read back, up to the whole grid, with zero cells: the render side let
+    // go of a request and the reader goes on with what it has. The caller holds the lock.
+    void CompleteWithEmptyCells()
+    {
+        while (mCells.GetCount() < mWidth * mHeight)
+            mCells.AddDefault();
+    }
     // Posts the first cell's height to the generation context when this is a location probe.
     void SendLocationHeight() const;
 

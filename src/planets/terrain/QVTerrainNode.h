@@ -192,8 +192,13 @@ protected:
     void RequestHeightmap();
     // Stage 1; false when it must be retried (heightfield or flatten height not there yet).
     bool BuildVertices();
-    // Looks up the target heights of unresolved flatten locations; false while one is missing.
+    // Looks up the target heights of unresolved flatten locations, then flattens the heightfield
+    // with the resolved ones; false while one is missing. A height that has not arrived within
+    // sFlattenHeightWaitSeconds of the first miss is reported and the build goes on
+    // without that location.
     bool ResolveFlattenLocations(QVHeightfieldRender* ioHeightfield);
+    // Posts a heightmap request of the node's rectangle for the heightfield to the render context.
+    void PostHeightmapRequest(QVHeightfieldRender* inHeightfield);
     void ComputeFaceNormals();
     void ComputeInteriorNormals();
     void AssignTerrainIndices();
@@ -235,4 +240,13 @@ protected:
     QVSmartReference<QVPhysicsTerrain> mrPhysics;
     QVSmartReference<QVTerrainPositions> mrPositions;
     QVArray<QVFlattenLocation> mFlattenLocations{1};
+    // Steady-clock seconds of the first missing flatten height of this build; negative when the
+    // node is not waiting for one.
+    double mFlattenWaitStart = -1.0;
+    // The wait ran out: missing flatten heights are skipped until the next heightmap request.
+    bool mSkipMissingFlattenHeights = false;
+
+public:
+    // How long a build waits for a flatten height before it goes on without it (tests lower it).
+    static inline double sFlattenHeightWaitSeconds = 10.0;
 };

@@ -1,5 +1,7 @@
 #include "render/content/QVRenderContentOps.h"
 
+#include "render/geometry/QVTerrainGeometry.h"
+
 #include "content/manager/QVContentManager.h"
 #include "content/palettes/QVPalette.h"
 #include "render/context/QVRenderContext.h"
@@ -9,6 +11,7 @@
 #include "render/geometry/QVMirrorObject.h"
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
+#include "render/geometry/QVTerrainGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/materials/QVRenderPassIndex.h"
 #include "runtime/context/QVContextBlock.h"
@@ -186,7 +189,7 @@ QVMaterialSlot* QVRenderContentOps::GetSlots(QVRefObject* inMaterial, int32_t& o
 
 QVSmartReference<QVRefObject> QVRenderContentOps::CreateTerrainGeometry()
 {
-    return QVSmartReference<QVRefObject>(new QVGeometry());
+    return QVSmartReference<QVRefObject>(new QVTerrainGeometry());
 }
 
 void QVRenderContentOps::ResetTerrainGeometry(QVRefObject* ioGeometry)
@@ -197,4 +200,6 @@ void QVRenderContentOps::ResetTerrainGeometry(QVRefObject* ioGeometry)
     geometry->RemoveAllChildren();
     geometry->ResetGeometry();
     geometry->SetMaterial(nullptr);
+    if (QVTerrainGeometry* terrain = geometry->AsTerrainGeometry())
+        terrain->ResetTerrain();
 }

@@ -47,9 +47,10 @@ public:
     QVSmartReference<QVRefObject> CloneAsVariant(QVRefObject* inMaterial) override;
     QVMaterialSlot* GetSlots(QVRefObject* inMaterial, int32_t& outCount) override;
 
-    // QVTerrainGeometryFactory: plain geometries, made on any thread (their GPU buffers are
+    // QVTerrainGeometryFactory: terrain geometries, made on any thread (their GPU buffers are
     // made later through the GPU layer's deferred creation).
     QVSmartReference<QVRefObject> CreateTerrainGeometry() override;
-    // Sub-geometries, shared vertex and index data, lights and material dropped.
+    // Sub-geometries, shared vertex and index data, lights and material dropped; a terrain
+    // geometry also forgets its face and corner points.
     void ResetTerrainGeometry(QVRefObject* ioGeometry) override;
 };

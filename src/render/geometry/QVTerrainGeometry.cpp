@@ -12,3 +12,10 @@ void QVTerrainGeometry::SetCornerPoints(const QVPreciseVector& inA, const QVPrec
     mCornerPoints[2] = inC;
     mCornerPoints[3] = inD;
 }
+
+void QVTerrainGeometry::ResetTerrain()
+{
+    mFace = 6;
+    for (QVPreciseVector& corner : mCornerPoints)
+        corner = QVPreciseVector();
+}

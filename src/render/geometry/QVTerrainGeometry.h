@@ -20,6 +20,8 @@ public:
     void SetCornerPoints(const QVPreciseVector& inA, const QVPreciseVector& inB, const QVPreciseVector& inC,
                          const QVPreciseVector& inD);
     const QVPreciseVector& GetCornerPoint(int32_t inIndex) const { return mCornerPoints[inIndex]; }
+    // Back to a fresh geometry's face and corners (the pool reuses geometries).
+    void ResetTerrain();
 
     QVTerrainGeometry* AsTerrainGeometry() override { return this; }
     bool IsTerrainGeometry() const override { return true; }

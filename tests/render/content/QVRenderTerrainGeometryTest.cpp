@@ -2,6 +2,7 @@
 #include "render/content/QVRenderContentOps.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
+#include "render/geometry/QVTerrainGeometry.h"
 #include "render/materials/QVMaterial.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,24 @@ TEST(QVRenderTerrainGeometry, PooledGeometriesAreMadeOnAnyThreadAndComeBackEmpty
     EXPECT_EQ(geometry->GetSharedData(), nullptr);
     EXPECT_EQ(geometry->GetMaterial(), nullptr);
     EXPECT_EQ(geometry->GetChildCount(), 0);
+}
+
+// The pool makes terrain geometries; one taken again has forgotten its face and corners.
+TEST(QVRenderTerrainGeometry, PooledTerrainGeometriesForgetFaceAndCorners)
+{
+    QVRenderContentOps::Install();
+    QVContentManager& manager = QVContentManager::Get();
+    QVSmartReference<QVRefObject> taken = manager.TakeTerrainGeometry();
+    QVTerrainGeometry* terrain = dynamic_cast<QVTerrainGeometry*>(taken.Get());
+    ASSERT_NE(terrain, nullptr);
+    terrain->SetFace(3);
+    terrain->SetCornerPoints(QVPreciseVector(1, 2, 3), QVPreciseVector(4, 5, 6), QVPreciseVector(7, 8, 9),
+                             QVPreciseVector(1, 1, 1));
+    QVRefObject* const same = taken.Get();
+    manager.ReturnTerrainGeometry(taken.Get());
+    taken = nullptr;
+    const QVSmartReference<QVRefObject> again = manager.TakeTerrainGeometry();
+    ASSERT_EQ(again.Get(), same);
+    EXPECT_EQ(static_cast<QVTerrainGeometry*>(again.Get())->GetFace(), 6);
+    EXPECT_EQ(static_cast<QVTerrainGeometry*>(again.Get())->GetCornerPoint(0).x, 0.0);
 }

@@ -1,0 +1,371 @@
+#include "QVTerrainLeafSet.h"
+
+#include "planets/QVGenerationMessages.h"
+#include "planets/QVTerrainUtil.h"
+#include "render/content/QVRenderContentOps.h"
+#include "render/context/QVRenderMessages.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <cmath>
+
+namespace
+{
+// The root links of the cube (face, rotation) per face and side TOP, BOTTOM, LEFT, RIGHT.
+constexpr int32_t QV_ROOT_LINKS[6][4][2] = {
+    {{4, 2}, {1, 0}, {2, 3}, {3, 1}}, {{0, 0}, {5, 0}, {2, 0}, {3, 0}}, {{0, 1}, {5, 3}, {4, 0}, {1, 0}},
+    {{0, 3}, {5, 1}, {1, 0}, {4, 0}}, {{0, 2}, {5, 2}, {3, 0}, {2, 0}}, {{1, 0}, {4, 2}, {2, 1}, {3, 3}},
+};
+
+// A normalised point of one face frame in the frame of a neighbour turned by inRotation.
+void Rotate(int32_t inRotation, double& ioA, double& ioB)
+{
+    const double a = ioA;
+    const double b = ioB;
+    switch (inRotation)
+    {
+    case 1: ioA = b, ioB = 1.0 - a; break;
+    case 2: ioA = 1.0 - a, ioB = 1.0 - b; break;
+    case 3: ioA = 1.0 - b, ioB = a; break;
+    default: break;
+    }
+}
+
+QVTerrainSample Shifted(QVTerrainSample inSample, const QVPreciseVector& inFrom, const QVPreciseVector& inTo)
+{
+    inSample.mOffset = QVPreciseVector(inSample.mOffset.x + inFrom.x - inTo.x, inSample.mOffset.y + inFrom.y - inTo.y,
+                                       inSample.mOffset.z + inFrom.z - inTo.z);
+    return inSample;
+}
+
+// The child quadrant of a normalised point and the point in the child's frame.
+int32_t MapToChild(float& ioA, float& ioB)
+{
+    const int32_t quadrant = (ioA >= 0.5f ? 1 : 0) + (ioB >= 0.5f ? 2 : 0);
+    ioA = ioA >= 0.5f ? 2.0f * (ioA - 0.5f) : 2.0f * ioA;
+    ioB = ioB >= 0.5f ? 2.0f * (ioB - 0.5f) : 2.0f * ioB;
+    return quadrant;
+}
+} // namespace
+
+void QVTestTerrainLeaf::Place(int32_t inFace, double inU0, double inV0, double inU1, double inV1, int32_t inDepth,
+                              int32_t inQuadrant, int32_t inLevel)
+{
+    mFace = inFace;
+    mRect[0] = inU0;
+    mRect[1] = inV0;
+    mRect[2] = inU1;
+    mRect[3] = inV1;
+    mDepth = inDepth;
+    mQuadrant = inQuadrant;
+    SetOwnLODLevel(inLevel);
+    QVPreciseVector corner;
+    QVTerrainUtil::TransformFaceToUnitSpherePoint(inU0, inV0, inFace, corner);
+    const double radius = mrPlanetDef->GetRadius();
+    mOrigin = QVPreciseVector(std::round(corner.x * radius), std::round(corner.y * radius), std::round(corner.z * radius));
+}
+
+void QVTestTerrainLeaf::Subdivide(const std::vector<QVTestTerrainLeaf*>& inChildren)
+{
+    mChildren = inChildren;
+    mHasChildren = true;
+}
+
+QVTerrainSample QVTestTerrainLeaf::GetSurfaceSample(float inA, float inB)
+{
+    if (mChildren.empty() || inA < 0.0f || inA > 1.0f || inB < 0.0f || inB > 1.0f)
+        return QVTerrainNode::GetSurfaceSample(inA, inB);
+    QVTestTerrainLeaf* child = mChildren[MapToChild(inA, inB)];
+    return Shifted(child->GetSurfaceSample(inA, inB), child->GetOrigin(), GetOrigin());
+}
+
+float QVTestTerrainLeaf::GetHeightAt(float inA, float inB)
+{
+    if (mChildren.empty())
+        return QVTerrainNode::GetHeightAt(inA, inB);
+    QVTestTerrainLeaf* child = mChildren[MapToChild(inA, inB)];
+    return child->GetHeightAt(inA, inB);
+}
+
+QVTestTerrainStub::QVTestTerrainStub(int32_t inQuadrant, QVTerrainNode* inOwner, QVTerrainNode* inNode)
+    : QVTerrainStub(inQuadrant, inOwner, inNode, 0), mCovered(inQuadrant)
+{
+    SetPlanet(inNode->GetPlanetDef(), inNode->GetPlanetGen());
+    SetFace(inNode->GetFace());
+    SetDepth(inNode->GetDepth() + 1);
+    SetQuadrant(inQuadrant);
+}
+
+QVTerrainSample QVTestTerrainStub::GetSurfaceSample(float inA, float inB)
+{
+    const float a = inA * 0.5f + ((mCovered & 1) ? 0.5f : 0.0f);
+    const float b = inB * 0.5f + ((mCovered & 2) ? 0.5f : 0.0f);
+    return Shifted(GetStoodInNode()->GetSurfaceSample(a, b), GetStoodInNode()->GetOrigin(), GetOrigin());
+}
+
+float QVTestTerrainStub::GetHeightAt(float inA, float inB)
+{
+    return GetStoodInNode()->GetHeightAt(inA * 0.5f + ((mCovered & 1) ? 0.5f : 0.0f),
+                                         inB * 0.5f + ((mCovered & 2) ? 0.5f : 0.0f));
+}
+
+QVTerrainLeafSet::QVTerrainLeafSet() : mSavedBlock(QVContextBlock::GetForThread())
+{
+    {
+        // The definition is decoded before the test's contexts become the thread's.
+        QVScript script;
+        EXPECT_TRUE(script.Open());
+        EXPECT_TRUE(script.RunString("__planet = { Name = 'GeometryTestPlanet', Radius = 1000 }"));
+        mrDef = new QVPlanetDef();
+        mrDef->Decode(script.GetGlobal("__planet"));
+    }
+    for (QVContext* context : {static_cast<QVContext*>(&mGameplay), static_cast<QVContext*>(&mRender),
+                               static_cast<QVContext*>(&mGeneration)})
+        context->SetContexts(&mGameplay, &mRender, &mGeneration);
+    QVContextBlock::GetForThread() = QVContextBlock{&mGeneration, &mGameplay, &mRender, &mGeneration};
+    // The render side's factory makes the pooled terrain geometries of stage 9.
+    QVRenderContentOps::Install();
+    auto host = std::make_unique<QVRecordingHost>();
+    mpHost = host.get();
+    mGeneration.SetHost(std::move(host));
+
+    mrPlanet = new QVPlanetGen(&mGeneration);
+    mrPlanet->SetPlanetDef(mrDef.Get());
+    mrPlanet->SetID(QVID(7001u));
+    mrPlanet->SetSceneID(QVID(7002u));
+    mSavedWait = QVTerrainNode::sFlattenHeightWaitSeconds;
+}
+
+QVTerrainLeafSet::~QVTerrainLeafSet()
+{
+    QVTerrainNode::sFlattenHeightWaitSeconds = mSavedWait;
+    // Links are plain pointers: they go before the nodes.
+    for (const QVSmartReference<QVTestTerrainLeaf>& leaf : mLeaves)
+    {
+        for (int32_t side = 0; side < QV_TERRAIN_SIDE_COUNT; ++side)
+            leaf->SetNeighbor(side, nullptr, 0);
+    }
+    mCube.clear();
+    mHelpers.clear();
+    mLeaves.clear();
+    for (QVContext* context : {static_cast<QVContext*>(&mGameplay), static_cast<QVContext*>(&mRender)})
+    {
+        context->TakeIncomingMessages();
+        context->ProcessMessages();
+    }
+    QVContextBlock::GetForThread() = mSavedBlock;
+}
+
+double QVTerrainLeafSet::Height(const QVPreciseVector& inDirection)
+{
+    return 6.0 * std::sin(4.0 * inDirection.x + 1.0) + 4.0 * std::cos(3.0 * inDirection.y - 2.0 * inDirection.z) +
+           3.0 * std::sin(5.0 * inDirection.z);
+}
+
+QVTestTerrainLeaf* QVTerrainLeafSet::AddLeaf(int32_t inFace, double inU0, double inV0, double inU1, double inV1,
+                                             int32_t inDepth, int32_t inQuadrant, int32_t inLevel)
+{
+    QVSmartReference<QVTestTerrainLeaf> leaf(new QVTestTerrainLeaf());
+    leaf->SetPlanet(mrDef.Get(), mrPlanet.Get());
+    leaf->Place(inFace, inU0, inV0, inU1, inV1, inDepth, inQuadrant, inLevel);
+    mLeaves.push_back(leaf);
+    return leaf.Get();
+}
+
+QVTestTerrainLeaf* QVTerrainLeafSet::CubeLeaf(int32_t inFace, int32_t inColumn, int32_t inRow) const
+{
+    const int32_t cells = 1 << mCubeDepth;
+    return mCube[(inFace * cells + inRow) * cells + inColumn];
+}
+
+void QVTerrainLeafSet::BuildUniformCube(int32_t inDepth, int32_t inLevel)
+{
+    mCubeDepth = inDepth;
+    const int32_t cells = 1 << inDepth;
+    const double step = 2.0 / cells;
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        for (int32_t row = 0; row < cells; ++row)
+        {
+            for (int32_t column = 0; column < cells; ++column)
+            {
+                const int32_t quadrant = inDepth == 0 ? QVTerrainNode::QV_QUADRANT_NONE : (column % 2) + 2 * (row % 2);
+                mCube.push_back(AddLeaf(face, -1.0 + column * step, -1.0 + row * step, -1.0 + (column + 1) * step,
+                                        -1.0 + (row + 1) * step, inDepth, quadrant, inLevel));
+            }
+        }
+    }
+    // The neighbour across each side: inside the face the next cell; across a face edge the cell
+    // of the linked face that holds the point half a cell beyond the edge.
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        for (int32_t row = 0; row < cells; ++row)
+        {
+            for (int32_t column = 0; column < cells; ++column)
+            {
+                const double a = (column + 0.5) / cells;
+                const double b = (row + 0.5) / cells;
+                const double next = 1.0 / cells;
+                const double points[4][2] = {{a, b + next}, {a, b - next}, {a - next, b}, {a + next, b}};
+                for (int32_t side = 0; side < QV_TERRAIN_SIDE_COUNT; ++side)
+                {
+                    double pa = points[side][0];
+                    double pb = points[side][1];
+                    int32_t target = face;
+                    int32_t rotation = 0;
+                    if (pa < 0.0 || pa > 1.0 || pb < 0.0 || pb > 1.0)
+                    {
+                        target = QV_ROOT_LINKS[face][side][0];
+                        rotation = QV_ROOT_LINKS[face][side][1];
+                        pa = pa < 0.0 ? pa + 1.0 : (pa > 1.0 ? pa - 1.0 : pa);
+                        pb = pb < 0.0 ? pb + 1.0 : (pb > 1.0 ? pb - 1.0 : pb);
+                        Rotate(rotation, pa, pb);
+                    }
+                    CubeLeaf(face, column, row)
+                        ->SetNeighbor(side, CubeLeaf(target, static_cast<int32_t>(pa * cells), static_cast<int32_t>(pb * cells)),
+                                      rotation);
+                }
+            }
+        }
+    }
+}
+
+std::vector<QVTestTerrainLeaf*> QVTerrainLeafSet::SubdivideCubeLeaf(int32_t inFace, int32_t inColumn, int32_t inRow,
+                                                                   int32_t inLevel)
+{
+    QVTestTerrainLeaf* parent = CubeLeaf(inFace, inColumn, inRow);
+    const double hu = (parent->GetU0() + parent->GetU1()) * 0.5;
+    const double hv = (parent->GetV0() + parent->GetV1()) * 0.5;
+    std::vector<QVTestTerrainLeaf*> children;
+    for (int32_t quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        const bool right = quadrant & 1;
+        const bool upper = quadrant & 2;
+        children.push_back(AddLeaf(inFace, right ? hu : parent->GetU0(), upper ? hv : parent->GetV0(),
+                                   right ? parent->GetU1() : hu, upper ? parent->GetV1() : hv, parent->GetDepth() + 1,
+                                   quadrant, inLevel));
+    }
+    parent->Subdivide(children);
+    for (int32_t quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        const int32_t x = quadrant & 1;
+        const int32_t y = quadrant >> 1;
+        // Half a child beyond each side, in the parent's frame.
+        const double a = (x + 0.5) * 0.5;
+        const double b = (y + 0.5) * 0.5;
+        const double points[4][2] = {{a, b + 0.5}, {a, b - 0.5}, {a - 0.5, b}, {a + 0.5, b}};
+        for (int32_t side = 0; side < QV_TERRAIN_SIDE_COUNT; ++side)
+        {
+            double pa = points[side][0];
+            double pb = points[side][1];
+            if (pa >= 0.0 && pa <= 1.0 && pb >= 0.0 && pb <= 1.0)
+            {
+                children[quadrant]->SetNeighbor(side, children[(pa >= 0.5 ? 1 : 0) + (pb >= 0.5 ? 2 : 0)], 0);
+                continue;
+            }
+            const QVTerrainNeighbor& outer = parent->GetNeighbor(side);
+            pa = pa < 0.0 ? pa + 1.0 : (pa > 1.0 ? pa - 1.0 : pa);
+            pb = pb < 0.0 ? pb + 1.0 : (pb > 1.0 ? pb - 1.0 : pb);
+            Rotate(outer.rotation, pa, pb);
+            const int32_t covered = (pa >= 0.5 ? 1 : 0) + (pb >= 0.5 ? 2 : 0);
+            QVSmartReference<QVTerrainNode> stub(new QVTestTerrainStub(covered, children[quadrant], outer.node));
+            mHelpers.push_back(stub);
+            children[quadrant]->SetNeighbor(side, stub.Get(), outer.rotation);
+        }
+    }
+    return children;
+}
+
+std::vector<QVMessage*> QVTerrainLeafSet::TakeMessages(QVContext& ioContext, QVEnum inType)
+{
+    QVArray<QVMessage*> taken;
+    ioContext.TakeInboxMessagesOfType(inType, taken);
+    return std::vector<QVMessage*>(taken.begin(), taken.end());
+}
+
+void QVTerrainLeafSet::ReleaseAll(std::vector<QVMessage*>& ioMessages)
+{
+    for (QVMessage* message : ioMessages)
+        QVMessage::Release(message);
+    ioMessages.clear();
+}
+
+int32_t QVTerrainLeafSet::ServeHeightmaps()
+{
+    std::vector<QVMessage*> requests = TakeMessages(mRender, QV_MSG_GENERATE_PLANET_HEIGHTMAP);
+    for (const QVMessage* request : requests)
+        FillRequest(*request);
+    const int32_t served = static_cast<int32_t>(requests.size());
+    ReleaseAll(requests);
+    return served;
+}
+
+void QVTerrainLeafSet::FillRequest(const QVMessage& inRequest)
+{
+    const QVMessage* request = &inRequest;
+    {
+        const int32_t n = request->GetArgument<int32_t>(2);
+        const QVPreciseVector low = request->GetArgument<QVPreciseVector>(3);
+        const QVPreciseVector high = request->GetArgument<QVPreciseVector>(4);
+        const int32_t face = request->GetArgument<int32_t>(5);
+        const QVSmartReference<QVHeightfieldRender> heightfield = request->GetObjectArgument<QVHeightfieldRender>(6);
+        std::vector<float> heights(static_cast<size_t>(n) * n * 4);
+        std::vector<float> features(static_cast<size_t>(n) * n * 4);
+        for (int32_t r = 0; r < n; ++r)
+        {
+            for (int32_t c = 0; c < n; ++c)
+            {
+                // The face point as the node computes its vertex there.
+                const double u = low.x + (high.x - low.x) * (static_cast<float>(c) / static_cast<float>(n - 1));
+                const double v = low.y + (high.y - low.y) * (static_cast<float>(r) / static_cast<float>(n - 1));
+                QVPreciseVector direction;
+                QVTerrainUtil::TransformFaceToUnitSpherePoint(u, v, face, direction);
+                float* texel = &heights[(static_cast<size_t>(r) * n + c) * 4];
+                texel[0] = static_cast<float>(Height(direction));
+                texel[1] = 0.25f;
+                texel[2] = 0.5f;
+                float* feature = &features[(static_cast<size_t>(r) * n + c) * 4];
+                feature[0] = 0.1f;
+                feature[1] = 0.2f;
+                feature[2] = 1.5f;
+                feature[3] = -0.5f;
+            }
+        }
+        heightfield->FillFromReadback(heights.data(), static_cast<uint32_t>(n * 4 * sizeof(float)), n, n,
+                                      features.data());
+    }
+}
+
+void QVTerrainLeafSet::RunStages(int32_t inFirst, int32_t inLast)
+{
+    const std::vector<QVTerrainNode*> leaves = Leaves();
+    // As the detail update does for leaves without geometry.
+    if (inFirst == 0)
+    {
+        for (QVTerrainNode* leaf : leaves)
+            leaf->ResetGeneration(0);
+    }
+    for (int32_t stage = inFirst; stage <= inLast; ++stage)
+    {
+        for (QVTerrainNode* leaf : leaves)
+            leaf->StepGeneration(stage);
+        if (stage == 0)
+            ServeHeightmaps();
+    }
+}
+
+void QVTerrainLeafSet::FlushRenderOutbox()
+{
+    mGeneration.FlushOutgoingMessages();
+}
+
+std::vector<QVTerrainNode*> QVTerrainLeafSet::Leaves() const
+{
+    std::vector<QVTerrainNode*> leaves;
+    for (const QVSmartReference<QVTestTerrainLeaf>& leaf : mLeaves)
+    {
+        if (!leaf->HasChildren())
+            leaves.push_back(leaf.Get());
+    }
+    return leaves;
+}
