@@ -124,6 +124,8 @@ public:
     bool IsGenerationStarted() const { return mGenerationStarted; }
     bool IsLoadingSavegame() const { return mLoadingSavegame; }
     bool IsRecreateTerrainPending() const { return mRecreateTerrain; }
+    // The game is shutting down (asked of the host; any time on the generation thread).
+    bool IsShuttingDown() const { return mpHost->IsShuttingDown(); }
     bool IsPhysicsThreadReady() const { return mPhysicsThreadReady; }
     QVPlanetGen* GetCurrentPlanet() const { return mpCurrentPlanet; }
     const QVArray<QVSmartReference<QVPlanetGen>>& GetPlanets() const { return mPlanets; }
