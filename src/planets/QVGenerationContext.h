@@ -122,10 +122,10 @@ public:
     // A stage value to resume from (savegame tools, tests); unknown values are reported by Update.
     void SetStage(int32_t inStage) { mStage = inStage; }
     bool IsGenerationStarted() const { return mGenerationStarted; }
+    // The game is shutting down (the host's flag).
+    bool IsShuttingDown() const { return mpHost && mpHost->IsShuttingDown(); }
     bool IsLoadingSavegame() const { return mLoadingSavegame; }
     bool IsRecreateTerrainPending() const { return mRecreateTerrain; }
-    // The game is shutting down (asked of the host; any time on the generation thread).
-    bool IsShuttingDown() const { return mpHost->IsShuttingDown(); }
     bool IsPhysicsThreadReady() const { return mPhysicsThreadReady; }
     QVPlanetGen* GetCurrentPlanet() const { return mpCurrentPlanet; }
     const QVArray<QVSmartReference<QVPlanetGen>>& GetPlanets() const { return mPlanets; }
