@@ -10,6 +10,7 @@
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
+#include "planets/QVAtmosphereNode.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVHeightfieldRender.h"
 #include "render/context/QVRenderContext.h"
@@ -224,6 +225,10 @@ void QVGame::Shutdown()
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
     QVHeightfieldRender::CleanupPools();
+    // The planets' shared meshes outlive every planet; the render device is gone by now, so
+    // only their memory is freed.
+    QVAtmosphereNode::ReleaseSharedBuffers();
+    QVPlanetGen::ReleaseSharedSphere();
     QVMessage::ClearPool();
     // Messages released just now may have held the last references to pooled tables.
     QVSLTable::ClearPool();

@@ -29,6 +29,10 @@ public:
 
     // Releases the shared buffers (game shut-down).
     static void ReleaseSharedBuffers();
+    // Shared buffers built so far in the process (each of the two counts once), and whether
+    // both exist now.
+    static int32_t GetSharedBufferBuildCount();
+    static bool HasSharedBuffers();
 
 private:
     int32_t mFace = 6;

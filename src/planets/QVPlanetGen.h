@@ -16,6 +16,7 @@
 class QVAtmosphereNode;
 class QVGenerationContext;
 class QVGeometry;
+class QVMessage;
 class QVObject;
 class QVTerrainNode;
 
@@ -97,6 +98,16 @@ protected:
     void SetAltitude(double inAltitude) { mAltitude = inAltitude; }
 
 private:
+    bool IsStar() const;
+    // The current planet with the player below HiDetailAltitude.
+    bool IsBelowHiDetail() const;
+    // Into the render context's inbox (released when there is none).
+    void PostToRender(QVMessage* inMessage) const;
+    // A message of (scene, planet, object) to the render context.
+    void PostFeature(QVEnum inType, QVObject* inObject) const;
+    // The geometry's GPU buffers, when the render context has a renderer.
+    void PrepareGeometry(QVGeometry& ioGeometry) const;
+
     QVGenerationContext* mpGeneration = nullptr;
     QVID mID = QVID::None();
     QVID mSceneID = QVID::None();

@@ -18,6 +18,12 @@
 #include "platform/window/QVOSWindowMessages.h"
 #include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
+#include "planets/QVGenerationContext.h"
+#include "planets/QVGenerationMessages.h"
+#include "planets/QVPlanetDef.h"
+#include "render/views/planet/QVPlanetView.h"
+#include "runtime/context/QVContextMessages.h"
+#include "runtime/context/QVMessage.h"
 #include "render/context/QVRenderContext.h"
 #include "render/views/scene/QVSceneView.h"
 #include "render/geometry/QVDebugGeometry.h"
@@ -971,4 +977,124 @@ TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
     EXPECT_GT(seen.held, seen.before + 0.01f) << "turned left while the key was held";
     EXPECT_FLOAT_EQ(seen.later, seen.released) << "and stopped once it was let go";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+namespace
+{
+// Stands in for the planet entity of the default content until the game has its own class for
+// it: a plain entity that the scene files among its planets, made through the game's entity
+// constructor for "EntityType" "Planet". What the planet entity will post itself when it is
+// placed (its definition to the render and generation contexts) the test posts for it.
+class QVStandInPlanetEntity : public QVEntity
+{
+public:
+    bool IsPlanetEntity() const override { return true; }
+};
+
+// The planet entity's add message with a copy of the definition for the context.
+void PostAddPlanet(QVContext& ioContext, QVID inSceneID, QVID inPlanetID, const QVPlanetDef& inDef)
+{
+    QVMessage* add = QVMessage::Acquire(QV_MSG_ADD_PLANET);
+    add->AddArgument(inSceneID);
+    add->AddArgument(inPlanetID);
+    add->AddArgument(static_cast<QVRefObject*>(inDef.Clone()));
+    ioContext.PostMessage(add);
+}
+
+// True once the terrain nodes split, build their geometry and post their heights (the node's
+// quadtree and geometry code); until then a planet shows only its atmosphere and diffuse maps.
+constexpr bool kTerrainLeavesBuilt = false;
+} // namespace
+
+// The default planet placed under the start scene's viewer: the gameplay context hands the
+// viewer's position in the planet's frame to the generation context every frame, which sets
+// the planet up, makes it current, runs the terrain manager's passes and tells the gameplay
+// side its progress and completion; the render side shows the planet's atmosphere (and, with
+// the terrain nodes, the leaves around the player) under the planet's view. Nothing is reported.
+TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
+{
+    QVGame::SetEntityConstructor(QVGame::EntityKind::Planet, [](const QVScriptVar& inScript) -> QVObject* {
+        auto* entity = new QVStandInPlanetEntity();
+        entity->SetScript(inScript);
+        return entity;
+    });
+    struct
+    {
+        QVID sceneID;
+        QVID planetID;
+        double radius = 0.0;
+        bool progressSeen = false;
+        bool completeAtEnd = false;
+        bool planetViewMade = false;
+        bool atmosphereShown = false;
+        int32_t features = 0;
+        int32_t tasksLeft = -1;
+        std::unordered_map<QVEnum, QVString> generationDebug;
+    } seen;
+    sPassWork[2] = [&seen] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        // The planet's centre 100 units below the viewer's feet: the viewer stands on face 0 (+z).
+        QVScript& script = *Gameplay().GetScript();
+        ASSERT_TRUE(script.RunString("local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
+                                     "planet.EntityType = 'Planet' "
+                                     "planet.Position = QVVector(0, 0, -(TolvarPlanet.Radius + 100)) "
+                                     "StartScene.SystemScene:AddEntity(planet)"));
+        ASSERT_EQ(start.scene->GetPlanets().GetCount(), 1);
+        QVEntity* planet = start.scene->GetPlanets()[0];
+        seen.sceneID = start.scene->GetSceneID();
+        seen.planetID = planet->GetID();
+        QVSmartReference<QVPlanetDef> def(new QVPlanetDef());
+        def->Decode(script.GetGlobal("TolvarPlanet"));
+        seen.radius = def->GetRadius();
+        PostAddPlanet(*QVGame::Get()->GetRender(), seen.sceneID, seen.planetID, *def);
+        PostAddPlanet(*QVGame::Get()->GetGeneration(), seen.sceneID, seen.planetID, *def);
+        // The viewer is the player: its positions go to the generation context from now on.
+        start.scene->SetPlayerControlledActor(start.viewer);
+        QVMessage* debug = QVMessage::Acquire(QV_MSG_TOGGLE_DEBUG_INFO);
+        debug->AddArgument(true);
+        QVGame::Get()->GetGeneration()->PostMessage(debug);
+    };
+    constexpr int kPasses = 60;
+    for (int pass = 3; pass <= kPasses; ++pass)
+    {
+        sPassWork[pass] = [&seen, pass] {
+            if (!Gameplay().IsGenerationComplete())
+                seen.progressSeen = true;
+            if (pass < kPasses)
+                return;
+            // The render context runs on this thread (three processors): its views are read here.
+            QVRenderContext* render = QVGame::Get()->GetRender();
+            QVSceneView* view = render->FindSceneView(seen.sceneID);
+            QVPlanetView* planet = view ? view->FindPlanetView(seen.planetID) : nullptr;
+            seen.planetViewMade = planet != nullptr;
+            if (planet)
+            {
+                QVObject* features = planet->GetFeaturesNode();
+                seen.features = features->GetChildCount();
+                seen.atmosphereShown = features->FindChild(QVEnum("TolvarAtmosphere")) != nullptr;
+            }
+            int32_t heights = 0, normals = 0, diffuse = 0;
+            render->GetPlanetTaskCounts(heights, normals, diffuse);
+            seen.tasksLeft = heights + normals + diffuse;
+            seen.completeAtEnd = Gameplay().IsGenerationComplete();
+            QVGame::Get()->GetGeneration()->GetDebugInfo(seen.generationDebug);
+        };
+    }
+    RunGame(kPasses, 3);
+    QVGame::SetEntityConstructor(QVGame::EntityKind::Planet, nullptr);
+
+    EXPECT_EQ(seen.radius, 600000.0);
+    EXPECT_TRUE(seen.planetViewMade);
+    EXPECT_TRUE(seen.atmosphereShown) << "the current planet below its detail altitude shows its atmosphere";
+    EXPECT_TRUE(seen.progressSeen) << "the generation context reported its progress";
+    EXPECT_TRUE(seen.completeAtEnd) << "and its completion";
+    EXPECT_EQ(seen.tasksLeft, 0) << "every height and diffuse task the render side got is done";
+    EXPECT_EQ(seen.generationDebug.count(QVEnum("Generation Milliseconds")), 1u) << "the terrain manager finished a pass";
+    EXPECT_EQ(seen.generationDebug.count(QVEnum("Current Planet Flatten Locations")), 1u) << "the planet is current";
+    if (kTerrainLeavesBuilt)
+        EXPECT_GT(seen.features, 1) << "terrain leaves around the player beside the atmosphere";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
 }

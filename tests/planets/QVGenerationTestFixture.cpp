@@ -152,6 +152,23 @@ void QVGenerationTest::AddPlanet(uint32_t inPlanetID, const char* inFactType)
     Post(message);
 }
 
+void QVGenerationTest::AddPlanetFromTable(uint32_t inPlanetID, const char* inTable)
+{
+    QVSmartReference<QVPlanetDef> def(new QVPlanetDef());
+    mGeneration.GetScript()->RunString((std::string("__def = ") + inTable).c_str());
+    def->Decode(mGeneration.GetScript()->GetGlobal("__def"));
+    QVMessage* message = QVMessage::Acquire(QV_MSG_ADD_PLANET);
+    message->AddArgument(QVID(77u));
+    message->AddArgument(QVID(inPlanetID));
+    message->AddArgument(def.Get());
+    Post(message);
+}
+
+void QVGenerationTest::UseRealPlanets()
+{
+    mGeneration.SetPlanetGenFactory([this] { return new QVPlanetGen(&mGeneration); });
+}
+
 void QVGenerationTest::RemovePlanet(uint32_t inPlanetID)
 {
     QVMessage* message = QVMessage::Acquire(QV_MSG_REMOVE_PLANET);

@@ -135,6 +135,11 @@ protected:
     void Post(QVMessage* inMessage) { mGeneration.PostMessage(inMessage); }
     // QV_MSG_ADD_PLANET for the planet QVID, with a definition of that generation fact type.
     void AddPlanet(uint32_t inPlanetID, const char* inFactType = "");
+    // QV_MSG_ADD_PLANET for the planet QVID with a definition decoded from a Lua table
+    // constructor ("{ Radius = 1000 }").
+    void AddPlanetFromTable(uint32_t inPlanetID, const char* inTable);
+    // The planets made from now on are the game's own planet generators.
+    void UseRealPlanets();
     void RemovePlanet(uint32_t inPlanetID);
     // The player record of a planet, its predicted position at that distance on x.
     void SetPlayerDistance(uint32_t inPlanetID, double inDistance);

@@ -28,6 +28,17 @@ public:
     static constexpr int32_t QV_DEPTH_COUNT = 30;
     // The restart sub-stage that means none.
     static constexpr int32_t QV_NO_RESTART = 10;
+    // Profile sections of the pass: stages 0 to 3, the geometry sub-stages (from
+    // QV_PROFILE_GEOMETRY_FIRST, see GetProfileSectionOfSubStage), stage 5, the idle frame and
+    // stage 6.
+    static constexpr int32_t QV_PROFILE_PASS_START = 54;
+    static constexpr int32_t QV_PROFILE_LOD = 55;
+    static constexpr int32_t QV_PROFILE_COLLECT = 56;
+    static constexpr int32_t QV_PROFILE_HEIGHTMAPS = 57;
+    static constexpr int32_t QV_PROFILE_GEOMETRY_FIRST = 58;
+    static constexpr int32_t QV_PROFILE_PHYSICS = 67;
+    static constexpr int32_t QV_PROFILE_IDLE = 68;
+    static constexpr int32_t QV_PROFILE_DONE = 69;
 
     explicit QVTerrainManager(QVGenerationContext* inGeneration = nullptr);
     virtual ~QVTerrainManager();
@@ -68,6 +79,16 @@ public:
     void BuildNearestPhysics();
     void BuildAllPhysics();
     void ReportGenerationTime();
+    // The profile section of a geometry sub-stage: 58 to 63 for 0 to 5, 63 also for 6, 64 to
+    // 66 for 7 to 9.
+    static int32_t GetProfileSectionOfSubStage(int32_t inSubStage);
+    // The physics choice: a candidate without a body replaces the chosen one when it is
+    // shallower or nearer (either alone is enough).
+    static bool ReplacesPhysicsChoice(int32_t inDepth, double inDistance, int32_t inChosenDepth,
+                                      double inChosenDistance)
+    {
+        return inDepth < inChosenDepth || inDistance < inChosenDistance;
+    }
 
     // --- state ---
     int32_t GetStage() const { return mStage; }
@@ -89,6 +110,12 @@ protected:
     bool mDirty = true;
 
 private:
+    void OpenProfileSection(int32_t inSection);
+    // The generation context wants the terrain recreated or the game shuts down: no node work.
+    bool IsWorkStopped() const;
+    // The remaining and total pending pieces to the gameplay context.
+    void SendProgress();
+
     QVGenerationContext* mpGeneration = nullptr;
     double mGenerationMilliseconds = 0.0;
     QVArray<QVTerrainNode*> mNodesByDepth[QV_DEPTH_COUNT];
