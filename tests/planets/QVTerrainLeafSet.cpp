@@ -30,22 +30,6 @@ void Rotate(int32_t inRotation, double& ioA, double& ioB)
     default: break;
     }
 }
-
-QVTerrainSample Shifted(QVTerrainSample inSample, const QVPreciseVector& inFrom, const QVPreciseVector& inTo)
-{
-    inSample.mOffset = QVPreciseVector(inSample.mOffset.x + inFrom.x - inTo.x, inSample.mOffset.y + inFrom.y - inTo.y,
-                                       inSample.mOffset.z + inFrom.z - inTo.z);
-    return inSample;
-}
-
-// The child quadrant of a normalised point and the point in the child's frame.
-int32_t MapToChild(float& ioA, float& ioB)
-{
-    const int32_t quadrant = (ioA >= 0.5f ? 1 : 0) + (ioB >= 0.5f ? 2 : 0);
-    ioA = ioA >= 0.5f ? 2.0f * (ioA - 0.5f) : 2.0f * ioA;
-    ioB = ioB >= 0.5f ? 2.0f * (ioB - 0.5f) : 2.0f * ioB;
-    return quadrant;
-}
 } // namespace
 
 void QVTestTerrainLeaf::Place(int32_t inFace, double inU0, double inV0, double inU1, double inV1, int32_t inDepth,
@@ -67,46 +51,12 @@ void QVTestTerrainLeaf::Place(int32_t inFace, double inU0, double inV0, double i
 
 void QVTestTerrainLeaf::Subdivide(const std::vector<QVTestTerrainLeaf*>& inChildren)
 {
-    mChildren = inChildren;
+    // The child list is the quadrant list: a node that already holds stubs of its neighbours'
+    // children cannot take quadrant children behind them.
+    EXPECT_EQ(GetChildCount(), 0) << "stubs hang under the node to subdivide";
+    for (QVTestTerrainLeaf* child : inChildren)
+        child->SetParent(this);
     mHasChildren = true;
-}
-
-QVTerrainSample QVTestTerrainLeaf::GetSurfaceSample(float inA, float inB)
-{
-    if (mChildren.empty() || inA < 0.0f || inA > 1.0f || inB < 0.0f || inB > 1.0f)
-        return QVTerrainNode::GetSurfaceSample(inA, inB);
-    QVTestTerrainLeaf* child = mChildren[MapToChild(inA, inB)];
-    return Shifted(child->GetSurfaceSample(inA, inB), child->GetOrigin(), GetOrigin());
-}
-
-float QVTestTerrainLeaf::GetHeightAt(float inA, float inB)
-{
-    if (mChildren.empty())
-        return QVTerrainNode::GetHeightAt(inA, inB);
-    QVTestTerrainLeaf* child = mChildren[MapToChild(inA, inB)];
-    return child->GetHeightAt(inA, inB);
-}
-
-QVTestTerrainStub::QVTestTerrainStub(int32_t inQuadrant, QVTerrainNode* inOwner, QVTerrainNode* inNode)
-    : QVTerrainStub(inQuadrant, inOwner, inNode, 0), mCovered(inQuadrant)
-{
-    SetPlanet(inNode->GetPlanetDef(), inNode->GetPlanetGen());
-    SetFace(inNode->GetFace());
-    SetDepth(inNode->GetDepth() + 1);
-    SetQuadrant(inQuadrant);
-}
-
-QVTerrainSample QVTestTerrainStub::GetSurfaceSample(float inA, float inB)
-{
-    const float a = inA * 0.5f + ((mCovered & 1) ? 0.5f : 0.0f);
-    const float b = inB * 0.5f + ((mCovered & 2) ? 0.5f : 0.0f);
-    return Shifted(GetStoodInNode()->GetSurfaceSample(a, b), GetStoodInNode()->GetOrigin(), GetOrigin());
-}
-
-float QVTestTerrainStub::GetHeightAt(float inA, float inB)
-{
-    return GetStoodInNode()->GetHeightAt(inA * 0.5f + ((mCovered & 1) ? 0.5f : 0.0f),
-                                         inB * 0.5f + ((mCovered & 2) ? 0.5f : 0.0f));
 }
 
 QVTerrainLeafSet::QVTerrainLeafSet() : mSavedBlock(QVContextBlock::GetForThread())
@@ -266,9 +216,10 @@ std::vector<QVTestTerrainLeaf*> QVTerrainLeafSet::SubdivideCubeLeaf(int32_t inFa
             const QVTerrainNeighbor& outer = parent->GetNeighbor(side);
             pa = pa < 0.0 ? pa + 1.0 : (pa > 1.0 ? pa - 1.0 : pa);
             pb = pb < 0.0 ? pb + 1.0 : (pb > 1.0 ? pb - 1.0 : pb);
-            Rotate(outer.rotation, pa, pb);
-            const int32_t covered = (pa >= 0.5 ? 1 : 0) + (pb >= 0.5 ? 2 : 0);
-            QVSmartReference<QVTerrainNode> stub(new QVTestTerrainStub(covered, children[quadrant], outer.node));
+            // The half of the coarse neighbour beside the child, in this face's frame; the stub
+            // turns it into the neighbour's frame.
+            const int32_t aligned = (pa >= 0.5 ? 1 : 0) + (pb >= 0.5 ? 2 : 0);
+            QVSmartReference<QVTerrainNode> stub(new QVTerrainStub(aligned, children[quadrant], outer.node, outer.rotation));
             mHelpers.push_back(stub);
             children[quadrant]->SetNeighbor(side, stub.Get(), outer.rotation);
         }

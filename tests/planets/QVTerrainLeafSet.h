@@ -24,30 +24,9 @@ public:
     void Place(int32_t inFace, double inU0, double inV0, double inU1, double inV1, int32_t inDepth,
                int32_t inQuadrant, int32_t inLevel);
     void AddFlattenLocation(const QVFlattenLocation& inLocation) { mFlattenLocations.Add(inLocation); }
-    // Marks the node subdivided into inChildren (quadrant order).
+    // Makes inChildren (quadrant order) the node's quadtree children, as a split does: the
+    // surface queries of a subdivided node reach them through GetChildNode.
     void Subdivide(const std::vector<QVTestTerrainLeaf*>& inChildren);
-
-    // A subdivided node finds its children through the quadtree's child list; until that lands
-    // the test node answers the surface queries from its own list, mapped as the quadtree does.
-    QVTerrainSample GetSurfaceSample(float inA, float inB) override;
-    float GetHeightAt(float inA, float inB) override;
-
-    std::vector<QVTestTerrainLeaf*> mChildren;
-};
-
-// A stub standing for quadrant inQuadrant of a coarser leaf. The stub's own forwarding lands with
-// the quadtree's work; until then this test stub maps the point into the stood-in node itself, as
-// the stub does (a' = a / 2 + 1/2 for quadrants 1 and 3, b' = b / 2 + 1/2 for 2 and 3).
-class QVTestTerrainStub : public QVTerrainStub
-{
-public:
-    QVTestTerrainStub(int32_t inQuadrant, QVTerrainNode* inOwner, QVTerrainNode* inNode);
-    int32_t GetLODLevel() const override { return GetStoodInNode()->GetLODLevel(); }
-    int32_t GetPriority() override { return 0; }
-    QVTerrainSample GetSurfaceSample(float inA, float inB) override;
-    float GetHeightAt(float inA, float inB) override;
-    // The quadrant of the stood-in node this stub covers.
-    int32_t mCovered;
 };
 
 class QVTerrainLeafSet : public ::testing::Test
@@ -67,7 +46,8 @@ protected:
     // The leaf of a uniform cube at cell (column, row) of a face.
     QVTestTerrainLeaf* CubeLeaf(int32_t inFace, int32_t inColumn, int32_t inRow) const;
     // Splits a leaf of the uniform cube into four leaves one depth finer at level inLevel: the
-    // siblings are linked to each other, the outer sides to stubs of the coarser neighbours.
+    // siblings are linked to each other, the outer sides to terrain stubs of the coarser
+    // neighbours (which hang under those neighbours, as the quadtree makes them).
     std::vector<QVTestTerrainLeaf*> SubdivideCubeLeaf(int32_t inFace, int32_t inColumn, int32_t inRow, int32_t inLevel);
 
     // The render side: fills every heightfield requested so far with the analytic heights and

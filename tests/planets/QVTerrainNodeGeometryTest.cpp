@@ -412,8 +412,7 @@ TEST_F(QVTerrainNodeGeometryTest, ResetGenerationOfASubdividedNodeReachesItsChil
 {
     BuildUniformCube(1, 3);
     std::vector<QVTestTerrainLeaf*> children = SubdivideCubeLeaf(2, 1, 1, 4);
-    if (!CubeLeaf(2, 1, 1)->GetChildNode(0))
-        GTEST_SKIP() << "the node's child list lands with the quadtree";
+    ASSERT_EQ(CubeLeaf(2, 1, 1)->GetChildNode(0), children[0]);
     RunStages();
     CubeLeaf(2, 1, 1)->ResetGeneration(2);
     for (QVTestTerrainLeaf* child : children)

@@ -87,7 +87,8 @@ TEST_F(QVTerrainSeamsTest, FinerLeavesBesideCoarserOnesThroughStubsLeaveNoCrack)
         EXPECT_LT(angle, 0.01) << where;
 
     // The fine grid has twice the density along the coarse edge: mid-points were checked.
-    const QVTestTerrainLeaf* fine = CubeLeaf(0, 1, 1)->mChildren[3];
+    const QVTerrainNode* fine = CubeLeaf(0, 1, 1)->GetChildNode(3);
+    ASSERT_NE(fine, nullptr);
     EXPECT_EQ(fine->GetRowWidth(), CubeLeaf(0, 0, 0)->GetRowWidth());
 }
 
@@ -174,7 +175,9 @@ TEST_F(QVTerrainSeamsTest, SurfaceSamplesInterpolateAndRebaseAcrossNeighbours)
         EXPECT_EQ(std::memcmp(&fromRight.mVertex.mPosition, &right->GetVertex(0, i).mPosition, sizeof(QVVector)), 0);
         const QVVector rebased = acrossLeft.GetPosition();
         if (i > 0 && i < m)
+        {
             EXPECT_EQ(std::memcmp(&rebased, &right->GetVertex(0, i).mPosition, sizeof(QVVector)), 0) << i;
+        }
     }
 
     // Half-way between two grid points of a row: the mean of the two vertices.
@@ -255,14 +258,22 @@ TEST_F(QVTerrainSeamsTest, PrioritiesOrderLevelDepthFaceQuadrant)
         QVTestTerrainLeaf* leaf = AddLeaf(test.mFace, -1, -1, 1, 1, test.mDepth, test.mQuadrant, test.mLevel);
         EXPECT_EQ(leaf->GetPriority(),
                   test.mQuadrant + 4 * (test.mFace + 6 * (test.mLevel * (d + 1) + test.mDepth)));
+        // Four children of the top rank: the subdivided node ranks as they would, whatever they are.
+        std::vector<QVTestTerrainLeaf*> children;
+        for (int32_t quadrant = 0; quadrant < 4; ++quadrant)
+            children.push_back(AddLeaf(5, -1, -1, 1, 1, test.mDepth + 1, quadrant, d + 5));
         QVTestTerrainLeaf* top = AddLeaf(5, -1, -1, 1, 1, test.mDepth, 3, d + 5);
         EXPECT_EQ(leaf->GetMaxPriority(), top->GetPriority());
-        leaf->Subdivide({top, top, top, top});
+        leaf->Subdivide(children);
         EXPECT_EQ(leaf->GetPriority(), top->GetPriority());
+        EXPECT_EQ(leaf->GetChildNode(2), children[2]);
     }
+    // A stub stands for half of a coarse leaf beside a finer one (its owner, linked to it).
     QVTestTerrainLeaf* coarse = AddLeaf(0, -1, -1, 1, 1, 0, 4, 1);
-    const QVSmartReference<QVTestTerrainStub> stub(new QVTestTerrainStub(1, coarse, coarse));
-    mHelpers.push_back(stub.Get());
+    QVTestTerrainLeaf* owner = AddLeaf(1, -1, -1, 0, 0, 1, 0, 1);
+    const QVSmartReference<QVTerrainStub> stub(new QVTerrainStub(1, owner, coarse, 0));
+    owner->SetNeighbor(NEIGHBOR_TOP, stub.Get(), 0);
+    EXPECT_EQ(stub->GetStoodInNode(), coarse);
     EXPECT_EQ(stub->GetPriority(), 0);
 }
 
