@@ -1,5 +1,7 @@
 #include "QVTerrainLeafSet.h"
 
+#include "QVTerrainTestHeights.h"
+
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVTerrainUtil.h"
 #include "render/content/QVRenderContentOps.h"
@@ -108,8 +110,7 @@ QVTerrainLeafSet::~QVTerrainLeafSet()
 
 double QVTerrainLeafSet::Height(const QVPreciseVector& inDirection)
 {
-    return 6.0 * std::sin(4.0 * inDirection.x + 1.0) + 4.0 * std::cos(3.0 * inDirection.y - 2.0 * inDirection.z) +
-           3.0 * std::sin(5.0 * inDirection.z);
+    return QVTestTerrainHeight(inDirection);
 }
 
 QVTestTerrainLeaf* QVTerrainLeafSet::AddLeaf(int32_t inFace, double inU0, double inV0, double inU1, double inV1,
@@ -243,48 +244,12 @@ void QVTerrainLeafSet::ReleaseAll(std::vector<QVMessage*>& ioMessages)
 
 int32_t QVTerrainLeafSet::ServeHeightmaps()
 {
-    std::vector<QVMessage*> requests = TakeMessages(mRender, QV_MSG_GENERATE_PLANET_HEIGHTMAP);
-    for (const QVMessage* request : requests)
-        FillRequest(*request);
-    const int32_t served = static_cast<int32_t>(requests.size());
-    ReleaseAll(requests);
-    return served;
+    return QVServeTestHeightmaps(mRender);
 }
 
 void QVTerrainLeafSet::FillRequest(const QVMessage& inRequest)
 {
-    const QVMessage* request = &inRequest;
-    {
-        const int32_t n = request->GetArgument<int32_t>(2);
-        const QVPreciseVector low = request->GetArgument<QVPreciseVector>(3);
-        const QVPreciseVector high = request->GetArgument<QVPreciseVector>(4);
-        const int32_t face = request->GetArgument<int32_t>(5);
-        const QVSmartReference<QVHeightfieldRender> heightfield = request->GetObjectArgument<QVHeightfieldRender>(6);
-        std::vector<float> heights(static_cast<size_t>(n) * n * 4);
-        std::vector<float> features(static_cast<size_t>(n) * n * 4);
-        for (int32_t r = 0; r < n; ++r)
-        {
-            for (int32_t c = 0; c < n; ++c)
-            {
-                // The face point as the node computes its vertex there.
-                const double u = low.x + (high.x - low.x) * (static_cast<float>(c) / static_cast<float>(n - 1));
-                const double v = low.y + (high.y - low.y) * (static_cast<float>(r) / static_cast<float>(n - 1));
-                QVPreciseVector direction;
-                QVTerrainUtil::TransformFaceToUnitSpherePoint(u, v, face, direction);
-                float* texel = &heights[(static_cast<size_t>(r) * n + c) * 4];
-                texel[0] = static_cast<float>(Height(direction));
-                texel[1] = 0.25f;
-                texel[2] = 0.5f;
-                float* feature = &features[(static_cast<size_t>(r) * n + c) * 4];
-                feature[0] = 0.1f;
-                feature[1] = 0.2f;
-                feature[2] = 1.5f;
-                feature[3] = -0.5f;
-            }
-        }
-        heightfield->FillFromReadback(heights.data(), static_cast<uint32_t>(n * 4 * sizeof(float)), n, n,
-                                      features.data());
-    }
+    QVFillTestHeightmap(inRequest);
 }
 
 void QVTerrainLeafSet::RunStages(int32_t inFirst, int32_t inLast)

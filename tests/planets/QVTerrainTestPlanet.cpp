@@ -89,6 +89,16 @@ QVTerrainTestPlanet::~QVTerrainTestPlanet()
     QVContextBlock::GetForThread() = mSavedBlock;
 }
 
+void QVTerrainTestPlanet::DropSideMessages()
+{
+    mGeneration.FlushOutgoingMessages();
+    for (QVContext* side : {static_cast<QVContext*>(&mGameplay), static_cast<QVContext*>(&mRender)})
+    {
+        side->TakeIncomingMessages();
+        side->ProcessMessages();
+    }
+}
+
 void QVTerrainTestPlanet::MovePlayer(const QVPreciseVector& inPosition, const QVPreciseVector& inPredicted)
 {
     mpPlanet->SetPlayerPositions(inPosition, inPredicted);

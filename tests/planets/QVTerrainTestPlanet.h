@@ -84,6 +84,12 @@ public:
 
     QVGenerationContext& GetGeneration() { return mGeneration; }
     QVTerrainManager& GetManager() { return mGeneration.GetTerrainManager(); }
+    // The gameplay and render sides: sinks whose inboxes keep what was posted to them until a
+    // test takes it or DropSideMessages drops it.
+    QVContext& GetGameplaySide() { return mGameplay; }
+    QVContext& GetRenderSide() { return mRender; }
+    // Hands the generation context's outbox to the sides and drops everything they hold.
+    void DropSideMessages();
     QVTerrainTestPlanetGen* GetPlanet() const { return mpPlanet; }
     QVPlanetDef* GetDef() const { return mpPlanet->GetPlanetDef(); }
     QVTerrainNode* GetRoot(int32_t inFace) const { return mpPlanet->GetRoot(inFace); }
