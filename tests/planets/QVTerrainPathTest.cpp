@@ -10,6 +10,7 @@
 #include "QVTerrainTestHeights.h"
 #include "QVTerrainTestPlanet.h"
 
+#include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -48,6 +50,41 @@ void AddArc(std::vector<QVPathPoint>& ioPath, const QVPreciseVector& inFrom, con
         ioPath.push_back({inFrom.Times(1.0 - t).Plus(inTo.Times(t)).Unit(), inAltitude});
     }
 }
+
+// Low along face 0, over the edge onto face 3, into the corner of faces 0, 3 and 4 and across
+// face 4; up above the detailed altitude; straight down onto the corner of faces 1, 2 and 5
+// and a little along.
+std::vector<QVPathPoint> ScriptedPath()
+{
+    const double low = 5.0;
+    std::vector<QVPathPoint> path{{Direction(0.1, 0.2, 1), low}};
+    AddArc(path, Direction(0.1, 0.2, 1), Direction(1, 0, 1), 4, low);
+    AddArc(path, Direction(1, 0, 1), Direction(1, 1, 1), 3, low);
+    AddArc(path, Direction(1, 1, 1), Direction(0.2, 1, 0.1), 3, low);
+    path.push_back({Direction(0.2, 1, 0.1), 4000.0});
+    path.push_back({Direction(-1, -1, -1), low});
+    AddArc(path, Direction(-1, -1, -1), Direction(-1, -0.6, -1), 2, low);
+    return path;
+}
+
+// The player at a path point, heading for the next one.
+void MoveAlong(QVTerrainTestPlanet& ioPlanet, const std::vector<QVPathPoint>& inPath, size_t inStep)
+{
+    const QVPathPoint& point = inPath[inStep];
+    const QVPreciseVector position = point.mDirection.Times(ioPlanet.GetRadius() + point.mAltitude);
+    const QVPathPoint& next = inPath[inStep + 1 < inPath.size() ? inStep + 1 : inStep];
+    const QVPreciseVector ahead = next.mDirection.Times(ioPlanet.GetRadius() + next.mAltitude);
+    ioPlanet.MovePlayer(position, position.Plus(ahead.Minus(position).Times(0.01)));
+}
+
+// What the checks went over, for the test's closing line.
+struct QVPathFigures
+{
+    int32_t mLeaves = 0;
+    int32_t mEdgePoints = 0;
+    int32_t mCornerMismatches = 0;
+    double mMaxCornerAngle = 0.0;
+};
 
 // The progress reports of one pass: (total, remaining) in the order sent.
 std::vector<std::pair<int32_t, int32_t>> TakeProgress(QVContext& ioGameplay)
@@ -94,6 +131,26 @@ void CountChanges(const std::map<std::string, bool>& inBefore, const std::map<st
     }
 }
 
+// One cycle of the generation context's stages (0 to 6), frame by frame, with the render
+// side answering heightmap requests; true when it reported the generation complete.
+bool RunCycle(QVTerrainTestPlanet& ioPlanet)
+{
+    QVGenerationContext& generation = ioPlanet.GetGeneration();
+    for (int32_t frame = 0; frame < 2000; ++frame)
+    {
+        generation.ProcessMessages();
+        generation.Update();
+        QVServeTestHeightmaps(ioPlanet.GetRenderSide());
+        QVArray<QVMessage*> completions;
+        ioPlanet.GetGameplaySide().TakeInboxMessagesOfType(QVMSG_SET_GENERATION_COMPLETE, completions);
+        for (QVMessage* message : completions)
+            QVMessage::Release(message);
+        if (!completions.IsEmpty())
+            return true;
+    }
+    return false;
+}
+
 class QVTerrainPathTest : public ::testing::Test
 {
 protected:
@@ -124,11 +181,16 @@ protected:
     }
 
     // Every check of a completed pass; faults are reported with the step.
-    static void CheckPass(QVTerrainTestPlanet& ioPlanet, bool inTerrainActive, int32_t& ioLeavesChecked,
-                          int32_t& ioEdgePoints)
+    static void CheckPass(QVTerrainTestPlanet& ioPlanet, bool inTerrainActive, QVPathFigures& ioFigures)
+    {
+        CheckCounts(ioPlanet);
+        CheckTerrain(ioPlanet, inTerrainActive, ioFigures);
+    }
+
+    // The manager after a pass: nothing pending, and the progress of the pass in order.
+    static void CheckCounts(QVTerrainTestPlanet& ioPlanet)
     {
         QVTerrainManager& manager = ioPlanet.GetManager();
-        EXPECT_EQ(ioPlanet.CheckQuadtree(), std::vector<std::string>());
         EXPECT_EQ(manager.GetPendingGeometry(), 0);
         EXPECT_EQ(manager.GetPendingPhysics(), 0);
         EXPECT_FALSE(manager.IsDirty());
@@ -156,6 +218,12 @@ protected:
             EXPECT_EQ(progress.back().second, 0);
         }
 
+    }
+
+    // The trees by their rules; with the terrain shown, every leaf with its geometry and no crack.
+    static void CheckTerrain(QVTerrainTestPlanet& ioPlanet, bool inTerrainActive, QVPathFigures& ioFigures)
+    {
+        EXPECT_EQ(ioPlanet.CheckQuadtree(), std::vector<std::string>());
         const std::vector<QVTerrainNode*> leaves = ioPlanet.GetLeaves();
         if (!inTerrainActive)
             return;
@@ -168,19 +236,29 @@ protected:
             EXPECT_EQ(leaf->GetGeometryLODLevel(), leaf->GetLODLevel());
             EXPECT_GE(leaf->GetRowWidth(), 2);
         }
-        ioLeavesChecked += static_cast<int32_t>(leaves.size());
+        ioFigures.mLeaves += static_cast<int32_t>(leaves.size());
 
         const QVCrackCheckResult cracks = QVCheckTerrainCracks(leaves, 1e-3);
-        for (const std::string& fault : cracks.mFaults)
-            ADD_FAILURE() << fault;
+        // The first faults name the seams; the count says how many more.
+        EXPECT_EQ(cracks.mFaults.size(), 0u) << "crack faults";
+        for (size_t i = 0; i < cracks.mFaults.size() && i < 10; ++i)
+            ADD_FAILURE() << cracks.mFaults[i];
         EXPECT_GT(cracks.mEdgePointsChecked, 0);
         EXPECT_GT(cracks.mExactCopiesChecked, 0);
         EXPECT_GT(cracks.mNormalsChecked, 0);
         // Around a corner beside a subdivided node the corner rule cannot pass the normal on:
         // the normals there stay a fraction of a degree apart, and no more.
+        int32_t wideCorners = 0;
         for (const auto& [where, angle] : cracks.mCornerNormalMismatches)
-            EXPECT_LT(angle, 0.01) << where;
-        ioEdgePoints += cracks.mEdgePointsChecked;
+        {
+            if (angle >= 0.01 && ++wideCorners <= 10)
+                ADD_FAILURE() << where << ": corner normals " << angle << " rad apart";
+        }
+        EXPECT_EQ(wideCorners, 0);
+        ioFigures.mCornerMismatches += static_cast<int32_t>(cracks.mCornerNormalMismatches.size());
+        for (const auto& mismatch : cracks.mCornerNormalMismatches)
+            ioFigures.mMaxCornerAngle = std::max(ioFigures.mMaxCornerAngle, mismatch.second);
+        ioFigures.mEdgePoints += cracks.mEdgePointsChecked;
     }
 };
 } // namespace
@@ -201,19 +279,11 @@ TEST_F(QVTerrainPathTest, APlayerAlongAScriptedPathKeepsTheTerrainWholeAfterEver
         SCOPED_TRACE("depth " + std::to_string(test.mDepth));
         QVTerrainTestPlanet planet(test.mRadius);
         ASSERT_EQ(planet.GetDef()->GetLODDepth(), test.mDepth);
-        const double low = 5.0;
-        std::vector<QVPathPoint> path{{Direction(0.1, 0.2, 1), low}};
-        AddArc(path, Direction(0.1, 0.2, 1), Direction(1, 0, 1), 4, low);
-        AddArc(path, Direction(1, 0, 1), Direction(1, 1, 1), 3, low);
-        AddArc(path, Direction(1, 1, 1), Direction(0.2, 1, 0.1), 3, low);
-        path.push_back({Direction(0.2, 1, 0.1), 4000.0});
-        path.push_back({Direction(-1, -1, -1), low});
-        AddArc(path, Direction(-1, -1, -1), Direction(-1, -0.6, -1), 2, low);
+        const std::vector<QVPathPoint> path = ScriptedPath();
 
         int32_t splits = 0;
         int32_t merges = 0;
-        int32_t leavesChecked = 0;
-        int32_t edgePoints = 0;
+        QVPathFigures figures;
         int32_t frames = 0;
         std::map<std::string, bool> state = SplitState(planet);
         // What the set-up sent (the thread's first progress report of nothing) is not the path's.
@@ -223,15 +293,13 @@ TEST_F(QVTerrainPathTest, APlayerAlongAScriptedPathKeepsTheTerrainWholeAfterEver
             SCOPED_TRACE("step " + std::to_string(step));
             const QVPathPoint& point = path[step];
             const QVPreciseVector position = point.mDirection.Times(planet.GetRadius() + point.mAltitude);
-            const QVPathPoint& next = path[step + 1 < path.size() ? step + 1 : step];
-            const QVPreciseVector ahead = next.mDirection.Times(planet.GetRadius() + next.mAltitude);
-            planet.MovePlayer(position, position.Plus(ahead.Minus(position).Times(0.01)));
+            MoveAlong(planet, path, step);
 
             const int32_t passFrames = RunPass(planet);
             ASSERT_GT(passFrames, 0) << "the pass did not end";
             frames += passFrames;
             const bool active = point.mAltitude < 3000.0;
-            CheckPass(planet, active, leavesChecked, edgePoints);
+            CheckPass(planet, active, figures);
             if (active)
             {
                 EXPECT_EQ(planet.FindLeafUnder(position)->GetDepth(), test.mDepth);
@@ -252,8 +320,57 @@ TEST_F(QVTerrainPathTest, APlayerAlongAScriptedPathKeepsTheTerrainWholeAfterEver
         EXPECT_GT(splits, 0);
         EXPECT_GT(merges, 0);
         EXPECT_EQ(planet.mReports.GetTexts(), std::vector<std::string>());
-        std::printf("depth %d: path steps %zu, passes' frames %d, leaves checked %d, edge points %d, splits %d, "
-                    "merges %d\n",
-                    test.mDepth, path.size(), frames, leavesChecked, edgePoints, splits, merges);
+        std::printf("depth %d: path steps %zu, passes' frames %d, leaves checked %d, edge points %d, "
+                    "T-corner normal differences %d (at most %.2g rad), splits %d, merges %d\n",
+                    test.mDepth, path.size(), frames, figures.mLeaves, figures.mEdgePoints, figures.mCornerMismatches,
+                    figures.mMaxCornerAngle, splits, merges);
     }
+}
+
+// The same path with the generation context's own stage machine doing the work, as on its
+// thread: each step the host reports the new position, stage 1 takes it and runs the altitude
+// update (whose detail check asks for a pass when a leaf's level moves), stage 2 steps the
+// terrain manager frame by frame until its pass is done, and stage 5 reports the generation
+// complete. After each cycle the terrain is whole; after a cycle that ran a pass the counts
+// are settled too; a further cycle without a move runs no pass.
+TEST_F(QVTerrainPathTest, TheGenerationStagesRunThePassesAlongThePath)
+{
+    QVTerrainTestPlanet planet(2000.0);
+    QVTerrainManager& manager = planet.GetManager();
+    const std::vector<QVPathPoint> path = ScriptedPath();
+    planet.DropSideMessages();
+
+    int32_t passes = 0;
+    QVPathFigures figures;
+    for (size_t step = 0; step < path.size(); ++step)
+    {
+        SCOPED_TRACE("step " + std::to_string(step));
+        MoveAlong(planet, path, step);
+        const int32_t passesBefore = manager.GetLODPassCount();
+        ASSERT_TRUE(RunCycle(planet)) << "the cycle did not end";
+        const bool passRan = manager.GetLODPassCount() > passesBefore;
+        passes += passRan ? 1 : 0;
+        if (passRan)
+        {
+            CheckCounts(planet);
+        }
+        CheckTerrain(planet, path[step].mAltitude < 3000.0, figures);
+        planet.DropSideMessages();
+
+        // The player stays: the next cycle's detail check finds every leaf at its level and asks
+        // for no pass, and the idle work changes nothing.
+        const std::vector<std::string> shape = planet.GetShape();
+        const int32_t passesSettled = manager.GetLODPassCount();
+        ASSERT_TRUE(RunCycle(planet)) << "the idle cycle did not end";
+        EXPECT_EQ(manager.GetLODPassCount(), passesSettled) << "a pass without a move";
+        EXPECT_EQ(planet.GetShape(), shape);
+        planet.DropSideMessages();
+    }
+    // The player's moves along the path change levels: most steps need a pass.
+    EXPECT_GE(passes, static_cast<int32_t>(path.size()) / 2);
+    EXPECT_EQ(planet.mReports.GetTexts(), std::vector<std::string>());
+    std::printf("stages: path steps %zu, passes %d, leaves checked %d, edge points %d, T-corner normal differences %d "
+                "(at most %.2g rad)\n",
+                path.size(), passes, figures.mLeaves, figures.mEdgePoints, figures.mCornerMismatches,
+                figures.mMaxCornerAngle);
 }

@@ -39,6 +39,12 @@ void QVTerrainTestPlanetGen::Setup()
     mrTerrainRoot->UpdateTransformsAndBounds();
 }
 
+void QVTerrainTestPlanetGen::UpdateAltitude()
+{
+    if (mrTerrainRoot)
+        mrTerrainRoot->UpdateTransformsAndBounds();
+}
+
 QVTerrainTestPlanet::QVTerrainTestPlanet(double inRadius, float inHiDetailAltitude)
     : mSavedBlock(QVContextBlock::GetForThread()), mSavedOptions(QVTerrainLODOptions::Get())
 {
@@ -101,6 +107,9 @@ void QVTerrainTestPlanet::DropSideMessages()
 
 void QVTerrainTestPlanet::MovePlayer(const QVPreciseVector& inPosition, const QVPreciseVector& inPredicted)
 {
+    QVPlayerPlanetPosition& record = mpHost->mPositions[QVID(QV_PLANET_ID)];
+    record.mPosition = inPosition;
+    record.mPredictedPosition = inPredicted;
     mpPlanet->SetPlayerPositions(inPosition, inPredicted);
     mpPlanet->SetTestAltitude(inPosition.Length() - GetRadius());
 }

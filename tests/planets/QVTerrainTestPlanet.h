@@ -53,13 +53,14 @@ public:
 
 // The planet generator of the tests: Setup makes the six linked face roots under a terrain
 // root object, as the game's generator does; the altitude is what the test sets (the height
-// above the radius, terrain heights being left out).
+// above the radius, terrain heights being left out). The altitude update runs the trees'
+// detail check, which asks the terrain manager for a pass when a leaf's level moves.
 class QVTerrainTestPlanetGen : public QVPlanetGen
 {
 public:
     explicit QVTerrainTestPlanetGen(QVGenerationContext* inGeneration) : QVPlanetGen(inGeneration) {}
     void Setup() override;
-    void UpdateAltitude() override {}
+    void UpdateAltitude() override;
     void SetTestAltitude(double inAltitude) { SetAltitude(inAltitude); }
 
     QVObject* GetTerrainRoot() const { return mrTerrainRoot.Get(); }
@@ -96,7 +97,8 @@ public:
     double GetRadius() const { return GetDef()->GetRadius(); }
 
     // The player at the position with the predicted position (planet frame); the altitude is
-    // the distance above the radius.
+    // the distance above the radius. The host reports the same positions to the generation
+    // context's stages.
     void MovePlayer(const QVPreciseVector& inPosition, const QVPreciseVector& inPredicted);
     void MovePlayer(const QVPreciseVector& inPosition) { MovePlayer(inPosition, inPosition); }
     // The player inAltitude above the surface point of face coordinates (u, v).
