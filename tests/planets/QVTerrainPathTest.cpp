@@ -217,7 +217,6 @@ protected:
         {
             EXPECT_EQ(progress.back().second, 0);
         }
-
     }
 
     // The trees by their rules; with the terrain shown, every leaf with its geometry and no crack.
