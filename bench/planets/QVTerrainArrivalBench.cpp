@@ -13,12 +13,17 @@
 // depth and corner).
 //
 // BM_GameplayFrame runs the generation context on its own thread, as the game does, and the
-// benchmark thread's "gameplay frame" publishes the player's moving position under the lock
-// the generation thread reads it through, then runs a render frame. Argument 0: no planet
+// benchmark thread's "gameplay frame", every 2 ms, publishes the player's moving position under
+// the lock the generation thread reads it through, then runs a render frame (the heightmap
+// requests of the generation thread are served there). Argument 0: no planet
 // (idle generation thread); 1: the player walks over the planet while generation runs. The
-// mean and largest frame times of the two runs show whether the generation thread makes the
-// gameplay frame wait.
+// mean and largest frame times of the two runs, and the largest time spent publishing the
+// position (the only lock the frame shares with the generation thread), show whether the
+// generation thread makes the gameplay frame wait; the rest of a generating frame is the
+// render work the generation asked for (heightmaps on the GPU), which the game's render
+// context does in its own frame.
 
+#include "main/QVEngineSetup.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationHost.h"
 #include "planets/QVGenerationMessages.h"
@@ -52,7 +57,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <chrono>
 #include <unistd.h>
 
 namespace
@@ -122,6 +129,9 @@ public:
     {
         QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The game's start-up set-up: terrain geometries come from the content manager through
+        // the render side's operations.
+        QVSetUpEngine();
         char pattern[] = "/tmp/qv_terrain_bench_XXXXXX";
         mPath = mkdtemp(pattern);
         const std::filesystem::path content = std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content";
@@ -388,20 +398,29 @@ void BM_GameplayFrame(benchmark::State& ioState)
     generation->StartThread();
     const int32_t completionsBefore = bench.GetGameplay().mCompletions;
     double largest = 0.0;
+    // The only place where the frame meets the generation thread: the positions' lock.
+    double largestPublish = 0.0;
     double distance = 0.0;
     for (auto _ : ioState)
     {
         const int64_t start = QVOSGetPerformanceCounter();
         if (generating)
         {
-            // Walking at 300 units a frame keeps the quadtree splitting and merging.
-            distance += 300.0;
+            // Walking at 20 units a frame keeps the quadtree splitting and merging.
+            distance += 20.0;
             host->SetPlayer(planetID, SurfacePoint(radius, distance));
         }
+        const int64_t published = QVOSGetPerformanceCounter();
+        largestPublish = std::max(largestPublish, static_cast<double>(published - start) /
+                                                      static_cast<double>(QVOSGetPerformanceFrequency()));
         bench.RenderFrame();
         const double seconds = static_cast<double>(QVOSGetPerformanceCounter() - start) /
                                static_cast<double>(QVOSGetPerformanceFrequency());
         largest = std::max(largest, seconds);
+        ioState.SetIterationTime(seconds);
+        // Frames are paced (2 ms apart) as a game's are, so the generation thread works between
+        // them; the pause is not part of the frame's time.
+        std::this_thread::sleep_for(std::chrono::microseconds(2000) - std::chrono::duration<double>(seconds));
     }
     QVContext::StopContexts({generation.get()});
     if (generating)
@@ -410,9 +429,10 @@ void BM_GameplayFrame(benchmark::State& ioState)
         bench.RenderFrame();
     }
     ioState.counters["largest frame ms"] = largest * 1000.0;
+    ioState.counters["largest publish us"] = largestPublish * 1000000.0;
     ioState.counters["generation passes"] = bench.GetGameplay().mCompletions - completionsBefore;
     generation.reset();
     QVContextBlock::GetForThread() = QVContextBlock{&bench.GetRender(), &bench.GetGameplay(), &bench.GetRender(), nullptr};
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1500);
 } // namespace
