@@ -13,6 +13,7 @@
 #include "planets/QVAtmosphereNode.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVHeightfieldRender.h"
+#include "planets/terrain/QVTerrainSharedData.h"
 #include "render/context/QVRenderContext.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
@@ -229,6 +230,7 @@ void QVGame::Shutdown()
     // only their memory is freed.
     QVAtmosphereNode::ReleaseSharedBuffers();
     QVPlanetGen::ReleaseSharedSphere();
+    QVReleaseTerrainSharedData();
     QVMessage::ClearPool();
     // Messages released just now may have held the last references to pooled tables.
     QVSLTable::ClearPool();

@@ -120,8 +120,14 @@ void QVPlanetGen::Setup()
             root->SetParent(mrRootObject.Get());
         for (QVSmartReference<QVTerrainNode>& root : mrFaceRoots)
             root->Init();
+        // A root's sphere decides which flatten locations touch it: it is made before the
+        // locations that arrived before the set-up are handed down.
         for (QVSmartReference<QVTerrainNode>& root : mrFaceRoots)
+        {
+            root->UpdateWorldTransform();
+            root->UpdateBounds();
             root->DistributeFlattenLocations(mFlattenLocations, 0);
+        }
         UpdateDiffuseMaps();
     }
     UpdateAtmosphere();

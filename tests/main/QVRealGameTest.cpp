@@ -1000,17 +1000,13 @@ void PostAddPlanet(QVContext& ioContext, QVID inSceneID, QVID inPlanetID, const 
     add->AddArgument(static_cast<QVRefObject*>(inDef.Clone()));
     ioContext.PostMessage(add);
 }
-
-// True once the terrain nodes split, build their geometry and post their heights (the node's
-// quadtree and geometry code); until then a planet shows only its atmosphere and diffuse maps.
-constexpr bool kTerrainLeavesBuilt = false;
 } // namespace
 
 // The default planet placed under the start scene's viewer: the gameplay context hands the
 // viewer's position in the planet's frame to the generation context every frame, which sets
 // the planet up, makes it current, runs the terrain manager's passes and tells the gameplay
-// side its progress and completion; the render side shows the planet's atmosphere (and, with
-// the terrain nodes, the leaves around the player) under the planet's view. Nothing is reported.
+// side its progress and completion; the render side shows the planet's atmosphere and the
+// terrain leaves around the player under the planet's view. Nothing is reported.
 TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
 {
     QVGame::SetEntityConstructor(QVGame::EntityKind::Planet, [](const QVScriptVar& inScript) -> QVObject* {
@@ -1092,8 +1088,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     EXPECT_EQ(seen.tasksLeft, 0) << "every height and diffuse task the render side got is done";
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Generation Milliseconds")), 1u) << "the terrain manager finished a pass";
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Current Planet Flatten Locations")), 1u) << "the planet is current";
-    if (kTerrainLeavesBuilt)
-        EXPECT_GT(seen.features, 1) << "terrain leaves around the player beside the atmosphere";
+    EXPECT_GT(seen.features, 1) << "terrain leaves around the player beside the atmosphere";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();

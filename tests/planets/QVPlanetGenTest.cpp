@@ -225,6 +225,20 @@ TEST_F(QVPlanetGenTest, TerrainFiltersAreKeptBeforeAndAfterSetup)
     planet->Setup();
     planet->AddTerrainFilter(QVID(32u), 30.0f, 40.0f, QVPreciseVector(0.0, 0.25, 0.0), 4);
     ASSERT_EQ(planet->GetFlattenLocations().GetCount(), 2);
+    // Each reaches the face root under it (face 2 the first, face 4 the second); the roots'
+    // spheres are loose, so a root may also get a location beyond its own face.
+    const auto has = [&planet](int32_t inFace, uint32_t inKey) {
+        for (const QVFlattenLocation& location : planet->GetFaceRoot(inFace)->GetFlattenLocations())
+        {
+            if (location.mKey == QVID(inKey))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(2, 31u)) << "a location from before the set-up reaches its root";
+    EXPECT_TRUE(has(4, 32u)) << "a later one too";
+    EXPECT_FALSE(has(3, 31u)) << "the face opposite gets neither";
+    EXPECT_FALSE(has(3, 32u));
     EXPECT_EQ(planet->GetFlattenLocations()[0].mKey, QVID(31u));
     EXPECT_EQ(planet->GetFlattenLocations()[1].mKey, QVID(32u));
     for (const QVFlattenLocation& location : planet->GetFlattenLocations())

@@ -283,9 +283,8 @@ void QVRenderMessageHandlers::DetachTerrain(QVRenderContext& ioContext, const QV
         return;
     if (QVSceneView* scene = FindScene(ioContext, inMessage))
         scene->DetachView(object.Get());
-    // Pooled terrain geometries are plain geometry until terrain geometry has a class of its
-    // own; the name tells them apart. Back to the pool whether or not the scene still exists.
-    if ((object->IsTerrainGeometry() || object->IsGeometry()) && object->GetNameEnum() == QV_TERRAIN_GEOMETRY_NAME)
+    // Terrain geometry goes back to the pool whether or not the scene still exists.
+    if (object->IsTerrainGeometry() && object->GetNameEnum() == QV_TERRAIN_GEOMETRY_NAME)
         QVContentManager::Get().ReturnTerrainGeometry(object.Get());
 }
 

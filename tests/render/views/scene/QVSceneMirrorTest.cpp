@@ -4,6 +4,7 @@
 #include "content/manager/QVContentManager.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
+#include "render/geometry/QVTerrainGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
 #include "render/views/QVPortalView.h"
@@ -234,14 +235,18 @@ TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
     mContext.Handle(QV_MSG_REMOVE_PLANET, kScene, QVEnum("NeverAdded"));
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("NeverAdded")), nullptr);
 
-    QVSmartReference<QVGeometry> terrain(new QVGeometry());
+    QVSmartReference<QVTerrainGeometry> terrain(new QVTerrainGeometry());
     terrain->SetName(QV_TERRAIN_GEOMETRY_NAME.GetString());
     const int32_t pooled = QVContentManager::Get().GetPooledTerrainGeometryCount();
     mContext.Handle(MESSAGE_DETACH_TERRAIN, QVID(9999), terrain);
     EXPECT_EQ(QVContentManager::Get().GetPooledTerrainGeometryCount(), pooled + 1)
         << "a scene that no longer exists still gives the terrain geometry back";
+    // Neither another geometry with the terrain's name nor terrain geometry of another name.
     QVSmartReference<QVGeometry> other(new QVGeometry());
+    other->SetName(QV_TERRAIN_GEOMETRY_NAME.GetString());
     mContext.Handle(MESSAGE_DETACH_TERRAIN, kScene, other);
+    QVSmartReference<QVTerrainGeometry> unnamed(new QVTerrainGeometry());
+    mContext.Handle(MESSAGE_DETACH_TERRAIN, kScene, unnamed);
     EXPECT_EQ(QVContentManager::Get().GetPooledTerrainGeometryCount(), pooled + 1);
     QVContentManager::Get().TakeTerrainGeometry();
 }
