@@ -264,9 +264,11 @@ bool QVPlanetEntity::ContainsEntity(const QVEntity& inEntity) const
 {
     if (!mpPlanetDef)
         return false;
-    const QVBoundingSphere theirs = inEntity.GetBoundsInWorldspace(this);
-    const double theirRadius = theirs.IsEmpty() ? 0.0 : theirs.mRadius;
-    const double gap = (theirs.mCenter - mBounds.mCenter).Length() - (theirRadius + mBounds.mRadius);
+    QVBoundingSphere theirs = inEntity.GetBoundsInWorldspace(this);
+    // An entity without bounds (no model, no body) counts as a point where it stands.
+    if (theirs.IsEmpty())
+        theirs = QVBoundingSphere(GetVectorTo(inEntity), 0.0);
+    const double gap = (theirs.mCenter - mBounds.mCenter).Length() - (theirs.mRadius + mBounds.mRadius);
     const double multiple = inEntity.GetParent() == this ? mpPlanetDef->GetChildOffMult() : mpPlanetDef->GetChildOnMult();
     return gap < mpPlanetDef->GetRadius() * multiple;
 }
@@ -375,7 +377,9 @@ double QVPlanetEntity::GetSurfaceDistance(const QVPreciseVector& inPosition) con
 
 QVPreciseVector QVPlanetEntity::GetVectorTo(const QVEntity& inEntity) const
 {
-    return QVPreciseVector(GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f)));
+    // The translation of the entity's transform in this frame: the local vector to its origin,
+    // kept in doubles.
+    return GetTransformTo(&inEntity).mTranslation;
 }
 
 double QVPlanetEntity::GetDistanceFromCenter(const QVEntity& inEntity) const
