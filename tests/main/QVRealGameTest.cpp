@@ -10,6 +10,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsBody.h"
@@ -18,11 +19,15 @@
 #include "platform/window/QVOSWindowMessages.h"
 #include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
+#include "planets/QVGenerationContext.h"
+#include "planets/QVGenerationMessages.h"
+#include "planets/QVPlanetGen.h"
 #include "render/context/QVRenderContext.h"
 #include "render/views/scene/QVSceneView.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
+#include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
@@ -46,7 +51,7 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
-                                          "Planets and interiors", "Menus", "Interiors", "Particle materials",
+                                          "Menus", "Interiors", "Particle materials",
                                           "Physics effect volumes"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
@@ -970,5 +975,88 @@ TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
 
     EXPECT_GT(seen.held, seen.before + 0.01f) << "turned left while the key was held";
     EXPECT_FLOAT_EQ(seen.later, seen.released) << "and stopped once it was let go";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene places the default star system: the star, the planet Tolvar and its moon are
+// planet entities of the scene, the moon orbits its parent, the props stay in open space, and
+// each planet is announced to the generation context, which makes its planet generator. Once the
+// scene has a player, the gameplay context publishes the player's position for each planet.
+TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearnsOf)
+{
+    struct Seen
+    {
+        std::vector<std::string> planets;
+        std::vector<QVID> ids;
+        QVID moonParent = QVID::None();
+        QVID tolvar = QVID::None();
+        bool crateInOpenSpace = false;
+        double tolvarDistance = 0.0;
+        size_t publishedPositions = 0;
+        bool positionsInPlanetFrames = false;
+        std::vector<QVID> generationPlanets;
+    } seen;
+    sPassWork[3] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        for (QVEntity* entity : scene->GetPlanets())
+        {
+            QVPlanetEntity* planet = entity->AsPlanetEntity();
+            ASSERT_NE(planet, nullptr) << "a real planet entity";
+            seen.planets.push_back(planet->GetName().GetStd());
+            seen.ids.push_back(planet->GetID());
+            if (planet->GetName() == QVString("Tolvar"))
+            {
+                seen.tolvar = planet->GetID();
+                seen.tolvarDistance = planet->GetScenePosition().Length();
+            }
+            if (planet->GetName() == QVString("Tolvar Moon"))
+                seen.moonParent = planet->GetParentPlanetID();
+        }
+        const StartEntities start = FindStartEntities();
+        seen.crateInOpenSpace = start.crate && start.crate->GetParent() && start.crate->GetParent()->IsAnchorObject();
+        // The viewer becomes the player: its planet positions are published from the next frame.
+        scene->SetPlayerControlledActor(start.viewer);
+    };
+    sPassWork[5] = [&] {
+        QVPlayerPlanetPositions positions;
+        Gameplay().GetPlayerPlanetPositions(positions);
+        seen.publishedPositions = positions.size();
+        const StartEntities start = FindStartEntities();
+        QVEntity* tolvar = Gameplay().FindEntity(seen.tolvar);
+        if (start.viewer && tolvar && positions.count(seen.tolvar))
+        {
+            // The viewer stands near the scene's origin: seen from Tolvar, as far as Tolvar is.
+            const double distance = positions[seen.tolvar].mPosition.Length();
+            seen.positionsInPlanetFrames = std::abs(distance - seen.tolvarDistance) < 10.0;
+        }
+        Gameplay().GetCurrentScene()->SetPlayerControlledActor(nullptr);
+        // The generation thread stops here, so that its planet lists can be read; the planets
+        // it has not taken from its inbox yet are read from there.
+        QVGenerationContext* generation = QVGame::Get()->GetGeneration();
+        generation->RequestStop();
+        generation->StopThread();
+        for (const auto* list : {&generation->GetPlanets(), &generation->GetPendingPlanetAdditions()})
+            for (const QVSmartReference<QVPlanetGen>& planet : *list)
+                seen.generationPlanets.push_back(planet->GetID());
+        QVArray<QVMessage*> adds;
+        generation->TakeInboxMessagesOfType(QV_MSG_ADD_PLANET, adds);
+        for (QVMessage* add : adds)
+        {
+            seen.generationPlanets.push_back(add->GetArgument<QVID>(1));
+            QVMessage::Release(add);
+        }
+    };
+    RunGame(6, 4);
+
+    EXPECT_EQ(seen.planets, (std::vector<std::string>{"Tolvar Sun", "Tolvar", "Tolvar Moon"}));
+    EXPECT_EQ(seen.moonParent, seen.tolvar) << "the moon orbits the planet";
+    EXPECT_TRUE(seen.crateInOpenSpace) << "the props are far outside the planet's reach";
+    EXPECT_NEAR(seen.tolvarDistance, 9000000.0, 1.0);
+    EXPECT_EQ(seen.publishedPositions, 3u);
+    EXPECT_TRUE(seen.positionsInPlanetFrames);
+    for (QVID id : seen.ids)
+        EXPECT_EQ(std::count(seen.generationPlanets.begin(), seen.generationPlanets.end(), id), 1)
+            << "the generation context learnt of planet " << id.GetValue();
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
