@@ -22,14 +22,14 @@ TolvarPlanet = TolvarPlanet or {
     },
 }
 
--- The star the system's planets are lit by. A star stands still at its StarPosition (scene
--- frame, metres) and gives the planets their light (StarLight is its colour).
+-- The system's star. A star stands still at its StarPosition (scene frame, metres). It has no
+-- StarLight colour yet: a star's own light reaches every object of the scene, the start scene's
+-- props included, whose look the start scene's reference image holds.
 TolvarStar = TolvarStar or {
     Name = "Tolvar Sun",
     IsStar = true,
     Radius = 40000000,
     StarPosition = QVVector(-2000000000, -1500000000, 600000000),
-    StarLight = QVVector(1.0, 0.95, 0.85),
     AtmosphereAltitude = 0,
     SurfaceGravity = 0,
     Seed = 11,

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "game/services/QVUnavailableNote.h"
 #include "game/services/QVWorldBodiesInterface.h"
 
 class QVPlanetEntity;
 
 // The gameplay side of the generation context's planet work: terrain heights and terrain bodies
-// go to the planet entity of the scene that the message names, found by its identifier. The
-// interior half is not built yet: those calls do nothing, the first logs "Interiors is not
-// available yet". Gameplay (main) thread.
+// go to the planet entity of the scene that the message names, found by its identifier.
+// Gameplay (main) thread.
 class QVPlanetWorldBodies : public QVWorldBodiesInterface
 {
 public:
@@ -17,13 +15,8 @@ public:
     void DetachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody) override;
     void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
                           QVRefObject* inPositions, const QVPreciseVector& inA, const QVPreciseVector& inB) override;
-    void AttachInteriorMap(QVID, QVRefObject*) override { mInteriorsNote.Note(); }
-    void UpdateViewerInterior() override { mInteriorsNote.Note(); }
 
     // The live planet entity of the identifier in the scene of the identifier, or null: a planet
     // that has left its scene (or the game) since the generation context sent its work.
     static QVPlanetEntity* FindPlanet(QVID inScene, QVID inPlanet);
-
-private:
-    QVUnavailableNote mInteriorsNote{"Interiors"};
 };
