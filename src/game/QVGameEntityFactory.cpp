@@ -3,6 +3,7 @@
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "game/planet/QVPlanetEntity.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptVar.h"
@@ -48,6 +49,15 @@ void QVGame::InstallEntityConstructors()
     {
         plain = [](const QVScriptVar& inScript) -> QVObject* {
             auto* entity = new QVEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    EntityConstructor& planet = GetConstructors()[static_cast<size_t>(EntityKind::Planet)];
+    if (!planet)
+    {
+        planet = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVPlanetEntity();
             entity->SetScript(inScript);
             return entity;
         };

@@ -2,6 +2,7 @@
 
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "game/planet/QVPlanetEntity.h"
 
 QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
 {
@@ -9,6 +10,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVEntity());
     if (inSaveTag == QVAnchorObject::GetAnchorSaveTag())
         return QVSmartReference<QVObject>(new QVAnchorObject());
+    if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
+        return QVSmartReference<QVObject>(new QVPlanetEntity());
     return QVRenderObjectCodec::CreateObject(inSaveTag);
 }
 

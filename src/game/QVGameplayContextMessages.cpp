@@ -2,6 +2,7 @@
 #include "game/QVGameplayMessages.h"
 #include "game/scene/QVScene.h"
 #include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVWorldBodiesInterface.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/context/QVMessage.h"
@@ -87,7 +88,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     {
         const QVSmartReference<QVRefObject> map = inMessage->GetObjectArgument<QVRefObject>(1);
         if (map)
-            mrSubsystems.GetWorldBodies().AttachInteriorMap(inMessage->GetArgument<QVID>(0), map.Get());
+            mrSubsystems.GetInteriors().AttachInteriorMap(inMessage->GetArgument<QVID>(0), map.Get());
     }
 
     return QVContext::HandleMessage(inMessage);

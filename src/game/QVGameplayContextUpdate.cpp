@@ -8,7 +8,7 @@
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVSaveLoadInterface.h"
-#include "game/services/QVWorldBodiesInterface.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "shell/QVSystem_Windows.h"
 #include "game/scene/QVScene.h"
 #include "runtime/context/QVMessage.h"
@@ -86,7 +86,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
             mrSubsystems.GetSaveLoad().UpdateStoredEntities(seconds);
         scene->Update(seconds, IsPaused());
         UpdatePlayerPlanetPositions();
-        mrSubsystems.GetWorldBodies().UpdateViewerInterior();
+        mrSubsystems.GetInteriors().UpdateViewerInterior();
     }
 
     SetProfileSection(QV_SECTION_SCRIPT_POST_UPDATE);

@@ -29,6 +29,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindSceneClass())];
         luabind::module(state)[(QVBindEntityClass())];
         luabind::module(state)[(QVBindWorldspaceClass())];
+        luabind::module(state)[(QVBindPlanetClass())];
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
     }

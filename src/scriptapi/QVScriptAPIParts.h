@@ -25,6 +25,8 @@ luabind::scope QVBindSystemFiles();
 luabind::scope QVBindEntityClass();
 // The script class QVSystemWorldspace (worldspace entities; after QVEntity, its base).
 luabind::scope QVBindWorldspaceClass();
+// The script class QVSystemPlanet (planet entities; after QVSystemWorldspace, its base).
+luabind::scope QVBindPlanetClass();
 // The script class QVTransform: placements scripts make, copy and combine.
 luabind::scope QVBindTransformClass();
 // The script class QVDate: points in time.

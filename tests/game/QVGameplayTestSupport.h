@@ -10,6 +10,7 @@
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriorsUnavailable.h"
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/services/QVWorldBodiesInterface.h"
@@ -164,6 +165,17 @@ public:
                      " face " + std::to_string(inFace) + " level " + std::to_string(inLevel) +
                      (inExtra ? " extra" : " null") + " A " + QVCallLog::Vector(inA) + " B " + QVCallLog::Vector(inB));
     }
+
+private:
+    QVCallLog& mrLog;
+};
+
+// The interiors' no-op with the hand-over of generated maps and the per-frame viewer update
+// recorded.
+class QVRecordingInteriors : public QVInteriorsUnavailable
+{
+public:
+    explicit QVRecordingInteriors(QVCallLog& ioLog) : mrLog(ioLog) {}
     void AttachInteriorMap(QVID inEntity, QVRefObject*) override
     {
         mrLog.Record("AttachInteriorMap " + std::to_string(inEntity.GetValue()));
@@ -186,6 +198,7 @@ public:
         SetDebugTools(std::make_unique<QVRecordingDebugTools>(ioLog));
         SetProfile(std::make_unique<QVRecordingProfile>(ioLog));
         SetWorldBodies(std::make_unique<QVRecordingWorldBodies>(ioLog));
+        SetInteriors(std::make_unique<QVRecordingInteriors>(ioLog));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsBody.h"
@@ -21,6 +22,7 @@
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
+#include "planets/QVPlanetGen.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -29,6 +31,7 @@
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
+#include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
@@ -52,7 +55,7 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
-                                          "Planets and interiors", "Menus", "Interiors", "Particle materials",
+                                          "Menus", "Interiors", "Particle materials",
                                           "Physics effect volumes"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
@@ -979,41 +982,14 @@ TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
-namespace
-{
-// Stands in for the planet entity of the default content until the game has its own class for
-// it: a plain entity that the scene files among its planets, made through the game's entity
-// constructor for "EntityType" "Planet". What the planet entity will post itself when it is
-// placed (its definition to the render and generation contexts) the test posts for it.
-class QVStandInPlanetEntity : public QVEntity
-{
-public:
-    bool IsPlanetEntity() const override { return true; }
-};
-
-// The planet entity's add message with a copy of the definition for the context.
-void PostAddPlanet(QVContext& ioContext, QVID inSceneID, QVID inPlanetID, const QVPlanetDef& inDef)
-{
-    QVMessage* add = QVMessage::Acquire(QV_MSG_ADD_PLANET);
-    add->AddArgument(inSceneID);
-    add->AddArgument(inPlanetID);
-    add->AddArgument(static_cast<QVRefObject*>(inDef.Clone()));
-    ioContext.PostMessage(add);
-}
-} // namespace
-
-// The default planet placed under the start scene's viewer: the gameplay context hands the
-// viewer's position in the planet's frame to the generation context every frame, which sets
-// the planet up, makes it current, runs the terrain manager's passes and tells the gameplay
-// side its progress and completion; the render side shows the planet's atmosphere and the
-// terrain leaves around the player under the planet's view. Nothing is reported.
+// A planet placed so that the start scene's viewer (at the scene's origin) stands 100 units
+// above its surface: the gameplay context hands the viewer's position in the planet's frame to
+// the generation context every frame, which sets the planet up, makes it current, runs the
+// terrain manager's passes and tells the gameplay side its progress and completion; the render
+// side shows the planet's atmosphere and the terrain leaves around the player under the
+// planet's view. Nothing is reported.
 TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
 {
-    QVGame::SetEntityConstructor(QVGame::EntityKind::Planet, [](const QVScriptVar& inScript) -> QVObject* {
-        auto* entity = new QVStandInPlanetEntity();
-        entity->SetScript(inScript);
-        return entity;
-    });
     struct
     {
         QVID sceneID;
@@ -1030,21 +1006,24 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     sPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
-        // The planet's centre 100 units below the viewer's feet: the viewer stands on face 0 (+z).
+        // The default planet's definition under a name of its own, standing still on an orbit
+        // of its radius + 100 around the scene's origin.
         QVScript& script = *Gameplay().GetScript();
         ASSERT_TRUE(script.RunString("local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
-                                     "planet.EntityType = 'Planet' "
-                                     "planet.Position = QVVector(0, 0, -(TolvarPlanet.Radius + 100)) "
-                                     "StartScene.SystemScene:AddEntity(planet)"));
-        ASSERT_EQ(start.scene->GetPlanets().GetCount(), 1);
-        QVEntity* planet = start.scene->GetPlanets()[0];
+                                     "planet.Name = 'TerrainTestPlanet' planet.EntityType = 'Planet' "
+                                     "planet.OrbitRadius = TolvarPlanet.Radius + 100 planet.OrbitTime = 0 "
+                                     "planet.RotationTime = 0 StartScene.SystemScene:AddEntity(planet)"));
+        for (QVEntity* entity : start.scene->GetPlanets())
+        {
+            QVPlanetEntity* planet = entity->AsPlanetEntity();
+            if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("TerrainTestPlanet"))
+            {
+                seen.planetID = planet->GetID();
+                seen.radius = planet->GetPlanetDef()->GetRadius();
+            }
+        }
+        ASSERT_TRUE(seen.planetID.IsValid());
         seen.sceneID = start.scene->GetSceneID();
-        seen.planetID = planet->GetID();
-        QVSmartReference<QVPlanetDef> def(new QVPlanetDef());
-        def->Decode(script.GetGlobal("TolvarPlanet"));
-        seen.radius = def->GetRadius();
-        PostAddPlanet(*QVGame::Get()->GetRender(), seen.sceneID, seen.planetID, *def);
-        PostAddPlanet(*QVGame::Get()->GetGeneration(), seen.sceneID, seen.planetID, *def);
         // The viewer is the player: its positions go to the generation context from now on.
         start.scene->SetPlayerControlledActor(start.viewer);
         QVMessage* debug = QVMessage::Acquire(QV_MSG_TOGGLE_DEBUG_INFO);
@@ -1068,7 +1047,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             {
                 QVObject* features = planet->GetFeaturesNode();
                 seen.features = features->GetChildCount();
-                seen.atmosphereShown = features->FindChild(QVEnum("TolvarAtmosphere")) != nullptr;
+                seen.atmosphereShown = features->FindChild(QVEnum("TerrainTestPlanetAtmosphere")) != nullptr;
             }
             int32_t heights = 0, normals = 0, diffuse = 0;
             render->GetPlanetTaskCounts(heights, normals, diffuse);
@@ -1078,7 +1057,6 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         };
     }
     RunGame(kPasses, 3);
-    QVGame::SetEntityConstructor(QVGame::EntityKind::Planet, nullptr);
 
     EXPECT_EQ(seen.radius, 600000.0);
     EXPECT_TRUE(seen.planetViewMade);
@@ -1092,4 +1070,87 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
+}
+
+// The start scene places the default star system: the star, the planet Tolvar and its moon are
+// planet entities of the scene, the moon orbits its parent, the props stay in open space, and
+// each planet is announced to the generation context, which makes its planet generator. Once the
+// scene has a player, the gameplay context publishes the player's position for each planet.
+TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearnsOf)
+{
+    struct Seen
+    {
+        std::vector<std::string> planets;
+        std::vector<QVID> ids;
+        QVID moonParent = QVID::None();
+        QVID tolvar = QVID::None();
+        bool crateInOpenSpace = false;
+        double tolvarDistance = 0.0;
+        size_t publishedPositions = 0;
+        bool positionsInPlanetFrames = false;
+        std::vector<QVID> generationPlanets;
+    } seen;
+    sPassWork[3] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        for (QVEntity* entity : scene->GetPlanets())
+        {
+            QVPlanetEntity* planet = entity->AsPlanetEntity();
+            ASSERT_NE(planet, nullptr) << "a real planet entity";
+            seen.planets.push_back(planet->GetName().GetStd());
+            seen.ids.push_back(planet->GetID());
+            if (planet->GetName() == QVString("Tolvar"))
+            {
+                seen.tolvar = planet->GetID();
+                seen.tolvarDistance = planet->GetScenePosition().Length();
+            }
+            if (planet->GetName() == QVString("Tolvar Moon"))
+                seen.moonParent = planet->GetParentPlanetID();
+        }
+        const StartEntities start = FindStartEntities();
+        seen.crateInOpenSpace = start.crate && start.crate->GetParent() && start.crate->GetParent()->IsAnchorObject();
+        // The viewer becomes the player: its planet positions are published from the next frame.
+        scene->SetPlayerControlledActor(start.viewer);
+    };
+    sPassWork[5] = [&] {
+        QVPlayerPlanetPositions positions;
+        Gameplay().GetPlayerPlanetPositions(positions);
+        seen.publishedPositions = positions.size();
+        const StartEntities start = FindStartEntities();
+        QVEntity* tolvar = Gameplay().FindEntity(seen.tolvar);
+        if (start.viewer && tolvar && positions.count(seen.tolvar))
+        {
+            // The viewer stands near the scene's origin: seen from Tolvar, as far as Tolvar is.
+            const double distance = positions[seen.tolvar].mPosition.Length();
+            seen.positionsInPlanetFrames = std::abs(distance - seen.tolvarDistance) < 10.0;
+        }
+        Gameplay().GetCurrentScene()->SetPlayerControlledActor(nullptr);
+        // The generation thread stops here, so that its planet lists can be read; the planets
+        // it has not taken from its inbox yet are read from there.
+        QVGenerationContext* generation = QVGame::Get()->GetGeneration();
+        generation->RequestStop();
+        generation->StopThread();
+        for (const auto* list : {&generation->GetPlanets(), &generation->GetPendingPlanetAdditions()})
+            for (const QVSmartReference<QVPlanetGen>& planet : *list)
+                seen.generationPlanets.push_back(planet->GetID());
+        QVArray<QVMessage*> adds;
+        generation->TakeInboxMessagesOfType(QV_MSG_ADD_PLANET, adds);
+        for (QVMessage* add : adds)
+        {
+            seen.generationPlanets.push_back(add->GetArgument<QVID>(1));
+            QVMessage::Release(add);
+        }
+    };
+    RunGame(6, 4);
+
+    EXPECT_EQ(seen.planets, (std::vector<std::string>{"Tolvar Sun", "Tolvar", "Tolvar Moon"}));
+    EXPECT_EQ(seen.moonParent, seen.tolvar) << "the moon orbits the planet";
+    EXPECT_TRUE(seen.crateInOpenSpace) << "the props are far outside the planet's reach";
+    EXPECT_NEAR(seen.tolvarDistance, 9000000.0, 1.0);
+    EXPECT_EQ(seen.publishedPositions, 3u);
+    EXPECT_TRUE(seen.positionsInPlanetFrames);
+    for (QVID id : seen.ids)
+        EXPECT_EQ(std::count(seen.generationPlanets.begin(), seen.generationPlanets.end(), id), 1)
+            << "the generation context learnt of planet " << id.GetValue();
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -21,3 +21,44 @@ TolvarPlanet = TolvarPlanet or {
         { 0.92, 0.94, 0.97 },
     },
 }
+
+-- The system's star. A star stands still at its StarPosition (scene frame, metres). It has no
+-- StarLight colour yet: a star's own light reaches every object of the scene, the start scene's
+-- props included, whose look the start scene's reference image holds.
+TolvarStar = TolvarStar or {
+    Name = "Tolvar Sun",
+    IsStar = true,
+    Radius = 40000000,
+    StarPosition = QVVector(-2000000000, -1500000000, 600000000),
+    AtmosphereAltitude = 0,
+    SurfaceGravity = 0,
+    Seed = 11,
+    DiffuseMapSize = 64,
+}
+
+-- The moon of Tolvar: a small airless body on a close orbit around its Parent planet, whose
+-- spin it follows.
+TolvarMoon = TolvarMoon or {
+    Name = "Tolvar Moon",
+    Parent = "Tolvar",
+    Radius = 150000,
+    OrbitRadius = 2200000,
+    OrbitTime = 4000,
+    OrbitInclination = QVVector(0, 0.2, 0),
+    RotationTime = 4000,
+    AtmosphereAltitude = 0,
+    AtmosphereDensity = 0,
+    SurfaceGravity = 0.17,
+    Seed = 907,
+    PlanetTerrainName = "Default",
+    TerrainShader = "TolvarPlanetTerrain.fx",
+    ColorShader = "TolvarPlanetColor.fx",
+    DiffuseMapSize = 128,
+    GenerationVars = {
+        { 5, 4.0, 2.1, 0.45 },
+        { 1500, 900, 24, 12.0 },
+        { 0.40, 0.40, 0.42 },
+        { 0.55, 0.54, 0.52 },
+        { 0.70, 0.70, 0.72 },
+    },
+}

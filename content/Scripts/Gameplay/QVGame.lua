@@ -22,7 +22,8 @@ function gGame:GetShouldSpawnEnemies()
 end
 
 -- The start scene: the sky, a crate, a ball and a lamp on the ground before the viewer, a warm
--- point light above them and a little ambient light. The viewer carries the camera, which looks
+-- point light above them and a little ambient light, out in the default star system
+-- (QVStarSystem.lua), whose planet hangs far off to the viewer's left. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
 -- are physical props (QVProps.lua).
 StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
@@ -46,6 +47,7 @@ function StartScene:Build()
     self.Camera = { Name = "Camera", EntityType = "Camera" }
     viewer:AddEntityChild(self.Camera)
     scene:SetPlayerCameraActor(viewer)
+    self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = { Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) }

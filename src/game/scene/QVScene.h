@@ -216,8 +216,8 @@ public:
     float GetTimeTotal() const { return mTimeTotal; }
     float GetTimeStepped() const { return mTimeStepped; }
     float GetTimeRemainder() const { return mTimeRemainder; }
-    double GetOrbitTimeDelta() const { return mOrbitTimeDelta; }
-    double GetRotationTimeDelta() const { return mRotationTimeDelta; }
+    double GetOrbitTimeDelta() const override { return mOrbitTimeDelta; }
+    double GetRotationTimeDelta() const override { return mRotationTimeDelta; }
     // The fixed steps run by the last update.
     int32_t GetLastStepCount() const { return mLastStepCount; }
 

@@ -1,5 +1,6 @@
 #include "game/services/QVGameSubsystems.h"
 
+#include "game/planet/QVPlanetWorldBodies.h"
 #include "game/services/QVAudioUnavailable.h"
 #include "game/services/QVConsoleUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
@@ -8,7 +9,6 @@
 #include "game/services/QVParticleMaterialsUnavailable.h"
 #include "game/services/QVProfileUnavailable.h"
 #include "game/services/QVSaveLoadUnavailable.h"
-#include "game/services/QVWorldBodiesUnavailable.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ QVGameSubsystems::QVGameSubsystems()
     , mpConsole(std::make_unique<QVConsoleUnavailable>())
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
     , mpProfile(std::make_unique<QVProfileUnavailable>())
-    , mpWorldBodies(std::make_unique<QVWorldBodiesUnavailable>())
+    , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
     , mpMenus(std::make_unique<QVMenusUnavailable>())
     , mpInteriors(std::make_unique<QVInteriorsUnavailable>())
     , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())

@@ -14,9 +14,9 @@ class QVWorldBodiesInterface;
 
 // The subsystems the game object and its gameplay context call that are not built yet, one
 // interface each. The game object owns one set and hands it to the gameplay context by
-// reference. The constructor is the one place that chooses each subsystem's class: today each
-// is its no-op class, which logs once that the subsystem is not available yet; a subsystem
-// that lands replaces its no-op there. Tests may put recording fakes in with the setters.
+// reference. The constructor is the one place that chooses each subsystem's class: a subsystem
+// not built yet is its no-op class, which logs once that the subsystem is not available yet; a
+// subsystem that lands replaces its no-op there (the planets' terrain work has). Tests may put recording fakes in with the setters.
 class QVGameSubsystems
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/core/QVID.h"
+
 class QVEntity;
 class QVRefObject;
 class QVString;
@@ -22,4 +24,10 @@ public:
     virtual QVRefObject* LoadInteriorMap(const QVString& inPath) = 0;
     // Defines the class of a modified interior light ("Light-" + its description).
     virtual void CreateModifiedInteriorLight(const QVString& inClassName) = 0;
+    // A generated interior map from the generation context for the entity of the identifier
+    // (never null).
+    virtual void AttachInteriorMap(QVID inEntity, QVRefObject* inMap) = 0;
+    // Once per frame with a current scene: the exterior of the entity whose interior the
+    // viewer is in hidden away from its entrances.
+    virtual void UpdateViewerInterior() = 0;
 };

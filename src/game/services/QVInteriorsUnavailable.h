@@ -29,6 +29,8 @@ public:
         return nullptr;
     }
     void CreateModifiedInteriorLight(const QVString&) override { mNote.Note(); }
+    void AttachInteriorMap(QVID, QVRefObject*) override { mNote.Note(); }
+    void UpdateViewerInterior() override { mNote.Note(); }
 
 private:
     QVUnavailableNote mNote{"Interiors"};

@@ -7,9 +7,9 @@
 
 class QVRefObject;
 
-// What the gameplay context hands on from the generation context's planet and interior work:
-// the terrain bodies and heights of planets and the generated interior maps. Gameplay (main)
-// thread.
+// What the gameplay context hands on from the generation context's planet work: the terrain
+// bodies and heights of planets (the generated interior maps go to the interiors). Gameplay
+// (main) thread.
 class QVWorldBodiesInterface
 {
 public:
@@ -24,9 +24,4 @@ public:
     virtual void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace,
                                   int32_t inLevel, QVRefObject* inExtra, const QVPreciseVector& inA,
                                   const QVPreciseVector& inB) = 0;
-    // A generated interior map for the entity of the identifier (never null).
-    virtual void AttachInteriorMap(QVID inEntity, QVRefObject* inMap) = 0;
-    // Once per frame with a current scene: the exterior of the entity whose interior the
-    // viewer is in hidden away from its entrances.
-    virtual void UpdateViewerInterior() = 0;
 };

@@ -1,0 +1,24 @@
+#include "scriptapi/QVScriptAPIParts.h"
+
+#include "game/planet/QVPlanetEntity.h"
+#include "runtime/script/QVScriptConverters.h"
+
+#include <luabind/luabind.hpp>
+
+// The script class QVSystemPlanet: the "Engine" of a planet entity, with its terrain queries in
+// the planet's frame. Held by plain pointer like every entity; a planet is a worldspace, so the
+// worldspace's methods answer as well.
+
+luabind::scope QVBindPlanetClass()
+{
+    using P = QVPlanetEntity;
+    return luabind::class_<P, QVWorldspaceEntity>("QVSystemPlanet")
+        .def("GetHeightAtLocalPos", &P::GetHeightAtLocalPos)
+        .def("GetSurfacePosition", static_cast<QVPreciseVector (P::*)(const QVEntity&) const>(&P::GetSurfacePosition))
+        .def("GetSurfacePosition",
+             static_cast<QVPreciseVector (P::*)(const QVPreciseVector&) const>(&P::GetSurfacePosition))
+        .def("GetSurfaceDistance", &P::GetSurfaceDistance)
+        .def("GetDistanceFromCenter", &P::GetDistanceFromCenter)
+        .def("GetSphereCoordinates", &P::GetSphereCoordinates)
+        .def("GetGreatCircleDistance", &P::GetGreatCircleDistance);
+}
