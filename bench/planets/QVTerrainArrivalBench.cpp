@@ -23,6 +23,7 @@
 // render work the generation asked for (heightmaps on the GPU), which the game's render
 // context does in its own frame.
 
+#include "common/QVBenchContent.h"
 #include "main/QVEngineSetup.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationHost.h"
@@ -132,15 +133,7 @@ public:
         // The game's start-up set-up: terrain geometries come from the content manager through
         // the render side's operations.
         QVSetUpEngine();
-        char pattern[] = "/tmp/qv_terrain_bench_XXXXXX";
-        mPath = mkdtemp(pattern);
-        const std::filesystem::path content = std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content";
-        for (const char* sub : {"Scripts", "Shaders"})
-            std::filesystem::copy(content / sub, mPath / sub, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(mPath / "Data");
-        std::filesystem::copy(content / "Data" / "Textures", mPath / "Data" / "Textures",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(mPath);
+        mPath = QVMakeBenchContentFolder("/tmp/qv_terrain_bench_XXXXXX");
         if (!QVOSWindow::Create("Terrain bench", false, false, 0, 0, 64, 64))
             return;
         mpCompiler = std::make_unique<QVShaderCompiler>();
@@ -151,7 +144,7 @@ public:
         mRender->Init();
         mRender->BeginFrame();
 
-        std::ifstream file(content / "Scripts" / "DataGameplay" / "QVPlanets.lua");
+        std::ifstream file(mPath / "Scripts" / "DataGameplay" / "QVPlanets.lua");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         mRender->GetScript()->RunString(text.c_str());
         mDef = new QVPlanetDef();

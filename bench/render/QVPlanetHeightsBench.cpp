@@ -12,6 +12,7 @@
 // the largest difference between its heights and the CPU loop's (float rounding of the
 // directions, magnified by the finest noise octaves: about a metre of a few kilometres).
 
+#include "common/QVBenchContent.h"
 #include "planets/QVHeightfieldRender.h"
 #include "planets/QVPlanetDef.h"
 #include "platform/gpu/QVGpuContext.h"
@@ -161,15 +162,7 @@ public:
     {
         QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        char pattern[] = "/tmp/qv_planet_bench_XXXXXX";
-        mPath = mkdtemp(pattern);
-        const std::filesystem::path content = std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content";
-        for (const char* sub : {"Scripts", "Shaders"})
-            std::filesystem::copy(content / sub, mPath / sub, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(mPath / "Data");
-        std::filesystem::copy(content / "Data" / "Textures", mPath / "Data" / "Textures",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(mPath);
+        mPath = QVMakeBenchContentFolder("/tmp/qv_planet_bench_XXXXXX");
         if (!QVOSWindow::Create("Planet bench", false, false, 0, 0, 64, 64))
             return;
         // The compiler makes its cache folder in the working folder: made once that is set.
@@ -182,7 +175,7 @@ public:
         mRender->Init();
         mRender->BeginFrame();
 
-        std::ifstream file(content / "Scripts" / "DataGameplay" / "QVPlanets.lua");
+        std::ifstream file(mPath / "Scripts" / "DataGameplay" / "QVPlanets.lua");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         mRender->GetScript()->RunString(text.c_str());
         mDef = new QVPlanetDef();

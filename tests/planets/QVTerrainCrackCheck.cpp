@@ -47,18 +47,6 @@ struct Target
     }
 };
 
-void Rotate(int32_t inRotation, double& ioA, double& ioB)
-{
-    const double a = ioA;
-    const double b = ioB;
-    switch (inRotation)
-    {
-    case 1: ioA = b, ioB = 1.0 - a; break;
-    case 2: ioA = 1.0 - a, ioB = 1.0 - b; break;
-    case 3: ioA = 1.0 - b, ioB = a; break;
-    default: break;
-    }
-}
 
 bool Integral(double inValue, int32_t& outIndex)
 {
@@ -125,7 +113,7 @@ QVCrackCheckResult QVCheckTerrainCracks(const std::vector<QVTerrainNode*>& inLea
                     a += 1.0;
                 else
                     a -= 1.0;
-                Rotate(link.rotation, a, b);
+                QVRotateFacePoint(link.rotation, a, b);
                 target.Map(a, b);
                 const double gx = a * otherM;
                 const double gy = b * otherM;
@@ -215,4 +203,17 @@ QVCrackCheckResult QVCheckTerrainCracks(const std::vector<QVTerrainNode*>& inLea
         }
     }
     return result;
+}
+
+void QVRotateFacePoint(int32_t inRotation, double& ioA, double& ioB)
+{
+    const double a = ioA;
+    const double b = ioB;
+    switch (inRotation)
+    {
+    case 1: ioA = b, ioB = 1.0 - a; break;
+    case 2: ioA = 1.0 - a, ioB = 1.0 - b; break;
+    case 3: ioA = 1.0 - b, ioB = a; break;
+    default: break;
+    }
 }

@@ -11,6 +11,7 @@
 //
 // The walk uses only the leaves' grids, origins, rectangles and links, not the seam code.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,3 +35,7 @@ struct QVCrackCheckResult
 // inPositionTolerance in world units; inNormalTolerance per component.
 QVCrackCheckResult QVCheckTerrainCracks(const std::vector<QVTerrainNode*>& inLeaves, double inPositionTolerance,
                                         double inNormalTolerance = 1e-5);
+
+// A normalised point (a, b) of one face frame in the frame of a neighbour turned by inRotation
+// quarter turns: (b, 1 - a), (1 - a, 1 - b) or (1 - b, a).
+void QVRotateFacePoint(int32_t inRotation, double& ioA, double& ioB);

@@ -1,5 +1,6 @@
 #include "QVTerrainLeafSet.h"
 
+#include "QVTerrainCrackCheck.h"
 #include "QVTerrainTestHeights.h"
 
 #include "planets/QVGenerationMessages.h"
@@ -18,20 +19,6 @@ constexpr int32_t QV_ROOT_LINKS[6][4][2] = {
     {{4, 2}, {1, 0}, {2, 3}, {3, 1}}, {{0, 0}, {5, 0}, {2, 0}, {3, 0}}, {{0, 1}, {5, 3}, {4, 0}, {1, 0}},
     {{0, 3}, {5, 1}, {1, 0}, {4, 0}}, {{0, 2}, {5, 2}, {3, 0}, {2, 0}}, {{1, 0}, {4, 2}, {2, 1}, {3, 3}},
 };
-
-// A normalised point of one face frame in the frame of a neighbour turned by inRotation.
-void Rotate(int32_t inRotation, double& ioA, double& ioB)
-{
-    const double a = ioA;
-    const double b = ioB;
-    switch (inRotation)
-    {
-    case 1: ioA = b, ioB = 1.0 - a; break;
-    case 2: ioA = 1.0 - a, ioB = 1.0 - b; break;
-    case 3: ioA = 1.0 - b, ioB = a; break;
-    default: break;
-    }
-}
 } // namespace
 
 void QVTestTerrainLeaf::Place(int32_t inFace, double inU0, double inV0, double inU1, double inV1, int32_t inDepth,
@@ -170,7 +157,7 @@ void QVTerrainLeafSet::BuildUniformCube(int32_t inDepth, int32_t inLevel)
                         rotation = QV_ROOT_LINKS[face][side][1];
                         pa = pa < 0.0 ? pa + 1.0 : (pa > 1.0 ? pa - 1.0 : pa);
                         pb = pb < 0.0 ? pb + 1.0 : (pb > 1.0 ? pb - 1.0 : pb);
-                        Rotate(rotation, pa, pb);
+                        QVRotateFacePoint(rotation, pa, pb);
                     }
                     CubeLeaf(face, column, row)
                         ->SetNeighbor(side, CubeLeaf(target, static_cast<int32_t>(pa * cells), static_cast<int32_t>(pb * cells)),

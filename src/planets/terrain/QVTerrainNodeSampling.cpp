@@ -19,6 +19,22 @@ int32_t ChildQuadrant(float& ioA, float& ioB)
     ioB = upper ? 2.0f * (ioB - 0.5f) : 2.0f * ioB;
     return (right ? 1 : 0) + (upper ? 2 : 0);
 }
+
+// Normalised point (a, b) on a grid of m cells a side, and the grid lines on either side of it.
+struct QVGridSpan
+{
+    QVGridSpan(int32_t inM, float inA, float inB)
+        : x(inM * inA), y(inM * inB), x0(static_cast<int32_t>(std::floor(x))), x1(static_cast<int32_t>(std::ceil(x))),
+          y0(static_cast<int32_t>(std::floor(y))), y1(static_cast<int32_t>(std::ceil(y)))
+    {
+    }
+    float x;
+    float y;
+    int32_t x0;
+    int32_t x1;
+    int32_t y0;
+    int32_t y1;
+};
 } // namespace
 
 int32_t QVTerrainNode::GetPriority()
@@ -55,13 +71,7 @@ float QVTerrainNode::GetHeightAt(float inA, float inB)
     if (!mrHeightfield)
         return 0.0f;
     QVHeightfieldRender& heightfield = *mrHeightfield;
-    const int32_t m = heightfield.GetSize() - 1;
-    const float x = m * inA;
-    const float y = m * inB;
-    const int32_t x0 = static_cast<int32_t>(std::floor(x));
-    const int32_t x1 = static_cast<int32_t>(std::ceil(x));
-    const int32_t y0 = static_cast<int32_t>(std::floor(y));
-    const int32_t y1 = static_cast<int32_t>(std::ceil(y));
+    const auto [x, y, x0, x1, y0, y1] = QVGridSpan(heightfield.GetSize() - 1, inA, inB);
     QVScopedLock lock(heightfield.GetLock());
     auto h = [&heightfield](int32_t inX, int32_t inY) {
         const QVHeightfieldCell* cell = heightfield.FindCell(inX, inY);
@@ -121,13 +131,7 @@ QVTerrainSample QVTerrainNode::GetSurfaceSample(float inA, float inB)
     }
     if (mRowWidth < 2 || mVertices.GetCount() < mRowWidth * mRowWidth)
         return sample;
-    const int32_t m = mRowWidth - 1;
-    const float x = m * inA;
-    const float y = m * inB;
-    const int32_t x0 = static_cast<int32_t>(std::floor(x));
-    const int32_t x1 = static_cast<int32_t>(std::ceil(x));
-    const int32_t y0 = static_cast<int32_t>(std::floor(y));
-    const int32_t y1 = static_cast<int32_t>(std::ceil(y));
+    const auto [x, y, x0, x1, y0, y1] = QVGridSpan(mRowWidth - 1, inA, inB);
 
     sample.mVertex = GetVertex(x0, y0);
     int32_t taken = 1;
