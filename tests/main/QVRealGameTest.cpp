@@ -1002,6 +1002,9 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         int32_t features = 0;
         int32_t tasksLeft = -1;
         std::unordered_map<QVEnum, QVString> generationDebug;
+        bool planetFound = false;
+        float lowestTerrain = 0.0f;
+        float highestTerrain = 0.0f;
     } seen;
     sPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
@@ -1054,6 +1057,32 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             seen.tasksLeft = heights + normals + diffuse;
             seen.completeAtEnd = Gameplay().IsGenerationComplete();
             QVGame::Get()->GetGeneration()->GetDebugInfo(seen.generationDebug);
+            // The heights the planet entity got from the terrain leaves around the viewer, in a
+            // ring of directions 200 units apart: filled from the render thread's heightmaps (a
+            // request the render side dropped would have left zeros).
+            const StartEntities start = FindStartEntities();
+            QVEntity* entity = Gameplay().FindEntity(seen.planetID);
+            QVPlanetEntity* planetEntity = entity ? entity->AsPlanetEntity() : nullptr;
+            seen.planetFound = planetEntity && start.viewer;
+            if (seen.planetFound)
+            {
+                // The viewer's direction in the planet's frame.
+                const QVPreciseVector offset = start.viewer->GetScenePosition() - planetEntity->GetScenePosition();
+                const QVVector p = planetEntity->GetSceneOrientation().TransformInverseNormal(
+                    QVVector(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z)));
+                seen.lowestTerrain = FLT_MAX;
+                seen.highestTerrain = -FLT_MAX;
+                for (int i = -1; i <= 1; ++i)
+                {
+                    for (int j = -1; j <= 1; ++j)
+                    {
+                        const float height = planetEntity->GetTerrainRadius(p.x + 200.0 * i, p.y + 200.0 * j, p.z) -
+                                             static_cast<float>(seen.radius);
+                        seen.lowestTerrain = std::min(seen.lowestTerrain, height);
+                        seen.highestTerrain = std::max(seen.highestTerrain, height);
+                    }
+                }
+            }
         };
     }
     RunGame(kPasses, 3);
@@ -1067,6 +1096,8 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Generation Milliseconds")), 1u) << "the terrain manager finished a pass";
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Current Planet Flatten Locations")), 1u) << "the planet is current";
     EXPECT_GT(seen.features, 1) << "terrain leaves around the player beside the atmosphere";
+    ASSERT_TRUE(seen.planetFound);
+    EXPECT_LT(seen.lowestTerrain, seen.highestTerrain) << "the planet entity has the generated heights around the viewer";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
