@@ -139,6 +139,15 @@ TEST_F(QVPhysicsTerrainTest, ATerrainJoinsOnlyTheTerrainListAndLeavesWithItsNode
     EXPECT_NEAR(terrain->GetWorldTranslate().z, 150.0, 1e-9);
     EXPECT_NEAR(terrain->GetKitBody()->GetPosition().z, 100.0f, 1e-4f);
 
+    // A world handed to another owner takes its terrains along: emptied, then refreshed.
+    TestPlanet& other = MakePlanet(Kind::Plain, false);
+    planet.mpWorld->SetOwner(&other);
+    EXPECT_EQ(planet.mpWorld->GetTerrains().GetCount(), 1);
+    EXPECT_TRUE(InKitWorld(*terrain, planet));
+    planet.mpWorld->SetOwner(&planet);
+    EXPECT_EQ(planet.mpWorld->GetTerrains().GetCount(), 1);
+    EXPECT_TRUE(InKitWorld(*terrain, planet));
+
     terrain->RemoveFromParent();
     EXPECT_TRUE(planet.mpWorld->GetTerrains().IsEmpty());
     EXPECT_EQ(terrain->GetKitBody()->GetWorld(), nullptr);
