@@ -3,12 +3,15 @@
 #include "physics/QVBroadPhaseBorder.h"
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsTerrain.h"
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitWorld.h"
 #include "runtime/core/QVErrorReporter.h"
+
+#include <cmath>
 
 namespace
 {
@@ -208,13 +211,23 @@ void QVPhysicsWorld::RemoveActor(QVPhysicsObject* inActor)
 
 bool QVPhysicsWorld::IsTerrainInBounds(QVPhysicsObject* inTerrain) const
 {
-    QVKitBody* body = inTerrain->GetKitBody();
-    if (!body)
+    const QVPhysicsTerrain* terrain = inTerrain->AsPhysicsTerrain();
+    QVPreciseVector low, high;
+    if (!terrain || !terrain->GetWorldAABB(low, high))
         return false;
-    QVKitVec3 low, high;
-    body->GetAabb(low, high);
-    const float h = static_cast<float>(mHalfExtent);
+    const double h = mHalfExtent;
     return -h <= low.x && -h <= low.y && -h <= low.z && high.x <= h && high.y <= h && high.z <= h;
+}
+
+void QVPhysicsWorld::AddTerrainIfInBounds(QVPhysicsObject* inTerrain)
+{
+    QVKitBody* body = inTerrain->GetKitBody();
+    if (!body || body->GetWorld())
+        return;
+    // A body out of the kit world is not moved by its shifts: it is placed anew first.
+    inTerrain->UpdateWorldTransform();
+    if (IsTerrainInBounds(inTerrain))
+        AddKitBody(inTerrain);
 }
 
 void QVPhysicsWorld::AddTerrain(QVPhysicsObject* inTerrain)
@@ -223,9 +236,7 @@ void QVPhysicsWorld::AddTerrain(QVPhysicsObject* inTerrain)
         return;
     if (!IsListed(mTerrains, inTerrain))
         AddOnce(mTerrains, inTerrain);
-    QVKitBody* body = inTerrain->GetKitBody();
-    if (body && !body->GetWorld() && IsTerrainInBounds(inTerrain))
-        AddKitBody(inTerrain);
+    AddTerrainIfInBounds(inTerrain);
 }
 
 void QVPhysicsWorld::RemoveTerrain(QVPhysicsObject* inTerrain)
@@ -235,15 +246,30 @@ void QVPhysicsWorld::RemoveTerrain(QVPhysicsObject* inTerrain)
 
 void QVPhysicsWorld::AddTerrainsInBounds()
 {
-    for (const QVSmartReference<QVPhysicsObject>& terrain : mTerrains)
+    // A copy: adding may run code that changes the list.
+    const QVArray<QVSmartReference<QVPhysicsObject>> terrains = mTerrains;
+    for (const QVSmartReference<QVPhysicsObject>& terrain : terrains)
+        AddTerrainIfInBounds(terrain.Get());
+}
+
+bool QVPhysicsWorld::IsOverTerrain(const QVPreciseVector& inPosition) const
+{
+    const double length = std::sqrt(inPosition.x * inPosition.x + inPosition.y * inPosition.y + inPosition.z * inPosition.z);
+    int32_t face = 0;
+    double u = 0.0, v = 0.0;
+    if (!mpOwner || !(length > 0.0) || !mpOwner->FindTerrainFace(inPosition * (1.0 / length), face, u, v))
+        return false;
+    for (const QVSmartReference<QVPhysicsObject>& listed : mTerrains)
     {
-        QVKitBody* body = terrain->GetKitBody();
-        if (!body || body->GetWorld())
+        const QVPhysicsTerrain* terrain = listed->AsPhysicsTerrain();
+        if (!terrain || terrain->GetFace() != face)
             continue;
-        terrain->UpdateWorldTransform();
-        if (IsTerrainInBounds(terrain.Get()))
-            AddKitBody(terrain.Get());
+        const QVPreciseVector& low = terrain->GetFaceMin();
+        const QVPreciseVector& high = terrain->GetFaceMax();
+        if (low.x <= u && u < high.x && low.y <= v && v < high.y)
+            return true;
     }
+    return false;
 }
 
 void QVPhysicsWorld::AddProjectile(QVPhysicsObject* inProjectile)

@@ -75,7 +75,8 @@ public:
     void RemoveBody(QVPhysicsObject* inBody);
     void AddActor(QVPhysicsObject* inActor);
     void RemoveActor(QVPhysicsObject* inActor);
-    // Lists the terrain and adds its kit body when its world box lies inside the broadphase.
+    // Lists the terrain (once) and, while its kit body is in no kit world, places that body
+    // and adds it when the terrain's world box lies inside the broadphase.
     void AddTerrain(QVPhysicsObject* inTerrain);
     void RemoveTerrain(QVPhysicsObject* inTerrain);
     void AddProjectile(QVPhysicsObject* inProjectile);
@@ -102,6 +103,10 @@ public:
     void Shift(const QVPreciseVector& inDelta);
     void AddTerrainsInBounds();
     bool IsWellInside(const QVEntity* inEntity) const;
+    // Whether a listed terrain covers the direction of the position (from the owner's centre):
+    // same cube face and min.u <= u < max.u, min.v <= v < max.v of its face rectangle. False
+    // for the centre itself and for owners without terrain faces.
+    bool IsOverTerrain(const QVPreciseVector& inPosition) const;
     bool IsOutside(const QVEntity* inEntity) const;
 
     // --- conversions (planet: the worldspace of the caller's values; null = the owner's) ---
@@ -145,7 +150,10 @@ private:
     void RemoveKitBody(QVPhysicsObject* inObject);
     void AddKitPhantom(QVPhysicsObject* inObject);
     void RemoveKitPhantom(QVPhysicsObject* inObject);
+    // The terrain's world box lies inside the broadphase (false without a box).
     bool IsTerrainInBounds(QVPhysicsObject* inTerrain) const;
+    // A listed terrain whose kit body is in no kit world: placed, then added when inside.
+    void AddTerrainIfInBounds(QVPhysicsObject* inTerrain);
     // The owner's frame when the planet and the owner's frame are both known and differ (their
     // positions then need a change of frame); null otherwise.
     const QVWorldspaceFrame* GetOtherOwnerFrame(const QVWorldspaceFrame* inPlanet) const;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "runtime/containers/QVVectorT.h"
+
+#include <cstdint>
+
 class QVEntity;
 class QVPhysicsPlanet;
 class QVPhysicsWorld;
@@ -28,4 +32,12 @@ public:
     // interior owner down its -z; other owners (plain worldspaces) have none.
     virtual const QVPhysicsPlanet* GetGravityPlanet() const { return nullptr; }
     virtual bool IsInteriorOwner() const { return false; }
+    // The cube face (0-5) and face coordinates (u, v) of a unit direction from the owner's
+    // centre, by the planets' cube-sphere mapping; owners without terrain faces (all but
+    // planets) answer false.
+    virtual bool FindTerrainFace(const QVPreciseVector& /*inDirection*/, int32_t& /*outFace*/, double& /*outU*/,
+                                 double& /*outV*/) const
+    {
+        return false;
+    }
 };

@@ -21,6 +21,20 @@ struct QVKitContactEvent
     QVKitVec3 mNormal;
     // Signed: negative when the two overlap.
     float mDistance = 0.0f;
+
+    // The mesh triangle of one side (0 or 1) that the point belongs to: its three vertices in
+    // that body's shape frame, in the mesh's winding. False when that side is no mesh. Valid
+    // during the listener's call only.
+    bool GetLeafTriangle(int32_t inSide, QVKitVec3& outA, QVKitVec3& outB, QVKitVec3& outC) const;
+    // Keeps the point out of the solver for the rest of its life: the pair passes through
+    // there. During the listener's call only.
+    void Disable();
+    bool IsDisabled() const { return mDisabled; }
+
+private:
+    friend class QVKitWorld;
+    void* mpPoint = nullptr; // the layer's point behind the event
+    bool mDisabled = false;
 };
 
 // Told of the new contact points of the bodies it is added to. Not owned by the bodies; called

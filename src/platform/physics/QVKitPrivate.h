@@ -97,6 +97,23 @@ struct QVKitShapePhantom::Private
 // so no Bullet block is ever freed by an allocator other than the one that made it.
 void QVKitInstallAllocator();
 
+// Marks a manifold point carries in its persistent user data once reported to the listeners:
+// reported, or reported and disabled. Bullet keeps the mark when it refreshes the point or
+// replaces it by a nearby one.
+inline void* QVKitReportedMark()
+{
+    static int sMark = 0;
+    return &sMark;
+}
+inline void* QVKitDisabledMark()
+{
+    static int sMark = 0;
+    return &sMark;
+}
+// A disabled point's distance during a step: beyond any processing threshold (Bullet's
+// largest is BT_LARGE_FLOAT), so neither the solver nor the support tests use it.
+constexpr float QV_KIT_DISABLED_DISTANCE = 1e30f;
+
 // The collidable behind a Bullet object (every object the layer adds carries one).
 inline QVKitCollidable* QVKitGetCollidable(const btCollisionObject* inObject)
 {

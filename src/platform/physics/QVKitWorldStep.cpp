@@ -126,13 +126,6 @@ void QVKitWorld::RunPostSolve()
     }
 }
 
-namespace
-{
-// Marks a manifold point as reported; Bullet keeps the mark when it refreshes or replaces a
-// nearby point, so a resting contact is reported once.
-int sReportedMark = 0;
-} // namespace
-
 void QVKitWorld::RunContactEvents()
 {
     btDispatcher* dispatcher = mpPrivate->mWorld->getDispatcher();
@@ -148,9 +141,15 @@ void QVKitWorld::RunContactEvents()
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             btManifoldPoint& point = manifold->getContactPoint(p);
+            // The narrowphase has just measured the point again; a disabled one stays out.
+            if (point.m_userPersistentData == QVKitDisabledMark())
+            {
+                point.m_distance1 = QV_KIT_DISABLED_DISTANCE;
+                continue;
+            }
             if (point.m_userPersistentData || point.getDistance() > manifold->getContactProcessingThreshold())
                 continue;
-            point.m_userPersistentData = &sReportedMark;
+            point.m_userPersistentData = QVKitReportedMark();
             if (!listened)
                 continue;
             QVKitContactEvent event;
@@ -159,6 +158,7 @@ void QVKitWorld::RunContactEvents()
             event.mPosition = QVKitFromBt(point.m_positionWorldOnB);
             event.mNormal = QVKitFromBt(point.m_normalWorldOnB);
             event.mDistance = point.getDistance();
+            event.mpPoint = &point;
             for (int side = 0; side < 2; ++side)
             {
                 if (!bodies[side])
