@@ -982,6 +982,41 @@ TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+namespace
+{
+// Places the default planet's definition under a name of its own ("TerrainTestPlanet"),
+// standing still on an orbit of its radius + 100 around the scene's origin, so that the start
+// scene's viewer stands about 100 units above its surface. Answers the planet's QVID and radius.
+QVID PlacePlanetUnderTheViewer(QVScene& ioScene, double& outRadius)
+{
+    QVScript& script = *Gameplay().GetScript();
+    EXPECT_TRUE(script.RunString("local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
+                                 "planet.Name = 'TerrainTestPlanet' planet.EntityType = 'Planet' "
+                                 "planet.OrbitRadius = TolvarPlanet.Radius + 100 planet.OrbitTime = 0 "
+                                 "planet.RotationTime = 0 StartScene.SystemScene:AddEntity(planet)"));
+    for (QVEntity* entity : ioScene.GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("TerrainTestPlanet"))
+        {
+            outRadius = planet->GetPlanetDef()->GetRadius();
+            return planet->GetID();
+        }
+    }
+    return QVID::None();
+}
+
+// The direction from the planet's centre to the entity, in the planet's frame and in the scene's.
+void DirectionFromPlanet(const QVPlanetEntity& inPlanet, const QVEntity& inEntity, QVVector& outInPlanet,
+                         QVPreciseVector& outInScene)
+{
+    const QVPreciseVector offset = inEntity.GetScenePosition() - inPlanet.GetScenePosition();
+    outInScene = offset * (1.0 / offset.Length());
+    outInPlanet = inPlanet.GetSceneOrientation().TransformInverseNormal(QVVector(
+        static_cast<float>(outInScene.x), static_cast<float>(outInScene.y), static_cast<float>(outInScene.z)));
+}
+} // namespace
+
 // A planet placed so that the start scene's viewer (at the scene's origin) stands 100 units
 // above its surface: the gameplay context hands the viewer's position in the planet's frame to
 // the generation context every frame, which sets the planet up, makes it current, runs the
@@ -1009,22 +1044,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     sPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
-        // The default planet's definition under a name of its own, standing still on an orbit
-        // of its radius + 100 around the scene's origin.
-        QVScript& script = *Gameplay().GetScript();
-        ASSERT_TRUE(script.RunString("local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
-                                     "planet.Name = 'TerrainTestPlanet' planet.EntityType = 'Planet' "
-                                     "planet.OrbitRadius = TolvarPlanet.Radius + 100 planet.OrbitTime = 0 "
-                                     "planet.RotationTime = 0 StartScene.SystemScene:AddEntity(planet)"));
-        for (QVEntity* entity : start.scene->GetPlanets())
-        {
-            QVPlanetEntity* planet = entity->AsPlanetEntity();
-            if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("TerrainTestPlanet"))
-            {
-                seen.planetID = planet->GetID();
-                seen.radius = planet->GetPlanetDef()->GetRadius();
-            }
-        }
+        seen.planetID = PlacePlanetUnderTheViewer(*start.scene, seen.radius);
         ASSERT_TRUE(seen.planetID.IsValid());
         seen.sceneID = start.scene->GetSceneID();
         // The viewer is the player: its positions go to the generation context from now on.
@@ -1066,10 +1086,10 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             seen.planetFound = planetEntity && start.viewer;
             if (seen.planetFound)
             {
-                // The viewer's direction in the planet's frame.
-                const QVPreciseVector offset = start.viewer->GetScenePosition() - planetEntity->GetScenePosition();
-                const QVVector p = planetEntity->GetSceneOrientation().TransformInverseNormal(
-                    QVVector(static_cast<float>(offset.x), static_cast<float>(offset.y), static_cast<float>(offset.z)));
+                QVVector direction;
+                QVPreciseVector unused;
+                DirectionFromPlanet(*planetEntity, *start.viewer, direction, unused);
+                const QVPreciseVector p = QVPreciseVector(direction.x, direction.y, direction.z) * seen.radius;
                 seen.lowestTerrain = FLT_MAX;
                 seen.highestTerrain = -FLT_MAX;
                 for (int i = -1; i <= 1; ++i)
@@ -1101,6 +1121,88 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
+}
+
+// A crate dropped 3 units above the terrain under the viewer, once the planet's physics world
+// lists the terrain bodies the generation context built around the player, falls towards the
+// planet's centre and comes to rest on the terrain patch: the crate's centre ends half its size
+// above the surface the heights give there.
+TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
+{
+    constexpr int kPasses = 400;
+    struct
+    {
+        QVID planetID;
+        double radius = 0.0;
+        int droppedAt = 0;
+        float terrainRadius = 0.0f;
+        double restingRadius = 0.0;
+        QVVector velocity{1.0f, 1.0f, 1.0f};
+        bool overTerrain = false;
+    } seen;
+    auto planet = [&seen]() -> QVPlanetEntity* {
+        QVEntity* entity = Gameplay().FindEntity(seen.planetID);
+        return entity ? entity->AsPlanetEntity() : nullptr;
+    };
+    sPassWork[2] = [&seen] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        seen.planetID = PlacePlanetUnderTheViewer(*start.scene, seen.radius);
+        ASSERT_TRUE(seen.planetID.IsValid());
+        start.scene->SetPlayerControlledActor(start.viewer);
+    };
+    for (int pass = 3; pass <= kPasses; ++pass)
+    {
+        sPassWork[pass] = [&seen, &planet, pass] {
+            QVPlanetEntity* world = planet();
+            const StartEntities start = FindStartEntities();
+            // Once the planet stands in its place, the viewer goes into it: only actors are
+            // taken in by a planet as they move, and the scene's physics world goes with the
+            // viewer to the planet, which then holds the terrain bodies in it.
+            if (pass == 4 && world && start.viewer)
+            {
+                QVVector direction;
+                QVPreciseVector up;
+                DirectionFromPlanet(*world, *start.viewer, direction, up);
+                const double distance = (start.viewer->GetScenePosition() - world->GetScenePosition()).Length();
+                start.viewer->SetParent(world);
+                start.viewer->SetPlanetPosition(QVPreciseVector(direction.x, direction.y, direction.z) * distance);
+            }
+            QVPhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
+            if (!seen.droppedAt && physics && !physics->GetTerrains().IsEmpty() && start.viewer)
+            {
+                QVVector direction;
+                QVPreciseVector up;
+                DirectionFromPlanet(*world, *start.viewer, direction, up);
+                seen.terrainRadius = world->GetTerrainRadius(direction.x, direction.y, direction.z);
+                const QVPreciseVector at = world->GetScenePosition() + up * (seen.terrainRadius + 3.0);
+                std::ostringstream script;
+                script.precision(17);
+                script << "StartScene:AddProp(QVCrate, { Name = 'DroppedCrate', Position = QVVector(" << at.x << ", "
+                       << at.y << ", " << at.z << ") })";
+                ASSERT_TRUE(Gameplay().GetScript()->RunString(script.str().c_str()));
+                seen.droppedAt = pass;
+            }
+            if (pass < kPasses)
+                return;
+            QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "DroppedCrate");
+            ASSERT_NE(crate, nullptr);
+            ASSERT_NE(world, nullptr);
+            seen.restingRadius = crate->GetPlanetPosition().Length();
+            seen.overTerrain = crate->IsOverTerrain();
+            QVObject* object = crate->GetEntityPhysicsObject();
+            if (QVPhysicsBody* body = object ? object->AsPhysicsBody() : nullptr)
+                body->GetWorldLinearVelocity(seen.velocity);
+        };
+    }
+    RunGame(kPasses, 3);
+
+    ASSERT_GT(seen.droppedAt, 0) << "the planet's physics world got terrain bodies";
+    EXPECT_LT(seen.droppedAt, kPasses - 100) << "early enough to fall and settle";
+    EXPECT_TRUE(seen.overTerrain) << "the crate stands over a listed terrain patch";
+    EXPECT_NEAR(seen.restingRadius, seen.terrainRadius + 0.5, 0.3) << "resting on the terrain, not fallen through";
+    EXPECT_LT(seen.velocity.Length(), 0.1f) << "at rest";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
 // The start scene places the default star system: the star, the planet Tolvar and its moon are

@@ -149,9 +149,9 @@ public:
     QVPhysicsWorld* GetPhysicsWorld() override;
     // An actor marked dead (the actors give it a body).
     virtual bool IsDeadActor() const { return false; }
-    // The world translation lies over a loaded terrain patch of the planet's physics world. The
-    // terrain queries give it a body; without them nothing is over terrain.
-    virtual bool IsOverTerrain() const { return false; }
+    // The world translation (in its planet's frame) lies over a terrain patch listed in the
+    // physics world of the planet entity that is its worldspace; false in any other worldspace.
+    virtual bool IsOverTerrain() const;
     // The distance from the current planet's surface under the entity: the length of the
     // planet-frame position minus the surface radius there; FLT_MAX without a current planet or
     // when the current planet has no surface (actors answer their own).

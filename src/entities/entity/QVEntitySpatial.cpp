@@ -9,6 +9,8 @@
 #include "entities/QVWorldspaceVector.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "physics/QVPhysicsObject.h"
+#include "physics/QVPhysicsWorld.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/script/QVScriptVar.h"
@@ -381,4 +383,13 @@ double QVEntity::GetPlanetDistance() const
     if (!mpCurrentPlanet || !mpCurrentPlanet->GetSurfaceRadiusAt(GetPlanetPosition(), surface))
         return static_cast<double>(FLT_MAX);
     return GetPlanetPosition().Length() - surface;
+}
+
+bool QVEntity::IsOverTerrain() const
+{
+    // Only a planet's physics world lists terrain patches.
+    if (!mpPlanet || !mpPlanet->IsPlanetEntity())
+        return false;
+    const QVPhysicsWorld* world = mpPlanet->GetPhysicsWorld();
+    return world && world->IsOverTerrain(GetWorldTranslate());
 }

@@ -610,3 +610,12 @@ void QVPlanetEntity::ToScript(QVScriptVar& ioTable)
     if (ioTable.IsTable())
         ioTable.SetTableValue("Type", "PlanetEntity");
 }
+
+bool QVPlanetEntity::FindTerrainFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
+                                     double& outV) const
+{
+    int face = 0;
+    QVTerrainUtil::TransformUnitSpherePointToFace(inDirection, outU, outV, face);
+    outFace = face;
+    return true;
+}

@@ -77,6 +77,10 @@ public:
     double GetSurfaceGravity() const override;
     // The terrain pieces held until the planet owned the world join it now.
     void AttachPendingTerrains(QVPhysicsWorld& ioWorld) override;
+    // The cube face and face coordinates of a unit direction from the centre (the terrain
+    // patches of the planet's physics world are filed by them).
+    bool FindTerrainFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
+                         double& outV) const override;
 
     // --- terrain queries (planet frame) ---
     // The terrain radius in the direction: Radius plus the face tree's height there (a missing
