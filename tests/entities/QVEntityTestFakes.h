@@ -180,6 +180,9 @@ public:
     const QVArray<QVEntity*>& GetVehicles() const override { return vehicles; }
     const QVArray<QVEntity*>& GetTargetables() const override { return targetables; }
     const QVArray<QVEntity*>& GetPlanets() const override { return planets; }
+    // Planets of a fake scene stand still.
+    double GetOrbitTimeDelta() const override { return 0.0; }
+    double GetRotationTimeDelta() const override { return 0.0; }
     void AddEntity(QVEntity& ioEntity) override
     {
         if (ioEntity.GetScene() != this)

@@ -45,8 +45,8 @@ public:
     virtual QVEntity* GetPlayerControlledActor() const = 0;
     // The rates at which the scene's planets move along their orbits and spin (the scene
     // script's "OrbitTimeDelta" and "RotationTimeDelta"); planets stand still at 0.
-    virtual double GetOrbitTimeDelta() const { return 0.0; }
-    virtual double GetRotationTimeDelta() const { return 0.0; }
+    virtual double GetOrbitTimeDelta() const = 0;
+    virtual double GetRotationTimeDelta() const = 0;
     // The worldspace the scene finds for the entity, or null.
     virtual QVEntity* FindWorldspace(QVEntity& /*inEntity*/) { return nullptr; }
     // The worldspace an entity without an owner is placed under; by default the one that
