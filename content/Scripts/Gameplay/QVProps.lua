@@ -6,7 +6,8 @@
 -- instances already in the scene see the change.
 
 -- Files the class fields under the name (keeping the table a reload finds) and returns the class.
-local function QVDefineClass(name, fields)
+-- The other class files (QVStarSystem.lua) make their classes with it too.
+function QVDefineClass(name, fields)
     local class = QVClasses[name] or {}
     QVMergeTables(class, fields)
     class.FullName = name

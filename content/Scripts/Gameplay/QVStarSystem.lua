@@ -3,19 +3,12 @@
 -- with EntityType "Planet", so the engine makes a planet entity that reads its definition from
 -- the instance. Loading this file again updates the classes in place.
 
--- The class of the name made from the definition table (copied, so the definition stays as
--- the data script wrote it) and the extra fields.
+-- The class of the name made from the definition table (its fields are copied into the class,
+-- so the definition stays as the data script wrote it) and the extra fields.
 local function QVDefinePlanetClass(name, definition, fields)
-    local class = QVClasses[name] or {}
-    QVMergeTables(class, definition or {})
+    local class = QVDefineClass(name, definition or {})
     QVMergeTables(class, fields or {})
-    class.FullName = name
     class.EntityType = "Planet"
-    class.__index = class
-    function class:New()
-        return setmetatable({}, self)
-    end
-    QVClasses[name] = class
     return class
 end
 
