@@ -5,9 +5,13 @@
 // QV_SHADER_DIFFUSE_MAP multiplies in the diffuse map (t0); QV_SHADER_WRITE_DEPTH_BUFFER writes
 // the distance to the camera to the second output; QV_SHADER_WRITE_EMISSIVE writes the slot's
 // emission to the third; QV_SHADER_DISABLE_PIXEL_OUT_COLOR1 leaves the distance out;
-// QV_INSTANCING_COUNT draws instances from the instance records. The normal-map, portal,
-// clear-depth, vertex-lighting and logarithmic-depth defines are accepted and draw as the plain
-// form. Positions reaching the shader are camera-relative (the scene root follows the camera).
+// QV_INSTANCING_COUNT draws instances from the instance records; QV_SHADER_CLEAR_DEPTH (the
+// portal pass that reopens a portal's depth) writes the far depth and a colour of alpha 0, which
+// its blending leaves invisible. In the portal-marking passes the second output is the portal
+// target, which so takes the camera distance of the portal's pixels. The normal-map,
+// portal-surface, vertex-lighting and logarithmic-depth defines are accepted and draw as the
+// plain form. Positions reaching the shader are camera-relative (the scene root follows the
+// camera).
 
 #include "TolvarCommon.fxh"
 #include "TolvarConstants.fxh"
@@ -35,6 +39,9 @@ struct QVObjectPixelOut
 #endif
 #ifdef QV_SHADER_WRITE_EMISSIVE
     float4 Emissive : SV_Target2;
+#endif
+#ifdef QV_SHADER_CLEAR_DEPTH
+    float Depth : SV_Depth;
 #endif
 };
 
@@ -140,6 +147,10 @@ QVObjectPixelOut PS(QVObjectVertexOut input)
     const float4 emit = MaterialSlots[input.Slot * 4 + 3];
     const float emitValue = MaterialSlots[input.Slot * 4 + 2].w;
     output.Emissive = float4(emit.rgb * emitValue * emit.w, 1.0f);
+#endif
+#ifdef QV_SHADER_CLEAR_DEPTH
+    output.Color.a = 0.0f;
+    output.Depth = 1.0f;
 #endif
     return output;
 }

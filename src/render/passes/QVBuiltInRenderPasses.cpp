@@ -2,7 +2,9 @@
 
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPass.h"
+#include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassPortal.h"
 #include "render/passes/QVRenderPassSkybox.h"
 
 #include <initializer_list>
@@ -15,6 +17,8 @@ enum class PassClass
     Plain,
     Skybox,
     Copy,
+    Atmosphere,
+    Portal,
 };
 
 // One row of the table.
@@ -29,6 +33,9 @@ struct PassRow
     bool mInstancing = false;
     // The image passes: no logarithmic depth, no vertex lighting.
     bool mImage = false;
+    // The atmosphere passes draw the inside of their spheres.
+    bool mClockwiseFrontFaces = false;
+    bool mNoLogarithmicDepth = false;
 };
 
 constexpr const char* kDepth = "QV_SHADER_WRITE_DEPTH_BUFFER";
@@ -40,12 +47,12 @@ constexpr const char* kNormal = "QV_SHADER_NORMAL_MAP";
 const PassRow& GetRow(int32_t inIndex)
 {
     static const PassRow rows[QVRenderer::QV_PASS_COUNT] = {
-        {"Portal Outside", PassClass::None, "Tolvar.fx", "VS", {kDepth}, true},
-        {"Portal Clear Depth", PassClass::None, "Tolvar.fx", "VS", {"QV_SHADER_NO_LIGHTING", "QV_SHADER_CLEAR_DEPTH"}},
+        {"Portal Outside", PassClass::Portal, "Tolvar.fx", "VS", {kDepth}, true},
+        {"Portal Clear Depth", PassClass::Portal, "Tolvar.fx", "VS", {"QV_SHADER_NO_LIGHTING", "QV_SHADER_CLEAR_DEPTH"}},
         {"Depth Only", PassClass::Plain, "Tolvar.fx", "VS", {}, true},
-        {"Portal Room", PassClass::None, "Tolvar.fx", "VS", {kDepth}, true},
-        {"Portal Undo Stencil", PassClass::None, "Tolvar.fx", "VS", {}, true},
-        {"Atmosphere Filter", PassClass::None, "TolvarAtmosphereFilter.fx", "ATMOSPHERE_VS", {}, true},
+        {"Portal Room", PassClass::Portal, "Tolvar.fx", "VS", {kDepth}, true},
+        {"Portal Undo Stencil", PassClass::Portal, "Tolvar.fx", "VS", {}, true},
+        {"Atmosphere Filter", PassClass::Atmosphere, "TolvarAtmosphereFilter.fx", "ATMOSPHERE_VS", {}, true, false, false, true, true},
         {"Skybox", PassClass::Skybox, "TolvarSkybox.fx", "VS", {kEmissive}},
         {"Skybox RGB", PassClass::Skybox, "TolvarSkyboxRGB.fx", "VS", {kEmissive}},
         {"Depth Only", PassClass::Plain, "Tolvar.fx", "VS", {"QV_SHADER_DISABLE_PIXEL_OUT_COLOR1", "QV_SHADER_NO_LIGHTING"}},
@@ -60,9 +67,9 @@ const PassRow& GetRow(int32_t inIndex)
         {"Terrain", PassClass::None, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
         {"Eye", PassClass::None, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
         {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
-        {"Atmosphere Scatter", PassClass::None, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true},
-        {"Atmosphere Scatter", PassClass::None, "TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {kEmissive}, true},
-        {"Star", PassClass::None, "TolvarStar.fx", "ATMOSPHERE_VS", {}, true},
+        {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
+        {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {kEmissive}, true, false, false, true},
+        {"Star", PassClass::Atmosphere, "TolvarStar.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
         {"Unlit Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Unlit Diffuse Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit, kDiffuse}, true},
         {"Color", PassClass::Plain, "Tolvar.fx", "VS", {kEmissive}, true, true},
@@ -120,6 +127,12 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
     case PassClass::Copy:
         pass = new QVRenderPassCopy();
         break;
+    case PassClass::Atmosphere:
+        pass = new QVRenderPassAtmosphere();
+        break;
+    case PassClass::Portal:
+        pass = new QVRenderPassPortal();
+        break;
     }
     pass->SetName(row.mName);
     pass->SetShaderFiles(row.mEffect, row.mEffect);
@@ -128,6 +141,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         pass->AddShaderDefine(define);
     pass->SetAlphaBlend(row.mAlphaBlend);
     pass->SetInstancing(row.mInstancing);
+    pass->SetClockwiseFrontFaces(row.mClockwiseFrontFaces);
+    if (row.mNoLogarithmicDepth)
+        pass->SetLogarithmicDepth(false);
     if (row.mImage)
     {
         pass->SetLogarithmicDepth(false);

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -111,4 +115,128 @@ TEST(QVPassEffectFiles, PlanetBlocksHaveTheSizesOfThePlanetPassImages)
         EXPECT_TRUE(buffers.count("PlanetVoronoiConstants")) << entry.mEntry;
     }
     EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
+}
+
+namespace
+{
+QVArray<QVShaderDefine> MakeDefines(std::initializer_list<const char*> inFirst, std::initializer_list<const char*> inNames)
+{
+    QVArray<QVShaderDefine> defines;
+    for (const char* name : inFirst)
+        defines.Add(QVShaderDefine{QVEnum(name), QVEnum("1")});
+    for (const char* name : inNames)
+        defines.Add(QVShaderDefine{QVEnum(name), QVEnum("1")});
+    return defines;
+}
+
+bool HasOutput(const QVShaderTranslation& inTranslation, const std::string& inSemantic)
+{
+    for (const auto& output : inTranslation.mOutputs)
+        if (output.mSemantic == inSemantic)
+            return true;
+    return false;
+}
+} // namespace
+
+// The atmosphere and star files and the portal forms of the object file, in every variant their
+// passes compile: the three engine blocks at their slots and sizes, the outputs the passes' blends
+// read (the dual-source forms translated as the layer builds them), and stages that link.
+TEST(QVPassEffectFiles, AtmosphereAndPortalFilesCompileInEveryVariantOfTheirPasses)
+{
+    QVShaderTestFolder folder;
+    folder.CopyEngineShaders();
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    struct Row
+    {
+        const char* mFile;
+        const char* mVertexEntry;
+        std::initializer_list<const char*> mDefines;
+        bool mLogarithmicDepth;
+        bool mDualSource;
+        std::initializer_list<const char*> mOutputs;
+        bool mWritesDepth;
+    };
+    const Row rows[] = {
+        {"TolvarAtmosphereFilter.fx", "ATMOSPHERE_VS", {}, false, false, {"SV_TARGET0"}, false},
+        {"TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true, true, {"SV_TARGET0", "SV_TARGET1"}, false},
+        {"TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {"QV_SHADER_WRITE_EMISSIVE"}, true, false, {"SV_TARGET0"}, false},
+        {"TolvarStar.fx", "ATMOSPHERE_VS", {}, true, true, {"SV_TARGET0", "SV_TARGET1"}, false},
+        {"Tolvar.fx", "VS", {"QV_SHADER_WRITE_DEPTH_BUFFER"}, true, false, {"SV_TARGET0", "SV_TARGET1"}, false},
+        {"Tolvar.fx", "VS", {"QV_SHADER_NO_LIGHTING", "QV_SHADER_CLEAR_DEPTH"}, true, false, {"SV_TARGET0"}, true},
+        {"Tolvar.fx", "VS", {}, true, false, {"SV_TARGET0"}, false},
+    };
+    for (const Row& row : rows)
+    {
+        struct Variant
+        {
+            QVArray<QVShaderDefine> mDefines;
+            const char* mName;
+        };
+        std::vector<Variant> variants;
+        variants.push_back({MakeDefines({}, row.mDefines), "standard"});
+        variants.push_back({MakeDefines({"QV_SHADER_VERTEX_LIGHTING"}, row.mDefines), "vertex-lit"});
+        if (row.mLogarithmicDepth)
+        {
+            QVArray<QVShaderDefine> defines = MakeDefines({}, row.mDefines);
+            defines.Add(QVShaderDefine{QVEnum("QV_SHADER_PIXEL_LOGARITHMIC_DEPTH"), QVEnum("1")});
+            variants.push_back({defines, "logarithmic depth"});
+        }
+        for (const Variant& variant : variants)
+        {
+            const std::string where = std::string(row.mFile) + " " + variant.mName;
+            const QVShaderTranslation vs = Build(compiler, row.mFile, row.mVertexEntry, "vs_5_0", variant.mDefines);
+            const QVShaderTranslation ps = Build(compiler, row.mFile, "PS", "ps_5_0", variant.mDefines);
+            auto vsBuffers = Buffers(vs);
+            ASSERT_TRUE(vsBuffers.count("PerFrameConstants")) << where;
+            EXPECT_EQ(vsBuffers["PerFrameConstants"].mSize, sizeof(QVPerFrameConstants)) << where;
+            ASSERT_TRUE(vsBuffers.count("ObjectConstants")) << where;
+            EXPECT_EQ(vsBuffers["ObjectConstants"].mRegister, 1u) << where;
+            EXPECT_EQ(vsBuffers["ObjectConstants"].mSize, sizeof(QVObjectConstants)) << where;
+            auto psBuffers = Buffers(ps);
+            for (auto* buffers : {&vsBuffers, &psBuffers})
+            {
+                if (!buffers->count("PlanetConstants"))
+                    continue;
+                EXPECT_EQ((*buffers)["PlanetConstants"].mRegister, 2u) << where;
+                EXPECT_EQ((*buffers)["PlanetConstants"].mSize, sizeof(QVPlanetConstants)) << where;
+            }
+            for (const char* output : row.mOutputs)
+                EXPECT_TRUE(HasOutput(ps, output)) << where << " " << output;
+            EXPECT_EQ(ps.mGlsl.find("gl_FragDepth") != std::string::npos, row.mWritesDepth) << where;
+            std::string log;
+            EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << where << log;
+
+            if (row.mDualSource)
+            {
+                QVSmartReference<QVShaderBlob> blob;
+                compiler.GetShader(row.mFile, "PS", "ps_5_0", variant.mDefines, blob);
+                ASSERT_TRUE(blob) << where;
+                QVShaderTranslation dual;
+                EXPECT_EQ(QVShaderTranslate(static_cast<const uint32_t*>(blob->GetBufferPointer()),
+                                            blob->GetBufferSize() / 4, QVShaderStage::QV_STAGE_PIXEL, true, dual),
+                          0)
+                    << where << dual.mError;
+                EXPECT_NE(dual.mGlsl.find("index = 1"), std::string::npos) << where;
+            }
+        }
+    }
+    EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
+}
+
+// The atmosphere and star files read nothing of the render clock (the block members are flattened
+// away in the translation, so the sources are read): the same scene gives the same pixels
+// whatever the frame timing, as the screenshot tests need.
+TEST(QVPassEffectFiles, AtmosphereFilesReadNoRenderClock)
+{
+    const std::filesystem::path shaders = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Shaders";
+    for (const char* file : {"TolvarAtmosphere.fxh", "TolvarAtmosphereFilter.fx", "TolvarAtmosphereScatter.fx",
+                             "TolvarAtmosphereBlur.fx", "TolvarStar.fx", "Tolvar.fx"})
+    {
+        std::ifstream stream(shaders / file);
+        ASSERT_TRUE(stream) << file;
+        const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        for (const char* clock : {"ElapsedTime", "FrameMagic"})
+            EXPECT_EQ(text.find(clock), std::string::npos) << file << " reads " << clock;
+    }
 }
