@@ -2,6 +2,7 @@
 
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPass.h"
+#include "render/passes/QVPlanetConstantsSource.h"
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassPortal.h"
@@ -156,4 +157,6 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
 void QVInstallBuiltInRenderPasses()
 {
     QVRenderer::SetPassFactory(&MakePassForRenderer);
+    // The passes' planet blocks read the planet views.
+    QVRenderPass::SetPlanetInputsSource(&QVGetPlanetConstantsInputs);
 }

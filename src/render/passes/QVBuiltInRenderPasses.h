@@ -15,5 +15,6 @@ class QVRenderPass;
 QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex);
 
 // Makes the renderer build its pass table from QVCreateBuiltInRenderPass when it creates its
-// device (each pass given the renderer and created). Called once at start-up.
+// device (each pass given the renderer and created), and the passes' planet blocks read the
+// planet views (QVGetPlanetConstantsInputs). Called once at start-up.
 void QVInstallBuiltInRenderPasses();
