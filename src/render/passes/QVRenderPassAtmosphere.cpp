@@ -68,6 +68,16 @@ void QVRenderPassAtmosphere::CreateBlendState()
     mpRenderer->CreateBlendState(desc, mpBlendState, mName);
 }
 
+void QVRenderPassAtmosphere::CreateConstantBuffers()
+{
+    const bool made = GetConstantBuffer(2) != nullptr;
+    QVRenderPass::CreateConstantBuffers();
+    if (made || !GetConstantBuffer(2))
+        return;
+    FillNoPlanetConstants(mPlanetConstants);
+    Upload(GetConstantBuffer(2), &mPlanetConstants);
+}
+
 void QVRenderPassAtmosphere::BeginRender(QVObject* inCamera)
 {
     (void)inCamera;

@@ -36,6 +36,11 @@ public:
     // Overwrite (5, 21) or dual-source (20, 22) blending of the first target; the alpha
     // channel ONE / ZERO / ADD. Another index keeps the base blend.
     void CreateBlendState() override;
+    // The base buffers, the planet buffer starting with the no-planet block: BeginRender
+    // uploads none, and a GPU buffer never written holds anything, so a shell drawn before any
+    // planet view reached the pass would take its size from whatever the memory held. Without a
+    // planet the shell collapses and nothing is drawn.
+    void CreateConstantBuffers() override;
 
     // The scene target the pass index draws into (a QVRenderTargetSet index).
     static int32_t GetTargetIndex(int32_t inPassIndex);

@@ -6,6 +6,8 @@
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "runtime/script/QVScript.h"
 
+#include <cfloat>
+
 namespace
 {
 // The inputs the test's planet-view source hands out for any view.
@@ -156,6 +158,28 @@ TEST_F(QVRenderPassAtmosphereTest, FilterIsReplacedUnderTheAtmosphereAndStaysWhi
     // More air along the ring: nearer the filter colour itself.
     EXPECT_LT(ring[0], ground[0]);
     EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
+}
+
+// Before any planet view reached a pass (no current planet view: the pass uploads no planet
+// block of its own) the shell has no size: nothing is drawn, whatever the new GPU buffer held.
+TEST_F(QVRenderPassAtmosphereTest, NothingIsDrawnBeforeAPlanetReachesThePass)
+{
+    QVRenderPassState::Get().SetCurrentPlanetView(nullptr);
+    for (int32_t index : {5, 20, 22})
+    {
+        ClearColour(QVRenderTargetSet::QV_TARGET_COLOUR, 1.0f);
+        QVRenderPassAtmosphere* pass = MakeBuiltInPass<QVRenderPassAtmosphere>(index);
+        // The buffer was written with the no-planet block when it was made (this driver may
+        // zero new buffers, the image says what was uploaded).
+        EXPECT_EQ(pass->GetPlanetConstants().mRegisters[10].x, FLT_MAX) << index;
+        EXPECT_EQ(pass->GetPlanetConstants().mRegisters[10].y, 0.0f) << index;
+        Draw(pass, {mpShell});
+        const Texels filter = Read(QVRenderTargetSet::QV_TARGET_QUARTER, 4);
+        EXPECT_EQ(filter.AtClip(kGround[0], kGround[1])[0], 255) << index;
+        const Texels colour = Read(QVRenderTargetSet::QV_TARGET_COLOUR, 8);
+        EXPECT_EQ(colour.Half(kGround[0], kGround[1], 0), 1.0f) << index;
+        EXPECT_EQ(colour.Half(kRing[0], kRing[1], 2), 1.0f) << index;
+    }
 }
 
 // Which passes write depth, and what each writes into its own target where the shell shows: the
