@@ -7,6 +7,10 @@
 #include "render/textures/QVTextureFormats.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
+#include "planets/QVPlanetDef.h"
+#include "platform/gpu/QVGpuDevice.h"
+#include "render/planet/QVPlanetDiffuseTexture.h"
+#include "render/planet/QVPlanetPass.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/QVView.h"
@@ -61,19 +65,21 @@ bool IsPlainName(const QVString& inName)
 
 QVTexture* QVRenderContext::GetTexture(QVEnum inName, bool inGenerateMips, bool inReportErrors)
 {
+    if (inName.IsEmpty())
+        return nullptr;
     QVRenderPassState& state = QVRenderPassState::Get();
     if (QVTexture* filed = state.FindTexture(inName))
         return filed;
-    if (inName.IsEmpty() || !mpRenderer->HasDevice())
-        return nullptr;
-    // The content manager's record knows the file (mods included); a name the scan has not
-    // seen is looked for in the texture folder itself.
+    // Only the files the content manager knows are loaded (mods included): an unknown name
+    // is no texture.
     const QVDataTexture record = QVContentManager::Get().GetTextureData(inName);
-    const QVString file = record.mInitialized && !record.mPath.IsEmpty() ? record.mPath.GetString() : inName.GetString();
-    QVSmartReference<QVTexture> loaded = mpRenderer->LoadTexture(
-        QVEnum(GetDirectoryName(QV_DIR_TEXTURES) + file), TEXTURE_FORMAT_UNORM4, inGenerateMips, inReportErrors);
-    if (loaded)
-        state.SetTexture(inName, loaded.Get());
+    if (!record.mInitialized || record.mPath.IsEmpty() || !mpRenderer->HasDevice())
+        return nullptr;
+    QVSmartReference<QVTexture> loaded =
+        mpRenderer->LoadTexture(QVEnum(GetDirectoryName(QV_DIR_TEXTURES) + record.mPath.GetString()),
+                                TEXTURE_FORMAT_UNORM4, inGenerateMips, inReportErrors);
+    // A failed load files nothing, so the next call tries again.
+    state.SetTexture(inName, loaded.Get());
     return loaded.Get();
 }
 
@@ -86,6 +92,85 @@ void QVRenderContext::SetSkyboxName(const QVString& inName, bool inRGB)
     }
     mSkyboxName = inName;
     mRGBSkybox = inRGB;
+}
+
+void QVRenderContext::SetSkyboxGeneratorName(const QVString& inName, bool inRegenerate)
+{
+    mSkyboxGeneratorName = inName;
+    if (inRegenerate)
+        mRegenerateSkybox = true;
+}
+
+QVSmartReference<QVTexture> QVRenderContext::GenerateSkyboxFace(QVEnum inGenerator, QVEnum inFaceName,
+                                                                int32_t inResolution, int32_t inFaceIndex)
+{
+    QVPlanetPass* pass = FindPlanetPass(QV_PLANET_DIFFUSE_MAPS, inGenerator);
+    if (!pass)
+    {
+        QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
+        if (QVScript* script = GetScript())
+            definition->Decode(script->GetGlobal(inGenerator.GetString().c_str()));
+        QVSmartReference<QVPlanetPass> made(new QVPlanetPass());
+        made->SetSkybox(true);
+        made->SetRenderer(mpRenderer.get());
+        made->Setup(QVID(0), definition.Get());
+        mPlanetPasses[QV_PLANET_DIFFUSE_MAPS][inGenerator] = made;
+        pass = made.Get();
+    }
+
+    QVSmartReference<QVPlanetDiffuseTexture> texture(QVPlanetDiffuseTexture::TakeFromPool(*mpRenderer, inResolution));
+    for (int32_t row = 0; row < inResolution; row += QV_SKYBOX_TILE)
+    {
+        for (int32_t column = 0; column < inResolution; column += QV_SKYBOX_TILE)
+        {
+            auto* task = new QVPlanetPassTask();
+            task->mCornerA = QVPreciseVector(-1.0, -1.0, 0.0);
+            task->mCornerB = QVPreciseVector(1.0, 1.0, 0.0);
+            task->mFace = inFaceIndex;
+            task->mpColorTexture = texture.Get();
+            task->mTileWidth = QV_SKYBOX_TILE;
+            task->mTileHeight = QV_SKYBOX_TILE;
+            task->mMapWidth = inResolution;
+            task->mMapHeight = inResolution;
+            task->mTileX = column;
+            task->mTileY = row;
+            pass->AddTask(task);
+        }
+    }
+    SetTextureByName(inFaceName, texture.Get());
+    return QVSmartReference<QVTexture>(texture.Get());
+}
+
+void QVRenderContext::SaveGeneratedSkybox()
+{
+    if (!mRegenerateSkybox)
+        return;
+    const QVString folder = GetDirectoryName(QV_DIR_TEXTURES);
+    for (int32_t face = 0; face < QV_SKYBOX_FACES; ++face)
+        mpRenderer->SaveTexture(mpSkyboxFaces[face].Get(), folder + mSkyboxName + kFaces[face].mSuffix);
+    mRegenerateSkybox = false;
+}
+
+void QVRenderContext::LoadTextureImages()
+{
+    // Start-up runs on the main thread, after Init let go of the GL context: take it for the
+    // loads and the generation set-up, and hand it on again to the thread that runs the frames.
+    QVGpuDevice* device = mpRenderer->GetDevice();
+    const bool attached = device && !QVGpuDevice::IsGLThread();
+    if (attached)
+        device->AttachThread();
+    QVArray<QVEnum> names;
+    QVContentManager& content = QVContentManager::Get();
+    content.GetTextureFiles(names);
+    for (const QVEnum& name : names)
+    {
+        if (content.GetNameReferenceCount(name) > 0)
+            GetTexture(name, true, true);
+    }
+    if (mpRenderer->HasDevice())
+        BuildSkybox();
+    if (attached)
+        device->DetachThread();
 }
 
 QVSmartReference<QVView> QVRenderContext::BuildSkybox()
@@ -112,6 +197,7 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
     // A resolution below one texel would make empty faces: the default stands in.
     if (resolution < 1.0)
         resolution = 1024.0;
+    const int32_t texels = static_cast<int32_t>(resolution);
 
     QVEnum faceNames[QV_SKYBOX_FACES];
     bool missing = false;
@@ -121,12 +207,21 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
         mpSkyboxFaces[face] = GetTexture(faceNames[face], false, false);
         missing = missing || !mpSkyboxFaces[face];
     }
-    // Generated faces come with the planet texture passes; until then a missing face stays
-    // black.
-    if (missing || mRegenerateSkybox)
-        QVLog::Write("Skybox faces missing, not generated: ", mSkyboxName);
+    // One face missing or a request from the scripts: all six are generated, and written once
+    // the planet queues are empty (SaveGeneratedSkybox).
+    if ((missing || mRegenerateSkybox) && mpRenderer->HasDevice())
+    {
+        QVLog::Write("Generating skybox ", mSkyboxName, " from ", mSkyboxGeneratorName);
+        const QVEnum generator(mSkyboxGeneratorName);
+        for (int32_t face = 0; face < QV_SKYBOX_FACES; ++face)
+        {
+            mpSkyboxFaces[face] =
+                GenerateSkyboxFace(generator, faceNames[face], texels, kFaces[face].mGenerationIndex);
+        }
+        mRegenerateSkybox = true;
+    }
 
-    const float size = static_cast<float>(static_cast<int32_t>(resolution));
+    const float size = static_cast<float>(texels);
     const double half = size / 2.0;
     for (const int32_t face : kQuadOrder)
     {
