@@ -250,3 +250,23 @@ TEST_F(QVSkyboxGenerationTest, GeneratedFacesShowStarsAsPoints)
         EXPECT_LE(bright, points * 3) << kFaceFiles[face] << ": stars are single points";
     }
 }
+
+// Textures by name: a name the content manager has no record of is no texture (no message), even
+// when a file of that name lies in the texture folder; once the folder is scanned the file is
+// loaded, filed, and the filed texture is served from then on whatever the flags ask.
+TEST_F(QVSkyboxGenerationTest, OnlyTexturesTheContentManagerKnowsAreLoaded)
+{
+    const QVEnum noise("NoisePerlin1.png");
+    EXPECT_EQ(mRender->GetTexture(QVEnum("NoSuchTexture.png"), true, true), nullptr);
+    EXPECT_EQ(mRender->GetTexture(noise, false, true), nullptr) << "a file without a record";
+    EXPECT_EQ(mRender->GetTexture(QVEnum(), true, true), nullptr);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+
+    QVContentManager::Get().ScanTextures();
+    QVTexture* loaded = mRender->GetTexture(noise, false, true);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(mRender->GetTexture(noise, true, false), loaded) << "filed: served as it is";
+    mRender->RemoveTextureByName(noise);
+    EXPECT_NE(mRender->GetTexture(noise, true, true), nullptr) << "let go: loaded again";
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
