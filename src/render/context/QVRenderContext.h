@@ -213,7 +213,8 @@ public:
     void SetSkyboxGeneratorName(const QVString& inName, bool inRegenerate);
     const QVString& GetSkyboxName() const { return mSkyboxName; }
     const QVString& GetSkyboxGeneratorName() const { return mSkyboxGeneratorName; }
-    bool IsSkyboxRegenerating() const { return mRegenerateSkybox; }
+    // Regeneration asked for and not yet begun, or generated faces not yet written.
+    bool IsSkyboxRegenerating() const { return mRegenerateSkybox || mSkyboxSavePending; }
     QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
 
     // --- planet texture work (QVRenderContextPlanets.cpp) ---
@@ -237,7 +238,8 @@ public:
     // The pass of the kind for the planet name; made, given the renderer and set up with the
     // planet and its definition when missing.
     QVPlanetPass* GetPlanetPass(PlanetMapKind inKind, QVEnum inName, QVID inPlanetID, QVPlanetDef* inDefinition);
-    // Empties the three pass maps: the passes and every queued task are released.
+    // Empties the three pass maps: the passes and every queued task are released. Skybox faces
+    // still being generated are then not written; the next skybox generates them again.
     void ClearPlanetPasses();
     // A height texture whose targets were copied for reading; held until its read-back is done.
     void AddPendingHeightReadback(QVPlanetHeightTexture* inTexture);
@@ -335,6 +337,9 @@ private:
     QVString mSkyboxName = "Tolvar_Skybox";
     QVString mSkyboxGeneratorName = "TolvarSkybox";
     bool mRGBSkybox = false;
+    // Asked for by the scripts; served (cleared) by the next BuildSkybox.
     bool mRegenerateSkybox = false;
+    // Faces generated and not yet written (SaveGeneratedSkybox).
+    bool mSkyboxSavePending = false;
     QVSmartReference<QVTexture> mpSkyboxFaces[QV_SKYBOX_FACES];
 };

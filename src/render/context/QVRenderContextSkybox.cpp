@@ -144,12 +144,12 @@ QVSmartReference<QVTexture> QVRenderContext::GenerateSkyboxFace(QVEnum inGenerat
 
 void QVRenderContext::SaveGeneratedSkybox()
 {
-    if (!mRegenerateSkybox)
+    if (!mSkyboxSavePending)
         return;
     const QVString folder = GetDirectoryName(QV_DIR_TEXTURES);
     for (int32_t face = 0; face < QV_SKYBOX_FACES; ++face)
         mpRenderer->SaveTexture(mpSkyboxFaces[face].Get(), folder + mSkyboxName + kFaces[face].mSuffix);
-    mRegenerateSkybox = false;
+    mSkyboxSavePending = false;
 }
 
 void QVRenderContext::LoadTextureImages()
@@ -209,7 +209,8 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
         missing = missing || !mpSkyboxFaces[face];
     }
     // One face missing or a request from the scripts: all six are generated, and written once
-    // the planet queues are empty (SaveGeneratedSkybox).
+    // the planet queues are empty (SaveGeneratedSkybox). Faces still being generated are filed
+    // under their names: a skybox built meanwhile shows them instead of queueing all six again.
     if ((missing || mRegenerateSkybox) && mpRenderer->HasDevice())
     {
         QVLog::Write("Generating skybox ", mSkyboxName, " from ", mSkyboxGeneratorName);
@@ -219,7 +220,8 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
             mpSkyboxFaces[face] =
                 GenerateSkyboxFace(generator, faceNames[face], texels, kFaces[face].mGenerationIndex);
         }
-        mRegenerateSkybox = true;
+        mRegenerateSkybox = false;
+        mSkyboxSavePending = true;
     }
 
     const float size = static_cast<float>(texels);

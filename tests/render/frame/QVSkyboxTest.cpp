@@ -167,6 +167,8 @@ TEST_F(QVSkyboxGenerationTest, MissingFacesAreGeneratedAndWrittenOnce)
         EXPECT_EQ(mRender->GetTexture(QVEnum(kFaceFiles[face]), true, true), mRender->GetSkyboxFace(face))
             << "a filed texture is returned whatever the flags";
     }
+    mRender->BuildSkybox();
+    EXPECT_EQ(SkyTasks(), 6) << "a skybox built while the faces are drawn shows them, not six more";
     RunUntilIdle();
     EXPECT_FALSE(mRender->IsSkyboxRegenerating());
     for (int32_t face = 0; face < 6; ++face)
@@ -193,6 +195,24 @@ TEST_F(QVSkyboxGenerationTest, MissingFacesAreGeneratedAndWrittenOnce)
     mRender->BuildSkybox();
     EXPECT_EQ(SkyTasks(), 6) << "asked for by the scripts";
     EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+// The planet queues emptied (a script reload, an invalidation) while the faces are drawn: the
+// half-drawn faces are never written, and the next skybox generates them again.
+TEST_F(QVSkyboxGenerationTest, FacesWhoseTilesWereDroppedAreNotWritten)
+{
+    mRender->BuildSkybox();
+    mRender->ClearPlanetPasses();
+    for (int frame = 0; frame < 3; ++frame)
+        mRender->Update();
+    for (int32_t face = 0; face < 6; ++face)
+        EXPECT_FALSE(std::filesystem::exists(FacePath(face))) << kFaceFiles[face];
+    EXPECT_TRUE(mRender->IsSkyboxRegenerating());
+    mRender->BuildSkybox();
+    EXPECT_EQ(SkyTasks(), 6);
+    RunUntilIdle();
+    for (int32_t face = 0; face < 6; ++face)
+        EXPECT_TRUE(std::filesystem::exists(FacePath(face))) << kFaceFiles[face];
 }
 
 // The tiles of one face: 128 x 128 texels each, row by row; a resolution below one texel is
