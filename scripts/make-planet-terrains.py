@@ -9,7 +9,6 @@ every run writes the same files. The set itself ("Default" in content/Scripts/Da
 QVEditorData.lua, category PlanetTerrains) names these files; the texture records there
 ("Textures", so the set's names are known before the texture folder is scanned) are printed
 by this script with --records."""
-import importlib.util
 import os
 import random
 import struct
@@ -29,11 +28,9 @@ TERRAINS = {
 }
 
 
-def load_chunk_writer(root):
-    spec = importlib.util.spec_from_file_location("make_skybox", os.path.join(root, "scripts", "make-skybox.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.chunk
+def chunk(kind, data):
+    """One PNG chunk: length, kind, data and the CRC of kind and data."""
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
 def tileable_noise(rng, period):
@@ -101,7 +98,6 @@ def main():
     records = "--records" in sys.argv[1:]
     if records:
         folder = os.path.join(root, "content", "Data", "Textures")
-    chunk = load_chunk_writer(root)
     rng = random.Random(SEED)
     for name, (colour, contrast, period) in TERRAINS.items():
         rows = make_texture(rng, colour, contrast, period)

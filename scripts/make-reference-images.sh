@@ -1,14 +1,20 @@
 #!/bin/sh
-# Regenerates the reference images of the rendering tests (tests/render/frame/reference/: the start
-# scene built from render messages, and the one the game script builds on the default content) from
-# what the software rasteriser draws now. Run it when a scene, a shader or the default content
-# changes the picture on purpose, look at the new images, and commit them with the change.
+# Regenerates every reference image of the screenshot tests (tests/render/frame/reference/) from
+# what the software rasteriser draws now:
+#   StartScene.png, GameStartScene.png   the start scene built from render messages, and the one
+#                                        the game script builds on the default content (test_render)
+#   PlanetOrbit.png, PlanetSurface.png   the real game's planet from orbit and from its surface
+#                                        (test_main; written by the run without a render thread,
+#                                        which the run with one is then compared with)
+# Run it when a scene, a shader or the default content changes the picture on purpose, look at
+# the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
-cmake --build "$build" --target test_render
+cmake --build "$build" --target test_render test_main
 cd "$build"
-QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
-    ./tests/test_render --gtest_filter='QVStartSceneTest.*'
+export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
+./tests/test_render --gtest_filter='QVStartSceneTest.*'
+./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
 echo "Reference images written to $root/tests/render/frame/reference/"

@@ -136,6 +136,7 @@ void QVGame::Init()
     {
         QVScopedCurrentContext current(mpRender);
         QVLog::Write("Load Texture Images");
+        mpRender->LoadTextureImages();
     }
 
     QVLog::Write();

@@ -65,6 +65,11 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     std::filesystem::create_directories(folder.GetPath() / "Data");
     std::filesystem::copy(GetContentFolder() / "Data" / "Textures", folder.GetPath() / "Data" / "Textures",
                           std::filesystem::copy_options::recursive);
+    // Skybox faces in place (any image will do): the start scene's sky is then loaded, not
+    // generated on the GPU.
+    for (const char* face : {"Top", "Left", "Front", "Right", "Back", "Bottom"})
+        std::filesystem::copy_file(folder.GetPath() / "Data" / "Textures" / "Terrain_Rock.png",
+                                   folder.GetPath() / "Data" / "Textures" / (std::string("Tolvar_Skybox_") + face + ".png"));
     // The models of the start scene the game script builds.
     std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);

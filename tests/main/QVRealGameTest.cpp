@@ -219,7 +219,7 @@ TEST_F(QVRealGameTest, StartsWithTheRulesCompiledAndTheTexturesRegistered)
 
     EXPECT_EQ(Count("Generation Compile QVSL Complete"), 1u);
     EXPECT_EQ(Count("Interior Generation: QVSL does not exist"), 0u);
-    EXPECT_EQ(textures, 12) << "every image of Data\\Textures";
+    EXPECT_EQ(textures, 6) << "every image of Data\\Textures";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
@@ -297,7 +297,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
                   "ScriptRefreshInterval = 0");
     ReplaceInFile(root / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
                   "MaxFramerate = 90, SearchForNewAssets = true,");
-    const QVEnum face("Tolvar_Skybox_Front.png");
+    const QVEnum face("Terrain_Grass.png");
     bool filedBefore = false;
     bool filedAfterTouch = true;
     bool loadedAgain = false;
@@ -305,7 +305,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     sPassWork[2] = [&] {
         filedBefore = QVRenderPassState::Get().FindTexture(face) != nullptr;
         Touch(root / "Shaders" / "Tolvar.fx");
-        Touch(root / "Data" / "Textures" / "Tolvar_Skybox_Front.png");
+        Touch(root / "Data" / "Textures" / "Terrain_Grass.png");
     };
     sPassWork[5] = [&] {
         filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
@@ -313,7 +313,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     };
     RunGame(6, 3);
 
-    EXPECT_TRUE(filedBefore) << "the skybox face was in use";
+    EXPECT_TRUE(filedBefore) << "the terrain texture was loaded at start";
     EXPECT_FALSE(filedAfterTouch) << "the changed texture was let go";
     EXPECT_TRUE(loadedAgain) << "and read again when next used";
     // Every shader of the effect file is compiled at start (the cache is empty), then again.

@@ -137,7 +137,7 @@ public:
     // --- the scene mirror (QVRenderContextScenes.cpp) ---
     // The views by the id of the object each mirrors (plain pointers; views file themselves).
     QVViewRegistry& GetViewRegistry() { return mViewRegistry; }
-    QVView* FindView(QVID inID) const { return mViewRegistry.Find(inID); }
+    QVView* FindViewByID(QVID inID) const { return mViewRegistry.Find(inID); }
     // The first scene view of the list with the id, or null.
     QVSceneView* FindSceneView(QVID inID) const;
     QVSceneView* GetCurrentSceneView() const { return mpCurrentSceneView.Get(); }
@@ -186,15 +186,35 @@ public:
 
     // --- skybox and textures by name (QVRenderContextSkybox.cpp) ---
     static constexpr int32_t QV_SKYBOX_FACES = 6;
-    // The texture filed under the name for the passes; loaded from its file (the content
-    // manager's record, else the texture folder) and filed on first use. Null when it cannot
-    // be loaded.
+    // Generated skybox faces are drawn in square tiles of this many texels.
+    static constexpr int32_t QV_SKYBOX_TILE = 128;
+    // The texture filed under the name for the passes, whatever the flags; else the file of
+    // the content manager's texture record, loaded and filed (also when the load fails, so
+    // that the next call tries again). A name the content manager does not know gives null
+    // without a message.
     QVTexture* GetTexture(QVEnum inName, bool inGenerateMips, bool inReportErrors);
-    // A new cube of six quads around the camera showing the faces of the skybox name.
+    // A new cube of six quads around the camera showing the faces of the skybox name. When a
+    // face is missing or regeneration was asked for, all six faces are generated first.
     QVSmartReference<QVView> BuildSkybox();
+    // Queues the tiles of one face on the skybox generator's planet pass (made from the script
+    // table of the generator name on first use) and files the face texture under its name.
+    QVSmartReference<QVTexture> GenerateSkyboxFace(QVEnum inGenerator, QVEnum inFaceName, int32_t inResolution,
+                                                   int32_t inFaceIndex);
+    // Writes the six faces into the texture folder and clears the regenerate flag; nothing
+    // unless the flag is set. The frame calls it only when no planet task was queued.
+    void SaveGeneratedSkybox();
+    // The start-up step "Load Texture Images": every texture file the data scripts name, then
+    // the skybox (generated when a face file is missing).
+    void LoadTextureImages();
     // "SetSkybox": the name (a plain name: it becomes file names) and the RGB flag.
     void SetSkyboxName(const QVString& inName, bool inRGB);
+    // "SetSkyboxGenerator": the name of the script table the faces are generated from; true
+    // asks for regeneration (a later false does not cancel it).
+    void SetSkyboxGeneratorName(const QVString& inName, bool inRegenerate);
     const QVString& GetSkyboxName() const { return mSkyboxName; }
+    const QVString& GetSkyboxGeneratorName() const { return mSkyboxGeneratorName; }
+    // Regeneration asked for and not yet begun, or generated faces not yet written.
+    bool IsSkyboxRegenerating() const { return mRegenerateSkybox || mSkyboxSavePending; }
     QVTexture* GetSkyboxFace(int32_t inFace) const { return mpSkyboxFaces[inFace].Get(); }
 
     // --- planet texture work (QVRenderContextPlanets.cpp) ---
@@ -218,7 +238,8 @@ public:
     // The pass of the kind for the planet name; made, given the renderer and set up with the
     // planet and its definition when missing.
     QVPlanetPass* GetPlanetPass(PlanetMapKind inKind, QVEnum inName, QVID inPlanetID, QVPlanetDef* inDefinition);
-    // Empties the three pass maps: the passes and every queued task are released.
+    // Empties the three pass maps: the passes and every queued task are released. Skybox faces
+    // still being generated are then not written; the next skybox generates them again.
     void ClearPlanetPasses();
     // A height texture whose targets were copied for reading; held until its read-back is done.
     void AddPendingHeightReadback(QVPlanetHeightTexture* inTexture);
@@ -316,6 +337,9 @@ private:
     QVString mSkyboxName = "Tolvar_Skybox";
     QVString mSkyboxGeneratorName = "TolvarSkybox";
     bool mRGBSkybox = false;
+    // Asked for by the scripts; served (cleared) by the next BuildSkybox.
     bool mRegenerateSkybox = false;
+    // Faces generated and not yet written (SaveGeneratedSkybox).
+    bool mSkyboxSavePending = false;
     QVSmartReference<QVTexture> mpSkyboxFaces[QV_SKYBOX_FACES];
 };

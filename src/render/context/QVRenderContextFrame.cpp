@@ -155,6 +155,10 @@ void QVRenderContext::Update()
     SetProfileSection(kSectionCheckPlanetHeights);
     PollHeightReadbacks();
     SetProfileSection(kSectionCleanup);
+    // Generated skybox faces are written once a frame began with no planet task queued: their
+    // tiles are all drawn by then.
+    if (queuedPlanetTasks < 1)
+        SaveGeneratedSkybox();
     DropFinishedSceneViews();
 }
 

@@ -86,6 +86,13 @@ void QVRenderContext::ClearPlanetPasses()
 {
     for (auto& passes : mPlanetPasses)
         passes.clear();
+    // Skybox faces whose tiles were dropped are never written half drawn: the next skybox
+    // generates them again.
+    if (mSkyboxSavePending)
+    {
+        mSkyboxSavePending = false;
+        mRegenerateSkybox = true;
+    }
 }
 
 int32_t QVRenderContext::ProcessPlanetPasses()

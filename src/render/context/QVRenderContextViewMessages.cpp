@@ -40,7 +40,7 @@ QVObject* FindPart(const QVRenderContext& inContext, const QVMessage& inMessage)
 // The room view filed under the id in the render context's view table, or null.
 QVRoomView* FindRoom(const QVRenderContext& inContext, QVID inID)
 {
-    QVView* view = inContext.FindView(inID);
+    QVView* view = inContext.FindViewByID(inID);
     return view ? view->AsRoomView() : nullptr;
 }
 
@@ -219,7 +219,7 @@ void QVRenderMessageHandlers::RoomSetFog(QVRenderContext& ioContext, const QVMes
 
 void QVRenderMessageHandlers::SetObjectColor(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    if (QVView* view = ioContext.FindView(inMessage.GetArgument<QVID>(0)))
+    if (QVView* view = ioContext.FindViewByID(inMessage.GetArgument<QVID>(0)))
     {
         const QVVector color = inMessage.GetArgument<QVVector>(1);
         view->SetColor(color.x, color.y, color.z);

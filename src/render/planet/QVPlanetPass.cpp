@@ -175,7 +175,7 @@ void QVPlanetPass::RenderTask(QVPlanetPassTask& ioTask)
     mGeneralConstants.mZero[0] = 0.0f;
     mGeneralConstants.mZero[1] = 0.0f;
     QVRenderContext* renderContext = QVRenderPassState::GetRenderContext();
-    QVView* view = renderContext && mPlanetID.IsValid() ? renderContext->FindView(mPlanetID) : nullptr;
+    QVView* view = renderContext && mPlanetID.IsValid() ? renderContext->FindViewByID(mPlanetID) : nullptr;
     mpPlanetView = view ? view->AsPlanetView() : nullptr;
     if (mpPlanetView)
     {

@@ -7,6 +7,8 @@
 
 #include "render/QVRenderTestFixture.h"
 
+#include "common/QVReferenceImage.h"
+
 #include "entities/entity/QVEntity.h"
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
@@ -20,9 +22,6 @@
 #include "runtime/context/QVMessage.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/context/QVScopedCurrentContext.h"
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,19 +39,9 @@ const QVID kLamp(51005);
 const QVID kLight(51006);
 const QVID kPartBase(51100);
 
-// Per channel, a pixel may differ this much from the reference (software rasterisers round
-// differently), and this share of the pixels may differ more.
-constexpr int kChannelTolerance = 6;
-constexpr double kOutlierShare = 0.01;
 // The size of the picture (the window's resolution options).
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
-
-std::filesystem::path ReferencePath(const std::string& inName)
-{
-    return std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "render" / "frame" / "reference" /
-           (inName + ".png");
-}
 
 QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
 {
@@ -62,55 +51,14 @@ QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
     return transform;
 }
 
-// The back buffer compared with the reference image of the name (tests/render/frame/reference/
-// <name>.png). With QV_UPDATE_REFERENCE_IMAGES set the image is written instead and the test skipped.
-void CompareWithReference(const std::string& inName, const std::vector<uint8_t>& shot)
+// The back buffer compared with the reference image of the name.
+void CompareWithReference(const std::string& inName, const std::vector<uint8_t>& inShot)
 {
-    ASSERT_EQ(shot.size(), static_cast<size_t>(kWidth * kHeight * 4));
-
-    if (std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
-    {
-        std::filesystem::create_directories(ReferencePath(inName).parent_path());
-        ASSERT_NE(stbi_write_png(ReferencePath(inName).c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4), 0);
-        GTEST_SKIP() << "reference written: " << ReferencePath(inName);
-    }
-
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* reference = stbi_load(ReferencePath(inName).c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(reference, nullptr) << "no reference image " << ReferencePath(inName);
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int outliers = 0;
-    int worst = 0;
-    std::vector<uint8_t> difference(shot.size(), 255);
-    for (size_t i = 0; i < shot.size(); i += 4)
-    {
-        int pixelWorst = 0;
-        for (size_t c = 0; c < 3; ++c)
-        {
-            const int delta = std::abs(static_cast<int>(shot[i + c]) - static_cast<int>(reference[i + c]));
-            pixelWorst = std::max(pixelWorst, delta);
-            difference[i + c] = static_cast<uint8_t>(std::min(255, delta * 8));
-        }
-        worst = std::max(worst, pixelWorst);
-        outliers += pixelWorst > kChannelTolerance ? 1 : 0;
-    }
-    stbi_image_free(reference);
-    const double share = static_cast<double>(outliers) / (kWidth * kHeight);
-    if (share > kOutlierShare)
-    {
-        // The actual image and the difference (eight times amplified) in the temporary folder
-        // (the test's working folder goes with the test).
-        const std::filesystem::path out = std::filesystem::temp_directory_path();
-        stbi_write_png((out / (inName + "-actual.png")).c_str(), kWidth, kHeight, 4, shot.data(), kWidth * 4);
-        stbi_write_png((out / (inName + "-difference.png")).c_str(), kWidth, kHeight, 4, difference.data(),
-                       kWidth * 4);
-    }
-    EXPECT_LE(share, kOutlierShare) << outliers << " pixels differ by more than " << kChannelTolerance
-                                    << " (worst " << worst << "); actual and difference images in "
-                                    << std::filesystem::temp_directory_path();
+    QVTestImage image;
+    image.mWidth = kWidth;
+    image.mHeight = kHeight;
+    image.mRGBA = inShot;
+    QVCompareWithReferenceImage(inName, image);
 }
 
 class QVStartSceneTest : public QVRenderTest
@@ -124,6 +72,9 @@ protected:
         CopyEngineShaders();
         SetOption("ResolutionWidth", "128");
         SetOption("ResolutionHeight", "96");
+        // No skybox faces ship: the render context generates them, small so that a few frames'
+        // planet work draws them all (24 tiles).
+        SetOption("SkyboxResolution", "256");
         mRender->UpdateViewSize();
         StartShaderCompiler();
         QVInstallBuiltInRenderPasses();
@@ -188,6 +139,14 @@ protected:
     }
 
 
+    // Planet tasks still queued on the render side (the generated sky's among them).
+    int32_t QueuedPlanetTasks()
+    {
+        int32_t heights = 0, normals = 0, diffuse = 0;
+        mRender->GetPlanetTaskCounts(heights, normals, diffuse);
+        return heights + normals + diffuse;
+    }
+
     // The back buffer as RGBA rows, top row first.
     std::vector<uint8_t> Screenshot()
     {
@@ -201,8 +160,12 @@ TEST_F(QVStartSceneTest, TheStartSceneMatchesItsReferenceImage)
 {
     QVReportRecorder reports;
     BuildStartScene();
-    // The first frame compiles and uploads; the second is the one compared.
+    // The first frame compiles, uploads and draws the sky's faces; the frame compared comes
+    // once no planet task is left.
     mRender->Update();
+    for (int frame = 0; frame < 20 && QueuedPlanetTasks() > 0; ++frame)
+        mRender->Update();
+    ASSERT_EQ(QueuedPlanetTasks(), 0) << "the generated sky was not finished";
     mRender->Update();
     for (const QVReportRecorder::Report& report : reports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
@@ -226,7 +189,8 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
     }
     // A few frames in lock-step, as the game runs them: the gameplay frame, then the render
     // frame with what it sent.
-    for (int frame = 0; frame < 3; ++frame)
+    // ... until the generated sky is finished (at most 20 frames).
+    for (int frame = 0; frame < 3 || (frame < 20 && QueuedPlanetTasks() > 0); ++frame)
     {
         {
             QVScopedCurrentContext gameplay(mGameplay.get());
@@ -236,6 +200,7 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
         mRender->ProcessMessages();
         mRender->Update();
     }
+    EXPECT_EQ(QueuedPlanetTasks(), 0) << "the generated sky was not finished";
     for (const QVReportRecorder::Report& report : reports.GetReports())
         ADD_FAILURE() << report.siteKey.GetStd() << ": " << report.text.GetStd();
     QVScene* scene = mGameplay->GetCurrentScene();

@@ -54,7 +54,7 @@ TEST_F(QVSceneMirrorTest, AddSceneMakesARootWithItsAmbientLightAndNonAnchorRoot)
     EXPECT_EQ(scene->GetLights().GetCount(), 1) << "the ambient light registered with the scene";
     EXPECT_EQ(scene->GetNonAnchorRoot()->GetName(), "Scene Non-Anchor Root");
     EXPECT_EQ(scene->GetNonAnchorRoot()->GetParent(), scene);
-    EXPECT_EQ(mContext.Get().FindView(kScene), scene) << "the scene view is filed under its id";
+    EXPECT_EQ(mContext.Get().FindViewByID(kScene), scene) << "the scene view is filed under its id";
 
     mContext.Handle(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.1f, 0.2f, 0.3f));
     EXPECT_FLOAT_EQ(scene->GetAmbientLight()->GetColor().y, 0.2f);
@@ -69,7 +69,7 @@ TEST_F(QVSceneMirrorTest, SameEntityTwiceKeepsTheFirstViewAndTakesTheNewName)
     EXPECT_EQ(Scene()->FindEntityView(kEntity), first);
     EXPECT_EQ(first->GetName(), "Renamed");
     EXPECT_EQ(first->GetParent(), Scene()->GetNonAnchorRoot());
-    EXPECT_EQ(mContext.Get().FindView(kEntity), first);
+    EXPECT_EQ(mContext.Get().FindViewByID(kEntity), first);
 }
 
 TEST_F(QVSceneMirrorTest, EachViewKindIsFiledInItsMaps)

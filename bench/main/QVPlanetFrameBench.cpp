@@ -1,0 +1,180 @@
+// Frame time of the real game at 1280 x 720 on the software GPU: the start scene, then the
+// default planet's surface while its terrain streams in. The game runs headless in a private copy
+// of the default content (its generated sky and shader caches land there) with its own number of
+// processors (a render thread of its own on this machine). Each frame is the wall time between two
+// passes of the main loop (the frames run in lock-step with the render frames).
+//
+// Counters (milliseconds): StartMedian and StartWorst over 120 frames of the start scene once its
+// sky is generated; SurfaceMedian and SurfaceWorst over the 600 frames after the viewer is put
+// on the planet's surface; SurfaceToStart = SurfaceMedian / StartMedian.
+
+#include "entities/entity/QVEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
+#include "game/scene/QVScene.h"
+#include "main/QVEngineSetup.h"
+#include "planets/QVPlanetDef.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderContext.h"
+#include "runtime/script/QVScript.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStartFrames = 120;
+constexpr int kSurfaceFrames = 600;
+// Passes the start may take to generate its sky before the start scene is timed.
+constexpr int kSkyDeadline = 600;
+
+std::function<void(int)> sPassWork;
+int sPass = 0;
+int sClosePass = 0;
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    if (sPassWork)
+        sPassWork(sPass);
+    if (sPass == sClosePass)
+    {
+        QVOSMessage close;
+        close.message = QV_WM_CLOSE;
+        QVOSWindow::PostMessage(close);
+    }
+}
+
+double Median(std::vector<double> inTimes)
+{
+    if (inTimes.empty())
+        return 0.0;
+    std::sort(inTimes.begin(), inTimes.end());
+    return inTimes[inTimes.size() / 2];
+}
+
+double Worst(const std::vector<double>& inTimes)
+{
+    return inTimes.empty() ? 0.0 : *std::max_element(inTimes.begin(), inTimes.end());
+}
+
+int32_t QueuedPlanetTasks()
+{
+    int32_t heights = 0, normals = 0, diffuse = 0;
+    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    return heights + normals + diffuse;
+}
+
+// The default planet's definition as a still planet of its own, and the viewer on its top (+z)
+// looking at the horizon, 3000 m above the radius (above the highest terrain).
+bool PutViewerOnThePlanet()
+{
+    QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+    QVScene* scene = gameplay.GetCurrentScene();
+    QVEntity* viewer = scene ? scene->GetReferenceEntity() : nullptr;
+    if (!viewer || !gameplay.GetScript()->RunString(
+                       "local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
+                       "planet.Name = 'BenchPlanet' planet.EntityType = 'Planet' "
+                       "planet.OrbitRadius = TolvarPlanet.Radius * 10 planet.OrbitTime = 0 "
+                       "planet.RotationTime = 0 StartScene.SystemScene:AddEntity(planet)"))
+        return false;
+    for (QVEntity* entity : scene->GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("BenchPlanet"))
+        {
+            const QVPreciseVector centre = planet->GetScenePosition();
+            viewer->SetTranslate(centre.x, centre.y, centre.z + planet->GetPlanetDef()->GetRadius() + 3000.0);
+            scene->SetPlayerControlledActor(viewer);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    char pattern[] = "/tmp/qv_planet_frame_bench_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    QVSetUpEngine();
+
+    std::vector<double> start;
+    std::vector<double> surface;
+    bool placed = false;
+    for (auto _ : ioState)
+    {
+        int skyDoneAt = 0;
+        int placedAt = 0;
+        Clock::time_point last = Clock::now();
+        sPass = 0;
+        sClosePass = kSkyDeadline + kStartFrames + kSurfaceFrames + 10;
+        sPassWork = [&](int inPass) {
+            const Clock::time_point now = Clock::now();
+            const double milliseconds = std::chrono::duration<double, std::milli>(now - last).count();
+            last = now;
+            if (!skyDoneAt)
+            {
+                // The first frames compile and generate the sky: timing starts once they are done.
+                if (inPass > 2 && QueuedPlanetTasks() == 0)
+                    skyDoneAt = inPass;
+                else if (inPass >= kSkyDeadline)
+                    skyDoneAt = inPass;
+                return;
+            }
+            if (inPass <= skyDoneAt + kStartFrames)
+            {
+                start.push_back(milliseconds);
+                return;
+            }
+            if (!placedAt)
+            {
+                placed = PutViewerOnThePlanet();
+                placedAt = inPass;
+                return;
+            }
+            surface.push_back(milliseconds);
+            if (inPass == placedAt + kSurfaceFrames)
+                sClosePass = inPass + 1;
+        };
+        QVSetInputCaptureQuery(&OnPass);
+        const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
+        QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+        QVSetInputCaptureQuery(nullptr);
+        sPassWork = nullptr;
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+
+    if (!placed || start.empty() || surface.empty())
+        ioState.SkipWithError("the game did not reach the planet's surface");
+    ioState.counters["StartMedian"] = Median(start);
+    ioState.counters["StartWorst"] = Worst(start);
+    ioState.counters["SurfaceMedian"] = Median(surface);
+    ioState.counters["SurfaceWorst"] = Worst(surface);
+    ioState.counters["SurfaceToStart"] = Median(start) > 0.0 ? Median(surface) / Median(start) : 0.0;
+    ioState.counters["SurfaceFrames"] = static_cast<double>(surface.size());
+}
+} // namespace
+
+BENCHMARK(BM_SurfaceFrameWhileTerrainStreams)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,77 @@
+#include "common/QVReferenceImage.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+QVTestImage QVLoadTestImage(const std::filesystem::path& inPath)
+{
+    QVTestImage image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(inPath.c_str(), &image.mWidth, &image.mHeight, &channels, 4);
+    if (!pixels)
+        return QVTestImage();
+    image.mRGBA.assign(pixels, pixels + static_cast<size_t>(image.mWidth) * image.mHeight * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+std::filesystem::path QVReferenceImagePath(const std::string& inName)
+{
+    return std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "render" / "frame" / "reference" /
+           (inName + ".png");
+}
+
+void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage)
+{
+    ASSERT_FALSE(inImage.IsEmpty()) << inName << ": no image to compare";
+    ASSERT_EQ(inImage.mRGBA.size(), static_cast<size_t>(inImage.mWidth) * inImage.mHeight * 4);
+    const std::filesystem::path path = QVReferenceImagePath(inName);
+    // Written opaque: the alpha a target holds is no part of the picture.
+    std::vector<uint8_t> opaque = inImage.mRGBA;
+    for (size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+
+    if (std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
+    {
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_NE(stbi_write_png(path.c_str(), inImage.mWidth, inImage.mHeight, 4, opaque.data(), inImage.mWidth * 4), 0);
+        GTEST_SKIP() << "reference written: " << path;
+    }
+
+    const QVTestImage reference = QVLoadTestImage(path);
+    ASSERT_FALSE(reference.IsEmpty()) << "no reference image " << path;
+    ASSERT_EQ(reference.mWidth, inImage.mWidth) << path;
+    ASSERT_EQ(reference.mHeight, inImage.mHeight) << path;
+    int outliers = 0;
+    int worst = 0;
+    std::vector<uint8_t> difference(opaque.size(), 255);
+    for (size_t i = 0; i < opaque.size(); i += 4)
+    {
+        int pixelWorst = 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int delta = std::abs(static_cast<int>(opaque[i + c]) - static_cast<int>(reference.mRGBA[i + c]));
+            pixelWorst = std::max(pixelWorst, delta);
+            difference[i + c] = static_cast<uint8_t>(std::min(255, delta * 8));
+        }
+        worst = std::max(worst, pixelWorst);
+        outliers += pixelWorst > QV_REFERENCE_CHANNEL_TOLERANCE ? 1 : 0;
+    }
+    const double share = static_cast<double>(outliers) / (static_cast<double>(inImage.mWidth) * inImage.mHeight);
+    if (share > QV_REFERENCE_OUTLIER_SHARE)
+    {
+        // The test's working folder goes with the test: the images go to the temporary folder.
+        const std::filesystem::path out = std::filesystem::temp_directory_path();
+        stbi_write_png((out / (inName + "-actual.png")).c_str(), inImage.mWidth, inImage.mHeight, 4, opaque.data(),
+                       inImage.mWidth * 4);
+        stbi_write_png((out / (inName + "-difference.png")).c_str(), inImage.mWidth, inImage.mHeight, 4,
+                       difference.data(), inImage.mWidth * 4);
+    }
+    EXPECT_LE(share, QV_REFERENCE_OUTLIER_SHARE)
+        << inName << ": " << outliers << " pixels differ by more than " << QV_REFERENCE_CHANNEL_TOLERANCE << " (worst "
+        << worst << "); actual and difference images in " << std::filesystem::temp_directory_path();
+}

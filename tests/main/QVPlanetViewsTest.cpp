@@ -1,0 +1,300 @@
+// Screenshots of the real game on the software GPU: the default planet seen from orbit and from
+// its surface, compared with reference images. The pictures must not depend on timing: the main
+// thread's clock is a fixed test clock (1/60 s a pass, no frame-rate limit), the planet stands
+// still, and the capture waits (with a deadline) until the generation context reports its work
+// complete, nothing is loading and the render side has no planet task queued, for several passes
+// in a row. Each view passes with and without a render thread of its own, against one reference.
+//
+// The references are regenerated with scripts/make-reference-images.sh (QV_UPDATE_REFERENCE_IMAGES=1
+// writes them from the run without a render thread; the run with one then compares with them).
+
+#include "common/QVReferenceImage.h"
+#include "common/QVTestSupport.h"
+#include "entities/entity/QVEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
+#include "game/scene/QVScene.h"
+#include "main/QVEngineSetup.h"
+#include "planets/QVPlanetDef.h"
+#include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderContext.h"
+#include "render/context/QVRenderMessages.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "shell/QVMain.h"
+#include "shell/QVScopedWorkingFolder.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace
+{
+// The window the pictures are taken in.
+constexpr int kWidth = 160;
+constexpr int kHeight = 90;
+// Passes the settled state must hold before the capture (messages between the contexts settle
+// within two frames, and lone height probes come a few passes apart), and the passes a view may
+// take at most.
+constexpr int kSettledPasses = 10;
+constexpr int kDeadlinePasses = 900;
+// The orbit view's height above the surface, and the surface view's eye above the terrain (m).
+constexpr double kOrbitAltitude = 1500000.0;
+constexpr double kEyeHeight = 2.0;
+
+enum class View
+{
+    Orbit,
+    Surface,
+};
+
+std::string ReadText(const std::filesystem::path& inPath)
+{
+    std::ifstream file(inPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ReplaceInFile(const std::filesystem::path& inPath, const std::string& inOld, const std::string& inNew)
+{
+    std::string text = ReadText(inPath);
+    const size_t at = text.find(inOld);
+    ASSERT_NE(at, std::string::npos) << inOld << " in " << inPath;
+    text.replace(at, inOld.size(), inNew);
+    std::ofstream(inPath, std::ios::binary | std::ios::trunc) << text;
+}
+
+QVGameplayContext& Gameplay()
+{
+    return *QVGame::Get()->GetGameplay();
+}
+
+// The pass hook's state: the work of every pass, the fixed clock, and the pass after which the
+// window closes.
+std::function<void(int)> sPassWork;
+int sPass = 0;
+int sClosePass = 0;
+int64_t sClock = 0;
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    sClock += QVOSGetPerformanceFrequency() / 60;
+    if (sPassWork)
+        sPassWork(sPass);
+    if (sPass == sClosePass || sPass == kDeadlinePasses + 3)
+    {
+        QVOSMessage close;
+        close.message = QV_WM_CLOSE;
+        QVOSWindow::PostMessage(close);
+    }
+}
+
+// Everything the picture depends on is done: the generation context reported its completion,
+// nothing loads, and the render side queued no planet task at its last frame.
+bool IsSettled(std::string& outPending)
+{
+    int32_t heights = 0, normals = 0, diffuse = 0;
+    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    std::ostringstream pending;
+    if (!Gameplay().IsGenerationComplete())
+        pending << "generation not complete; ";
+    if (Gameplay().IsLoadingBusy())
+        pending << "loading busy; ";
+    if (heights + normals + diffuse > 0)
+        pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
+    outPending = pending.str();
+    return outPending.empty();
+}
+
+// The default planet's definition as a still planet of its own ("ViewTestPlanet"), placed on an
+// orbit about the scene's origin with neither orbit nor spin.
+QVPlanetEntity* AddStillPlanet(QVScene& ioScene)
+{
+    QVScript& script = *Gameplay().GetScript();
+    EXPECT_TRUE(script.RunString("local planet = {} for k, v in pairs(TolvarPlanet) do planet[k] = v end "
+                                 "planet.Name = 'ViewTestPlanet' planet.EntityType = 'Planet' "
+                                 "planet.OrbitRadius = TolvarPlanet.Radius * 10 planet.OrbitTime = 0 "
+                                 "planet.RotationTime = 0 StartScene.SystemScene:AddEntity(planet)"));
+    for (QVEntity* entity : ioScene.GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("ViewTestPlanet"))
+            return planet;
+    }
+    return nullptr;
+}
+
+class QVPlanetViewsTest : public testing::TestWithParam<std::tuple<View, uint32_t>>
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+        std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path gameplayOptions = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
+        // No frame-rate limit: the pacer must never wait on the frozen clock.
+        ReplaceInFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
+        ReplaceInFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
+        ReplaceInFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
+        // A small generated sky: its six faces are drawn in the first frames.
+        ReplaceInFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                      "RelaxCPUUsage = false, SkyboxResolution = 256,");
+        QVSetUpEngine();
+        QVOSMessage leftover;
+        while (QVOSWindow::PeekMessage(leftover))
+        {
+        }
+        QVResetWindowFlags();
+        sPass = 0;
+        sClosePass = 0;
+        sClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&sClock);
+        QVSetInputCaptureQuery(&OnPass);
+    }
+    void TearDown() override
+    {
+        QVSetInputCaptureQuery(nullptr);
+        QVOSSetThreadCounterOverride(nullptr);
+        sPassWork = nullptr;
+        QVResetWindowFlags();
+    }
+
+    // Runs the game until the view is placed and settled, takes the screenshot and answers it.
+    QVTestImage Capture(View inView, uint32_t inProcessors)
+    {
+        QVPlanetEntity* planet = nullptr;
+        QVEntity* viewer = nullptr;
+        int placedAt = 0;
+        int settledSince = 0;
+        int capturedAt = 0;
+        bool movedToGround = inView != View::Surface;
+        std::string pending = "never placed";
+        mWaited.clear();
+        sPassWork = [&](int inPass) {
+            if (capturedAt)
+                return;
+            if (!planet)
+            {
+                QVScene* scene = Gameplay().GetCurrentScene();
+                viewer = scene ? scene->GetReferenceEntity() : nullptr;
+                if (!scene || !viewer)
+                    return;
+                planet = AddStillPlanet(*scene);
+                if (!planet)
+                    return;
+                scene->SetPlayerControlledActor(viewer);
+                placedAt = inPass;
+                return;
+            }
+            // The viewer looks along +y with +z up: from orbit it looks at the planet's centre;
+            // on the surface it stands on the planet's top (+z) and looks at the horizon.
+            const QVPreciseVector centre = planet->GetScenePosition();
+            const double radius = planet->GetPlanetDef()->GetRadius();
+            if (inPass == placedAt + 1)
+            {
+                if (inView == View::Orbit)
+                    viewer->SetTranslate(centre.x, centre.y - radius - kOrbitAltitude, centre.z);
+                else
+                    viewer->SetTranslate(centre.x, centre.y, centre.z + radius + 3000.0);
+                viewer->SetYawPitchRoll(QVVectorT<float>(0.0f, 0.0f, 0.0f));
+                settledSince = 0;
+                return;
+            }
+            std::string now;
+            if (!IsSettled(now))
+            {
+                if (pending != now)
+                    mWaited += "pass " + std::to_string(inPass) + ": " + now + "\n";
+                pending = now;
+                settledSince = 0;
+                return;
+            }
+            if (!settledSince)
+                settledSince = inPass;
+            if (inPass - settledSince < kSettledPasses)
+                return;
+            if (!movedToGround)
+            {
+                // The terrain under the viewer is known now: the eye goes just above it.
+                const QVVector up = planet->GetSceneOrientation().TransformInverseNormal(QVVector(0.0f, 0.0f, 1.0f));
+                const double ground = planet->GetTerrainRadius(up.x * radius, up.y * radius, up.z * radius);
+                viewer->SetTranslate(centre.x, centre.y, centre.z + ground + kEyeHeight);
+                movedToGround = true;
+                settledSince = 0;
+                return;
+            }
+            QVGame::Get()->GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+            capturedAt = inPass;
+            mWaited += "captured at pass " + std::to_string(inPass) + "\n";
+            sClosePass = inPass + 2;
+        };
+        QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
+        EXPECT_GT(capturedAt, 0) << "no capture within " << kDeadlinePasses << " passes; pending: " << pending;
+        EXPECT_LE(capturedAt, kDeadlinePasses) << mWaited;
+        mLog = ReadText(mFolder.GetPath() / "TolvarLog.txt");
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp")
+                return QVLoadTestImage(entry.path());
+        }
+        return QVTestImage();
+    }
+
+    QVScopedWorkingFolder mFolder;
+    QVReportRecorder mReports;
+    std::string mLog;
+    // What the capture waited for, pass by pass (shown with a failure).
+    std::string mWaited;
+};
+
+std::string ViewName(View inView)
+{
+    return inView == View::Orbit ? "PlanetOrbit" : "PlanetSurface";
+}
+} // namespace
+
+TEST_P(QVPlanetViewsTest, TheViewMatchesItsReferenceImage)
+{
+    const auto [view, processors] = GetParam();
+    const QVTestImage shot = Capture(view, processors);
+    ASSERT_FALSE(shot.IsEmpty()) << "no screenshot written";
+    EXPECT_NE(mWaited.find("generation not complete"), std::string::npos)
+        << "the planet's generation was seen and waited for:\n"
+        << mWaited;
+    EXPECT_EQ(shot.mWidth, kWidth);
+    EXPECT_EQ(shot.mHeight, kHeight);
+    EXPECT_EQ(mLog.find("<ERROR>"), std::string::npos) << mLog;
+    // The references are written from the run without a render thread; the run with one is
+    // compared with them.
+    if (std::getenv("QV_UPDATE_REFERENCE_IMAGES") && processors > 3)
+    {
+        unsetenv("QV_UPDATE_REFERENCE_IMAGES");
+        QVCompareWithReferenceImage(ViewName(view), shot);
+        setenv("QV_UPDATE_REFERENCE_IMAGES", "1", 1);
+        return;
+    }
+    QVCompareWithReferenceImage(ViewName(view), shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, QVPlanetViewsTest,
+                         testing::Combine(testing::Values(View::Orbit, View::Surface), testing::Values(3u, 4u)),
+                         [](const testing::TestParamInfo<std::tuple<View, uint32_t>>& inInfo) {
+                             return ViewName(std::get<0>(inInfo.param)) + "_" +
+                                    std::to_string(std::get<1>(inInfo.param)) + "Processors";
+                         });
