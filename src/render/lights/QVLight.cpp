@@ -50,6 +50,11 @@ void QVLight::OnAddedToSceneView(QVSceneView* inSceneView)
         const QVRoomView* room = GetRoomView();
         if (room && room->GetID() != QVID::None())
             mRoomID = room->GetID();
+        // A star is offered to the planets only when it joins and when a view joins after it,
+        // not in the per-frame light walk: its light sphere must be known now. Before its first
+        // bounds update it is empty and the star would reach no planet, not even its own.
+        if (mType == QV_LIGHT_STAR)
+            UpdateTransformsAndBounds();
         inSceneView->RegisterLight(this);
     }
     QVObject::OnAddedToSceneView(inSceneView);

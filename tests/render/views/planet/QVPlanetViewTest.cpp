@@ -260,3 +260,34 @@ TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)
     mContext.Handle(QV_MSG_REMOVE_PLANET, kScene, QVEnum("Terra"));
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Terra")), nullptr);
 }
+
+// A star's light lights its own view and every planet of the scene as soon as they meet,
+// whether the planets were added before the star or after it.
+TEST_F(QVPlanetViewTest, AStarLightsItselfAndThePlanetsWhicheverComesFirst)
+{
+    for (const bool starFirst : {true, false})
+    {
+        const QVID sceneID(starFirst ? 9610 : 9620);
+        mContext.Handle(QV_MSG_ADD_SCENE, sceneID, false);
+        QVSceneView* scene = mContext.Get().FindSceneView(sceneID);
+        ASSERT_NE(scene, nullptr);
+        const QVID sunID(sceneID.GetValue() + 1);
+        const QVID terraID(sceneID.GetValue() + 2);
+        const QVSmartReference<QVPlanetDef> sun = Define("{ Name = 'Sol', IsStar = true, Radius = 50, StarLight = { 1, 1, 1 } }");
+        const QVSmartReference<QVPlanetDef> terra = Define("{ Name = 'Terra', Radius = 100 }");
+        if (starFirst)
+            mContext.Handle(QV_MSG_ADD_PLANET, sceneID, sunID, sun);
+        mContext.Handle(QV_MSG_ADD_PLANET, sceneID, terraID, terra);
+        if (!starFirst)
+            mContext.Handle(QV_MSG_ADD_PLANET, sceneID, sunID, sun);
+        QVPlanetView* sunView = scene->FindPlanetView(sunID);
+        QVPlanetView* terraView = scene->FindPlanetView(terraID);
+        ASSERT_NE(sunView, nullptr);
+        ASSERT_NE(terraView, nullptr);
+        QVLight* light = sunView->GetOwnStarLight();
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(sunView->GetStarLight(), light) << "star first: " << starFirst;
+        EXPECT_EQ(terraView->GetStarLight(), light) << "star first: " << starFirst;
+        EXPECT_EQ(terraView->GetStarView(), sunView) << "star first: " << starFirst;
+    }
+}
