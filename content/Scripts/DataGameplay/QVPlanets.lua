@@ -10,6 +10,15 @@ TolvarPlanet = TolvarPlanet or {
     TerrainShader = "TolvarPlanetTerrain.fx",
     ColorShader = "TolvarPlanetColor.fx",
     DiffuseMapSize = 256,
+    -- The atmosphere: a blue day sky, orange towards a low sun, a faint glow at night; in
+    -- daylight the air hides the stars (the filter colours are what is left of the sky behind).
+    AtmosphereAltitude = 60000,
+    AtmosphereDensity = 1.5,
+    AtmosphereScatterColor1 = QVVector(0.35, 0.55, 1.0),
+    AtmosphereScatterColor2 = QVVector(1.0, 0.55, 0.25),
+    AtmosphereFilterColor1 = QVVector(0.05, 0.06, 0.08),
+    AtmosphereFilterColor2 = QVVector(0.3, 0.25, 0.25),
+    LightingAtmosphereNightColor = QVVector(0.01, 0.012, 0.03),
     GenerationVars = {
         -- octaves, frequency, lacunarity, gain
         { 6, 3.0, 2.03, 0.5 },
@@ -22,12 +31,14 @@ TolvarPlanet = TolvarPlanet or {
     },
 }
 
--- The system's star. A star stands still at its StarPosition (scene frame, metres). It has no
--- StarLight colour yet: a star's own light reaches every object of the scene, the start scene's
--- props included, whose look the start scene's reference image holds.
+-- The system's star. A star stands still at its StarPosition (scene frame, metres). Its
+-- StarLight lights the planets (their terrain and atmosphere read it) and every object of the
+-- scene, the start scene's props included; LightingStarColor is the colour of its disc.
 TolvarStar = TolvarStar or {
     Name = "Tolvar Sun",
     IsStar = true,
+    StarLight = QVVector(1.0, 0.96, 0.9),
+    LightingStarColor = QVVector(1.0, 0.95, 0.85),
     Radius = 40000000,
     StarPosition = QVVector(-2000000000, -1500000000, 600000000),
     AtmosphereAltitude = 0,
