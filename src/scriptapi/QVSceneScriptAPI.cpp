@@ -20,22 +20,34 @@ QVEntity* SceneAddEntity(QVScene& ioScene, const luabind::object& inTable)
     return ioScene.AddEntity(QVScriptVar(inTable));
 }
 
-// The scene's camera actor: an entity instance of the scene, or nil for none. Anything else is
-// reported and changes nothing.
-void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
+// The scene's camera actor or player-controlled actor: an entity instance of the scene, or nil
+// for none. Anything else is reported and changes nothing. Until actors can take control
+// themselves, the start scene's viewer is made both through these.
+template <void (QVScene::*Set)(QVEntity*)>
+void SceneSetPlayerActor(QVScene& ioScene, const luabind::object& inActor, const char* inName)
 {
     if (luabind::type(inActor) == LUA_TNIL)
     {
-        ioScene.SetPlayerCameraActor(nullptr);
+        (ioScene.*Set)(nullptr);
         return;
     }
     QVEntity* actor = QVEntityOfScript(inActor);
     if (!actor || !ioScene.Contains(*actor))
     {
-        QV_REPORT_ERROR("SetPlayerCameraActor(): not an entity of the scene");
+        QV_REPORT_ERROR(QVString(inName) + "(): not an entity of the scene");
         return;
     }
-    ioScene.SetPlayerCameraActor(actor);
+    (ioScene.*Set)(actor);
+}
+
+void SceneSetPlayerCameraActor(QVScene& ioScene, const luabind::object& inActor)
+{
+    SceneSetPlayerActor<&QVScene::SetPlayerCameraActor>(ioScene, inActor, "SetPlayerCameraActor");
+}
+
+void SceneSetPlayerControlledActor(QVScene& ioScene, const luabind::object& inActor)
+{
+    SceneSetPlayerActor<&QVScene::SetPlayerControlledActor>(ioScene, inActor, "SetPlayerControlledActor");
 }
 
 // Moves an entity that exists into this scene (out of its former scene first).
@@ -125,5 +137,6 @@ luabind::scope QVBindSceneClass()
                 .def("SetBlurIn", &QVScene::SetBlurIn)
                 .def("SetBlurOut", &QVScene::SetBlurOut)
                 .def("GetScript", &SceneGetScript)
-                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor);
+                .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor)
+                .def("SetPlayerControlledActor", &SceneSetPlayerControlledActor);
 }

@@ -47,6 +47,8 @@ function StartScene:Build()
     self.Camera = { Name = "Camera", EntityType = "Camera" }
     viewer:AddEntityChild(self.Camera)
     scene:SetPlayerCameraActor(viewer)
+    -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
+    scene:SetPlayerControlledActor(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })

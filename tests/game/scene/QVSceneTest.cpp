@@ -321,6 +321,8 @@ TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
         StartScene.SystemScene:SetPlayerCameraActor(Viewer)
         StartScene.SystemScene:SetAmbientLight(0.25, 0.5, 0.75)
         StartScene.SystemScene:SetPlayerCameraActor(42)
+        StartScene.SystemScene:SetPlayerControlledActor(Viewer)
+        StartScene.SystemScene:SetPlayerControlledActor({ Name = 'Stranger' })
     )");
     ASSERT_EQ(fixture.mGameplay.GetSceneCount(), 1);
     QVScene& scene = *fixture.mGameplay.GetScene(0);
@@ -339,6 +341,8 @@ TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
     EXPECT_FALSE(anchor->ShouldBeRemoved()) << "it holds the viewer";
     EXPECT_TRUE(reports.Contains("SetPlayerCameraActor(): not an entity of the scene"));
     EXPECT_EQ(scene.GetPlayerCameraActor()->GetName(), QVString("Viewer")) << "a bad value changes nothing";
+    EXPECT_EQ(scene.GetPlayerControlledActor(), scene.GetPlayerCameraActor()) << "the viewer is the player too";
+    EXPECT_TRUE(reports.Contains("SetPlayerControlledActor(): not an entity of the scene"));
 
     // The cube around the grid point, bounds included.
     EXPECT_TRUE(anchor->IsInside(QVPreciseVector(3000000.0, -1000000.0, 0.0)));
