@@ -4,6 +4,7 @@
 #include "render/passes/QVRenderPass.h"
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassSkybox.h"
+#include "render/passes/QVRenderPassTerrain.h"
 
 #include <initializer_list>
 
@@ -15,6 +16,7 @@ enum class PassClass
     Plain,
     Skybox,
     Copy,
+    Terrain,
 };
 
 // One row of the table.
@@ -57,7 +59,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Diffuse", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kDepth}},
         {"Normal", PassClass::Plain, "Tolvar.fx", "VS", {kNormal, kDepth}},
         {"Diffuse Normal", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kNormal, kDepth}},
-        {"Terrain", PassClass::None, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
+        {"Terrain", PassClass::Terrain, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
         {"Eye", PassClass::None, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
         {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
         {"Atmosphere Scatter", PassClass::None, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true},
@@ -119,6 +121,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         break;
     case PassClass::Copy:
         pass = new QVRenderPassCopy();
+        break;
+    case PassClass::Terrain:
+        pass = new QVRenderPassTerrain();
         break;
     }
     pass->SetName(row.mName);
