@@ -174,10 +174,13 @@ struct QVTerrainBlend
     float Weight;
 };
 
+// Terrains earlier in the set come first: each claims its weight of what the earlier ones
+// left, as the terrain nodes pick a cell's terrain.
 #define QV_TERRAIN_LAYER(k) \
     if (k < count) \
     { \
-        const float w = QVTerrainWeight(k, centreDistance, slopeAngle, latitude, input.Noise, input.Features); \
+        const float w = QVTerrainWeight(k, centreDistance, slopeAngle, latitude, input.Noise, input.Features) * remaining; \
+        remaining -= w; \
         if (w > 0.0f) \
         { \
             const uint r = k * kRecordRegisters; \
@@ -250,6 +253,7 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     blend.ColorBlend = float2(0.0f, 0.0f);
     blend.Weight = 0.0f;
     const uint count = min((uint)asint(TextureHeader[0].x), kMaxTerrains);
+    float remaining = 1.0f;
 #if !defined(QV_TERRAIN_TEXTURE_PLANET) || !defined(QV_SHADER_PIXEL_LOGARITHMIC_DEPTH)
     QV_TERRAIN_LAYER(0)
     QV_TERRAIN_LAYER(1)
