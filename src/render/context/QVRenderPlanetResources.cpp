@@ -2,7 +2,10 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataPlanetTerrains.h"
+#include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
+#include "render/lights/QVLight.h"
+#include "render/passes/QVRenderPass.h"
 #include "render/views/planet/QVPlanetView.h"
 
 #include <memory>
@@ -59,6 +62,27 @@ QVSmartReference<QVTexture> QVRenderPlanetResources::GetTexture(QVEnum inName)
     return QVSmartReference<QVTexture>(texture);
 }
 
+bool QVRenderPlanetResources::FillPlanetInputs(QVPlanetView* inPlanetView, QVPlanetConstantsInputs& outInputs)
+{
+    const QVPlanetDef* def = inPlanetView ? inPlanetView->GetPlanetDef() : nullptr;
+    if (!def)
+        return false;
+    const bool star = def->IsStar();
+    const QVPlanetView* starView = star ? inPlanetView : inPlanetView->GetStarView();
+    QVLight* light = inPlanetView->GetStarLight();
+    if (!light && star)
+        light = inPlanetView->GetOwnStarLight();
+    if (!starView || !starView->GetPlanetDef() || !light)
+        return false;
+    outInputs.mpDef = def;
+    outInputs.mpStarDef = starView->GetPlanetDef();
+    outInputs.mPlanetPosition = inPlanetView->GetWorldTranslate();
+    outInputs.mStarLightPosition = light->GetWorldTranslate();
+    outInputs.mStarLightRange = light->GetRange();
+    outInputs.mStarLightType = light->GetType();
+    return true;
+}
+
 void QVInstallRenderPlanetResources(QVRenderContext& inContext)
 {
     const std::lock_guard<std::mutex> lock(gLock);
@@ -66,6 +90,7 @@ void QVInstallRenderPlanetResources(QVRenderContext& inContext)
         return;
     gInstalled = std::make_unique<QVRenderPlanetResources>(inContext);
     QVPlanetView::SetResources(gInstalled.get());
+    QVRenderPass::SetPlanetInputsSource(&QVRenderPlanetResources::FillPlanetInputs);
 }
 
 void QVUninstallRenderPlanetResources(QVRenderContext& inContext)
@@ -74,5 +99,6 @@ void QVUninstallRenderPlanetResources(QVRenderContext& inContext)
     if (!gInstalled || &gInstalled->GetContext() != &inContext)
         return;
     QVPlanetView::SetResources(nullptr);
+    QVRenderPass::SetPlanetInputsSource(nullptr);
     gInstalled.reset();
 }

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 class QVDataPlanetTerrains;
+class QVPlanetView;
+struct QVPlanetConstantsInputs;
 class QVRenderContext;
 
 // The planet views' source of terrain sets and textures in the running game: the content
@@ -22,6 +24,10 @@ public:
 
     // The view's copy of a terrain set record: its values and each terrain with its names.
     static QVPlanetTerrainSetInfo MakeSetInfo(const QVDataPlanetTerrains& inSet);
+    // What the passes' planet constants read of a planet view: its definition and position,
+    // its star's definition (its own for a star) and the star light's position, range and
+    // type. False (the constants keep their contents) without a star view or star light.
+    static bool FillPlanetInputs(QVPlanetView* inPlanetView, QVPlanetConstantsInputs& outInputs);
 
     QVRenderContext& GetContext() const { return mrContext; }
 
@@ -30,8 +36,9 @@ private:
     std::unordered_set<QVEnum> mMissing;
 };
 
-// Makes the render context's planet resources and hands them to the planet views; a second
-// install for the same context keeps the first.
+// Makes the render context's planet resources and hands them to the planet views, and the
+// planet inputs to the passes' planet constants; a second install for the same context keeps
+// the first.
 void QVInstallRenderPlanetResources(QVRenderContext& inContext);
 // Takes them back when they belong to this context (the context is going).
 void QVUninstallRenderPlanetResources(QVRenderContext& inContext);

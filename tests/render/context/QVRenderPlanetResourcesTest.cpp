@@ -7,6 +7,9 @@
 #include "content/records/QVDataPlanetTerrains.h"
 #include "planets/QVPlanetDef.h"
 #include "render/context/QVRenderPlanetResources.h"
+#include "render/lights/QVLight.h"
+#include "render/passes/QVRenderPass.h"
+#include "render/views/QVViewTestSupport.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -125,4 +128,50 @@ TEST(QVRenderPlanetResources, SetInfoCopiesTheRecord)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(info.mTerrains[0].mTextures[i], QVEnum(names[i])) << i;
     EXPECT_EQ(info.mTerrains[0].mTerrain.mEmitValue, 2.0f);
+}
+
+// The planet constants' inputs: a planet lit by a star takes the star's definition and light;
+// a star is its own star; a planet no star reaches gives none (its constants keep their
+// contents).
+TEST(QVRenderPlanetResources, PlanetInputsComeFromTheStarThatLightsThePlanet)
+{
+    QVReportRecorder reports;
+    QVViewTestContext context;
+    QVScript script;
+    ASSERT_TRUE(script.Open());
+    auto makeView = [&script](const char* inTable, const QVPreciseVector& inAt) {
+        EXPECT_TRUE(script.RunString((std::string("__planet = ") + inTable).c_str()));
+        QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
+        definition->Decode(script.GetGlobal("__planet"));
+        QVSmartReference<QVPlanetView> view(new QVPlanetView());
+        view->SetPlanetDef(definition.Get());
+        view->SetTranslate(inAt.x, inAt.y, inAt.z);
+        view->UpdateTransformsAndBounds();
+        return view;
+    };
+    const QVSmartReference<QVPlanetView> planet = makeView("{ Name = 'Terra', Radius = 100 }", QVPreciseVector(10.0, 20.0, 30.0));
+    const QVSmartReference<QVPlanetView> star =
+        makeView("{ Name = 'Sol', IsStar = true, StarLight = { 1, 1, 1 } }", QVPreciseVector(0.0, 5e10, 0.0));
+    const QVSmartReference<QVLight> light(star->GetOwnStarLight());
+    light->SetParent(star.Get());
+    star->UpdateTransformsAndBounds();
+
+    QVPlanetConstantsInputs inputs;
+    EXPECT_FALSE(QVRenderPlanetResources::FillPlanetInputs(planet.Get(), inputs)) << "no star reaches it yet";
+    EXPECT_FALSE(QVRenderPlanetResources::FillPlanetInputs(nullptr, inputs));
+
+    planet->AddLight(light.Get(), false);
+    ASSERT_TRUE(QVRenderPlanetResources::FillPlanetInputs(planet.Get(), inputs));
+    EXPECT_EQ(inputs.mpDef, planet->GetPlanetDef());
+    EXPECT_EQ(inputs.mpStarDef, star->GetPlanetDef());
+    EXPECT_EQ(inputs.mPlanetPosition, QVPreciseVector(10.0, 20.0, 30.0));
+    EXPECT_EQ(inputs.mStarLightPosition, QVPreciseVector(0.0, 5e10, 0.0));
+    EXPECT_EQ(inputs.mStarLightRange, 1e12);
+    EXPECT_EQ(inputs.mStarLightType, static_cast<int32_t>(QV_LIGHT_STAR));
+
+    QVPlanetConstantsInputs own;
+    ASSERT_TRUE(QVRenderPlanetResources::FillPlanetInputs(star.Get(), own));
+    EXPECT_EQ(own.mpDef, star->GetPlanetDef());
+    EXPECT_EQ(own.mpStarDef, star->GetPlanetDef()) << "a star is its own star";
+    planet->RemoveLight(light.Get());
 }
