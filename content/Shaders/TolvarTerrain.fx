@@ -14,7 +14,8 @@
 // Every tier samples at most two textures per terrain, so a shader uses at most 16 terrain
 // textures, the colour map and the planet texture: within the 32 texture units of a stage.
 // QV_SHADER_VERTEX_LIGHTING and QV_SHADER_PIXEL_LOGARITHMIC_DEPTH are accepted and draw as the
-// plain form, as Tolvar.fx does. Nothing here reads the render clock: a still scene gives the
+// plain form, as Tolvar.fx does. Lighting is that of Tolvar.fx (the node's frame lights). Nothing
+// here reads the render clock: a still scene gives the
 // same pixels whatever the frame rate.
 //
 // Texture coordinates: the terrain textures are projected along the render-space axes from a
@@ -233,6 +234,30 @@ float2 QVFaceCoordinates(float3 p, float3 axis)
     return float2(u, v) * 0.5f + 0.5f;
 }
 
+static const uint kMaxObjectLights = 15;
+
+// What one frame light adds at the point: direction lights by their forward axis, stars and
+// point lights from their position, point lights fading out at their range.
+float3 QVLightAt(uint index, float3 position, float3 normal)
+{
+    const float4 settings = FrameLights[index * 4 + 3];
+    float3 toLight;
+    float attenuation = 1.0f;
+    if (settings.z > 1.5f)
+    {
+        toLight = -FrameLights[index * 4 + 1].xyz;
+    }
+    else
+    {
+        toLight = FrameLights[index * 4].xyz - position;
+        const float distance = length(toLight);
+        toLight /= max(distance, 1e-6f);
+        if (settings.z < 0.5f)
+            attenuation = saturate(1.0f - distance / max(settings.x, 1e-6f));
+    }
+    return FrameLights[index * 4 + 2].rgb * attenuation * saturate(dot(normal, toLight));
+}
+
 QVTerrainPixelOut PS(QVTerrainVertexOut input)
 {
     const float3 fromCentre = input.WorldPosition - Planet[0].xyz;
@@ -300,14 +325,18 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     // The planet's own tint, stronger seen from space.
     color = lerp(color, Planet[7].rgb * color, saturate(lerp(colorBlend.x, colorBlend.y, space)));
 
-    // The star's light, its sheen and what shows on the far side.
+    // Lit as every object is: the ambient colour and the node's lights (the planet's star
+    // among them when it has a light); the sheen and the far side follow the star.
+    float3 light = AmbientColor.rgb;
+    const uint lights = min((uint)LightCount, kMaxObjectLights);
+    for (uint i = 0; i < lights; ++i)
+        light += QVLightAt((uint)LightIndices[i].x, input.WorldPosition, normal);
     const float3 toStar = normalize(Planet[2].xyz - input.WorldPosition);
     const float facingStar = dot(normal, toStar);
     const float3 toCamera = normalize(-input.WorldPosition);
     const float3 halfway = normalize(toStar + toCamera);
     const float sheen = facingStar > 0.0f ? pow(saturate(dot(normal, halfway)), max(specular.w, 1.0f)) : 0.0f;
-    const float3 light = AmbientColor.rgb + Planet[3].rgb * saturate(facingStar);
-    float3 lit = color * diffuse * light + specular.rgb * sheen * Planet[3].rgb +
+    float3 lit = color * diffuse * light + specular.rgb * sheen * light +
                  color * backsideEmit.rgb * saturate(-facingStar);
     lit += color * backsideEmit.w;
 
