@@ -22,7 +22,8 @@ namespace
 {
 // Draws each node in a code of the tier shader that drew it: red the texture tier (0.125
 // detail, 0.25 mid, 0.375 distant, 0.5 very distant, 0.625 none), green 1 with the planet
-// texture, blue 1 with logarithmic depth, alpha the record count / 8 of the texture constants.
+// texture, blue 1 with logarithmic depth (+ 0.5 for the vertex-lit set), alpha the record count
+// / 8 of the texture constants.
 const char* kTerrainTestEffect = R"(
 #include "TolvarCommon.fxh"
 #include "TolvarConstants.fxh"
@@ -57,6 +58,9 @@ float4 PS(float4 position : SV_Position) : SV_Target0
     float logarithmic = 0.0f;
 #ifdef QV_SHADER_PIXEL_LOGARITHMIC_DEPTH
     logarithmic = 1.0f;
+#endif
+#ifdef QV_SHADER_VERTEX_LIGHTING
+    logarithmic += 0.5f;
 #endif
     return float4(tier, planet, logarithmic, asint(TextureHeader[0].x) / 8.0f);
 }
@@ -349,5 +353,30 @@ TEST_F(QVRenderPassTerrainTest, BuiltInTerrainPassUsesTheEngineEffect)
         EXPECT_TRUE(terrain->GetTierShader(tier)) << tier << testing::PrintToString(mLog.GetTexts());
     ASSERT_EQ(terrain->GetConstantBufferCount(), 4);
     EXPECT_EQ(terrain->GetConstantBuffer(3)->GetDesc().ByteWidth, 3040u);
+    EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
+}
+
+// With vertex lighting on, the vertex-lit set of the ten tier shaders draws; turning it off
+// again brings the other set back.
+TEST_F(QVRenderPassTerrainTest, VertexLightingSwapsTheWholeTierSet)
+{
+    MakeCurrentPlanet({true});
+    QVRenderPassTerrain* pass = MakePass();
+    for (bool vertexLighting : {true, false})
+    {
+        QVRenderPassState::Get().SetVertexLighting(vertexLighting);
+        pass->UpdateVertexLightingMode();
+        ASSERT_EQ(pass->IsVertexLighting(), vertexLighting);
+        QVRenderGeometries geometries;
+        geometries.AddToList(MakeNode(0, -0.5f, 0.0f, 1000.0), 1000.0); // mid
+        geometries.AddToList(MakeNode(0, 0.5f, 0.0f, 1000.0), 0.0);    // depth-fix
+        mpRenderer->ClearFrame();
+        pass->Render(&geometries, nullptr);
+        const float lit = vertexLighting ? 0.5f : 0.0f;
+        EXPECT_EQ(ColourAt(-0.5f, 0.0f), (Colour{0.25f, 0.0f, lit, 0.125f})) << vertexLighting;
+        EXPECT_EQ(ColourAt(0.5f, 0.0f), (Colour{0.625f, 0.0f, 1.0f + lit, 0.125f})) << vertexLighting;
+        mNodes.clear();
+    }
+    QVRenderPassState::Get().SetVertexLighting(false);
     EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
 }
