@@ -144,6 +144,7 @@ void QVRenderPassTerrain::Render(QVRenderGeometries* inGeometries, QVObject* inC
 {
     mpCamera = inCamera;
     mCurrentFace = QV_FACE_COUNT;
+    mPlanetSetUp = false;
     BeginRender(inCamera);
     if (!inGeometries)
         return;
@@ -185,7 +186,7 @@ void QVRenderPassTerrain::SetupFace(QVRenderContext* inContext, QVPlanetView* in
 {
     ++mFaceSetupCount;
     QVGpuContext* gpu = mpRenderer ? mpRenderer->GetContext() : nullptr;
-    if (inPlanetView != mpPlanetView || inFace != mCurrentFace)
+    if (!mPlanetSetUp || inPlanetView != mpPlanetView || inFace != mCurrentFace)
     {
         mCurrentFace = inFace;
         if (gpu)
@@ -196,8 +197,11 @@ void QVRenderPassTerrain::SetupFace(QVRenderContext* inContext, QVPlanetView* in
             gpu->PSSetShaderResources(0, 1, &view);
         }
     }
-    if (inPlanetView == mpPlanetView)
+    // The first face of a frame always sets the planet up, a frame without a planet view
+    // included: the resources and the texture constants of an earlier frame must not stay.
+    if (mPlanetSetUp && inPlanetView == mpPlanetView)
         return;
+    mPlanetSetUp = true;
     SetPlanetView(inPlanetView);
     SetupPlanet(inContext, inPlanetView);
 }

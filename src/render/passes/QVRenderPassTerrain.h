@@ -90,4 +90,6 @@ private:
     // per planet).
     QVArray<QVEnum> mClippedPlanets;
     int32_t mFaceSetupCount = 0;
+    // The planet's resources and constants were set up in this Render.
+    bool mPlanetSetUp = false;
 };

@@ -334,7 +334,9 @@ TEST_F(QVRenderPassTerrainTest, EnabledTerrainsFillTheRecordsInSetOrder)
             EXPECT_EQ(image.mRecords[i].mHeightFade, c.fades[i]) << "record " << i;
         EXPECT_EQ(mReports.GetCount(), c.reports) << c.enabled.size();
         if (c.reports)
+        {
             EXPECT_TRUE(mReports.Contains("enabled terrains; only the first 8 are drawn"));
+        }
         mNodes.clear();
     }
 }
@@ -379,4 +381,23 @@ TEST_F(QVRenderPassTerrainTest, VertexLightingSwapsTheWholeTierSet)
     }
     QVRenderPassState::Get().SetVertexLighting(false);
     EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
+}
+
+// Terrain drawn while no planet view is current gets no records: those of the planet of an
+// earlier frame are not left in the constants.
+TEST_F(QVRenderPassTerrainTest, AFrameWithoutAPlanetKeepsNoRecordsOfAnEarlierOne)
+{
+    MakeCurrentPlanet({true, true});
+    QVRenderPassTerrain* pass = MakePass();
+    for (bool planet : {true, false})
+    {
+        QVRenderPassState::Get().SetCurrentPlanetView(planet ? mpView.Get() : nullptr);
+        QVRenderGeometries geometries;
+        geometries.AddToList(MakeNode(3, 0.0f, 0.0f, 1000.0), 1000.0);
+        mpRenderer->ClearFrame();
+        pass->Render(&geometries, nullptr);
+        EXPECT_EQ(pass->GetTextureConstants().mHeader.mCount, planet ? 2 : 0);
+        EXPECT_EQ(ColourAt(0.0f, 0.0f).a, planet ? 0.25f : 0.0f) << "the uploaded count";
+        mNodes.clear();
+    }
 }
