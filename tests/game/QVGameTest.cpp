@@ -5,6 +5,7 @@
 #include "game/services/QVDebugToolsInterface.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "planets/QVGenerationContext.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderContext.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/script/QVScript.h"
@@ -100,6 +101,9 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The start scene's player has the planets' terrain made around it: terrain geometry
+        // comes through the render side's content operations, as in the executable.
+        QVRenderContentOps::Install();
         QVOSMessage leftover;
         while (QVOSWindow::PeekMessage(leftover))
         {

@@ -201,16 +201,19 @@ protected:
                 placedAt = inPass;
                 return;
             }
-            // The viewer looks along +y with +z up: from orbit it looks at the planet's centre;
-            // on the surface it stands on the planet's top (+z) and looks at the horizon.
-            const QVPreciseVector centre = planet->GetScenePosition();
+            // The viewer goes into the planet, as an actor is taken in by the planet it comes
+            // near (a plain entity is not): its camera's planet becomes the render side's current
+            // planet view. In the planet's frame the viewer looks along +y with +z up: from orbit
+            // at the planet's centre; on the surface it stands on the planet's top (+z) and looks
+            // at the horizon.
             const double radius = planet->GetPlanetDef()->GetRadius();
             if (inPass == placedAt + 1)
             {
+                viewer->SetParent(planet);
                 if (inView == View::Orbit)
-                    viewer->SetTranslate(centre.x, centre.y - radius - kOrbitAltitude, centre.z);
+                    viewer->SetPlanetPosition(QVPreciseVector(0.0, -radius - kOrbitAltitude, 0.0));
                 else
-                    viewer->SetTranslate(centre.x, centre.y, centre.z + radius + 3000.0);
+                    viewer->SetPlanetPosition(QVPreciseVector(0.0, 0.0, radius + 3000.0));
                 viewer->SetYawPitchRoll(QVVectorT<float>(0.0f, 0.0f, 0.0f));
                 settledSince = 0;
                 return;
@@ -231,9 +234,8 @@ protected:
             if (!movedToGround)
             {
                 // The terrain under the viewer is known now: the eye goes just above it.
-                const QVVector up = planet->GetSceneOrientation().TransformInverseNormal(QVVector(0.0f, 0.0f, 1.0f));
-                const double ground = planet->GetTerrainRadius(up.x * radius, up.y * radius, up.z * radius);
-                viewer->SetTranslate(centre.x, centre.y, centre.z + ground + kEyeHeight);
+                const double ground = planet->GetTerrainRadius(0.0, 0.0, radius);
+                viewer->SetPlanetPosition(QVPreciseVector(0.0, 0.0, ground + kEyeHeight));
                 movedToGround = true;
                 settledSince = 0;
                 return;

@@ -31,6 +31,8 @@
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/passes/QVRenderPassTerrain.h"
+#include "render/renderer/QVRenderer.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -1035,6 +1037,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         bool planetViewMade = false;
         bool atmosphereShown = false;
         int32_t features = 0;
+        int32_t terrainFaceSetups = 0;
         int32_t tasksLeft = -1;
         std::unordered_map<QVEnum, QVString> generationDebug;
         bool planetFound = false;
@@ -1072,6 +1075,8 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
                 seen.features = features->GetChildCount();
                 seen.atmosphereShown = features->FindChild(QVEnum("TerrainTestPlanetAtmosphere")) != nullptr;
             }
+            auto* terrainPass = dynamic_cast<QVRenderPassTerrain*>(render->GetRenderer()->GetPasses()[17].Get());
+            seen.terrainFaceSetups = terrainPass ? terrainPass->GetFaceSetupCount() : -1;
             int32_t heights = 0, normals = 0, diffuse = 0;
             render->GetPlanetTaskCounts(heights, normals, diffuse);
             seen.tasksLeft = heights + normals + diffuse;
@@ -1116,6 +1121,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Generation Milliseconds")), 1u) << "the terrain manager finished a pass";
     EXPECT_EQ(seen.generationDebug.count(QVEnum("Current Planet Flatten Locations")), 1u) << "the planet is current";
     EXPECT_GT(seen.features, 1) << "terrain leaves around the player beside the atmosphere";
+    EXPECT_GT(seen.terrainFaceSetups, 0) << "the terrain pass drew the leaves";
     ASSERT_TRUE(seen.planetFound);
     EXPECT_LT(seen.lowestTerrain, seen.highestTerrain) << "the planet entity has the generated heights around the viewer";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;

@@ -1,4 +1,5 @@
 #include "render/context/QVRenderContext.h"
+#include "render/context/QVRenderPlanetResources.h"
 
 #include "runtime/core/QVEnum.h"
 #include "platform/gpu/QVGpuLog.h"
@@ -53,6 +54,7 @@ QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
 QVRenderContext::~QVRenderContext()
 {
     StopThread();
+    QVUninstallRenderPlanetResources(*this);
     // The thread gave the GL context up when it ended; the GPU objects die here, on the main
     // thread, with the context current again.
     QVGpuDevice* device = mpRenderer ? mpRenderer->GetDevice() : nullptr;
@@ -101,6 +103,8 @@ void QVRenderContext::Init()
     }
     mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this);
     mpCollector->SetHost(mpSequenceHost.get());
+    // The current planet's terrain set and textures come from here from now on.
+    QVInstallRenderPlanetResources(*this);
     ApplyOptions();
     // The render scripts may sample the noise textures as they load.
     if (hasDevice)

@@ -7,6 +7,7 @@
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassPortal.h"
 #include "render/passes/QVRenderPassSkybox.h"
+#include "render/passes/QVRenderPassTerrain.h"
 
 #include <initializer_list>
 
@@ -20,6 +21,7 @@ enum class PassClass
     Copy,
     Atmosphere,
     Portal,
+    Terrain,
 };
 
 // One row of the table.
@@ -65,7 +67,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Diffuse", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kDepth}},
         {"Normal", PassClass::Plain, "Tolvar.fx", "VS", {kNormal, kDepth}},
         {"Diffuse Normal", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kNormal, kDepth}},
-        {"Terrain", PassClass::None, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
+        {"Terrain", PassClass::Terrain, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
         {"Eye", PassClass::None, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
         {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
         {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
@@ -133,6 +135,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         break;
     case PassClass::Portal:
         pass = new QVRenderPassPortal();
+        break;
+    case PassClass::Terrain:
+        pass = new QVRenderPassTerrain();
         break;
     }
     pass->SetName(row.mName);

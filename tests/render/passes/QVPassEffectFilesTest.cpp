@@ -8,6 +8,7 @@
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassConstants.h"
 #include "render/passes/QVRenderPassSkybox.h"
+#include "render/passes/QVRenderPassTerrain.h"
 #include "render/planet/QVPlanetPassConstants.h"
 #include "render/shaders/QVShaderCompiler.h"
 
@@ -239,4 +240,75 @@ TEST(QVPassEffectFiles, AtmosphereFilesReadNoRenderClock)
         for (const char* clock : {"ElapsedTime", "FrameMagic"})
             EXPECT_EQ(text.find(clock), std::string::npos) << file << " reads " << clock;
     }
+}
+
+// The terrain effect: every tier shader of the terrain pass (both lighting sets) compiles,
+// links with the terrain vertex shader, reads the four blocks at the sizes of the pass's images
+// and samples few enough textures for a stage's 32 units. The detail, mid and distant tiers
+// each sample two textures of every terrain record, the very distant tier one.
+TEST(QVPassEffectFiles, TerrainTiersFitTheBlocksAndTheTextureUnits)
+{
+    QVShaderTestFolder folder;
+    folder.CopyEngineShaders();
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    const std::map<std::string, std::pair<uint32_t, size_t>> expected = {
+        {"PerFrameConstants", {0u, sizeof(QVPerFrameConstants)}},
+        {"ObjectConstants", {1u, sizeof(QVObjectConstants)}},
+        {"PlanetConstants", {2u, sizeof(QVPlanetConstants)}},
+        {"PlanetTextureConstants", {3u, sizeof(QVPlanetTextureConstants)}},
+    };
+    // Terrain textures sampled per tier (planet tiers add the colour map and planet texture).
+    const std::map<std::string, size_t> terrainTextures = {
+        {"QV_TERRAIN_TEXTURE_MID", 16u}, {"QV_TERRAIN_TEXTURE_DETAIL", 16u}, {"QV_TERRAIN_TEXTURE_DISTANT", 16u},
+        {"QV_TERRAIN_TEXTURE_VERY_DISTANT", 8u}, {"QV_SHADER_PIXEL_LOGARITHMIC_DEPTH", 16u}};
+    for (bool vertexLit : {false, true})
+    {
+        QVArray<QVShaderDefine> base;
+        if (vertexLit)
+            base.Add(QVShaderDefine{QVEnum("QV_SHADER_VERTEX_LIGHTING"), QVEnum("1")});
+        base.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_DEPTH_BUFFER"), QVEnum("1")});
+        base.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
+        const QVShaderTranslation vs = Build(compiler, "TolvarTerrain.fx", "VS_TERRAIN", "vs_5_0", base);
+        ASSERT_TRUE(vs.mError.empty()) << vs.mError;
+        auto vsBuffers = Buffers(vs);
+        ASSERT_TRUE(vsBuffers.count("ObjectConstants"));
+        EXPECT_EQ(vsBuffers["ObjectConstants"].mSize, sizeof(QVObjectConstants));
+        for (int32_t tier = 0; tier < QVRenderPassTerrain::QV_TIER_COUNT; ++tier)
+        {
+            int32_t count = 0;
+            const char* const* names = QVRenderPassTerrain::GetTierDefines(tier, count);
+            QVArray<QVShaderDefine> defines(base);
+            std::string label;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                defines.Add(QVShaderDefine{QVEnum(names[i]), QVEnum("1")});
+                label += std::string(names[i]) + " ";
+            }
+            const QVShaderTranslation ps = Build(compiler, "TolvarTerrain.fx", "PS", "ps_5_0", defines);
+            ASSERT_TRUE(ps.mError.empty()) << label << ps.mError;
+            auto buffers = Buffers(ps);
+            ASSERT_TRUE(buffers.count("PlanetTextureConstants")) << label;
+            for (const auto& [name, slot] : expected)
+            {
+                if (!buffers.count(name))
+                    continue; // a stage that does not read the block does not declare it
+                EXPECT_EQ(buffers[name].mRegister, slot.first) << label << name;
+                EXPECT_EQ(buffers[name].mSize, slot.second) << label << name;
+            }
+            const bool planet = label.find("QV_TERRAIN_TEXTURE_PLANET") != std::string::npos;
+            const bool planetOnly = planet && label.find("LOGARITHMIC") != std::string::npos;
+            size_t terrain = 0;
+            for (const auto& [define, textures] : terrainTextures)
+                if (label.find(define) != std::string::npos)
+                    terrain = textures;
+            if (planetOnly)
+                terrain = 0;
+            EXPECT_EQ(ps.mSamplers.size(), terrain + (planet ? 2u : 0u)) << label;
+            EXPECT_LE(ps.mSamplers.size(), 32u) << label;
+            std::string log;
+            EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << label << log;
+        }
+    }
+    EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
 }

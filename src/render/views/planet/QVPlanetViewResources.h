@@ -1,20 +1,23 @@
 #pragma once
 
+#include "content/records/QVDataPlanetTerrain.h"
 #include "render/textures/QVTexture.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVEnum.h"
 
-// The texture names of one terrain of a planet's terrain set, in the planet view's order:
-// Texture, DistantTexture, DetailTexture, VeryDistantTexture.
+// One terrain of a planet's terrain set: its record (the values the terrain pass hands its
+// shader) and its texture names in the planet view's order: Texture, DistantTexture,
+// DetailTexture, VeryDistantTexture.
 struct QVPlanetTerrainInfo
 {
     QVEnum mTextures[4];
+    QVDataPlanetTerrain mTerrain;
 };
 
-// What the planet view reads of a planet's terrain set: its terrains in order, its planet
-// texture, and the noise scales the planet passes hand to their shaders (those of a new set
-// when there is none).
+// What the planet view reads of a planet's terrain set: its terrains in order (disabled ones
+// included), its planet textures and the noise scales the planet passes hand to their shaders
+// (those of a new set when there is none).
 struct QVPlanetTerrainSetInfo
 {
     QVEnum mName;
@@ -22,12 +25,17 @@ struct QVPlanetTerrainSetInfo
     QVEnum mPlanetTexture;
     float mHeightNoiseScale = 50000.0f;
     float mLatitudeNoiseScale = 10000000.0f;
+    float mPlanetTextureScale = 1000000.0f;
+    float mPlanetTextureBlend = 0.5f;
+    bool mPlanetTexture2Enabled = false;
+    float mPlanetTexture2Scale = 100000.0f;
+    float mPlanetTexture2Blend = 0.5f;
 };
 
 // Where the current planet view takes its terrain set and textures from: the content
-// manager's planet terrain records and the render context's textures by name. Installed by
-// the code that owns them (QVPlanetView::SetResources); without one the terrain set is empty
-// and no texture is found.
+// manager's planet terrain records and the render context's textures by name. The render
+// context installs the real one (QVRenderPlanetResources) when it starts; without one the
+// terrain set is empty and no texture is found.
 class QVPlanetViewResources
 {
 public:
