@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,8 @@ enum class View
 {
     Orbit,
     Surface,
+    // The start scene's viewer, where the game puts it, turned toward the default planet.
+    Distant,
 };
 
 std::string ReadText(const std::filesystem::path& inPath)
@@ -117,6 +120,18 @@ bool IsSettled(std::string& outPending)
         pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
     outPending = pending.str();
     return outPending.empty();
+}
+
+// The scene's planet of the definition's name; null when none.
+QVPlanetEntity* FindPlanet(QVScene& ioScene, const char* inName)
+{
+    for (QVEntity* entity : ioScene.GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum(inName))
+            return planet;
+    }
+    return nullptr;
 }
 
 // The default planet's definition as a still planet of its own ("ViewTestPlanet"), placed on an
@@ -194,7 +209,7 @@ protected:
                 viewer = scene ? scene->GetReferenceEntity() : nullptr;
                 if (!scene || !viewer)
                     return;
-                planet = AddStillPlanet(*scene);
+                planet = inView == View::Distant ? FindPlanet(*scene, "Tolvar") : AddStillPlanet(*scene);
                 if (!planet)
                     return;
                 scene->SetPlayerControlledActor(viewer);
@@ -207,6 +222,16 @@ protected:
             // at the planet's centre; on the surface it stands on the planet's top (+z) and looks
             // at the horizon.
             const double radius = planet->GetPlanetDef()->GetRadius();
+            if (inPass == placedAt + 1 && inView == View::Distant)
+            {
+                // Yaw about +z from +y, then pitch up toward the planet.
+                const QVPreciseVector to = planet->GetScenePosition() - viewer->GetScenePosition();
+                const float yaw = static_cast<float>(std::atan2(-to.x, to.y));
+                const float pitch = static_cast<float>(std::atan2(to.z, std::sqrt(to.x * to.x + to.y * to.y)));
+                viewer->SetYawPitchRoll(QVVectorT<float>(yaw, pitch, 0.0f));
+                settledSince = 0;
+                return;
+            }
             if (inPass == placedAt + 1)
             {
                 viewer->SetParent(planet);
@@ -267,7 +292,24 @@ protected:
 
 std::string ViewName(View inView)
 {
-    return inView == View::Orbit ? "PlanetOrbit" : "PlanetSurface";
+    return inView == View::Orbit ? "PlanetOrbit" : inView == View::Surface ? "PlanetSurface" : "PlanetDistant";
+}
+
+// Mean brightness (0..255, channels averaged) of a rectangle of the image.
+double MeanBrightness(const QVTestImage& inImage, int inX0, int inY0, int inX1, int inY1)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = inY0; y < inY1; ++y)
+    {
+        for (int x = inX0; x < inX1; ++x)
+        {
+            const uint8_t* pixel = &inImage.mRGBA[(static_cast<size_t>(y) * inImage.mWidth + x) * 4];
+            sum += (pixel[0] + pixel[1] + pixel[2]) / 3.0;
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
 }
 } // namespace
 
@@ -296,6 +338,32 @@ TEST_P(QVPlanetViewsTest, TheViewMatchesItsReferenceImage)
 
 INSTANTIATE_TEST_SUITE_P(Views, QVPlanetViewsTest,
                          testing::Combine(testing::Values(View::Orbit, View::Surface), testing::Values(3u, 4u)),
+                         [](const testing::TestParamInfo<std::tuple<View, uint32_t>>& inInfo) {
+                             return ViewName(std::get<0>(inInfo.param)) + "_" +
+                                    std::to_string(std::get<1>(inInfo.param)) + "Processors";
+                         });
+
+// The game as it starts: the default planet, still far off (beyond its own worldspace) and
+// turning on its orbit, is drawn as a lit disc where the viewer turns to it. Its orbit moves it a
+// little between the runs, so the disc is checked against the sky around it, not a reference.
+class QVPlanetStartViewTest : public QVPlanetViewsTest
+{
+};
+
+TEST_P(QVPlanetStartViewTest, TheDefaultPlanetIsSeenFromTheStart)
+{
+    const auto [view, processors] = GetParam();
+    const QVTestImage shot = Capture(view, processors);
+    ASSERT_FALSE(shot.IsEmpty()) << "no screenshot written";
+    EXPECT_EQ(mLog.find("<ERROR>"), std::string::npos) << mLog;
+    const int cx = kWidth / 2;
+    const int cy = kHeight / 2;
+    const double disc = MeanBrightness(shot, cx - 3, cy - 3, cx + 3, cy + 3);
+    const double sky = MeanBrightness(shot, 0, 0, kWidth, 8);
+    EXPECT_GT(disc, sky + 20.0) << "the planet's disc at the centre: " << disc << ", the sky above: " << sky;
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, QVPlanetStartViewTest, testing::Combine(testing::Values(View::Distant), testing::Values(3u, 4u)),
                          [](const testing::TestParamInfo<std::tuple<View, uint32_t>>& inInfo) {
                              return ViewName(std::get<0>(inInfo.param)) + "_" +
                                     std::to_string(std::get<1>(inInfo.param)) + "Processors";
