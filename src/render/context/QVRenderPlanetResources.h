@@ -18,8 +18,9 @@ public:
     explicit QVRenderPlanetResources(QVRenderContext& inContext) : mrContext(inContext) {}
 
     QVPlanetTerrainSetInfo GetPlanetTerrains(QVEnum inSetName) override;
-    // Null for an empty name. A name that could not be loaded is reported once and not tried
-    // again: the current planet asks for its textures every frame.
+    // Null for an empty name. A name that could not be loaded (unknown to the content, or a file
+    // the renderer refused, which it reports) is not tried again: the current planet asks for
+    // its textures every frame.
     QVSmartReference<QVTexture> GetTexture(QVEnum inName) override;
 
     // The view's copy of a terrain set record: its values and each terrain with its names.

@@ -66,6 +66,8 @@ protected:
 TEST_F(QVRenderPlanetResourcesTest, TheCurrentPlanetGetsItsSetAndTexturesFromTheRunningContext)
 {
     QVContentManager::Get().LoadDataScripts(Eval(kSet), mScript);
+    // The game scans the texture folder before any texture is asked for by name.
+    QVContentManager::Get().ScanTextures();
     mRender->Init();
     ASSERT_TRUE(mRender->GetRenderer()->HasDevice());
 
@@ -93,13 +95,13 @@ TEST_F(QVRenderPlanetResourcesTest, TheCurrentPlanetGetsItsSetAndTexturesFromThe
     ASSERT_EQ(textures.GetCount(), 2);
     EXPECT_NE(textures[0].mTextures[0].Get(), nullptr) << "loaded from the texture folder";
     EXPECT_EQ(textures[0].mTextures[1].Get(), nullptr) << "no name, no texture";
-    EXPECT_EQ(textures[0].mTextures[2].Get(), nullptr) << "a file that is not there";
+    EXPECT_EQ(textures[0].mTextures[2].Get(), nullptr) << "a name the content does not know";
     EXPECT_NE(textures[1].mTextures[1].Get(), nullptr);
     EXPECT_NE(mpView->GetPlanetTexture(), nullptr);
 
-    // The current planet asks again every frame: the missing file is not tried again.
+    // The current planet asks again every frame: an unknown name is answered null, silently
+    // (the scan of the texture folder has said once that the set names it).
     const size_t reported = ReportsNaming("QVNoSuchTexture");
-    EXPECT_GE(reported, 1u) << "the failed load is said";
     for (int32_t frame = 0; frame < 3; ++frame)
         mpView->UpdateTransformsAndBounds();
     EXPECT_EQ(ReportsNaming("QVNoSuchTexture"), reported);
