@@ -19,7 +19,6 @@
 Texture2D DiffuseMap : register(t0);
 
 static const uint kSlotCount = 15;
-static const uint kMaxObjectLights = 15;
 
 struct QVObjectVertexOut
 {
@@ -90,31 +89,6 @@ float4 GetFog(uint instance, out float slope, out float density)
     density = FogDensity;
     return FogColor;
 #endif
-}
-
-// What one frame light adds at the point: direction lights by their forward axis, stars and
-// point lights from their position, point lights fading out at their range.
-float3 LightAt(uint index, float3 position, float3 normal)
-{
-    const float3 lightPosition = FrameLights[index * 4].xyz;
-    const float3 forward = FrameLights[index * 4 + 1].xyz;
-    const float3 color = FrameLights[index * 4 + 2].rgb;
-    const float4 settings = FrameLights[index * 4 + 3];
-    float3 toLight;
-    float attenuation = 1.0f;
-    if (settings.z > 1.5f)
-    {
-        toLight = -forward;
-    }
-    else
-    {
-        toLight = lightPosition - position;
-        const float distance = length(toLight);
-        toLight /= max(distance, 1e-6f);
-        if (settings.z < 0.5f)
-            attenuation = saturate(1.0f - distance / max(settings.x, 1e-6f));
-    }
-    return color * attenuation * saturate(dot(normal, toLight));
 }
 
 QVObjectPixelOut PS(QVObjectVertexOut input)

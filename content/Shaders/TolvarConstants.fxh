@@ -88,4 +88,32 @@ float4 GetSlotDiffuse(uint slot)
     return MaterialSlots[slot * 4];
 }
 
+// The most frame lights one object or terrain node is lit by.
+static const uint kMaxObjectLights = 15;
+
+// What one frame light adds at the point: direction lights by their forward axis, stars and
+// point lights from their position, point lights fading out at their range.
+float3 LightAt(uint index, float3 position, float3 normal)
+{
+    const float3 lightPosition = FrameLights[index * 4].xyz;
+    const float3 forward = FrameLights[index * 4 + 1].xyz;
+    const float3 color = FrameLights[index * 4 + 2].rgb;
+    const float4 settings = FrameLights[index * 4 + 3];
+    float3 toLight;
+    float attenuation = 1.0f;
+    if (settings.z > 1.5f)
+    {
+        toLight = -forward;
+    }
+    else
+    {
+        toLight = lightPosition - position;
+        const float distance = length(toLight);
+        toLight /= max(distance, 1e-6f);
+        if (settings.z < 0.5f)
+            attenuation = saturate(1.0f - distance / max(settings.x, 1e-6f));
+    }
+    return color * attenuation * saturate(dot(normal, toLight));
+}
+
 #endif

@@ -234,30 +234,6 @@ float2 QVFaceCoordinates(float3 p, float3 axis)
     return float2(u, v) * 0.5f + 0.5f;
 }
 
-static const uint kMaxObjectLights = 15;
-
-// What one frame light adds at the point: direction lights by their forward axis, stars and
-// point lights from their position, point lights fading out at their range.
-float3 QVLightAt(uint index, float3 position, float3 normal)
-{
-    const float4 settings = FrameLights[index * 4 + 3];
-    float3 toLight;
-    float attenuation = 1.0f;
-    if (settings.z > 1.5f)
-    {
-        toLight = -FrameLights[index * 4 + 1].xyz;
-    }
-    else
-    {
-        toLight = FrameLights[index * 4].xyz - position;
-        const float distance = length(toLight);
-        toLight /= max(distance, 1e-6f);
-        if (settings.z < 0.5f)
-            attenuation = saturate(1.0f - distance / max(settings.x, 1e-6f));
-    }
-    return FrameLights[index * 4 + 2].rgb * attenuation * saturate(dot(normal, toLight));
-}
-
 QVTerrainPixelOut PS(QVTerrainVertexOut input)
 {
     const float3 fromCentre = input.WorldPosition - Planet[0].xyz;
@@ -330,7 +306,7 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     float3 light = AmbientColor.rgb;
     const uint lights = min((uint)LightCount, kMaxObjectLights);
     for (uint i = 0; i < lights; ++i)
-        light += QVLightAt((uint)LightIndices[i].x, input.WorldPosition, normal);
+        light += LightAt((uint)LightIndices[i].x, input.WorldPosition, normal);
     const float3 toStar = normalize(Planet[2].xyz - input.WorldPosition);
     const float facingStar = dot(normal, toStar);
     const float3 toCamera = normalize(-input.WorldPosition);
