@@ -6,7 +6,8 @@
 //
 // Counters (milliseconds): StartMedian and StartWorst over 120 frames of the start scene once its
 // sky is generated; SurfaceMedian and SurfaceWorst over the 600 frames after the viewer is put
-// on the planet's surface; SurfaceToStart = SurfaceMedian / StartMedian.
+// on the planet's surface (SurfaceP99: the time 99 of 100 of them stay within); SurfaceToStart =
+// SurfaceMedian / StartMedian.
 
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
@@ -68,6 +69,15 @@ double Median(std::vector<double> inTimes)
     return inTimes[inTimes.size() / 2];
 }
 
+// The time that 99 of 100 frames stay within.
+double Percentile99(std::vector<double> inTimes)
+{
+    if (inTimes.empty())
+        return 0.0;
+    std::sort(inTimes.begin(), inTimes.end());
+    return inTimes[std::min(inTimes.size() - 1, inTimes.size() * 99 / 100)];
+}
+
 double Worst(const std::vector<double>& inTimes)
 {
     return inTimes.empty() ? 0.0 : *std::max_element(inTimes.begin(), inTimes.end());
@@ -98,8 +108,11 @@ bool PutViewerOnThePlanet()
         QVPlanetEntity* planet = entity->AsPlanetEntity();
         if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum("BenchPlanet"))
         {
-            const QVPreciseVector centre = planet->GetScenePosition();
-            viewer->SetTranslate(centre.x, centre.y, centre.z + planet->GetPlanetDef()->GetRadius() + 3000.0);
+            // Into the planet, as an actor is taken in by a planet it comes near: the camera's
+            // planet becomes the render side's current planet view, with its terrain textures.
+            viewer->SetParent(planet);
+            viewer->SetPlanetPosition(QVPreciseVector(0.0, 0.0, planet->GetPlanetDef()->GetRadius() + 3000.0));
+            viewer->SetYawPitchRoll(QVVectorT<float>(0.0f, 0.0f, 0.0f));
             scene->SetPlayerControlledActor(viewer);
             return true;
         }
@@ -171,6 +184,7 @@ void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
     ioState.counters["StartMedian"] = Median(start);
     ioState.counters["StartWorst"] = Worst(start);
     ioState.counters["SurfaceMedian"] = Median(surface);
+    ioState.counters["SurfaceP99"] = Percentile99(surface);
     ioState.counters["SurfaceWorst"] = Worst(surface);
     ioState.counters["SurfaceToStart"] = Median(start) > 0.0 ? Median(surface) / Median(start) : 0.0;
     ioState.counters["SurfaceFrames"] = static_cast<double>(surface.size());
