@@ -6,6 +6,7 @@
 #include "runtime/containers/QVTable.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptConverters.h"
@@ -26,6 +27,12 @@
 
 namespace
 {
+// The writer behind the scripts' "QVSaveLuaDataFile": a ".lua" file inside the game's folders.
+bool WriteDataFile(const char* inPath, const char* inText)
+{
+    return QVWriteDataFileChecked(QVString(inPath), QVString(inText));
+}
+
 luabind::scope BindGlobalFunctions()
 {
     // QVApplyWorldImpulse and QVApplyWorldAngularImpulse push the rigid bodies of an object's
@@ -36,7 +43,8 @@ luabind::scope BindGlobalFunctions()
             luabind::def("QVStringToHash", &QVStringToHash),
             luabind::def("QVApplyWorldImpulse", &QVApplyWorldImpulse),
             luabind::def("QVApplyWorldAngularImpulse", &QVApplyWorldAngularImpulse),
-            luabind::def("Editor", &QVEnableEditor));
+            luabind::def("Editor", &QVEnableEditor),
+            luabind::def("QVWriteDataFile", &WriteDataFile));
 }
 
 luabind::scope BindEnum()

@@ -39,3 +39,7 @@ luabind::scope QVBindObjectClass();
 luabind::scope QVBindCameraClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
 luabind::scope QVBindContactPointClass();
+// The gameplay context's Profile namespace: the player profile's three tables.
+luabind::scope QVBindProfileNamespace();
+// The gameplay context's Input namespace: the gamepad's vibration.
+luabind::scope QVBindInputNamespace();
