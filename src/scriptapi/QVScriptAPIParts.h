@@ -43,3 +43,8 @@ luabind::scope QVBindContactPointClass();
 luabind::scope QVBindProfileNamespace();
 // The gameplay context's Input namespace: the gamepad's vibration.
 luabind::scope QVBindInputNamespace();
+// The gameplay context's Audio namespace: music and sounds through the game's audio.
+luabind::scope QVBindAudioNamespace();
+// The gameplay context's Interior namespace: maps, bounds, entity types, tilesets and lights
+// through the game's interiors.
+luabind::scope QVBindInteriorNamespace();

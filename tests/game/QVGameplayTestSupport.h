@@ -71,6 +71,28 @@ public:
     void Update(float inRealSeconds) override { mrLog.Record("UpdateAudio " + QVCallLog::Seconds(inRealSeconds)); }
     void ApplyOptions() override { mrLog.Record("ApplyAudioOptions"); }
     void SetListenerEntity(QVID inEntity) override { mrLog.Record("SetListenerEntity " + std::to_string(inEntity.GetValue())); }
+    void PlaySound(const QVString& inName, float, QVEntity* inOwner, const QVVector& inOffset) override
+    {
+        mrLog.Record("PlaySound " + inName.GetStd() + (inOwner ? " owner" : " none") + " " +
+                     QVCallLog::Vector(QVPreciseVector(inOffset.x, inOffset.y, inOffset.z)));
+    }
+    void PlaySoundKeys(const QVString& inName, const QVScriptVar&, float, QVEntity*) override
+    {
+        mrLog.Record("PlaySoundKeys " + inName.GetStd());
+    }
+    void SetSoundPitch(const QVString& inName, float, QVEntity* inOwner) override
+    {
+        mrLog.Record("SetSoundPitch " + inName.GetStd() + (inOwner ? " owner" : " none"));
+    }
+    void LoadSound(const QVScriptVar&) override { mrLog.Record("LoadSound"); }
+    void PlayMusic(const QVScriptVar&) override { mrLog.Record("PlayMusic"); }
+    void QueueMusic(const QVScriptVar&) override { mrLog.Record("QueueMusic"); }
+    void FadeMusic(float, float) override { mrLog.Record("FadeMusic"); }
+    bool IsMusicPlaying() override
+    {
+        mrLog.Record("IsMusicPlaying");
+        return false;
+    }
 
 private:
     QVCallLog& mrLog;
