@@ -16,7 +16,9 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <cctype>
 #include <exception>
+#include <string>
 
 // The interface every context's scripts have, registered into the global table in this order:
 // the global functions, QVEnum, QVVector, QVPreciseVector, QVRandom, QVTable, QVSLTable.
@@ -27,10 +29,31 @@
 
 namespace
 {
-// The writer behind the scripts' "QVSaveLuaDataFile": a ".lua" file inside the game's folders.
+// Whether the path names one of the data files scripts keep: a file of the user-data folder
+// (not the user's own script, which runs as code), the mods' load order or the editor data.
+// Script folders hold code and are never written.
+bool IsDataFilePath(const QVString& inPath)
+{
+    std::string path = inPath.GetStd();
+    for (char& character : path)
+        character = character == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    const std::string userData = "userdata\\";
+    if (path.compare(0, userData.size(), userData) == 0)
+        return path != "userdata\\userscript.lua";
+    return path == "mods\\loadorder.lua" || path == "scripts\\data\\qveditordata.lua";
+}
+
+// The writer behind the scripts' "QVSaveLuaDataFile": a ".lua" data file inside the game's
+// folders; any other path is refused with a report.
 bool WriteDataFile(const char* inPath, const char* inText)
 {
-    return QVWriteDataFileChecked(QVString(inPath), QVString(inText));
+    const QVString path(inPath ? inPath : "");
+    if (!IsDataFilePath(path))
+    {
+        QV_REPORT_ERROR("Data file refused, not a data file of the game: " + path);
+        return false;
+    }
+    return QVWriteDataFileChecked(path, QVString(inText));
 }
 
 luabind::scope BindGlobalFunctions()

@@ -150,3 +150,31 @@ TEST_F(QVProfileNamespaceTest, InputSetVibrationDrivesTheGamepad)
     EXPECT_EQ(gamepad.GetLowMotor(), 65535);
     EXPECT_EQ(gamepad.GetHighMotor(), 0);
 }
+
+// The scripts' data writer keeps to the data files of the game: the user-data folder (not the
+// user's own script), the mods' load order and the editor data; script folders and paths out of
+// the game's folder are refused with a report.
+TEST_F(QVProfileNamespaceTest, TheDataWriterKeepsToTheGamesDataFiles)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"UserData\\\\Profile-A.lua", true},
+        {"userdata/Notes.lua", true},
+        {"Mods\\\\LoadOrder.lua", true},
+        {"Scripts\\\\Data\\\\QVEditorData.lua", true},
+        {"UserData\\\\UserScript.lua", false},
+        {"Scripts\\\\Gameplay\\\\QVGame.lua", false},
+        {"Mods\\\\MyMod\\\\Scripts\\\\Evil.lua", false},
+        {"UserData\\\\..\\\\Scripts\\\\QVCore.lua", false},
+        {"UserData\\\\Notes.txt", false},
+    };
+    std::filesystem::create_directories(mFixture.mFolder.GetPath() / "Mods");
+    std::filesystem::create_directories(mFixture.mFolder.GetPath() / "Scripts" / "Data");
+    for (const auto& [path, written] : cases)
+    {
+        mReports.Clear();
+        mFixture.Run(std::string("Written = QVWriteDataFile('") + path + "', 'return {}')");
+        EXPECT_EQ(mGameplay.GetScript()->GetGlobal("Written").AsBool(false), written) << path;
+        EXPECT_EQ(mReports.GetCount(), written ? 0u : 1u) << path;
+    }
+    EXPECT_NE(QVReadFileBytes(mFixture.mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua"), "return {}");
+}
