@@ -76,11 +76,15 @@ end
 -- Gives the context's "Options" table the values of defaults that it does not hold yet. The
 -- option scripts use it, so loading them again never undoes options that the player's profile
 -- or a running script has changed.
+-- The defaults are also kept in QVOptionDefaults, which QVBuildCurrentOptions falls back on.
+QVOptionDefaults = QVOptionDefaults or {}
+
 function QVDefaultOptions(defaults)
     if type(Options) ~= "table" then
         Options = {}
     end
     for name, value in pairs(defaults) do
+        QVOptionDefaults[name] = value
         if Options[name] == nil then
             Options[name] = value
         end

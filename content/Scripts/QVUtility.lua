@@ -102,3 +102,102 @@ function QVLoadLuaDataFile(path, flag)
     end
     return result
 end
+
+-- The text of a value as a Lua expression that needs no function of the game: numbers (with
+-- 1/0, -1/0 and 0/0 for the infinities and not-a-number), strings, booleans and tables of these.
+-- Functions, userdata and threads have no such text: an entry holding one (as key or value) is
+-- left out. A table met again inside itself raises an error.
+local function QVDataText(value, indent, open)
+    local kind = type(value)
+    if kind == "number" then
+        if value ~= value then
+            return "0/0"
+        elseif value == math.huge then
+            return "1/0"
+        elseif value == -math.huge then
+            return "-1/0"
+        end
+        return string.format("%.17g", value)
+    elseif kind == "string" then
+        return string.format("%q", value)
+    elseif kind == "boolean" then
+        return tostring(value)
+    elseif kind ~= "table" then
+        return nil
+    end
+    if open[value] then
+        error("QVSaveLuaDataFile: a table holds itself", 0)
+    end
+    open[value] = true
+    local inner = indent .. "    "
+    local lines = { "{" }
+    for _, key in ipairs(QVSortedKeys(value)) do
+        local keyText = QVDataText(key, inner, open)
+        local valueText = QVDataText(value[key], inner, open)
+        if keyText and valueText then
+            lines[#lines + 1] = inner .. "[" .. keyText .. "] = " .. valueText .. ","
+        end
+    end
+    for key, entry in pairs(value) do
+        if type(key) == "boolean" then
+            local valueText = QVDataText(entry, inner, open)
+            if valueText then
+                lines[#lines + 1] = inner .. "[" .. tostring(key) .. "] = " .. valueText .. ","
+            end
+        end
+    end
+    open[value] = nil
+    lines[#lines + 1] = indent .. "}"
+    return table.concat(lines, "\n")
+end
+
+-- Writes a data file that QVLoadLuaDataFile reads back as an equal table (see QVDataText for
+-- what is kept). The engine writes only ".lua" files inside the game's folders. Returns true
+-- when the file was written.
+function QVSaveLuaDataFile(path, data)
+    if type(data) ~= "table" then
+        error("QVSaveLuaDataFile: not a table for " .. tostring(path), 0)
+    end
+    return QVWriteDataFile(path, "return " .. QVDataText(data, "", {}) .. "\n")
+end
+
+-- The current options: the defaults of the options files with the player's profile's options
+-- over them. An option that the profile set and no longer sets gets its default back. Options
+-- whose value changes are told to the other contexts. Only the gameplay context has a profile;
+-- elsewhere this does nothing.
+function QVBuildCurrentOptions()
+    if type(Profile) ~= "table" or type(Options) ~= "table" then
+        return
+    end
+    local profileOptions = Profile.GetOptions()
+    QVProfileOptionNames = QVProfileOptionNames or {}
+    local names = {}
+    for name in pairs(QVProfileOptionNames) do
+        names[name] = true
+    end
+    for name in pairs(profileOptions) do
+        names[name] = true
+    end
+    for name in pairs(names) do
+        local value = profileOptions[name]
+        if value == nil then
+            value = QVOptionDefaults[name]
+        end
+        if Options[name] ~= value then
+            Options[name] = value
+            if type(name) == "string" and value ~= nil and type(value) ~= "table" then
+                System.UpdateOption(name, value)
+            end
+        end
+    end
+    QVProfileOptionNames = {}
+    for name in pairs(profileOptions) do
+        QVProfileOptionNames[name] = true
+    end
+end
+
+-- The game's own entries of the persistent info, added before it is saved. The game keeps none
+-- of its own yet: the engine adds the window position, and "CurrentProfile" (the profile loaded
+-- at start) stays as the file had it.
+function QVOnBuildPersistentInfo(info)
+end

@@ -56,6 +56,8 @@ QVGameplayContext::~QVGameplayContext()
     ReleaseScenes();
     if (QVContentManager::Get().GetAssetReloadHandler() == this)
         QVContentManager::Get().SetAssetReloadHandler(nullptr);
+    // The profile's and the persistent info's tables live in the Lua state: they go first.
+    mrSubsystems.GetProfile().Reset();
     CloseScript();
     if (&QVEntityHost::Get() == mpEntityHost.get())
         QVEntityHost::Install(nullptr);
@@ -82,7 +84,7 @@ void QVGameplayContext::InitScriptState()
     // The options file fills "Options" before anything reads them; a failure is reported by
     // the script layer and start-up goes on with the readers' defaults.
     GetScript()->RunFile(GetDirectoryName(QV_DIR_SCRIPTDATA_PARTIAL) + GetName() + "\\QVOptions.lua");
-    mrSubsystems.GetProfile().SetCurrentProfile(*this);
+    mrSubsystems.GetProfile().SetCurrentProfile(*this, QVString());
 }
 
 void QVGameplayContext::InitMods()
@@ -106,7 +108,7 @@ void QVGameplayContext::Init()
     if (QVGame* game = QVGame::Get())
         game->GetInput().LoadOptions();
     mrSubsystems.GetAudio().ApplyOptions();
-    mrSubsystems.GetConsole().ApplyKeyBindings();
+    mrSubsystems.GetConsole().ApplyKeyBindings(*this);
 
     QVLog::Write("Load Editor Data");
     LoadEditorData();

@@ -92,6 +92,15 @@ public:
     void SetSavegameVersion(int32_t inVersion) { mSavegameVersion = inVersion; }
     int32_t GetWindowPositionX() const { return mWindowPositionX; }
     int32_t GetWindowPositionY() const { return mWindowPositionY; }
+    void SetWindowPosition(int32_t inX, int32_t inY)
+    {
+        mWindowPositionX = inX;
+        mWindowPositionY = inY;
+    }
+    // One option changed by the scripts, told to the render context, then to the generation
+    // context (QV_MSG_UPDATE_OPTION with the name and a free copy of the value), each of which
+    // stores it in its own options. This context's "Options" are the script's to change.
+    void UpdateOption(const QVString& inName, const QVScriptVar& inValue);
 
     // Generation progress, as the generation and render contexts report it.
     int32_t GetGenerationTotal() const { return mGenerationTotal; }

@@ -94,7 +94,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
     CallGlobal("MainUpdateFinal", inRealSeconds);
 
     RefreshLightAddons();
-    mrSubsystems.GetConsole().Update();
+    mrSubsystems.GetConsole().Update(*this);
     mrSubsystems.GetSaveLoad().FlushStoredDeletions();
     RemoveMarkedEntitiesAndScenes();
     if (QVScript* script = GetScript())
@@ -165,5 +165,5 @@ void QVGameplayContext::OnScriptsReloaded()
     // Held: an entity's update may change the current scene.
     if (const QVSmartReference<QVScene> scene = mCurrentScene)
         scene->OnScriptsReloaded();
-    mrSubsystems.GetConsole().ApplyKeyBindings();
+    mrSubsystems.GetConsole().ApplyKeyBindings(*this);
 }

@@ -6,6 +6,7 @@
 #include "runtime/containers/QVTable.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptConverters.h"
@@ -15,7 +16,9 @@
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <cctype>
 #include <exception>
+#include <string>
 
 // The interface every context's scripts have, registered into the global table in this order:
 // the global functions, QVEnum, QVVector, QVPreciseVector, QVRandom, QVTable, QVSLTable.
@@ -26,6 +29,33 @@
 
 namespace
 {
+// Whether the path names one of the data files scripts keep: a file of the user-data folder
+// (not the user's own script, which runs as code), the mods' load order or the editor data.
+// Script folders hold code and are never written.
+bool IsDataFilePath(const QVString& inPath)
+{
+    std::string path = inPath.GetStd();
+    for (char& character : path)
+        character = character == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    const std::string userData = "userdata\\";
+    if (path.compare(0, userData.size(), userData) == 0)
+        return path != "userdata\\userscript.lua";
+    return path == "mods\\loadorder.lua" || path == "scripts\\data\\qveditordata.lua";
+}
+
+// The writer behind the scripts' "QVSaveLuaDataFile": a ".lua" data file inside the game's
+// folders; any other path is refused with a report.
+bool WriteDataFile(const char* inPath, const char* inText)
+{
+    const QVString path(inPath ? inPath : "");
+    if (!IsDataFilePath(path))
+    {
+        QV_REPORT_ERROR("Data file refused, not a data file of the game: " + path);
+        return false;
+    }
+    return QVWriteDataFileChecked(path, QVString(inText));
+}
+
 luabind::scope BindGlobalFunctions()
 {
     // QVApplyWorldImpulse and QVApplyWorldAngularImpulse push the rigid bodies of an object's
@@ -36,7 +66,8 @@ luabind::scope BindGlobalFunctions()
             luabind::def("QVStringToHash", &QVStringToHash),
             luabind::def("QVApplyWorldImpulse", &QVApplyWorldImpulse),
             luabind::def("QVApplyWorldAngularImpulse", &QVApplyWorldAngularImpulse),
-            luabind::def("Editor", &QVEnableEditor));
+            luabind::def("Editor", &QVEnableEditor),
+            luabind::def("QVWriteDataFile", &WriteDataFile));
 }
 
 luabind::scope BindEnum()

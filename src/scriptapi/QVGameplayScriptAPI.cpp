@@ -9,7 +9,8 @@
 #include <exception>
 
 // The gameplay context's script interface: the common interface first, then the gameplay
-// context's own part: its global functions, the System namespace, then the classes, each after
+// context's own part: its global functions, the System namespace, the Input, Interior,
+// Audio and Profile namespaces, then the classes, each after
 // its script base.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
@@ -22,6 +23,10 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
     {
         luabind::module(state)[(QVBindGameplayGlobals())];
         luabind::module(state)[(QVBindGameplaySystem())];
+        luabind::module(state)[(QVBindInputNamespace())];
+        luabind::module(state)[(QVBindInteriorNamespace())];
+        luabind::module(state)[(QVBindAudioNamespace())];
+        luabind::module(state)[(QVBindProfileNamespace())];
         luabind::module(state)[(QVBindDateClass())];
         luabind::module(state)[(QVBindInputClass())];
         luabind::module(state)[(QVBindObjectClass())];

@@ -39,3 +39,12 @@ luabind::scope QVBindObjectClass();
 luabind::scope QVBindCameraClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
 luabind::scope QVBindContactPointClass();
+// The gameplay context's Profile namespace: the player profile's three tables.
+luabind::scope QVBindProfileNamespace();
+// The gameplay context's Input namespace: the gamepad's vibration.
+luabind::scope QVBindInputNamespace();
+// The gameplay context's Audio namespace: music and sounds through the game's audio.
+luabind::scope QVBindAudioNamespace();
+// The gameplay context's Interior namespace: maps, bounds, entity types, tilesets and lights
+// through the game's interiors.
+luabind::scope QVBindInteriorNamespace();

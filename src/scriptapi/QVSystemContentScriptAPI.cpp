@@ -12,7 +12,6 @@
 #include "runtime/core/QVLog.h"
 #include "runtime/math/QVSimplexNoise1D.h"
 #include "runtime/script/QVScriptConverters.h"
-#include "runtime/script/QVScriptFreeVar.h"
 #include "runtime/script/QVScriptVar.h"
 #include "scriptapi/QVScriptInstances.h"
 
@@ -35,14 +34,16 @@ void UpdateOption(const luabind::object& inName, const luabind::object& inValue)
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (!gameplay || luabind::type(inName) != LUA_TSTRING)
         return;
-    const QVString name = luabind::object_cast<QVString>(inName);
-    const QVScriptFreeVar option(name.c_str(), QVScriptVar(inValue));
-    for (QVContext* context : {gameplay->GetRenderContext(), gameplay->GetGenerationContext()})
-    {
-        QVMessage* message = QVMessage::Acquire(QV_MSG_UPDATE_OPTION);
-        message->AddArgument(option);
-        QVContext::PostMessageTo(context, message);
-    }
+    gameplay->UpdateOption(luabind::object_cast<QVString>(inName), QVScriptVar(inValue));
+}
+
+// The persistent-information table itself: what a script changes in it is saved with it.
+luabind::object LoadPersistentInfo()
+{
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    if (!gameplay)
+        return luabind::object();
+    return gameplay->GetSubsystems().GetProfile().LoadPersistentInfo(*gameplay).CopyLuaObject();
 }
 
 void SavePersistentInfo()
@@ -149,6 +150,7 @@ luabind::object GetVideoAdapters(lua_State* inState)
 luabind::scope QVBindSystemContent()
 {
     return (luabind::def("UpdateOption", &UpdateOption), luabind::def("SavePersistentInfo", &SavePersistentInfo),
+            luabind::def("LoadPersistentInfo", &LoadPersistentInfo),
             luabind::def("CreateParticleMaterial", &CreateParticleMaterial),
             luabind::def("CreatePalette", &CreatePalette), luabind::def("PreloadModel", &PreloadModel),
             luabind::def("MakeModelMirror", &MakeModelMirror),

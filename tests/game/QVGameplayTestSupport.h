@@ -11,6 +11,7 @@
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsUnavailable.h"
+#include "game/QVPlayerProfile.h"
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/services/QVWorldBodiesInterface.h"
@@ -70,6 +71,28 @@ public:
     void Update(float inRealSeconds) override { mrLog.Record("UpdateAudio " + QVCallLog::Seconds(inRealSeconds)); }
     void ApplyOptions() override { mrLog.Record("ApplyAudioOptions"); }
     void SetListenerEntity(QVID inEntity) override { mrLog.Record("SetListenerEntity " + std::to_string(inEntity.GetValue())); }
+    void PlaySound(const QVString& inName, float, QVEntity* inOwner, const QVVector& inOffset) override
+    {
+        mrLog.Record("PlaySound " + inName.GetStd() + (inOwner ? " owner" : " none") + " " +
+                     QVCallLog::Vector(QVPreciseVector(inOffset.x, inOffset.y, inOffset.z)));
+    }
+    void PlaySoundKeys(const QVString& inName, const QVScriptVar&, float, QVEntity*) override
+    {
+        mrLog.Record("PlaySoundKeys " + inName.GetStd());
+    }
+    void SetSoundPitch(const QVString& inName, float, QVEntity* inOwner) override
+    {
+        mrLog.Record("SetSoundPitch " + inName.GetStd() + (inOwner ? " owner" : " none"));
+    }
+    void LoadSound(const QVScriptVar&) override { mrLog.Record("LoadSound"); }
+    void PlayMusic(const QVScriptVar&) override { mrLog.Record("PlayMusic"); }
+    void QueueMusic(const QVScriptVar&) override { mrLog.Record("QueueMusic"); }
+    void FadeMusic(float, float) override { mrLog.Record("FadeMusic"); }
+    bool IsMusicPlaying() override
+    {
+        mrLog.Record("IsMusicPlaying");
+        return false;
+    }
 
 private:
     QVCallLog& mrLog;
@@ -105,8 +128,8 @@ class QVRecordingConsole : public QVConsoleInterface
 {
 public:
     explicit QVRecordingConsole(QVCallLog& ioLog) : mrLog(ioLog) {}
-    void ApplyKeyBindings() override { mrLog.Record("ApplyKeyBindings"); }
-    void Update() override { mrLog.Record("UpdateConsole"); }
+    void ApplyKeyBindings(QVGameplayContext&) override { mrLog.Record("ApplyKeyBindings"); }
+    void Update(QVGameplayContext&) override { mrLog.Record("UpdateConsole"); }
     QVID GetSelectedEntityID() const override { return mSelected; }
     // The entity the console shows as selected.
     QVID mSelected = QVID::None();
@@ -136,12 +159,22 @@ class QVRecordingProfile : public QVProfileInterface
 {
 public:
     explicit QVRecordingProfile(QVCallLog& ioLog) : mrLog(ioLog) {}
-    void SetCurrentProfile(QVGameplayContext&) override { mrLog.Record("SetCurrentProfile"); }
+    void SetCurrentProfile(QVGameplayContext&, const QVString&) override { mrLog.Record("SetCurrentProfile"); }
+    QVString GetCurrentProfileName(QVGameplayContext&) override { return mProfile.GetName(); }
+    void BuildCurrentOptions(QVGameplayContext&, bool) override { mrLog.Record("BuildCurrentOptions"); }
+    QVScriptVar LoadPersistentInfo(QVGameplayContext&) override
+    {
+        mrLog.Record("LoadPersistentInfo");
+        return QVScriptVar();
+    }
     void SavePersistentInfo(QVGameplayContext&) override { mrLog.Record("SavePersistentInfo"); }
     void InitMods(QVGameplayContext&) override { mrLog.Record("InitMods"); }
+    QVPlayerProfile& GetPlayerProfile() override { return mProfile; }
+    void Reset() override { mProfile.Reset(); }
 
 private:
     QVCallLog& mrLog;
+    QVPlayerProfile mProfile;
 };
 
 class QVRecordingWorldBodies : public QVWorldBodiesInterface

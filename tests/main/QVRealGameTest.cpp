@@ -36,6 +36,7 @@
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
+#include "shell/QVInputAction.h"
 #include "shell/QVMain.h"
 #include "shell/QVScopedWorkingFolder.h"
 #include "shell/QVSystem_Windows.h"
@@ -56,7 +57,7 @@
 namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
-const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Console", "Debug interface", "Profile and mods",
+const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Debug interface",
                                           "Menus", "Interiors", "Particle materials",
                                           "Physics effect volumes"};
 
@@ -1292,4 +1293,75 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
         EXPECT_EQ(std::count(seen.generationPlanets.begin(), seen.generationPlanets.end(), id), 1)
             << "the generation context learnt of planet " << id.GetValue();
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// What a player's profile and mods give the running game: the profile of the user-data folder is
+// loaded at start, its options lie over the defaults and its key bindings over the default
+// content's; a mod folder is registered and written into the load order; the profile and the
+// persistent info are saved; the console opens with its key once the profile allows it.
+TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
+{
+    std::filesystem::create_directories(mFolder.GetPath() / "Mods" / "MyMod");
+    std::ofstream(mFolder.GetPath() / "UserData" / "Profile-DefaultProfile.lua")
+        << "return { Name = 'DefaultProfile', Options = { ConsoleEnabled = true, MaxFramerate = 45 },\n"
+           "         KeyBindings = { LOOK_LEFT = 'KEY_J', NOT_AN_ACTION = 3 } }\n";
+    struct Seen
+    {
+        int lookLeft = -1;
+        int console = -1;
+        int maxFramerate = 0;
+        bool consoleEnabled = false;
+        std::vector<std::string> mods;
+        bool consoleOpened = false;
+    } seen;
+    // The window has the focus, and the keyboard's raw record of the console key comes in
+    // pressed, then released.
+    const auto consoleKey = [](bool inDown) {
+        QVOSMessage focus;
+        focus.message = QV_WM_ACTIVATE;
+        focus.wParam = QV_WA_ACTIVE;
+        QVOSWindow::PostMessage(focus);
+        QVOSMessage message;
+        message.message = QV_WM_INPUT;
+        message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+        message.raw.virtualKey = QV_VK_OEM_3;
+        message.raw.makeCode = 0x29;
+        message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+        QVOSWindow::PostMessage(message);
+    };
+    sPassWork[3] = [&] {
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_NE(script, nullptr);
+        const QVScriptVar map = script->GetGlobal("QVActionBindings").GetTableValue("KeyboardMouseControlMap");
+        seen.lookLeft = map.GetInt("LOOK_LEFT", -1);
+        seen.console = map.GetInt("CONSOLE", -1);
+        seen.maxFramerate = Gameplay().GetOption("MaxFramerate").AsInt(0);
+        seen.consoleEnabled = Gameplay().GetOption("ConsoleEnabled").AsBool(false);
+        for (const QVString& mod : Gameplay().GetModFolders())
+            seen.mods.push_back(mod.GetStd());
+        consoleKey(true);
+    };
+    sPassWork[4] = [&] { consoleKey(false); };
+    sPassWork[5] = [&] {
+        seen.consoleOpened = Gameplay().IsConsoleOpen();
+        Gameplay().SetConsoleOpen(false);
+    };
+    RunGame(6, 4);
+
+    EXPECT_EQ(seen.lookLeft, static_cast<int>(KEY_J)) << "the profile's binding by the input's name";
+    EXPECT_EQ(seen.console, static_cast<int>(KEY_TILDE)) << "the default content's console key";
+    EXPECT_EQ(seen.maxFramerate, 45);
+    EXPECT_TRUE(seen.consoleEnabled);
+    EXPECT_EQ(seen.mods, std::vector<std::string>{"mods\\mymod\\"});
+    EXPECT_TRUE(seen.consoleOpened) << "the console key opened the console";
+    const std::string order = ReadFile(mFolder.GetPath() / "Mods" / "LoadOrder.lua");
+    EXPECT_NE(order.find("\"mymod\""), std::string::npos) << order;
+    const std::string profile = ReadFile(mFolder.GetPath() / "UserData" / "Profile-DefaultProfile.lua");
+    EXPECT_NE(profile.find("[\"LOOK_LEFT\"] = \"KEY_J\""), std::string::npos) << profile;
+    const std::string info = ReadFile(mFolder.GetPath() / "UserData" / "PersistentInfo.lua");
+    EXPECT_NE(info.find("WindowPositionX"), std::string::npos) << info;
+    // The open console's lines reach the render context, which does not draw them yet and says
+    // so once; nothing else is reported.
+    EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 1u);
+    EXPECT_EQ(Count("<ERROR>"), 1u) << mLog;
 }

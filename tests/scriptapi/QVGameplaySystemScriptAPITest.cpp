@@ -224,6 +224,8 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
          }},
         {"SavePersistentInfo", "Calls = {} System.SavePersistentInfo()",
          [&]() { EXPECT_TRUE(Lua("Calls[1] == 'SavePersistentInfo'")); }},
+        {"LoadPersistentInfo", "Calls = {} System.LoadPersistentInfo()",
+         [&]() { EXPECT_TRUE(Lua("Calls[1] == 'LoadPersistentInfo'")); }},
         {"CreateParticleMaterial", "System.CreateParticleMaterial({Name = 'Sparks', Alpha = 0.5})",
          [&]() {
              EXPECT_EQ(QVContentManager::Get().GetDataScript(0, QVEnum("Sparks")).GetDouble("Alpha", 0.0), 0.5);

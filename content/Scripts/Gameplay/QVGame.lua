@@ -106,16 +106,17 @@ function StartScene:Update(seconds, hasInput)
     self:LookAround(seconds, hasInput)
 end
 
--- The player looks around with the arrow keys: left and right turn the viewer (and the camera it
--- carries), up and down tilt it, at LookRate radians per second.
+-- The player looks around with the keys bound to the looking actions (QVKeyBindings.lua; the
+-- arrow keys by default): left and right turn the viewer (and the camera it carries), up and down
+-- tilt it, at LookRate radians per second.
 function StartScene:LookAround(seconds, hasInput)
     local viewer = self.Viewer and self.Viewer.Engine
     local input = System.GetInput()
     if not (hasInput and viewer and input) then
         return
     end
-    local turn = input:GetPress(QVInput.KEY_LEFT) - input:GetPress(QVInput.KEY_RIGHT)
-    local tilt = input:GetPress(QVInput.KEY_UP) - input:GetPress(QVInput.KEY_DOWN)
+    local turn = QVGetActionPress(input, "LOOK_LEFT") - QVGetActionPress(input, "LOOK_RIGHT")
+    local tilt = QVGetActionPress(input, "LOOK_UP") - QVGetActionPress(input, "LOOK_DOWN")
     if turn ~= 0 or tilt ~= 0 then
         local angles = viewer:EditorGetRotation()
         viewer:SetYawPitchRoll(angles.x + turn * self.LookRate * seconds, angles.y + tilt * self.LookRate * seconds, 0)

@@ -1,13 +1,13 @@
 #include "game/services/QVGameSubsystems.h"
 
 #include "game/planet/QVPlanetWorldBodies.h"
+#include "game/console/QVConsole.h"
+#include "game/profile/QVGameProfiles.h"
 #include "game/services/QVAudioUnavailable.h"
-#include "game/services/QVConsoleUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
 #include "game/services/QVInteriorsUnavailable.h"
 #include "game/services/QVMenusUnavailable.h"
 #include "game/services/QVParticleMaterialsUnavailable.h"
-#include "game/services/QVProfileUnavailable.h"
 #include "game/services/QVSaveLoadUnavailable.h"
 
 namespace
@@ -23,9 +23,9 @@ void Replace(std::unique_ptr<T>& ioSlot, std::unique_ptr<T> inValue)
 QVGameSubsystems::QVGameSubsystems()
     : mpAudio(std::make_unique<QVAudioUnavailable>())
     , mpSaveLoad(std::make_unique<QVSaveLoadUnavailable>())
-    , mpConsole(std::make_unique<QVConsoleUnavailable>())
+    , mpConsole(std::make_unique<QVConsole>())
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
-    , mpProfile(std::make_unique<QVProfileUnavailable>())
+    , mpProfile(std::make_unique<QVGameProfiles>())
     , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
     , mpMenus(std::make_unique<QVMenusUnavailable>())
     , mpInteriors(std::make_unique<QVInteriorsUnavailable>())

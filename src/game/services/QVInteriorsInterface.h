@@ -1,9 +1,11 @@
 #pragma once
 
+#include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 
 class QVEntity;
 class QVRefObject;
+class QVScriptVar;
 class QVString;
 
 // What the game asks of the interiors (their generator, their entities and maps, the classes of
@@ -30,4 +32,38 @@ public:
     // Once per frame with a current scene: the exterior of the entity whose interior the
     // viewer is in hidden away from its entrances.
     virtual void UpdateViewerInterior() = 0;
+
+    // --- what the scripts' Interior namespace asks ---
+    // Interior maps and scene-graph objects have no script class yet: maps arrive as null and
+    // the answers that are objects or tables may be empty (nil for the script).
+    virtual void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) = 0;
+    // The interior bounds of the name made when absent and set up; the entrance bounds likewise.
+    virtual void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
+                            const QVVector& inB) = 0;
+    virtual void MakeEntranceBounds(const QVString& inName) = 0;
+    // An entity type recorded from its class table; the class tables of all of them.
+    virtual void RegisterEntityType(const QVScriptVar& inClass) = 0;
+    virtual QVScriptVar GetObjectTypes() = 0;
+    // A scene-graph object of one room of the map, by room identifier or by floor and index.
+    virtual QVRefObject* ConstructRoomID(QVRefObject* inMap, int32_t inRoom) = 0;
+    virtual QVRefObject* ConstructFloorRoomIndex(QVRefObject* inMap, int32_t inFloor, int32_t inIndex) = 0;
+    // Tilesets: registered from a table; modified ones made ("Tileset-" + a number), removed and
+    // updated; described as tables; an example object built from a tileset's pieces.
+    virtual void RegisterTileset(const QVScriptVar& inTable) = 0;
+    virtual QVString CreateModifiedTileset() = 0;
+    virtual void DestroyModifiedTileset(const QVString& inName) = 0;
+    virtual void UpdateModifiedTileset(const QVString& inName, const QVString& inDisplayName, const QVString& inWall,
+                                       const QVString& inFloor, const QVString& inCeiling,
+                                       const QVScriptVar& inPalette) = 0;
+    virtual QVScriptVar GetTileset(const QVString& inName) = 0;
+    virtual QVScriptVar GetAllTilesets(bool inIncludeBase, bool inIncludeDerived) = 0;
+    virtual QVScriptVar GetTilesetMaterials(const QVString& inName) = 0;
+    virtual QVRefObject* ConstructTilesetExample(const QVString& inName) = 0;
+    // Modified interior lights ("Light-" + a number): made, removed, updated, described.
+    virtual QVString CreateModifiedLight() = 0;
+    virtual void DestroyModifiedLight(const QVString& inName) = 0;
+    virtual void UpdateModifiedLight(const QVString& inName, const QVString& inDisplayName, const QVString& inModel,
+                                     const QVVector& inColor, float inRadius) = 0;
+    virtual QVScriptVar GetModifiedLight(const QVString& inName) = 0;
+    virtual QVScriptVar GetAllModifiedLights() = 0;
 };

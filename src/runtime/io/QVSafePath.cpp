@@ -1,7 +1,13 @@
 #include "runtime/io/QVSafePath.h"
 
 #include "runtime/core/QVErrorReporter.h"
+#include "platform/os/QVOSPath.h"
 #include "runtime/io/QVFileSystem.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -39,6 +45,57 @@ bool QVIsSafeRelativePath(const QVString& inPath)
     if (path.find(':') != std::string::npos)
         return false;
     return !QVHasParentReference(inPath);
+}
+
+bool QVIsPlainFileName(const QVString& inName)
+{
+    const std::string& name = inName.GetStd();
+    if (!QVIsValidFileName(inName) || name.find_first_of("\\/") != std::string::npos)
+        return false;
+    for (const char character : name)
+    {
+        if (static_cast<unsigned char>(character) < 0x20)
+            return false;
+    }
+    return name != "." && name != "..";
+}
+
+bool QVWriteDataFileChecked(const QVString& inPath, const QVString& inText)
+{
+    std::string extension = inPath.GetStd().size() >= 4 ? inPath.GetStd().substr(inPath.GetStd().size() - 4) : "";
+    for (char& character : extension)
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    if (!QVIsSafeRelativePath(inPath) || extension != ".lua")
+    {
+        QV_REPORT_ERROR("Data file refused, not a .lua file inside the game's folders: " + inPath);
+        return false;
+    }
+    const std::string path = QVOSResolvePath(inPath.GetView());
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+    {
+        QV_REPORT_ERROR("Data file could not be written: " + inPath);
+        return false;
+    }
+    const std::string& text = inText.GetStd();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (!written || !closed)
+    {
+        std::filesystem::remove(temporary, error);
+        QV_REPORT_ERROR("Data file could not be written: " + inPath);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        QV_REPORT_ERROR("Data file could not be replaced: " + inPath);
+        return false;
+    }
+    return true;
 }
 
 bool QVMoveFileChecked(const QVString& inSource, const QVString& inDestination, bool inOverwrite)

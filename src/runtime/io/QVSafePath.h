@@ -10,6 +10,16 @@ bool QVHasParentReference(const QVString& inPath);
 // True for a non-empty relative path that cannot leave the folder it is taken from: no leading
 // separator, no drive or other ":", and no ".." part (either separator counts).
 bool QVIsSafeRelativePath(const QVString& inPath);
+// True for a name that can stand as one file or folder name inside a game folder: not empty, no
+// separator ("\" or "/"), no control character, none of QVIsValidFileName's refused characters,
+// not "." or "..".
+// Names from players, scripts, mods or files become file names only after this check.
+bool QVIsPlainFileName(const QVString& inName);
+// Writes a script data file (the text of a ".lua" file) for the scripts' "QVSaveLuaDataFile":
+// the path must pass QVIsSafeRelativePath and end in ".lua", else it is refused with a report.
+// The text goes to a temporary file beside it that then replaces the file, so a failed write
+// never leaves half a file. Returns true when the file was written.
+bool QVWriteDataFileChecked(const QVString& inPath, const QVString& inText);
 // QVMoveFile for outside names: both paths must pass QVIsSafeRelativePath, else the move is
 // refused with a report and false is returned.
 bool QVMoveFileChecked(const QVString& inSource, const QVString& inDestination, bool inOverwrite);

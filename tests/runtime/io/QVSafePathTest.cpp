@@ -73,3 +73,35 @@ TEST_F(QVSafePathTest, CheckedMoveAndCopyStayInsideTheGameFolder)
     EXPECT_EQ(reports[0].text, "MoveFile refused a path outside the game's folders: ..\\secret.txt");
     EXPECT_EQ(reports[1].text, "CopyFile refused a path outside the game's folders: ..\\secret.txt");
 }
+
+// Names from players, scripts and files: one plain file or folder name, never a path.
+TEST(QVSafePath, OnlyPlainNamesAreFileNames)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"DefaultProfile", true}, {"My Mod", true}, {"a..b", true}, {"", false},
+        {".", false}, {"..", false}, {"a\\b", false}, {"a/b", false},
+        {"..\\x", false}, {"C:x", false}, {"a\nb", false}, {"a*b", false},
+    };
+    for (const auto& [name, plain] : cases)
+        EXPECT_EQ(QVIsPlainFileName(name), plain) << name;
+}
+
+// A data file is written whole inside the game's folder, replacing the old one; a path outside
+// it or a file that is not ".lua" is refused with a report and nothing is written.
+TEST_F(QVSafePathTest, DataFilesAreWrittenWholeInsideTheGameFolder)
+{
+    mTemp.WriteFile("Game/UserData/Old.lua", "return { Old = true }");
+    EXPECT_TRUE(QVWriteDataFileChecked("UserData\\Old.lua", "return {}\n"));
+    EXPECT_EQ(Read("Game/UserData/Old.lua"), "return {}\n");
+    EXPECT_FALSE(Exists("Game/UserData/Old.lua.tmp"));
+    EXPECT_EQ(mReports.GetCount(), 0u);
+
+    EXPECT_FALSE(QVWriteDataFileChecked("..\\Out.lua", "x"));
+    EXPECT_FALSE(QVWriteDataFileChecked("UserData\\Old.exe", "x"));
+    EXPECT_FALSE(QVWriteDataFileChecked((mTemp.GetPath() / "Abs.lua").c_str(), "x"));
+    EXPECT_FALSE(QVWriteDataFileChecked("Missing\\Folder\\x.lua", "x")) << "no folder is made";
+    EXPECT_FALSE(Exists("Out.lua"));
+    EXPECT_FALSE(Exists("Game/UserData/Old.exe"));
+    EXPECT_FALSE(Exists("Abs.lua"));
+    EXPECT_EQ(mReports.GetCount(), 4u);
+}
