@@ -87,6 +87,8 @@ public:
     void RequestLightAddonRefresh() { mRefreshLightAddons = true; }
     double GetRealTime() const { return mRealTime; }
     double GetGameTime() const { return mGameTime; }
+    // A loaded game's play time.
+    void SetGameTime(double inSeconds) { mGameTime = inSeconds; }
     int32_t GetFrameNumber() const { return mFrameNumber; }
     int32_t GetSavegameVersion() const { return mSavegameVersion; }
     void SetSavegameVersion(int32_t inVersion) { mSavegameVersion = inVersion; }
@@ -119,6 +121,9 @@ public:
     int32_t GetSceneCount() const { return mScenes.GetCount(); }
     // Drops every scene (the current one too); the scenes go with their last references.
     void ReleaseScenes();
+    // Appends a scene a savegame reader made (its context set, not started: its decoding
+    // starts it).
+    void AddLoadedScene(QVScene* inScene);
     // True from the start of the context's destruction: nothing is posted any more.
     bool IsBeingDestroyed() const { return mBeingDestroyed; }
     QVScene* GetScene(int32_t inIndex) const { return mScenes[inIndex].Get(); }
@@ -156,6 +161,10 @@ public:
     void RemoveSeedEntityID(QVID inParent, uint32_t inSeed);
     // The entries of the seed-id maps.
     int32_t GetSeedCount() const;
+    using QVSeedIDMap = std::unordered_map<uint32_t, QVID>;
+    const std::unordered_map<QVID, QVSeedIDMap>& GetSeedIDMaps() const { return mSeedIDMapsByParentID; }
+    // The parent's whole map replaced (a savegame reader's); an empty map forgets the parent.
+    void ReplaceSeedIDMap(QVID inParent, QVSeedIDMap&& ioMap);
     // Empties the seed-id maps and the stored entities; live entities stay registered.
     void ClearStorage();
     bool IsClearStorageRequested() const { return mClearStorageRequested; }
