@@ -184,7 +184,7 @@ public:
     // "SCENE".
     QVEnum GetSaveTag() const;
     // The table form: the script's own keys ("Encode"), "ScriptClass", "ID", the player's two
-    // actors and "RootEntities" (each saved root as its object record; an unsaved one leaves
+    // actors, the time left over since the last fixed step ("TimeRemainder") and "RootEntities" (each saved root as its object record; an unsaved one leaves
     // an empty entry). inSaveGame goes to every entity's encoding.
     void Encode(QVSLTable& ioTable, bool inSaveGame);
     // Fills a scene made empty from its record (its gameplay context set): the script of the

@@ -7,6 +7,7 @@
 #include "entities/QVObjectCodec.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
+#include "physics/QVPhysicsWorld.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
@@ -123,6 +124,9 @@ void QVScene::Encode(QVSLTable& ioTable, bool inSaveGame)
     ioTable.SetID("ID", mID);
     ioTable.SetID("PlayerControlledActor", mpPlayerControlledActor ? mpPlayerControlledActor->GetID() : QVID::None());
     ioTable.SetID("PlayerCameraActor", mpPlayerCameraActor ? mpPlayerCameraActor->GetID() : QVID::None());
+    // Where the scene is between two fixed steps: a loaded game takes its steps on the same
+    // frames as the saved one would have.
+    ioTable.SetFloat("TimeRemainder", mTimeRemainder);
     if (mRootEntities.IsEmpty())
         return;
     const QVSmartReference<QVTable> roots = ioTable.SetTable("RootEntities", QVSLTable::TakeFromPool());
@@ -148,6 +152,11 @@ void QVScene::Decode(const QVSLTable& inTable)
     mID = inTable.GetID("ID", QVID::None());
     mPendingPlayerControlledActorID = inTable.GetID("PlayerControlledActor", QVID::None());
     mPendingPlayerCameraActorID = inTable.GetID("PlayerCameraActor", QVID::None());
+    // Only a remainder within one step is a phase between steps; anything else is damage.
+    const float remainder = inTable.GetFloat("TimeRemainder", 0.0f);
+    mTimeRemainder = remainder >= 0.0f && remainder < QV_PHYSICS_STEP ? remainder : 0.0f;
+    mTimeTotal = mTimeRemainder;
+    mTimeStepped = 0.0f;
     OnEngineInit();
 
     const QVSmartReference<QVTable> roots = inTable.GetTable("RootEntities");
