@@ -9,6 +9,7 @@
 #include "game/QVSavegameTask.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationMessages.h"
+#include "platform/os/QVOSPath.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/context/QVMessage.h"
@@ -21,6 +22,8 @@
 #include "runtime/script/QVScriptVar.h"
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -28,6 +31,21 @@ const char* const QV_TEXT_SAVE_MAGIC = "TOLVAR SAVE";
 // Lua's collector runs until the memory it reports stops shrinking, at most this many steps.
 constexpr int32_t QV_LOAD_GARBAGE_STEPS = 64;
 constexpr int32_t QV_LOAD_GARBAGE_STEP_SIZE = 1000;
+
+// True when a line of the text file is "END SCENE": the file holds its whole scene block.
+bool HasTextEnd(const QVString& inPath)
+{
+    std::ifstream file(QVOSResolvePath(inPath.GetStd()), std::ios::binary);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "END SCENE")
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool QVSaveLoad::ResolveSavegameName(const QVString& inName, QVString& outPath)
@@ -128,6 +146,13 @@ bool QVSaveLoad::LoadGame(const QVString& inPath)
             isText = probe.IsNextString(QV_TEXT_SAVE_MAGIC);
     }
     QVSmartReference<QVSLTable> root;
+    if (isText && !HasTextEnd(inPath))
+    {
+        // The text form is read into the game as it goes: a file cut short is refused first.
+        QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded (it has no line \"END SCENE\"); "
+                        "the game goes on");
+        return false;
+    }
     if (!isText)
     {
         QVONParser parser;

@@ -3,6 +3,7 @@
 
 #include "game/QVSaveLoad.h"
 
+#include "content/qvon/QVONParser.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
@@ -74,6 +75,21 @@ std::vector<QVID> SortedKeys(const Map& inMap)
         keys.push_back(pair.first);
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+// The saved identifier counter. It is only ever raised: reading the file has already raised it
+// past every identifier the file holds, and identifiers the running process handed out stay
+// taken. A value that would use the identifiers up is damage.
+void RestoreNextID(uint32_t inSaved, const char* inSource)
+{
+    if (inSaved > QVONParser::QV_MAX_LOADED_ID)
+    {
+        QV_REPORT_ERROR(QVString("Damaged savegame ") + inSource + ": \"NextID\" " + QVString(std::to_string(inSaved)) +
+                        " is no usable identifier; it is skipped");
+        return;
+    }
+    if (inSaved > QVID::GetNextValue())
+        QVID::SetNextValue(inSaved);
 }
 
 // The scene of an object record's tag, not started; null (reported) for any other tag.
@@ -181,7 +197,7 @@ void QVSaveLoad::DecodeGame(const QVSLTable& inRoot)
     if (!mpContext)
         return;
     mpContext->ClearStorage();
-    QVID::SetNextValue(inRoot.GetUInt("NextID", 1));
+    RestoreNextID(inRoot.GetUInt("NextID", 1), "the table");
     if (QVScript* state = mpContext->GetScript())
     {
         const QVSLTable* script = GetSection(inRoot, "QVGameScript");
@@ -293,7 +309,7 @@ void QVSaveLoad::LoadText(QVStream& ioStream)
         ioStream.ReadString();
         ioStream.ReadString();
     }
-    QVID::SetNextValue(ioStream.ReadUInt());
+    RestoreNextID(ioStream.ReadUInt(), ioStream.GetName().c_str());
     if (QVScript* state = mpContext->GetScript())
         state->GetGlobals().CallMemberFunction("QVOnLoadGame", &ioStream);
     if (version >= QV_TEXT_VERSION_PLAY_TIME)

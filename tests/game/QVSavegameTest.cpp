@@ -90,7 +90,8 @@ TEST_F(QVSaveLoadTest, AGameReadBackEncodesToTheSameBytes)
 
 // Damaged tables read what they hold: a section or entry of the wrong kind is skipped, counts
 // beyond what a list holds are reported and bounded, an unknown scene type is reported with
-// its index and skipped, and the rest of the game comes back.
+// its index and skipped, and the rest of the game comes back. The identifier counter is never
+// used up or lowered by a file.
 TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
 {
     QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
@@ -108,8 +109,13 @@ TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
     auto maps = root->SetTable("SeedIDMapsByParentID", QVSLTable::TakeFromPool());
     maps->SetInt("Count", -4);
     root->SetID("CurrentSceneID", QVID(940001));
+    // A counter the identifiers would run out at.
+    root->SetUInt("NextID", 0xFFFFFFF0u);
+    const uint32_t next = QVID::GetNextValue();
 
     mpSaveLoad->DecodeGame(*root);
+    EXPECT_TRUE(mReports.Contains("\"NextID\" 4294967280 is no usable identifier"));
+    EXPECT_LT(QVID::GetNextValue(), next + 1000u);
     EXPECT_TRUE(mReports.Contains("counts 2000000000 entries but holds"));
     EXPECT_TRUE(mReports.Contains("QVDecodeStartScene: Not recognizing scene type: PLANETARIUM"));
     EXPECT_TRUE(mReports.Contains("Loading savegame; scene #0 cannot be created"));
@@ -118,6 +124,13 @@ TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
     ASSERT_NE(Gameplay().GetCurrentScene(), nullptr);
     EXPECT_EQ(Gameplay().GetCurrentScene()->GetSceneID(), QVID(940001));
     EXPECT_EQ(Gameplay().GetSavegameVersion(), 18) << "a table without a version is the older form";
+
+    // A counter below the identifiers in use never hands one of them out again.
+    QVSmartReference<QVSLTable> low(QVSLTable::TakeFromPool());
+    low->SetUInt("NextID", 1);
+    const uint32_t before = QVID::GetNextValue();
+    mpSaveLoad->DecodeGame(*low);
+    EXPECT_GE(QVID::GetNextValue(), before);
 }
 
 // Files that cannot be read are refused before the running game is touched: its scenes, its

@@ -117,7 +117,8 @@ TEST_F(QVSaveLoadTest, TextScenesAreReadAtTheirObjectVersions)
 
 // A scene written by the scene's own text writer reads back with its entities and their
 // names and places; an unknown scene type stops the read (its lines cannot be skipped), and so
-// does a count the file cannot hold, with a report.
+// does a count the file cannot hold, with a report. A text save cut short (without its last
+// line) is refused before the running game is touched.
 TEST_F(QVSaveLoadTest, TextScenesReadBackAndDamageStopsTheRead)
 {
     Run(kLoadGameScript);
@@ -159,7 +160,7 @@ TEST_F(QVSaveLoadTest, TextScenesReadBackAndDamageStopsTheRead)
     const Case cases[] = {
         {"unknown scene type", Lines({"1", "2", "START OBJECT", "PLANETARIUM", "BEGIN SCRIPT"}),
          "Loading savegame; scene #0 cannot be created"},
-        {"scene count beyond the file", Lines({"1", "99999999"}), "the file ends after 0 of 99999999 scenes"},
+        {"scene count beyond the file", Lines({"1", "99999999"}), "Loading savegame; scene #0 cannot be created"},
         {"root count beyond the file",
          Lines({"1", "1", "START OBJECT", "SCENE", "BEGIN SCRIPT", "NO SCRIPT", "END SCRIPT", "1", "0", "0",
                 "2000000000"}),
@@ -169,9 +170,21 @@ TEST_F(QVSaveLoadTest, TextScenesReadBackAndDamageStopsTheRead)
     {
         SCOPED_TRACE(c.name);
         mReports.Clear();
-        mGame.mFolder.WriteFile(std::filesystem::path("UserData") / "old.sav", header + c.scenes);
+        // The file ends with its last line: the damage is inside it.
+        mGame.mFolder.WriteFile(std::filesystem::path("UserData") / "old.sav", header + c.scenes + Lines({"END SCENE"}));
         EXPECT_TRUE(mpSaveLoad->LoadGame(QVString("UserData\\old.sav")));
         EXPECT_TRUE(mReports.Contains(c.report)) << testing::PrintToString(mReports.GetTexts());
-        EXPECT_FALSE(mReports.Contains("END SCENE")) << "the read stopped at the damage";
+        EXPECT_FALSE(mReports.Contains("Load error - END SCENE")) << "the read stopped at the damage";
     }
+
+    // A text save cut short is refused before anything of the running game goes.
+    AddScene("KeptScene");
+    QVScene* kept = Gameplay().GetCurrentScene();
+    mReports.Clear();
+    const std::string whole = header + Lines({std::to_string(sceneID.GetValue()), "1", "START OBJECT", "SCENE"}) +
+                              sceneLines + Lines({"END SCENE"});
+    mGame.mFolder.WriteFile(std::filesystem::path("UserData") / "old.sav", whole.substr(0, whole.size() - 12));
+    EXPECT_FALSE(mpSaveLoad->LoadGame(QVString("UserData\\old.sav")));
+    EXPECT_TRUE(mReports.Contains("UserData\\old.sav is damaged and was not loaded"));
+    EXPECT_EQ(Gameplay().GetCurrentScene(), kept);
 }
