@@ -40,8 +40,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     // A working folder of the process's own with the default scripts; saves go to its user-data
     // folder.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tolvar-savegame-fuzz-" + std::to_string(getpid()));
+    // The folder goes when the process ends, after the context (made after it) is gone.
+    struct Folder
+    {
+        std::filesystem::path mPath =
+            std::filesystem::temp_directory_path() / ("tolvar-savegame-fuzz-" + std::to_string(getpid()));
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    };
+    static Folder sFolder;
+    const std::filesystem::path& folder = sFolder.mPath;
     std::filesystem::create_directories(folder);
     std::filesystem::copy(std::filesystem::path(QV_FUZZ_SOURCE_DIR) / "content" / "Scripts", folder / "Scripts",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
