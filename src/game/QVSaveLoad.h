@@ -86,8 +86,8 @@ public:
     int32_t GetPendingWriteCount() const { return mWrites.GetCount(); }
 
     // The path of a save name in the save folder (the user-data folder): a bare file name, or
-    // one after the folder's own name. False, after a report, for a name that is empty, holds a
-    // separator or a character no file name may hold, or is "." or "..".
+    // one after the folder's own name. False (the caller reports) for a name that is empty,
+    // holds a separator or a character no file name may hold, or is "." or "..".
     static bool ResolveSavegameName(const QVString& inName, QVString& outPath);
 
 private:

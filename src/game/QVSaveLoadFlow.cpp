@@ -32,6 +32,11 @@ const char* const QV_TEXT_SAVE_MAGIC = "TOLVAR SAVE";
 constexpr int32_t QV_LOAD_GARBAGE_STEPS = 64;
 constexpr int32_t QV_LOAD_GARBAGE_STEP_SIZE = 1000;
 
+void ReportRefusedName(const QVString& inName)
+{
+    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + inName);
+}
+
 // True when a line of the text file is "END SCENE": the file holds its whole scene block.
 bool HasTextEnd(const QVString& inPath)
 {
@@ -57,10 +62,7 @@ bool QVSaveLoad::ResolveSavegameName(const QVString& inName, QVString& outPath)
         name = QVString(name.GetStd().substr(static_cast<size_t>(folder.Length())));
     const std::string& text = name.GetStd();
     if (!QVIsValidFileName(name) || text.find('\\') != std::string::npos || text == "." || text == "..")
-    {
-        QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + inName);
         return false;
-    }
     outPath = folder + name;
     return true;
 }
@@ -80,8 +82,13 @@ void QVSaveLoad::RunPendingLoad()
     const QVString name = game->GetPendingLoadName();
     game->SetPendingLoadName(QVString());
     QVString path;
+    if (!ResolveSavegameName(name, path))
+    {
+        ReportRefusedName(name);
+        return;
+    }
     // A name that names no file is dropped without a word.
-    if (!ResolveSavegameName(name, path) || !QVFileExists(path))
+    if (!QVFileExists(path))
         return;
     LoadGame(path);
 }
@@ -95,7 +102,10 @@ void QVSaveLoad::RunPendingSave()
     game->SetPendingSaveName(QVString());
     QVString path;
     if (!ResolveSavegameName(name, path))
+    {
+        ReportRefusedName(name);
         return;
+    }
     const QVScriptVar option = mpContext->GetOption("SaveBackupCount");
     const int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
     QVBackupFile(path, backups);

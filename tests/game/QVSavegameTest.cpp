@@ -256,5 +256,5 @@ TEST(QVSavegameNames, NamesStayInTheSaveFolder)
             EXPECT_EQ(path, QVString(c.path)) << c.name;
         }
     }
-    EXPECT_EQ(reports.GetCount(), 8u);
+    EXPECT_EQ(reports.GetCount(), 0u) << "the callers report";
 }
