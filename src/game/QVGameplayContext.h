@@ -36,9 +36,9 @@ using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 // current scene and "MainUpdateFinal", then the per-frame housekeeping. It keeps the scenes
 // and the current scene, the registry of live entities with the seed-id maps (and hosts its
 // entities through them), the loading phase, the downloads and the background tasks. The
-// parts it drives that are not built yet (profile, mods, audio, stored entities, console,
-// savegames, debug windows, planet bodies and interiors) are reached through the game's
-// subsystems, handed in at construction. It refreshes the entities drawn with a changed model
+// parts it drives through the game's subsystems, handed in at construction (profile, mods,
+// audio, console, debug windows, planet bodies and interiors, and the stored entities with the
+// savegames, which attach to the context when it is made), are reached there. It refreshes the entities drawn with a changed model
 // for the content manager's asset search.
 class QVGameplayContext : public QVContext, public QVAssetReloadHandler
 {

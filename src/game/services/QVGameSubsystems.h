@@ -16,7 +16,8 @@ class QVWorldBodiesInterface;
 // interface each. The game object owns one set and hands it to the gameplay context by
 // reference. The constructor is the one place that chooses each subsystem's class: a subsystem
 // not built yet is its no-op class, which logs once that the subsystem is not available yet; a
-// subsystem that lands replaces its no-op there (the planets' terrain work has). Tests may put recording fakes in with the setters.
+// subsystem that lands replaces its no-op there (the planets' terrain work and the savegames
+// with the stored entities have). Tests may put recording fakes in with the setters.
 class QVGameSubsystems
 {
 public:
