@@ -3,6 +3,9 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
 #include "game/planet/QVPlanetEntity.h"
+#include "render/geometry/QVGeometry.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVStream.h"
 
 QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
 {
@@ -12,7 +15,13 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVAnchorObject());
     if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
         return QVSmartReference<QVObject>(new QVPlanetEntity());
-    return QVRenderObjectCodec::CreateObject(inSaveTag);
+    // An object that is not saved left its tag and nothing else: nothing to make, no report.
+    if (inSaveTag == QV_DO_NOT_SAVE)
+        return nullptr;
+    if (inSaveTag == QV_SAVE_TAG_3DOBJECT || inSaveTag == QV_SAVE_TAG_GEOMETRY)
+        return QVRenderObjectCodec::CreateObject(inSaveTag);
+    QV_REPORT_ERROR(QVString("QVCreateEntity: Not recognizing object type: ") + inSaveTag.GetString());
+    return nullptr;
 }
 
 void QVGameObjectCodec::Install()

@@ -7,6 +7,7 @@
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"
+#include "game/services/QVSaveLoadInterface.h"
 #include "game/scene/QVScene.h"
 #include "physics/QVPhysicsSystem.h"
 #include "runtime/context/QVDirectoryKeys.h"
@@ -41,6 +42,7 @@ QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems)
     mSeedIDMapsByParentID.max_load_factor(1.0f);
     // Entities made from here on register with this context.
     QVEntityHost::Install(mpEntityHost.get());
+    mrSubsystems.GetSaveLoad().AttachContext(this);
     // Changed models found by the asset search rebuild this context's entities.
     QVContentManager::Get().SetAssetReloadHandler(this);
 }
@@ -59,6 +61,7 @@ QVGameplayContext::~QVGameplayContext()
     // The profile's and the persistent info's tables live in the Lua state: they go first.
     mrSubsystems.GetProfile().Reset();
     CloseScript();
+    mrSubsystems.GetSaveLoad().AttachContext(nullptr);
     if (&QVEntityHost::Get() == mpEntityHost.get())
         QVEntityHost::Install(nullptr);
     if (mpPhysicsSystem)

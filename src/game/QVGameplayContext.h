@@ -36,9 +36,9 @@ using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 // current scene and "MainUpdateFinal", then the per-frame housekeeping. It keeps the scenes
 // and the current scene, the registry of live entities with the seed-id maps (and hosts its
 // entities through them), the loading phase, the downloads and the background tasks. The
-// parts it drives that are not built yet (profile, mods, audio, stored entities, console,
-// savegames, debug windows, planet bodies and interiors) are reached through the game's
-// subsystems, handed in at construction. It refreshes the entities drawn with a changed model
+// parts it drives through the game's subsystems, handed in at construction (profile, mods,
+// audio, console, debug windows, planet bodies and interiors, and the stored entities with the
+// savegames, which attach to the context when it is made), are reached there. It refreshes the entities drawn with a changed model
 // for the content manager's asset search.
 class QVGameplayContext : public QVContext, public QVAssetReloadHandler
 {
@@ -87,6 +87,8 @@ public:
     void RequestLightAddonRefresh() { mRefreshLightAddons = true; }
     double GetRealTime() const { return mRealTime; }
     double GetGameTime() const { return mGameTime; }
+    // A loaded game's play time.
+    void SetGameTime(double inSeconds) { mGameTime = inSeconds; }
     int32_t GetFrameNumber() const { return mFrameNumber; }
     int32_t GetSavegameVersion() const { return mSavegameVersion; }
     void SetSavegameVersion(int32_t inVersion) { mSavegameVersion = inVersion; }
@@ -128,6 +130,9 @@ public:
     int32_t GetSceneCount() const { return mScenes.GetCount(); }
     // Drops every scene (the current one too); the scenes go with their last references.
     void ReleaseScenes();
+    // Appends a scene a savegame reader made (its context set, not started: its decoding
+    // starts it).
+    void AddLoadedScene(QVScene* inScene);
     // True from the start of the context's destruction: nothing is posted any more.
     bool IsBeingDestroyed() const { return mBeingDestroyed; }
     QVScene* GetScene(int32_t inIndex) const { return mScenes[inIndex].Get(); }
@@ -165,6 +170,10 @@ public:
     void RemoveSeedEntityID(QVID inParent, uint32_t inSeed);
     // The entries of the seed-id maps.
     int32_t GetSeedCount() const;
+    using QVSeedIDMap = std::unordered_map<uint32_t, QVID>;
+    const std::unordered_map<QVID, QVSeedIDMap>& GetSeedIDMaps() const { return mSeedIDMapsByParentID; }
+    // The parent's whole map replaced (a savegame reader's); an empty map forgets the parent.
+    void ReplaceSeedIDMap(QVID inParent, QVSeedIDMap&& ioMap);
     // Empties the seed-id maps and the stored entities; live entities stay registered.
     void ClearStorage();
     bool IsClearStorageRequested() const { return mClearStorageRequested; }

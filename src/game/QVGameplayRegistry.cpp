@@ -51,6 +51,18 @@ void QVGameplayContext::RemoveSeedEntityID(QVID inParent, uint32_t inSeed)
         mSeedIDMapsByParentID.erase(parent);
 }
 
+void QVGameplayContext::ReplaceSeedIDMap(QVID inParent, QVSeedIDMap&& ioMap)
+{
+    if (ioMap.empty())
+    {
+        mSeedIDMapsByParentID.erase(inParent);
+        return;
+    }
+    QVSeedIDMap& seeds = mSeedIDMapsByParentID[inParent];
+    seeds = std::move(ioMap);
+    seeds.max_load_factor(1.0f);
+}
+
 int32_t QVGameplayContext::GetSeedCount() const
 {
     size_t count = 0;

@@ -36,6 +36,12 @@ void QVGameplayContext::AddScene(const QVScriptVar& inTable)
     mScenes.Add(scene);
 }
 
+void QVGameplayContext::AddLoadedScene(QVScene* inScene)
+{
+    if (inScene)
+        mScenes.Add(QVSmartReference<QVScene>(inScene));
+}
+
 void QVGameplayContext::RemoveScene(const QVScriptVar& inTable)
 {
     if (!inTable.IsTable())

@@ -2,6 +2,7 @@
 
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/QVSaveLoad.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"
 #include "physics/QVPhysicsSystem.h"
@@ -67,17 +68,13 @@ QVString GetRecentSavegame()
 // A name that reaches into another folder or out of it is reported and nothing is deleted.
 void DeleteSavegame(const char* inName)
 {
-    const QVString folder = QVContext::GetDirectoryName(QV_DIR_USERDATA);
-    QVString name(inName ? inName : "");
-    if (!folder.IsEmpty() && name.GetStd().compare(0, static_cast<size_t>(folder.Length()), folder.GetStd()) == 0)
-        name = QVString(name.GetStd().substr(static_cast<size_t>(folder.Length())));
-    const std::string& text = name.GetStd();
-    if (!QVIsValidFileName(name) || text.find('\\') != std::string::npos || text == "." || text == "..")
+    QVString path;
+    if (!QVSaveLoad::ResolveSavegameName(QVString(inName ? inName : ""), path))
     {
         QV_REPORT_ERROR(QVString("Delete savegame refused, not a savegame file name: ") + (inName ? inName : ""));
         return;
     }
-    QVDeleteFile(folder + name);
+    QVDeleteFile(path);
 }
 
 // The persistent information is saved, then the window is asked to close: the frame loop ends

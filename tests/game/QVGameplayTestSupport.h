@@ -102,6 +102,7 @@ class QVRecordingSaveLoad : public QVSaveLoadInterface
 {
 public:
     explicit QVRecordingSaveLoad(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void AttachContext(QVGameplayContext*) override {}
     void UpdateStoredEntities(float inSeconds) override { mrLog.Record("UpdateStoredEntities " + QVCallLog::Seconds(inSeconds)); }
     void FlushStoredDeletions() override { mrLog.Record("FlushStoredDeletions"); }
     void ClearStorage() override { mrLog.Record("ClearStorage"); }

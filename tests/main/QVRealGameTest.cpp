@@ -5,34 +5,36 @@
 
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
+#include "content/qvon/QVONParser.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/QVSaveLoad.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsBody.h"
 #include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorldOwner.h"
-#include "platform/window/QVOSWindowMessages.h"
-#include "platform/physics/QVKitBody.h"
 #include "physics/QVPhysicsWorld.h"
+#include "physics/QVPhysicsWorldOwner.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "planets/QVPlanetGen.h"
-#include "render/views/planet/QVPlanetView.h"
-#include "runtime/context/QVContextMessages.h"
-#include "runtime/context/QVMessage.h"
+#include "platform/physics/QVKitBody.h"
+#include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
-#include "render/views/scene/QVSceneView.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/passes/QVRenderPassTerrain.h"
 #include "render/renderer/QVRenderer.h"
+#include "render/views/planet/QVPlanetView.h"
+#include "render/views/scene/QVSceneView.h"
+#include "rules/values/QVSLTable.h"
+#include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -57,7 +59,7 @@
 namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
-const char* const kUnbuiltSubsystems[] = {"Audio", "Save and load", "Debug interface",
+const char* const kUnbuiltSubsystems[] = {"Audio", "Debug interface",
                                           "Menus", "Interiors", "Particle materials",
                                           "Physics effect volumes"};
 
@@ -1364,4 +1366,184 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
     // so once; nothing else is reported.
     EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 1u) << mLog;
+
+
+namespace
+{
+// One entity's state after the fixed steps of the save-and-load test: where it is, how it is
+// turned, and the script values that the default content keeps on it.
+struct SavedEntityState
+{
+    std::string name;
+    bool physical = false;
+    QVPreciseVector position;
+    QVVector angles;
+    double swingPhase = 0.0;
+};
+
+std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
+{
+    std::map<uint32_t, SavedEntityState> states;
+    for (QVEntity* entity : inScene.GetAllEntities())
+    {
+        // The camera is not saved: a loaded viewer makes a new one.
+        if (!entity->IsSaved())
+            continue;
+        SavedEntityState& state = states[entity->GetID().GetValue()];
+        state.name = entity->GetName().GetStd();
+        state.physical = entity->GetEntityPhysicsObject() && entity->GetEntityPhysicsObject()->AsPhysicsBody();
+        state.position = entity->GetWorldTranslate();
+        state.angles = entity->GetLocalTransform().GetYawPitchRoll();
+        state.swingPhase = entity->GetScript().GetTableValue("SwingPhase").AsDouble(0.0);
+    }
+    return states;
+}
+
+// The game's table form as QVON bytes, without the save time and the identifier counter (which
+// also counts the passing identifiers a load draws for render objects and scene handles).
+std::string EncodeRunningGame()
+{
+    QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+    QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
+    saveLoad.EncodeGame(*root);
+    root->Erase(QVSLAtom::MakeString("SaveTime"));
+    root->Erase(QVSLAtom::MakeString("NextID"));
+    QVONParser parser;
+    parser.Write(*root);
+    QVArray<char> bytes;
+    parser.AppendEncoding(bytes);
+    return std::string(bytes.GetItems(), static_cast<size_t>(bytes.GetCount()));
+}
+} // namespace
+
+// The player saves and loads through the scripts: the save is written at the next frame (the
+// old file backed up), the load at the frame after its request, and the loaded start scene
+// goes on with its viewer, camera and props. A damaged save is refused and the game goes on.
+// Then the determinism check: the running scene is saved, stepped a number of fixed steps,
+// loaded back (its encoding is the saved bytes exactly) and stepped the same steps: every
+// entity that is not a simulated body ends exactly where the unsaved one did, turned alike (to
+// float rounding: rotations are saved as three angles), with the same script values; simulated
+// bodies (the crate resting on the floor) within 1 mm, since the
+// physics kit's contact caches are not saved.
+TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
+{
+    constexpr int kSteps = 90;
+    constexpr float kStep = 1.0f / 60.0f;
+    const std::filesystem::path saves = mFolder.GetPath() / "UserData";
+    struct Seen
+    {
+        bool savedFile = false;
+        bool backup = false;
+        QVID sceneID;
+        int32_t entitiesBefore = 0;
+        int32_t entitiesAfterLoad = 0;
+        bool viewerHasCamera = false;
+        bool sceneKept = false;
+        std::string savedBytes;
+        std::string loadedBytes;
+        int32_t unsavedStepCount = 0;
+        int32_t loadedStepCount = 0;
+        std::map<uint32_t, SavedEntityState> unsaved;
+        std::map<uint32_t, SavedEntityState> loaded;
+    } seen;
+    sPassWork[6] = [&] {
+        seen.sceneID = Gameplay().GetCurrentScene()->GetSceneID();
+        seen.entitiesBefore = Gameplay().GetCurrentScene()->GetAllEntities().GetCount();
+        Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
+    };
+    // Each save is written by a background task: the checks wait (with a deadline) for its file.
+    std::string firstSave;
+    sPassWork[8] = [&] {
+        seen.savedFile = QVWaitUntil([&] { return std::filesystem::exists(saves / "Slot.sav"); });
+        firstSave = ReadFile(saves / "Slot.sav");
+        Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
+    };
+    sPassWork[12] = [&] {
+        QVWaitUntil([&] { return ReadFile(saves / "Slot.sav") != firstSave; });
+        seen.backup = ReadFile(saves / "Slot.001.sav") == firstSave;
+        Gameplay().GetScript()->RunString("System.LoadGame('Slot.sav')");
+    };
+    sPassWork[16] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        seen.entitiesAfterLoad = scene->GetAllEntities().GetCount();
+        seen.viewerHasCamera = scene->GetViewerCamera() != nullptr;
+        // A damaged save: refused, and the loaded scene stays.
+        std::string bytes = ReadFile(saves / "Slot.sav");
+        std::ofstream(saves / "Damaged.sav", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
+        Gameplay().GetScript()->RunString("System.LoadGame('Damaged.sav')");
+    };
+    sPassWork[18] = [&] {
+        seen.sceneKept = Gameplay().GetCurrentScene() && Gameplay().GetCurrentScene()->GetSceneID() == seen.sceneID &&
+                         Gameplay().GetCurrentScene()->GetAllEntities().GetCount() == seen.entitiesAfterLoad;
+    };
+    sPassWork[40] = [&] {
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        const QVString path("UserData\\Determinism.sav");
+        seen.savedBytes = EncodeRunningGame();
+        saveLoad.SaveGame(path);
+        ASSERT_TRUE(QVWaitUntil([&] {
+            Gameplay().RunTaskQueue();
+            saveLoad.PollSaveTask();
+            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
+        }));
+        for (int i = 0; i < kSteps; ++i)
+        {
+            Gameplay().GetCurrentScene()->Update(kStep, false);
+            seen.unsavedStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
+        }
+        seen.unsaved = CaptureEntities(*Gameplay().GetCurrentScene());
+
+        ASSERT_TRUE(saveLoad.LoadGame(path));
+        seen.loadedBytes = EncodeRunningGame();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            Gameplay().GetCurrentScene()->Update(kStep, false);
+            seen.loadedStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
+        }
+        seen.loaded = CaptureEntities(*Gameplay().GetCurrentScene());
+    };
+    RunGame(44, 4);
+
+    EXPECT_TRUE(seen.savedFile);
+    EXPECT_TRUE(seen.backup) << "the second save kept the first as Slot.001.sav";
+    EXPECT_EQ(Count("Save Game: UserData\\Slot.sav"), 2u);
+    EXPECT_EQ(Count("Load Game: UserData\\Slot.sav"), 1u);
+    EXPECT_EQ(Count("Finalize Load Game"), 2u) << "the script's load and the determinism load";
+    EXPECT_EQ(seen.entitiesAfterLoad, seen.entitiesBefore);
+    EXPECT_TRUE(seen.viewerHasCamera) << "the loaded viewer carries a camera again";
+    EXPECT_EQ(Count("UserData\\Damaged.sav is damaged and was not loaded"), 1u);
+    EXPECT_TRUE(seen.sceneKept);
+
+    EXPECT_FALSE(seen.savedBytes.empty());
+    EXPECT_TRUE(seen.loadedBytes == seen.savedBytes) << "the loaded game encodes to the saved bytes";
+    EXPECT_EQ(seen.unsavedStepCount, kSteps);
+    EXPECT_EQ(seen.loadedStepCount, kSteps);
+    ASSERT_EQ(seen.loaded.size(), seen.unsaved.size());
+    for (const auto& [id, unsaved] : seen.unsaved)
+    {
+        const auto found = seen.loaded.find(id);
+        ASSERT_NE(found, seen.loaded.end()) << unsaved.name << " is back under its identifier";
+        const SavedEntityState& loaded = found->second;
+        SCOPED_TRACE(unsaved.name);
+        EXPECT_EQ(loaded.name, unsaved.name);
+        if (unsaved.physical)
+        {
+            EXPECT_NEAR(loaded.position.x, unsaved.position.x, 1e-3);
+            EXPECT_NEAR(loaded.position.y, unsaved.position.y, 1e-3);
+            EXPECT_NEAR(loaded.position.z, unsaved.position.z, 1e-3);
+            continue;
+        }
+        EXPECT_EQ(loaded.position.x, unsaved.position.x);
+        EXPECT_EQ(loaded.position.y, unsaved.position.y);
+        EXPECT_EQ(loaded.position.z, unsaved.position.z);
+        // A rotation is saved as three float angles: turned back into a rotation it can differ
+        // from the running one in the last bits.
+        EXPECT_NEAR(loaded.angles.x, unsaved.angles.x, 1e-5);
+        EXPECT_NEAR(loaded.angles.y, unsaved.angles.y, 1e-5);
+        EXPECT_NEAR(loaded.angles.z, unsaved.angles.z, 1e-5);
+        EXPECT_EQ(loaded.swingPhase, unsaved.swingPhase);
+    }
+    EXPECT_EQ(Count("<ERROR>"), 2u) << "only the damaged save, with the byte where it breaks off:\n" << mLog;
+    EXPECT_EQ(Count("in \"UserData\\Damaged.sav\" at byte"), 1u);
 }

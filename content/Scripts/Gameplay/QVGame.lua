@@ -26,7 +26,52 @@ end
 -- (QVStarSystem.lua), whose planet hangs far off to the viewer's left. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
 -- are physical props (QVProps.lua).
+--
+-- A savegame keeps the scene under its FullName: loading makes it again with New, and its
+-- entities come back with their own classes (below); the scene finds them again by the
+-- identifiers it saved.
 StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
+StartScene.FullName = "StartScene"
+
+-- The entities the scene keeps a hand on, by the field that holds each.
+local QV_START_SCENE_ENTITIES = { "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball" }
+
+-- The one start scene: a loaded game makes it anew (the star system's classes too, which the
+-- entities of a savegame are made from).
+function StartScene:New()
+    QVMakeStarSystemClasses()
+    for _, key in ipairs(QV_START_SCENE_ENTITIES) do
+        self[key] = nil
+    end
+    self.Camera = nil
+    self.SavedIDs = nil
+    return self
+end
+
+function StartScene:Encode(table)
+    for _, key in ipairs(QV_START_SCENE_ENTITIES) do
+        local entity = self[key] and self[key].Engine
+        if entity then
+            table:Set(key .. "ID", entity:GetID())
+        end
+    end
+end
+
+function StartScene:Decode(table)
+    self.SavedIDs = {}
+    for _, key in ipairs(QV_START_SCENE_ENTITIES) do
+        self.SavedIDs[key] = table:Get(key .. "ID", nil)
+    end
+end
+
+-- After a load, once every entity exists: the saved entities found again by identifier.
+function StartScene:FindSavedEntities()
+    for key, id in pairs(self.SavedIDs or {}) do
+        self[key] = System.GetEntity(id)
+    end
+    self.SavedIDs = nil
+    self.Camera = self.Viewer and self.Viewer.Camera
+end
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
 -- an entity is made passive by the planet it stands on; out here nothing hands a type down (the
@@ -40,54 +85,19 @@ end
 
 function StartScene:Build()
     local scene = self.SystemScene
-    self.Viewer = { Name = "Viewer", Position = QVVector(0, -4, 1.2) }
+    self.Viewer = QVMergeTables(QVViewer:New(), { Position = QVVector(0, -4, 1.2) })
     local viewer = scene:AddEntity(self.Viewer)
-    -- The camera's instance stays with the scene: scripts reach the camera through its Engine
-    -- (AddEntityChild answers that engine object, which goes when the camera goes).
-    self.Camera = { Name = "Camera", EntityType = "Camera" }
-    viewer:AddEntityChild(self.Camera)
+    self.Camera = self.Viewer:AddCamera()
     scene:SetPlayerCameraActor(viewer)
     -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
     scene:SetPlayerControlledActor(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
-    self.Ball = { Name = "Ball", Path = "Ball.qvm", Position = QVVector(0.9, 0, 0.3) }
+    self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
     scene:AddEntity(self.Ball)
-    scene:AddEntity({
-        Name = "Lamp",
-        Path = "Lamp.qvm",
-        Position = QVVector(0.2, 2, 0),
-        -- The children the engine makes once, when the lamp first comes near the player: its
-        -- shade, with a stable identity through its seed.
-        GetDefaultChildManifest = function(lamp)
-            return { { Type = "LampShade", Seed = 1, Position = QVVector(0, 0, 1.1) } }
-        end,
-    })
-    scene:AddEntity({
-        Name = "Overhead Light",
-        Position = QVVector(0.5, -2, 3),
-        -- The light node under the entity's object; the render side finds it by this name, which
-        -- must differ from the entity's.
-        LightAddon = "Bulb",
-        -- The light swings slowly to and fro along x, half a metre each way, as if it hung on a
-        -- long cord, and the lit sides of the props follow it. Its script moves it through its
-        -- entity every frame.
-        Swing = 0.5,
-        SwingRate = 0.5,
-        Update = function(light, seconds)
-            local engine = light.Engine
-            local position = engine:EditorGetPosition()
-            light.RestX = light.RestX or position.x
-            light.SwingPhase = (light.SwingPhase or 0) + seconds * light.SwingRate
-            local x = light.RestX + light.Swing * math.sin(light.SwingPhase)
-            engine:SetTranslate(QVVector(x, position.y, position.z))
-        end,
-        -- The light's colour and reach go to the render side once it shows the entity.
-        OnAttach3D = function(light)
-            light.Engine:SetLight("Bulb", "POINT", QVVector(1.6, 1.45, 1.2), 20, 20)
-        end,
-    })
+    scene:AddEntity(QVMergeTables(QVLamp:New(), { Position = QVVector(0.2, 2, 0) }))
+    scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
     scene:SetAmbientLight(0.25, 0.25, 0.3)
     -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
     -- colour, then the direction its light travels.
@@ -145,6 +155,34 @@ function QVOnStartGame()
     gGame.SessionSeconds = 0
     System.SetCurrentScene(StartScene)
     StartScene:Build()
+end
+
+-- The game's own values in a savegame: its clocks and whether enemies spawn.
+local QV_GAME_SAVED_FIELDS = { "FrameCount", "GameTime", "RealTime", "SpawnEnemies" }
+
+function gGame:Encode(table)
+    for _, key in ipairs(QV_GAME_SAVED_FIELDS) do
+        table:Set(key, self[key])
+    end
+end
+
+-- A loaded game's values come back before its scenes are made.
+function QVOnDecodeGame(table)
+    if not table then
+        return
+    end
+    for _, key in ipairs(QV_GAME_SAVED_FIELDS) do
+        local value = table:Get(key, nil)
+        if value ~= nil then
+            gGame[key] = value
+        end
+    end
+    gGame.Started = true
+end
+
+-- Once a loaded game's scenes and entities all exist.
+function gGame:LoadFinalize()
+    StartScene:FindSavedEntities()
 end
 
 -- The viewer of the current scene: its camera actor (else its control actor), found again by

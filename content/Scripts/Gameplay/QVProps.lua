@@ -46,3 +46,63 @@ QVFloor = QVDefineClass("Floor", {
         ExtentHigh = QVVector(20, 20, -0.5),
     },
 })
+
+-- The viewer carries the camera; the camera is not saved, so a loaded viewer makes it again.
+QVViewer = QVDefineClass("Viewer", { Name = "Viewer" })
+
+-- The camera's instance stays with the viewer (and the scene): scripts reach the camera through
+-- its Engine (AddEntityChild answers that engine object, which goes when the camera goes).
+function QVViewer:AddCamera()
+    self.Camera = { Name = "Camera", EntityType = "Camera" }
+    self.Engine:AddEntityChild(self.Camera)
+    return self.Camera
+end
+
+function QVViewer:LoadFinalize()
+    self:AddCamera()
+end
+
+QVBall = QVDefineClass("Ball", { Name = "Ball", Path = "Ball.qvm" })
+
+-- The lamp: the children the engine makes once, when the lamp first comes near the player: its
+-- shade, with a stable identity through its seed.
+QVLamp = QVDefineClass("Lamp", { Name = "Lamp", Path = "Lamp.qvm" })
+
+function QVLamp:GetDefaultChildManifest()
+    return { { Type = "LampShade", Seed = 1, Position = QVVector(0, 0, 1.1) } }
+end
+
+-- The light node under the entity's object; the render side finds it by this name, which must
+-- differ from the entity's. The light swings slowly to and fro along x, half a metre each way,
+-- as if it hung on a long cord, and the lit sides of the props follow it. Its script moves it
+-- through its entity every frame; where it rests and how far it has swung are saved.
+QVOverheadLight = QVDefineClass("OverheadLight", {
+    Name = "Overhead Light",
+    LightAddon = "Bulb",
+    Swing = 0.5,
+    SwingRate = 0.5,
+})
+
+function QVOverheadLight:Update(seconds)
+    local engine = self.Engine
+    local position = engine:EditorGetPosition()
+    self.RestX = self.RestX or position.x
+    self.SwingPhase = (self.SwingPhase or 0) + seconds * self.SwingRate
+    local x = self.RestX + self.Swing * math.sin(self.SwingPhase)
+    engine:SetTranslate(QVVector(x, position.y, position.z))
+end
+
+-- The light's colour and reach go to the render side once it shows the entity.
+function QVOverheadLight:OnAttach3D()
+    self.Engine:SetLight("Bulb", "POINT", QVVector(1.6, 1.45, 1.2), 20, 20)
+end
+
+function QVOverheadLight:Encode(table)
+    table:Set("RestX", self.RestX)
+    table:Set("SwingPhase", self.SwingPhase)
+end
+
+function QVOverheadLight:Decode(table)
+    self.RestX = table:Get("RestX", nil)
+    self.SwingPhase = table:Get("SwingPhase", nil)
+end

@@ -540,6 +540,9 @@ public:
     // Storage filed the record under this entity: its identifier joins the stored children and
     // the first one makes this entity an owner of stored entities.
     void AddStoredChild(QVStoredEntity& ioStored);
+    // Storage moved the record elsewhere: every occurrence of its identifier leaves the stored
+    // children and the record has no owner.
+    void RemoveStoredChild(QVStoredEntity& ioStored);
     // From stage 5 on, with a reference entity: every stored child (last to first) whose rating
     // reaches its persistence profile's level comes back.
     virtual void UpdateStoredChildren();

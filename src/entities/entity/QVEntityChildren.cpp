@@ -232,6 +232,16 @@ void QVEntity::AddStoredChild(QVStoredEntity& ioStored)
         QVEntityHost::Get().AddStoredOwner(*this);
 }
 
+void QVEntity::RemoveStoredChild(QVStoredEntity& ioStored)
+{
+    for (int32_t i = mStoredChildren.GetCount() - 1; i >= 0; --i)
+    {
+        if (mStoredChildren[i] == ioStored.mEntityID)
+            mStoredChildren.RemoveAt(i);
+    }
+    ioStored.mParentID = QVID::None();
+}
+
 void QVEntity::UpdateStoredChildren()
 {
     if (mLifecycleStage < 5 || mStoredChildren.IsEmpty() || !mpScene)

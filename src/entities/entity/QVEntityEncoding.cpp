@@ -199,8 +199,10 @@ void QVEntity::Decode(const QVSLTable& inTable)
     QVID creationParent = QVID::None();
     if (!ReadSavedID(inTable, "CreationParentID", creationParent))
         ReportDamaged(name, "CreationParentID", "is no usable identifier");
-    else if (creationParent.IsValid())
+    else if (creationParent.IsValid() || inTable.Find(QVSLAtom::MakeString("CreationParentID")))
     {
+        // A root entity's creation keys (with no parent) come back too: a loaded game encodes
+        // as the saved one did.
         if (!mCreationInfo)
             mCreationInfo = QVSmartReference<QVCreationInfo>(QVCreationInfo::TakeFromPool());
         mCreationInfo->Decode(inTable);

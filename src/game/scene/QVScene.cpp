@@ -181,7 +181,8 @@ void QVScene::AddEntity(QVEntity& ioEntity)
         mPortals.Add(&ioEntity);
     GetScheduler(ioEntity.GetScheduleType()).Register(&ioEntity);
 
-    if (ioEntity.IsActor())
+    // A saved player's entity is found again whatever its kind: the game's scripts let a plain
+    // entity carry the camera.
     {
         if (mPendingPlayerCameraActorID.IsValid() && ioEntity.GetID() == mPendingPlayerCameraActorID)
         {

@@ -21,6 +21,8 @@ class QVGameplayContext;
 class QVPhysicsWorld;
 class QVSceneComponents;
 class QVSceneMenuSystem;
+class QVSLTable;
+class QVStream;
 
 
 // One world of the game (script class QVSystemScene): the container of its entities, the owner
@@ -178,6 +180,28 @@ public:
     void SetPendingPlayerCameraActorID(QVID inID) { mPendingPlayerCameraActorID = inID; }
     void SetPendingPlayerControlledActorID(QVID inID) { mPendingPlayerControlledActorID = inID; }
 
+    // --- savegames (QVScenePersistence.cpp) ---
+    // "SCENE".
+    QVEnum GetSaveTag() const;
+    // The table form: the script's own keys ("Encode"), "ScriptClass", "ID", the player's two
+    // actors, the time left over since the last fixed step ("TimeRemainder") and "RootEntities" (each saved root as its object record; an unsaved one leaves
+    // an empty entry). inSaveGame goes to every entity's encoding.
+    void Encode(QVSLTable& ioTable, bool inSaveGame);
+    // Fills a scene made empty from its record (its gameplay context set): the script of the
+    // saved class, the identifiers, the start (OnEngineInit), then the root entities; entries
+    // that make no entity are reported and skipped. The saved actors become the scene's as
+    // soon as entities of their identifiers are added.
+    void Decode(const QVSLTable& inTable);
+    // The text form: script block, identifiers, the root entities' object records and an
+    // empty spawn-group block.
+    void Save(QVStream& ioStream);
+    // Reads the text form at the stream's object version (4 and up: the camera line from 5,
+    // the spawn-group block from 9, its marker lines from 12). False, after a report, when the
+    // stream is damaged past where its reading can go on.
+    bool Load(QVStream& ioStream);
+    // Every entity's "LoadFinalize", once all scenes of a savegame exist.
+    void LoadFinalize();
+
     // --- render settings of the scene's script (QVSceneRenderSettings.cpp) ---
     // A directional light of the scene: the name, then the two vectors in order (colour and
     // direction) to the render context, which keeps one such light per name.
@@ -230,6 +254,10 @@ private:
     int32_t AdvanceTime(float inSeconds);
     void RunFixedSteps(int32_t inSteps);
     void UpdateDebugValues() const;
+    QVString GetScriptClassName() const;
+    // mScript made anew by the "New" of the script global of the class name; empty when there
+    // is no such global.
+    void CreateScriptOfClass(const QVString& inClassName);
 
     QVID mID;
     QVScriptVar mScript;

@@ -1,5 +1,6 @@
 #include "game/services/QVGameSubsystems.h"
 
+#include "game/QVSaveLoad.h"
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "game/console/QVConsole.h"
 #include "game/profile/QVGameProfiles.h"
@@ -8,7 +9,6 @@
 #include "game/services/QVInteriorsUnavailable.h"
 #include "game/services/QVMenusUnavailable.h"
 #include "game/services/QVParticleMaterialsUnavailable.h"
-#include "game/services/QVSaveLoadUnavailable.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ void Replace(std::unique_ptr<T>& ioSlot, std::unique_ptr<T> inValue)
 
 QVGameSubsystems::QVGameSubsystems()
     : mpAudio(std::make_unique<QVAudioUnavailable>())
-    , mpSaveLoad(std::make_unique<QVSaveLoadUnavailable>())
+    , mpSaveLoad(std::make_unique<QVSaveLoad>())
     , mpConsole(std::make_unique<QVConsole>())
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
     , mpProfile(std::make_unique<QVGameProfiles>())

@@ -4,6 +4,7 @@
 #include "runtime/core/QVID.h"
 
 class QVEntity;
+class QVGameplayContext;
 class QVStoredEntity;
 
 // What the gameplay context asks of the savegames and the stored entities (entities put away
@@ -12,6 +13,10 @@ class QVSaveLoadInterface
 {
 public:
     virtual ~QVSaveLoadInterface() = default;
+
+    // The gameplay context whose game is saved and loaded and whose entities are stored: set by
+    // the context's construction, cleared (null) by its destruction.
+    virtual void AttachContext(QVGameplayContext* inContext) = 0;
 
     // Stored entities: the expiry clocks advanced by the frame time, then the stored owners'
     // children made.

@@ -269,6 +269,29 @@ int QVOSCopyFile(const std::string& inSource, const std::string& inDestination, 
     return CopyNative(source, destination, inFailIfExists);
 }
 
+int QVOSReplaceFileContents(const std::string& inPath, const char* inBytes, size_t inCount)
+{
+    const std::string path = QVOSResolvePath(inPath);
+    if (path.empty())
+        return ENOENT;
+    const std::string temporary = path + ".tmp";
+    if (const int fault = AskFaultHook(QVOSFileOperation::QV_OS_WRITE, path))
+        return fault;
+    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return errno;
+    int result = QVOSWriteAll(descriptor, inBytes, inCount);
+    if (result == 0 && fsync(descriptor) != 0)
+        result = errno;
+    if (close(descriptor) != 0 && result == 0)
+        result = errno;
+    if (result == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        result = errno;
+    if (result != 0)
+        unlink(temporary.c_str());
+    return result;
+}
+
 int QVOSMoveFile(const std::string& inSource, const std::string& inDestination)
 {
     const std::string source = QVOSResolvePath(inSource);

@@ -56,6 +56,11 @@ int QVOSCopyFile(const std::string& inSource, const std::string& inDestination, 
 // Renames a file or folder; never replaces an existing destination (EEXIST). A file is copied
 // and removed when the destination is on another file system.
 int QVOSMoveFile(const std::string& inSource, const std::string& inDestination);
+// Writes the bytes as the whole new content of the file at inPath without ever leaving a
+// partial file there: they go into a temporary file beside it ("<name>.tmp"), which is flushed
+// to the disk and then renamed over the file in one step. On any failure the temporary file is
+// removed and the old file (if any) is left as it was.
+int QVOSReplaceFileContents(const std::string& inPath, const char* inBytes, size_t inCount);
 // Removes a file; a folder gives EISDIR.
 int QVOSDeleteFile(const std::string& inPath);
 // The working folder as a Linux path.
@@ -79,6 +84,7 @@ enum class QVOSFileOperation
     QV_OS_MOVE,
     QV_OS_DELETE,
     QV_OS_WORKING_FOLDER,
+    QV_OS_WRITE,
 };
 using QVOSFileFaultHook = std::function<int(QVOSFileOperation inOperation, const std::string& inPath)>;
 void QVOSSetFileFaultHook(QVOSFileFaultHook inHook);

@@ -1,0 +1,242 @@
+// QVSaveLoad: the save and load requests of the scripts, carried out at a fixed point of the
+// gameplay frame, and the background writes of the saves.
+
+#include "game/QVSaveLoad.h"
+
+#include "content/qvon/QVONParser.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/QVSavegameTask.h"
+#include "game/scene/QVScene.h"
+#include "planets/QVGenerationMessages.h"
+#include "platform/os/QVOSPath.h"
+#include "rules/values/QVSLTable.h"
+#include "runtime/context/QVDirectoryKeys.h"
+#include "runtime/context/QVMessage.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/core/QVLog.h"
+#include "runtime/io/QVBinaryFileStream.h"
+#include "runtime/io/QVFileSystem.h"
+#include "runtime/io/QVTextFileStream.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char* const QV_TEXT_SAVE_MAGIC = "TOLVAR SAVE";
+// Lua's collector runs until the memory it reports stops shrinking, at most this many steps.
+constexpr int32_t QV_LOAD_GARBAGE_STEPS = 64;
+constexpr int32_t QV_LOAD_GARBAGE_STEP_SIZE = 1000;
+
+void ReportRefusedName(const QVString& inName)
+{
+    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + inName);
+}
+
+// True when a line of the text file is "END SCENE": the file holds its whole scene block.
+bool HasTextEnd(const QVString& inPath)
+{
+    std::ifstream file(QVOSResolvePath(inPath.GetStd()), std::ios::binary);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "END SCENE")
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool QVSaveLoad::ResolveSavegameName(const QVString& inName, QVString& outPath)
+{
+    const QVString folder = QVContext::GetDirectoryName(QV_DIR_USERDATA);
+    QVString name = inName;
+    // A name may carry the folder's own name in front (as the folder's listing gives it).
+    if (!folder.IsEmpty() && name.GetStd().compare(0, static_cast<size_t>(folder.Length()), folder.GetStd()) == 0)
+        name = QVString(name.GetStd().substr(static_cast<size_t>(folder.Length())));
+    const std::string& text = name.GetStd();
+    if (!QVIsValidFileName(name) || text.find('\\') != std::string::npos || text == "." || text == "..")
+        return false;
+    outPath = folder + name;
+    return true;
+}
+
+void QVSaveLoad::UpdateSaveLoad()
+{
+    RunPendingLoad();
+    RunPendingSave();
+    PollSaveTask();
+}
+
+void QVSaveLoad::RunPendingLoad()
+{
+    QVGame* game = QVGame::Get();
+    if (!game || !mpContext || game->GetPendingLoadName().IsEmpty())
+        return;
+    const QVString name = game->GetPendingLoadName();
+    game->SetPendingLoadName(QVString());
+    QVString path;
+    if (!ResolveSavegameName(name, path))
+    {
+        ReportRefusedName(name);
+        return;
+    }
+    // A name that names no file is dropped without a word.
+    if (!QVFileExists(path))
+        return;
+    LoadGame(path);
+}
+
+void QVSaveLoad::RunPendingSave()
+{
+    QVGame* game = QVGame::Get();
+    if (!game || !mpContext || game->GetPendingSaveName().IsEmpty())
+        return;
+    const QVString name = game->GetPendingSaveName();
+    game->SetPendingSaveName(QVString());
+    QVString path;
+    if (!ResolveSavegameName(name, path))
+    {
+        ReportRefusedName(name);
+        return;
+    }
+    const QVScriptVar option = mpContext->GetOption("SaveBackupCount");
+    const int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
+    QVBackupFile(path, backups);
+    SaveGame(path);
+}
+
+void QVSaveLoad::SaveGame(const QVString& inPath)
+{
+    if (!mpContext)
+        return;
+    QVLog::Write("Save Game: ", inPath);
+    QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
+    EncodeGame(*root);
+    QVSmartReference<QVSavegameTask> task(new QVSavegameTask(inPath, std::move(root)));
+    mWrites.Add(task);
+    mpContext->QueueTask(task.Get());
+}
+
+void QVSaveLoad::PollSaveTask()
+{
+    for (int32_t i = mWrites.GetCount() - 1; i >= 0; --i)
+    {
+        QVSavegameTask& task = *mWrites[i];
+        if (!task.IsFinished())
+            continue;
+        if (!task.HasSucceeded())
+        {
+            QV_REPORT_ERROR(QVString("Writing file ") + task.GetPath() +
+                            " failed. Either the filename is invalid or your cloud storage is full. Try choosing a "
+                            "different filename and / or deleting some saves! (" +
+                            QVString(std::strerror(task.GetError())) + ")");
+        }
+        mWrites.RemoveAt(i);
+    }
+}
+
+bool QVSaveLoad::LoadGame(const QVString& inPath)
+{
+    if (!mpContext)
+        return false;
+    QVLog::Write("Load Game: ", inPath);
+
+    // The file is read and checked before anything of the running game is touched.
+    bool isText = false;
+    {
+        QVTextFileStream probe;
+        if (probe.Open(inPath, false, false))
+            isText = probe.IsNextString(QV_TEXT_SAVE_MAGIC);
+    }
+    QVSmartReference<QVSLTable> root;
+    if (isText && !HasTextEnd(inPath))
+    {
+        // The text form is read into the game as it goes: a file cut short is refused first.
+        QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded (it has no line \"END SCENE\"); "
+                        "the game goes on");
+        return false;
+    }
+    if (!isText)
+    {
+        QVONParser parser;
+        QVBinaryFileStream file;
+        if (!file.Open(inPath, true, false))
+        {
+            file.ReportOpenError();
+            QV_REPORT_ERROR(QVString("Savegame ") + inPath + " cannot be read; the game goes on");
+            return false;
+        }
+        const uint32_t size = file.GetSize();
+        file.ReadBytes(parser.GetData(), static_cast<int32_t>(size));
+        file.Close();
+        root = QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
+        if (size == 0 || parser.GetData().GetCount() != static_cast<int32_t>(size) || !parser.Decode(inPath, *root))
+        {
+            QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded; the game goes on");
+            return false;
+        }
+    }
+
+    ResetForLoad();
+    QVGame* game = QVGame::Get();
+    if (game && game->GetGameplay() == mpContext)
+        game->ResetContexts();
+    if (game)
+        game->SetLoading(true);
+    if (isText)
+    {
+        QVTextFileStream stream;
+        if (stream.Open(inPath, false, false))
+            LoadText(stream);
+    }
+    else
+        DecodeGame(*root);
+    if (game)
+        game->SetLoading(false);
+    FinalizeLoadGame();
+    return true;
+}
+
+void QVSaveLoad::ResetForLoad()
+{
+    QVLog::Write("Preparing to load game");
+    mpContext->SetLoading();
+    mpContext->SetLoadingFlag(true);
+    mpContext->ReleaseScenes();
+    if (QVContext* render = mpContext->GetRenderContext())
+        render->PostMessage(QVMessage::Acquire(QV_MESSAGE_RESET_CONTEXT));
+    mpContext->FlushOutgoingMessages();
+    if (QVScript* script = mpContext->GetScript())
+    {
+        int32_t before = script->GetMemoryKilobytes();
+        for (int32_t i = 0; i < QV_LOAD_GARBAGE_STEPS; ++i)
+        {
+            script->CollectGarbageStep(QV_LOAD_GARBAGE_STEP_SIZE);
+            const int32_t after = script->GetMemoryKilobytes();
+            if (after == before)
+                break;
+            before = after;
+        }
+    }
+    if (mpContext->GetEntityCount() != 0)
+        QV_REPORT_ERROR(QVString("mEntities.Length() == 0 (") + mpContext->GetEntityCount() +
+                        " entities outlived the reset before a load)");
+}
+
+void QVSaveLoad::FinalizeLoadGame()
+{
+    QVLog::Write("Finalize Load Game");
+    for (int32_t i = 0; i < mpContext->GetSceneCount(); ++i)
+        mpContext->GetScene(i)->LoadFinalize();
+    if (QVScript* script = mpContext->GetScript())
+        script->GetGlobal("gGame").CallMethod("LoadFinalize");
+    if (QVContext* generation = mpContext->GetGenerationContext())
+        generation->PostMessage(QVMessage::Acquire(QV_MSG_LOADING_SAVEGAME));
+}
