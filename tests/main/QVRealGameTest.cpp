@@ -1366,7 +1366,7 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
     // so once; nothing else is reported.
     EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 1u) << mLog;
-
+}
 
 namespace
 {
