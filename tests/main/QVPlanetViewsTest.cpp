@@ -10,6 +10,7 @@
 
 #include "common/QVReferenceImage.h"
 #include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -59,23 +60,6 @@ enum class View
     // The start scene's viewer, where the game puts it, turned toward the default planet.
     Distant,
 };
-
-std::string ReadText(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void ReplaceInFile(const std::filesystem::path& inPath, const std::string& inOld, const std::string& inNew)
-{
-    std::string text = ReadText(inPath);
-    const size_t at = text.find(inOld);
-    ASSERT_NE(at, std::string::npos) << inOld << " in " << inPath;
-    text.replace(at, inOld.size(), inNew);
-    std::ofstream(inPath, std::ios::binary | std::ios::trunc) << text;
-}
 
 QVGameplayContext& Gameplay()
 {
@@ -163,11 +147,11 @@ protected:
         std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
         const std::filesystem::path gameplayOptions = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
         // No frame-rate limit: the pacer must never wait on the frozen clock.
-        ReplaceInFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
-        ReplaceInFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
-        ReplaceInFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
+        QVReplaceInTestFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
+        QVReplaceInTestFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
+        QVReplaceInTestFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
         // A small generated sky: its six faces are drawn in the first frames.
-        ReplaceInFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
                       "RelaxCPUUsage = false, SkyboxResolution = 256,");
         QVSetUpEngine();
         QVOSMessage leftover;
@@ -273,7 +257,7 @@ protected:
         QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
         EXPECT_GT(capturedAt, 0) << "no capture within " << kDeadlinePasses << " passes; pending: " << pending;
         EXPECT_LE(capturedAt, kDeadlinePasses) << mWaited;
-        mLog = ReadText(mFolder.GetPath() / "TolvarLog.txt");
+        mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
         for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
         {
             const std::string name = entry.path().filename().string();

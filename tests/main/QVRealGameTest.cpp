@@ -4,6 +4,7 @@
 // the texture registry, script answers, and what a changed file does.
 
 #include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
 #include "content/manager/QVContentManager.h"
 #include "content/qvon/QVONParser.h"
 #include "entities/entity/QVCameraEntity.h"
@@ -83,23 +84,6 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         close.message = QV_WM_CLOSE;
         QVOSWindow::PostMessage(close);
     }
-}
-
-std::string ReadFile(const std::filesystem::path& inPath)
-{
-    std::ifstream file(inPath, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void ReplaceInFile(const std::filesystem::path& inPath, const std::string& inOld, const std::string& inNew)
-{
-    std::string text = ReadFile(inPath);
-    const size_t at = text.find(inOld);
-    ASSERT_NE(at, std::string::npos) << inOld << " in " << inPath;
-    text.replace(at, inOld.size(), inNew);
-    std::ofstream(inPath, std::ios::binary | std::ios::trunc) << text;
 }
 
 // A file written "later": its write time moved past every cache file made so far.
@@ -192,7 +176,7 @@ protected:
         sLastPass = inPasses;
         QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
         EXPECT_EQ(sPass, inPasses + 1) << "the game ran its passes and ended when its window was closed";
-        mLog = ReadFile(mFolder.GetPath() / "TolvarLog.txt");
+        mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
     }
 
     size_t Count(const std::string& inText) const
@@ -296,11 +280,11 @@ TEST_F(QVRealGameTest, StartSceneEntitiesReachTheLastStageInTheScenePhysicsWorld
 TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
 {
     const std::filesystem::path root = mFolder.GetPath();
-    ReplaceInFile(root / "Scripts" / "DataRender" / "QVOptions.lua", "CheckScriptsUpdate = false",
+    QVReplaceInTestFile(root / "Scripts" / "DataRender" / "QVOptions.lua", "CheckScriptsUpdate = false",
                   "CheckScriptsUpdate = true");
-    ReplaceInFile(root / "Scripts" / "DataRender" / "QVOptions.lua", "ScriptRefreshInterval = 1.0",
+    QVReplaceInTestFile(root / "Scripts" / "DataRender" / "QVOptions.lua", "ScriptRefreshInterval = 1.0",
                   "ScriptRefreshInterval = 0");
-    ReplaceInFile(root / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
+    QVReplaceInTestFile(root / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
                   "MaxFramerate = 90, SearchForNewAssets = true,");
     const QVEnum face("Terrain_Grass.png");
     bool filedBefore = false;
@@ -1356,11 +1340,11 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
     EXPECT_TRUE(seen.consoleEnabled);
     EXPECT_EQ(seen.mods, std::vector<std::string>{"mods\\mymod\\"});
     EXPECT_TRUE(seen.consoleOpened) << "the console key opened the console";
-    const std::string order = ReadFile(mFolder.GetPath() / "Mods" / "LoadOrder.lua");
+    const std::string order = QVReadFileBytes(mFolder.GetPath() / "Mods" / "LoadOrder.lua");
     EXPECT_NE(order.find("\"mymod\""), std::string::npos) << order;
-    const std::string profile = ReadFile(mFolder.GetPath() / "UserData" / "Profile-DefaultProfile.lua");
+    const std::string profile = QVReadFileBytes(mFolder.GetPath() / "UserData" / "Profile-DefaultProfile.lua");
     EXPECT_NE(profile.find("[\"LOOK_LEFT\"] = \"KEY_J\""), std::string::npos) << profile;
-    const std::string info = ReadFile(mFolder.GetPath() / "UserData" / "PersistentInfo.lua");
+    const std::string info = QVReadFileBytes(mFolder.GetPath() / "UserData" / "PersistentInfo.lua");
     EXPECT_NE(info.find("WindowPositionX"), std::string::npos) << info;
     // The open console's lines reach the render context, which does not draw them yet and says
     // so once; nothing else is reported.
@@ -1455,12 +1439,12 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     std::string firstSave;
     sPassWork[8] = [&] {
         seen.savedFile = QVWaitUntil([&] { return std::filesystem::exists(saves / "Slot.sav"); });
-        firstSave = ReadFile(saves / "Slot.sav");
+        firstSave = QVReadFileBytes(saves / "Slot.sav");
         Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
     };
     sPassWork[12] = [&] {
-        QVWaitUntil([&] { return ReadFile(saves / "Slot.sav") != firstSave; });
-        seen.backup = ReadFile(saves / "Slot.001.sav") == firstSave;
+        QVWaitUntil([&] { return QVReadFileBytes(saves / "Slot.sav") != firstSave; });
+        seen.backup = QVReadFileBytes(saves / "Slot.001.sav") == firstSave;
         Gameplay().GetScript()->RunString("System.LoadGame('Slot.sav')");
     };
     sPassWork[16] = [&] {
@@ -1469,7 +1453,7 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         seen.entitiesAfterLoad = scene->GetAllEntities().GetCount();
         seen.viewerHasCamera = scene->GetViewerCamera() != nullptr;
         // A damaged save: refused, and the loaded scene stays.
-        std::string bytes = ReadFile(saves / "Slot.sav");
+        std::string bytes = QVReadFileBytes(saves / "Slot.sav");
         std::ofstream(saves / "Damaged.sav", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
         Gameplay().GetScript()->RunString("System.LoadGame('Damaged.sav')");
     };
