@@ -250,7 +250,21 @@ void QVRenderPass::CreateRasterizerState()
     mpRenderer->CreateRasterizerState(desc, mpRasterizerState, mName);
 }
 
-void QVRenderPass::CreateBlendState()
+QVGpuRenderTargetBlendDesc QVRenderPass::MakeTargetBlend(bool inEnable, uint32_t inSource, uint32_t inDestination)
+{
+    QVGpuRenderTargetBlendDesc target;
+    target.BlendEnable = inEnable;
+    target.SrcBlend = inSource;
+    target.DestBlend = inDestination;
+    target.BlendOp = QV_BLEND_OP_ADD;
+    target.SrcBlendAlpha = QV_BLEND_ONE;
+    target.DestBlendAlpha = QV_BLEND_ZERO;
+    target.BlendOpAlpha = QV_BLEND_OP_ADD;
+    target.RenderTargetWriteMask = QV_COLOR_WRITE_ENABLE_ALL;
+    return target;
+}
+
+void QVRenderPass::MakeUniformBlendState(const QVGpuRenderTargetBlendDesc& inTarget)
 {
     mpBlendState.Reset();
     if (!mpRenderer)
@@ -258,48 +272,24 @@ void QVRenderPass::CreateBlendState()
     QVGpuBlendDesc desc;
     desc.AlphaToCoverageEnable = false;
     desc.IndependentBlendEnable = false;
-    QVGpuRenderTargetBlendDesc& target = desc.RenderTarget[0];
-    target.RenderTargetWriteMask = QV_COLOR_WRITE_ENABLE_ALL;
-    target.SrcBlendAlpha = QV_BLEND_ONE;
-    target.DestBlendAlpha = QV_BLEND_ZERO;
-    target.BlendOpAlpha = QV_BLEND_OP_ADD;
-    target.BlendOp = QV_BLEND_OP_ADD;
-    if (mPassIndex == 27)
-    {
-        target.BlendEnable = true;
-        target.SrcBlend = QV_BLEND_SRC_ALPHA;
-        target.DestBlend = QV_BLEND_ONE;
-    }
-    else if (mPassIndex == 26 || mPassIndex == 28)
-    {
-        target.BlendEnable = true;
-        target.SrcBlend = QV_BLEND_ONE;
-        target.DestBlend = QV_BLEND_SRC_ALPHA;
-    }
-    else if (mPassIndex == 8)
-    {
-        // Depth only: no colour is written.
-        target.BlendEnable = false;
-        target.SrcBlend = QV_BLEND_ONE;
-        target.DestBlend = QV_BLEND_ZERO;
-        target.RenderTargetWriteMask = 0;
-    }
-    else if (mAlphaBlend)
-    {
-        target.BlendEnable = true;
-        target.SrcBlend = QV_BLEND_SRC_ALPHA;
-        target.DestBlend = QV_BLEND_INV_SRC_ALPHA;
-    }
-    else
-    {
-        target.BlendEnable = false;
-        target.SrcBlend = QV_BLEND_ONE;
-        target.DestBlend = QV_BLEND_ZERO;
-    }
     // Without independent blending the first target's settings apply to all.
-    for (int32_t i = 1; i < 8; ++i)
-        desc.RenderTarget[i] = target;
+    for (int32_t i = 0; i < 8; ++i)
+        desc.RenderTarget[i] = inTarget;
     mpRenderer->CreateBlendState(desc, mpBlendState, mName);
+}
+
+void QVRenderPass::CreateBlendState()
+{
+    QVGpuRenderTargetBlendDesc target = MakeTargetBlend(false, QV_BLEND_ONE, QV_BLEND_ZERO);
+    if (mPassIndex == 27)
+        target = MakeTargetBlend(true, QV_BLEND_SRC_ALPHA, QV_BLEND_ONE);
+    else if (mPassIndex == 26 || mPassIndex == 28)
+        target = MakeTargetBlend(true, QV_BLEND_ONE, QV_BLEND_SRC_ALPHA);
+    else if (mPassIndex == 8)
+        target.RenderTargetWriteMask = 0; // depth only: no colour is written
+    else if (mAlphaBlend)
+        target = MakeTargetBlend(true, QV_BLEND_SRC_ALPHA, QV_BLEND_INV_SRC_ALPHA);
+    MakeUniformBlendState(target);
 }
 
 QVGpuDepthStencilDesc QVRenderPass::MakeDepthStencilDesc() const

@@ -194,6 +194,11 @@ protected:
     void CreateInstancingConstantBuffers();
     // The standard depth-stencil descriptor of the pass index.
     QVGpuDepthStencilDesc MakeDepthStencilDesc() const;
+    // Blending of one target: colour by the two factors (added), alpha replaced, every channel
+    // written.
+    static QVGpuRenderTargetBlendDesc MakeTargetBlend(bool inEnable, uint32_t inSource, uint32_t inDestination);
+    // The pass's blend state with the same blending on every target (no independent blending).
+    void MakeUniformBlendState(const QVGpuRenderTargetBlendDesc& inTarget);
     void MakeDepthStencilStates(QVGpuDepthStencilDesc inDesc);
 
     bool mClockwiseFrontFaces = false;

@@ -48,24 +48,7 @@ void QVRenderPassAtmosphere::CreateBlendState()
         QVRenderPass::CreateBlendState();
         return;
     }
-    mpBlendState.Reset();
-    if (!mpRenderer)
-        return;
-    QVGpuBlendDesc desc;
-    desc.AlphaToCoverageEnable = false;
-    desc.IndependentBlendEnable = false;
-    QVGpuRenderTargetBlendDesc& target = desc.RenderTarget[0];
-    target.BlendEnable = true;
-    target.SrcBlend = source;
-    target.DestBlend = destination;
-    target.BlendOp = QV_BLEND_OP_ADD;
-    target.SrcBlendAlpha = QV_BLEND_ONE;
-    target.DestBlendAlpha = QV_BLEND_ZERO;
-    target.BlendOpAlpha = QV_BLEND_OP_ADD;
-    target.RenderTargetWriteMask = QV_COLOR_WRITE_ENABLE_ALL;
-    for (int32_t i = 1; i < 8; ++i)
-        desc.RenderTarget[i] = target;
-    mpRenderer->CreateBlendState(desc, mpBlendState, mName);
+    MakeUniformBlendState(MakeTargetBlend(true, source, destination));
 }
 
 void QVRenderPassAtmosphere::CreateConstantBuffers()
