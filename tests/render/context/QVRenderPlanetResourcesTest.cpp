@@ -43,6 +43,8 @@ protected:
         if (mRender)
             mRender->SetCurrentPlanetView(nullptr);
         mpView.Reset();
+        // The content's records hold values of this test's script state, which goes with it.
+        QVContentManager::Get().Cleanup();
         QVRenderTest::TearDown();
     }
 
