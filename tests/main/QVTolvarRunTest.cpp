@@ -119,6 +119,10 @@ pid_t StartGame(const std::filesystem::path& inExecutable, const std::filesystem
     return child;
 }
 
+// The time a started game has to reach "BEGIN GAME": a sanitizer build without shader caches
+// compiles every shader of the pass table first, which on a loaded machine takes minutes.
+constexpr int kStartDeadlineSeconds = 300;
+
 // Waits up to inSeconds for the child to end; a child still running then is killed.
 QVChildResult WaitForChild(pid_t inChild, int inSeconds, const std::filesystem::path& inOutput)
 {
@@ -170,7 +174,8 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     ASSERT_GT(child, 0);
 
     // The log is on disk up to "BEGIN GAME" once the frames start.
-    if (!QVWaitUntil([&] { return run.ReadLog().find("BEGIN GAME") != std::string::npos; }, std::chrono::seconds(60)))
+    if (!QVWaitUntil([&] { return run.ReadLog().find("BEGIN GAME") != std::string::npos; },
+                     std::chrono::seconds(kStartDeadlineSeconds)))
     {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
@@ -271,10 +276,11 @@ TEST(QVTolvarRun, HelpAndUnknownOptionsEndBeforeStarting)
 
 namespace
 {
-// Waits up to 60 s for "BEGIN GAME" in the log; false (and the child killed) when it never comes.
+// Waits for "BEGIN GAME" in the log; false (and the child killed) when it never comes.
 bool WaitForBeginGame(pid_t inChild, const QVPrivateRunFolder& inRun)
 {
-    if (QVWaitUntil([&] { return inRun.ReadLog().find("BEGIN GAME") != std::string::npos; }, std::chrono::seconds(60)))
+    if (QVWaitUntil([&] { return inRun.ReadLog().find("BEGIN GAME") != std::string::npos; },
+                    std::chrono::seconds(kStartDeadlineSeconds)))
         return true;
     kill(inChild, SIGKILL);
     waitpid(inChild, nullptr, 0);
