@@ -1,7 +1,26 @@
 #include "entities/QVEntityTestFixture.h"
 
+#include "entities/components/QVSceneComponents.h"
+
 namespace
 {
+std::vector<std::string> gStageEvents;
+
+template <const char* Name>
+struct StageRecord : QVComponentHeader
+{
+    bool Init(QVEntity&)
+    {
+        gStageEvents.push_back(std::string("+") + Name);
+        return true;
+    }
+    void OnDestroy() { gStageEvents.push_back(std::string("-") + Name); }
+};
+constexpr char QV_LIGHTS[] = "Lights";
+constexpr char QV_ENGINE[] = "Engine";
+using LightsRecord = StageRecord<QV_LIGHTS>;
+using EngineRecord = StageRecord<QV_ENGINE>;
+
 TEST_F(QVEntityTest, InitFromScriptReadsNameFlagsAndPlacement)
 {
     QVEntity* named = Make("Name = 'Crate', IgnoreNPCVision = true, HACKTargetable = true, "
@@ -266,7 +285,12 @@ TEST_F(QVEntityTest, ChildNeverRisesAboveParentAndRefusedPhysicsRetries)
 
 TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
 {
-    mScene.thresholds = {{"Lights", 5}, {"Engine", 8}};
+    // Two record types that note their creation and removal.
+    QVComponentSet<LightsRecord> lights;
+    QVComponentSet<EngineRecord> engine;
+    mScene.store->RegisterComponent(QVEnum("Lights"), lights, 5);
+    mScene.store->RegisterComponent(QVEnum("Engine"), engine, 8);
+    gStageEvents.clear();
     QVEntity* reference = Make("Name = 'Player'");
     mScene.reference = reference;
     auto* ship = Make<PhysicalEntity>("Components = {'Lights'}");
@@ -281,19 +305,21 @@ TEST_F(QVEntityTest, ComponentsExistWhileStageIsAtTheirThreshold)
     ship->AddComponent(QVEnum("Engine"));
     ship->AddComponent(QVEnum("Unknown"));
     EXPECT_EQ(ship->GetComponents().GetCount(), 3);
-    EXPECT_TRUE(mScene.events.empty());
+    EXPECT_TRUE(gStageEvents.empty());
 
     ship->SetTranslate(0.0, 0.0, 0.0);
     ship->UpdateWorldTransform();
     ship->UpdateLifecycleStage(false);
-    EXPECT_EQ(mScene.events, (std::vector<std::string>{"+Lights", "+Engine"}));
+    EXPECT_EQ(gStageEvents, (std::vector<std::string>{"+Lights", "+Engine"}));
+    EXPECT_GE(lights.Find(ship->GetID()), 0);
 
-    mScene.events.clear();
+    gStageEvents.clear();
     ship->SetTranslate(230000.0, 0.0, 0.0);
     ship->UpdateWorldTransform();
     ship->UpdateLifecycleStage(false);
     EXPECT_EQ(ship->GetLifecycleStage(), 4);
-    EXPECT_EQ(mScene.events, (std::vector<std::string>{"-Lights", "-Engine"}));
+    EXPECT_EQ(gStageEvents, (std::vector<std::string>{"-Lights", "-Engine"}));
+    EXPECT_EQ(lights.GetCount() + engine.GetCount(), 0);
     EXPECT_EQ(mReports.GetCount(), 0u) << "unknown names are neither created nor reported";
 
     // Leaving the scene removes the components; outside it removing does nothing and keeps

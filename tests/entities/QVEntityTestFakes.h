@@ -6,6 +6,7 @@
 #include "entities/QVEncodeContext.h"
 #include "entities/QVObject.h"
 #include "entities/QVObjectCodec.h"
+#include "entities/components/QVSceneComponents.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
@@ -163,8 +164,8 @@ public:
     std::vector<QVMessage*> messages;
 };
 
-// A scene with one reference entity, given actor and vehicle lists, and a registrar of component thresholds that records the
-// creations and destructions.
+// A scene with one reference entity, given actor and vehicle lists, and a component store of its
+// own.
 class FakeScene : public QVEntityScene
 {
 public:
@@ -259,21 +260,7 @@ public:
         recordCalls.push_back("Reset " + std::to_string(inInterior.GetValue()));
     }
 
-    int32_t GetComponentThreshold(QVEnum inName) const override
-    {
-        const auto found = thresholds.find(inName.GetString().c_str());
-        return found == thresholds.end() ? 0 : found->second;
-    }
-    bool CreateComponent(QVEnum inName, QVEntity&) override
-    {
-        events.push_back("+" + std::string(inName.GetString().c_str()));
-        return true;
-    }
-    bool DestroyComponent(QVEnum inName, QVEntity&) override
-    {
-        events.push_back("-" + std::string(inName.GetString().c_str()));
-        return true;
-    }
+    QVSceneComponents* GetComponentStore() const override { return store.Get(); }
 
     QVID mID;
     QVEntity* reference = nullptr;
@@ -286,8 +273,8 @@ public:
     QVArray<QVEntity*> targetables;
     QVArray<QVEntity*> planets;
     std::vector<QVSmartReference<QVEntity>> created;
-    std::map<std::string, int32_t> thresholds;
-    std::vector<std::string> events;
+    // A real store (nothing registered unless a test does).
+    QVSmartReference<QVSceneComponents> store = QVSmartReference<QVSceneComponents>(new QVSceneComponents());
     std::map<uint32_t, float> fireAmounts;
     std::set<uint32_t> pressureRecords;
     std::map<std::pair<uint32_t, int32_t>, float> pressures;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The shared fixture of the entity tests: a host that records the render messages, a scene
-// with a reference entity and a recording component registrar, and a Lua state with the bound
+// with a reference entity and a component store of its own, and a Lua state with the bound
 // vector, transform and node classes. The bindings are made in QVEntityTestFixture.cpp, so the
 // test files do not compile the binding library.
 #include "common/QVTestSupport.h"

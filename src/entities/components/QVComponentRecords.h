@@ -40,6 +40,9 @@ struct QVInteriorFireState
 
 struct QVInteriorFireComponent : QVComponentHeader
 {
+    // Its keys are written only while a game is saved, never into entity storage.
+    static constexpr bool QV_SAVED_ONLY_IN_SAVE_GAMES = true;
+
     bool mEnabled = true;
     QVInteriorFireState mStates[2];
     float mTime = 0.0f;
@@ -57,6 +60,9 @@ struct QVRoomPressureState
 
 struct QVRoomPressureComponent : QVComponentHeader
 {
+    // Its keys are written only while a game is saved, never into entity storage.
+    static constexpr bool QV_SAVED_ONLY_IN_SAVE_GAMES = true;
+
     QVRoomPressureState mState;
     QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
 };
@@ -123,6 +129,11 @@ struct QVItemHoldingComponent : QVComponentHeader
 
 struct QVGrappleHookComponent : QVComponentHeader
 {
+    // The entity the component spawned (hook, beam); it goes when the component goes.
+    QVID mLinkedEntity = QVID::None();
+    QVID GetLinkedEntity() const { return mLinkedEntity; }
+    void ClearLinkedEntity() { mLinkedEntity = QVID::None(); }
+
     float mTuning[5] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
     float mValues[2] = {0.0f, 0.0f};
     int32_t mCounts[3] = {0, 0, 0};
@@ -150,6 +161,11 @@ struct QVLaserWeaponComponent : QVComponentHeader
 
 struct QVElevatorBeamComponent : QVComponentHeader
 {
+    // The entity the component spawned (hook, beam); it goes when the component goes.
+    QVID mLinkedEntity = QVID::None();
+    QVID GetLinkedEntity() const { return mLinkedEntity; }
+    void ClearLinkedEntity() { mLinkedEntity = QVID::None(); }
+
     float mValues[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     int32_t mCount = 0;
     float mMoreValues[3] = {0.0f, 0.0f, 0.0f};

@@ -1,71 +1,51 @@
 #include "entities/components/QVComponentRegistrar.h"
 
-namespace
-{
-template <typename Map>
-void Prepare(Map& ioMap)
-{
-    ioMap.max_load_factor(1.0f);
-}
-} // namespace
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/text/QVString.h"
 
-QVComponentRegistrar::QVComponentRegistrar()
+void QVComponentRegistrar::ChangeComponentStage(QVEnum inName, QVEntity& ioEntity, int32_t inOldStage,
+                                                int32_t inNewStage)
 {
-    Prepare(mCreate);
-    Prepare(mRemove);
-    Prepare(mEncode);
-    Prepare(mDecode);
-}
-
-void QVComponentRegistrar::Register(QVEnum inName, Operation inCreate, Operation inRemove)
-{
-    mCreate[inName] = std::move(inCreate);
-    mRemove[inName] = std::move(inRemove);
-}
-
-void QVComponentRegistrar::RegisterCodec(QVEnum inName, EncodeOperation inEncode, DecodeOperation inDecode)
-{
-    mEncode[inName] = std::move(inEncode);
-    mDecode[inName] = std::move(inDecode);
-}
-
-bool QVComponentRegistrar::IsRegistered(QVEnum inName) const
-{
-    return mCreate.count(inName) != 0;
+    // A name seen for the first time is entered with threshold 0: present at every stage, so
+    // never created nor destroyed.
+    const int32_t threshold = mStages.try_emplace(inName, 0).first->second;
+    const bool reachedBefore = threshold <= inOldStage;
+    const bool reachedNow = threshold <= inNewStage;
+    if (reachedBefore == reachedNow)
+        return;
+    if (reachedNow)
+    {
+        const auto found = mCreateFunctions.find(inName);
+        if (found == mCreateFunctions.end() || !found->second)
+            QV_REPORT_ERROR(QVString("Cannot create component of type: ") + inName.GetString());
+        else
+            found->second(ioEntity);
+        return;
+    }
+    const auto found = mDestroyFunctions.find(inName);
+    if (found == mDestroyFunctions.end() || !found->second)
+        QV_REPORT_ERROR(QVString("Cannot destroy component of type: ") + inName.GetString());
+    else
+        found->second(ioEntity);
 }
 
-bool QVComponentRegistrar::Create(QVEnum inName, QVEntity& ioEntity) const
+void QVComponentRegistrar::EncodeComponent(QVEnum inName, QVEntity& ioEntity, QVTable& ioComponents,
+                                           const QVEncodeContext& inContext) const
 {
-    const auto found = mCreate.find(inName);
-    if (found == mCreate.end() || !found->second)
-        return false;
-    found->second(ioEntity);
-    return true;
+    const auto found = mEncodeFunctions.find(inName);
+    if (found != mEncodeFunctions.end() && found->second)
+        found->second(ioEntity, ioComponents, inContext);
 }
 
-bool QVComponentRegistrar::Remove(QVEnum inName, QVEntity& ioEntity) const
+void QVComponentRegistrar::DecodeComponent(QVEnum inName, QVEntity& ioEntity, const QVTable& inComponents) const
 {
-    const auto found = mRemove.find(inName);
-    if (found == mRemove.end() || !found->second)
-        return false;
-    found->second(ioEntity);
-    return true;
+    const auto found = mDecodeFunctions.find(inName);
+    if (found != mDecodeFunctions.end() && found->second)
+        found->second(ioEntity, inComponents);
 }
 
-bool QVComponentRegistrar::Encode(QVEnum inName, QVEntity& ioEntity, QVTable& ioTable) const
+int32_t QVComponentRegistrar::GetStage(QVEnum inName) const
 {
-    const auto found = mEncode.find(inName);
-    if (found == mEncode.end() || !found->second)
-        return false;
-    found->second(ioEntity, ioTable);
-    return true;
-}
-
-bool QVComponentRegistrar::Decode(QVEnum inName, QVEntity& ioEntity, const QVTable& inTable) const
-{
-    const auto found = mDecode.find(inName);
-    if (found == mDecode.end() || !found->second)
-        return false;
-    found->second(ioEntity, inTable);
-    return true;
+    const auto found = mStages.find(inName);
+    return found == mStages.end() ? 0 : found->second;
 }

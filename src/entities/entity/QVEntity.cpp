@@ -4,6 +4,7 @@
 // entity itself, at start, so scripts find them in the name table before those kinds exist.
 #include "entities/QVEntityLayerNames.h"
 #include "entities/QVEncodeContext.h"
+#include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -276,60 +277,43 @@ void QVEntity::CreateComponents()
                 AddComponent(inValue.AsEnum(""));
         });
     }
-    if (mComponentData)
+    QVSceneComponents* store = mpScene ? mpScene->GetComponentStore() : nullptr;
+    if (mComponentData && store)
     {
-        // The state decoded with the entity, handed to each component that can read it.
-        const QVEncodeContext context;
+        // The state decoded with the entity, handed to each listed component that can read it
+        // (a component missing at this stage is created for it).
         for (const QVEnum& name : mComponents)
-            mpScene->DecodeComponent(name, *this, *mComponentData, context);
+            store->DecodeComponent(name, *this, *mComponentData);
     }
 }
 
 void QVEntity::AddComponent(QVEnum inName)
 {
     mComponents.Add(inName);
-    const int32_t stage = mLifecycleStage;
-    if (mpScene)
-    {
-        const int32_t threshold = mpScene->GetComponentThreshold(inName);
-        if (threshold > 0 && threshold <= stage && !mpScene->CreateComponent(inName, *this))
-            QV_REPORT_ERROR(QVString("Cannot create component of type: ") + inName.GetString());
-    }
+    if (QVSceneComponents* store = mpScene ? mpScene->GetComponentStore() : nullptr)
+        store->ChangeComponentStage(inName, *this, 0, mLifecycleStage);
 }
 
 void QVEntity::RemoveAllComponents()
 {
-    if (!mpScene)
+    QVSceneComponents* store = mpScene ? mpScene->GetComponentStore() : nullptr;
+    if (!store)
         return;
-    for (const QVEnum& name : mComponents)
-    {
-        const int32_t threshold = mpScene->GetComponentThreshold(name);
-        if (threshold > 0 && threshold <= mLifecycleStage && !mpScene->DestroyComponent(name, *this))
-            QV_REPORT_ERROR(QVString("Cannot destroy component of type: ") + name.GetString());
-    }
+    // Copied: a component's destroy step may run entity code.
+    const QVArray<QVEnum> names = mComponents;
+    for (const QVEnum& name : names)
+        store->ChangeComponentStage(name, *this, mLifecycleStage, 0);
     mComponents.Reset();
 }
 
 void QVEntity::ApplyComponentStage(int32_t inOld, int32_t inNew)
 {
-    if (!mpScene)
+    QVSceneComponents* store = mpScene ? mpScene->GetComponentStore() : nullptr;
+    if (!store)
         return;
-    for (const QVEnum& name : mComponents)
-    {
-        const int32_t threshold = mpScene->GetComponentThreshold(name);
-        if (threshold <= 0)
-            continue;
-        if (inOld < threshold && threshold <= inNew)
-        {
-            if (!mpScene->CreateComponent(name, *this))
-                QV_REPORT_ERROR(QVString("Cannot create component of type: ") + name.GetString());
-        }
-        else if (inNew < threshold && threshold <= inOld)
-        {
-            if (!mpScene->DestroyComponent(name, *this))
-                QV_REPORT_ERROR(QVString("Cannot destroy component of type: ") + name.GetString());
-        }
-    }
+    const QVArray<QVEnum> names = mComponents;
+    for (const QVEnum& name : names)
+        store->ChangeComponentStage(name, *this, inOld, inNew);
 }
 
 void QVEntity::UpdateScript()

@@ -282,7 +282,10 @@ public:
     QVEntity* AddEntityChildWithID(const QVScriptVar& inScript, QVID inID);
 
     // --- components ---
+    // Lists the name and creates its record in the scene's store when the entity's stage is at
+    // or above the name's threshold.
     void AddComponent(QVEnum inName);
+    // Destroys every listed component's record (as leaving the scene does) and clears the list.
     void RemoveAllComponents();
     const QVArray<QVEnum>& GetComponents() const { return mComponents; }
 

@@ -3,6 +3,7 @@
 #include "entities/entity/QVEntity.h"
 
 #include "entities/QVEncodeContext.h"
+#include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "rules/values/QVSLTable.h"
@@ -178,10 +179,11 @@ void QVEntity::Encode(QVSLTable& ioTable, const QVEncodeContext& inContext)
     ioTable.SetUInt("LODLevel", static_cast<uint32_t>(mLifecycleStage));
     ioTable.SetEnum("PersistenceProfile", mPersistenceProfile);
     const QVSmartReference<QVTable> components = ioTable.SetTable("Components", QVSLTable::TakeFromPool());
-    if (mpScene)
+    // Every listed name with a codec gets its sub-table, empty when the entity has no record.
+    if (QVSceneComponents* store = mpScene ? mpScene->GetComponentStore() : nullptr; store && components)
     {
         for (const QVEnum& name : mComponents)
-            mpScene->EncodeComponent(name, *this, *components->AsSLTable(), inContext);
+            store->EncodeComponent(name, *this, *components, inContext);
     }
     QVObject::Encode(ioTable, inContext);
 }

@@ -14,10 +14,11 @@ struct QVEncodeContext;
 class QVEntity;
 class QVObject;
 class QVPhysicsWorld;
+class QVSceneComponents;
 
 // What an entity needs of the scene it lives in: its identifier, membership, the reference
 // entity that distances are measured from, the worldspace search, the script schedulers and the
-// component registrar. The scene implements it. Gameplay thread only.
+// component store. The scene implements it. Gameplay thread only.
 class QVEntityScene
 {
 public:
@@ -88,24 +89,7 @@ public:
     // The interior got a new map: the pressure record starts again for it and the fire stops.
     virtual void ResetInteriorRecords(QVID inInterior) = 0;
 
-    // --- component registrar ---
-    // The lifecycle stage from which the component exists; 0 for a name the registrar does not
-    // hold (such a component is never created).
-    virtual int32_t GetComponentThreshold(QVEnum /*inName*/) const { return 0; }
-    // Creates / destroys the component on the entity; false when the registrar has no function
-    // for the name.
-    virtual bool CreateComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
-    virtual bool DestroyComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/) { return false; }
-    // Has the component write its keys into / read them from the shared "Components" table;
-    // false when the registrar has no such function for the name (the name is then skipped).
-    virtual bool EncodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
-                                 const QVEncodeContext& /*inContext*/)
-    {
-        return false;
-    }
-    virtual bool DecodeComponent(QVEnum /*inName*/, QVEntity& /*ioEntity*/, QVSLTable& /*ioTable*/,
-                                 const QVEncodeContext& /*inContext*/)
-    {
-        return false;
-    }
+    // --- component store ---
+    // The scene's component sets and their registrar; null only for a scene without one.
+    virtual QVSceneComponents* GetComponentStore() const = 0;
 };

@@ -1,7 +1,7 @@
 #include "game/scene/QVScene.h"
 
 #include "entities/entity/QVEntityHost.h"
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 #include "game/scene/QVSceneMenuSystem.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -137,7 +137,7 @@ void QVScene::OnEngineInit()
     mrPhysicsWorld = new QVPhysicsWorld();
     mrPhysicsWorld->mRecentre = true;
     mrPhysicsWorld->CreateWorld(false);
-    mrComponents->RegisterComponentTypes();
+    mrComponents->RegisterComponents();
     mPhysicsWorlds.Add(mrPhysicsWorld.Get());
 
     QVMessage* message = QVMessage::Acquire(QV_MSG_ADD_SCENE);
@@ -350,19 +350,9 @@ int32_t QVScene::GetScheduleLevel(int32_t inScheduleType, const QVEntity& inEnti
     return found->second.GetUpdateLevel(&inEntity);
 }
 
-int32_t QVScene::GetComponentThreshold(QVEnum inName) const
+QVSceneComponents* QVScene::GetComponentStore() const
 {
-    return mrComponents->IsRegistered(inName) ? QVSceneComponents::QV_COMPONENT_STAGE : 0;
-}
-
-bool QVScene::CreateComponent(QVEnum inName, QVEntity& ioEntity)
-{
-    return mrComponents->Create(inName, ioEntity);
-}
-
-bool QVScene::DestroyComponent(QVEnum inName, QVEntity& ioEntity)
-{
-    return mrComponents->Remove(inName, ioEntity);
+    return mrComponents.Get();
 }
 
 QVEntity* QVScene::GetPlanet(const QVString& inName) const

@@ -88,9 +88,7 @@ public:
     QVEntity* GetReferenceEntity() const override;
     QVEntity* FindWorldspace(QVEntity& ioEntity) override { return FindParentFor(ioEntity); }
     int32_t GetScheduleLevel(int32_t inScheduleType, const QVEntity& inEntity) const override;
-    int32_t GetComponentThreshold(QVEnum inName) const override;
-    bool CreateComponent(QVEnum inName, QVEntity& ioEntity) override;
-    bool DestroyComponent(QVEnum inName, QVEntity& ioEntity) override;
+    QVSceneComponents* GetComponentStore() const override;
     // The interior records of the component store (QVSceneInteriorRecords.cpp). The records
     // answer what they hold; the fire grid and pressure flow that change them belong to the
     // interior components, and until those run the calls that need them do nothing.

@@ -2,7 +2,7 @@
 
 #include "game/scene/QVScene.h"
 
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 #include "game/services/QVUnavailableNote.h"
 
 namespace
@@ -24,14 +24,14 @@ const QVInteriorFireState& CurrentGrid(const QVInteriorFireComponent& inRecord)
 
 void QVScene::StartInteriorFire(QVID inInterior, const QVVector* /*inPoint*/)
 {
-    if (GetComponents().mInteriorFire.Find(inInterior))
+    if (GetComponents().mInteriorFire.Get(inInterior))
         NoteInteriorComponents();
 }
 
 void QVScene::StopInteriorFire(QVID inInterior)
 {
     // Stopping clears every fire: both grids forget their burning state.
-    if (QVInteriorFireComponent* record = GetComponents().mInteriorFire.Find(inInterior))
+    if (QVInteriorFireComponent* record = GetComponents().mInteriorFire.Get(inInterior))
     {
         for (QVInteriorFireState& grid : record->mStates)
         {
@@ -44,20 +44,20 @@ void QVScene::StopInteriorFire(QVID inInterior)
 
 bool QVScene::IsInteriorOnFire(QVID inInterior) const
 {
-    const QVInteriorFireComponent* record = GetComponents().mInteriorFire.Find(inInterior);
+    const QVInteriorFireComponent* record = GetComponents().mInteriorFire.Get(inInterior);
     // The on-fire flag is the low byte of the grid's flags (the extinguishing flag the high one).
     return record && (CurrentGrid(*record).mFlags & 0xFF) != 0;
 }
 
 float QVScene::GetInteriorFireAmount(QVID inInterior) const
 {
-    const QVInteriorFireComponent* record = GetComponents().mInteriorFire.Find(inInterior);
+    const QVInteriorFireComponent* record = GetComponents().mInteriorFire.Get(inInterior);
     return record ? CurrentGrid(*record).mValues[0] : 0.0f;
 }
 
 float QVScene::GetInteriorFireSurrounding(QVID inInterior, const QVEntity& /*inEntity*/) const
 {
-    if (GetComponents().mInteriorFire.Find(inInterior))
+    if (GetComponents().mInteriorFire.Get(inInterior))
         NoteInteriorComponents();
     return 0.0f;
 }
@@ -65,13 +65,13 @@ float QVScene::GetInteriorFireSurrounding(QVID inInterior, const QVEntity& /*inE
 void QVScene::ExtinguishInteriorFire(QVID inInterior, const QVVector& /*inPoint*/, bool /*inInstant*/,
                                      int32_t /*inRadius*/)
 {
-    if (GetComponents().mInteriorFire.Find(inInterior))
+    if (GetComponents().mInteriorFire.Get(inInterior))
         NoteInteriorComponents();
 }
 
 float QVScene::GetRoomAirPressure(QVID inInterior, int32_t inKey) const
 {
-    const QVRoomPressureComponent* record = GetComponents().mRoomPressure.Find(inInterior);
+    const QVRoomPressureComponent* record = GetComponents().mRoomPressure.Get(inInterior);
     if (!record)
         return 0.0f;
     const auto found = record->mState.mPressures.find(inKey);
@@ -80,14 +80,14 @@ float QVScene::GetRoomAirPressure(QVID inInterior, int32_t inKey) const
 
 QVVector QVScene::GetAirDecompressionForce(QVID inInterior, const QVEntity& /*inEntity*/) const
 {
-    if (GetComponents().mRoomPressure.Find(inInterior))
+    if (GetComponents().mRoomPressure.Get(inInterior))
         NoteInteriorComponents();
     return QVVector(0.0f, 0.0f, 0.0f);
 }
 
 void QVScene::ResetInteriorRecords(QVID inInterior)
 {
-    if (QVRoomPressureComponent* record = GetComponents().mRoomPressure.Find(inInterior))
+    if (QVRoomPressureComponent* record = GetComponents().mRoomPressure.Get(inInterior))
     {
         // The rooms of the old map are gone; the new map's rooms start at full pressure.
         record->mState.mPressures.clear();

@@ -1,6 +1,6 @@
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 #include "game/scene/QVSceneMenuSystem.h"
 #include "physics/QVPhysicsSystem.h"
 #include "physics/QVPhysicsObject.h"
@@ -159,7 +159,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
     }
 
     SetProfileSection(QV_SECTION_SCENE_COMPONENT_POSTUPDATE);
-    mrComponents->PostUpdate();
+    mrComponents->PostUpdate(inSeconds);
     UpdateDebugValues();
 }
 

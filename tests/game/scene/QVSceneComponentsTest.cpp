@@ -1,7 +1,7 @@
 #include "../QVGameplayTestSupport.h"
 
 #include "entities/entity/QVEntity.h"
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -53,30 +53,21 @@ const char* const QV_SCRIPTED_NAMES[] = {
     "InteriorFire", "RoomPressure",    "PlayerEnergy", "ItemHolding",    "GrappleHook",         "LaserWeapon",
     "ElevatorBeam", "AimTarget",       "AutoAim",      "HUD"};
 
-// Every phase call recorded as "<pool>:<kind> <seconds>".
-std::vector<std::string> gPhaseCalls;
-
+// Appends a record for the owner without creating through an entity (the array's behaviour).
 template <typename T>
-void InstallRecorders(QVComponentSet<T>&, const char* inName)
+T& AddRecord(QVComponentSet<T>& ioSet, QVID inOwner)
 {
-    static std::string name;
-    name = inName;
-    QVComponentSet<T>::sUpdate = [](T&, QVEntity&, float inSeconds) {
-        gPhaseCalls.push_back(name + ":update " + std::to_string(static_cast<int>(inSeconds * 1000.0f + 0.5f)));
-    };
-    QVComponentSet<T>::sPhysicsUpdate = [](T&, QVEntity&, float inSeconds) {
-        gPhaseCalls.push_back(name + ":physics " + std::to_string(static_cast<int>(inSeconds * 1000.0f + 0.5f)));
-    };
-    QVComponentSet<T>::sPostUpdate = [](T&, QVEntity&, float) { gPhaseCalls.push_back(name + ":post"); };
+    T& record = ioSet.GetRecords().AddDefault();
+    record.mEntityID = inOwner;
+    return record;
 }
 
-template <typename T>
-void RemoveRecorders(QVComponentSet<T>&)
-{
-    QVComponentSet<T>::sUpdate = nullptr;
-    QVComponentSet<T>::sPhysicsUpdate = nullptr;
-    QVComponentSet<T>::sPostUpdate = nullptr;
-}
+// The set names of ForEachPool's order.
+const char* const QV_SET_NAMES[] = {
+    "InteriorFire", "RoomPressure", "FlattenTerrain", "Building", "GravBike", "XenoSpawnGroups",
+    "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding", "GrappleHook", "LaserWeapon",
+    "ElevatorBeam", "AimTarget", "AutoAim", "HUD", "InteriorFallDeleter", "WalkController",
+    "PelvisAnimation", "TorsoAnimation", "ArmAnimation", "LegAnimation", "HeadAnimation"};
 } // namespace
 
 // A new store: 23 pools of capacity 1 without records, and nothing registered until the
@@ -94,7 +85,7 @@ TEST(QVSceneComponents, StartsEmptyAndRegistersTheTypesOnce)
     for (const char* name : QV_SCRIPTED_NAMES)
         EXPECT_FALSE(store->IsRegistered(QVEnum(name))) << name;
 
-    store->RegisterComponentTypes();
+    store->RegisterComponents();
     for (const char* name : QV_SCRIPTED_NAMES)
         EXPECT_TRUE(store->IsRegistered(QVEnum(name))) << name;
     EXPECT_FALSE(store->IsRegistered(QVEnum("XenoSpawnGroups"))) << "its records come from the spawn persistence";
@@ -108,23 +99,23 @@ TEST(QVSceneComponents, StartsEmptyAndRegistersTheTypesOnce)
 TEST(QVSceneComponents, PoolsGrowByDoublingAndShrinkToTheirFirstRecords)
 {
     QVComponentSet<QVHUDComponent> pool;
-    pool.Create(QVID(11u)).mEquipment.mTexture = QVEnum("First");
-    pool.Create(QVID(12u)).mStatus.mScale = 2.5f;
+    AddRecord(pool, QVID(11u)).mEquipment.mTexture = QVEnum("First");
+    AddRecord(pool, QVID(12u)).mStatus.mScale = 2.5f;
     EXPECT_EQ(pool.GetCapacity(), 2);
-    pool.Create(QVID(13u));
+    AddRecord(pool, QVID(13u));
     EXPECT_EQ(pool.GetCapacity(), 4) << "the third record doubles a pool of two";
     EXPECT_EQ(pool.GetCount(), 3);
-    EXPECT_EQ(pool.GetRecords()[0].mOwner, QVID(11u));
+    EXPECT_EQ(pool.GetRecords()[0].mEntityID, QVID(11u));
     EXPECT_EQ(pool.GetRecords()[0].mEquipment.mTexture, QVEnum("First"));
     EXPECT_FLOAT_EQ(pool.GetRecords()[1].mStatus.mScale, 2.5f);
 
     // Records with maps and arrays copy every member when their pool moves.
     QVComponentSet<QVRoomPressureComponent> rooms;
-    QVRoomPressureComponent& first = rooms.Create(QVID(1u));
+    QVRoomPressureComponent& first = AddRecord(rooms, QVID(1u));
     first.mState.mPressures[4] = 0.5f;
     first.mRooms.Add(7u);
     for (uint32_t i = 2; i <= 9; ++i)
-        rooms.Create(QVID(i));
+        AddRecord(rooms, QVID(i));
     EXPECT_EQ(rooms.GetCapacity(), 16);
     EXPECT_FLOAT_EQ(rooms.GetRecords()[0].mState.mPressures[4], 0.5f);
     ASSERT_EQ(rooms.GetRecords()[0].mRooms.GetCount(), 1);
@@ -132,22 +123,23 @@ TEST(QVSceneComponents, PoolsGrowByDoublingAndShrinkToTheirFirstRecords)
 
     pool.GetRecords().SetCapacity(2);
     EXPECT_EQ(pool.GetCount(), 2);
-    EXPECT_EQ(pool.GetRecords()[1].mOwner, QVID(12u));
-    EXPECT_EQ(pool.Find(QVID(13u)), nullptr);
-    EXPECT_TRUE(pool.Remove(QVID(11u)));
-    EXPECT_FALSE(pool.Remove(QVID(11u)));
-    EXPECT_EQ(pool.GetRecords()[0].mOwner, QVID(12u));
+    EXPECT_EQ(pool.GetRecords()[1].mEntityID, QVID(12u));
+    EXPECT_EQ(pool.Get(QVID(13u)), nullptr);
+    pool.Destroy(QVID(11u));
+    EXPECT_EQ(pool.GetCount(), 1);
+    pool.Destroy(QVID(11u));
+    EXPECT_EQ(pool.GetCount(), 1);
+    EXPECT_EQ(pool.GetRecords()[0].mEntityID, QVID(12u));
 }
 
-// New records carry the start values of their types behind an inactive header.
+// New records carry the start values of their types behind an uninitialised header.
 TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
 {
     const QVSmartReference<QVSceneComponents> store(new QVSceneComponents());
     ForEachPool(*store, [](auto& ioPool) {
-        const auto& record = ioPool.Create(QVID(5u));
-        EXPECT_FALSE(record.mActive);
-        EXPECT_EQ(record.mOwner, QVID(5u));
-        EXPECT_FALSE(ioPool.GetFlag()) << "adding a record clears the pool's flag";
+        const auto& record = AddRecord(ioPool, QVID(5u));
+        EXPECT_FALSE(record.mInitialised);
+        EXPECT_FALSE(record.mMissingOwnerReported);
     });
     const auto& fire = store->mInteriorFire.GetRecords()[0];
     EXPECT_TRUE(fire.mEnabled);
@@ -178,9 +170,46 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_FLOAT_EQ(store->mHeadAnimation.GetRecords()[0].mTuning[5], -5.0f);
 }
 
-// The phases run their pools in the fixed order, with the frame time, the step length or
-// nothing; a record whose owner is gone is reported and skipped, the others still run.
-TEST(QVSceneComponents, PhasesRunThePoolsInOrderAndReportMissingOwners)
+// The phases run their sets in the fixed order and form. Seen through the missing-owner report
+// of each walk: every set gets a fresh record of an owner that does not exist (identifier 1000 +
+// the set's place) before each phase, so each walk reports once, in walk order.
+TEST(QVSceneComponents, PhasesRunTheSetsInOrder)
+{
+    QVGameplayFixture fixture;
+    const QVSmartReference<QVSceneComponents> store(new QVSceneComponents());
+    QVReportRecorder reports;
+    auto phase = [&](auto&& inRun) {
+        uint32_t place = 0;
+        ForEachPool(*store, [&](auto& ioPool) {
+            ioPool.GetRecords().Reset();
+            AddRecord(ioPool, QVID(1000u + place++));
+        });
+        reports.Clear();
+        inRun();
+        std::vector<std::string> walks;
+        for (const std::string& text : reports.GetTexts())
+        {
+            const bool physics = text.find("physics") != std::string::npos;
+            const uint32_t id = static_cast<uint32_t>(std::stoul(text.substr(text.rfind(' ') + 1)));
+            walks.push_back(std::string(QV_SET_NAMES[id - 1000u]) + (physics ? ":physics" : ""));
+        }
+        return walks;
+    };
+    EXPECT_EQ(phase([&] { store->PreUpdate(0.02f); }),
+              (std::vector<std::string>{"Building", "FlattenTerrain", "XenoSpawnGroups", "InteriorFallDeleter"}));
+    EXPECT_EQ(phase([&] { store->Update(0.03f); }),
+              (std::vector<std::string>{"PlayerEnergy", "WalkController", "PelvisAnimation", "TorsoAnimation",
+                                        "LegAnimation", "ArmAnimation", "HeadAnimation", "InteriorFire", "RoomPressure",
+                                        "GrappleHook", "LaserWeapon", "ElevatorBeam", "AutoAim", "HUD"}));
+    EXPECT_EQ(phase([&] { store->FixedStep(1.0f / 60.0f); }),
+              (std::vector<std::string>{"GravBike", "GrappleHook:physics", "ElevatorBeam:physics"}));
+    EXPECT_EQ(phase([&] { store->PostUpdate(0.03f); }),
+              (std::vector<std::string>{"PlayerEquipment", "GrappleHook", "LaserWeapon", "ItemHolding"}));
+}
+
+// Through the phases, the store's own records are initialised where the type has no
+// initialisation step and the set runs an initialising form; Inventory and AimTarget never run.
+TEST(QVSceneComponents, PhasesInitialiseTheRecordsOfLiveOwners)
 {
     QVGameplayFixture fixture;
     const QVSmartReference<QVSceneComponents> store(new QVSceneComponents());
@@ -189,43 +218,18 @@ TEST(QVSceneComponents, PhasesRunThePoolsInOrderAndReportMissingOwners)
     owner->SetScript(fixture.mGameplay.GetScript()->GetGlobal("Owner"));
     owner->InitFromScript();
     QVReportRecorder reports;
-    const QVID id = owner->GetID();
-    ASSERT_EQ(fixture.mGameplay.FindEntity(id), owner.Get());
-
-    const char* names[] = {"InteriorFire", "RoomPressure", "FlattenTerrain", "Building", "GravBike", "XenoSpawnGroups",
-                           "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding", "GrappleHook", "LaserWeapon",
-                           "ElevatorBeam", "AimTarget", "AutoAim", "HUD", "InteriorFallDeleter", "WalkController",
-                           "PelvisAnimation", "TorsoAnimation", "ArmAnimation", "LegAnimation", "HeadAnimation"};
-    int index = 0;
-    ForEachPool(*store, [&](auto& ioPool) {
-        InstallRecorders(ioPool, names[index++]);
-        ioPool.Create(id);
-    });
-    gPhaseCalls.clear();
+    ForEachPool(*store, [&](auto& ioPool) { AddRecord(ioPool, owner->GetID()); });
     store->PreUpdate(0.02f);
     store->Update(0.03f);
     store->FixedStep(1.0f / 60.0f);
-    store->PostUpdate();
-    const std::vector<std::string> expected = {
-        "Building:update 20", "FlattenTerrain:update 0", "XenoSpawnGroups:update 0", "InteriorFallDeleter:update 20",
-        "PlayerEnergy:update 30", "WalkController:update 30", "PelvisAnimation:update 30", "TorsoAnimation:update 30",
-        "LegAnimation:update 30", "ArmAnimation:update 30", "HeadAnimation:update 30", "InteriorFire:update 30",
-        "RoomPressure:update 30", "GrappleHook:update 30", "LaserWeapon:update 30", "ElevatorBeam:update 30",
-        "AutoAim:update 30", "HUD:update 30", "GravBike:update 17", "GrappleHook:physics 17", "ElevatorBeam:physics 17",
-        "PlayerEquipment:post", "GrappleHook:post", "LaserWeapon:post", "ItemHolding:post"};
-    EXPECT_EQ(gPhaseCalls, expected);
-    EXPECT_TRUE(store->mHUD.GetRecords()[0].mActive) << "marked active at its first update";
-    EXPECT_FALSE(store->mInventory.GetRecords()[0].mActive) << "never updated by the scene";
-    EXPECT_FALSE(store->mAimTarget.GetRecords()[0].mActive);
-    EXPECT_EQ(reports.GetCount(), 0u);
-
-    store->mGrappleHook.Create(QVID(987654u));
-    gPhaseCalls.clear();
-    store->FixedStep(1.0f / 60.0f);
-    EXPECT_TRUE(reports.Contains("Updating component physics with bad Entity ID: 987654"));
-    store->Update(0.01f);
-    EXPECT_TRUE(reports.Contains("Updating component with bad Entity ID: 987654"));
-    EXPECT_EQ(std::count(gPhaseCalls.begin(), gPhaseCalls.end(), "GrappleHook:physics 17"), 1)
-        << "the record of the live owner still ran";
-    ForEachPool(*store, [](auto& ioPool) { RemoveRecorders(ioPool); });
+    store->PostUpdate(0.03f);
+    EXPECT_TRUE(store->mHUD.GetRecords()[0].mInitialised);
+    EXPECT_TRUE(store->mPlayerEquipment.GetRecords()[0].mInitialised) << "the post-update runs its initialising form";
+    EXPECT_FALSE(store->mInventory.GetRecords()[0].mInitialised) << "never updated by the scene";
+    EXPECT_FALSE(store->mAimTarget.GetRecords()[0].mInitialised);
+    EXPECT_FALSE(store->mInteriorFire.GetRecords()[0].mInitialised) << "its owner is no interior";
+    EXPECT_EQ(reports.GetTexts(),
+              (std::vector<std::string>{"Updating component with bad Entity ID: " + std::to_string(owner->GetID().GetValue()),
+                                        "Updating component with bad Entity ID: " + std::to_string(owner->GetID().GetValue())}))
+        << "the two interior sets report an owner that is no interior";
 }

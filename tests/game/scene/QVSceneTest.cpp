@@ -3,7 +3,7 @@
 #include "common/QVTestSupport.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVAnchorObject.h"
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "runtime/context/QVMessage.h"

@@ -1,6 +1,6 @@
 #include "QVSceneTestSupport.h"
 
-#include "game/scene/QVSceneComponents.h"
+#include "entities/components/QVSceneComponents.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 
@@ -13,13 +13,43 @@ namespace
 {
 // What a frame did, in order.
 std::vector<std::string> gFrame;
+// The component walks of a frame, seen through their missing-owner reports: each watched set
+// holds a record of an owner that does not exist (QV_WATCHED_IDS), reported once per record.
+QVReportRecorder* gWalks = nullptr;
+size_t gWalksSeen = 0;
+const std::pair<uint32_t, const char*> QV_WATCHED_IDS[] = {
+    {9001u, "Building"}, {9002u, "PlayerEnergy"}, {9003u, "GravBike"}, {9004u, "PlayerEquipment"}};
+
+// Moves the walks reported since the last call into gFrame.
+void NoteWalks()
+{
+    if (!gWalks)
+        return;
+    const std::vector<std::string> texts = gWalks->GetTexts();
+    for (; gWalksSeen < texts.size(); ++gWalksSeen)
+    {
+        const std::string& text = texts[gWalksSeen];
+        const uint32_t id = static_cast<uint32_t>(std::stoul(text.substr(text.rfind(' ') + 1)));
+        for (const auto& [watched, name] : QV_WATCHED_IDS)
+        {
+            if (watched == id)
+                gFrame.push_back(name);
+        }
+    }
+}
+
+void Note(const std::string& inText)
+{
+    NoteWalks();
+    gFrame.push_back(inText);
+}
 
 class QVRecordingEntity : public QVEntity
 {
 public:
-    void StepEntity() override { gFrame.push_back("StepEntity " + GetName().GetStd()); }
-    void UpdateEntity(float) override { gFrame.push_back("UpdateAfterComponents " + GetName().GetStd()); }
-    void FixedUpdate() override { gFrame.push_back("FixedUpdate " + GetName().GetStd()); }
+    void StepEntity() override { Note("StepEntity " + GetName().GetStd()); }
+    void UpdateEntity(float) override { Note("UpdateAfterComponents " + GetName().GetStd()); }
+    void FixedUpdate() override { Note("FixedUpdate " + GetName().GetStd()); }
 };
 
 // An entity that leaves its scene in its own step; the scene holds its only reference.
@@ -33,11 +63,6 @@ public:
         gFrame.push_back("left " + GetName().GetStd());
     }
 };
-
-void RecordBuilding(QVBuildingComponent&, QVEntity&, float) { gFrame.push_back("Building"); }
-void RecordEnergy(QVPlayerEnergyComponent&, QVEntity&, float) { gFrame.push_back("PlayerEnergy"); }
-void RecordGravBike(QVGravBikeComponent&, QVEntity&, float) { gFrame.push_back("GravBike"); }
-void RecordEquipment(QVPlayerEquipmentComponent&, QVEntity&, float) { gFrame.push_back("PlayerEquipment"); }
 
 // The step counts of frames of one length on a new scene.
 std::vector<int32_t> StepCounts(float inSeconds, int inFrames)
@@ -117,29 +142,37 @@ TEST(QVSceneUpdate, PhasesRunInOrder)
     a->InitFromScript();
     scene.AddEntity(*a);
     QVSceneComponents& components = scene.GetComponents();
-    components.mBuilding.Create(a->GetID());
-    components.mPlayerEnergy.Create(a->GetID());
-    components.mGravBike.Create(a->GetID());
-    components.mPlayerEquipment.Create(a->GetID());
-    QVComponentSet<QVBuildingComponent>::sUpdate = &RecordBuilding;
-    QVComponentSet<QVPlayerEnergyComponent>::sUpdate = &RecordEnergy;
-    QVComponentSet<QVGravBikeComponent>::sUpdate = &RecordGravBike;
-    QVComponentSet<QVPlayerEquipmentComponent>::sPostUpdate = &RecordEquipment;
+    QVReportRecorder walks;
+    gWalks = &walks;
+    // Fresh records before each frame, so each walk of a watched set reports once.
+    auto watch = [&] {
+        components.mBuilding.GetRecords().Reset();
+        components.mPlayerEnergy.GetRecords().Reset();
+        components.mGravBike.GetRecords().Reset();
+        components.mPlayerEquipment.GetRecords().Reset();
+        components.mBuilding.GetRecords().AddDefault().mEntityID = QVID(9001u);
+        components.mPlayerEnergy.GetRecords().AddDefault().mEntityID = QVID(9002u);
+        components.mGravBike.GetRecords().AddDefault().mEntityID = QVID(9003u);
+        components.mPlayerEquipment.GetRecords().AddDefault().mEntityID = QVID(9004u);
+    };
     ASSERT_FALSE(scene.GetPhysicsWorld()->IsActive()) << "no owner: the fixed steps run without the world";
 
     // The scene script's calls go to "Calls", the engine's to gFrame: merged by a marker.
     auto frame = [&](float inSeconds, bool inPaused) {
         gFrame.clear();
         fixture.GetCalls();
+        watch();
         scene.Update(inSeconds, inPaused);
+        NoteWalks();
         std::vector<std::string> all = fixture.GetCalls();
         all.push_back("--");
         all.insert(all.end(), gFrame.begin(), gFrame.end());
         return all;
     };
+    // (The fixed-step set reports its record in the first of the two steps only.)
     const std::vector<std::string> expected = {
         "SceneUpdate true", "ScriptUpdate A", "--", "Building", "StepEntity A", "PlayerEnergy",
-        "UpdateAfterComponents A", "GravBike", "FixedUpdate A", "GravBike", "FixedUpdate A", "PlayerEquipment"};
+        "UpdateAfterComponents A", "GravBike", "FixedUpdate A", "FixedUpdate A", "PlayerEquipment"};
     EXPECT_EQ(frame(2.5f / 60.0f, false), expected);
 
     // A paused frame: "UpdatePaused", the pre-update and the post-update only.
@@ -147,10 +180,7 @@ TEST(QVSceneUpdate, PhasesRunInOrder)
     EXPECT_EQ(frame(0.0f, true), paused);
     EXPECT_EQ(scene.GetLastStepCount(), 0);
 
-    QVComponentSet<QVBuildingComponent>::sUpdate = nullptr;
-    QVComponentSet<QVPlayerEnergyComponent>::sUpdate = nullptr;
-    QVComponentSet<QVGravBikeComponent>::sUpdate = nullptr;
-    QVComponentSet<QVPlayerEquipmentComponent>::sPostUpdate = nullptr;
+    gWalks = nullptr;
 }
 
 // The scene copies its script's orbit and rotation deltas every frame; the schedulers advance.

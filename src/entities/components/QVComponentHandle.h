@@ -1,0 +1,17 @@
+#pragma once
+
+#include "entities/components/QVComponentLookup.h"
+#include "runtime/core/QVID.h"
+
+// What scripts hold instead of a record: the owning entity's identifier, resolved again on
+// every call (entity -> its scene's store -> the set). A record pointer would dangle after the
+// set grows or loses a record; a handle answers null once the record, its entity or its scene
+// is gone. A plain value, copied freely.
+template <typename T>
+struct QVComponentHandle
+{
+    QVID mEntityID = QVID::None();
+
+    // The record now, or null; use at once, keep no pointer.
+    T* Resolve() const { return QVFindComponent<T>(mEntityID); }
+};
