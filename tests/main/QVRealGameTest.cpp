@@ -7,6 +7,9 @@
 #include "main/QVGameTestFiles.h"
 #include "content/manager/QVContentManager.h"
 #include "content/qvon/QVONParser.h"
+#include "entities/QVEncodeContext.h"
+#include "entities/components/QVComponentHandle.h"
+#include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -1530,4 +1533,95 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     }
     EXPECT_EQ(Count("<ERROR>"), 2u) << "only the damaged save, with the byte where it breaks off:\n" << mLog;
     EXPECT_EQ(Count("in \"UserData\\Damaged.sav\" at byte"), 1u);
+}
+
+// An entity whose class lists components gets their records in the running scene (the stage-1
+// ones at once, the equipment initialised by the post-update, the walk controller once the
+// entity reaches stage 4). A saved game brings them back under the same identifier: the saved
+// "Components" table holds a sub-table for each saved name, the loaded entity has exactly one
+// record of each type (decode and stage creation share it), and a handle taken before the load
+// finds the loaded record while one of an entity that is gone answers null.
+TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
+{
+    struct Seen
+    {
+        QVID satchel;
+        bool before[3] = {false, false, false};
+        bool equipmentInitialised = false;
+        bool savedSubTables[3] = {false, false, false};
+        int32_t loadedCounts[3] = {-1, -1, -1};
+        bool handleResolvesAfterLoad = false;
+        bool removedHandleIsNull = false;
+        bool fileHoldsTheNames = false;
+    } seen;
+    sPassWork[2] = [&] {
+        ASSERT_TRUE(Gameplay().GetScript()->RunString(
+            "QVDefineClass('Satchel', { Name = 'Satchel', Position = QVVector(1, -2, 0),"
+            " Components = { 'Inventory', 'PlayerEquipment', 'WalkController' } })\n"
+            "StartScene.SystemScene:AddEntity(QVClasses.Satchel:New())"));
+    };
+    sPassWork[8] = [&] {
+        QVScene& scene = *Gameplay().GetCurrentScene();
+        QVEntity* satchel = FindEntity(scene, "Satchel");
+        ASSERT_NE(satchel, nullptr);
+        seen.satchel = satchel->GetID();
+        seen.before[0] = QVFindComponent<QVInventoryComponent>(*satchel) != nullptr;
+        seen.before[1] = QVFindComponent<QVPlayerEquipmentComponent>(*satchel) != nullptr;
+        seen.before[2] = QVFindComponent<QVWalkControllerComponent>(*satchel) != nullptr;
+        seen.equipmentInitialised = seen.before[1] && QVFindComponent<QVPlayerEquipmentComponent>(*satchel)->mInitialised;
+        const QVComponentHandle<QVInventoryComponent> handle{seen.satchel};
+
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSmartReference<QVSLTable> saved(QVSLTable::TakeFromPool());
+        satchel->Encode(*saved, QVEncodeContext{true});
+        const QVSmartReference<QVTable> components = saved->GetTable("Components");
+        ASSERT_TRUE(components);
+        seen.savedSubTables[0] = bool(components->GetTable("Inventory"));
+        seen.savedSubTables[1] = bool(components->GetTable("PlayerEquipment"));
+        seen.savedSubTables[2] = bool(components->GetTable("WalkController"));
+
+        const QVString path("UserData\\Components.sav");
+        saveLoad.SaveGame(path);
+        ASSERT_TRUE(QVWaitUntil([&] {
+            Gameplay().RunTaskQueue();
+            saveLoad.PollSaveTask();
+            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
+        }));
+        const std::string file = QVReadFileBytes(mFolder.GetPath() / "UserData" / "Components.sav");
+        seen.fileHoldsTheNames = file.find("PlayerEquipment") != std::string::npos &&
+                                 file.find("Inventory") != std::string::npos;
+        ASSERT_TRUE(saveLoad.LoadGame(path));
+        QVScene& loaded = *Gameplay().GetCurrentScene();
+        QVEntity* again = FindEntity(loaded, "Satchel");
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->GetID(), seen.satchel);
+        QVSceneComponents& store = loaded.GetComponents();
+        auto count = [&](const auto& inSet) {
+            int32_t n = 0;
+            for (const auto& record : inSet.GetRecords())
+                n += record.mEntityID == seen.satchel ? 1 : 0;
+            return n;
+        };
+        seen.loadedCounts[0] = count(store.mInventory);
+        seen.loadedCounts[1] = count(store.mPlayerEquipment);
+        seen.loadedCounts[2] = count(store.mWalkController);
+        seen.handleResolvesAfterLoad = handle.Resolve() == store.mInventory.Get(seen.satchel) && handle.Resolve();
+
+        loaded.RemoveEntity(*again);
+        seen.removedHandleIsNull = handle.Resolve() == nullptr;
+    };
+    RunGame(12, 3);
+
+    EXPECT_TRUE(seen.satchel.IsValid());
+    EXPECT_TRUE(seen.before[0] && seen.before[1] && seen.before[2]) << "all three records in the running scene";
+    EXPECT_TRUE(seen.equipmentInitialised);
+    EXPECT_TRUE(seen.savedSubTables[0] && seen.savedSubTables[1]);
+    EXPECT_FALSE(seen.savedSubTables[2]) << "the walk controller is not saved";
+    EXPECT_TRUE(seen.fileHoldsTheNames) << "the saved file holds the components' sub-tables";
+    EXPECT_EQ(seen.loadedCounts[0], 1);
+    EXPECT_EQ(seen.loadedCounts[1], 1);
+    EXPECT_EQ(seen.loadedCounts[2], 1);
+    EXPECT_TRUE(seen.handleResolvesAfterLoad);
+    EXPECT_TRUE(seen.removedHandleIsNull);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
