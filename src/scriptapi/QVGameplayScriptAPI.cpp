@@ -38,6 +38,10 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
         luabind::module(state)[(QVBindStreamClass())];
+        luabind::module(state)[(QVBindInventoryClass())];
+        luabind::module(state)[(QVBindEquipmentClasses())];
+        luabind::module(state)[(QVBindItemHoldingClass())];
+        luabind::module(state)[(QVBindPlayerStatsClass())];
     }
     catch (const std::exception& exception)
     {

@@ -41,7 +41,7 @@ QVVector GetTextRenderSize(const char* inText, const char* inFont)
 
 luabind::scope QVBindGameplayGlobals()
 {
-    return (luabind::def("RegenerateTerrain", &RegenerateTerrain),
+    return (luabind::def("RegenerateTerrain", &RegenerateTerrain), QVBindComponentGlobals(),
             luabind::def("QVGetTextRenderSize", &GetTextRenderSize));
 }
 

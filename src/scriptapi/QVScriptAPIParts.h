@@ -9,8 +9,20 @@
 luabind::scope QVBindVectorClasses();
 // The gameplay context's scene class QVSystemScene; installs the scene's script hooks.
 luabind::scope QVBindSceneClass();
-// The gameplay context's global functions (RegenerateTerrain, QVGetTextRenderSize).
+// The gameplay context's global functions (RegenerateTerrain, the component getters,
+// QVGetTextRenderSize).
 luabind::scope QVBindGameplayGlobals();
+// The component getters: QVGetInventory, QVGetPlayerEquipment, QVGetPlayerStats,
+// QVGetPlayerEnergy, QVGetItemHoldingComponent (entity -> handle or nil).
+luabind::scope QVBindComponentGlobals();
+// The script class QVSystemInventory (inventory handles).
+luabind::scope QVBindInventoryClass();
+// The script classes QVSystemPlayerEquipment and QVSystemPlayerEnergy (their handles).
+luabind::scope QVBindEquipmentClasses();
+// The script class QVSystemItemHoldingComponent (item holding handles).
+luabind::scope QVBindItemHoldingClass();
+// The script class QVSystemPlayerStats (handles to the stats of an equipment record).
+luabind::scope QVBindPlayerStatsClass();
 // The gameplay context's System namespace: the four parts below, in this order.
 luabind::scope QVBindGameplaySystem();
 // System: scenes, entities and actors.

@@ -58,3 +58,9 @@ void QVDataEquipment::Save(QVTable* ioTable) const
     for (const NumberKey& key : QV_NUMBER_KEYS)
         ioTable->SetFloat(key.mpKey, this->*key.mpField);
 }
+
+QVDataEquipment QVGetEquipmentData(QVEnum)
+{
+    // Placeholder: the class table lookup is being written.
+    return QVDataEquipment();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/core/QVEnum.h"
+
 class QVTable;
 
 // What an equippable item gives its wearer: the grid types it fits, levels for jumping, the
@@ -36,3 +38,7 @@ public:
     float mEnergyCapacity = 0.0f;
     float mEnergyRechargeRate = 0.0f;
 };
+
+// The equipment record of an item class: read from the class table of that name in the calling
+// thread's gameplay script; all zero without one.
+QVDataEquipment QVGetEquipmentData(QVEnum inItemType);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "entities/components/QVComponentSet.h"
+#include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/equipment/QVPlayerEquipmentComponent.h"
+#include "entities/components/holding/QVItemHoldingComponent.h"
+#include "entities/components/inventory/QVInventoryComponent.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
@@ -91,40 +95,6 @@ struct QVXenoSpawnGroupsComponent : QVComponentHeader
     int32_t mValues[4] = {0, 0, 1, 0};
     std::unordered_map<int32_t, QVID> mMembers;
     QVArray<QVComponentEntry> mPositions = QVArray<QVComponentEntry>(1);
-};
-
-// The grid of an inventory: its size in cells and the item in each cell.
-struct QVInventoryGrid
-{
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    QVArray<QVID> mCells = QVArray<QVID>(1);
-};
-
-struct QVInventoryComponent : QVComponentHeader
-{
-    QVInventoryGrid mGrid;
-};
-
-struct QVPlayerEquipmentComponent : QVComponentHeader
-{
-    float mValues[12] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f};
-    QVArray<QVComponentEntry> mSlots = QVArray<QVComponentEntry>(1);
-    int16_t mFlags = 0;
-    QVArray<QVEntity*> mEquipped = QVArray<QVEntity*>(1);
-    QVArray<QVEntity*> mHeld = QVArray<QVEntity*>(1);
-};
-
-struct QVPlayerEnergyComponent : QVComponentHeader
-{
-    float mValues[3] = {0.0f, 0.0f, 0.0f};
-    int16_t mFlags = 0;
-    bool mDepleted = false;
-};
-
-struct QVItemHoldingComponent : QVComponentHeader
-{
-    QVArray<QVComponentEntry> mItems = QVArray<QVComponentEntry>(1);
 };
 
 struct QVGrappleHookComponent : QVComponentHeader

@@ -49,7 +49,7 @@ public:
     QVComponentSet<QVXenoSpawnGroupsComponent> mXenoSpawnGroups;
     QVComponentSet<QVInventoryComponent> mInventory;
     QVComponentSet<QVPlayerEquipmentComponent> mPlayerEquipment;
-    QVComponentSet<QVPlayerEnergyComponent> mPlayerEnergy;
+    QVComponentSet<QVPlayerEnergy> mPlayerEnergy;
     QVComponentSet<QVItemHoldingComponent> mItemHolding;
     QVComponentSet<QVGrappleHookComponent> mGrappleHook;
     QVComponentSet<QVLaserWeaponComponent> mLaserWeapon;

@@ -149,7 +149,7 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mInnerRadius, 25.0f);
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mOuterRadius, 25.0f);
     EXPECT_EQ(store->mXenoSpawnGroups.GetRecords()[0].mValues[2], 1);
-    EXPECT_FLOAT_EQ(store->mPlayerEquipment.GetRecords()[0].mValues[11], 3.0f);
+    EXPECT_FLOAT_EQ(store->mPlayerEquipment.GetRecords()[0].mStats.mEnergyRechargeRate, 3.0f);
     const float tuning[] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
     for (int i = 0; i < 5; ++i)
     {
