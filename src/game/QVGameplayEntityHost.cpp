@@ -5,6 +5,7 @@
 #include "entities/entity/QVEntityScriptValues.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
@@ -131,6 +132,12 @@ bool QVGameplayEntityHost::IsFreeCamOn() const
 void QVGameplayEntityHost::PostRenderMessage(QVMessage* inMessage)
 {
     QVContext::PostMessageTo(mrContext.GetRenderContext(), inMessage);
+}
+
+void QVGameplayEntityHost::PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner,
+                                     const QVVector& inPosition)
+{
+    mrContext.GetSubsystems().GetAudio().PlaySound(inName, inVolume, inOwner, inPosition);
 }
 
 void QVGameplayEntityHost::PostGenerationMessage(QVMessage* inMessage)

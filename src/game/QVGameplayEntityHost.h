@@ -30,6 +30,8 @@ public:
     bool GetGameOption(const char* inName, bool inDefault) const override;
     bool IsFreeCamOn() const override;
     void PostRenderMessage(QVMessage* inMessage) override;
+    // The game's audio plays it.
+    void PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner, const QVVector& inPosition) override;
     void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
     QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,
                                                    QVEntity* inSource) override;

@@ -52,6 +52,19 @@ public:
     }
     float GetFrameTime() const override { return 0.25f; }
     void PostRenderMessage(QVMessage* inMessage) override { messages.push_back(inMessage); }
+    // Every sound played, in order.
+    struct PlayedSound
+    {
+        std::string name;
+        float volume = 0.0f;
+        QVEntity* owner = nullptr;
+        QVVector position;
+    };
+    void PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner, const QVVector& inPosition) override
+    {
+        sounds.push_back({inName.c_str(), inVolume, inOwner, inPosition});
+    }
+    std::vector<PlayedSound> sounds;
     QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
     int32_t GetSaveGameVersion() const override { return saveVersion; }
     bool IsLoadingGame() const override { return loading; }
@@ -192,6 +205,10 @@ public:
     void RemoveEntity(QVEntity& ioEntity) override { ioEntity.OnRemovedFromScene(*this); }
     QVEntity* GetReferenceEntity() const override { return reference; }
     QVEntity* GetPlayerControlledActor() const override { return player; }
+    QVEntity* GetPlayerCameraActor() const override { return camera; }
+    // The setters only store the actor; the reference entity stays what the test set.
+    void SetPlayerControlledActor(QVEntity* inActor) override { player = inActor; }
+    void SetPlayerCameraActor(QVEntity* inActor) override { camera = inActor; }
     QVEntity* FindWorldspace(QVEntity&) override { return worldspace; }
     // A plain entity set up from the script and placed under the parent (a sibling under the
     // parent's worldspace, relative to the parent), as the game's scene does.
@@ -265,6 +282,7 @@ public:
     QVID mID;
     QVEntity* reference = nullptr;
     QVEntity* player = nullptr;
+    QVEntity* camera = nullptr;
     QVEntity* worldspace = nullptr;
     // What CollectActors and GetVehicles answer, in order.
     std::vector<QVEntity*> actors;

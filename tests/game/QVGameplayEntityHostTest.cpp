@@ -73,3 +73,17 @@ TEST(QVGameplayEntityHost, UnbuiltSubsystemsMakeNothingAndSaySoOnce)
     EXPECT_EQ(log.find("Physics effect volumes is not available yet"),
               log.rfind("Physics effect volumes is not available yet"));
 }
+
+// A sound an entity plays reaches the game's audio with its owner and position; without an
+// owner it still plays.
+TEST(QVGameplayEntityHost, SoundsGoToTheGameAudio)
+{
+    QVSceneFixture fixture;
+    QVEntityHost& host = fixture.mGameplay.GetEntityHost();
+    const QVSmartReference<QVEntity> owner = fixture.MakeEntity("Hitter");
+    fixture.GetCalls();
+    host.PlaySound("Thud", 1.0f, owner.Get(), QVVector(1.0f, 2.0f, 3.0f));
+    host.PlaySound("Bell", 0.5f, nullptr, QVVector(0.0f, 0.0f, 0.0f));
+    const std::vector<std::string> calls = fixture.GetCalls();
+    EXPECT_EQ(calls, (std::vector<std::string>{"PlaySound Thud owner (1,2,3)", "PlaySound Bell none (0,0,0)"}));
+}

@@ -5,7 +5,8 @@
 // The host of entities outside a gameplay context: tools, tests, and the time before the
 // context installs its own. It keeps no registry, no seed map and no storage, reports a frame
 // time of 0, makes plain entities of every kind and no physics effects, debug geometry or
-// interiors (the first interior request of each kind logs so), and reaches the render and
+// interiors (the first interior request of each kind logs so), plays no sounds (there is no
+// game audio outside a gameplay context), and reaches the render and
 // generation contexts and the script through the calling thread's context. Gameplay thread.
 class QVDetachedEntityHost : public QVEntityHost
 {
@@ -23,6 +24,7 @@ public:
     bool GetGameOption(const char*, bool inDefault) const override { return inDefault; }
     bool IsFreeCamOn() const override;
     void PostRenderMessage(QVMessage* inMessage) override;
+    void PlaySound(const QVString&, float, QVEntity*, const QVVector&) override {}
     void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
     QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum, QVEnum, const QVVector&, QVEntity*) override
     {

@@ -149,6 +149,8 @@ public:
     QVPhysicsWorld* GetPhysicsWorld() override;
     // An actor marked dead (the actors give it a body).
     virtual bool IsDeadActor() const { return false; }
+    // The entity that fired this projectile; none for every other kind.
+    virtual QVEntity* GetProjectileOwner() const { return nullptr; }
     // The world translation (in its planet's frame) lies over a terrain patch listed in the
     // physics world of the planet entity that is its worldspace; false in any other worldspace.
     virtual bool IsOverTerrain() const;

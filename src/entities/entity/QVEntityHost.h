@@ -51,6 +51,9 @@ public:
     // script.Engine = the entity, through the script binding of the entity class; a state
     // without that binding gets nothing.
     virtual void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) = 0;
+    // Plays the loaded sound of the name at the volume for the owner (null: none), at the
+    // position in the owner's own frame, through the game's audio.
+    virtual void PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner, const QVVector& inPosition) = 0;
     // A physics effect object named inName at the position, started with the physics-effect
     // record inEffect and the source entity; null when none can be made.
     virtual QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,

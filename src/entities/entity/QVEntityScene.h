@@ -44,6 +44,13 @@ public:
     virtual QVEntity* GetReferenceEntity() const { return nullptr; }
     // The actor the player controls; null when there is none.
     virtual QVEntity* GetPlayerControlledActor() const = 0;
+    // The actor whose camera the player looks through; null when there is none (the reference
+    // entity is then the player-controlled actor).
+    virtual QVEntity* GetPlayerCameraActor() const = 0;
+    // Makes the actor (null: none) the one the player controls / looks through; actors ask for
+    // it through their SetPlayerControlled.
+    virtual void SetPlayerControlledActor(QVEntity* inActor) = 0;
+    virtual void SetPlayerCameraActor(QVEntity* inActor) = 0;
     // The rates at which the scene's planets move along their orbits and spin (the scene
     // script's "OrbitTimeDelta" and "RotationTimeDelta"); planets stand still at 0.
     virtual double GetOrbitTimeDelta() const = 0;

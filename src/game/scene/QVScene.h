@@ -144,8 +144,8 @@ public:
 
     // --- player ---
     // Each change of either actor moves the physics world to the viewer's worldspace.
-    void SetPlayerControlledActor(QVEntity* inActor);
-    void SetPlayerCameraActor(QVEntity* inActor);
+    void SetPlayerControlledActor(QVEntity* inActor) override;
+    void SetPlayerCameraActor(QVEntity* inActor) override;
     // The camera entity among the children of the reference entity (the camera actor, else the
     // player-controlled actor); null when there is none.
     QVCameraEntity* GetViewerCamera() const;
@@ -161,7 +161,7 @@ public:
     void AddDebugTextureEntity(const QVString& inName);
     void RemoveDebugTextureEntities();
     QVEntity* GetPlayerControlledActor() const override { return mpPlayerControlledActor; }
-    QVEntity* GetPlayerCameraActor() const { return mpPlayerCameraActor; }
+    QVEntity* GetPlayerCameraActor() const override { return mpPlayerCameraActor; }
     // Tells the render context which entity the scene's camera follows (its anchor or planet
     // becomes the render side's centre); nothing without a camera actor. Every frame.
     void SendCurrentPlayer() const;
