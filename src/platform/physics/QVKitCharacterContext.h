@@ -86,6 +86,14 @@ public:
 private:
     QVKitCharacterContext() = default;
     ~QVKitCharacterContext() = default;
+    // The states (QVKitCharacterStates.cpp). Each makes the velocity of the update from the
+    // input, or, when inMayLeave and its rule says so, names the state to hand over to
+    // (which then makes the velocity, without leaving in turn); true then.
+    bool UpdateOnGround(const QVKitCharacterInput& inInput, bool inMayLeave, QVKitVec3& outVelocity);
+    bool UpdateInAir(const QVKitCharacterInput& inInput, bool inMayLeave, QVKitVec3& outVelocity);
+    bool UpdateJumping(const QVKitCharacterInput& inInput, bool inMayLeave, QVKitVec3& outVelocity);
+    bool UpdateClimbing(const QVKitCharacterInput& inInput, bool inMayLeave, QVKitVec3& outVelocity);
+    bool UpdateState(const QVKitCharacterInput& inInput, bool inMayLeave, QVKitVec3& outVelocity);
 
     QVKitCharacterParams mParams;
     QVKitCharacterState mState = QVKitCharacterState::OnGround;
