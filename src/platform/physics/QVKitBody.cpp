@@ -145,6 +145,8 @@ void QVKitBody::SetShape(QVKitShape* inShape)
     ReplaceShape(inShape);
     btRigidBody& body = mpPrivate->mBody;
     body.setCollisionShape(inShape->GetPrivate()->GetBodyShape(QVKitIsMoving(mMotion)));
+    const int flags = body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    body.setCollisionFlags(inShape->GetPrivate()->mTriangleInfo ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : flags);
     if (QVKitIsMoving(mMotion))
         ApplyMassProperties();
     if (!mpWorld)

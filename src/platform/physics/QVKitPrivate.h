@@ -101,6 +101,11 @@ struct QVKitShapePhantom::Private
     btCollisionObject mObject;
 };
 
+// Bullet's callback for each new contact point of a body carrying the custom-material flag (a
+// body on a welded mesh): smooths the point across the mesh's inner edges (QVKitWeld.cpp).
+bool QVKitOnContactAdded(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* inFirst, int inPart0, int inIndex0,
+                         const btCollisionObjectWrapper* inSecond, int inPart1, int inIndex1);
+
 // Installs the counting allocator once; every entry that makes Bullet objects calls it first,
 // so no Bullet block is ever freed by an allocator other than the one that made it.
 void QVKitInstallAllocator();

@@ -3,7 +3,6 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
-#include <mutex>
 #include <utility>
 
 namespace
@@ -28,10 +27,12 @@ void AdjustAgainstMesh(btManifoldPoint& ioPoint, const btCollisionObjectWrapper*
     ioPoint.m_positionWorldOnA = mirrored.m_positionWorldOnB;
 }
 
-// Called by Bullet for each new point of a pair where a body carries the custom-material flag
-// (a body on a welded mesh). The mesh side's wrapper holds the triangle met.
-bool OnContactAdded(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* inFirst, int inPart0, int inIndex0,
-                    const btCollisionObjectWrapper* inSecond, int inPart1, int inIndex1)
+} // namespace
+
+// The mesh side's wrapper holds the triangle met. Installed with the allocator (process-wide,
+// before any world steps).
+bool QVKitOnContactAdded(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* inFirst, int inPart0, int inIndex0,
+                         const btCollisionObjectWrapper* inSecond, int inPart1, int inIndex1)
 {
     if (inSecond->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
         AdjustAgainstMesh(ioPoint, inSecond, inFirst, inPart1, inIndex1, false);
@@ -39,15 +40,11 @@ bool OnContactAdded(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* in
         AdjustAgainstMesh(ioPoint, inFirst, inSecond, inPart0, inIndex0, true);
     return true;
 }
-} // namespace
 
 void QVKitShape::WeldSelf()
 {
     if (mKind != QVKitShapeKind::Mesh || mpPrivate->mTriangleInfo)
         return;
-    // Process-wide and stateless: set once, by the first weld.
-    static std::once_flag sInstall;
-    std::call_once(sInstall, [] { gContactAddedCallback = OnContactAdded; });
     mpPrivate->mTriangleInfo = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(mpPrivate->mShape.get()), mpPrivate->mTriangleInfo.get());
 }
