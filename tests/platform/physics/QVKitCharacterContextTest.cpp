@@ -317,7 +317,9 @@ TEST_F(QVKitTerrainPatchRig, WalksAndClimbsOnWeldedTerrain)
             Drive(0.0f, 1.0f);
             // On the rise itself (the crease at its foot may lift it for a step).
             if (mpCharacter->GetBody()->GetPosition().y > 1.0f)
+            {
                 ASSERT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround) << "step " << step;
+            }
         }
         const QVKitVec3 end = mpCharacter->GetBody()->GetPosition();
         ASSERT_GT(end.y, 5.0f);

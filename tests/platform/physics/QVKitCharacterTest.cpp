@@ -43,7 +43,8 @@ TEST_F(QVKitCharacterRig, SupportFollowsTheSlopeUnderTheCharacter)
         const QVKitVec3 at{0.0f, 0.0f, 10.0f};
         QVKitBody* ramp = MakeRamp(slope.mDegrees, at);
         MakeCharacter({at.x, at.y - std::sin(angle), at.z + std::cos(angle)});
-        QVKitSurfaceInfo surface{QVKitSurfaceState::Unsupported};
+        QVKitSurfaceInfo surface;
+        surface.mState = QVKitSurfaceState::Unsupported;
         int step = 0;
         for (; step < 120 && surface.mState == QVKitSurfaceState::Unsupported; ++step)
             surface = Drive();
@@ -120,7 +121,9 @@ TEST_F(QVKitCharacterRig, ClimbsGentleRampsAndIsStoppedBySteepOnes)
             highest = std::max(highest, position.z);
             ASSERT_GT(QVKitTestQuatDot(rotation, startRotation), 0.9999f) << "contacts turned the body at step " << step;
             if (ramp.mClimbs && position.y > 1.0f)
+            {
                 ASSERT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround) << "step " << step;
+            }
         }
         const QVKitVec3 end = mpCharacter->GetBody()->GetPosition();
         if (ramp.mClimbs)
