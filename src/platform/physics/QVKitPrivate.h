@@ -3,14 +3,17 @@
 // The layer's private view of Bullet: only the layer's .cpp files include this.
 
 #include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitCharacterBody.h"
 #include "platform/physics/QVKitContactListener.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitTypes.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -73,6 +76,9 @@ struct QVKitShape::Private
     std::unique_ptr<btTriangleIndexVertexArray> mMeshInterface;
     std::once_flag mDynamicViewOnce;
     std::unique_ptr<btCollisionShape> mDynamicView;
+    // The angles of a welded mesh's inner edges (WeldSelf); bodies on it smooth their contacts
+    // there (Bullet's mesh only points at it).
+    std::unique_ptr<btTriangleInfoMap> mTriangleInfo;
 
     // The shape a body of this motion collides with: the GImpact view for moving meshes.
     btCollisionShape* GetBodyShape(bool inMoving);
@@ -85,6 +91,8 @@ struct QVKitBody::Private
     btRigidBody mBody;
     int32_t mWorldIndex = -1; // place in the world's body list
     std::vector<QVKitContactListener*> mListeners;
+    // The character body this rigid body belongs to; null for a plain body.
+    QVKitCharacterBody* mpCharacter = nullptr;
 };
 
 // Bullet's object of a shape phantom: no contact response; its user pointer is the phantom.
@@ -92,6 +100,11 @@ struct QVKitShapePhantom::Private
 {
     btCollisionObject mObject;
 };
+
+// Bullet's callback for each new contact point of a body carrying the custom-material flag (a
+// body on a welded mesh): smooths the point across the mesh's inner edges (QVKitWeld.cpp).
+bool QVKitOnContactAdded(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* inFirst, int inPart0, int inIndex0,
+                         const btCollisionObjectWrapper* inSecond, int inPart1, int inIndex1);
 
 // Installs the counting allocator once; every entry that makes Bullet objects calls it first,
 // so no Bullet block is ever freed by an allocator other than the one that made it.
@@ -115,6 +128,23 @@ inline void* QVKitDisabledMark()
 constexpr float QV_KIT_DISABLED_DISTANCE = 1e30f;
 
 // The collidable behind a Bullet object (every object the layer adds carries one).
+// Continuous collision once a step moves the body by half its shape's smallest half-extent.
+// Bullet sweeps a sphere of that radius from the body origin, so the sphere must lie inside the
+// shape: it shrinks to the origin's distance from the shape's box faces, and a body whose
+// origin lies outside its shape's box (a character's feet under its hull) gets none.
+inline void QVKitSetContinuousRadius(btRigidBody& ioBody)
+{
+    btVector3 low, high;
+    ioBody.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 half = (high - low) * 0.5f;
+    float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
+    for (int axis = 0; axis < 3; ++axis)
+        radius = std::min(radius, std::min(-low[axis], high[axis]));
+    radius = std::max(radius, 0.0f);
+    ioBody.setCcdMotionThreshold(radius);
+    ioBody.setCcdSweptSphereRadius(radius);
+}
+
 inline QVKitCollidable* QVKitGetCollidable(const btCollisionObject* inObject)
 {
     return static_cast<QVKitCollidable*>(inObject->getUserPointer());
@@ -126,7 +156,8 @@ inline const btCollisionObject* QVKitGetObject(const btBroadphaseProxy* inProxy)
     return static_cast<const btCollisionObject*>(inProxy->m_clientObject);
 }
 
-// The Bullet object of a collidable: a body's rigid body or a shape phantom's object.
+// The Bullet object of a collidable: a body's rigid body or a shape phantom's object (an AABB
+// phantom has none: callers never pass one).
 inline btCollisionObject& QVKitGetObject(const QVKitCollidable& inCollidable)
 {
     if (inCollidable.GetKind() == QVKitCollidableKind::Body)

@@ -108,6 +108,7 @@ void QVKitInstallAllocator()
         gCalculateCombinedFrictionCallback = GeometricFriction;
         gCalculateCombinedRestitutionCallback = GeometricRestitution;
         gCalculateCombinedRollingFrictionCallback = GeometricRollingFriction;
+        gContactAddedCallback = QVKitOnContactAdded;
     });
 }
 
