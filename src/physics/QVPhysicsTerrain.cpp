@@ -53,11 +53,17 @@ void QVPhysicsTerrain::BuildKitBody()
     if (GetKitBody())
         return;
     // The kit copies the arrays and builds its tree over them; no triangles make an empty shape.
+    // No margin and welded inner edges: a character walking across the patch keeps its contacts
+    // and is not knocked up at the seams between triangles.
     if (!mpKitShape)
+    {
         mpKitShape = QVKitShape::CreateMesh(mMeshVertices.data(), static_cast<int32_t>(mMeshVertices.size()),
                                             static_cast<int32_t>(sizeof(QVVector)), mMeshIndices.data(),
                                             static_cast<int32_t>(mMeshIndices.size() / 3),
-                                            static_cast<int32_t>(3 * sizeof(int32_t)));
+                                            static_cast<int32_t>(3 * sizeof(int32_t)), 0.0f);
+        if (mpKitShape)
+            mpKitShape->WeldSelf();
+    }
     // The pose of the world transform for now; joining a world writes the world-local one.
     UpdateWorldTransform();
     QVKitBodyDesc desc;
