@@ -7,6 +7,7 @@
 
 class QVKitBody;
 class QVKitCollidable;
+class QVKitAabbPhantom;
 class QVKitShapePhantom;
 class QVPhysicsShape;
 
@@ -68,6 +69,8 @@ public:
     virtual QVKitBody* GetKitBody() const { return nullptr; }
     // The kit shape phantom of phantom objects; null when none.
     virtual QVKitShapePhantom* GetKitPhantom() const { return nullptr; }
+    // The kit AABB phantom of phantom objects that ask for overlaps by box; null when none.
+    virtual QVKitAabbPhantom* GetKitAabbPhantom() const { return nullptr; }
     // The world is there and has an owner.
     virtual bool CanAddToWorld(QVPhysicsWorld* inWorld) const;
     // Velocities in the object's own frame; zero without kit object.

@@ -108,11 +108,78 @@ void QVKitBody::ApplyMotion()
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
         body.setCollisionFlags(flags);
-        body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
-        body.updateInertiaTensor();
+        ApplyMassProperties();
         body.forceActivationState(mMotion == QVKitMotion::Character ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         break;
     }
+}
+
+void QVKitBody::ApplyMassProperties()
+{
+    btRigidBody& body = mpPrivate->mBody;
+    body.setMassProps(mMass, mHasInertia ? QVKitToBt(mInertia) : ComputeInertia(*body.getCollisionShape(), mMass));
+    body.updateInertiaTensor();
+}
+
+void QVKitBody::SetShape(QVKitShape* inShape)
+{
+    if (!inShape)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_BAD_SHAPE, "Rigid body: no shape given; the body keeps its shape");
+        return;
+    }
+    if (mpWorld && mpWorld->IsLocked())
+    {
+        // The shape stays alive until the change runs.
+        inShape->AddRef();
+        mpWorld->Postpone([this, inShape] {
+            SetShape(inShape);
+            inShape->Release();
+        });
+        return;
+    }
+    ReplaceShape(inShape);
+    btRigidBody& body = mpPrivate->mBody;
+    body.setCollisionShape(inShape->GetPrivate()->GetBodyShape(QVKitIsMoving(mMotion)));
+    if (QVKitIsMoving(mMotion))
+        ApplyMassProperties();
+    if (!mpWorld)
+        return;
+    if (body.getCcdMotionThreshold() > 0.0f)
+        QVKitSetContinuousRadius(body);
+    // A new proxy: the old pairs and their contact points go, the new shape's are found anew.
+    mpWorld->RefreshFilter(*this);
+    Activate();
+}
+
+void QVKitBody::SetMass(float inMass)
+{
+    if (!std::isfinite(inMass) || inMass <= 0.0f)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: a mass that is not positive was refused");
+        return;
+    }
+    mMass = inMass;
+    if (QVKitIsMoving(mMotion))
+        ApplyMassProperties();
+}
+
+void QVKitBody::SetInertiaDiagonal(const QVKitVec3& inInertia)
+{
+    if (!QVKitIsFinite(inInertia) || inInertia.x < 0.0f || inInertia.y < 0.0f || inInertia.z < 0.0f)
+    {
+        QVKitSystem::Warn(QV_KIT_WARN_NON_FINITE, "Rigid body: an inertia that is negative or not finite was refused");
+        return;
+    }
+    mHasInertia = true;
+    mInertia = inInertia;
+    if (QVKitIsMoving(mMotion))
+        ApplyMassProperties();
+}
+
+QVKitVec3 QVKitBody::GetInertiaDiagonal() const
+{
+    return mHasInertia ? mInertia : QVKitFromBt(ComputeInertia(*mpPrivate->mBody.getCollisionShape(), mMass));
 }
 
 void QVKitBody::Destroy()

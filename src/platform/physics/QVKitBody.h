@@ -71,6 +71,20 @@ public:
     // are gone on return. Postponed inside a step.
     void SetFilterInfo(uint32_t inFilterInfo);
 
+    // A new shape (the body takes a reference and lets go of the old one); a moving body
+    // without a given inertia gets the new shape's. In a world the broadphase proxy is made
+    // anew, so the body's contact points are dropped and found again next step. Null is
+    // refused with a warning. Postponed inside a step.
+    void SetShape(QVKitShape* inShape);
+    // The mass of a moving body (its inertia follows unless one was given); <= 0 or
+    // non-finite is refused with a warning.
+    void SetMass(float inMass);
+    // The inertia diagonal about the body origin, used from now on instead of the shape's.
+    void SetInertiaDiagonal(const QVKitVec3& inInertia);
+    QVKitVec3 GetInertiaDiagonal() const;
+    // Takes effect when the body next joins a world (continuous collision is set up there).
+    void SetQuality(QVKitQuality inQuality) { mQuality = inQuality; }
+
     // One call; the rotation is normalised and the broadphase box follows at once. Activates
     // non-fixed bodies. A non-finite pose is refused with a warning.
     void SetPose(const QVKitVec3& inPosition, const QVKitQuat& inRotation);
@@ -127,6 +141,7 @@ private:
     QVKitBody();
     ~QVKitBody();
     void ApplyMotion();
+    void ApplyMassProperties();
 
     Private* mpPrivate = nullptr;
     QVKitMotion mMotion = QVKitMotion::Dynamic;

@@ -1,5 +1,6 @@
 #include "platform/physics/QVKitCollidable.h"
 
+#include "platform/physics/QVKitAabbPhantom.h"
 #include "platform/physics/QVKitPrivate.h"
 #include "platform/physics/QVKitSystem.h"
 #include "platform/physics/QVKitWorld.h"
@@ -24,8 +25,24 @@ void QVKitCollidable::HoldShape(QVKitShape* inShape)
     inShape->AddRef();
 }
 
+void QVKitCollidable::ReplaceShape(QVKitShape* inShape)
+{
+    inShape->AddRef();
+    if (mpShape)
+        mpShape->Release();
+    mpShape = inShape;
+}
+
 void QVKitCollidable::GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const
 {
+    if (mKind == QVKitCollidableKind::AabbPhantom)
+    {
+        QVKitVec3 low, high;
+        static_cast<const QVKitAabbPhantom*>(this)->GetAabb(low, high);
+        outPosition = {0.5f * (low.x + high.x), 0.5f * (low.y + high.y), 0.5f * (low.z + high.z)};
+        outRotation = {};
+        return;
+    }
     QVKitFromBt(QVKitGetObject(*this).getWorldTransform(), outPosition, outRotation);
 }
 

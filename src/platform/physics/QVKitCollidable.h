@@ -12,6 +12,7 @@ enum class QVKitCollidableKind : uint8_t
 {
     Body,
     ShapePhantom,
+    AabbPhantom, // no shape and no Bullet object: only asks its world for overlaps
 };
 
 // What hits and events hand back: anything that sits in a world's broadphase. Bodies and shape
@@ -31,7 +32,9 @@ public:
     uint32_t GetFilterInfo() const { return mFilterInfo; }
 
     QVKitWorld* GetWorld() const { return mpWorld; }
+    // Null for an AABB phantom.
     QVKitShape* GetShape() const { return mpShape; }
+    // An AABB phantom answers its box's centre and no rotation.
     void GetPose(QVKitVec3& outPosition, QVKitQuat& outRotation) const;
 
 protected:
@@ -41,6 +44,8 @@ protected:
 
     // Takes a reference to the shape (made by Create; the shape is never null here).
     void HoldShape(QVKitShape* inShape);
+    // Takes a reference to the new shape, then lets go of the old one.
+    void ReplaceShape(QVKitShape* inShape);
     // The pose and the pose between steps; the broadphase box follows at once in a world. A
     // non-finite pose is refused with the warning; false then.
     bool Place(const QVKitVec3& inPosition, const QVKitQuat& inRotation, const char* inRefusal);

@@ -3,6 +3,7 @@
 // The layer's private view of Bullet: only the layer's .cpp files include this.
 
 #include "platform/physics/QVKitBody.h"
+#include "platform/physics/QVKitCharacterBody.h"
 #include "platform/physics/QVKitContactListener.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitShapePhantom.h"
@@ -11,6 +12,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -85,6 +87,8 @@ struct QVKitBody::Private
     btRigidBody mBody;
     int32_t mWorldIndex = -1; // place in the world's body list
     std::vector<QVKitContactListener*> mListeners;
+    // The character body this rigid body belongs to; null for a plain body.
+    QVKitCharacterBody* mpCharacter = nullptr;
 };
 
 // Bullet's object of a shape phantom: no contact response; its user pointer is the phantom.
@@ -115,6 +119,17 @@ inline void* QVKitDisabledMark()
 constexpr float QV_KIT_DISABLED_DISTANCE = 1e30f;
 
 // The collidable behind a Bullet object (every object the layer adds carries one).
+// Continuous collision once a step moves the body by half its shape's smallest half-extent.
+inline void QVKitSetContinuousRadius(btRigidBody& ioBody)
+{
+    btVector3 low, high;
+    ioBody.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 half = (high - low) * 0.5f;
+    const float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
+    ioBody.setCcdMotionThreshold(radius);
+    ioBody.setCcdSweptSphereRadius(radius);
+}
+
 inline QVKitCollidable* QVKitGetCollidable(const btCollisionObject* inObject)
 {
     return static_cast<QVKitCollidable*>(inObject->getUserPointer());
@@ -126,7 +141,8 @@ inline const btCollisionObject* QVKitGetObject(const btBroadphaseProxy* inProxy)
     return static_cast<const btCollisionObject*>(inProxy->m_clientObject);
 }
 
-// The Bullet object of a collidable: a body's rigid body or a shape phantom's object.
+// The Bullet object of a collidable: a body's rigid body or a shape phantom's object (an AABB
+// phantom has none: callers never pass one).
 inline btCollisionObject& QVKitGetObject(const QVKitCollidable& inCollidable)
 {
     if (inCollidable.GetKind() == QVKitCollidableKind::Body)

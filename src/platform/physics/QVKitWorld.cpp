@@ -1,5 +1,6 @@
 #include "platform/physics/QVKitWorld.h"
 
+#include "platform/physics/QVKitAabbPhantom.h"
 #include "platform/physics/QVKitAction.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
@@ -38,6 +39,11 @@ QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
     data.mPairFilter.mpFilter = inDesc.mpFilter;
     data.mWorld->getPairCache()->setOverlapFilterCallback(&data.mPairFilter);
     data.mWorld->setGravity(QVKitToBt(inDesc.mGravity));
+    // Overlaps are pushed apart by position only: an overlap never leaves a body a velocity away
+    // from what it rests on (a character landing a little into the ground would otherwise
+    // still be rising when the push-out is done, and never count as landed).
+    data.mWorld->getSolverInfo().m_splitImpulse = 1;
+    data.mWorld->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     // Fixed bodies update their boxes when moved (SetPose, Shift), so a step updates only the
     // boxes of awake bodies.
     data.mWorld->setForceUpdateAllAabbs(false);
@@ -65,6 +71,8 @@ void QVKitWorld::Destroy()
         RemoveBody(mBodies.back());
     while (!mPhantoms.empty())
         RemovePhantom(mPhantoms.back());
+    while (!mAabbPhantoms.empty())
+        RemoveAabbPhantom(mAabbPhantoms.back());
     for (QVKitAction* action : mActions)
         delete action;
     mActions.clear();
@@ -124,15 +132,7 @@ void QVKitWorld::AddBody(QVKitBody* inBody)
         return;
     btRigidBody& body = inBody->mpPrivate->mBody;
     if (mContinuous && inBody->mMotion != QVKitMotion::Fixed && inBody->mQuality != QVKitQuality::Debris)
-    {
-        // Continuous collision once a step moves the body by half its smallest half-extent.
-        btVector3 low, high;
-        body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
-        const btVector3 half = (high - low) * 0.5f;
-        const float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
-        body.setCcdMotionThreshold(radius);
-        body.setCcdSweptSphereRadius(radius);
-    }
+        QVKitSetContinuousRadius(body);
     inBody->mpWorld = this;
     inBody->mpPrivate->mWorldIndex = static_cast<int32_t>(mBodies.size());
     mBodies.push_back(inBody);
@@ -179,6 +179,22 @@ void QVKitWorld::RemovePhantom(QVKitShapePhantom* inPhantom)
         return;
     mpPrivate->mWorld->removeCollisionObject(&inPhantom->mpPrivate->mObject);
     mPhantoms.erase(std::find(mPhantoms.begin(), mPhantoms.end(), inPhantom));
+    inPhantom->mpWorld = nullptr;
+}
+
+void QVKitWorld::AddAabbPhantom(QVKitAabbPhantom* inPhantom)
+{
+    if (!AcceptAdd(inPhantom, [this, inPhantom] { AddAabbPhantom(inPhantom); }, "World: a phantom already in another world was refused"))
+        return;
+    inPhantom->mpWorld = this;
+    mAabbPhantoms.push_back(inPhantom);
+}
+
+void QVKitWorld::RemoveAabbPhantom(QVKitAabbPhantom* inPhantom)
+{
+    if (!AcceptRemove(inPhantom, [this, inPhantom] { RemoveAabbPhantom(inPhantom); }))
+        return;
+    mAabbPhantoms.erase(std::find(mAabbPhantoms.begin(), mAabbPhantoms.end(), inPhantom));
     inPhantom->mpWorld = nullptr;
 }
 
@@ -252,6 +268,12 @@ QVKitVec3 QVKitWorld::Shift(const QVKitVec3& inRequest)
         object->setInterpolationWorldTransform(interpolation);
         // Moving the proxy keeps its pairs: every box moves by the same amount.
         world.updateSingleAabb(object);
+    }
+    // AABB phantoms have no Bullet object: their corners move here.
+    for (QVKitAabbPhantom* phantom : mAabbPhantoms)
+    {
+        phantom->mMin = QVKitFromBt(QVKitToBt(phantom->mMin) + e);
+        phantom->mMax = QVKitFromBt(QVKitToBt(phantom->mMax) + e);
     }
     btDispatcher* dispatcher = world.getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i)

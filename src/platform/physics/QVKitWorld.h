@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+class QVKitAabbPhantom;
 class QVKitAction;
 class QVKitBody;
 class QVKitCollidable;
@@ -62,7 +63,8 @@ void QVKitSortHits(std::vector<QVKitCastHit>& ioHits);
 // Step order (dt): lock; keyframed bodies move by their velocities; actions run (in the order
 // added, awake bodies only) and velocities are scaled by the bodies' time factors; velocity
 // integration, broadphase through the filter, narrowphase; the new contact points go to the
-// bodies' listeners; islands and solver; speed clamps;
+// bodies' listeners, then characters' steep contacts are shaped into walls; islands and
+// solver; the characters' force limits and the speed clamps;
 // position integration with continuous collision; activation; the time-factor scaling is
 // undone and the time advances; the border test; unlock, then the operations postponed during
 // the step run in call order.
@@ -94,6 +96,12 @@ public:
     void RemovePhantom(QVKitShapePhantom* inPhantom);
     int32_t GetPhantomCount() const { return static_cast<int32_t>(mPhantoms.size()); }
 
+    // AABB phantoms: as shape phantoms; they are in no pair and no query meets them, but Shift
+    // moves their corners. Postponed while locked.
+    void AddAabbPhantom(QVKitAabbPhantom* inPhantom);
+    void RemoveAabbPhantom(QVKitAabbPhantom* inPhantom);
+    int32_t GetAabbPhantomCount() const { return static_cast<int32_t>(mAabbPhantoms.size()); }
+
     // The world owns the action once added; removing frees it. Postponed while locked.
     void AddAction(QVKitAction* inAction);
     void RemoveAction(QVKitAction* inAction);
@@ -104,7 +112,8 @@ public:
     QVKitGroupFilter* GetFilter() const { return mpFilter; }
 
     // Moves every body (any motion, awake or asleep), its interpolation pose, its broadphase
-    // box and every stored contact point by the request, in floats, and returns that applied
+    // box, every shape phantom, both corners of every AABB phantom and every stored contact
+    // point by the request, in floats, and returns that applied
     // shift. The border stays put; no pair is lost; sleepers stay asleep. Postponed while
     // locked (the request is returned).
     QVKitVec3 Shift(const QVKitVec3& inRequest);
@@ -139,6 +148,10 @@ public:
     void RunActions(float inDeltaTime);
     void RunContactEvents();
     void RunPostSolve();
+    // The character passes (QVKitCharacterStep.cpp): shaping after the contact events, and
+    // after the solver the force limit, then the shaped normals are put back.
+    void ShapeCharacterContacts();
+    void LimitCharacterForces(float inDeltaTime);
     // After Bullet's step: the velocities scaled by the time factors before it are restored.
     void UndoTimeFactors();
 
@@ -162,6 +175,7 @@ private:
     QVKitBorderListener* mpBorderListener = nullptr;
     std::vector<QVKitBody*> mBodies;
     std::vector<QVKitShapePhantom*> mPhantoms;
+    std::vector<QVKitAabbPhantom*> mAabbPhantoms;
     std::vector<QVKitAction*> mActions;
     std::vector<std::function<void()>> mPostponed;
     QVKitVec3 mBorderMin;

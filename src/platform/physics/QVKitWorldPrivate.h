@@ -5,6 +5,9 @@
 #include "platform/physics/QVKitPrivate.h"
 #include "platform/physics/QVKitWorld.h"
 
+#include <utility>
+#include <vector>
+
 class QVKitGroupFilter;
 
 // Broadphase pairs through the group filter: never between two non-dynamic bodies.
@@ -41,4 +44,7 @@ struct QVKitWorld::Private
     btSequentialImpulseConstraintSolver mSolver;
     QVKitPairFilter mPairFilter;
     std::unique_ptr<QVKitBulletWorld> mWorld;
+    // Character contacts whose normals were shaped for the solver, with their own normals,
+    // put back after it (the support check reads the real ones).
+    std::vector<std::pair<btManifoldPoint*, btVector3>> mShapedNormals;
 };

@@ -26,10 +26,12 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
     createPredictiveContacts(inTimeStep);
     performDiscreteCollisionDetection();
     mrOwner.RunContactEvents();
+    mrOwner.ShapeCharacterContacts();
 
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = inTimeStep;
     solveConstraints(getSolverInfo());
+    mrOwner.LimitCharacterForces(inTimeStep);
     mrOwner.RunPostSolve();
 
     integrateTransforms(inTimeStep);
@@ -109,7 +111,7 @@ void QVKitWorld::UndoTimeFactors()
 
 void QVKitWorld::RunPostSolve()
 {
-    // Speed limits of dynamic bodies, after the solver and before positions move.
+    // Speed limits of moving bodies, after the solver and before positions move.
     for (QVKitBody* body : mBodies)
     {
         if (!QVKitIsMoving(body->mMotion))
@@ -117,8 +119,12 @@ void QVKitWorld::RunPostSolve()
         btRigidBody& rigid = body->mpPrivate->mBody;
         if (!rigid.isActive())
             continue;
+        float limit = body->mMaxLinearVelocity;
+        // A character's speed also stays within its solver speed.
+        if (const QVKitCharacterBody* character = body->mpPrivate->mpCharacter; character && body->mMotion == QVKitMotion::Character)
+            limit = std::min(limit, character->GetMaxSpeedForSolver());
         btVector3 v = rigid.getLinearVelocity();
-        if (ClampLength(v, body->mMaxLinearVelocity))
+        if (ClampLength(v, limit))
             rigid.setLinearVelocity(v);
         btVector3 w = rigid.getAngularVelocity();
         if (ClampLength(w, body->mMaxAngularVelocity))
