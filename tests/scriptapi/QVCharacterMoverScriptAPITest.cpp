@@ -1,5 +1,7 @@
 // The character mover and sense result classes: what scripts hold of a character's steering and
 // of a sensor's result.
+#include "entities/creation/QVStoredEntity.h"
+#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "physics/sensors/QVSenseResult.h"
@@ -10,12 +12,35 @@
 
 #include <luabind/luabind.hpp>
 
+#include <map>
+
 namespace
 {
+// Finds the entities by their identifiers, as the gameplay context does.
+class FindingHost : public QVDetachedEntityHost
+{
+public:
+    void RegisterEntity(QVEntity& inEntity) override { mEntities[inEntity.GetID().GetValue()] = &inEntity; }
+    void UnregisterEntity(QVID inID) override { mEntities.erase(inID.GetValue()); }
+    QVEntity* FindEntity(QVID inID) const override
+    {
+        const auto found = mEntities.find(inID.GetValue());
+        return found == mEntities.end() ? nullptr : found->second;
+    }
+
+private:
+    std::map<uint32_t, QVEntity*> mEntities;
+};
+
 class QVCharacterMoverScriptAPITest : public QVScriptAPITestState
 {
 protected:
-    void SetUp() override { OpenWith(&QVRegisterGameplayScriptAPI); }
+    void SetUp() override
+    {
+        OpenWith(&QVRegisterGameplayScriptAPI);
+        QVEntityHost::Install(&mHost);
+    }
+    void TearDown() override { QVEntityHost::Install(nullptr); }
 
     // A character (or a plain entity) whose script instance is the global of the name.
     template <class T>
@@ -27,6 +52,8 @@ protected:
         entity->InitFromScript();
         return entity;
     }
+
+    FindingHost mHost;
 };
 } // namespace
 
