@@ -89,8 +89,12 @@ QVKitBody* QVKitBody::Create(const QVKitBodyDesc& inDesc)
 void QVKitBody::ApplyMotion()
 {
     btRigidBody& body = mpPrivate->mBody;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setCollisionShape(GetShape()->GetPrivate()->GetBodyShape(QVKitIsMoving(mMotion)));
+    // Contacts against a welded mesh are smoothed as they are made.
+    if (GetShape()->GetPrivate()->mTriangleInfo)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     switch (mMotion)
     {
     case QVKitMotion::Fixed:

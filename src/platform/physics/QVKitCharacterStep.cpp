@@ -5,6 +5,12 @@
 
 namespace
 {
+// A character moving farther than this in a step is swept before it moves.
+constexpr float QV_KIT_CHARACTER_SWEEP_DISTANCE = 0.1f;
+// How far past the swept contact a landing may go: the kit's convex radius, so the hull ends
+// inside the ground's margin.
+constexpr float QV_KIT_CHARACTER_LANDING_DEPTH = 0.05f;
+
 // The character body behind a Bullet object, while it is in character motion; null otherwise.
 QVKitCharacterBody* CharacterOf(const btCollisionObject* inObject)
 {
@@ -45,6 +51,8 @@ void QVKitWorld::ShapeCharacterContacts()
             for (int p = 0; p < manifold->getNumContacts(); ++p)
             {
                 btManifoldPoint& point = manifold->getContactPoint(p);
+                if (point.m_userPersistentData == QVKitDisabledMark())
+                    continue;
                 const btVector3 normal = point.m_normalWorldOnB * sign;
                 const float normalUp = normal.dot(up);
                 if (!(normalUp > 0.0f && normalUp < character->GetMaxSlopeCos()))
@@ -56,6 +64,42 @@ void QVKitWorld::ShapeCharacterContacts()
                 point.m_normalWorldOnB = wall.normalized() * sign;
             }
         }
+    }
+}
+
+void QVKitWorld::SweepFastCharacters(float inDeltaTime)
+{
+    for (QVKitBody* body : mBodies)
+    {
+        const QVKitCharacterBody* character = body->GetMotion() == QVKitMotion::Character ? body->mpPrivate->mpCharacter : nullptr;
+        if (!character)
+            continue;
+        btRigidBody& rigid = body->mpPrivate->mBody;
+        const btVector3 velocity = rigid.getLinearVelocity();
+        const btVector3 up = QVKitToBt(character->GetUp());
+        const float falling = -velocity.dot(up);
+        if (falling * inDeltaTime <= QV_KIT_CHARACTER_SWEEP_DISTANCE)
+            continue;
+        // The hull itself is swept down over the step; only surfaces facing up count, so
+        // walls and the undersides of one-sided terrain are left to the contacts.
+        QVKitVec3 from;
+        QVKitQuat rotation;
+        body->GetPose(from, rotation);
+        const QVKitVec3 to = QVKitFromBt(QVKitToBt(from) - up * (falling * inDeltaTime));
+        std::vector<QVKitCastHit> hits;
+        CastShape(*body->GetShape(), from, rotation, to, body->GetFilterInfo(), 0.0f, body, hits);
+        float nearest = 1.0f;
+        for (const QVKitCastHit& hit : hits)
+            // What it touches already is the contacts' (a hit at fraction 0).
+            if (hit.mpCollidable->GetKind() == QVKitCollidableKind::Body && QVKitToBt(hit.mNormal).dot(up) > 0.0f && hit.mFraction > 0.0f)
+                nearest = std::min(nearest, hit.mFraction);
+        // The fall shrinks so the step ends just inside the ground's margin, where the next
+        // step's contacts hold the hull. The motion across up is the character's own.
+        const float fall = falling * inDeltaTime;
+        const float allowed = nearest * fall + QV_KIT_CHARACTER_LANDING_DEPTH;
+        if (allowed >= fall)
+            continue;
+        rigid.setLinearVelocity(velocity + up * ((fall - allowed) / inDeltaTime));
     }
 }
 
@@ -93,6 +137,7 @@ void QVKitWorld::LimitCharacterForces(float inDeltaTime)
             }
         }
     }
+    SweepFastCharacters(inDeltaTime);
     // The solver is done: the shaped contacts get their own normals back.
     for (auto& [point, normal] : mpPrivate->mShapedNormals)
         point->m_normalWorldOnB = normal;

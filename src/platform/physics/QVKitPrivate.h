@@ -9,6 +9,7 @@
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitTypes.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -75,6 +76,9 @@ struct QVKitShape::Private
     std::unique_ptr<btTriangleIndexVertexArray> mMeshInterface;
     std::once_flag mDynamicViewOnce;
     std::unique_ptr<btCollisionShape> mDynamicView;
+    // The angles of a welded mesh's inner edges (WeldSelf); bodies on it smooth their contacts
+    // there (Bullet's mesh only points at it).
+    std::unique_ptr<btTriangleInfoMap> mTriangleInfo;
 
     // The shape a body of this motion collides with: the GImpact view for moving meshes.
     btCollisionShape* GetBodyShape(bool inMoving);
@@ -120,12 +124,18 @@ constexpr float QV_KIT_DISABLED_DISTANCE = 1e30f;
 
 // The collidable behind a Bullet object (every object the layer adds carries one).
 // Continuous collision once a step moves the body by half its shape's smallest half-extent.
+// Bullet sweeps a sphere of that radius from the body origin, so the sphere must lie inside the
+// shape: it shrinks to the origin's distance from the shape's box faces, and a body whose
+// origin lies outside its shape's box (a character's feet under its hull) gets none.
 inline void QVKitSetContinuousRadius(btRigidBody& ioBody)
 {
     btVector3 low, high;
     ioBody.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
     const btVector3 half = (high - low) * 0.5f;
-    const float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
+    float radius = 0.5f * std::min(half.x(), std::min(half.y(), half.z()));
+    for (int axis = 0; axis < 3; ++axis)
+        radius = std::min(radius, std::min(-low[axis], high[axis]));
+    radius = std::max(radius, 0.0f);
     ioBody.setCcdMotionThreshold(radius);
     ioBody.setCcdSweptSphereRadius(radius);
 }

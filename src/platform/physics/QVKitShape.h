@@ -30,6 +30,13 @@ public:
     static QVKitShape* CreateMesh(const void* inVertices, int32_t inVertexCount, int32_t inVertexStride, const void* inIndices,
                                   int32_t inTriangleCount, int32_t inIndexStride, float inConvexRadius = 0.05f);
 
+    // Welds a mesh's inner edges: where two of its triangles share an edge, contacts near it
+    // get the normals of the surface on either side instead of the edge's own, so bodies slide
+    // across the seams of a flat or gently bent mesh (a terrain patch) without being knocked
+    // up. Triangles are one-sided by their anticlockwise winding. Nothing for other kinds or a
+    // second time; call it before any body uses the shape.
+    void WeldSelf();
+
     void AddRef() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
 

@@ -149,9 +149,14 @@ public:
     void RunContactEvents();
     void RunPostSolve();
     // The character passes (QVKitCharacterStep.cpp): shaping after the contact events, and
-    // after the solver the force limit, then the shaped normals are put back.
+    // after the solver the force limit and the landing sweep, then the shaped normals are put
+    // back.
     void ShapeCharacterContacts();
     void LimitCharacterForces(float inDeltaTime);
+    // A character falling fast onto ground it would reach this step falls only as far as the
+    // ground (a sweep of its hull along up: Bullet's continuous collision cannot serve a body
+    // whose origin lies outside its shape).
+    void SweepFastCharacters(float inDeltaTime);
     // After Bullet's step: the velocities scaled by the time factors before it are restored.
     void UndoTimeFactors();
 

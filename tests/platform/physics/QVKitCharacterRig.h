@@ -8,6 +8,7 @@
 #include "platform/physics/QVKitCharacterContext.h"
 #include "platform/physics/QVKitContactListener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -149,6 +150,73 @@ protected:
         mBodies.push_back(ramp);
         mpWorld->AddBody(ramp);
         return ramp;
+    }
+
+    // Checks the box ground and the terrain patch share; the character is made beforehand.
+    // It settles, then stands for 120 steps: same height, no speed, on the ground, unturned.
+    void ExpectStandsStill()
+    {
+        ASSERT_TRUE(Settle());
+        QVKitVec3 start, position;
+        QVKitQuat rotation;
+        mpCharacter->GetBody()->GetPose(start, rotation);
+        for (int step = 0; step < 120; ++step)
+        {
+            ASSERT_EQ(Drive().mState, QVKitSurfaceState::Supported) << "step " << step;
+            ASSERT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround) << "step " << step;
+            mpCharacter->GetBody()->GetPose(position, rotation);
+            ASSERT_TRUE(QVKitTestNear(position, start, 0.01f)) << "step " << step;
+            ASSERT_LT(QVKitTestLength(mpCharacter->GetLinearVelocity()), 0.05f) << "step " << step;
+        }
+        EXPECT_GT(QVKitTestQuatDot(rotation, {}), 0.99999f);
+    }
+
+    // It settles, then walks forward (+Y) for a second: the speed rises by at most the ground
+    // acceleration per step, never passes the ground speed, and gets within 3 % of it.
+    void ExpectWalksUpToSpeed()
+    {
+        ASSERT_TRUE(Settle());
+        const QVKitCharacterParams::Ground& ground = mpContext->GetParams().mOnGround;
+        const float startY = mpCharacter->GetBody()->GetPosition().y;
+        float previous = 0.0f, reached = 0.0f;
+        for (int step = 0; step < 60; ++step)
+        {
+            Drive(0.0f, 1.0f);
+            const QVKitVec3 v = mpCharacter->GetLinearVelocity();
+            ASSERT_NEAR(v.x, 0.0f, 1e-3f) << "step " << step;
+            ASSERT_LE(v.y, previous + ground.mMaxAcceleration * QV_KIT_TEST_STEP + 1e-3f) << "step " << step;
+            ASSERT_LE(v.y, ground.mSpeed + 1e-3f) << "step " << step;
+            ASSERT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround) << "step " << step;
+            previous = v.y;
+            reached = std::max(reached, v.y);
+        }
+        EXPECT_GT(reached, 0.97f * ground.mSpeed);
+        EXPECT_GT(mpCharacter->GetBody()->GetPosition().y - startY, 0.75f * ground.mSpeed);
+    }
+
+    // It settles, then jumps under gravity g with jump height h: Jumping for one step, then in
+    // the air up to the apex, then on the ground again. Returns the apex above the start.
+    float MeasureJumpApex(float inGravity, float inHeight)
+    {
+        mGravity = inGravity;
+        mpContext->GetParams().mJumping.mJumpHeight = inHeight;
+        EXPECT_TRUE(Settle());
+        const float start = mpCharacter->GetBody()->GetPosition().z;
+        Drive(0.0f, 0.0f, true);
+        EXPECT_EQ(mpContext->GetState(), QVKitCharacterState::Jumping);
+        Drive(0.0f, 0.0f, true);
+        EXPECT_EQ(mpContext->GetState(), QVKitCharacterState::InAir) << "a held jump does not jump again";
+        float apex = start;
+        int step = 0;
+        const int deadline = static_cast<int>(6.0f * std::sqrt(2.0f * inHeight / inGravity) / QV_KIT_TEST_STEP);
+        for (; step < deadline && mpContext->GetState() != QVKitCharacterState::OnGround; ++step)
+        {
+            Drive();
+            apex = std::max(apex, mpCharacter->GetBody()->GetPosition().z);
+        }
+        EXPECT_LT(step, deadline) << "it never landed";
+        EXPECT_NEAR(mpCharacter->GetBody()->GetPosition().z, start, 0.05f) << "it lands where it started";
+        return apex - start;
     }
 
     float mGravity = 25.0f;

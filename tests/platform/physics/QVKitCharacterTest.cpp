@@ -78,21 +78,7 @@ TEST_F(QVKitCharacterRig, SupportFollowsTheSlopeUnderTheCharacter)
 TEST_F(QVKitCharacterRig, StandsStillOnTheGround)
 {
     MakeCharacter({0.0f, 0.0f, 0.2f});
-    ASSERT_TRUE(Settle());
-    const float height = mpCharacter->GetBody()->GetPosition().z;
-    QVKitVec3 position;
-    QVKitQuat rotation;
-    for (int step = 0; step < 120; ++step)
-    {
-        EXPECT_EQ(Drive().mState, QVKitSurfaceState::Supported);
-        EXPECT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround);
-        mpCharacter->GetBody()->GetPose(position, rotation);
-        ASSERT_NEAR(position.z, height, 0.01f) << "step " << step;
-        ASSERT_LT(QVKitTestLength(mpCharacter->GetLinearVelocity()), 0.05f) << "step " << step;
-    }
-    EXPECT_NEAR(position.x, 0.0f, 0.01f);
-    EXPECT_NEAR(position.y, 0.0f, 0.01f);
-    EXPECT_GT(QVKitTestQuatDot(rotation, {}), 0.99999f);
+    ExpectStandsStill();
 }
 
 // Walking forward at speed 10 with acceleration 50 and gain 0.95: the speed rises by at most
@@ -100,22 +86,7 @@ TEST_F(QVKitCharacterRig, StandsStillOnTheGround)
 TEST_F(QVKitCharacterRig, WalkingReachesItsSpeedWithinTheAccelerationLimit)
 {
     MakeCharacter({0.0f, -15.0f, 0.2f});
-    ASSERT_TRUE(Settle());
-    float previous = 0.0f;
-    float reached = 0.0f;
-    for (int step = 0; step < 60; ++step)
-    {
-        Drive(0.0f, 1.0f);
-        const QVKitVec3 v = mpCharacter->GetLinearVelocity();
-        EXPECT_NEAR(v.x, 0.0f, 1e-3f);
-        EXPECT_LE(v.y, previous + 50.0f * QV_KIT_TEST_STEP + 1e-3f) << "step " << step;
-        EXPECT_LE(v.y, 10.0f + 1e-3f) << "step " << step;
-        previous = v.y;
-        reached = std::max(reached, v.y);
-    }
-    EXPECT_GT(reached, 9.7f);
-    EXPECT_EQ(mpContext->GetState(), QVKitCharacterState::OnGround);
-    EXPECT_GT(mpCharacter->GetBody()->GetPosition().y, -15.0f + 8.0f);
+    ExpectWalksUpToSpeed();
 }
 
 // Up a 30 degree ramp the character walks on the ground and rises by the slope; a ramp steeper
