@@ -63,8 +63,7 @@ protected:
 };
 } // namespace
 
-// The pyramid opens along +y from the eye, its far corners at the range; the box phantom the
-// sensor keeps in the world covers it as the eye turns.
+// The pyramid opens along +y from the eye, its far corners at the range.
 TEST(QVPhysicsVisionShape, ThePyramidOpensAlongYFromTheEye)
 {
     QVPhysicsVisionShape shape;
@@ -195,18 +194,42 @@ TEST_F(QVVisionSensorTest, IgnoredKindsAreNeverCandidates)
     EXPECT_EQ(mpSensor->GetCandidates()[0].mEntityID, seen->GetID());
 }
 
-// The script's cone angle, read when the sensor is attached, narrows the scored cone but never
-// reshapes the pyramid, which keeps its 90 degrees and 128 range.
-TEST_F(QVVisionSensorTest, TheScriptConeAngleOnlyNarrowsTheScore)
+// The box the sensor's phantom asks with holds the pyramid wherever the eye is and however it
+// turns.
+TEST_F(QVVisionSensorTest, TheBoxHoldsThePyramidAsPlaced)
 {
+    QVTransform eye;
+    eye.SetTranslate(QVPreciseVector(1.0, 2.0, 3.0));
+    QVAABB box;
+    mpSensor->ComputeAabb(box, eye);
+    EXPECT_NEAR(box.mMin.x, -127.0f, 1e-3f);
+    EXPECT_NEAR(box.mMin.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(box.mMax.y, 130.0f, 1e-3f);
+    EXPECT_NEAR(box.mMax.z, 131.0f, 1e-3f);
+
+    // Looking down -z: the pyramid lies below the eye.
+    eye.SetYawPitchRoll(0.0f, -1.5707964f, 0.0f);
+    mpSensor->ComputeAabb(box, eye);
+    EXPECT_NEAR(box.mMax.z, 3.0f, 1e-2f);
+    EXPECT_NEAR(box.mMin.z, -125.0f, 1e-2f);
+    EXPECT_NEAR(box.mMax.y - box.mMin.y, 256.0f, 1e-2f);
+}
+
+// The script keys are read when the sensor is attached: the cone angle narrows the scored cone
+// but never reshapes the pyramid, which keeps its 90 degrees and 128 range.
+TEST_F(QVVisionSensorTest, TheScriptKeysAreReadOnAttaching)
+{
+    EXPECT_FALSE(mpSensor->SeesPlayerInOtherRooms());
+    EXPECT_FALSE(mpSensor->IsAttachedToCamera());
     Add(new QVEntity(), QVPreciseVector(6.0, 10.0, 0.0)); // 31 degrees off
     Refresh();
     ASSERT_EQ(mpSensor->GetCandidates().GetCount(), 1);
 
     QVCharacterActor* narrow = Add(new QVCharacterActor(), QVPreciseVector(0.0, 0.0, 0.0), 0.0f);
-    narrow->SetScript(ScriptTable("__narrow = { Name = 'Narrow', HACKVisionConeAngleDegrees = 40 }", "__narrow"));
+    narrow->SetScript(ScriptTable("__narrow = { Name = 'Narrow', HACKVisionConeAngleDegrees = 40, HACKSeePlayerInOtherRooms = true }", "__narrow"));
     mpSensor->SetParent(narrow);
     EXPECT_NEAR(mpSensor->GetConeAngle(), 40.0f * 3.1415927f / 180.0f, 1e-5f);
+    EXPECT_TRUE(mpSensor->SeesPlayerInOtherRooms());
     auto* shape = static_cast<QVPhysicsVisionShape*>(mpSensor->GetShape());
     ASSERT_NE(shape, nullptr);
     EXPECT_NEAR(shape->GetFrustumVertices()[1].x, -128.0f, 1e-2f);
