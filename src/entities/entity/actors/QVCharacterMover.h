@@ -35,8 +35,9 @@ public:
     QVCharacterMover& operator=(const QVCharacterMover&) = delete;
 
     // --- what scripts call ---
-    // Every field back to its reset value (the owner, the debug flag and the running state of
-    // the jetpack timer and avoidance stay).
+    // Every field back to its reset value; the owner, the debug flag, the jetpack's timer and
+    // burst counter, the avoidance vector, the last target direction and distance and the
+    // arrival stay.
     void Reset();
     // Reads the state table: nil resets; a table changes what it names, except that a missing
     // "MoveType", "MoveTargetID" or "JetpackEnabled" resets those three; anything else changes
