@@ -1,6 +1,7 @@
 #include "physics/QVPhysicsPhantom.h"
 
 #include "physics/QVPhysicsWorld.h"
+#include "platform/physics/QVKitAabbPhantom.h"
 #include "platform/physics/QVKitShapePhantom.h"
 
 QVPhysicsPhantom::~QVPhysicsPhantom()
@@ -8,6 +9,7 @@ QVPhysicsPhantom::~QVPhysicsPhantom()
     // A listed phantom is held by its world's lists, so a phantom that dies is in no world;
     // its kit phantom leaves whatever kit world it is still in as it goes.
     DestroyKitObject(mpHavokPhantom);
+    DestroyKitObject(mpAabbPhantom);
 }
 
 void QVPhysicsPhantom::SetShape(QVPhysicsShape* inShape)
@@ -25,6 +27,17 @@ void QVPhysicsPhantom::SetKitPhantom(QVKitShapePhantom* inPhantom)
     mpHavokPhantom = inPhantom;
     if (mpHavokPhantom)
         mpHavokPhantom->SetUserObject(static_cast<QVPhysicsObject*>(this));
+}
+
+void QVPhysicsPhantom::SetKitAabbPhantom(QVKitAabbPhantom* inPhantom)
+{
+    if (mpAabbPhantom == inPhantom)
+        return;
+    if (mpAabbPhantom)
+        mpAabbPhantom->Destroy();
+    mpAabbPhantom = inPhantom;
+    if (mpAabbPhantom)
+        mpAabbPhantom->SetUserObject(static_cast<QVPhysicsObject*>(this));
 }
 
 void QVPhysicsPhantom::CopyFrom(const QVPhysicsPhantom& inOther)

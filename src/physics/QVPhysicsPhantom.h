@@ -5,7 +5,8 @@
 #include "runtime/containers/QVSmartReference.h"
 
 // The base of the physics objects that detect overlaps without taking part in the simulation
-// (effect volumes, sensors): a shape and a kit shape phantom kept registered with the world.
+// (effect volumes, sensors): a shape and a kit phantom kept registered with the world, either a
+// shape phantom (met by rays and casts) or a box phantom that asks the world for overlaps.
 // Subclasses make the kit phantom in their CreateHavok and decide what to do with what it
 // overlaps. Gameplay thread once in a world.
 class QVPhysicsPhantom : public QVPhysicsObject
@@ -28,6 +29,7 @@ public:
     void Refresh(QVPhysicsWorld* inWorld) override;
     void ReleasePhysics(QVPhysicsWorld* inWorld) override;
     QVKitShapePhantom* GetKitPhantom() const override { return mpHavokPhantom; }
+    QVKitAabbPhantom* GetKitAabbPhantom() const override { return mpAabbPhantom; }
 
     QVPhysicsPhantom* AsPhysicsPhantom() override { return this; }
     bool IsPhysicsPhantom() const override { return true; }
@@ -35,7 +37,10 @@ public:
 protected:
     // Takes over a kit phantom made by a subclass (its one reference) and points it back here.
     void SetKitPhantom(QVKitShapePhantom* inPhantom);
+    // The same for a kit box phantom.
+    void SetKitAabbPhantom(QVKitAabbPhantom* inPhantom);
 
     QVSmartReference<QVPhysicsShape> mpShape;
     QVKitShapePhantom* mpHavokPhantom = nullptr;
+    QVKitAabbPhantom* mpAabbPhantom = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "physics/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
+#include "platform/physics/QVKitAabbPhantom.h"
 #include "platform/physics/QVKitShapePhantom.h"
 #include "platform/physics/QVKitWorld.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -162,12 +163,19 @@ void QVPhysicsWorld::AddKitPhantom(QVPhysicsObject* inObject)
         phantom->SetUserObject(inObject);
         mpKitWorld->AddPhantom(phantom);
     }
+    if (QVKitAabbPhantom* box = inObject->GetKitAabbPhantom(); box && mpKitWorld)
+    {
+        box->SetUserObject(inObject);
+        mpKitWorld->AddAabbPhantom(box);
+    }
 }
 
 void QVPhysicsWorld::RemoveKitPhantom(QVPhysicsObject* inObject)
 {
     if (QVKitShapePhantom* phantom = inObject->GetKitPhantom(); phantom && mpKitWorld)
         mpKitWorld->RemovePhantom(phantom);
+    if (QVKitAabbPhantom* box = inObject->GetKitAabbPhantom(); box && mpKitWorld)
+        mpKitWorld->RemoveAabbPhantom(box);
 }
 
 void QVPhysicsWorld::AddListed(QVArray<QVSmartReference<QVPhysicsObject>>& ioList, QVPhysicsObject* inObject,

@@ -62,3 +62,7 @@ luabind::scope QVBindAudioNamespace();
 // The gameplay context's Interior namespace: maps, bounds, entity types, tilesets and lights
 // through the game's interiors.
 luabind::scope QVBindInteriorNamespace();
+// The script class QVSystemCharacterMover (handles to a character's mover).
+luabind::scope QVBindCharacterMoverClass();
+// The script class QVSystemSenseResult (copies of a sensor object's result).
+luabind::scope QVBindSenseResultClass();

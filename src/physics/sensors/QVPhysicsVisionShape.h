@@ -19,6 +19,9 @@ public:
     // The five points in that order; empty before BuildFrustum.
     const QVArray<QVVector>& GetFrustumVertices() const { return mFrustumVertices; }
 
+    bool IsVisionShape() const override { return true; }
+    QVPhysicsConvexShape* AsVisionShape() override { return this; }
+
 private:
     QVArray<QVVector> mFrustumVertices;
 };

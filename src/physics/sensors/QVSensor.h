@@ -7,6 +7,8 @@
 #include "runtime/core/QVID.h"
 #include "runtime/math/QVTransform.h"
 
+struct QVKitCastHit;
+
 // The avoidance sensor of a character: a sphere phantom that each sensing step is swept a short
 // way ahead along the actor's walking direction. What it touches (except the actor itself, the
 // actor's own projectiles and ignored targets) is recorded in the actor's frame, and an avoidance
@@ -66,6 +68,11 @@ public:
     bool WasIgnoredSeen() const { return mIgnoredSeen; }
 
 private:
+    // One point of the sweep: recorded, and pushing the avoidance away from it, unless it
+    // belongs to the owner, one of its projectiles, or comes after an ignored target.
+    void ProcessHit(const QVKitCastHit& inHit);
+    bool IsIgnored(QVID inID) const;
+
     QVArray<QVPickResult> mContacts; // the last step's hits, owner frame
     bool mEnabled = true;
     float mRadius = QV_DEFAULT_RADIUS;

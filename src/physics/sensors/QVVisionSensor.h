@@ -10,6 +10,7 @@
 #include "runtime/math/QVTransform.h"
 
 class QVCameraEntity;
+class QVEntity;
 class QVKitAabbPhantom;
 class QVWorldspaceEntity;
 
@@ -46,6 +47,8 @@ public:
     void CreateHavok() override;
     // Keeps the world-local pose for the next update.
     void SetHavokTransform(const QVTransform& inWorldLocal) override;
+    // Every world-transform update hands the sensor its world-local pose.
+    void UpdateWorldTransform() override;
     // The physics object's move; then whether the parent is a camera, and the first actor up
     // the chain's "HACKSeePlayerInOtherRooms" and "HACKVisionConeAngleDegrees".
     void SetParent(QVObject* inParent) override;
@@ -92,6 +95,9 @@ public:
     QVKitAabbPhantom* GetAabbPhantom() const { return mpAabbPhantom; }
 
 private:
+    // A character, or a part of one: it does not block the view.
+    static bool IsCharacterPart(QVEntity& inEntity);
+
     QVTransform mTransform; // world-local pose
     float mConeAngle = QV_DEFAULT_CONE_ANGLE;
     float mRange = QV_DEFAULT_RANGE;
@@ -101,5 +107,4 @@ private:
     QVArray<SightRecord> mVisible;
     bool mAttachedToCamera = false;
     bool mSeePlayerInOtherRooms = false;
-    QVKitAabbPhantom* mpAabbPhantom = nullptr; // its user object is this sensor
 };

@@ -9,6 +9,7 @@
 #include "runtime/script/QVScriptVar.h"
 
 class QVCharacterActor;
+class QVEntity;
 
 // The steering of a non-player character. Scripts hand it a state table (a move target, a face
 // target and tuning values); every fixed step its character runs Update and reads back the
@@ -34,8 +35,9 @@ public:
     QVCharacterMover& operator=(const QVCharacterMover&) = delete;
 
     // --- what scripts call ---
-    // Every field back to its reset value (the owner, the debug flag and the running state of
-    // the jetpack timer and avoidance stay).
+    // Every field back to its reset value; the owner, the debug flag, the jetpack's timer and
+    // burst counter, the avoidance vector, the last target direction and distance and the
+    // arrival stay.
     void Reset();
     // Reads the state table: nil resets; a table changes what it names, except that a missing
     // "MoveType", "MoveTargetID" or "JetpackEnabled" resets those three; anything else changes
@@ -55,6 +57,11 @@ public:
     // The jetpack fires while it is enabled and its burst timer has it on.
     bool IsJetpackEnabled() const { return mJetpackEnabled; }
     bool GetJetpackOn() const { return mJetpackOn; }
+    // One avoidance step with a proximity sensor's readings (Update takes them from the owner's
+    // sensor while avoidance is on): nothing sensed (zero direction or no proximity) clears the
+    // avoidance vector; GOTO turns the facing vector to one side, chosen from the direction's
+    // sideways part the first time and kept while anything is sensed; FACING moves along it.
+    void Avoid(const QVVector& inAvoidance, float inProximity);
 
     // --- state ---
     QVCharacterActor* GetOwner() const { return mpOwner; }
@@ -71,6 +78,20 @@ protected:
     void OnLastRelease() override;
 
 private:
+    // The two move types' steps and their shared parts.
+    void UpdateGoto(float inDeltaTime);
+    void UpdateFacing(float inDeltaTime);
+    // A new random direction when the last one has decayed below length 0.1; then its decay.
+    void UpdateRandomDirection(float inDeltaTime);
+    // The unit direction to the target's point at the offset, predicted ahead by the lead time
+    // (two passes when leading), and the gap between both bounding spheres; needs the owner.
+    void Track(const QVEntity& inTarget, const QVVector& inOffset, QVVector& outDirection, float& outDistance) const;
+    // Beyond the too-far distance the part of the moving vector pointing away from the target
+    // shrinks, then reverses.
+    void ApplyTooFar();
+    // Steers away from what the owner's proximity sensor reports; nothing without one.
+    void Avoid();
+
     QVCharacterActor* mpOwner = nullptr;
     int32_t mMoveType = QV_MOVE_GOTO;
     QVID mMoveTargetID = QVID::None();
