@@ -20,6 +20,8 @@ import struct
 import sys
 import zlib
 
+from qv_texture_records import print_record
+
 SIZE = 30
 FRAME = 3
 FILL = (40, 70, 110, 150)
@@ -54,23 +56,6 @@ def make_rows(framed):
     return bytes(rows)
 
 
-def print_record(name, rows):
-    """The editor data's texture record of a tile: size and average colour of its red, green
-    and blue (the content manager's own decoding gives the same)."""
-    total = [0.0, 0.0, 0.0]
-    stride = 1 + SIZE * 4
-    for y in range(SIZE):
-        for x in range(SIZE):
-            base = y * stride + 1 + x * 4
-            for c in range(3):
-                total[c] += rows[base + c] / 255.0
-    count = SIZE * SIZE
-    print('        ["%s"] = { Initialized = true, Name = "%s", Path = "%s", DimensionsX = %d, DimensionsY = %d,'
-          % (name, name, name, SIZE, SIZE))
-    print("            AverageColorX = %.4f, AverageColorY = %.4f, AverageColorZ = %.4f },"
-          % (total[0] / count, total[1] / count, total[2] / count))
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -80,7 +65,7 @@ def main():
         name = "InventoryGrid_" + suffix + ".png"
         rows = make_rows(framed)
         if records:
-            print_record(name, rows)
+            print_record(name, rows, SIZE)
             continue
         png = b"\x89PNG\r\n\x1a\n"
         png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))

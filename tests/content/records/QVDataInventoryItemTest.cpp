@@ -7,6 +7,7 @@
 #include "content/manager/QVAssetMessages.h"
 #include "content/records/QVDataCategory.h"
 #include "content/records/QVDataInventoryItem.h"
+#include "content/records/QVInventoryItemTable.h"
 #include "content/records/QVTextureData.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
@@ -84,30 +85,10 @@ private:
     std::vector<Received> mReceived;
 };
 
-QVSmartReference<QVSLTable> ItemTable(const char* inName, int32_t inWidth, int32_t inHeight,
-                                      std::initializer_list<QVGridCoord> inEmpty = {})
-{
-    const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
-    table->SetEnum("Name", QVEnum(inName));
-    table->SetInt("Width", inWidth);
-    table->SetInt("Height", inHeight);
-    const QVSmartReference<QVTable> squares = table->SetTable("EmptyGridSquares", nullptr);
-    int32_t index = 0;
-    for (const QVGridCoord square : inEmpty)
-    {
-        const QVSmartReference<QVSLTable> entry(QVSLTable::TakeFromPool());
-        entry->SetInt("X", square.mX);
-        entry->SetInt("Y", square.mY);
-        squares->SetAtom(QVSLAtom::MakeNumber(index++), QVSLAtom(entry.Get()));
-    }
-    squares->SetInt("Count", index);
-    return table;
-}
-
 QVDataInventoryItem Item(int32_t inWidth, int32_t inHeight, std::initializer_list<QVGridCoord> inEmpty = {})
 {
     QVDataInventoryItem item;
-    item.Load(ItemTable("Shape", inWidth, inHeight, inEmpty).Get());
+    item.Load(QVMakeInventoryItemTable("Shape", inWidth, inHeight, inEmpty).Get());
     return item;
 }
 
@@ -214,7 +195,7 @@ TEST_F(QVDataInventoryItemTest, LoadAndSaveKeepEveryKey)
     EXPECT_FLOAT_EQ(fresh.mIconCameraFOV, 60.0f);
     EXPECT_EQ(fresh.GetGridTextureName(), QVEnum("2.2:OOOO.png"));
 
-    const QVSmartReference<QVSLTable> table = ItemTable("Sword", 3, 2, {{2, 1}, {0, 1}});
+    const QVSmartReference<QVSLTable> table = QVMakeInventoryItemTable("Sword", 3, 2, {{2, 1}, {0, 1}});
     table->SetEnum("IconModel", QVEnum("Sword.qvm"));
     table->SetEnum("IconPalette", QVEnum("Steel"));
     table->SetFloat("IconPositionY", 1.5f);
@@ -345,7 +326,7 @@ TEST_F(QVDataInventoryItemTest, RenderIconSendsTheIconScene)
     EXPECT_FALSE(noModel.RenderIcon(*mpManager).IsValid());
     EXPECT_TRUE(mRender.Take().empty());
 
-    const QVSmartReference<QVSLTable> table = ItemTable("Gun", 4, 2);
+    const QVSmartReference<QVSLTable> table = QVMakeInventoryItemTable("Gun", 4, 2);
     table->SetEnum("IconModel", QVEnum("IconBox.qvm"));
     table->SetEnum("IconPalette", QVEnum("NoSuchPalette"));
     table->SetFloat("IconPositionX", 1.0f);
@@ -397,9 +378,9 @@ TEST_F(QVDataInventoryItemTest, RenderIconSendsTheIconScene)
 TEST_F(QVDataInventoryItemTest, StoringAnItemPreparesItsTextures)
 {
     // A shape no other test stores.
-    mpManager->SetInventoryItem(*ItemTable("Odd", 5, 1, {{3, 0}}), QVEnum("Odd"));
+    mpManager->SetInventoryItem(*QVMakeInventoryItemTable("Odd", 5, 1, {{3, 0}}), QVEnum("Odd"));
     EXPECT_EQ(mRender.TakeTypes(), std::vector<std::string>{"QV_MSG_CREATE_TEXTURE"});
-    mpManager->SetInventoryItem(*ItemTable("OddToo", 5, 1, {{3, 0}}), QVEnum("OddToo"));
+    mpManager->SetInventoryItem(*QVMakeInventoryItemTable("OddToo", 5, 1, {{3, 0}}), QVEnum("OddToo"));
     EXPECT_TRUE(mRender.TakeTypes().empty());
 
     const QVDataInventoryItem odd = mpManager->GetInventoryItem(QVEnum("Odd"));

@@ -4,6 +4,8 @@
 // entity, item classes in the script's class table and their inventory item records.
 #include "entities/QVEntityTestFixture.h"
 
+#include "content/records/QVInventoryItemTable.h"
+
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataEquipment.h"
 #include "content/records/QVDataInventoryItem.h"
@@ -13,7 +15,6 @@
 #include "rules/values/QVSLTable.h"
 
 #include <initializer_list>
-#include <utility>
 
 class QVInventoryTest : public QVEntityTest
 {
@@ -40,23 +41,10 @@ protected:
     }
 
     static void StoreItem(const char* inName, int32_t inWidth, int32_t inHeight,
-                          std::initializer_list<std::pair<int32_t, int32_t>> inEmpty)
+                          std::initializer_list<QVGridCoord> inEmpty)
     {
-        const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
-        table->SetEnum("Name", QVEnum(inName));
-        table->SetInt("Width", inWidth);
-        table->SetInt("Height", inHeight);
-        const QVSmartReference<QVTable> squares = table->SetTable("EmptyGridSquares", nullptr);
-        int32_t index = 0;
-        for (const auto& [x, y] : inEmpty)
-        {
-            const QVSmartReference<QVSLTable> entry(QVSLTable::TakeFromPool());
-            entry->SetInt("X", x);
-            entry->SetInt("Y", y);
-            squares->SetAtom(QVSLAtom::MakeNumber(index++), QVSLAtom(entry.Get()));
-        }
-        squares->SetInt("Count", index);
-        QVContentManager::Get().SetInventoryItem(*table, QVEnum(inName));
+        QVContentManager::Get().SetInventoryItem(*QVMakeInventoryItemTable(inName, inWidth, inHeight, inEmpty),
+                                                 QVEnum(inName));
     }
 
     // The identifier covering the cell; invalid for a free or missing cell.
