@@ -15,6 +15,8 @@ import struct
 import sys
 import zlib
 
+from qv_texture_records import print_record
+
 SIZE = 64
 SEED = 11
 
@@ -74,23 +76,6 @@ def make_texture(rng, colour, contrast, period):
     return bytes(pixels)
 
 
-def print_record(name, rows):
-    """The editor data's texture record of an image: size and average colour (the content
-    manager's own decoding gives the same)."""
-    total = [0.0, 0.0, 0.0]
-    stride = 1 + SIZE * 4
-    for y in range(SIZE):
-        for x in range(SIZE):
-            base = y * stride + 1 + x * 4
-            for c in range(3):
-                total[c] += rows[base + c] / 255.0
-    count = SIZE * SIZE
-    print('        ["%s"] = { Initialized = true, Name = "%s", Path = "%s", DimensionsX = %d, DimensionsY = %d,'
-          % (name, name, name, SIZE, SIZE))
-    print("            AverageColorX = %.4f, AverageColorY = %.4f, AverageColorZ = %.4f },"
-          % (total[0] / count, total[1] / count, total[2] / count))
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -102,7 +87,7 @@ def main():
     for name, (colour, contrast, period) in TERRAINS.items():
         rows = make_texture(rng, colour, contrast, period)
         if records:
-            print_record("Terrain_" + name + ".png", rows)
+            print_record("Terrain_" + name + ".png", rows, SIZE)
             continue
         png = b"\x89PNG\r\n\x1a\n"
         png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))

@@ -102,6 +102,83 @@ QVSmartReference<QVGeometry> MakePanel()
     QVMakeFloorGeometry(*panel, 4, 4);
     return panel;
 }
+// A child of the parent, made with the builder and moved and turned in the parent's frame.
+QVSmartReference<QVGeometry> AddPart(QVGeometry& ioParent, const char* inName, QVMaterial* inMaterial,
+                                     const QVPreciseVector& inOffset, const QVVector& inYawPitchRoll)
+{
+    QVSmartReference<QVGeometry> part = MakeNamed(inName, inMaterial);
+    part->SetTranslate(inOffset.x, inOffset.y, inOffset.z);
+    part->SetYawPitchRoll(inYawPitchRoll);
+    part->SetParent(&ioParent);
+    return part;
+}
+
+// The items' models, for their inventory icons and for holding them. Each has a "Hull" slot,
+// so an item's icon palette recolours it.
+
+// A projectile weapon 0.45 m long: body, barrel along the body, grip below.
+QVSmartReference<QVGeometry> MakeBlaster()
+{
+    QVSmartReference<QVMaterial> material =
+        MakeMaterial({{"Hull", QVVector(0.3f, 0.32f, 0.36f)}, {"Trim", QVVector(0.15f, 0.15f, 0.17f)}});
+    QVSmartReference<QVGeometry> body = MakeNamed("Blaster", material.Get());
+    QVMakeBoxGeometry(*body, 0.1f, 0.3f, 0.14f);
+    QVSmartReference<QVGeometry> barrel =
+        AddPart(*body, "Barrel", material.Get(), QVPreciseVector(0.0, 0.15, 0.03), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeCylinderGeometry(*barrel, 10, 0.025f, 0.15f, 1);
+    Paint(*barrel, 0, barrel->GetVertices()->GetCount(), 1);
+    QVSmartReference<QVGeometry> grip =
+        AddPart(*body, "Grip", material.Get(), QVPreciseVector(0.0, -0.08, -0.12), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeBoxGeometry(*grip, 0.06f, 0.07f, 0.14f);
+    Paint(*grip, 0, grip->GetVertices()->GetCount(), 1);
+    return body;
+}
+
+// A helmet: a dome with a visor that glows.
+QVSmartReference<QVGeometry> MakeHelmet()
+{
+    QVSmartReference<QVGeometry> dome =
+        MakeNamed("Helmet", MakeMaterial({{"Hull", QVVector(0.7f, 0.7f, 0.72f)}}).Get());
+    QVMakeSphereGeometry(*dome, 3, 0.15f);
+    QVSmartReference<QVGeometry> visor =
+        AddPart(*dome, "Visor", MakeMaterial({{"Lights", QVVector(0.3f, 0.7f, 1.0f)}}).Get(),
+                QVPreciseVector(0.0, 0.12, 0.0), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeBoxGeometry(*visor, 0.2f, 0.06f, 0.07f);
+    return dome;
+}
+
+// A pair of boots 0.3 m long, with soles.
+QVSmartReference<QVGeometry> MakeJumpBoots()
+{
+    QVSmartReference<QVMaterial> material =
+        MakeMaterial({{"Hull", QVVector(0.45f, 0.35f, 0.25f)}, {"Trim", QVVector(0.1f, 0.1f, 0.1f)}});
+    QVSmartReference<QVGeometry> left = MakeNamed("JumpBoots", material.Get());
+    left->SetTranslate(-0.08, 0.0, 0.0);
+    QVMakeBoxGeometry(*left, 0.1f, 0.3f, 0.2f);
+    QVSmartReference<QVGeometry> right =
+        AddPart(*left, "RightBoot", material.Get(), QVPreciseVector(0.16, 0.0, 0.0), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeBoxGeometry(*right, 0.1f, 0.3f, 0.2f);
+    for (QVGeometry* boot : {left.Get(), right.Get()})
+    {
+        QVSmartReference<QVGeometry> sole =
+            AddPart(*boot, "Sole", material.Get(), QVPreciseVector(0.0, 0.0, -0.11), QVVector(0.0f, 0.0f, 0.0f));
+        QVMakeBoxGeometry(*sole, 0.11f, 0.32f, 0.03f);
+        Paint(*sole, 0, sole->GetVertices()->GetCount(), 1);
+    }
+    return left;
+}
+
+// An energy cell: a cylinder with a glowing cap.
+QVSmartReference<QVGeometry> MakePowerCell()
+{
+    QVSmartReference<QVGeometry> cell =
+        MakeNamed("PowerCell", MakeMaterial({{"Hull", QVVector(0.25f, 0.5f, 0.3f)}}).Get());
+    QVMakeCylinderGeometry(*cell, 12, 0.06f, 0.2f, 1);
+    QVSmartReference<QVGeometry> cap = AddPart(*cell, "Cap", MakeMaterial({{"Lights", QVVector(0.6f, 1.0f, 0.5f)}}).Get(),
+                                               QVPreciseVector(0.0, 0.2, 0.0), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeCylinderGeometry(*cap, 12, 0.03f, 0.03f, 1);
+    return cell;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +193,8 @@ int main(int argc, char** argv)
     const std::pair<const char*, QVSmartReference<QVGeometry>> models[] = {
         {"Crate.qvm", MakeCrate()}, {"Door.qvm", MakeDoor()}, {"Ball.qvm", MakeBall()},
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
+        {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
+        {"PowerCell.qvm", MakePowerCell()},
     };
     for (const auto& [name, model] : models)
     {

@@ -109,6 +109,20 @@ return {
             AverageColorX = 0.2796, AverageColorY = 0.4582, AverageColorZ = 0.2020 },
         ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.3749, AverageColorY = 0.4296, AverageColorZ = 0.3124 },
+        -- The tiles inventory grid textures are assembled from, written (and these records
+        -- printed) by scripts/make-inventory-tiles.py.
+        ["InventoryGrid_0.png"] = { Initialized = true, Name = "InventoryGrid_0.png", Path = "InventoryGrid_0.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.1569, AverageColorY = 0.2745, AverageColorZ = 0.4314 },
+        ["InventoryGrid_1.png"] = { Initialized = true, Name = "InventoryGrid_1.png", Path = "InventoryGrid_1.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.2157, AverageColorY = 0.3314, AverageColorZ = 0.4824 },
+        ["InventoryGrid_2.png"] = { Initialized = true, Name = "InventoryGrid_2.png", Path = "InventoryGrid_2.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.2686, AverageColorY = 0.3825, AverageColorZ = 0.5282 },
+        ["InventoryGrid_2a.png"] = { Initialized = true, Name = "InventoryGrid_2a.png", Path = "InventoryGrid_2a.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.2745, AverageColorY = 0.3882, AverageColorZ = 0.5333 },
+        ["InventoryGrid_3.png"] = { Initialized = true, Name = "InventoryGrid_3.png", Path = "InventoryGrid_3.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.3216, AverageColorY = 0.4337, AverageColorZ = 0.5741 },
+        ["InventoryGrid_4.png"] = { Initialized = true, Name = "InventoryGrid_4.png", Path = "InventoryGrid_4.png", DimensionsX = 30, DimensionsY = 30,
+            AverageColorX = 0.3686, AverageColorY = 0.4792, AverageColorZ = 0.6149 },
     },
 
     -- Planet terrain sets: the terrains a planet's surface is textured with, weighed in order at
@@ -150,7 +164,38 @@ return {
         },
     },
     ShaderCache = {},
-    InventoryItems = {},
+    -- Inventory items: the squares an item covers in the inventory grid (EmptyGridSquares lists
+    -- the squares of its Width x Height rectangle it leaves free, as X, Y under 0 .. Count - 1)
+    -- and its icon: a model drawn with a palette, seen from a camera at minus IconPosition
+    -- looking along +Y, the model turned by IconRotation (yaw, pitch, roll in degrees). An item
+    -- class names its record with "InventoryType".
+    InventoryItems = {
+        Blaster = {
+            Name = "Blaster", Width = 3, Height = 2,
+            EmptyGridSquares = { Count = 1, [0] = { X = 2, Y = 1 } },
+            IconModel = "Blaster.qvm", IconPalette = "Hull_Navy",
+            IconPositionX = 0, IconPositionY = 0.7, IconPositionZ = 0,
+            IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
+        },
+        Helmet = {
+            Name = "Helmet", Width = 2, Height = 2,
+            IconModel = "Helmet.qvm", IconPalette = "Hull_Rust",
+            IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = 0,
+            IconRotationX = 180, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
+        },
+        JumpBoots = {
+            Name = "JumpBoots", Width = 2, Height = 2,
+            IconModel = "JumpBoots.qvm",
+            IconPositionX = 0, IconPositionY = 0.8, IconPositionZ = 0,
+            IconRotationX = 45, IconRotationY = 20, IconRotationZ = 0, IconCameraFOV = 40,
+        },
+        PowerCell = {
+            Name = "PowerCell", Width = 1, Height = 2,
+            IconModel = "PowerCell.qvm",
+            IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = -0.1,
+            IconRotationX = 0, IconRotationY = 90, IconRotationZ = 0, IconCameraFOV = 40,
+        },
+    },
 
     -- Registered categories: records keyed by name, without a "Name" of their own.
     Equipment = {},

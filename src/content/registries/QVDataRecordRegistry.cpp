@@ -1,5 +1,6 @@
 #include "content/registries/QVDataRecordRegistry.h"
 
+#include "content/manager/QVContentManager.h"
 #include "content/records/QVDataRegistrar.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/script/QVScriptVar.h"
@@ -16,8 +17,8 @@ Record FindRecord(const std::unordered_map<QVEnum, Record>& inRecords, QVEnum in
 }
 } // namespace
 
-QVDataRecordRegistry::QVDataRecordRegistry(QVDataRegistrar& ioRegistrar)
-    : mrRegistrarLock(ioRegistrar.GetRegistrarLock())
+QVDataRecordRegistry::QVDataRecordRegistry(QVDataRegistrar& ioRegistrar, QVContentManager* ioContent)
+    : mrRegistrarLock(ioRegistrar.GetRegistrarLock()), mpContent(ioContent)
 {
     ioRegistrar.Register(mEquipment);
     ioRegistrar.Register(mValuesAnims);
@@ -116,6 +117,20 @@ QVDataValuesAnim QVDataRecordRegistry::GetValuesAnim(QVEnum inName) const
 {
     QVScopedLock lock(mrRegistrarLock);
     return FindRecord(mValuesAnims, inName);
+}
+
+QVDataInventoryItem QVDataRecordRegistry::GetInventoryItem(QVEnum inName) const
+{
+    QVScopedLock lock(mrRegistrarLock);
+    return FindRecord(mInventoryItems, inName);
+}
+
+void QVDataRecordRegistry::SetInventoryItem(const QVTable& inTable, QVEnum inName)
+{
+    QVScopedLock lock(mrRegistrarLock);
+    QVDataInventoryItem& item = mInventoryItems[inName];
+    item.Load(&inTable);
+    item.PrepareTextures(mpContent ? *mpContent : QVContentManager::Get());
 }
 
 QVDataPhysicsEffect QVDataRecordRegistry::GetPhysicsEffect(QVEnum inName) const

@@ -2,6 +2,7 @@
 
 #include "content/records/QVDataEquipment.h"
 #include "content/records/QVDataFog.h"
+#include "content/records/QVDataInventoryItem.h"
 #include "content/records/QVDataMaterialType.h"
 #include "content/records/QVDataPersistenceProfile.h"
 #include "content/records/QVDataPhysicsEffect.h"
@@ -14,6 +15,7 @@
 
 #include <unordered_map>
 
+class QVContentManager;
 class QVDataRegistrar;
 class QVScriptVar;
 class QVTable;
@@ -29,7 +31,9 @@ class QVDataRecordRegistry
 public:
     // Registers the categories "Equipment" and "ValueAnims" with the registrar, whose handlers
     // then fill the records here.
-    explicit QVDataRecordRegistry(QVDataRegistrar& ioRegistrar);
+    // The items' icons are made with the models and palettes of the manager (the process's own
+    // without one).
+    explicit QVDataRecordRegistry(QVDataRegistrar& ioRegistrar, QVContentManager* ioContent = nullptr);
     QVDataRecordRegistry(const QVDataRecordRegistry&) = delete;
     QVDataRecordRegistry& operator=(const QVDataRecordRegistry&) = delete;
 
@@ -51,6 +55,11 @@ public:
     QVEnum GetMaterialForm(QVEnum inName) const;
     QVDataEquipment GetEquipment(QVEnum inName) const;
     QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
+    // Inventory items, under the registrar lock: a copy, or the default record.
+    QVDataInventoryItem GetInventoryItem(QVEnum inName) const;
+    // Loads the stored record (a new one for a new name) from the table, then has its textures
+    // made; all under the registrar lock, which also guards the made grid-texture names.
+    void SetInventoryItem(const QVTable& inTable, QVEnum inName);
 
     // What shut-down empties here: the wall patterns, the fog and the material names, each under
     // its lock. The other records stay.
@@ -59,8 +68,10 @@ public:
 private:
     // The registrar's lock, which guards the equipment and value-animation records.
     QVMutex& mrRegistrarLock;
+    QVContentManager* mpContent;
     std::unordered_map<QVEnum, QVDataEquipment> mEquipment;
     std::unordered_map<QVEnum, QVDataValuesAnim> mValuesAnims;
+    std::unordered_map<QVEnum, QVDataInventoryItem> mInventoryItems;
 
     mutable QVMutex mWallPatternLock;
     std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;
