@@ -154,6 +154,12 @@ public:
     // record for a name without one.
     QVDataEquipment GetEquipment(QVEnum inName) const;
     QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
+    // A copy of the inventory item record of the name; the default record (2 x 2, no empty
+    // squares) for a name without one.
+    QVDataInventoryItem GetInventoryItem(QVEnum inName) const;
+    // Loads the record of the name from the table and has its icon and grid texture made, both
+    // under the registrar lock (the model and palette locks are taken inside it).
+    void SetInventoryItem(const QVTable& inTable, QVEnum inName);
 
     // --- textures and shader-cache files (texture lock, shader-cache lock) ---
     // A copy of the texture record of the name; an all-zero record (not initialised) without.

@@ -58,6 +58,16 @@ QVDataEquipment QVContentManager::GetEquipment(QVEnum inName) const
     return mRecords.GetEquipment(inName);
 }
 
+QVDataInventoryItem QVContentManager::GetInventoryItem(QVEnum inName) const
+{
+    return mRecords.GetInventoryItem(inName);
+}
+
+void QVContentManager::SetInventoryItem(const QVTable& inTable, QVEnum inName)
+{
+    mRecords.SetInventoryItem(inTable, inName);
+}
+
 QVDataValuesAnim QVContentManager::GetValuesAnim(QVEnum inName) const
 {
     return mRecords.GetValuesAnim(inName);

@@ -19,9 +19,16 @@ class QVDataInventoryItem
 public:
     // The registered data category of the record.
     static constexpr const char* QV_CATEGORY_NAME = "InventoryItems";
+    // Widths and heights are kept within 0 ... this many squares: the grid texture holds 30 x 30
+    // pixels per square, and placement walks every square.
+    static constexpr int32_t QV_MAX_SQUARES = 32;
+    // The pixel size of a tile image, and so of one square of the grid texture.
+    static constexpr int32_t QV_TILE_PIXELS = 30;
 
     // Reads the record's keys; a key missing from the table keeps its field. Nothing happens
-    // for a null table.
+    // for a null table. The empty squares are read from a native table and from the script
+    // table form Save writes; a width or height outside 0 ... QV_MAX_SQUARES is reported and
+    // clamped.
     void Load(const QVTable* inTable);
     void Save(QVTable* ioTable) const;
 
@@ -39,6 +46,9 @@ public:
     void MakeGridTexture() const;
     // The icon, then the grid texture once per shape for the whole run.
     void PrepareTextures() const;
+    // The gameplay option "InventoryPixelSize" (the icon's size divides by it); 3 when it is
+    // missing, not a number, or not positive.
+    static int32_t GetPixelSize();
 
     QVEnum mName;
     int32_t mWidth = 2;

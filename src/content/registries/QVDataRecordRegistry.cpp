@@ -118,6 +118,20 @@ QVDataValuesAnim QVDataRecordRegistry::GetValuesAnim(QVEnum inName) const
     return FindRecord(mValuesAnims, inName);
 }
 
+QVDataInventoryItem QVDataRecordRegistry::GetInventoryItem(QVEnum inName) const
+{
+    QVScopedLock lock(mrRegistrarLock);
+    return FindRecord(mInventoryItems, inName);
+}
+
+void QVDataRecordRegistry::SetInventoryItem(const QVTable& inTable, QVEnum inName)
+{
+    QVScopedLock lock(mrRegistrarLock);
+    QVDataInventoryItem& item = mInventoryItems[inName];
+    item.Load(&inTable);
+    item.PrepareTextures();
+}
+
 QVDataPhysicsEffect QVDataRecordRegistry::GetPhysicsEffect(QVEnum inName) const
 {
     QVScopedLock lock(mPhysicsEffectLock);

@@ -2,6 +2,7 @@
 
 #include "content/records/QVDataEquipment.h"
 #include "content/records/QVDataFog.h"
+#include "content/records/QVDataInventoryItem.h"
 #include "content/records/QVDataMaterialType.h"
 #include "content/records/QVDataPersistenceProfile.h"
 #include "content/records/QVDataPhysicsEffect.h"
@@ -51,6 +52,11 @@ public:
     QVEnum GetMaterialForm(QVEnum inName) const;
     QVDataEquipment GetEquipment(QVEnum inName) const;
     QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
+    // Inventory items, under the registrar lock: a copy, or the default record.
+    QVDataInventoryItem GetInventoryItem(QVEnum inName) const;
+    // Loads the stored record (a new one for a new name) from the table, then has its textures
+    // made; all under the registrar lock, which also guards the made grid-texture names.
+    void SetInventoryItem(const QVTable& inTable, QVEnum inName);
 
     // What shut-down empties here: the wall patterns, the fog and the material names, each under
     // its lock. The other records stay.
@@ -61,6 +67,7 @@ private:
     QVMutex& mrRegistrarLock;
     std::unordered_map<QVEnum, QVDataEquipment> mEquipment;
     std::unordered_map<QVEnum, QVDataValuesAnim> mValuesAnims;
+    std::unordered_map<QVEnum, QVDataInventoryItem> mInventoryItems;
 
     mutable QVMutex mWallPatternLock;
     std::unordered_map<QVEnum, QVSmartReference<QVDataWallPattern>> mWallPatterns;

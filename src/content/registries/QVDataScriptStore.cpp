@@ -146,8 +146,7 @@ void QVDataScriptStore::SetDataScript(int32_t inCategory, const QVScriptVar& inT
         mrRecords.SetPlanetTerrains(inTable, name);
         return;
     case QVDataCategory::QV_DATA_INVENTORY_ITEMS:
-        // Tables of this category are kept and written back; the manager has no typed
-        // registry for its records yet.
+        mrRecords.SetInventoryItem(inTable, name);
         return;
     default:
         QV_REPORT_ERROR(QVString("QVContentManager::SetDataScript() no handler for category: ") + inCategory);

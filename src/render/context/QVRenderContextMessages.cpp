@@ -110,7 +110,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_UPDATE_INTERIOR_VIEW, &Handlers::NotBuiltYet},
         {QV_MSG_IMGUI_FONT_TEXTURE_DATA, &Handlers::NotBuiltYet},
         {QV_MSG_IMGUI_DRAW_DATA, &Handlers::NotBuiltYet},
-        {QV_MSG_CREATE_TEXTURE, &Handlers::NotBuiltYet},
+        {QV_MSG_CREATE_TEXTURE, &Handlers::CreateTexture},
         {QV_MSG_RELEASE_TEXTURE, &Handlers::ReleaseTexture},
         {QV_MSG_SET_BLUR_IN, &Handlers::SetBlurIn},
         {QV_MSG_SET_BLUR_OUT, &Handlers::SetBlurOut},

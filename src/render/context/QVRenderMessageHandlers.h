@@ -71,6 +71,9 @@ public:
     static void SetBlurOut(QVRenderContext& ioContext, const QVMessage& inMessage);
     // The texture filed under the name is let go (a changed file is read again at next use).
     static void ReleaseTexture(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // A new texture of the pixels' size made from them (QVTextureData) and filed under the
+    // name, replacing one of that name (QVRenderContextCreateTexture.cpp).
+    static void CreateTexture(QVRenderContext& ioContext, const QVMessage& inMessage);
     // The object identifier holds the texture filed under the name (none without one).
     static void SetTextureID(QVRenderContext& ioContext, const QVMessage& inMessage);
     // The two skybox control values (no scene) to the skybox passes.

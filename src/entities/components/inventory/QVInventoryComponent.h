@@ -24,6 +24,14 @@ struct QVEncodeContext;
 // Gameplay thread only.
 struct QVInventoryComponent : QVComponentHeader
 {
+    // Saved coordinates and extents are taken only within this distance of the origin, so the
+    // extent arithmetic (width = max - min + 1) never overflows.
+    static constexpr int32_t QV_COORD_LIMIT = 4096;
+    // The most items a saved inventory may make room for.
+    static constexpr int32_t QV_ITEM_CAPACITY_LIMIT = 4096;
+    // What the extent getters answer for a category without an extent.
+    static constexpr int32_t QV_NO_EXTENT = -2147483647 - 1;
+
     using QVGrid = std::unordered_map<QVGridCoord, QVInventoryCell>;
 
     std::unordered_map<QVEnum, QVGrid> mGrids;
@@ -60,4 +68,17 @@ struct QVInventoryComponent : QVComponentHeader
     QVInventoryItem* FindLastItem(QVID inID);
     // The category's cell, or null.
     const QVInventoryCell* FindCell(QVEnum inCategory, int32_t inX, int32_t inY) const;
+
+    // The item's footprint: its inventory data record (the default 2 x 2 record without one).
+    static QVDataInventoryItem GetItemData(const QVInventoryItem& inItem);
+    // The item's equipment permissions (all false without a class table).
+    static QVDataEquipment GetEquipmentData(const QVInventoryItem& inItem);
+
+    // The category's extent (lowest and highest x and y); false without one.
+    bool GetExtent(QVEnum inCategory, QVGridCoord& outMin, QVGridCoord& outMax) const;
+    // max - min + 1 of the extent along x / y; 0 without an extent.
+    int32_t GetWidth(QVEnum inCategory) const;
+    int32_t GetHeight(QVEnum inCategory) const;
+    // Whether an item of the type is held.
+    bool HasItemOfType(QVEnum inType) const;
 };
