@@ -358,7 +358,7 @@ private:
 
     // The record registries first: the data-script store feeds them. The records register the
     // categories "Equipment" and "ValueAnims" with this registrar.
-    QVDataRecordRegistry mRecords{*this};
+    QVDataRecordRegistry mRecords{*this, this};
     QVAssetRecordRegistry mAssetRecords;
     QVDataScriptStore mDataScripts{*this, mRecords, mAssetRecords};
     QVPaletteRegistry mPalettes;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class QVContentManager;
 class QVScriptVar;
 class QVTable;
 
@@ -42,10 +43,13 @@ public:
     // Asks the render context to draw the icon; the icon texture's identifier, or the null
     // identifier without an icon model.
     QVID RenderIcon() const;
+    // The same with the models and palettes of that manager (the process's own above).
+    QVID RenderIcon(QVContentManager& ioContent) const;
     // Builds the grid-shape texture from the six tile images and sends it to the render context.
     void MakeGridTexture() const;
     // The icon, then the grid texture once per shape for the whole run.
     void PrepareTextures() const;
+    void PrepareTextures(QVContentManager& ioContent) const;
     // The gameplay option "InventoryPixelSize" (the icon's size divides by it); 3 when it is
     // missing, not a number, or not positive.
     static int32_t GetPixelSize();

@@ -99,6 +99,11 @@ int32_t QVDataInventoryItem::GetPixelSize()
 
 QVID QVDataInventoryItem::RenderIcon() const
 {
+    return RenderIcon(QVContentManager::Get());
+}
+
+QVID QVDataInventoryItem::RenderIcon(QVContentManager& ioContent) const
+{
     if (mIconModel.IsEmpty())
         return QVID::None();
     const IconTypes& types = GetIconTypes();
@@ -131,7 +136,7 @@ QVID QVDataInventoryItem::RenderIcon() const
     Post(render, types.mAttachCamera, scene, camera);
     Post(render, types.mSetCameraTransform, scene, camera, cameraTransform, mIconCameraFOV, QVID::None());
 
-    QVContentManager& content = QVContentManager::Get();
+    QVContentManager& content = ioContent;
     const QVSmartReference<QVRefObject> model = content.GetModel(mIconModel.GetString());
     if (!model)
         return texture;
@@ -210,7 +215,12 @@ void QVDataInventoryItem::MakeGridTexture() const
 
 void QVDataInventoryItem::PrepareTextures() const
 {
-    RenderIcon();
+    PrepareTextures(QVContentManager::Get());
+}
+
+void QVDataInventoryItem::PrepareTextures(QVContentManager& ioContent) const
+{
+    RenderIcon(ioContent);
     const QVEnum name = GetGridTextureName();
     {
         QVScopedLock lock(sMadeGridTexturesLock);

@@ -1,5 +1,6 @@
 #include "content/registries/QVDataRecordRegistry.h"
 
+#include "content/manager/QVContentManager.h"
 #include "content/records/QVDataRegistrar.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/script/QVScriptVar.h"
@@ -16,8 +17,8 @@ Record FindRecord(const std::unordered_map<QVEnum, Record>& inRecords, QVEnum in
 }
 } // namespace
 
-QVDataRecordRegistry::QVDataRecordRegistry(QVDataRegistrar& ioRegistrar)
-    : mrRegistrarLock(ioRegistrar.GetRegistrarLock())
+QVDataRecordRegistry::QVDataRecordRegistry(QVDataRegistrar& ioRegistrar, QVContentManager* ioContent)
+    : mrRegistrarLock(ioRegistrar.GetRegistrarLock()), mpContent(ioContent)
 {
     ioRegistrar.Register(mEquipment);
     ioRegistrar.Register(mValuesAnims);
@@ -129,7 +130,7 @@ void QVDataRecordRegistry::SetInventoryItem(const QVTable& inTable, QVEnum inNam
     QVScopedLock lock(mrRegistrarLock);
     QVDataInventoryItem& item = mInventoryItems[inName];
     item.Load(&inTable);
-    item.PrepareTextures();
+    item.PrepareTextures(mpContent ? *mpContent : QVContentManager::Get());
 }
 
 QVDataPhysicsEffect QVDataRecordRegistry::GetPhysicsEffect(QVEnum inName) const

@@ -15,6 +15,7 @@
 
 #include <unordered_map>
 
+class QVContentManager;
 class QVDataRegistrar;
 class QVScriptVar;
 class QVTable;
@@ -30,7 +31,9 @@ class QVDataRecordRegistry
 public:
     // Registers the categories "Equipment" and "ValueAnims" with the registrar, whose handlers
     // then fill the records here.
-    explicit QVDataRecordRegistry(QVDataRegistrar& ioRegistrar);
+    // The items' icons are made with the models and palettes of the manager (the process's own
+    // without one).
+    explicit QVDataRecordRegistry(QVDataRegistrar& ioRegistrar, QVContentManager* ioContent = nullptr);
     QVDataRecordRegistry(const QVDataRecordRegistry&) = delete;
     QVDataRecordRegistry& operator=(const QVDataRecordRegistry&) = delete;
 
@@ -65,6 +68,7 @@ public:
 private:
     // The registrar's lock, which guards the equipment and value-animation records.
     QVMutex& mrRegistrarLock;
+    QVContentManager* mpContent;
     std::unordered_map<QVEnum, QVDataEquipment> mEquipment;
     std::unordered_map<QVEnum, QVDataValuesAnim> mValuesAnims;
     std::unordered_map<QVEnum, QVDataInventoryItem> mInventoryItems;
