@@ -10,6 +10,10 @@
 #include "entities/QVEncodeContext.h"
 #include "entities/components/QVComponentHandle.h"
 #include "entities/components/QVSceneComponents.h"
+#include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/equipment/QVPlayerEquipmentComponent.h"
+#include "entities/components/holding/QVItemHoldingComponent.h"
+#include "entities/components/inventory/QVInventoryComponent.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -1623,5 +1627,140 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
     EXPECT_EQ(seen.loadedCounts[2], 1);
     EXPECT_TRUE(seen.handleResolvesAfterLoad);
     EXPECT_TRUE(seen.removedHandleIsNull);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The viewer is the player: it starts with a power cell in use and the blaster in hand. Its
+// energy takes the cell's capacity and recharges, a payment holds the recharge, the held blaster
+// is an entity with the blaster item's identifier under the viewer, and a saved game brings the
+// inventory, equipment and held blaster back as they were. A script keeping an inventory after
+// its entity left the scene gets nil from it.
+TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
+{
+    struct Items
+    {
+        std::vector<std::string> equipment; // "type x y" of each item in "EQUIPMENT"
+        std::vector<std::string> entries;   // "id active using" of each equipment entry
+        std::vector<std::string> slots;     // "slot type id" of each holding slot
+    };
+    struct Seen
+    {
+        bool handles = false;
+        Items before;
+        Items after;
+        float capacity = -1.0f;
+        float risingFrom = -1.0f;
+        float risingTo = -1.0f;
+        float paid = -1.0f;
+        float afterPayment = -2.0f;
+        float delayAfterPayment = -1.0f;
+        bool failedOverBudget = false;
+        float damageMult = -1.0f;
+        uint32_t blasterID = 0;
+        bool heldUnderViewer = false;
+        bool heldAgainAfterLoad = false;
+        bool keptInventoryAnswersNil = false;
+    } seen;
+    const auto script = [] { return Gameplay().GetScript(); };
+    const auto number = [&](const char* inExpression) {
+        script()->RunString((std::string("__seen = ") + inExpression).c_str());
+        return script()->GetGlobal("__seen").AsDouble(-1.0);
+    };
+    const auto viewer = [] { return Gameplay().GetCurrentScene()->GetPlayerCameraActor(); };
+    const auto describe = [&](QVEntity& inViewer) {
+        Items items;
+        const QVInventoryComponent* inventory = QVFindComponent<QVInventoryComponent>(inViewer);
+        const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(inViewer);
+        const QVItemHoldingComponent* holding = QVFindComponent<QVItemHoldingComponent>(inViewer);
+        if (!inventory || !equipment || !holding)
+            return items;
+        for (const QVInventoryItem& item : inventory->mItems)
+        {
+            if (item.mCategory == QVEnum("EQUIPMENT"))
+                items.equipment.push_back(item.mType.GetString().GetStd() + " " + std::to_string(item.mCoordX) + " " +
+                                          std::to_string(item.mCoordY) + " " + std::to_string(item.mID.GetValue()));
+        }
+        for (const QVEquipmentEntry& entry : equipment->mEntries)
+            items.entries.push_back(std::to_string(entry.mID.GetValue()) + " " + std::to_string(entry.mActive) + " " +
+                                    std::to_string(entry.mCurrentlyUsing));
+        for (const QVHoldingSlot& slot : holding->mSlots)
+            items.slots.push_back(slot.mSlotName.GetString().GetStd() + " " + slot.mShownType.GetString().GetStd() +
+                                  " " + std::to_string(slot.mShownID.GetValue()));
+        return items;
+    };
+    sPassWork[3] = [&] {
+        script()->RunString("local v = StartScene.Viewer.Engine\n"
+                            "__inventory, __equipment = QVGetInventory(v), QVGetPlayerEquipment(v)\n"
+                            "__energy, __stats, __holding = QVGetPlayerEnergy(v), QVGetPlayerStats(v), "
+                            "QVGetItemHoldingComponent(v)");
+        seen.handles = number("(__inventory and __equipment and __energy and __stats and __holding) and 1 or 0") == 1.0;
+        seen.capacity = static_cast<float>(number("__energy:GetPowerCapacity()"));
+        seen.risingFrom = static_cast<float>(number("__energy:GetPowerCurrent()"));
+        seen.damageMult = static_cast<float>(number("__stats.DamageMult"));
+        seen.blasterID = static_cast<uint32_t>(number("__equipment:GetUsedEquipmentID('WEAPON')"));
+        QVEntity* blaster = QVEntityHost::Get().FindEntity(QVID(seen.blasterID));
+        seen.heldUnderViewer = blaster && blaster->GetParent() == viewer() && blaster->GetName() == QVString("Blaster");
+    };
+    sPassWork[5] = [&] {
+        seen.risingTo = static_cast<float>(number("__energy:GetPowerCurrent()"));
+        seen.failedOverBudget = number("(__energy:AttemptUse(0, 1000, 1) == false and "
+                                       "__energy:GetRecentEnergyFailure()) and 1 or 0") == 1.0;
+        seen.paid = static_cast<float>(number("__energy:AttemptUse(0, 0.5, 1) and __energy:GetPowerCurrent() or -1"));
+    };
+    sPassWork[6] = [&] {
+        // The frame after the payment neither recharged nor counted its delay down.
+        ASSERT_NE(viewer(), nullptr);
+        const QVPlayerEnergy* energy = QVFindComponent<QVPlayerEnergy>(*viewer());
+        seen.afterPayment = energy ? energy->mPowerCurrent : -2.0f;
+        seen.delayAfterPayment = energy ? energy->mRechargeDelay : -1.0f;
+    };
+    sPassWork[7] = [&] {
+        ASSERT_NE(viewer(), nullptr);
+        seen.before = describe(*viewer());
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        const QVString path("UserData\\Items.sav");
+        saveLoad.SaveGame(path);
+        ASSERT_TRUE(QVWaitUntil([&] {
+            Gameplay().RunTaskQueue();
+            saveLoad.PollSaveTask();
+            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
+        }));
+        ASSERT_TRUE(saveLoad.LoadGame(path));
+    };
+    sPassWork[9] = [&] {
+        // The held blaster came back: restored with the viewer or made again by the holding.
+        ASSERT_NE(viewer(), nullptr);
+        seen.after = describe(*viewer());
+        QVEntity* blaster = QVEntityHost::Get().FindEntity(QVID(seen.blasterID));
+        seen.heldAgainAfterLoad = blaster && blaster->GetParent() == viewer();
+        // A script keeps a satchel's inventory, then the satchel leaves the scene.
+        script()->RunString("local satchel = { Name = 'Pouch', Components = { 'Inventory' } }\n"
+                            "StartScene.SystemScene:AddEntity(satchel)\n"
+                            "__kept = QVGetInventory(satchel.Engine)\n"
+                            "__keptBefore = __kept ~= nil and __kept:GetItems('INVENTORY') ~= nil\n"
+                            "StartScene.SystemScene:RemoveEntity(satchel.Engine)");
+        seen.keptInventoryAnswersNil =
+            number("(__keptBefore and __kept:GetItems('INVENTORY') == nil and __kept:Add('QVHelmet') == nil) and 1 "
+                   "or 0") == 1.0;
+    };
+    RunGame(10, 3);
+
+    EXPECT_TRUE(seen.handles);
+    EXPECT_FLOAT_EQ(seen.capacity, 10.0f) << "the power cell in use";
+    EXPECT_GT(seen.risingTo, seen.risingFrom) << "the energy recharges";
+    EXPECT_FLOAT_EQ(seen.damageMult, 1.0f) << "the blaster in use";
+    EXPECT_TRUE(seen.failedOverBudget);
+    EXPECT_GE(seen.paid, 0.0f);
+    EXPECT_FLOAT_EQ(seen.afterPayment, seen.paid);
+    EXPECT_FLOAT_EQ(seen.delayAfterPayment, QVPlayerEnergy::QV_RECHARGE_DELAY);
+    EXPECT_NE(seen.blasterID, 0u);
+    EXPECT_TRUE(seen.heldUnderViewer) << "the held blaster shares the item's identifier";
+    ASSERT_EQ(seen.before.equipment.size(), 2u);
+    EXPECT_EQ(seen.before.entries.size(), 2u);
+    EXPECT_EQ(seen.after.equipment, seen.before.equipment);
+    EXPECT_EQ(seen.after.entries, seen.before.entries);
+    EXPECT_EQ(seen.after.slots, seen.before.slots);
+    EXPECT_TRUE(seen.heldAgainAfterLoad);
+    EXPECT_TRUE(seen.keptInventoryAnswersNil);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

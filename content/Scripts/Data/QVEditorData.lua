@@ -198,6 +198,12 @@ return {
     },
 
     -- Registered categories: records keyed by name, without a "Name" of their own.
-    Equipment = {},
+    Equipment = {
+        -- What each item of QVItems.lua gives while worn and in use, by its inventory name.
+        Blaster = { EquipmentGridTypeWeapon = true, EquipmentDamageMult = 1, EquipmentEnergyUseAmount = 2 },
+        Helmet = { EquipmentGridTypeHead = true, EquipmentEnergyCapacity = 2 },
+        JumpBoots = { EquipmentGridTypeBody = true, EquipmentJumpLevel = 1, EquipmentEnergyCapacity = -2 },
+        PowerCell = { EquipmentGridTypeTool = true, EquipmentEnergyCapacity = 10, EquipmentEnergyRechargeRate = 1 },
+    },
     ValueAnims = {},
 }

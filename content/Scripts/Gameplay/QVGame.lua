@@ -40,6 +40,7 @@ local QV_START_SCENE_ENTITIES = { "Viewer", "Star", "Planet", "Moon", "Floor", "
 -- entities of a savegame are made from).
 function StartScene:New()
     QVMakeStarSystemClasses()
+    QVMakeItemClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self[key] = nil
     end
@@ -91,6 +92,7 @@ function StartScene:Build()
     scene:SetPlayerCameraActor(viewer)
     -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
     scene:SetPlayerControlledActor(viewer)
+    self:EquipViewer(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
@@ -102,6 +104,25 @@ function StartScene:Build()
     -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
     -- colour, then the direction its light travels.
     scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+end
+
+-- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
+-- draw on), and the blaster in its hand.
+function StartScene:EquipViewer(viewer)
+    QVMakeItemClasses()
+    local inventory, equipment = QVGetInventory(viewer), QVGetPlayerEquipment(viewer)
+    if not inventory or not equipment then
+        return
+    end
+    inventory:AddEquipment("QVPowerCell")
+    inventory:AddEquipment("QVBlaster")
+    for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
+        if item.TypeName == "QVPowerCell" then
+            equipment:UseEquipment(item.ID, "TOOL")
+        elseif item.TypeName == "QVBlaster" then
+            equipment:UseEquipment(item.ID, "WEAPON")
+        end
+    end
 end
 
 -- Every frame of game time: the ball turns slowly about its upright axis, through its local

@@ -48,7 +48,17 @@ QVFloor = QVDefineClass("Floor", {
 })
 
 -- The viewer carries the camera; the camera is not saved, so a loaded viewer makes it again.
-QVViewer = QVDefineClass("Viewer", { Name = "Viewer" })
+-- It is also the player: it carries items (Inventory), wears and uses them (PlayerEquipment),
+-- has the energy they draw on (PlayerEnergy) and holds the weapon in use (ItemHolding, its
+-- "WEAPON" slot). Until the player has a body the slot sits behind the camera, so the held
+-- weapon stays out of view.
+QVViewer = QVDefineClass("Viewer", {
+    Name = "Viewer",
+    Components = { "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding" },
+    HoldingData = {
+        { SlotName = "WEAPON", Offset = QVVector(0, -3, 0) },
+    },
+})
 
 -- The camera's instance stays with the viewer (and the scene): scripts reach the camera through
 -- its Engine (AddEntityChild answers that engine object, which goes when the camera goes).

@@ -5,6 +5,9 @@
 
 #include <limits>
 
+class QVScript;
+class QVScriptVar;
+
 // One named colour slot of a material: a material holds 15 of them, and a palette holds one per
 // entry, whose values replace those of every material slot of the same name.
 //
@@ -32,4 +35,8 @@ struct QVMaterialSlot
     // SpecularHardness, BacksideColor) into this slot, each group tested on its own. The name
     // and the fourth Diffuse component stay.
     void ApplySetValues(const QVMaterialSlot& inEntry);
+    // A new table of the script state with the palette script form's keys ("Name", "Diffuse",
+    // "EmitValue", "EmitColor", "EmitBloom", "Specular", "SpecularHardness", "BacksideColor"),
+    // so that it serves directly as a palette entry.
+    QVScriptVar ToScript(QVScript& ioScript) const;
 };

@@ -1,6 +1,8 @@
 #include "content/records/QVDataEquipment.h"
 
 #include "runtime/containers/QVTable.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 namespace
 {
@@ -59,8 +61,16 @@ void QVDataEquipment::Save(QVTable* ioTable) const
         ioTable->SetFloat(key.mpKey, this->*key.mpField);
 }
 
-QVDataEquipment QVGetEquipmentData(QVEnum)
+QVDataEquipment QVGetEquipmentData(QVEnum inItemType)
 {
-    // Placeholder: the class table lookup is being written.
-    return QVDataEquipment();
+    // A fresh record each call; an item without a class table (or a thread without a script)
+    // gives the all-zero one, silently.
+    QVDataEquipment data;
+    QVScript* script = QVScript::GetCurrent();
+    if (!script || inItemType.IsEmpty())
+        return data;
+    const QVScriptVar classTable = script->GetClassTable(inItemType.c_str());
+    if (classTable.IsTable())
+        data.Load(&classTable);
+    return data;
 }

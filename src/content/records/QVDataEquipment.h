@@ -3,6 +3,7 @@
 #include "runtime/core/QVEnum.h"
 
 class QVTable;
+struct QVPlayerStats;
 
 // What an equippable item gives its wearer: the grid types it fits, levels for jumping, the
 // jet pack, ground pound and slide attack, multipliers for speed, health regeneration and
@@ -20,6 +21,11 @@ public:
     // Writes all sixteen keys, so that loading the table into a zeroed record gives this one
     // back. Nothing happens for a null table.
     void Save(QVTable* ioTable) const;
+    // Combines this equipped piece into the wearer's totals: the four levels become the larger
+    // value, the three multipliers and the recharge rate add up, and the energy capacity adds
+    // only what the piece supplies (greater than 0). Energy use takes no part. Defined beside
+    // the totals, in the entities library.
+    void AddTo(QVPlayerStats& ioTotals) const;
 
     bool mTogglable = false;
     bool mGridTypeHead = false;

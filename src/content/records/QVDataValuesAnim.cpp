@@ -5,8 +5,10 @@
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVScalarMath.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -225,4 +227,85 @@ QVDataValuesAnim::VectorTrack& QVDataValuesAnim::GetVectorTrack(QVEnum inName)
     VectorTrack& track = mVectorTracks.AddDefault();
     track.mName = inName;
     return track;
+}
+
+namespace
+{
+// The sampling walk shared by both kinds of track: the first key answers up to its time; each
+// following key, while the asked time lies beyond the previous key, answers with its own value,
+// remapped from the previous key when the asked time lies at or before it.
+template <typename Keys, typename ValueOf, typename Remap>
+auto SampleKeys(const Keys& inKeys, float inTime, ValueOf inValueOf, Remap inRemap)
+{
+    auto result = inValueOf(inKeys[0]);
+    float bound = 0.0f;
+    for (int32_t i = 1; i < inKeys.GetCount(); ++i)
+    {
+        if (inTime <= bound)
+            break;
+        bound = inKeys[i].mTime;
+        result = inValueOf(inKeys[i]);
+        if (inKeys[i].mTime >= inTime)
+            result = inRemap(inKeys[i - 1], inKeys[i]);
+    }
+    return result;
+}
+} // namespace
+
+float QVDataValuesAnim::GetValue(QVEnum inName, float inTime, float inDefault) const
+{
+    float result = inDefault;
+    for (const Track& track : mTracks)
+    {
+        if (track.mName != inName || track.mKeys.IsEmpty())
+            continue;
+        result = SampleKeys(
+            track.mKeys, inTime, [](const Key& inKey) { return inKey.mValue; },
+            [inTime](const Key& inFrom, const Key& inTo) {
+                return QVRemapClamped(inTime, inFrom.mTime, inTo.mTime, inFrom.mValue, inTo.mValue);
+            });
+    }
+    return result;
+}
+
+QVVector QVDataValuesAnim::GetVector(QVEnum inName, float inTime, const QVVector& inDefault) const
+{
+    QVVector result = inDefault;
+    for (const VectorTrack& track : mVectorTracks)
+    {
+        if (track.mName != inName || track.mKeys.IsEmpty())
+            continue;
+        const auto valueOf = [](const VectorKey& inKey) { return QVVector(inKey.mX, inKey.mY, inKey.mZ); };
+        result = SampleKeys(track.mKeys, inTime, valueOf, [&](const VectorKey& inFrom, const VectorKey& inTo) {
+            return QVRemapVectorClamped(inTime, inFrom.mTime, inTo.mTime, valueOf(inFrom), valueOf(inTo));
+        });
+    }
+    return result;
+}
+
+void QVDataValuesAnim::GetEvents(float inFrom, float inTo, QVArray<Event>& ioEvents) const
+{
+    for (const Event& event : mEvents)
+    {
+        if (inFrom <= event.mTime && event.mTime < inTo)
+            ioEvents.Add(event);
+    }
+}
+
+float QVDataValuesAnim::GetLength() const
+{
+    float length = 0.0f;
+    for (const Track& track : mTracks)
+    {
+        if (!track.mKeys.IsEmpty())
+            length = std::max(length, track.mKeys[track.mKeys.GetCount() - 1].mTime);
+    }
+    for (const VectorTrack& track : mVectorTracks)
+    {
+        if (!track.mKeys.IsEmpty())
+            length = std::max(length, track.mKeys[track.mKeys.GetCount() - 1].mTime);
+    }
+    if (!mEvents.IsEmpty())
+        length = std::max(length, mEvents[mEvents.GetCount() - 1].mTime);
+    return length;
 }

@@ -64,6 +64,18 @@ public:
     Track& GetTrack(QVEnum inName);
     VectorTrack& GetVectorTrack(QVEnum inName);
 
+    // The number track's value at the time: the first key's value up to the first key's time,
+    // linear between keys, the last key's value after the last; the default without a track of
+    // that name with keys. Of several tracks of the name the last one answers.
+    float GetValue(QVEnum inName, float inTime, float inDefault) const;
+    // The same over the vector tracks, component by component; of two keys at the same time the
+    // later one's vector.
+    QVVector GetVector(QVEnum inName, float inTime, const QVVector& inDefault) const;
+    // Appends, in stored order, every event with from <= time < to.
+    void GetEvents(float inFrom, float inTo, QVArray<Event>& ioEvents) const;
+    // The time of the last key or event; 0 without any.
+    float GetLength() const;
+
     const QVArray<Track>& GetTracks() const { return mTracks; }
     const QVArray<VectorTrack>& GetVectorTracks() const { return mVectorTracks; }
     const QVArray<Event>& GetEventKeys() const { return mEvents; }

@@ -19,7 +19,9 @@ struct QVItemHoldingComponent : QVComponentHeader
 
     // Reads the slots from the owner's "HoldingData"; always succeeds.
     bool Init(QVEntity& ioOwner);
-    // The post-update: Validate, then Apply.
+    // The post-update phase runs the set's update form, which calls this: Validate, then Apply.
+    void Update(QVEntity& ioOwner, float inSeconds);
+    // The same step under its phase's name.
     void PostUpdate(QVEntity& ioOwner, float inSeconds);
     void Encode(QVEntity& ioOwner, QVTable& ioTable, const QVEncodeContext& inContext) const;
     void Decode(QVEntity& ioOwner, const QVTable& inTable);
@@ -33,4 +35,7 @@ struct QVItemHoldingComponent : QVComponentHeader
     QVEntity* FindShownEntity(QVEnum inSlotName) const;
     // Sets what the slot should hold, then Apply; reports an unknown slot.
     void SetHeldItem(QVEntity& ioOwner, QVEnum inHeldType, QVEnum inSlotName, QVID inID);
+    // The slot of the name, or null.
+    QVHoldingSlot* FindSlot(QVEnum inSlotName);
+    const QVHoldingSlot* FindSlot(QVEnum inSlotName) const;
 };
