@@ -51,15 +51,7 @@ constexpr StatRow QV_STAT_ROWS[] = {
 
 const QVInventoryItem* QVPlayerEquipmentComponent::FindItem(const QVInventoryComponent* inInventory, QVID inID)
 {
-    if (!inInventory)
-        return nullptr;
-    const QVArray<QVInventoryItem>& items = inInventory->mItems;
-    for (int32_t i = items.GetCount() - 1; i >= 0; --i)
-    {
-        if (items[i].mID == inID)
-            return &items[i];
-    }
-    return nullptr;
+    return inInventory ? inInventory->FindLastItem(inID) : nullptr;
 }
 
 bool QVPlayerEquipmentComponent::Init(QVEntity& ioOwner)
