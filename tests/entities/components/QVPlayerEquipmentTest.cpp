@@ -10,7 +10,7 @@
 namespace
 {
 // An entry made by hand: its energy capacity, whether it is used, and its other stats.
-struct EntrySpec
+struct EntryValues
 {
     float capacity;
     bool using_;
@@ -18,17 +18,17 @@ struct EntrySpec
     float speed = 0.0f;
 };
 
-QVPlayerEquipmentComponent MakeEquipment(const std::vector<EntrySpec>& inEntries)
+QVPlayerEquipmentComponent MakeEquipment(const std::vector<EntryValues>& inEntries)
 {
     QVPlayerEquipmentComponent equipment;
-    for (const EntrySpec& spec : inEntries)
+    for (const EntryValues& values : inEntries)
     {
         QVEquipmentEntry& entry = equipment.mEntries.AddDefault();
         entry.mID = QVID();
-        entry.mCurrentlyUsing = spec.using_;
-        entry.mData.mEnergyCapacity = spec.capacity;
-        entry.mData.mJumpLevel = spec.jump;
-        entry.mData.mSpeedMultiplier = spec.speed;
+        entry.mCurrentlyUsing = values.using_;
+        entry.mData.mEnergyCapacity = values.capacity;
+        entry.mData.mJumpLevel = values.jump;
+        entry.mData.mSpeedMultiplier = values.speed;
     }
     return equipment;
 }
@@ -42,7 +42,7 @@ TEST(QVPlayerEquipment, RecomputePowersPiecesUnderTheEnergyBudget)
     struct Case
     {
         const char* name;
-        std::vector<EntrySpec> entries;
+        std::vector<EntryValues> entries;
         std::vector<int32_t> active;
         float capacity;
     };
