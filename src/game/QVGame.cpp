@@ -280,13 +280,18 @@ void QVGame::WaitForGenerationFrame()
     const int64_t start = QVTimer::Now();
     const double frequency = static_cast<double>(mpTimer->GetFrequency() > 0 ? mpTimer->GetFrequency() : 1);
     const bool sleep = mpGameplay->IsRelaxCPUUsageOn();
+    // A generation context with stages pending runs its frames back to back, so the moment
+    // between two of them is too short to be seen: a frame that began after this call and has
+    // ended is counted instead. Frames are numbered in order, and the one in progress now (if
+    // any) is at most the next to finish.
+    const uint64_t laterFrameEnded = mpGeneration->GetFinishedFrameCount() + 2;
     for (;;)
     {
         mpGameplay->ProcessMessages();
         mpRender->ReleaseNextFrame();
         if (!mpRender->HasThread())
             mpRender->RunFrameHere();
-        if (mpGeneration->IsFrameDone())
+        if (mpGeneration->IsIdleBetweenFrames() || mpGeneration->GetFinishedFrameCount() >= laterFrameEnded)
             return;
         // A generation thread that has stopped never finishes a frame again.
         if (static_cast<double>(QVTimer::Now() - start) / frequency >= QV_RESET_WAIT_SECONDS)

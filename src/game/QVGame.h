@@ -125,7 +125,8 @@ public:
 private:
     void CreateWindowFromOptions();
     // ResetContexts' wait: the gameplay inbox processed and render frames released until the
-    // generation context reports a frame done (bounded, reported when it runs out).
+    // generation context has handled what was posted to it (idle between frames, or a frame
+    // begun after the call has ended; bounded, reported when it runs out).
     void WaitForGenerationFrame();
     // Deletes one context with it current, after its last messages, and removes it from the
     // others' links and the main thread's block.

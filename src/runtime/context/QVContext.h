@@ -180,6 +180,12 @@ public:
     // Releases this context's next frame (the owner's hand-over, or a context releasing itself).
     void SetFrameGo();
     bool IsFrameDone();
+    // Frames this context has finished since it was made.
+    uint64_t GetFinishedFrameCount();
+    // Between frames with an empty inbox: every message posted to this context before the call
+    // has been handled by a frame that has ended. For a context that runs its own frames (an
+    // owner's ReleaseNextFrame takes the inbox before it clears the done flag).
+    bool IsIdleBetweenFrames();
 
     // --- the owner's side of the render lock-step (main thread) ---
 
@@ -388,6 +394,7 @@ private:
     std::atomic<bool> mRunning{true};
     bool mFrameGo = false;
     bool mFrameDone = false;
+    uint64_t mFinishedFrames = 0;
     bool mStop = false;
     QVVector mClientSize;
     QVVector mViewResolution;

@@ -70,6 +70,7 @@ void QVContext::RunFrame(bool inWait)
     {
         QVScopedLock lock(mHandOverLock);
         mFrameDone = true;
+        ++mFinishedFrames;
     }
     SignalHandOver();
     SetProfileSection(QV_SECTION_AFTER_FRAME);
@@ -186,6 +187,21 @@ bool QVContext::IsFrameDone()
 {
     QVScopedLock lock(mHandOverLock);
     return mFrameDone;
+}
+
+uint64_t QVContext::GetFinishedFrameCount()
+{
+    QVScopedLock lock(mHandOverLock);
+    return mFinishedFrames;
+}
+
+bool QVContext::IsIdleBetweenFrames()
+{
+    // A frame takes its inbox at its start and sets its done flag at its end, both before the
+    // next frame clears the flag: with the flag set and the inbox empty, whatever was posted
+    // earlier was taken and handled by a frame that has ended.
+    QVScopedLock lock(mHandOverLock);
+    return mFrameDone && mpInboxNewest.load(std::memory_order_acquire) == nullptr;
 }
 
 // --- the owner's side of the render lock-step ---

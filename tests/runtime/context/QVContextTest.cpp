@@ -398,3 +398,71 @@ TEST(QVContext, PostedMessagesKeepEachSendersOrder)
         ++next[static_cast<size_t>(sender)];
     }
 }
+
+namespace
+{
+// A context that runs its own frames like the generation context: woken by posted messages,
+// and running frames back to back while it has pending work. Its ping handler can be held
+// open so that a test sees the context in the middle of handling.
+class SelfReleasingContext : public TestContext
+{
+public:
+    SelfReleasingContext() : TestContext(QVContext::QV_KIND_GENERATION)
+    {
+        SetWakesOnMessages(true);
+        SetLimitFrameRate(false);
+    }
+
+    bool HasPendingWork() override { return busy.load(); }
+
+    bool HandleMessage(QVMessage* inMessage) override
+    {
+        if (inMessage->GetType() == QV_MSG_TEST_PING)
+        {
+            handling = true;
+            while (hold.load())
+                std::this_thread::yield();
+            handling = false;
+        }
+        return TestContext::HandleMessage(inMessage);
+    }
+
+    std::atomic<bool> busy{false};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> handling{false};
+};
+} // namespace
+
+// What a reset waits for: a context between frames with an empty inbox has handled everything
+// posted to it earlier, and one that runs frames back to back finishes frames that began after
+// the wait did, though it is almost never seen between two of them.
+TEST(QVContextFrame, IdleAndFinishedFramesTellWhenPostedMessagesWereHandled)
+{
+    SelfReleasingContext context;
+    EXPECT_FALSE(context.IsIdleBetweenFrames()) << "no frame has run yet";
+    EXPECT_EQ(context.GetFinishedFrameCount(), 0u);
+    context.StartThread();
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsIdleBetweenFrames(); }));
+    const uint64_t before = context.GetFinishedFrameCount();
+    EXPECT_GE(before, 1u);
+
+    // A posted message: not idle while it waits in the inbox or is being handled.
+    context.hold = true;
+    context.PostMessage(QVMessage::Acquire(QV_MSG_TEST_PING));
+    EXPECT_FALSE(context.IsIdleBetweenFrames()) << "the message waits in the inbox";
+    ASSERT_TRUE(QVWaitUntil([&] { return context.handling.load(); }));
+    EXPECT_FALSE(context.IsIdleBetweenFrames()) << "the frame handling it has not ended";
+    context.hold = false;
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsIdleBetweenFrames(); }));
+    EXPECT_EQ(context.pings.load(), 1);
+    EXPECT_GT(context.GetFinishedFrameCount(), before);
+
+    // Busy: frames follow each other, and the count passes any mark set while they run.
+    context.busy = true;
+    context.PostMessage(QVMessage::Acquire(QV_MSG_TEST_ECHO));
+    const uint64_t mark = context.GetFinishedFrameCount() + 2;
+    ASSERT_TRUE(QVWaitUntil([&] { return context.GetFinishedFrameCount() >= mark; }));
+    context.busy = false;
+    context.StopThread();
+    EXPECT_EQ(context.echoes.load(), 1);
+}
