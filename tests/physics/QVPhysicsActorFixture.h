@@ -15,6 +15,7 @@
 #include "physics/QVPhysicsTerrain.h"
 #include "platform/physics/QVKitCharacterBody.h"
 #include "platform/physics/QVKitCharacterContext.h"
+#include "scriptapi/QVScriptAPI.h"
 
 #include <cmath>
 #include <functional>
@@ -38,7 +39,8 @@ class QVPhysicsActorTest : public QVPhysicsBodyFixture
 {
 protected:
     static constexpr float QV_DT = QV_PHYSICS_STEP;
-    // The height of the ground the tests stand on (the planet's radius: a gravity factor of 1).
+    // The height of the ground the tests stand on, in the planet's frame (well inside the
+    // planet's radius: the gravity factor is the surface gravity however high a jump goes).
     static constexpr double QV_GROUND = 100.0;
 
     struct Character
@@ -58,6 +60,7 @@ protected:
     {
         QVPhysicsBodyFixture::SetUp();
         ASSERT_TRUE(mScript.Open());
+        QVRegisterCommonScriptAPI(mScript);
         mHost.script = &mScript;
         QVEntityHost::Install(&mHost);
     }
@@ -76,11 +79,11 @@ protected:
         QVEntityHost::Install(nullptr);
     }
 
-    CharacterPlanet& MakeCharacterPlanet(double inSurfaceGravity = 1.0)
+    CharacterPlanet& MakeCharacterPlanet(double inSurfaceGravity = 1.0, double inRadius = 1.0e6)
     {
         auto* planet = new CharacterPlanet();
         mPlanets.emplace_back(planet);
-        planet->mRadius = QV_GROUND;
+        planet->mRadius = inRadius;
         planet->mSurfaceGravity = inSurfaceGravity;
         planet->Own();
         return *planet;
@@ -122,6 +125,8 @@ protected:
     {
         QVEntity& entity = *ioCharacter.mEntity;
         entity.SetScene(&mScene);
+        // Joining the scene looks for the current planet again; the test's stays.
+        entity.SetCurrentPlanet(entity.GetPlanet());
         mScene.store->mPlayerEquipment.Create(entity);
         mScene.store->mPlayerEnergy.Create(entity);
         Energy(ioCharacter).mPowerCurrent = inEnergy;

@@ -67,7 +67,7 @@ TEST_F(QVPhysicsActorTest, AJumpOfAPaidLevelGoesHigher)
         apex = std::max(apex, character.Position().z);
     });
     EXPECT_FLOAT_EQ(Energy(character).mPowerCurrent, 3.0f);
-    EXPECT_NEAR(apex - start, 2.0f, 0.1f);
+    EXPECT_NEAR(apex - start, 2.0f, 0.15f) << "the step adds about v dt / 2";
 }
 
 // A slide starts on a crouch with forward input of at least 0.5, within 0.25 s of crouching,
@@ -359,8 +359,8 @@ TEST_F(QVPhysicsActorTest, TheChairApproachHeadsForTheChairAndEndsNearIt)
     EXPECT_NEAR(v.x, 3.0f, 1e-4f);
     EXPECT_NEAR(v.y, 4.0f, 1e-4f);
     EXPECT_TRUE(character->mChairApproachID.IsValid());
-    character.mEntity->SetTranslate(2.9, 3.9, QV_GROUND + 10.0);
-    character.mEntity->UpdateWorldTransform();
+    character.Body().SetPose({2.9f, 3.9f, static_cast<float>(QV_GROUND + 10.0)}, QVKitQuat{});
+    character->UpdateWorldTransform();
     character->GetChairApproachVelocity();
     EXPECT_FALSE(character->mChairApproachID.IsValid());
 }

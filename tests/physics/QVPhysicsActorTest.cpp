@@ -170,7 +170,6 @@ TEST_F(QVPhysicsActorTest, ACharacterStandsAndClimbsOnlyTheSlopesItsMaximumAllow
 TEST_F(QVPhysicsActorTest, AJumpAtHalfGravityRisesToTheKitsJumpHeight)
 {
     CharacterPlanet& planet = MakeCharacterPlanet(0.5);
-    planet.mAtmosphere = 1000.0;
     MakeBoxGround(planet, 0.0f, 0.0);
     Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND));
     Settle(character, planet);
@@ -216,7 +215,7 @@ TEST_F(QVPhysicsActorTest, TheStepsGravityFollowsTheDistanceFromThePlanet)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CharacterPlanet& planet = MakeCharacterPlanet(1.0);
+        CharacterPlanet& planet = MakeCharacterPlanet(1.0, QV_GROUND);
         Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, c.distance * QV_GROUND), "", c.onPlanet);
         character->mMode = QVPhysicsActor::QV_MODE_JETPACK; // neither grounded nor airborne: the factor stays
         const QVPhysicsActor::StepStats stats = character->ComputeStats();
@@ -338,8 +337,7 @@ TEST_F(QVPhysicsActorTest, VelocitiesAreReadInTheOwnFrameAndSetAsInput)
     CharacterPlanet& planet = MakeCharacterPlanet();
     Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND + 10.0));
     // Turned a quarter to the left: its forward is world -X.
-    character.mEntity->SetYawPitchRoll(QVVector(1.5707964f, 0.0f, 0.0f));
-    character.mEntity->UpdateWorldTransform();
+    character.Body().SetPose(character.Position(), QVKitQuat{0.0f, 0.0f, 0.70710678f, 0.70710678f});
     character->UpdateWorldTransform();
     character.Body().SetLinearVelocity({-3.0f, 0.0f, 0.0f});
     QVVector v;
