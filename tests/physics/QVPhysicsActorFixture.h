@@ -35,6 +35,15 @@ public:
     double mAtmosphere = 1000.0;
 };
 
+// An entity that counts as a character actor for the moves (a slide's hits), without the
+// character actor's own behaviour.
+class CharacterLikeEntity : public QVEntity
+{
+public:
+    bool IsActor() const override { return true; }
+    bool IsCharacterActor() const override { return true; }
+};
+
 class QVPhysicsActorTest : public QVPhysicsBodyFixture
 {
 protected:
@@ -101,10 +110,10 @@ protected:
     // controller made under it as the character actor makes it. inOnPlanet: the planet is its
     // current planet (else it has none: no gravity, beyond any reach).
     Character MakeCharacter(TestPlanet& ioPlanet, const QVPreciseVector& inFeet, const std::string& inScript = "",
-                            bool inOnPlanet = true)
+                            bool inOnPlanet = true, bool inCharacterLike = false)
     {
         Character character;
-        character.mEntity = new QVEntity();
+        character.mEntity = inCharacterLike ? new CharacterLikeEntity() : new QVEntity();
         character.mEntity->SetID(QVID());
         character.mEntity->SetScript(Instance(inScript));
         character.mEntity->SetTranslate(inFeet.x, inFeet.y, inFeet.z);

@@ -155,6 +155,25 @@ TEST_F(QVPhysicsActorTest, ASlideDamagesEachCharacterOnce)
     EXPECT_EQ(mScript.GetGlobal("Hits").AsDouble(0.0), 3.0) << "a new slide hits again";
 }
 
+// A slide into another character hits it through the contact: damaged once however many
+// contact points the collision makes.
+TEST_F(QVPhysicsActorTest, ASlideIntoAnotherCharacterDamagesItOnce)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    MakeBoxGround(planet, 0.0f, 0.0);
+    Character attacker = MakeCharacter(planet, QVPreciseVector(0.0, -3.0, QV_GROUND), "SlideAttackDamage = 4", true, true);
+    Character victim = MakeCharacter(planet, QVPreciseVector(0.0, 1.0, QV_GROUND),
+                                     "DamageHealth = function(self, damage) Hits = (Hits or 0) + 1; LastDamage = damage end", true, true);
+    Settle(attacker, planet);
+    attacker->mCanSlideAttack = true;
+    attacker->mWantsCrouch = true;
+    attacker->SetLinearVelocity(QVVector(0.0f, 1.0f, 0.0f));
+    Run(attacker, planet, 30, [&](int) { victim->PrePhysicsStep(QV_DT); });
+    EXPECT_GT(attacker.Position().y, -2.0f) << "it slid forward";
+    EXPECT_EQ(mScript.GetGlobal("Hits").AsDouble(0.0), 1.0);
+    EXPECT_DOUBLE_EQ(mScript.GetGlobal("LastDamage").AsDouble(0.0), 4.0);
+}
+
 // A crouch in the air starts a paid ground pound: the body drops at the pound speed, and the
 // landing calls "OnGroundPound" with the landing point in the character's own frame.
 TEST_F(QVPhysicsActorTest, AGroundPoundDropsTheCharacterAndReportsItsLanding)
@@ -234,6 +253,23 @@ TEST_F(QVPhysicsActorTest, OutOfReachACharacterInTheAirFliesByJetpack)
     // Gain 1 per second toward 20: 20 x (1 - e^-2) after two seconds.
     EXPECT_NEAR(character.Velocity().y, 20.0f * (1.0f - std::exp(-2.0f)), 0.5f);
     EXPECT_NEAR(character.Velocity().z, 0.0f, 0.05f);
+}
+
+// The extra acceleration of a step acts once, turned by the body's rotation, then is used up.
+TEST_F(QVPhysicsActorTest, APushAccelerationActsForOneStep)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND + 50.0), "", false);
+    Run(character, planet, 2);
+    ASSERT_EQ(character->mMode, QVPhysicsActor::QV_MODE_JETPACK);
+    character.Body().SetPose(character.Position(), QVKitQuat{0.0f, 0.0f, 0.70710678f, 0.70710678f});
+    character->SetPushAcceleration(QVVector(0.0f, 6.0f, 0.0f));
+    Run(character, planet, 1);
+    EXPECT_NEAR(character.Velocity().x, -6.0f * QV_DT, 1e-4f) << "forward is world -X";
+    EXPECT_NEAR(character.Velocity().y, 0.0f, 1e-4f);
+    EXPECT_TRUE(character->mPushAcceleration.IsZero());
+    Run(character, planet, 5);
+    EXPECT_NEAR(character.Velocity().x, -6.0f * QV_DT, 1e-4f) << "used up";
 }
 
 // The grapple pulls a flying character toward its anchor up to the speed limit within a step.

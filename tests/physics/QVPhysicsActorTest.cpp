@@ -192,6 +192,48 @@ TEST_F(QVPhysicsActorTest, AJumpAtHalfGravityRisesToTheKitsJumpHeight)
     EXPECT_NEAR(character.Position().z, start, 0.05f);
 }
 
+// On a terrain patch a jump rises to its height and lands on the patch again.
+TEST_F(QVPhysicsActorTest, AJumpFromATerrainPatchRisesToItsHeightAndLands)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    MakeTerrainGround(planet, 0.0f, 0.0);
+    Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND), "CharacterPhysics = { JumpHeight = 2 }");
+    Settle(character, planet);
+    ASSERT_STREQ(StateName(character.State()), "OnGround");
+    const float start = character.Position().z;
+    float apex = start;
+    Run(character, planet, 150, [&](int inStep) {
+        character->mWantsJump = inStep == 0;
+        apex = std::max(apex, character.Position().z);
+    });
+    EXPECT_NEAR(apex - start, 2.0f, 0.15f) << "the step adds about v dt / 2";
+    EXPECT_STREQ(StateName(character.State()), "OnGround");
+    EXPECT_NEAR(character.Position().z, start, 0.05f);
+}
+
+// The node side: bounds around the body's height, the filter given to the kit body, and a
+// teleport that waits for a frame with stepped time.
+TEST_F(QVPhysicsActorTest, BoundsFilterAndTeleportFollowTheBody)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    Character character = MakeCharacter(planet, QVPreciseVector(2.0, 0.0, QV_GROUND), "CharacterPhysics = { Height = 2 }");
+    character->UpdateBounds();
+    EXPECT_NEAR(character->GetBounds().mRadius, 1.0, 1e-6);
+    EXPECT_NEAR(character->GetBounds().mCenter.x, 2.0, 1e-5);
+    EXPECT_NEAR(character->GetBounds().mCenter.z, QV_GROUND + 1.0, 1e-5);
+
+    character->SetCollisionFilter(QV_LAYER_CHARACTER, 77);
+    EXPECT_EQ(character.Body().GetFilterInfo(), QVKitMakeFilterInfo(QV_LAYER_CHARACTER, 77));
+
+    QVTransform target;
+    target.mTranslation = QVPreciseVector(2.0, 1.0, QV_GROUND);
+    mSystem.mFrameStepTime = 0.0f;
+    EXPECT_FALSE(character->TryTeleport(target)) << "nothing is stepped this frame";
+    mSystem.mFrameStepTime = 0.5f;
+    EXPECT_TRUE(character->TryTeleport(target));
+    EXPECT_NEAR(character.Velocity().y, 2.0f, 1e-4f) << "keyframed to the target over the frame's step time";
+}
+
 // The gravity factor falls with the square of the distance beyond the radius; within it the
 // surface gravity holds; beyond the atmosphere the character is out of reach; without a planet
 // there is no gravity at all.
