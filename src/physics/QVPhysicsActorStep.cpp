@@ -94,10 +94,17 @@ QVPhysicsActor::StepStats QVPhysicsActor::ComputeStats()
             const double q = radius > 0.0 ? std::max(1.0, d / radius) : 1.0;
             stats.mGravity = static_cast<float>(surfaceGravity / (q * q));
             if (!(stats.mGravity > 0.0f))
+            {
+                // Reported, and the jump keeps the key's height: over a zero factor it would be
+                // endless and the jump's speed not a number.
                 QVReportError("..\\QVPhysicsActor", 265, QVString("stats.Gravity > 0"));
-            stats.mJumpHeight = mJumpHeight / stats.mGravity;
-            if (stats.mGravity < 1.0f)
-                stats.mJumpHeight += (1.0f / stats.mGravity - 1.0f) * 2.0f * mJumpHeight;
+            }
+            else
+            {
+                stats.mJumpHeight = mJumpHeight / stats.mGravity;
+                if (stats.mGravity < 1.0f)
+                    stats.mJumpHeight += (1.0f / stats.mGravity - 1.0f) * 2.0f * mJumpHeight;
+            }
             stats.mBeyondReach = d > top;
         }
         else

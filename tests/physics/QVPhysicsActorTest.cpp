@@ -1,5 +1,6 @@
 #include "QVPhysicsActorFixture.h"
 
+#include "common/QVTestSupport.h"
 #include "platform/physics/QVKitWorld.h"
 #include "runtime/math/QVTransform.h"
 
@@ -266,6 +267,23 @@ TEST_F(QVPhysicsActorTest, TheStepsGravityFollowsTheDistanceFromThePlanet)
         EXPECT_EQ(stats.mHasPlanet, c.onPlanet);
         mCharacters.clear();
     }
+}
+
+// A planet without surface gravity is reported ("stats.Gravity > 0"); the step goes on and a
+// jump keeps a finite height (over a zero factor it would be endless).
+TEST_F(QVPhysicsActorTest, APlanetWithoutGravityIsReportedAndTheJumpStaysFinite)
+{
+    QVReportRecorder reports;
+    CharacterPlanet& planet = MakeCharacterPlanet(0.0);
+    MakeBoxGround(planet, 0.0f, 0.0);
+    Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND + 0.1));
+    const QVPhysicsActor::StepStats stats = character->ComputeStats();
+    EXPECT_TRUE(reports.Contains("stats.Gravity > 0"));
+    EXPECT_FLOAT_EQ(stats.mGravity, 0.0f);
+    EXPECT_FLOAT_EQ(stats.mJumpHeight, 40.0f);
+    Run(character, planet, 10, [&](int inStep) { character->mWantsJump = inStep == 2; });
+    EXPECT_TRUE(std::isfinite(character.Position().z));
+    EXPECT_TRUE(std::isfinite(character.Velocity().z));
 }
 
 // A yaw request turns the body while it is kept upright; pitch and roll requests are dropped.
