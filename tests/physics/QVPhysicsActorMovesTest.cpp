@@ -400,3 +400,27 @@ TEST_F(QVPhysicsActorTest, TheChairApproachHeadsForTheChairAndEndsNearIt)
     character->GetChairApproachVelocity();
     EXPECT_FALSE(character->mChairApproachID.IsValid());
 }
+
+// A chair whose body moves faster than 2 locks the seat: the character's body is keyframed onto
+// the chair's body each step and carried with it; when the chair stops the lock ends.
+TEST_F(QVPhysicsActorTest, AMovingChairCarriesTheSeatedCharacterUntilItStops)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    QVSmartReference<QVPhysicsBody> seat = MakeBox(planet, QVPreciseVector(0.0, 0.0, QV_GROUND + 10.0), QVVector(0.4f, 0.4f, 0.25f),
+                                                   0.0f, QV_MOTION_INDEX_DRIVEN_LOCKED);
+    QVEntity* chair = mGround.back().Get();
+    Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND + 10.0));
+    character->SitInChair(chair);
+    Run(character, planet, 1, [&](int) { seat->GetKitBody()->SetLinearVelocity({3.0f, 0.0f, 0.0f}); });
+    ASSERT_TRUE(character->mSeatLocked);
+    Run(character, planet, 60, [&](int) { seat->GetKitBody()->SetLinearVelocity({3.0f, 0.0f, 0.0f}); });
+    const QVKitVec3 chairAt = seat->GetKitBody()->GetPosition();
+    EXPECT_GT(chairAt.x, 2.9f);
+    EXPECT_NEAR(character.Position().x, chairAt.x, 0.1f);
+    EXPECT_NEAR(character.Position().z, chairAt.z, 0.1f) << "held on the seat, no fall";
+    EXPECT_EQ(character->mMode, QVPhysicsActor::QV_MODE_SEATED);
+
+    Run(character, planet, 2, [&](int) { seat->GetKitBody()->SetLinearVelocity({0.0f, 0.0f, 0.0f}); });
+    EXPECT_FALSE(character->mSeatLocked);
+    EXPECT_NE(character.Body().GetMotion(), QVKitMotion::Keyframed) << "no longer carried";
+}
