@@ -60,7 +60,8 @@ public:
     };
 
     QVPhysicsActor();
-    // Leaves its chair and its world, then lets the kit body, the context and the shapes go.
+    // Leaves its chair (a controller in a world is held by the world's actor list, so one that
+    // dies has left it), then lets the kit body, the context and the shapes go.
     ~QVPhysicsActor() override;
 
     // --- node overrides ---
@@ -68,8 +69,9 @@ public:
     // children's.
     void UpdateBounds() override;
     // Outside a world the local transform becomes the identity; the shapes are built, the
-    // object joins its world (making the kit body), the kept velocities go back to the body and
-    // the world lists the controller again.
+    // object joins the world of its entity's planet (making the kit body and context the first
+    // time; a controller whose entity moved to another world leaves the old one first, so its
+    // body moves over), the kept velocities go back to the body and the world lists it again.
     void Refresh(QVPhysicsWorld* inWorld) override;
     // Out of the world's actor list, then the physics object's release.
     void ReleasePhysics(QVPhysicsWorld* inWorld) override;
@@ -119,8 +121,9 @@ public:
 
     // --- the step (what the character actor calls) ---
     // One step of inDeltaTime seconds: abilities and keys for the player, the resting state,
-    // the up direction, the support check, the statistics, chairs, the mode machine, movement
-    // and rotation; the one-step requests cleared.
+    // the up direction, the support check, the statistics, the chair to sit in (the character
+    // actor's GetChairToSit), the mode machine, movement and rotation; the one-step requests
+    // cleared.
     void PrePhysicsStep(float inDeltaTime);
     // The pending turn grows by the turn rate over the time.
     void IntegrateVelocity(float inDeltaTime);
@@ -172,11 +175,13 @@ public:
     // --- chairs ---
     // Seated in the chair (a body or another controller): no collisions with it.
     void SitInChair(QVEntity* inChair);
-    // Collisions with the chair again and Walk; mChairID forgotten in every case.
+    // Collisions with the chair again; mChairID forgotten, the seat lock ended and Walk in
+    // every case (also when the chair is gone).
     void LeaveChair();
     // Toward the chair being walked into; the approach ends within 0.2 of it.
     QVVector GetChairApproachVelocity();
-    // The seat's pull on the context's velocity; leaves or locks the seat.
+    // The seat's pull on the context's velocity; leaves or locks the seat. A chair that no
+    // longer exists is left: the character walks again.
     QVVector GetSeatVelocity(const QVVector& inVelocity);
     // The lock lasts while the chair runs or moves faster than 2.
     void UpdateSeatLock();

@@ -112,6 +112,11 @@ void QVKitBody::ApplyMotion()
     case QVKitMotion::Dynamic:
     case QVKitMotion::Character:
         body.setCollisionFlags(flags);
+        // A character's turn is set, not integrated, and its inertia is made huge so that
+        // contacts cannot turn it: Bullet's implicit gyroscopic step would overflow on it (its
+        // Jacobian's determinant is the cube of the inertia) and turn the body's state into NaN.
+        body.setFlags((body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) |
+                      (mMotion == QVKitMotion::Character ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY));
         ApplyMassProperties();
         body.forceActivationState(mMotion == QVKitMotion::Character ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         break;

@@ -77,11 +77,19 @@ bool QVKitCharacterContext::UpdateInAir(const QVKitCharacterInput& inInput, bool
     btVector3 result = horizontal + up * velocity.dot(up) + QVKitToBt(inInput.mGravity) * dt;
     if (inInput.mSurface.mState == QVKitSurfaceState::Sliding)
     {
-        // A steep surface below takes the part of the velocity that goes into it.
+        // A steep surface below takes the part of the velocity that goes into it: a fall turns
+        // into a slide down it. Pushing into it must not turn into a climb: what the slope
+        // takes never makes the character rise (or rise faster) than before.
         const btVector3 normal = QVKitSafeNormal(QVKitToBt(inInput.mSurface.mNormal));
         const float into = result.dot(normal);
         if (into < 0.0f)
+        {
+            const float riseBefore = std::max(0.0f, result.dot(up));
             result -= normal * into;
+            const float rise = result.dot(up);
+            if (rise > riseBefore)
+                result -= up * (rise - riseBefore);
+        }
     }
     outVelocity = QVKitFromBt(result);
     return false;

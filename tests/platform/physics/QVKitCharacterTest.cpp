@@ -252,3 +252,47 @@ TEST_F(QVKitCharacterRig, RefusesWhatWouldPutNonFiniteValuesIntoTheBody)
     EXPECT_TRUE(QVKitTestNear(mpCharacter->GetLinearVelocity(), {0.0f, 3.0f, 4.0f}, 1e-4f));
     EXPECT_NEAR(Dot(mpCharacter->GetUp(), {0.0f, 0.6f, 0.8f}), 1.0f, 1e-6f);
 }
+
+// A character in flight (its body switched to dynamic motion) still reads its contacts, so that
+// it can tell it has come down; keyframed it reads none.
+TEST_F(QVKitCharacterRig, AFlyingCharacterReadsTheGroundItComesDownOn)
+{
+    MakeCharacter({0.0f, 0.0f, 0.2f});
+    ASSERT_TRUE(Settle());
+    const struct
+    {
+        QVKitMotion mMotion;
+        QVKitSurfaceState mExpected;
+    } cases[] = {{QVKitMotion::Dynamic, QVKitSurfaceState::Supported},
+                 {QVKitMotion::Keyframed, QVKitSurfaceState::Unsupported},
+                 {QVKitMotion::Character, QVKitSurfaceState::Supported}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mMotion));
+        mpCharacter->GetBody()->SetMotion(c.mMotion);
+        mpCharacter->GetBody()->SetLinearVelocity({0.0f, 0.0f, -0.1f});
+        mpWorld->Step(QV_KIT_TEST_STEP);
+        QVKitSurfaceInfo surface;
+        mpCharacter->CheckSupport({QV_KIT_TEST_STEP, 60.0f}, surface);
+        EXPECT_STREQ(StateName(surface.mState), StateName(c.mExpected));
+    }
+}
+
+// A body in character motion with the controller's huge inertia keeps finite values however it
+// spins (the implicit gyroscopic step would overflow on such an inertia).
+TEST_F(QVKitCharacterRig, ACharacterSpinningWithItsHugeInertiaStaysFinite)
+{
+    MakeCharacter({0.0f, 0.0f, 0.2f});
+    ASSERT_TRUE(Settle());
+    // The controller's walking inertia: a box of half-extents (0.3, 0.3, 1.5) at ~1.8e19.
+    mpCharacter->GetBody()->SetInertiaDiagonal({1.4389e19f, 1.4389e19f, 1.1068e18f});
+    mpCharacter->GetBody()->SetAngularVelocity({36.0f, -5.0f, 3.0f});
+    for (int step = 0; step < 5; ++step)
+        mpWorld->Step(QV_KIT_TEST_STEP);
+    QVKitVec3 position;
+    QVKitQuat rotation;
+    mpCharacter->GetBody()->GetPose(position, rotation);
+    EXPECT_TRUE(std::isfinite(position.z) && std::isfinite(rotation.w));
+    EXPECT_TRUE(std::isfinite(mpCharacter->GetBody()->GetAngularVelocity().x));
+    EXPECT_TRUE(std::isfinite(mpCharacter->GetLinearVelocity().z));
+}
