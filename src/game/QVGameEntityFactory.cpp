@@ -3,6 +3,7 @@
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -58,6 +59,15 @@ void QVGame::InstallEntityConstructors()
     {
         planet = [](const QVScriptVar& inScript) -> QVObject* {
             auto* entity = new QVPlanetEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    EntityConstructor& vehicle = GetConstructors()[static_cast<size_t>(EntityKind::Vehicle)];
+    if (!vehicle)
+    {
+        vehicle = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVVehicleActor();
             entity->SetScript(inScript);
             return entity;
         };

@@ -1,7 +1,8 @@
 #include "physics/QVPhysicsVehicle.h"
 
 #include "entities/entity/QVEntity.h"
-#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsWorld.h"
 #include "platform/physics/QVKitBody.h"
@@ -55,9 +56,8 @@ void QVPhysicsVehicle::Refresh(QVPhysicsWorld* inWorld)
 void QVPhysicsVehicle::PrePhysicsStep()
 {
     const QVEntity* entity = GetOwnerEntity();
-    QVActor* actor = entity ? const_cast<QVEntity*>(entity)->AsActor() : nullptr;
-    QVVehicleActor* vehicle = actor ? actor->AsVehicleActor() : nullptr;
-    const bool resting = vehicle && actor->IsRestingOnTerrain();
+    QVVehicleActor* vehicle = entity ? const_cast<QVEntity*>(entity)->AsVehicleActor() : nullptr;
+    const bool resting = vehicle && vehicle->IsRestingOnTerrain();
     if (resting != mResting)
     {
         mResting = resting;
@@ -301,7 +301,11 @@ void QVPhysicsVehicle::OnContactPoint(QVKitContactEvent& ioEvent)
     {
         const auto* object = static_cast<const QVPhysicsObject*>(other->GetUserObject());
         if (object && object->IsPhysicsTerrain())
-            otherEntity = actor->GetCurrentPlanet() ? actor->GetCurrentPlanet() : owner ? owner->GetPlanet() : nullptr;
+        {
+            otherEntity = actor->GetCurrentPlanet();
+            if (!otherEntity && owner)
+                otherEntity = owner->GetPlanet();
+        }
     }
     actor->OnCollision(otherEntity, contact, false);
 }
