@@ -1,0 +1,165 @@
+#include "QVPhysicsTestPlanet.h"
+
+#include "common/QVTestSupport.h"
+#include "physics/QVPhysicsBoxShape.h"
+#include "physics/QVPhysicsVehicle.h"
+#include "platform/physics/QVKitBody.h"
+
+#include <cmath>
+
+namespace
+{
+using Kind = TestPlanet::Kind;
+
+class QVPhysicsVehicleTest : public QVPhysicsBodyFixture
+{
+protected:
+    // A vehicle body with a box shape under an entity on a plain planet.
+    QVSmartReference<QVPhysicsVehicle> MakeVehicle(QVEntity& ioEntity, float inHalf = 1.0f)
+    {
+        QVSmartReference<QVPhysicsBoxShape> shape(new QVPhysicsBoxShape());
+        shape->SetExtents(QVVector(-inHalf, -inHalf, -inHalf), QVVector(inHalf, inHalf, inHalf), QVVector(1.0f, 1.0f, 1.0f));
+        QVSmartReference<QVPhysicsVehicle> vehicle(new QVPhysicsVehicle());
+        vehicle->SetShape(shape.Get());
+        vehicle->SetParent(&ioEntity);
+        return vehicle;
+    }
+
+    static uint32_t Layer(const QVPhysicsVehicle& inVehicle) { return inVehicle.GetKitBody()->GetFilterInfo() & 0x1fu; }
+};
+
+void ExpectKit(const QVKitVec3& inActual, const QVKitVec3& inExpected, float inTolerance = 1e-4f)
+{
+    EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
+    EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
+    EXPECT_NEAR(inActual.z, inExpected.z, inTolerance);
+}
+} // namespace
+
+// A vehicle joins on layer 2 as a dynamic, critical body of mass 1000 without gravity action.
+TEST_F(QVPhysicsVehicleTest, JoinsAsACriticalDynamicBodyOnLayerTwo)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
+    ASSERT_NE(vehicle->GetKitBody(), nullptr);
+    EXPECT_EQ(vehicle->GetKitBody()->GetMotion(), QVKitMotion::Dynamic);
+    EXPECT_EQ(vehicle->GetKitBody()->GetQuality(), QVKitQuality::Critical);
+    EXPECT_EQ(Layer(*vehicle), 2u);
+    EXPECT_FLOAT_EQ(vehicle->GetKitBody()->GetMass(), 1000.0f);
+    EXPECT_EQ(vehicle->GetMotionType(), QV_MOTION_INDEX_SIMULATED);
+    EXPECT_TRUE(vehicle->GetKitBody()->HasContactListener(vehicle.Get()));
+    // No gravity action: a step leaves it where it was.
+    StepOnce(*planet.mpWorld);
+    ExpectKit(vehicle->GetKitBody()->GetLinearVelocity(), QVKitVec3{0.0f, 0.0f, 0.0f});
+}
+
+// Crashing makes the body keyframed on layer 3 (motion ANIMATED); un-crashing restores layer 2
+// and dynamic motion. Locking linear movement keeps SIMULATED on a keyframed body.
+TEST_F(QVPhysicsVehicleTest, CrashAndLockChangeMotionAndLayer)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
+    ASSERT_NE(vehicle->GetKitBody(), nullptr);
+
+    const struct
+    {
+        bool crashed;
+        bool locked;
+        QVKitMotion kit;
+        int32_t motion;
+        uint32_t layer;
+    } cases[] = {
+        {true, false, QVKitMotion::Keyframed, QV_MOTION_INDEX_ANIMATED, 3u},
+        {false, false, QVKitMotion::Dynamic, QV_MOTION_INDEX_SIMULATED, 2u},
+        {false, true, QVKitMotion::Keyframed, QV_MOTION_INDEX_SIMULATED, 2u},
+        {true, true, QVKitMotion::Keyframed, QV_MOTION_INDEX_ANIMATED, 3u},
+        {false, false, QVKitMotion::Dynamic, QV_MOTION_INDEX_SIMULATED, 2u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "crashed " << c.crashed << " locked " << c.locked);
+        vehicle->SetCrashed(c.crashed);
+        vehicle->SetLockLinearMovement(c.locked);
+        EXPECT_EQ(vehicle->GetKitBody()->GetMotion(), c.kit);
+        EXPECT_EQ(vehicle->GetMotionType(), c.motion);
+        EXPECT_EQ(Layer(*vehicle), c.layer);
+    }
+}
+
+// Outside a world the crash flag is only stored, and the body made later starts crashed.
+TEST_F(QVPhysicsVehicleTest, CrashOutsideAWorldIsStoredForTheBody)
+{
+    QVSmartReference<QVPhysicsBoxShape> shape(new QVPhysicsBoxShape());
+    shape->SetExtents(QVVector(-1.0f, -1.0f, -1.0f), QVVector(1.0f, 1.0f, 1.0f), QVVector(1.0f, 1.0f, 1.0f));
+    QVSmartReference<QVPhysicsVehicle> vehicle(new QVPhysicsVehicle());
+    vehicle->SetShape(shape.Get());
+    vehicle->SetCrashed(true);
+    EXPECT_TRUE(vehicle->IsCrashed());
+    EXPECT_EQ(vehicle->GetKitBody(), nullptr);
+
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    vehicle->SetParent(entity.Get());
+    ASSERT_NE(vehicle->GetKitBody(), nullptr);
+    EXPECT_EQ(vehicle->GetKitBody()->GetMotion(), QVKitMotion::Keyframed);
+    EXPECT_EQ(Layer(*vehicle), 3u);
+}
+
+// A vehicle without shape makes no kit body, reports it, and ignores velocity calls.
+TEST_F(QVPhysicsVehicleTest, WithoutShapeThereIsNoBodyAndCallsDoNothing)
+{
+    QVReportRecorder reports;
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    QVSmartReference<QVPhysicsVehicle> vehicle(new QVPhysicsVehicle());
+    vehicle->SetParent(entity.Get());
+    EXPECT_EQ(vehicle->GetKitBody(), nullptr);
+    EXPECT_GE(reports.GetCount(), 1u);
+    vehicle->SetLocalLinearVelocity(QVVector(1.0f, 0.0f, 0.0f));
+    vehicle->SetAngularVelocityBlended(QVVector(1.0f, 0.0f, 0.0f), 1.0f);
+    vehicle->ApplyLocalImpulse(QVVector(1.0f, 0.0f, 0.0f), QVVector());
+    vehicle->ApplyLocalAcceleration(QVVector(1.0f, 0.0f, 0.0f), 1.0f);
+}
+
+// Velocity blends: the angular rate replaces the turn rate by its weight, the linear velocity
+// in the vehicle's frame is set whole, the scale factor scales.
+TEST_F(QVPhysicsVehicleTest, VelocityBlendsFollowTheirWeights)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
+    QVKitBody& body = *vehicle->GetKitBody();
+
+    vehicle->SetLocalLinearVelocity(QVVector(1.0f, 2.0f, 3.0f));
+    ExpectKit(body.GetLinearVelocity(), QVKitVec3{1.0f, 2.0f, 3.0f});
+    vehicle->SetLinearVelocity(QVVector(5.0f, 0.0f, 0.0f));
+    ExpectKit(body.GetLinearVelocity(), QVKitVec3{5.0f, 0.0f, 0.0f});
+
+    body.SetAngularVelocity(QVKitVec3{0.0f, 0.0f, 2.0f});
+    const struct
+    {
+        float weight;
+        float z; // the yaw rate of 1 rad/s turns about +z
+    } cases[] = {{0.0f, 2.0f}, {0.25f, 1.75f}, {1.0f, 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.weight);
+        body.SetAngularVelocity(QVKitVec3{0.0f, 0.0f, 2.0f});
+        vehicle->SetAngularVelocityBlended(QVVector(1.0f, 0.0f, 0.0f), c.weight);
+        EXPECT_NEAR(std::fabs(body.GetAngularVelocity().z), std::fabs(c.z), 1e-4f);
+    }
+    vehicle->ScaleAngularVelocity(0.0f);
+    ExpectKit(body.GetAngularVelocity(), QVKitVec3{0.0f, 0.0f, 0.0f});
+}
+
+// A local acceleration over a step adds acceleration x dt to the velocity whatever the mass.
+TEST_F(QVPhysicsVehicleTest, LocalAccelerationIsIndependentOfMass)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
+    QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
+    vehicle->ApplyLocalAcceleration(QVVector(0.0f, 6.0f, 0.0f), 0.5f);
+    ExpectKit(vehicle->GetKitBody()->GetLinearVelocity(), QVKitVec3{0.0f, 3.0f, 0.0f});
+}
