@@ -44,6 +44,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindPlayerStatsClass())];
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];
+        luabind::module(state)[(QVBindVehicleClasses())];
     }
     catch (const std::exception& exception)
     {

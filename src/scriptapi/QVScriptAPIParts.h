@@ -64,5 +64,8 @@ luabind::scope QVBindAudioNamespace();
 luabind::scope QVBindInteriorNamespace();
 // The script class QVSystemCharacterMover (handles to a character's mover).
 luabind::scope QVBindCharacterMoverClass();
+// The script classes QVSystemVehicle (vehicle actors) and QVSystemVehicleMover (handles to a
+// vehicle's mover).
+luabind::scope QVBindVehicleClasses();
 // The script class QVSystemSenseResult (copies of a sensor object's result).
 luabind::scope QVBindSenseResultClass();
