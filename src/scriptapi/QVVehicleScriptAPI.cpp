@@ -4,7 +4,9 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
 #include "runtime/math/QVTransform.h"
+#include "physics/sensors/QVSenseResult.h"
 #include "runtime/script/QVScriptConverters.h"
+#include "scriptapi/QVSenseResultScript.h"
 
 #include <luabind/luabind.hpp>
 
@@ -113,6 +115,13 @@ QVVector GetDesiredVelocity(const QVVehicleMoverHandle& inHandle)
     return mover ? mover->GetDesiredVelocity() : QVVector();
 }
 
+// The avoidance delegate gets a QVSystemSenseResult holding a copy of the result.
+void CallSensation(const QVScriptVar& inDelegate, const QVSenseResult& inResult)
+{
+    if (lua_State* state = inDelegate.GetState())
+        inDelegate.CallMethod("HandleAvoidanceSensation", QVScriptSenseResultOf(state, &inResult));
+}
+
 luabind::object GetMover(const QVVehicleActor& inVehicle, lua_State* inState)
 {
     return luabind::object(inState, QVVehicleMoverHandle{inVehicle.GetID()});
@@ -134,6 +143,7 @@ luabind::scope QVBindVehicleClasses()
     using H = QVVehicleMoverHandle;
     using M = QVVehicleMover;
     using V = QVVehicleActor;
+    QVVehicleMover::SetSensationCaller(&CallSensation);
     // The vehicle's script base is the entity's until the actor's class is bound.
     luabind::scope vehicle = luabind::class_<V, QVEntity>("QVSystemVehicle")
                                  .def("SetInteriorMap", &SetInteriorMap)

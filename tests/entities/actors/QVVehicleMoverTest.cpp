@@ -230,17 +230,28 @@ TEST_F(QVVehicleMoverTest, OrbitTurnsTowardTheCircleBetweenTheRadii)
     }
 }
 
-// ORBIT_STRAFE faces the target and slides along the tangent plus the radial correction.
-TEST_F(QVVehicleMoverTest, OrbitStrafeFacesTheTargetAndSlidesAlongTheTangent)
+// ORBIT_STRAFE faces the target and slides along the tangent plus the radial correction. Its
+// two lead passes always run: at a fast projectile speed the lead is nothing; at the default
+// -1 they look at where the target was relative to the vehicle |v| seconds ago.
+TEST_F(QVVehicleMoverTest, OrbitStrafeFacesTheLeadTargetAndSlidesAlongTheTangent)
 {
     Mover().SetMoveTypeName("ORBIT_STRAFE");
     Mover().mMoveTargetID = MakeTarget(QVPreciseVector(50.0, 0.0, 0.0))->GetID();
     mpVehicle->ForceLocalVelocity(QVVector(0.0f, 5.0f, 0.0f));
     Mover().mRadiusSpeed0 = 20.0f;
     Mover().mRadiusSpeed1 = 40.0f;
+    Mover().mProjectileSpeed = 1e9f;
     Mover().Update(1.0f / 60.0f);
     ExpectVector(Mover().GetFacingVector(), QVVector(1.0f, 0.0f, 0.0f));
     ExpectVector(Mover().GetMovingVector(), QVVector(1.0f, 1.0f, 0.0f));
+
+    // First pass 50 s back: (50, 250); the second |(50, 250)| s back.
+    Mover().mProjectileSpeed = -1.0f;
+    Mover().Update(1.0f / 60.0f);
+    const float firstDistance = std::sqrt(50.0f * 50.0f + 250.0f * 250.0f);
+    const QVVector h = QVVector(50.0f, 5.0f * firstDistance, 0.0f).Unit();
+    ExpectVector(Mover().GetFacingVector(), h);
+    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f).Plus(h));
 }
 
 // FORMATION matches the leader's speed by the move speed (none with the default -1) and heads

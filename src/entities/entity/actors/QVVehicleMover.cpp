@@ -31,6 +31,8 @@ const QVEnum& ProximitySensorName()
     return name;
 }
 
+QVVehicleMover::SensationCaller gSensationCaller = nullptr;
+
 QVEntity* FindTarget(QVID inID)
 {
     return inID.IsValid() ? QVEntityHost::Get().FindEntity(inID) : nullptr;
@@ -46,6 +48,11 @@ QVVector DrawSymmetricVector()
     return QVVector(2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * z - 1.0f);
 }
 } // namespace
+
+void QVVehicleMover::SetSensationCaller(SensationCaller inCaller)
+{
+    gSensationCaller = inCaller;
+}
 
 QVVehicleMover::QVVehicleMover()
 {
@@ -318,7 +325,12 @@ void QVVehicleMover::HandleSenseResult(const QVSenseResult& inResult)
         return;
 
     if (mAvoidanceDelegate.IsTable() && mAvoidanceDelegate.GetTableValue("HandleAvoidanceSensation").IsFunction())
-        mAvoidanceDelegate.CallMethod("HandleAvoidanceSensation", const_cast<QVSenseResult*>(&inResult));
+    {
+        if (gSensationCaller)
+            gSensationCaller(mAvoidanceDelegate, inResult);
+        else
+            mAvoidanceDelegate.CallMethod("HandleAvoidanceSensation", nullptr);
+    }
 
     const bool strafing = mMoveType == QV_MOVE_GOTO_STRAFE || mMoveType == QV_MOVE_FACING;
     const QVContactPoint& contact = inResult.GetClosestPoint();

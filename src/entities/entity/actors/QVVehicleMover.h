@@ -66,6 +66,13 @@ public:
     // One sense result handled as the last step of a steering does with each sensor's result.
     void HandleSenseResult(const QVSenseResult& inResult);
 
+    // Hands a sense result to the avoidance delegate's "HandleAvoidanceSensation" (delegate
+    // first). The script bindings install the call that passes the result as a
+    // QVSystemSenseResult; until they do, the delegate is called with nil for it. Set once on
+    // the main thread before scripts run.
+    using SensationCaller = void (*)(const QVScriptVar& inDelegate, const QVSenseResult& inResult);
+    static void SetSensationCaller(SensationCaller inCaller);
+
     // --- the script-visible fields: scripts read and write them directly, unchecked ---
     int32_t mMoveType = QV_MOVE_NONE;
     QVID mMoveTargetID = QVID::None();
