@@ -1,15 +1,33 @@
 #include "QVPhysicsTestPlanet.h"
 
 #include "common/QVTestSupport.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "physics/QVPhysicsBoxShape.h"
 #include "physics/QVPhysicsVehicle.h"
 #include "platform/physics/QVKitBody.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
 using Kind = TestPlanet::Kind;
+
+// A vehicle actor that keeps what its body reports.
+class RecordingVehicle : public QVVehicleActor
+{
+public:
+    void OnCollision(QVEntity* inOther, const QVContactPoint& inContact, bool inTerrain) override
+    {
+        mOthers.push_back(inOther);
+        mContacts.push_back(inContact);
+        mTerrain.push_back(inTerrain);
+        QVVehicleActor::OnCollision(inOther, inContact, inTerrain);
+    }
+    std::vector<QVEntity*> mOthers;
+    std::vector<QVContactPoint> mContacts;
+    std::vector<bool> mTerrain;
+};
 
 class QVPhysicsVehicleTest : public QVPhysicsBodyFixture
 {
@@ -162,4 +180,50 @@ TEST_F(QVPhysicsVehicleTest, LocalAccelerationIsIndependentOfMass)
     QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
     vehicle->ApplyLocalAcceleration(QVVector(0.0f, 6.0f, 0.0f), 0.5f);
     ExpectKit(vehicle->GetKitBody()->GetLinearVelocity(), QVKitVec3{0.0f, 3.0f, 0.0f});
+}
+
+// Every contact reaches the owning actor with the other entity, a negative distance for an
+// overlap and a normal that pushes the vehicle away from the other body, whichever side of the
+// kit's pair the vehicle is on (the order of making the two bodies changes the pair's order).
+TEST_F(QVPhysicsVehicleTest, ContactsReachTheActorWithTheNormalAwayFromTheOther)
+{
+    const struct
+    {
+        double otherZ;
+        bool otherFirst;
+    } cases[] = {{-1.9, false}, {-1.9, true}, {1.9, false}, {1.9, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "other at " << c.otherZ << (c.otherFirst ? ", made first" : ", made last"));
+        TestPlanet& planet = MakePlanet(Kind::Plain);
+        QVSmartReference<QVEntity> other;
+        QVSmartReference<QVPhysicsBody> otherBody;
+        if (c.otherFirst)
+        {
+            other = MakeEntity(planet, QVPreciseVector(0.0, 0.0, c.otherZ));
+            otherBody = MakeBoxBody(*other, 1.0f, QV_MOTION_INDEX_FIXED);
+        }
+        QVSmartReference<RecordingVehicle> ship(new RecordingVehicle());
+        ship->SetParent(&planet);
+        ship->UpdateWorldTransform();
+        QVSmartReference<QVPhysicsVehicle> body = MakeVehicle(*ship);
+        if (!c.otherFirst)
+        {
+            other = MakeEntity(planet, QVPreciseVector(0.0, 0.0, c.otherZ));
+            otherBody = MakeBoxBody(*other, 1.0f, QV_MOTION_INDEX_FIXED);
+        }
+        StepOnce(*planet.mpWorld);
+        ASSERT_FALSE(ship->mContacts.empty());
+        for (size_t i = 0; i < ship->mContacts.size(); ++i)
+        {
+            EXPECT_EQ(ship->mOthers[i], other.Get());
+            EXPECT_FALSE(ship->mTerrain[i]);
+            EXPECT_LT(ship->mContacts[i].mDistance, 0.0f);
+            EXPECT_GT(ship->mContacts[i].mNormal.z * static_cast<float>(-c.otherZ), 0.9f);
+        }
+        // A plain entity is no planet: the ground is not touched.
+        EXPECT_FALSE(ship->HasTouchedGround());
+        body->RemoveFromParent();
+        otherBody->RemoveFromParent();
+    }
 }
