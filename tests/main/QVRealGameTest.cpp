@@ -17,6 +17,7 @@
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
@@ -27,6 +28,7 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
+#include "physics/QVPhysicsVehicle.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
@@ -1762,5 +1764,77 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     EXPECT_EQ(seen.after.slots, seen.before.slots);
     EXPECT_TRUE(seen.heldAgainAfterLoad);
     EXPECT_TRUE(seen.keptInventoryAnswersNil);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's shuttle is a vehicle actor flying on its own body in the scene's physics
+// world. Driven by its movement velocity it flies forward along its nose, then down onto the
+// floor, where it comes to rest on the floor's top (the floor's top is z = -0.5, the shuttle's
+// half height 1). Its mover is reachable from scripts.
+TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
+{
+    struct Seen
+    {
+        bool vehicle = false;
+        bool bodyInSceneWorld = false;
+        bool driven = false;
+        double startY = 0.0;
+        double startZ = 0.0;
+        double flownY = 0.0;
+        double landedZ = 0.0;
+        std::string moverType;
+    } seen;
+    constexpr int kForward = 3;
+    constexpr int kDown = 60;
+    constexpr int kLast = 160;
+    auto shuttle = []() -> QVVehicleActor* {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* entity = scene ? FindEntity(*scene, "Shuttle") : nullptr;
+        return entity ? entity->AsVehicleActor() : nullptr;
+    };
+    // The movement velocity the vehicle's fixed steps blend in, replaced whole.
+    auto drive = [shuttle](const QVVector& inVelocity) {
+        if (QVVehicleActor* ship = shuttle())
+            ship->AddMovementVelocity(inVelocity.Minus(ship->GetMovementVelocity()));
+    };
+    sPassWork[kForward] = [&] {
+        QVVehicleActor* ship = shuttle();
+        ASSERT_NE(ship, nullptr);
+        seen.vehicle = true;
+        QVPhysicsVehicle* body = ship->GetVehicleBody();
+        QVScene* scene = Gameplay().GetCurrentScene();
+        seen.bodyInSceneWorld = body && body->GetPhysicsWorld() == scene->GetPhysicsWorld();
+        seen.driven = ship->IsPhysicsDriven();
+        seen.startY = ship->GetPlanetPosition().y;
+        seen.startZ = ship->GetPlanetPosition().z;
+        QVScript* script = Gameplay().GetScript();
+        script->RunString("local mover = StartScene.Shuttle.Engine:GetMover()\n"
+                          "mover.MoveType = 'GOTO'\n"
+                          "__moverType = mover.MoveType");
+        seen.moverType = script->GetGlobal("__moverType").AsString("").GetStd();
+        drive(QVVector(0.0f, 8.0f, 0.0f));
+    };
+    for (int pass = kForward + 1; pass < kDown; ++pass)
+        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 8.0f, 0.0f)); };
+    sPassWork[kDown] = [&] {
+        if (QVVehicleActor* ship = shuttle())
+            seen.flownY = ship->GetPlanetPosition().y;
+        drive(QVVector(0.0f, 0.0f, -6.0f));
+    };
+    for (int pass = kDown + 1; pass < kLast; ++pass)
+        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 0.0f, -6.0f)); };
+    sPassWork[kLast] = [&] {
+        if (QVVehicleActor* ship = shuttle())
+            seen.landedZ = ship->GetPlanetPosition().z;
+    };
+    RunGame(kLast, 4);
+
+    ASSERT_TRUE(seen.vehicle);
+    EXPECT_TRUE(seen.driven);
+    EXPECT_TRUE(seen.bodyInSceneWorld);
+    EXPECT_EQ(seen.moverType, "GOTO");
+    EXPECT_NEAR(seen.startZ, 1.5, 1e-3);
+    EXPECT_GT(seen.flownY, seen.startY + 0.5) << "flew forward";
+    EXPECT_NEAR(seen.landedZ, 0.5, 0.2) << "rests on the floor";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

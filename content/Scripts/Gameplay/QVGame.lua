@@ -34,7 +34,7 @@ StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 
 StartScene.FullName = "StartScene"
 
 -- The entities the scene keeps a hand on, by the field that holds each.
-local QV_START_SCENE_ENTITIES = { "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball" }
+local QV_START_SCENE_ENTITIES = { "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle" }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
 -- entities of a savegame are made from).
@@ -99,6 +99,10 @@ function StartScene:Build()
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
     scene:AddEntity(self.Ball)
     scene:AddEntity(QVMergeTables(QVLamp:New(), { Position = QVVector(0.2, 2, 0) }))
+    -- The shuttle waits behind the viewer, hovering over the floor on its own body.
+    self.Shuttle = QVMergeTables(QVShuttle:New(), { Position = QVVector(0, -12, 1.5) })
+    scene:AddEntity(self.Shuttle)
+    self.Shuttle.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
     scene:SetAmbientLight(0.25, 0.25, 0.3)
     -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
