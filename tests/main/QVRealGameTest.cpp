@@ -1812,17 +1812,17 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
                           "mover.MoveType = 'GOTO'\n"
                           "__moverType = mover.MoveType");
         seen.moverType = script->GetGlobal("__moverType").AsString("").GetStd();
-        drive(QVVector(0.0f, 8.0f, 0.0f));
+        drive(QVVector(0.0f, 1.0f, 0.0f));
     };
     for (int pass = kForward + 1; pass < kDown; ++pass)
-        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 8.0f, 0.0f)); };
+        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 1.0f, 0.0f)); };
     sPassWork[kDown] = [&] {
         if (QVVehicleActor* ship = shuttle())
             seen.flownY = ship->GetPlanetPosition().y;
-        drive(QVVector(0.0f, 0.0f, -6.0f));
+        drive(QVVector(0.0f, 0.0f, -3.0f));
     };
     for (int pass = kDown + 1; pass < kLast; ++pass)
-        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 0.0f, -6.0f)); };
+        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 0.0f, -3.0f)); };
     sPassWork[kLast] = [&] {
         if (QVVehicleActor* ship = shuttle())
             seen.landedZ = ship->GetPlanetPosition().z;
@@ -1835,6 +1835,7 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     EXPECT_EQ(seen.moverType, "GOTO");
     EXPECT_NEAR(seen.startZ, 1.5, 1e-3);
     EXPECT_GT(seen.flownY, seen.startY + 0.5) << "flew forward";
+    EXPECT_LT(seen.flownY, -4.0) << "still behind the viewer, over the floor";
     EXPECT_NEAR(seen.landedZ, 0.5, 0.2) << "rests on the floor";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

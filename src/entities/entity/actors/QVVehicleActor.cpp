@@ -157,15 +157,14 @@ void QVVehicleActor::CreatePhysics()
         SetPhysicsObject(mrVehicleBody.Get());
         if (mrVehicleBody)
             mrVehicleBody->SetCrashed(IsPhysicsCrashed());
+        // A flying vehicle's body leads: its pose places the vehicle after every step. A
+        // crashed or resting body is keyframed and follows the vehicle instead (the body skips
+        // the read-back for those motions).
+        SetPhysicsDrivesTransform(mrVehicleBody && !IsPhysicsCrashed());
+        return;
     }
-    else if (IsPhysicsPassive())
-    {
-        SetPhysicsObject(mrParkedBody.Get());
-    }
-    else
-    {
-        SetPhysicsObject(nullptr);
-    }
+    SetPhysicsDrivesTransform(false);
+    SetPhysicsObject(IsPhysicsPassive() ? mrParkedBody.Get() : nullptr);
 }
 
 void QVVehicleActor::CreateVehiclePhysics(const QVString& inBasis, const QVString& inShapeType)
