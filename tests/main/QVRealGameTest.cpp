@@ -326,7 +326,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
 
 // A script on the running game asks the start scene's entities where the others are: the
 // crate's distance to the ball is the distance of their positions, the viewer's transform to the
-// crate carries the crate's origin to where the scene has it, nothing is closer than no actor,
+// crate carries the crate's origin to where the scene has it, the closest actor is the shuttle,
 // and nobody is in space.
 TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
 {
@@ -386,7 +386,8 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
         EXPECT_NEAR(offset.z, seen.expectedOffset.z, 1e-4);
     }
     EXPECT_NEAR(seen.expectedOffset.y, 4.5, 1e-2) << "the crate stands 4.5 ahead of the viewer";
-    EXPECT_EQ(seen.others, "nil false true");
+    EXPECT_EQ(seen.others.rfind("QVSystemVehicle object", 0), 0u) << seen.others;
+    EXPECT_EQ(seen.others.substr(seen.others.size() - 11), " false true") << seen.others;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
@@ -395,7 +396,8 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
 // An ordinary entity of a Lua class with a "Physics" table near the camera: the crate the start
 // scene places as a passive prop reaches the last stage with a simulated box body in the scene's
 // physics world, and the fixed floor under it is there too; the ball, whose type nobody set, has
-// no physics. The script's SetPhysicsType takes the crate's body out of the world and back.
+// no physics. The script's SetPhysicsType takes the crate's body out of the world and back
+// (the shuttle's body is the third in the world throughout).
 TEST_F(QVRealGameTest, AnOrdinaryEntityNearTheCameraReachesTheLastStageWithABodyInTheSceneWorld)
 {
     struct Seen
@@ -457,10 +459,10 @@ TEST_F(QVRealGameTest, AnOrdinaryEntityNearTheCameraReachesTheLastStageWithABody
     EXPECT_TRUE(seen.drives) << "a simulated body of its own moves the crate";
     EXPECT_TRUE(seen.floorFixedAndListed);
     EXPECT_TRUE(seen.ballWithoutPhysics);
-    EXPECT_EQ(seen.bodiesBefore, 2);
-    EXPECT_EQ(seen.bodiesDisabled, 1);
+    EXPECT_EQ(seen.bodiesBefore, 3);
+    EXPECT_EQ(seen.bodiesDisabled, 2);
     EXPECT_TRUE(seen.crateWithoutObject);
-    EXPECT_EQ(seen.bodiesAgain, 2);
+    EXPECT_EQ(seen.bodiesAgain, 3);
     EXPECT_TRUE(seen.crateBodyBack);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -136,14 +136,23 @@ void QVVehicleActor::CreatePhysics()
             basis = physics.GetString("ParkedBasis", "");
         return basis;
     };
+    // The bodies are cut from the basis model's master copy, which the vehicle's 3D attach
+    // loads: until it is there they wait (each refresh looks again) instead of reporting.
+    const QVString basis = basisOf();
+    QVContentManager& content = QVContentManager::Get();
+    if (!basis.IsEmpty() && !content.HasModel(QVContentManager::CompleteModelName(basis)))
+    {
+        SetPhysicsDrivesTransform(false);
+        SetPhysicsObject(nullptr);
+        return;
+    }
     if (!mrVehicleBody)
-        CreateVehiclePhysics(basisOf(), physics.IsTable() ? physics.GetString("ShapeType", "CONVEX") : QVString("CONVEX"));
+        CreateVehiclePhysics(basis, physics.IsTable() ? physics.GetString("ShapeType", "CONVEX") : QVString("CONVEX"));
     if (!mrParkedBody)
     {
-        const QVString basis = basisOf();
         if (!basis.IsEmpty())
         {
-            QVSmartReference<QVRefObject> model = QVContentManager::Get().GetPhysicsMeshModel(basis, mLocalTransform.GetScale());
+            QVSmartReference<QVRefObject> model = content.GetPhysicsMeshModel(basis, mLocalTransform.GetScale());
             mrParkedBody = QVSmartReference<QVObject>(dynamic_cast<QVObject*>(model.Get()));
         }
         else
