@@ -2,6 +2,7 @@
 
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "render/geometry/QVGeometry.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -15,6 +16,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVAnchorObject());
     if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
         return QVSmartReference<QVObject>(new QVPlanetEntity());
+    if (inSaveTag == QV_SAVE_TAG_VEHICLE)
+        return QVSmartReference<QVObject>(new QVVehicleActor());
     // An object that is not saved left its tag and nothing else: nothing to make, no report.
     if (inSaveTag == QV_DO_NOT_SAVE)
         return nullptr;

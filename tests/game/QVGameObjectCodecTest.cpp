@@ -2,6 +2,7 @@
 #include "entities/QVEncodeContext.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "rules/values/QVSLTable.h"
 #include "game/QVGameObjectCodec.h"
 #include "render/geometry/QVGeometry.h"
@@ -20,6 +21,10 @@ TEST(QVGameObjectCodec, MakesEntitiesAndHandsOtherTagsToTheRenderCodec)
     EXPECT_TRUE(entity->IsSaved());
     EXPECT_TRUE(codec.CreateObject(QV_SAVE_TAG_GEOMETRY)->IsGeometry());
     EXPECT_FALSE(codec.CreateObject(QV_SAVE_TAG_3DOBJECT)->IsEntity());
+    const QVSmartReference<QVObject> vehicle = codec.CreateObject(QV_SAVE_TAG_VEHICLE);
+    ASSERT_TRUE(vehicle);
+    EXPECT_TRUE(vehicle->IsVehicleActor());
+    EXPECT_EQ(vehicle->GetSaveTag(), QV_SAVE_TAG_VEHICLE);
 
     QVObjectCodec::Install(nullptr);
     QVGameObjectCodec::Install();
