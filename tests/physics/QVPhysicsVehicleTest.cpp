@@ -227,3 +227,53 @@ TEST_F(QVPhysicsVehicleTest, ContactsReachTheActorWithTheNormalAwayFromTheOther)
         otherBody->RemoveFromParent();
     }
 }
+
+namespace
+{
+// Stands for a planet entity in the contacts the tests hand the vehicle.
+class FakePlanetEntity : public QVEntity
+{
+public:
+    bool IsPlanetEntity() const override { return true; }
+};
+} // namespace
+
+// A parked vehicle that touched a planet rests below stage 7: each fixed step zeroes its
+// velocities and its body turns keyframed and follows it. Unparking ends the touched ground:
+// the next step flies it on a dynamic body again.
+TEST_F(QVPhysicsVehicleTest, ParkedVehicleThatTouchedAPlanetRestsOnAKeyframedBody)
+{
+    TestPlanet& planet = MakePlanet(Kind::Plain);
+    QVSmartReference<RecordingVehicle> ship(new RecordingVehicle());
+    ship->SetParent(&planet);
+    ship->UpdateWorldTransform();
+    QVSmartReference<QVPhysicsVehicle> body = MakeVehicle(*ship);
+    ASSERT_NE(body->GetKitBody(), nullptr);
+    QVSmartReference<FakePlanetEntity> ground(new FakePlanetEntity());
+
+    ship->SetParked(true);
+    ship->ForceLocalVelocity(QVVector(1.0f, 2.0f, 0.0f));
+    ship->OnCollision(ground.Get(), QVContactPoint(), true);
+    EXPECT_FALSE(ship->HasTouchedGround()) << "the terrain crossing test is no physics contact";
+    ship->OnCollision(ground.Get(), QVContactPoint(), false);
+    EXPECT_TRUE(ship->HasTouchedGround());
+
+    // The vehicle's fixed step, then the body's pre-step (which the step runs for a body the
+    // vehicle made itself).
+    ship->FixedUpdate();
+    body->PrePhysicsStep();
+    EXPECT_TRUE(ship->IsRestingOnTerrain());
+    EXPECT_EQ(ship->GetLocalVelocity(), QVVector(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(body->IsResting());
+    EXPECT_EQ(body->GetKitBody()->GetMotion(), QVKitMotion::Keyframed);
+    EXPECT_EQ(body->GetMotionType(), QV_MOTION_INDEX_ANIMATED);
+
+    ship->SetParked(false);
+    EXPECT_FALSE(ship->HasTouchedGround());
+    ship->FixedUpdate();
+    body->PrePhysicsStep();
+    EXPECT_FALSE(ship->IsRestingOnTerrain());
+    EXPECT_FALSE(body->IsResting());
+    EXPECT_EQ(body->GetKitBody()->GetMotion(), QVKitMotion::Dynamic);
+    body->RemoveFromParent();
+}
