@@ -4,6 +4,8 @@
 #include "entities/entity/QVEntityHost.h"
 #include "physics/QVPhysicsVehicle.h"
 #include "physics/QVPhysicsWorld.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
@@ -19,8 +21,12 @@ namespace
 constexpr float QV_FIXED_STEP = 1.0f / 60.0f;
 constexpr float QV_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 
-// Set once from the gameplay options on the main thread.
-float gMaxCameraTerrainAdjustment = 0.0f;
+// The gameplay option that bounds the camera's lift over the terrain (0: no lift).
+float GetMaxCameraTerrainAdjustment()
+{
+    const QVContext* gameplay = QVContextBlock::GetForThread().mpGameplay;
+    return gameplay ? static_cast<float>(gameplay->GetOption("VehicleCameraMaxTerrainAdjustment").AsDouble(0.0)) : 0.0f;
+}
 
 // The rotation part of a transform, as a transform of its own.
 QVTransform RotationOf(const QVTransform& inTransform)
@@ -38,16 +44,6 @@ QVVehicleActor::~QVVehicleActor() = default;
 void QVVehicleActor::OnLastRelease()
 {
     QVActor::OnLastRelease();
-}
-
-void QVVehicleActor::SetMaxCameraTerrainAdjustment(float inLift)
-{
-    gMaxCameraTerrainAdjustment = inLift;
-}
-
-float QVVehicleActor::GetMaxCameraTerrainAdjustment()
-{
-    return gMaxCameraTerrainAdjustment;
 }
 
 // --- set-up ---
@@ -406,7 +402,7 @@ void QVVehicleActor::UpdateCamera()
             const double h = p.Length() - radius - 1.0;
             if (h < 0.0)
             {
-                const float lift = std::min(static_cast<float>(1.0 - h), gMaxCameraTerrainAdjustment);
+                const float lift = std::min(static_cast<float>(1.0 - h), GetMaxCameraTerrainAdjustment());
                 offset = offset.Plus(GetLocalToPlanetVector().Times(-1.0f).Unit().Times(lift));
             }
         }

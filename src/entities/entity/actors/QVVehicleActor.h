@@ -94,11 +94,6 @@ public:
     float GetFollowDistance() const { return mFollowDistance; }
     float GetFollowStiffness() const { return mFollowStiffness; }
 
-    // The gameplay option "VehicleCameraMaxTerrainAdjustment" (0: no lift), set by the gameplay
-    // context when it reads its options.
-    static void SetMaxCameraTerrainAdjustment(float inLift);
-    static float GetMaxCameraTerrainAdjustment();
-
 protected:
     void OnLastRelease() override;
 
