@@ -3,6 +3,7 @@
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVProjectile.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -58,6 +59,15 @@ void QVGame::InstallEntityConstructors()
     {
         planet = [](const QVScriptVar& inScript) -> QVObject* {
             auto* entity = new QVPlanetEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    EntityConstructor& projectile = GetConstructors()[static_cast<size_t>(EntityKind::Projectile)];
+    if (!projectile)
+    {
+        projectile = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVProjectile();
             entity->SetScript(inScript);
             return entity;
         };

@@ -2,6 +2,7 @@
 
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVProjectile.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "render/geometry/QVGeometry.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -13,6 +14,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVEntity());
     if (inSaveTag == QVAnchorObject::GetAnchorSaveTag())
         return QVSmartReference<QVObject>(new QVAnchorObject());
+    if (inSaveTag == QVProjectile::GetProjectileSaveTag())
+        return QVSmartReference<QVObject>(new QVProjectile());
     if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
         return QVSmartReference<QVObject>(new QVPlanetEntity());
     // An object that is not saved left its tag and nothing else: nothing to make, no report.
