@@ -64,6 +64,13 @@ void QVPhysicsProjectile::CreateHavok()
     QVEntity* entity = GetOwnerEntity();
     if (!mpPhantom && entity)
     {
+        // The flight starts where the entity stands, turned as it is; from here on the pose
+        // leads and the entity follows it, so the pose is not written over from the entity.
+        QVTransform pose = entity->GetOrientation();
+        mpWorld->ToWorldLocal(GetPlanet(), pose);
+        pose.mScale = 1.0f;
+        mPose = pose;
+        mPoseDirty = false;
         const QVScriptVar& script = entity->GetScript();
         mGravity = script.GetFloat("Gravity", 0.0f);
         const QVScriptVar physics = script.GetTableValue("Physics");
