@@ -511,6 +511,58 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
     EXPECT_LT(seen.velocity.Length(), 0.05f) << "at rest";
 }
 
+// A blaster shot fired by a script from behind the start scene's crate toward it flies under
+// its projectile body, hits the crate, pushes it along its flight and is gone; nothing is
+// reported.
+TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
+{
+    constexpr int kPasses = 60;
+    struct Seen
+    {
+        QVPreciseVector before;
+        QVPreciseVector after;
+        bool flying = false;
+        QVPreciseVector shotStart;
+        QVPreciseVector shotLater;
+        bool shotGone = false;
+    } seen;
+    sPassWork[4] = [&] {
+        QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
+        ASSERT_NE(crate, nullptr);
+        seen.before = crate->GetWorldTranslate();
+        // 3 m short of the crate, level with its centre, flying along +y toward it.
+        std::ostringstream script;
+        script.precision(17);
+        script << "StartScene.SystemScene:AddEntity(QVMergeTables(QVBlasterShot:New(), { Name = 'TestShot', "
+               << "Position = QVVector(" << seen.before.x << ", " << seen.before.y - 3.0 << ", " << seen.before.z << ") }))";
+        ASSERT_TRUE(Gameplay().GetScript()->RunString(script.str().c_str()));
+        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
+        ASSERT_NE(shot, nullptr);
+        EXPECT_TRUE(shot->IsProjectile());
+        seen.shotStart = shot->GetWorldTranslate();
+    };
+    sPassWork[5] = [&] {
+        // One frame later the shot is on its way (a slow frame may already have ended it).
+        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
+        seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
+        seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
+    };
+    sPassWork[kPasses] = [&] {
+        seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
+        QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
+        ASSERT_NE(crate, nullptr);
+        seen.after = crate->GetWorldTranslate();
+    };
+    RunGame(kPasses, 4);
+
+    EXPECT_TRUE(seen.flying) << "the shot flies under its projectile body";
+    EXPECT_GT(seen.shotLater.y, seen.shotStart.y) << "toward the crate";
+    EXPECT_TRUE(seen.shotGone) << "the hit destroyed the shot";
+    EXPECT_GT(seen.after.y - seen.before.y, 0.05) << "pushed along the flight";
+    EXPECT_NEAR(seen.after.z, seen.before.z, 0.05) << "still on the floor";
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
 // A script on the start scene draws a named debug line twice: the entity keeps one geometry and
 // the render side stores that one geometry under its identifier. The child and gravity queries
 // answer on the scene's entities (a plain worldspace pulls nothing). The render context runs on
