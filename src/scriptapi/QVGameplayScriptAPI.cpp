@@ -37,6 +37,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindPlanetClass())];
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
+        luabind::module(state)[(QVBindProjectileClass())];
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];

@@ -49,6 +49,8 @@ luabind::scope QVBindInputClass();
 luabind::scope QVBindObjectClass();
 // The script class QVSystemCamera (camera entities), a subclass of QVEntity.
 luabind::scope QVBindCameraClass();
+// The script class QVSystemProjectile (projectiles), a subclass of QVEntity.
+luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).
 luabind::scope QVBindStreamClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
