@@ -42,6 +42,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];
         luabind::module(state)[(QVBindItemHoldingClass())];
+        luabind::module(state)[(QVBindLaserWeaponClass())];
         luabind::module(state)[(QVBindPlayerStatsClass())];
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];

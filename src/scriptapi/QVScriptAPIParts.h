@@ -49,6 +49,8 @@ luabind::scope QVBindInputClass();
 luabind::scope QVBindObjectClass();
 // The script class QVSystemCamera (camera entities), a subclass of QVEntity.
 luabind::scope QVBindCameraClass();
+// The script class QVSystemGetLaserWeaponComponent (laser weapon handles).
+luabind::scope QVBindLaserWeaponClass();
 // The script class QVSystemProjectile (projectiles), a subclass of QVEntity.
 luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).
