@@ -16,6 +16,12 @@
 
 namespace
 {
+// The render context's beam messages (the render side declares them): (scene QVID, beam QVID,
+// animation name) when a beam is made, (scene QVID, beam QVID, target length, shown length) every
+// post-update.
+const QVEnum QV_BEAM_ANIMATION_MESSAGE("QV_MESSAGE_PLAY_BEAM_ANIMATION");
+const QVEnum QV_BEAM_UPDATE_MESSAGE("QV_MESSAGE_UPDATE_BEAM");
+
 const char* const QV_BEAM_OFFSET_KEYS[3] = {"Beam1Offset", "Beam2Offset", "Beam3Offset"};
 
 // The holder of the weapon: its first ancestor that is an actor, the character that actor is,
@@ -197,7 +203,7 @@ QVID QVLaserWeaponComponent::CreateBeam(QVEntity& ioWeapon)
     QVEntity* beam = instance.IsTable() ? ioWeapon.AddEntitySibling(instance) : nullptr;
     if (!beam)
         return QVID::None();
-    QVMessage* message = beam->MakeEntityMessage(QV_MESSAGE_PLAY_BEAM_ANIMATION);
+    QVMessage* message = beam->MakeEntityMessage(QV_BEAM_ANIMATION_MESSAGE);
     message->AddArgument(mBeamAnimation);
     QVEntityHost::Get().PostRenderMessage(message);
     return beam->GetID();
@@ -249,7 +255,7 @@ void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
         beam->SetLocalTransform(GetParticleTransform(ioWeapon, mBeamOffsets[i]));
         beam->UpdateWorldTransform();
         beam->ValidateTransform(false);
-        QVMessage* message = beam->MakeEntityMessage(QV_MESSAGE_UPDATE_BEAM);
+        QVMessage* message = beam->MakeEntityMessage(QV_BEAM_UPDATE_MESSAGE);
         message->AddArgument(mTargetLength);
         message->AddArgument(mShownLength);
         QVEntityHost::Get().PostRenderMessage(message);

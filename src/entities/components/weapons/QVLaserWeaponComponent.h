@@ -12,11 +12,6 @@
 
 class QVEntity;
 
-// Posted to the render context by the laser's beams: (scene QVID, beam QVID, animation name) when
-// a beam is made, (scene QVID, beam QVID, target length, shown length) every post-update.
-QV_ENUM(QV_MESSAGE_PLAY_BEAM_ANIMATION);
-QV_ENUM(QV_MESSAGE_UPDATE_BEAM);
-
 // The laser weapon ("LaserWeapon"), carried by a held item's entity. While the character holding
 // it uses the held item, the weapon pays energy every frame from the character's energy pool,
 // waits out its cooldown, then fires: three beam entities beside it, a ray from the muzzle along
