@@ -2,6 +2,7 @@
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVProjectile.h"
+#include "entities/entity/QVWorldspaceEntity.h"
 #include "physics/QVPhysicsConversions.h"
 #include "physics/QVPhysicsWorld.h"
 #include "platform/physics/QVKitShape.h"
