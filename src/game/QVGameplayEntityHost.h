@@ -10,8 +10,8 @@ class QVGameplayContext;
 // and shut-down flags, the game's entity factory, the render side's debug geometry and the
 // stored entities of its save and load subsystem. Messages go to the render and generation
 // contexts the gameplay context is linked to; interior requests go to the game's interiors.
-// Physics effect volumes are not built yet: their requests make nothing and the first logs so. Installed by the
-// context's constructor, removed by its destructor. Gameplay thread.
+// Physics effects are made here from their records. Installed by the context's constructor,
+// removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -56,5 +56,4 @@ public:
 
 private:
     QVGameplayContext& mrContext;
-    QVUnavailableNote mPhysicsEffectsNote{"Physics effect volumes"};
 };

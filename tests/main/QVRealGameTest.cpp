@@ -68,8 +68,7 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Debug interface",
-                                          "Menus", "Interiors", "Particle materials",
-                                          "Physics effect volumes"};
+                                          "Menus", "Interiors", "Particle materials"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
