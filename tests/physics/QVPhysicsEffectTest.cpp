@@ -1,5 +1,6 @@
 #include "QVPhysicsTestPlanet.h"
 
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/actors/QVActor.h"
 #include "physics/QVPhysicsEffect.h"

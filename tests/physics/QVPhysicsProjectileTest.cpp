@@ -1,6 +1,7 @@
 #include "QVPhysicsTestPlanet.h"
 
 #include "entities/QVContactPoint.h"
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVProjectile.h"
 #include "physics/QVPhysicsProjectile.h"

@@ -1,12 +1,17 @@
 #include "entities/entity/QVEntityScriptValues.h"
 
+#include "entities/QVContactPoint.h"
 #include "entities/QVObject.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "runtime/script/QVScriptBoundPointerImpl.h"
 #include "runtime/script/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
+
+// Contacts go to the collision hooks of projectile scripts by pointer.
+template struct QVScriptBoundPointer<QVContactPoint>;
 
 bool QVScriptGetTransform(const QVScriptVar& inValue, QVTransform& outTransform)
 {
