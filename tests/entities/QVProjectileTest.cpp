@@ -17,7 +17,7 @@ public:
 // projectile makes into a script is written to the global log.
 constexpr const char* QV_SHOT_CLASS =
     "Name = 'Shot', Response = 'Hit', Damage = 12, ImpactVibrationAmount = 0.5, ImpactVibrationName = 'Shake',\n"
-    "OnProjectileCollision = function(self, hit, own, flag, local) log = log .. 'Collide(' .. hit.Name .. ') '\n"
+    "OnProjectileCollision = function(self, hit, own, flag, hitLocal) log = log .. 'Collide(' .. hit.Name .. ') '\n"
     "  return self.Response end,\n"
     "GetDamage = function(self) return self.Damage end,\n"
     "GetImpactParticles = function(self) return 'Sparks' end,\n"

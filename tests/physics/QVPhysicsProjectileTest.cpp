@@ -86,7 +86,7 @@ protected:
                                   std::to_string(inSpeed) + ", " + inFields +
                                   (inFields.empty() ? "" : ", ") +
                                   "GetInitialVelocity = function(self) return QVVector(0, self.Speed, 0) end,"
-                                  " OnProjectileCollision = function(self, hit, own, flag, local)"
+                                  " OnProjectileCollision = function(self, hit, own, flag, hitLocal)"
                                   " log = log .. hit.Name .. ' ' return self.Response end }";
         QVSmartReference<TestProjectile> shot(new TestProjectile());
         shot->SetScript(ScriptTable(table.c_str(), "__shot"));
@@ -178,7 +178,7 @@ TEST_F(QVPhysicsProjectileTest, TheOwnerIsPassedThrough)
 TEST_F(QVPhysicsProjectileTest, ABounceMirrorsTheFlightAtTheContact)
 {
     AddBox("Wall", 2.0, 0.5f);
-    TestProjectile& shot = Fire(60.0f, 0.5f); // turned 0.5 rad: forward (-sin, cos, 0)
+    TestProjectile& shot = Fire(60.0f, 0.2f); // turned 0.2 rad: forward (-sin, cos, 0)
     SetResponse("Bounce");
     const QVVector before = shot.GetOrientation().GetForward();
     for (int32_t i = 0; i < 3 && Log().empty(); ++i)
