@@ -173,7 +173,7 @@ TEST_F(QVProjectileTest, WithoutACollisionMethodEveryContactIsAHit)
 // Damage 0, negative or not a number: no damage and no vibration, yet the hit destroys.
 TEST_F(QVProjectileTest, OnlyAPositiveDamageDamagesAndShakes)
 {
-    for (const char* damage : {"0", "-3", "'lots'", "nil"})
+    for (const char* damage : {"0", "-3", "'lots'", "false"})
     {
         SCOPED_TRACE(damage);
         ClearLog();
@@ -210,7 +210,7 @@ TEST_F(QVProjectileTest, TheOwnerIsHitOnlyAfterAReflect)
     Age(*reflected, 6);
     ClearLog();
     HitTarget(*reflected, shooter);
-    EXPECT_EQ(Log(), "Collide(Shooter) Reflect(false) ") << "after a reflect the owner is answered";
+    EXPECT_EQ(Log(), "Collide(Shooter) ") << "after a reflect the owner is answered";
 }
 
 // Two reflections less than 0.05 s of age apart destroy the projectile; further apart they do

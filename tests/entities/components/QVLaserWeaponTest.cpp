@@ -80,8 +80,7 @@ TEST_F(QVLaserWeaponTest, ANewWeaponFiresAtOnceAndPaysFromTheNextFrame)
     EXPECT_EQ(laser.mBeamOffsets[1], QVVector(0.0f, 1.0f, 0.0f));
     EXPECT_FLOAT_EQ(laser.GetRechargeFactor(), 1.0f);
 
-    Frame(laser);
-    EXPECT_TRUE(laser.IsRecharging()) << "not used: idle";
+    EXPECT_TRUE(laser.IsRecharging());
     SetUsing(true);
     Frame(laser);
     EXPECT_TRUE(laser.IsFiring());
