@@ -1,5 +1,6 @@
 #include "entities/QVEntityTestFixture.h"
 #include "entities/entity/QVProjectile.h"
+#include "runtime/math/QVRotationMath.h"
 
 #include <cfloat>
 #include <string>
@@ -11,6 +12,24 @@ class FakeVehicle : public QVEntity
 {
 public:
     bool IsVehicleActor() const override { return true; }
+};
+
+// A planet whose terrain is the plane z = 0, entered from above.
+class FlatPlanet : public QVWorldspaceEntity
+{
+public:
+    bool IsPlanetEntity() const override { return true; }
+    bool IntersectTerrainSegment(const QVPreciseVector& inStart, const QVPreciseVector& inEnd, double& outT,
+                                 QVPreciseVector& outPoint, double& outHeight) const override
+    {
+        if (!(inStart.z > 0.0 && inEnd.z <= 0.0))
+            return false;
+        outT = inStart.z / (inStart.z - inEnd.z);
+        outPoint = inStart + (inEnd - inStart).Times(outT);
+        outHeight = 0.0;
+        return true;
+    }
+    QVVector GetTerrainNormal(double, double, double) const override { return QVVector(0.0f, 0.0f, 1.0f); }
 };
 
 // The projectile's script: its response and damage are fields the tests set; every call the
@@ -308,4 +327,46 @@ TEST_F(QVProjectileTest, LifetimeEndsTheProjectile)
     const float age = shot->GetAge();
     Age(*shot, 1);
     EXPECT_EQ(shot->GetAge(), age);
+}
+
+// The terrain check: a move into the ground, flying down, hits where the segment meets the
+// surface and moves the projectile there; a move that flies up out of the ground, a zero move,
+// or a planet that is not the projectile's current one do nothing.
+TEST_F(QVProjectileTest, TheTerrainIsHitOnlyFlyingIntoIt)
+{
+    auto* planet = new FlatPlanet();
+    mEntities.emplace_back(planet);
+    planet->SetScript(MakeInstance("Name = 'Planet'"));
+    planet->InitFromScript();
+    const struct
+    {
+        const char* name;
+        QVVector forward;
+        double fromZ;
+        double toZ;
+        bool current;
+        bool hit;
+    } cases[] = {
+        {"down into the ground", QVVector(0.0f, 0.2f, -1.0f), 1.0, -1.0, true, true},
+        {"flying up", QVVector(0.0f, 0.2f, 1.0f), 1.0, -1.0, true, false},
+        {"no move", QVVector(0.0f, 0.2f, -1.0f), 1.0, 1.0, true, false},
+        {"not the current planet", QVVector(0.0f, 0.2f, -1.0f), 1.0, -1.0, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearLog();
+        QVProjectile* shot = Make<QVProjectile>(QV_SHOT_CLASS);
+        shot->SetParent(planet);
+        shot->SetCurrentPlanet(c.current ? planet : nullptr);
+        shot->GetLocalTransform().SetRotation(QVMakeRotationMatrix(QVDirectionToAngles(c.forward.Unit())));
+        shot->SetTranslate(0.0, 0.0, c.toZ);
+        shot->UpdateWorldTransform();
+        shot->CheckTerrainImpact(QVPreciseVector(0.0, 0.0, c.fromZ), QVPreciseVector(0.0, 0.0, c.toZ));
+        EXPECT_EQ(Log(), c.hit ? "Collide(Planet) Explode Debris " : "");
+        EXPECT_EQ(shot->IsMarkedForDestruction(), c.hit);
+        if (c.hit)
+            // The test segment leads the move by half the bounding radius, and so does the place.
+            EXPECT_NEAR(shot->GetLocalTranslate().z, shot->GetBoundsRadius() * 0.5, 1e-6) << "moved to where it met the ground";
+    }
 }
