@@ -38,6 +38,8 @@ public:
     // Per frame after the physics steps: reads the body back, measures the height above the
     // terrain, keeps the actor above it, updates the camera, then the entity's update.
     void Update() override;
+    // The scene's per-frame pass reaches actors through this update: it runs Update.
+    void UpdateTransformsAndBounds() override;
     // The entity's, then "CharacterPhysics"."GroundSpeed" (default 10) and, while a saved game
     // loads, the script instance's "LookAngle" into the look rotation's pitch.
     void InitFromScript() override;
