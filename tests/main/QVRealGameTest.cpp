@@ -17,12 +17,14 @@
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
+#include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsBody.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -1762,5 +1764,203 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     EXPECT_EQ(seen.after.slots, seen.before.slots);
     EXPECT_TRUE(seen.heldAgainAfterLoad);
     EXPECT_TRUE(seen.keptInventoryAnswersNil);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+namespace
+{
+// The raw keyboard record of a letter key (its virtual key is the capital letter) coming in
+// pressed or released, with the window focused.
+void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = static_cast<uint32_t>(inLetter);
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+    QVOSWindow::PostMessage(message);
+}
+
+constexpr uint16_t kScanCodeW = 0x11;
+constexpr uint16_t kScanCodeF = 0x21;
+
+// The controller of the character is listed among the actors of its planet's physics world.
+bool ControllerInPlanetWorld(QVEntity& inCharacter)
+{
+    QVCharacterActor* character = inCharacter.AsCharacterActor();
+    QVPhysicsActor* controller = character ? character->GetActorPhysics() : nullptr;
+    QVWorldspaceEntity* planet = inCharacter.GetPlanet();
+    QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
+    if (!controller || !world || controller->GetPhysicsWorld() != world)
+        return false;
+    for (const QVSmartReference<QVPhysicsObject>& actor : world->GetActors())
+    {
+        if (actor.Get() == controller)
+            return true;
+    }
+    return false;
+}
+
+// The yaw (radians) at which the entity sees the other: 0 straight ahead.
+float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+{
+    const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
+    return std::atan2(-local.x, local.y);
+}
+} // namespace
+
+// The start scene puts the player's character and a walker on the planet Tolvar. The vehicle
+// key (F, through the profile's bindings) makes the character the player: the planet's terrain
+// is made around it, its controller joins the planet's physics world (made only now, after the
+// character was placed) and is held until terrain collision lies under it, and then it stands on
+// the terrain. Holding the forward key (W) walks it over the ground, and it stays on it. The
+// walker meanwhile goes to one waypoint and then the other and keeps facing the player.
+TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlayer)
+{
+    constexpr int kPasses = 700;
+    struct
+    {
+        bool switched = false;
+        int settledAt = 0;
+        bool heldUntilTerrain = true;
+        QVPreciseVector before;
+        QVPreciseVector after;
+        double heightBefore = 1e9;
+        double heightAfter = 1e9;
+        double lowestHeight = 1e9;
+        int walkedUntil = 0;
+        double nearestWaypoint = 1e9;
+        int waypointSwitches = 0;
+        double lastTarget = 0.0;
+        float walkerYawToPlayer = 10.0f;
+        bool walkerInWorld = false;
+    } seen;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
+    sPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    for (int pass = 6; pass <= kPasses; ++pass)
+    {
+        sPassWork[pass] = [&seen, &scene, pass] {
+            QVEntity* player = FindEntity(*scene(), "QVPlayer");
+            QVEntity* walker = FindEntity(*scene(), "Walker");
+            ASSERT_NE(player, nullptr);
+            ASSERT_NE(walker, nullptr);
+            seen.switched = scene()->GetPlayerControlledActor() == player && scene()->GetReferenceEntity() == player;
+            QVWorldspaceEntity* planet = player->GetPlanet();
+            QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
+            // Before terrain collision is listed under it, the character is not fully simulated.
+            const bool terrainUnder = world && world->IsOverTerrain(world->GetEntityPosition(player));
+            if (!terrainUnder && player->GetLifecycleStage() >= 7)
+                seen.heldUntilTerrain = false;
+            if (!seen.settledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
+                seen.settledAt = pass;
+            if (seen.settledAt)
+                seen.lowestHeight = std::min(seen.lowestHeight, player->GetPlanetDistance());
+            if (seen.settledAt && pass == seen.settledAt + 60)
+            {
+                seen.before = player->GetPlanetPosition();
+                seen.heightBefore = player->GetPlanetDistance();
+                PostLetterKey('W', kScanCodeW, true);
+            }
+            if (seen.settledAt && pass == seen.settledAt + 180)
+            {
+                PostLetterKey('W', kScanCodeW, false);
+                seen.walkedUntil = pass;
+            }
+            if (seen.walkedUntil && pass == seen.walkedUntil + 30)
+            {
+                seen.after = player->GetPlanetPosition();
+                seen.heightAfter = player->GetPlanetDistance();
+            }
+            // The walker's path and its look at the player.
+            seen.walkerInWorld = seen.walkerInWorld || ControllerInPlanetWorld(*walker);
+            for (const char* name : {"Waypoint A", "Waypoint B"})
+            {
+                if (QVEntity* waypoint = FindEntity(*scene(), name))
+                    seen.nearestWaypoint = std::min(seen.nearestWaypoint, static_cast<double>(walker->GetLocalDistanceTo(*waypoint)));
+            }
+            const double target = walker->GetScript().GetTableValue("Target").AsDouble(0.0);
+            if (seen.lastTarget != 0.0 && target != seen.lastTarget)
+                ++seen.waypointSwitches;
+            seen.lastTarget = target;
+            if (pass == kPasses)
+                seen.walkerYawToPlayer = YawTowards(*walker, *player);
+        };
+    }
+    RunGame(kPasses, 3);
+
+    EXPECT_TRUE(seen.switched) << "the vehicle key made the character the player";
+    EXPECT_EQ(Count("Player Controlled Actor: QVPlayer"), 1u);
+    ASSERT_GT(seen.settledAt, 0) << "the controller joined the planet's physics world and the character reached full simulation";
+    EXPECT_TRUE(seen.heldUntilTerrain) << "no full simulation before terrain collision lay under the character";
+    EXPECT_GT(seen.lowestHeight, -0.5) << "never fell through the terrain";
+    EXPECT_LT(std::fabs(seen.heightBefore), 0.3) << "standing on the terrain";
+    ASSERT_GT(seen.walkedUntil, 0);
+    const QVPreciseVector step = seen.after - seen.before;
+    EXPECT_GT(step.Length(), 1.0) << "walked while the forward key was held";
+    EXPECT_LT(std::fabs(seen.heightAfter), 0.3) << "and stands on the terrain where it stopped";
+    EXPECT_TRUE(seen.walkerInWorld);
+    EXPECT_LT(seen.nearestWaypoint, 2.0) << "the walker came to its waypoints";
+    EXPECT_GE(seen.waypointSwitches, 1) << "and turned to the other one";
+    EXPECT_LT(std::fabs(seen.walkerYawToPlayer), 0.35f) << "facing the player";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A game saved while the player is the character brings both characters back under their
+// identifiers: the character is the scene's player and camera actor again, with a new camera,
+// and the walker has its waypoints.
+TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
+{
+    struct
+    {
+        uint32_t playerID = 0;
+        uint32_t walkerID = 0;
+        QVPreciseVector playerPosition;
+        bool loadedPlayerIsPlayer = false;
+        bool loadedPlayerHasCamera = false;
+        bool walkerHasWaypoints = false;
+        bool sameKinds = false;
+        double positionDifference = 1e9;
+    } seen;
+    sPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
+    sPassWork[8] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = FindEntity(*scene, "QVPlayer");
+        QVEntity* walker = FindEntity(*scene, "Walker");
+        ASSERT_TRUE(player && walker);
+        seen.playerID = player->GetID().GetValue();
+        seen.walkerID = walker->GetID().GetValue();
+        seen.playerPosition = player->GetPlanetPosition();
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Characters.sav')"));
+    };
+    sPassWork[10] = [&] {
+        ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "Characters.sav"); }));
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Characters.sav')"));
+    };
+    sPassWork[16] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = Gameplay().FindEntity(QVID(seen.playerID));
+        QVEntity* walker = Gameplay().FindEntity(QVID(seen.walkerID));
+        ASSERT_TRUE(player && walker);
+        seen.sameKinds = player->IsCharacterActor() && walker->IsCharacterActor() && player->GetName() == QVString("QVPlayer");
+        seen.loadedPlayerIsPlayer = scene->GetPlayerControlledActor() == player && scene->GetPlayerCameraActor() == player;
+        seen.loadedPlayerHasCamera = player->AsCharacterActor()->GetCamera() != nullptr;
+        seen.positionDifference = (player->GetPlanetPosition() - seen.playerPosition).Length();
+        QVScriptVar waypoints = walker->GetScript().GetTableValue("Waypoints");
+        seen.walkerHasWaypoints = waypoints.IsTable() && waypoints.GetTableValue(1).IsTable() &&
+                                  waypoints.GetTableValue(2).IsTable();
+    };
+    RunGame(18, 4);
+
+    EXPECT_TRUE(seen.sameKinds) << "both come back as character actors";
+    EXPECT_TRUE(seen.loadedPlayerIsPlayer);
+    EXPECT_TRUE(seen.loadedPlayerHasCamera) << "the loaded player made its camera again";
+    EXPECT_TRUE(seen.walkerHasWaypoints);
+    EXPECT_LT(seen.positionDifference, 5.0) << "where it was saved on the planet";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
