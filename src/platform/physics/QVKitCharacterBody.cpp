@@ -74,7 +74,10 @@ void QVKitCharacterBody::CheckSupport(const QVKitStepInfo& /*inStepInfo*/, QVKit
 {
     outSurface = QVKitSurfaceInfo{QVKitSurfaceState::Unsupported, mUp, {}};
     QVKitWorld* world = mpBody->GetWorld();
-    if (!world || mpBody->GetMotion() != QVKitMotion::Character)
+    // A character in flight (dynamic motion: jetpack, beam) reads its contacts too, or it
+    // could never tell that it came down and land. Keyframed bodies are carried, not held.
+    const QVKitMotion motion = mpBody->GetMotion();
+    if (!world || (motion != QVKitMotion::Character && motion != QVKitMotion::Dynamic))
         return;
     const btRigidBody* self = &mpBody->GetPrivate()->mBody;
     const btVector3 up = QVKitToBt(mUp);

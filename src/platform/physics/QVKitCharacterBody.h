@@ -87,8 +87,9 @@ public:
 
     // Reads the contact points of the last step that lie within 0.1 of the body and face it:
     // Supported when one has n . up >= maxSlopeCos, else Sliding when one has n . up > 0.01,
-    // else Unsupported (normal up, velocity zero), as always outside a world or in another
-    // motion than Character. Disabled points do not count.
+    // else Unsupported (normal up, velocity zero), as always outside a world or in keyframed
+    // or fixed motion. A character in flight (dynamic motion) is read like a walking one, so
+    // that it lands. Disabled points do not count.
     void CheckSupport(const QVKitStepInfo& inStepInfo, QVKitSurfaceInfo& outSurface) const;
 
     // --- for the layer's own files ---
