@@ -254,11 +254,12 @@ TEST_F(QVActorTest, TheCameraIsMadeOnceFromTheScriptAndTurnsWithTheLook)
     EXPECT_EQ(actor->GetCamera()->GetParent(), actor);
     EXPECT_NEAR(actor->GetCamera()->GetLocalTransform().mTranslation.z, 1.6, 1e-6);
     actor->SetLookRotation(QVVector(0.3f, -0.2f, 0.0f));
-    actor->AddCameraDelta(QVVector(0.1f, 0.0f, 0.0f));
+    // The delta turns first: a pitch delta adds to the look's pitch under its yaw.
+    actor->AddCameraDelta(QVVector(0.0f, 0.1f, 0.0f));
     actor->UpdateCamera();
     const QVVector angles = actor->GetCamera()->GetLocalTransform().GetYawPitchRoll();
-    EXPECT_NEAR(angles.x, 0.4f, 1e-4f);
-    EXPECT_NEAR(angles.y, -0.2f, 1e-4f);
+    EXPECT_NEAR(angles.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(angles.y, -0.1f, 1e-5f);
 
     QVCameraEntity* camera = actor->GetCamera();
     actor->ReleaseCamera();
