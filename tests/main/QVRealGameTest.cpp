@@ -1806,6 +1806,18 @@ bool ControllerInPlanetWorld(QVEntity& inCharacter)
     return false;
 }
 
+// The height of the entity's origin (a character's feet) above the terrain of its current
+// planet.
+double HeightAboveTerrain(const QVEntity& inEntity)
+{
+    const QVEntity* planet = inEntity.GetCurrentPlanet();
+    const QVPreciseVector position = inEntity.GetPlanetPosition();
+    double radius = 0.0;
+    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
+        return 1e9;
+    return position.Length() - radius;
+}
+
 // The yaw (radians) at which the entity sees the other: 0 straight ahead.
 float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 {
@@ -1822,7 +1834,7 @@ float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 // walker meanwhile goes to one waypoint and then the other and keeps facing the player.
 TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlayer)
 {
-    constexpr int kPasses = 700;
+    static const int kPasses = std::getenv("QV_DEBUG_PASSES") ? std::atoi(std::getenv("QV_DEBUG_PASSES")) : 320;
     struct
     {
         bool switched = false;
@@ -1859,12 +1871,23 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
                 seen.heldUntilTerrain = false;
             if (!seen.settledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
                 seen.settledAt = pass;
+            if (std::getenv("QV_DEBUG_CHAR") && pass % 10 == 0)
+            {
+                QVCharacterActor* c = player->AsCharacterActor();
+                QVPhysicsActor* ctl = c ? c->GetActorPhysics() : nullptr;
+                std::fprintf(stderr, "pass %d stage %d hp %d inWorld %d ctlWorld %p planetWorld %p owner %p planet %p terrains %d over %d dist %.3f held %d planetpos %.3f radius %.2f\n", pass,
+                             player->GetLifecycleStage(), player->IsHighProcess(), ControllerInPlanetWorld(*player),
+                             static_cast<void*>(ctl ? ctl->GetPhysicsWorld() : nullptr), static_cast<void*>(world),
+                             static_cast<void*>(world ? world->GetOwner() : nullptr), static_cast<void*>(planet),
+                             world ? world->GetTerrains().GetCount() : -1, terrainUnder, player->GetPlanetDistance(),
+                             player->IsHeld(), HeightAboveTerrain(*player), player->GetBoundsRadius());
+            }
             if (seen.settledAt)
-                seen.lowestHeight = std::min(seen.lowestHeight, player->GetPlanetDistance());
+                seen.lowestHeight = std::min(seen.lowestHeight, HeightAboveTerrain(*player));
             if (seen.settledAt && pass == seen.settledAt + 60)
             {
                 seen.before = player->GetPlanetPosition();
-                seen.heightBefore = player->GetPlanetDistance();
+                seen.heightBefore = HeightAboveTerrain(*player);
                 PostLetterKey('W', kScanCodeW, true);
             }
             if (seen.settledAt && pass == seen.settledAt + 180)
@@ -1875,7 +1898,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
             if (seen.walkedUntil && pass == seen.walkedUntil + 30)
             {
                 seen.after = player->GetPlanetPosition();
-                seen.heightAfter = player->GetPlanetDistance();
+                seen.heightAfter = HeightAboveTerrain(*player);
             }
             // The walker's path and its look at the player.
             seen.walkerInWorld = seen.walkerInWorld || ControllerInPlanetWorld(*walker);

@@ -45,6 +45,7 @@ function QVMakeCharacterClasses()
         return { Name = "Camera", EntityType = "Camera" }
     end
     QVPlayerCharacter.Update = QVPlayerCharacterUpdate
+    QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
 
     -- The walker: its mover takes it to one waypoint and then the other, facing the player.
     QVWalkerCharacter = QVDefineClass("WalkerCharacter", {
@@ -61,12 +62,21 @@ function QVMakeCharacterClasses()
         },
     })
     QVWalkerCharacter.Update = QVWalkerCharacterUpdate
+    QVWalkerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
     QVWalkerCharacter.Encode = QVWalkerCharacterEncode
     QVWalkerCharacter.Decode = QVWalkerCharacterDecode
     QVWalkerCharacter.LoadFinalize = QVWalkerCharacterLoadFinalize
 
     -- A waypoint: a plain entity without a model, a place for the walker's mover to aim at.
     QVWaypoint = QVDefineClass("Waypoint", { Name = "Waypoint" })
+end
+
+-- A character's body is driven by its controller: the physics type is not saved, so each
+-- character asks for it whenever it joins a scene (made or loaded).
+function QVCharacterOnAddedToScene(self)
+    if self.Engine then
+        self.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    end
 end
 
 -- The planet-local position of a point of the site (metres east and north of the player's spot,

@@ -58,6 +58,16 @@ QVScriptVar MakeContactTable(const QVContactPoint& inContact)
     return table;
 }
 
+// The guard moved the entity: a body in a world is put where the entity now is at once, or its
+// next read-back would carry the entity back to where the body went.
+void TeleportBody(QVEntity& ioEntity)
+{
+    QVObject* object = ioEntity.GetEntityPhysicsObject();
+    QVPhysicsObject* physics = object ? object->GetPhysicsObject() : nullptr;
+    if (physics && physics->GetPhysicsWorld())
+        physics->OnTeleported();
+}
+
 // The pick list of the weapon check, kept for the life of the process.
 QVArray<QVPickResult>& GetWeaponPicks()
 {
@@ -89,6 +99,11 @@ void QVActor::Update()
     {
         if (GetLifecycleStage() >= 7)
         {
+            // An actor held on the terrain until now goes into full simulation standing on the
+            // surface: the terrain under it may have risen since it was put down (heights and
+            // collision bodies can arrive in the same frame).
+            if (mWasResting)
+                PlaceOnSurface();
             SetHeld(false);
             ClampAboveSurface(2.0f * static_cast<float>(GetBoundsRadius()));
         }
@@ -100,6 +115,8 @@ void QVActor::Update()
             ClampAboveSurface(0.0f);
         }
     }
+
+    mWasResting = IsHeld();
 
     if (mpCamera)
     {
@@ -199,6 +216,7 @@ void QVActor::CheckTerrainCrossing(const QVPreciseVector& inFrom, const QVPrecis
     QVVector normal(0.0f, 0.0f, 1.0f);
     current->GetTerrainNormalAt(hit, normal);
     SetPlanetPosition(inFrom + d * fraction);
+    TeleportBody(*this);
     QVContactPoint contact;
     contact.mPosition = hit;
     contact.mNormal = normal;
@@ -232,7 +250,10 @@ void QVActor::ClampAboveSurface(float inDepth)
         extent = 2.0f * GetExtentAlong(*physics, ToFloat(mLocalDown) * QV_DOWN_REACH);
     const double length = position.Length();
     if (length > 0.0)
+    {
         SetPlanetPosition(position * ((static_cast<double>(extent) + radius) / length));
+        TeleportBody(*this);
+    }
     QVVector normal(0.0f, 0.0f, 1.0f);
     current->GetTerrainNormalAt(position, normal);
     mLinearVelocity = mLinearVelocity.RemoveAxis(mWorldTransform.TransformInverseNormal(-normal), 1.0f);
@@ -249,11 +270,19 @@ void QVActor::SnapToSurface()
     const bool stepped = physics && physics->mFrameStepTime > 0.0f;
     if (!QVEntityHost::Get().IsGamePaused() && !stepped)
         return;
+    PlaceOnSurface();
+}
+
+void QVActor::PlaceOnSurface()
+{
+    QVEntity* current = GetCurrentPlanet();
     const QVPreciseVector position = GetPlanetPosition();
     double radius = 0.0;
     const double length = position.Length();
-    if (length > 0.0 && current->GetSurfaceRadiusAt(position, radius))
-        SetPlanetPosition(position * (radius / length));
+    if (!current || length <= 0.0 || !current->GetSurfaceRadiusAt(position, radius))
+        return;
+    SetPlanetPosition(position * (radius / length));
+    TeleportBody(*this);
 }
 
 void QVActor::SetRestingOnTerrain()

@@ -172,4 +172,13 @@ protected:
     QVVector mCameraDelta{0.0f, 0.0f, 0.0f};
     QVPreciseVector mLocalDown{0.0, 0.0, -1.0};
     double mPlanetDistance = FLT_MAX;
+
+private:
+    // The planet position moved onto the surface under it (the body with it); nothing without
+    // a current planet.
+    void PlaceOnSurface();
+
+    // The actor rested on the terrain at its last update: on entering full simulation it is
+    // put on the surface once.
+    bool mWasResting = false;
 };
