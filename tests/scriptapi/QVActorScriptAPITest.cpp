@@ -28,6 +28,8 @@ public:
     void SetAngularVelocity(const QVVector& inRate) { mAngularVelocity = inRate; }
 };
 
+QVScript* sActorScript = nullptr;
+
 // World (the scene's reference) holds the plain actor A, the character C, the plain entity E,
 // the actor K of a kind without a class and the chair S. Every script records the collisions
 // it hears of in its field "hit".
@@ -37,6 +39,9 @@ protected:
     void SetUp() override
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
+        // The contact tables of the collision callbacks are made in the current script.
+        sActorScript = &mScript;
+        QVScript::SetCurrentProvider([] { return sActorScript; });
         mHost.script = &mScript;
         QVEntityHost::Install(&mHost);
         Run("Probe = {}\n"
@@ -69,6 +74,7 @@ protected:
         mScene.camera = nullptr;
         mEntities.clear();
         QVEntityHost::Install(nullptr);
+        QVScript::SetCurrentProvider(nullptr);
     }
 
     template <typename T>
@@ -276,7 +282,8 @@ TEST_F(QVActorScriptAPITest, CollisionsAndLookAtReachTheActor)
 
     Run("A:OnCollision(E, __contact, false)");
     EXPECT_TRUE(Eval("__a.hit ~= nil and __a.hit.other == __e and __a.hit.terrain == false").AsBool(false));
-    EXPECT_TRUE(Eval("__a.hit.contact ~= nil").AsBool(false));
+    EXPECT_EQ(Eval("__a.hit.contact.Distance").AsDouble(0.0), 0.25);
+    ExpectVector(EvalVector("__a.hit.contact.Normal"), QVVector(-1.0f, 0.0f, 0.0f));
     Run("C:OnCollision(nil, __contact, true)");
     EXPECT_TRUE(Eval("__c.hit ~= nil and __c.hit.other == nil and __c.hit.terrain == true").AsBool(false));
 
