@@ -4,6 +4,7 @@
 // error without changing anything.
 #include "entities/QVContactPoint.h"
 #include "entities/QVEntityTestFakes.h"
+#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVCharacterActor.h"
@@ -21,11 +22,12 @@
 namespace
 {
 // An actor kind with no script class of its own (as vehicles are to this interface); the test
-// sets its angular velocity.
+// sets its angular velocity and hands it a camera.
 class KindOfActor : public QVActor
 {
 public:
     void SetAngularVelocity(const QVVector& inRate) { mAngularVelocity = inRate; }
+    void SetCamera(QVCameraEntity* inCamera) { mpCamera = inCamera; }
 };
 
 QVScript* sActorScript = nullptr;
@@ -270,8 +272,8 @@ TEST_F(QVActorScriptAPITest, SensorsAreFoundByName)
 }
 
 // OnCollision called by a script runs the actor's collision handling: its script hears of the
-// other entity's table (nil for none), the contact and the terrain flag. Without a camera the
-// look-at answers are nil.
+// other entity's table (nil for none), the contact and the terrain flag. The look-at answers
+// come from the actor's camera: nil without one, its hit with one.
 TEST_F(QVActorScriptAPITest, CollisionsAndLookAtReachTheActor)
 {
     QVContactPoint contact;
@@ -289,6 +291,23 @@ TEST_F(QVActorScriptAPITest, CollisionsAndLookAtReachTheActor)
 
     Run("A:CheckAdditionalLookAt()");
     EXPECT_TRUE(Eval("A:GetLookAtEntity() == nil and A:GetLookAtEntityContact() == nil").AsBool(false));
+
+    // K's camera looks along +Y at E, the scene's one targetable, 5 ahead: the look-at entity
+    // is E's table and the contact the script's copy of the camera's hit.
+    Run("__eye = Probe:New('Eye')");
+    QVCameraEntity* camera = Make<QVCameraEntity>("__eye");
+    camera->SetParent(mKind);
+    mKind->SetCamera(camera);
+    mScene.targetables.Add(mEntity);
+    mWorld->UpdateTransformsAndBounds();
+    camera->UpdateLookAt();
+    ASSERT_EQ(camera->GetLookAt().mEntityID, mEntity->GetID());
+    EXPECT_TRUE(Eval("K:GetLookAtEntity() == __e").AsBool(false));
+    Run("__look = K:GetLookAtEntityContact()");
+    EXPECT_FLOAT_EQ(static_cast<float>(Eval("__look.Distance").AsDouble(0.0)), camera->GetLookAt().mDistance);
+    EXPECT_GT(Eval("__look.Distance").AsDouble(0.0), 0.0);
+    EXPECT_TRUE(Eval("A:GetLookAtEntity() == nil").AsBool(false));
+    mKind->SetCamera(nullptr);
     EXPECT_TRUE(ScriptErrors().empty());
 }
 
