@@ -140,6 +140,13 @@ TEST_F(QVActorScriptAPITest, EnginesArriveAsTheirMostDerivedClass)
     }
     // An entity method on a character reaches the character.
     EXPECT_EQ(Eval("C:GetID()").AsDouble(0.0), static_cast<double>(mCharacter->GetID().GetValue()));
+
+    // An actor an entity method answers with arrives as its own class too.
+    mScene.actors = {mCharacter};
+    EXPECT_TRUE(Eval("E:GetClosestActor().GetCharacterMover ~= nil").AsBool(false));
+    mScene.actors = {mActor};
+    EXPECT_TRUE(Eval("E:GetClosestActor().SetDead ~= nil and E:GetClosestActor().GetCharacterMover == nil").AsBool(false));
+    mScene.actors = {};
 }
 
 // The velocity setters store into (or add to) the actor's own vectors; ApplyImpulse on a plain
@@ -404,6 +411,7 @@ TEST_F(QVActorScriptAPITest, AvoidanceSightAndChairsReachTheCharacter)
 TEST_F(QVActorScriptAPITest, WrongArgumentsRaiseTheBindingsError)
 {
     mCharacter->CreatePhysics();
+    ASSERT_NE(mCharacter->GetProximitySensor(), nullptr);
     const char* calls[] = {
         "A:SetMovementVelocity('fast')",
         "A:SetMovementVelocity()",
