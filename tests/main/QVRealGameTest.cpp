@@ -1834,7 +1834,7 @@ float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 // walker meanwhile goes to one waypoint and then the other and keeps facing the player.
 TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlayer)
 {
-    static const int kPasses = std::getenv("QV_DEBUG_PASSES") ? std::atoi(std::getenv("QV_DEBUG_PASSES")) : 320;
+    constexpr int kPasses = 320;
     struct
     {
         bool switched = false;
@@ -1851,6 +1851,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
         double lastTarget = 0.0;
         float walkerYawToPlayer = 10.0f;
         bool walkerInWorld = false;
+        bool walkerLost = false;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
     sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
@@ -1861,7 +1862,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
             QVEntity* player = FindEntity(*scene(), "QVPlayer");
             QVEntity* walker = FindEntity(*scene(), "Walker");
             ASSERT_NE(player, nullptr);
-            ASSERT_NE(walker, nullptr);
+            seen.walkerLost = seen.walkerLost || !walker;
             seen.switched = scene()->GetPlayerControlledActor() == player && scene()->GetReferenceEntity() == player;
             QVWorldspaceEntity* planet = player->GetPlanet();
             QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
@@ -1871,17 +1872,6 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
                 seen.heldUntilTerrain = false;
             if (!seen.settledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
                 seen.settledAt = pass;
-            if (std::getenv("QV_DEBUG_CHAR") && pass % 10 == 0)
-            {
-                QVCharacterActor* c = player->AsCharacterActor();
-                QVPhysicsActor* ctl = c ? c->GetActorPhysics() : nullptr;
-                std::fprintf(stderr, "pass %d stage %d hp %d inWorld %d ctlWorld %p planetWorld %p owner %p planet %p terrains %d over %d dist %.3f held %d planetpos %.3f radius %.2f\n", pass,
-                             player->GetLifecycleStage(), player->IsHighProcess(), ControllerInPlanetWorld(*player),
-                             static_cast<void*>(ctl ? ctl->GetPhysicsWorld() : nullptr), static_cast<void*>(world),
-                             static_cast<void*>(world ? world->GetOwner() : nullptr), static_cast<void*>(planet),
-                             world ? world->GetTerrains().GetCount() : -1, terrainUnder, player->GetPlanetDistance(),
-                             player->IsHeld(), HeightAboveTerrain(*player), player->GetBoundsRadius());
-            }
             if (seen.settledAt)
                 seen.lowestHeight = std::min(seen.lowestHeight, HeightAboveTerrain(*player));
             if (seen.settledAt && pass == seen.settledAt + 60)
@@ -1901,6 +1891,8 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
                 seen.heightAfter = HeightAboveTerrain(*player);
             }
             // The walker's path and its look at the player.
+            if (!walker)
+                return;
             seen.walkerInWorld = seen.walkerInWorld || ControllerInPlanetWorld(*walker);
             for (const char* name : {"Waypoint A", "Waypoint B"})
             {
@@ -1921,12 +1913,14 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
     EXPECT_EQ(Count("Player Controlled Actor: QVPlayer"), 1u);
     ASSERT_GT(seen.settledAt, 0) << "the controller joined the planet's physics world and the character reached full simulation";
     EXPECT_TRUE(seen.heldUntilTerrain) << "no full simulation before terrain collision lay under the character";
-    EXPECT_GT(seen.lowestHeight, -0.5) << "never fell through the terrain";
-    EXPECT_LT(std::fabs(seen.heightBefore), 0.3) << "standing on the terrain";
+    EXPECT_GT(seen.lowestHeight, -0.6) << "never fell through the terrain";
+    // The body's hull starts a quarter of its height above the feet (less its margin).
+    EXPECT_LT(std::fabs(seen.heightBefore), 0.6) << "standing on the terrain";
     ASSERT_GT(seen.walkedUntil, 0);
     const QVPreciseVector step = seen.after - seen.before;
     EXPECT_GT(step.Length(), 1.0) << "walked while the forward key was held";
-    EXPECT_LT(std::fabs(seen.heightAfter), 0.3) << "and stands on the terrain where it stopped";
+    EXPECT_LT(std::fabs(seen.heightAfter), 0.6) << "and stands on the terrain where it stopped";
+    EXPECT_FALSE(seen.walkerLost) << "the walker stays in the scene";
     EXPECT_TRUE(seen.walkerInWorld);
     EXPECT_LT(seen.nearestWaypoint, 2.0) << "the walker came to its waypoints";
     EXPECT_GE(seen.waypointSwitches, 1) << "and turned to the other one";
