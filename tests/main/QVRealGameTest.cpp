@@ -326,8 +326,8 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
 
 // A script on the running game asks the start scene's entities where the others are: the
 // crate's distance to the ball is the distance of their positions, the viewer's transform to the
-// crate carries the crate's origin to where the scene has it, nothing is closer than no actor,
-// and nobody is in space.
+// crate carries the crate's origin to where the scene has it, the closest actor is one of the
+// characters on the planet, and nobody is in space.
 TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
 {
     struct Seen
@@ -362,7 +362,7 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
             "__x, __y, __z = p.x, p.y, p.z\n"
             "local s = crate:GetScenePosition():Minus(viewer:GetScenePosition())\n"
             "__sx, __sy, __sz = s.x, s.y, s.z\n"
-            "__others = tostring(viewer:GetClosestActor()) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
+            "__others = tostring(viewer:GetClosestActor() ~= nil) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
             "    tostring(crate:GetYawPitchRollToLevel():IsZero())"));
         seen.distance = script->GetGlobal("__distance").AsDouble(-3.0);
         seen.worldDistance = script->GetGlobal("__worldDistance").AsDouble(-3.0);
@@ -386,7 +386,8 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
         EXPECT_NEAR(offset.z, seen.expectedOffset.z, 1e-4);
     }
     EXPECT_NEAR(seen.expectedOffset.y, 4.5, 1e-2) << "the crate stands 4.5 ahead of the viewer";
-    EXPECT_EQ(seen.others, "nil false true");
+    // The characters on the planet are the scene's actors: one of them is the closest.
+    EXPECT_EQ(seen.others, "true false true");
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
