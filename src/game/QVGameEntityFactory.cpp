@@ -3,6 +3,8 @@
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -58,6 +60,24 @@ void QVGame::InstallEntityConstructors()
     {
         planet = [](const QVScriptVar& inScript) -> QVObject* {
             auto* entity = new QVPlanetEntity();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    EntityConstructor& actor = GetConstructors()[static_cast<size_t>(EntityKind::Actor)];
+    if (!actor)
+    {
+        actor = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVActor();
+            entity->SetScript(inScript);
+            return entity;
+        };
+    }
+    EntityConstructor& character = GetConstructors()[static_cast<size_t>(EntityKind::CharacterActor)];
+    if (!character)
+    {
+        character = [](const QVScriptVar& inScript) -> QVObject* {
+            auto* entity = new QVCharacterActor();
             entity->SetScript(inScript);
             return entity;
         };

@@ -42,6 +42,8 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindEquipmentClasses())];
         luabind::module(state)[(QVBindItemHoldingClass())];
         luabind::module(state)[(QVBindPlayerStatsClass())];
+        luabind::module(state)[(QVBindActorClass())];
+        luabind::module(state)[(QVBindCharacterClass())];
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];
     }

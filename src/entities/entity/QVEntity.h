@@ -403,6 +403,15 @@ public:
     // entity is no planet and answers false.
     virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
     virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
+    // The terrain normal under a position of the planet's frame, and whether the segment between
+    // two positions of that frame passes from above into the terrain (the fraction along it,
+    // the point and the depth of the crossing). Entities other than planets answer false.
+    virtual bool GetTerrainNormalAt(const QVPreciseVector& /*inPosition*/, QVVector& /*outNormal*/) const { return false; }
+    virtual bool CrossTerrain(const QVPreciseVector& /*inFrom*/, const QVPreciseVector& /*inTo*/, double& /*outFraction*/,
+                              QVPreciseVector& /*outPoint*/, double& /*outDepth*/) const
+    {
+        return false;
+    }
 
     // --- the terrain ray of planet entities ---
     // The distance along the ray (origin and direction in the frame of the given worldspace,

@@ -248,6 +248,23 @@ bool QVPlanetEntity::GetSurfaceRadiusAt(const QVPreciseVector& inPosition, doubl
     return true;
 }
 
+bool QVPlanetEntity::GetTerrainNormalAt(const QVPreciseVector& inPosition, QVVector& outNormal) const
+{
+    if (!mpPlanetDef)
+        return false;
+    const QVVector normal = GetTerrainNormal(inPosition.x, inPosition.y, inPosition.z);
+    if (normal.IsZero())
+        return false;
+    outNormal = normal;
+    return true;
+}
+
+bool QVPlanetEntity::CrossTerrain(const QVPreciseVector& inFrom, const QVPreciseVector& inTo, double& outFraction,
+                                  QVPreciseVector& outPoint, double& outDepth) const
+{
+    return mpPlanetDef && IntersectTerrainSegment(inFrom, inTo, outFraction, outPoint, outDepth);
+}
+
 double QVPlanetEntity::GetGravityRadius() const
 {
     return GetPlanetRadius();

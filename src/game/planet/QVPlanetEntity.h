@@ -66,6 +66,11 @@ public:
     double GetPlanetRadius() const override;
     bool GetAtmosphereTop(double& outTop) const override;
     bool GetSurfaceRadiusAt(const QVPreciseVector& inPosition, double& outRadius) const override;
+    // GetTerrainNormal under the position (false without a definition), and
+    // IntersectTerrainSegment with the height of its sample as the depth.
+    bool GetTerrainNormalAt(const QVPreciseVector& inPosition, QVVector& outNormal) const override;
+    bool CrossTerrain(const QVPreciseVector& inFrom, const QVPreciseVector& inTo, double& outFraction,
+                      QVPreciseVector& outPoint, double& outDepth) const override;
     // The nearest terrain hit of the six face trees; the ray is carried into the planet's frame
     // when it is given in another worldspace's.
     double RayTerrain(QVWorldspaceEntity* inWorldspace, const QVPreciseVector& inOrigin, const QVVector& inDirection,
