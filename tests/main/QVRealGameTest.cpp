@@ -1848,6 +1848,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
         double lowestHeight = 1e9;
         int walkedUntil = 0;
         double nearestWaypoint = 1e9;
+        float waypointHeight = 0.0f;
         int waypointSwitches = 0;
         double lastTarget = 0.0;
         float walkerYawToPlayer = 10.0f;
@@ -1898,7 +1899,12 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
             for (const char* name : {"Waypoint A", "Waypoint B"})
             {
                 if (QVEntity* waypoint = FindEntity(*scene(), name))
-                    seen.nearestWaypoint = std::min(seen.nearestWaypoint, static_cast<double>(walker->GetLocalDistanceTo(*waypoint)));
+                {
+                    // Along the ground: the waypoints float at the site's height over the terrain.
+                    const QVVector offset = walker->GetLocalVectorTo(waypoint, QVVector(0.0f, 0.0f, 0.0f));
+                    seen.nearestWaypoint = std::min(seen.nearestWaypoint, std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y)));
+                    seen.waypointHeight = offset.z;
+                }
             }
             const double target = walker->GetScript().GetTableValue("Target").AsDouble(0.0);
             if (seen.lastTarget != 0.0 && target != seen.lastTarget)
@@ -1923,8 +1929,8 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
     EXPECT_LT(std::fabs(seen.heightAfter), 0.6) << "and stands on the terrain where it stopped";
     EXPECT_FALSE(seen.walkerLost) << "the walker stays in the scene";
     EXPECT_TRUE(seen.walkerInWorld);
-    EXPECT_LT(seen.nearestWaypoint, 2.0) << "the walker came to its waypoints";
-    EXPECT_GE(seen.waypointSwitches, 1) << "and turned to the other one";
+    EXPECT_LT(seen.nearestWaypoint, 2.0) << "the walker came to its waypoints (last one " << seen.waypointHeight << " m above it)";
+    EXPECT_GE(seen.waypointSwitches, 2) << "and went to and fro between them";
     EXPECT_LT(std::fabs(seen.walkerYawToPlayer), 0.35f) << "facing the player";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

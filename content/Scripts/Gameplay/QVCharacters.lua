@@ -136,6 +136,27 @@ function QVPlayerCharacterUpdate(self, seconds)
     end
 end
 
+-- The distance along the ground from a character to an entity: the waypoints float at the
+-- site's height while the character walks on the terrain, above or below them.
+function QVGroundDistance(engine, other)
+    local offset = engine:GetLocalVectorTo(other)
+    return math.sqrt(offset.x * offset.x + offset.y * offset.y)
+end
+
+-- The terrain is made only after the waypoints were placed, and where it rises above or sinks
+-- below the site's height the walker would head up or down at them: a waypoint is kept at the
+-- walker's distance from the planet's centre, on the ground the walker stands on.
+function QVKeepOnWalkersGround(engine, waypointEngine)
+    if not waypointEngine then
+        return
+    end
+    local height = engine:GetPlanetPosition():Length()
+    local position = waypointEngine:GetPlanetPosition()
+    if math.abs(position:Length() - height) > 0.25 then
+        waypointEngine:SetPlanetPosition(position:Unit():Times(height))
+    end
+end
+
 -- Every frame: the walker heads for its current waypoint and faces the player (the scene's
 -- player-controlled actor, when there is one); near the waypoint it turns to the other one.
 function QVWalkerCharacterUpdate(self, seconds)
@@ -149,14 +170,19 @@ function QVWalkerCharacterUpdate(self, seconds)
     if not targetEngine then
         return
     end
-    if engine:GetLocalDistanceTo(targetEngine) < QV_WAYPOINT_REACHED then
+    for _, waypoint in ipairs(waypoints) do
+        QVKeepOnWalkersGround(engine, waypoint.Engine)
+    end
+    if QVGroundDistance(engine, targetEngine) < QV_WAYPOINT_REACHED then
         self.Target = (self.Target or 1) % #waypoints + 1
         targetEngine = waypoints[self.Target].Engine
     end
     local player = System.GetPlayerControlActor()
     local playerEngine = player and player.Engine
     local state = {
-        MoveType = "GOTO",
+        -- FACING walks toward the move target while turning to the face target (GOTO would
+        -- face where it walks).
+        MoveType = "FACING",
         MoveTargetID = targetEngine and targetEngine:GetID(),
         MoveTargetRadiusSpeed0 = 0.5,
         MoveTargetRadiusSpeed1 = 3,
