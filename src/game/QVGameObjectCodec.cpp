@@ -3,6 +3,8 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVProjectile.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "render/geometry/QVGeometry.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -12,6 +14,10 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
 {
     if (inSaveTag == QV_SAVE_TAG_ENTITY)
         return QVSmartReference<QVObject>(new QVEntity());
+    if (inSaveTag == QV_SAVE_TAG_ACTOR)
+        return QVSmartReference<QVObject>(new QVActor());
+    if (inSaveTag == QV_SAVE_TAG_CHARACTER)
+        return QVSmartReference<QVObject>(new QVCharacterActor());
     if (inSaveTag == QVAnchorObject::GetAnchorSaveTag())
         return QVSmartReference<QVObject>(new QVAnchorObject());
     if (inSaveTag == QVProjectile::GetProjectileSaveTag())

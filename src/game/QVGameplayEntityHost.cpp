@@ -60,6 +60,16 @@ bool QVGameplayEntityHost::IsLoadingGame() const
     return game && game->IsLoading();
 }
 
+bool QVGameplayEntityHost::IsGameplayLoading() const
+{
+    return mrContext.IsLoading();
+}
+
+bool QVGameplayEntityHost::IsGamePaused() const
+{
+    return mrContext.IsPaused();
+}
+
 bool QVGameplayEntityHost::IsStartingGame() const
 {
     const QVGame* game = QVGame::Get();

@@ -25,6 +25,9 @@ public:
     void RemoveSeedEntityID(QVID inParent, uint32_t inSeed) override;
     float GetFrameTime() const override;
     bool IsLoadingGame() const override;
+    // The context's loading phase, and its pause (the game's or the console's).
+    bool IsGameplayLoading() const override;
+    bool IsGamePaused() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
     bool GetGameOption(const char* inName, bool inDefault) const override;

@@ -44,6 +44,8 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindItemHoldingClass())];
         luabind::module(state)[(QVBindLaserWeaponClass())];
         luabind::module(state)[(QVBindPlayerStatsClass())];
+        luabind::module(state)[(QVBindActorClass())];
+        luabind::module(state)[(QVBindCharacterClass())];
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];
     }

@@ -66,6 +66,10 @@ luabind::scope QVBindAudioNamespace();
 // The gameplay context's Interior namespace: maps, bounds, entity types, tilesets and lights
 // through the game's interiors.
 luabind::scope QVBindInteriorNamespace();
+// The script class QVSystemActor (actor entities; after QVEntity, its base).
+luabind::scope QVBindActorClass();
+// The script class QVSystemCharacter (character actors; after QVSystemActor, its base).
+luabind::scope QVBindCharacterClass();
 // The script class QVSystemCharacterMover (handles to a character's mover).
 luabind::scope QVBindCharacterMoverClass();
 // The script class QVSystemSenseResult (copies of a sensor object's result).
