@@ -116,6 +116,14 @@ QVSmartReference<QVGeometry> AddPart(QVGeometry& ioParent, const char* inName, Q
 // The items' models, for their inventory icons and for holding them. Each has a "Hull" slot,
 // so an item's icon palette recolours it.
 
+// The blaster's shot: a glowing bolt of 0.1 m.
+QVSmartReference<QVGeometry> MakeBlasterShot()
+{
+    QVSmartReference<QVGeometry> shot = MakeNamed("BlasterShot", MakeMaterial({{"Lights", QVVector(0.3f, 0.8f, 1.0f)}}).Get());
+    QVMakeSphereGeometry(*shot, 2, 0.05f);
+    return shot;
+}
+
 // A projectile weapon 0.45 m long: body, barrel along the body, grip below.
 QVSmartReference<QVGeometry> MakeBlaster()
 {
@@ -194,7 +202,7 @@ int main(int argc, char** argv)
         {"Crate.qvm", MakeCrate()}, {"Door.qvm", MakeDoor()}, {"Ball.qvm", MakeBall()},
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
-        {"PowerCell.qvm", MakePowerCell()},
+        {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()},
     };
     for (const auto& [name, model] : models)
     {

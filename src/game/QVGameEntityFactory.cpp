@@ -3,6 +3,9 @@
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVProjectile.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "runtime/core/QVEnum.h"
@@ -22,6 +25,20 @@ std::array<QVGame::EntityConstructor, static_cast<size_t>(QVGame::EntityKind::Co
 {
     static std::array<QVGame::EntityConstructor, static_cast<size_t>(QVGame::EntityKind::Count)> constructors;
     return constructors;
+}
+
+// Fills an empty slot with a constructor of T that gives the entity its class table.
+template <class T>
+void InstallConstructor(QVGame::EntityKind inKind)
+{
+    QVGame::EntityConstructor& slot = GetConstructors()[static_cast<size_t>(inKind)];
+    if (slot)
+        return;
+    slot = [](const QVScriptVar& inScript) -> QVObject* {
+        auto* entity = new T();
+        entity->SetScript(inScript);
+        return entity;
+    };
 }
 } // namespace
 
@@ -45,42 +62,14 @@ void QVGame::SetEntityConstructor(EntityKind inKind, EntityConstructor inConstru
 
 void QVGame::InstallEntityConstructors()
 {
-    EntityConstructor& plain = GetConstructors()[static_cast<size_t>(EntityKind::Entity)];
-    if (!plain)
-    {
-        plain = [](const QVScriptVar& inScript) -> QVObject* {
-            auto* entity = new QVEntity();
-            entity->SetScript(inScript);
-            return entity;
-        };
-    }
-    EntityConstructor& planet = GetConstructors()[static_cast<size_t>(EntityKind::Planet)];
-    if (!planet)
-    {
-        planet = [](const QVScriptVar& inScript) -> QVObject* {
-            auto* entity = new QVPlanetEntity();
-            entity->SetScript(inScript);
-            return entity;
-        };
-    }
-    EntityConstructor& vehicle = GetConstructors()[static_cast<size_t>(EntityKind::Vehicle)];
-    if (!vehicle)
-    {
-        vehicle = [](const QVScriptVar& inScript) -> QVObject* {
-            auto* entity = new QVVehicleActor();
-            entity->SetScript(inScript);
-            return entity;
-        };
-    }
-    EntityConstructor& camera = GetConstructors()[static_cast<size_t>(EntityKind::Camera)];
-    if (!camera)
-    {
-        camera = [](const QVScriptVar& inScript) -> QVObject* {
-            auto* entity = new QVCameraEntity();
-            entity->SetScript(inScript);
-            return entity;
-        };
-    }
+    // A kind whose slot already holds a constructor (a test's, say) keeps it.
+    InstallConstructor<QVEntity>(EntityKind::Entity);
+    InstallConstructor<QVPlanetEntity>(EntityKind::Planet);
+    InstallConstructor<QVProjectile>(EntityKind::Projectile);
+    InstallConstructor<QVActor>(EntityKind::Actor);
+    InstallConstructor<QVCharacterActor>(EntityKind::CharacterActor);
+    InstallConstructor<QVVehicleActor>(EntityKind::Vehicle);
+    InstallConstructor<QVCameraEntity>(EntityKind::Camera);
 }
 
 QVObject* QVGame::CreateEntityFromScript(const QVScriptVar& inClassTable)

@@ -2,6 +2,9 @@
 
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVProjectile.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "render/geometry/QVGeometry.h"
@@ -12,8 +15,14 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
 {
     if (inSaveTag == QV_SAVE_TAG_ENTITY)
         return QVSmartReference<QVObject>(new QVEntity());
+    if (inSaveTag == QV_SAVE_TAG_ACTOR)
+        return QVSmartReference<QVObject>(new QVActor());
+    if (inSaveTag == QV_SAVE_TAG_CHARACTER)
+        return QVSmartReference<QVObject>(new QVCharacterActor());
     if (inSaveTag == QVAnchorObject::GetAnchorSaveTag())
         return QVSmartReference<QVObject>(new QVAnchorObject());
+    if (inSaveTag == QVProjectile::GetProjectileSaveTag())
+        return QVSmartReference<QVObject>(new QVProjectile());
     if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
         return QVSmartReference<QVObject>(new QVPlanetEntity());
     if (inSaveTag == QV_SAVE_TAG_VEHICLE)

@@ -9,6 +9,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
+#include "physics/QVPhysicsEffect.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
@@ -57,6 +58,16 @@ bool QVGameplayEntityHost::IsLoadingGame() const
 {
     const QVGame* game = QVGame::Get();
     return game && game->IsLoading();
+}
+
+bool QVGameplayEntityHost::IsGameplayLoading() const
+{
+    return mrContext.IsLoading();
+}
+
+bool QVGameplayEntityHost::IsGamePaused() const
+{
+    return mrContext.IsPaused();
 }
 
 bool QVGameplayEntityHost::IsStartingGame() const
@@ -150,10 +161,14 @@ void QVGameplayEntityHost::PublishEngine(const QVScriptVar& ioScript, QVEntity* 
     QVScriptSetEntity(ioScript, "Engine", inEntity);
 }
 
-QVSmartReference<QVObject> QVGameplayEntityHost::CreatePhysicsEffect(QVEnum, QVEnum, const QVVector&, QVEntity*)
+QVSmartReference<QVObject> QVGameplayEntityHost::CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,
+                                                                      QVEntity* inSource)
 {
-    mPhysicsEffectsNote.Note();
-    return nullptr;
+    QVSmartReference<QVPhysicsEffect> effect(new QVPhysicsEffect());
+    effect->SetName(inName.GetString());
+    effect->Setup(inEffect, inSource);
+    effect->SetTranslate(inPosition.x, inPosition.y, inPosition.z);
+    return QVSmartReference<QVObject>(effect.Get());
 }
 
 QVSmartReference<QVEntity> QVGameplayEntityHost::CreateInteriorEntity()

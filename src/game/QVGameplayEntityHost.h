@@ -10,8 +10,8 @@ class QVGameplayContext;
 // and shut-down flags, the game's entity factory, the render side's debug geometry and the
 // stored entities of its save and load subsystem. Messages go to the render and generation
 // contexts the gameplay context is linked to; interior requests go to the game's interiors.
-// Physics effect volumes are not built yet: their requests make nothing and the first logs so. Installed by the
-// context's constructor, removed by its destructor. Gameplay thread.
+// Physics effects are made here from their records. Installed by the context's constructor,
+// removed by its destructor. Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:
@@ -25,6 +25,9 @@ public:
     void RemoveSeedEntityID(QVID inParent, uint32_t inSeed) override;
     float GetFrameTime() const override;
     bool IsLoadingGame() const override;
+    // The context's loading phase, and its pause (the game's or the console's).
+    bool IsGameplayLoading() const override;
+    bool IsGamePaused() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
     bool GetGameOption(const char* inName, bool inDefault) const override;
@@ -56,5 +59,4 @@ public:
 
 private:
     QVGameplayContext& mrContext;
-    QVUnavailableNote mPhysicsEffectsNote{"Physics effect volumes"};
 };

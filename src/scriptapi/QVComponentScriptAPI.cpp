@@ -4,6 +4,7 @@
 #include "entities/components/equipment/QVPlayerEnergy.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
+#include "entities/components/weapons/QVLaserWeaponComponent.h"
 #include "scriptapi/QVComponentScriptHandles.h"
 #include "scriptapi/QVScriptInstances.h"
 
@@ -40,5 +41,6 @@ luabind::scope QVBindComponentGlobals()
             luabind::def("QVGetPlayerEquipment", &GetComponent<QVPlayerEquipmentComponent>),
             luabind::def("QVGetPlayerStats", &GetPlayerStats),
             luabind::def("QVGetPlayerEnergy", &GetComponent<QVPlayerEnergy>),
-            luabind::def("QVGetItemHoldingComponent", &GetComponent<QVItemHoldingComponent>));
+            luabind::def("QVGetItemHoldingComponent", &GetComponent<QVItemHoldingComponent>),
+            luabind::def("QVGetLaserWeaponComponent", &GetComponent<QVLaserWeaponComponent>));
 }

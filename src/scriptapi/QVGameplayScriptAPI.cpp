@@ -37,11 +37,15 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindPlanetClass())];
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
+        luabind::module(state)[(QVBindProjectileClass())];
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];
         luabind::module(state)[(QVBindItemHoldingClass())];
+        luabind::module(state)[(QVBindLaserWeaponClass())];
         luabind::module(state)[(QVBindPlayerStatsClass())];
+        luabind::module(state)[(QVBindActorClass())];
+        luabind::module(state)[(QVBindCharacterClass())];
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];
         luabind::module(state)[(QVBindVehicleClasses())];

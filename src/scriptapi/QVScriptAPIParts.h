@@ -49,6 +49,10 @@ luabind::scope QVBindInputClass();
 luabind::scope QVBindObjectClass();
 // The script class QVSystemCamera (camera entities), a subclass of QVEntity.
 luabind::scope QVBindCameraClass();
+// The script class QVSystemGetLaserWeaponComponent (laser weapon handles).
+luabind::scope QVBindLaserWeaponClass();
+// The script class QVSystemProjectile (projectiles), a subclass of QVEntity.
+luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).
 luabind::scope QVBindStreamClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
@@ -62,6 +66,10 @@ luabind::scope QVBindAudioNamespace();
 // The gameplay context's Interior namespace: maps, bounds, entity types, tilesets and lights
 // through the game's interiors.
 luabind::scope QVBindInteriorNamespace();
+// The script class QVSystemActor (actor entities; after QVEntity, its base).
+luabind::scope QVBindActorClass();
+// The script class QVSystemCharacter (character actors; after QVSystemActor, its base).
+luabind::scope QVBindCharacterClass();
 // The script class QVSystemCharacterMover (handles to a character's mover).
 luabind::scope QVBindCharacterMoverClass();
 // The script classes QVSystemVehicle (vehicle actors) and QVSystemVehicleMover (handles to a

@@ -1,6 +1,7 @@
 #include "scriptapi/QVScriptAPIParts.h"
 
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
 #include "runtime/math/QVTransform.h"
@@ -144,8 +145,7 @@ luabind::scope QVBindVehicleClasses()
     using M = QVVehicleMover;
     using V = QVVehicleActor;
     QVVehicleMover::SetSensationCaller(&CallSensation);
-    // The vehicle's script base is the entity's until the actor's class is bound.
-    luabind::scope vehicle = luabind::class_<V, QVEntity>("QVSystemVehicle")
+    luabind::scope vehicle = luabind::class_<V, QVActor>("QVSystemVehicle")
                                  .def("SetInteriorMap", &SetInteriorMap)
                                  .def("SetCameraFollow", &V::SetCameraFollow)
                                  .def("SetFreeLookVelocity", &V::SetFreeLookVelocity)

@@ -2,6 +2,7 @@
 // the globals they hand over, bound here so that the test files do not compile luabind.
 #include "entities/QVEntityTestFixture.h"
 
+#include "entities/QVContactPoint.h"
 #include "runtime/io/QVStream.h"
 #include "scriptapi/QVScriptAPI.h"
 
@@ -58,4 +59,11 @@ void QVEntityTest::BindStreamClass()
     luabind::module(mScript.GetState())[(luabind::class_<QVStream>("QVStream")
                                              .def("ReadInt", &QVStream::ReadInt)
                                              .def("WriteInt", &QVStream::WriteInt))];
+}
+
+void QVEntityTest::BindContactPointClass()
+{
+    luabind::module(mScript.GetState())[(luabind::class_<QVContactPoint>("QVSystemContactPoint")
+                                             .def_readonly("Normal", &QVContactPoint::mNormal)
+                                             .def_readonly("Distance", &QVContactPoint::mDistance))];
 }

@@ -71,6 +71,9 @@ protected:
     // Binds the stream class with ReadInt and WriteInt, the stream's script side as the
     // gameplay bindings give it.
     void BindStreamClass();
+    // Binds the contact point class with its Normal and Distance, as the gameplay bindings give
+    // them (read-only).
+    void BindContactPointClass();
 
     QVReportRecorder mReports;
     QVScript mScript;

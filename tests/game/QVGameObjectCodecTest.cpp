@@ -2,6 +2,8 @@
 #include "entities/QVEncodeContext.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "rules/values/QVSLTable.h"
 #include "game/QVGameObjectCodec.h"
@@ -30,6 +32,20 @@ TEST(QVGameObjectCodec, MakesEntitiesAndHandsOtherTagsToTheRenderCodec)
     QVGameObjectCodec::Install();
     EXPECT_EQ(&QVObjectCodec::Get(), &codec);
     QVObjectCodec::Install(nullptr);
+}
+
+// The actor tags make actors and character actors, which write their tags back.
+TEST(QVGameObjectCodec, MakesActorsAndCharactersByTheirTags)
+{
+    QVGameObjectCodec& codec = QVGameObjectCodec::Get();
+    const QVSmartReference<QVObject> actor = codec.CreateObject(QVEnum("ACTOR"));
+    const QVSmartReference<QVObject> character = codec.CreateObject(QVEnum("CHARACTER"));
+    ASSERT_TRUE(actor && character);
+    EXPECT_TRUE(actor->IsActor());
+    EXPECT_FALSE(actor->IsCharacterActor());
+    EXPECT_TRUE(character->IsCharacterActor());
+    EXPECT_EQ(actor->GetSaveTag(), QVEnum("ACTOR"));
+    EXPECT_EQ(character->GetSaveTag(), QVEnum("CHARACTER"));
 }
 
 // An anchor goes through the codec as an anchor: its identifier, name and place come back, and

@@ -1,6 +1,7 @@
 #include "game/scene/QVSceneTestSupport.h"
 
 #include "entities/entity/QVEntityHost.h"
+#include "physics/QVPhysicsEffect.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVLog.h"
@@ -60,18 +61,27 @@ TEST(QVGameplayEntityHost, UnbuiltSubsystemsMakeNothingAndSaySoOnce)
     QVEntityHost& host = fixture.mGameplay.GetEntityHost();
     EXPECT_EQ(host.CreateInteriorEntity(), nullptr);
     EXPECT_EQ(host.LoadInteriorMap("Interiors\\Any.qvi"), nullptr);
-    EXPECT_EQ(host.CreatePhysicsEffect(QVEnum("Splash"), QVEnum("Water"), QVVector(0.0f, 0.0f, 0.0f), nullptr),
-              nullptr);
-    EXPECT_EQ(host.CreatePhysicsEffect(QVEnum("Splash"), QVEnum("Water"), QVVector(0.0f, 0.0f, 0.0f), nullptr),
-              nullptr);
     QVLog::Close();
     std::ifstream file(path);
     const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Interiors is not available yet"), std::string::npos);
     EXPECT_EQ(log.find("Interiors is not available yet"), log.rfind("Interiors is not available yet"));
-    EXPECT_NE(log.find("Physics effect volumes is not available yet"), std::string::npos);
-    EXPECT_EQ(log.find("Physics effect volumes is not available yet"),
-              log.rfind("Physics effect volumes is not available yet"));
+}
+
+// A physics effect is made named, placed and set up from its record (the record's defaults for
+// a name without one), with nobody responsible when no source is given.
+TEST(QVGameplayEntityHost, PhysicsEffectsAreMadeFromTheirRecords)
+{
+    QVSceneFixture fixture;
+    QVEntityHost& host = fixture.mGameplay.GetEntityHost();
+    QVSmartReference<QVObject> object = host.CreatePhysicsEffect(QVEnum("Splash"), QVEnum("Water"), QVVector(1.0f, 2.0f, 3.0f), nullptr);
+    ASSERT_NE(object, nullptr);
+    QVPhysicsEffect* effect = object->AsPhysicsEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetNameEnum(), QVEnum("Splash"));
+    EXPECT_EQ(effect->GetLocalTranslate(), QVPreciseVector(1.0, 2.0, 3.0));
+    EXPECT_FALSE(effect->GetResponsibleID().IsValid());
+    EXPECT_FLOAT_EQ(effect->EffectRadius(), 10.0f) << "the larger of the default radii";
 }
 
 // A sound an entity plays reaches the game's audio with its owner and position; without an

@@ -17,6 +17,7 @@
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -24,6 +25,7 @@
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
+#include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsBody.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
@@ -70,8 +72,7 @@ namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
 const char* const kUnbuiltSubsystems[] = {"Audio", "Debug interface",
-                                          "Menus", "Interiors", "Particle materials",
-                                          "Physics effect volumes"};
+                                          "Menus", "Interiors", "Particle materials"};
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
@@ -362,7 +363,7 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
             "__x, __y, __z = p.x, p.y, p.z\n"
             "local s = crate:GetScenePosition():Minus(viewer:GetScenePosition())\n"
             "__sx, __sy, __sz = s.x, s.y, s.z\n"
-            "__others = tostring(viewer:GetClosestActor()) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
+            "__others = tostring(viewer:GetClosestActor() ~= nil) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
             "    tostring(crate:GetYawPitchRollToLevel():IsZero())"));
         seen.distance = script->GetGlobal("__distance").AsDouble(-3.0);
         seen.worldDistance = script->GetGlobal("__worldDistance").AsDouble(-3.0);
@@ -513,6 +514,58 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
     EXPECT_NEAR(seen.after.x, seen.before.x, 0.02);
     EXPECT_NEAR(seen.after.y, seen.before.y, 0.02);
     EXPECT_LT(seen.velocity.Length(), 0.05f) << "at rest";
+}
+
+// A blaster shot fired by a script from behind the start scene's crate toward it flies under
+// its projectile body, hits the crate, pushes it along its flight and is gone; nothing is
+// reported.
+TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
+{
+    constexpr int kPasses = 60;
+    struct Seen
+    {
+        QVPreciseVector before;
+        QVPreciseVector after;
+        bool flying = false;
+        QVPreciseVector shotStart;
+        QVPreciseVector shotLater;
+        bool shotGone = false;
+    } seen;
+    sPassWork[4] = [&] {
+        QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
+        ASSERT_NE(crate, nullptr);
+        seen.before = crate->GetWorldTranslate();
+        // 3 m short of the crate, level with its centre, flying along +y toward it.
+        std::ostringstream script;
+        script.precision(17);
+        script << "StartScene.SystemScene:AddEntity(QVMergeTables(QVBlasterShot:New(), { Name = 'TestShot', "
+               << "Position = QVVector(" << seen.before.x << ", " << seen.before.y - 3.0 << ", " << seen.before.z << ") }))";
+        ASSERT_TRUE(Gameplay().GetScript()->RunString(script.str().c_str()));
+        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
+        ASSERT_NE(shot, nullptr);
+        EXPECT_TRUE(shot->IsProjectile());
+        seen.shotStart = shot->GetWorldTranslate();
+    };
+    sPassWork[5] = [&] {
+        // One frame later the shot is on its way (a slow frame may already have ended it).
+        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
+        seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
+        seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
+    };
+    sPassWork[kPasses] = [&] {
+        seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
+        QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
+        ASSERT_NE(crate, nullptr);
+        seen.after = crate->GetWorldTranslate();
+    };
+    RunGame(kPasses, 4);
+
+    EXPECT_TRUE(seen.flying) << "the shot flies under its projectile body";
+    EXPECT_GT(seen.shotLater.y, seen.shotStart.y) << "toward the crate";
+    EXPECT_TRUE(seen.shotGone) << "the hit destroyed the shot";
+    EXPECT_GT(seen.after.y - seen.before.y, 0.05) << "pushed along the flight";
+    EXPECT_NEAR(seen.after.z, seen.before.z, 0.05) << "still on the floor";
+    EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
 // A script on the start scene draws a named debug line twice: the entity keeps one geometry and
@@ -1839,5 +1892,223 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     EXPECT_GT(seen.flownY, seen.startY + 0.5) << "flew forward";
     EXPECT_LT(seen.flownY, -4.0) << "still behind the viewer, over the floor";
     EXPECT_NEAR(seen.landedZ, 0.5, 0.2) << "rests on the floor";
+namespace
+{
+// The raw keyboard record of a letter key (its virtual key is the capital letter) coming in
+// pressed or released, with the window focused.
+void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = static_cast<uint32_t>(inLetter);
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+    QVOSWindow::PostMessage(message);
+}
+
+constexpr uint16_t kScanCodeW = 0x11;
+constexpr uint16_t kScanCodeF = 0x21;
+
+// The controller of the character is listed among the actors of its planet's physics world.
+bool ControllerInPlanetWorld(QVEntity& inCharacter)
+{
+    QVCharacterActor* character = inCharacter.AsCharacterActor();
+    QVPhysicsActor* controller = character ? character->GetActorPhysics() : nullptr;
+    QVWorldspaceEntity* planet = inCharacter.GetPlanet();
+    QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
+    if (!controller || !world || controller->GetPhysicsWorld() != world)
+        return false;
+    for (const QVSmartReference<QVPhysicsObject>& actor : world->GetActors())
+    {
+        if (actor.Get() == controller)
+            return true;
+    }
+    return false;
+}
+
+// The height of the entity's origin (a character's feet) above the terrain of its current
+// planet.
+double HeightAboveTerrain(const QVEntity& inEntity)
+{
+    const QVEntity* planet = inEntity.GetCurrentPlanet();
+    const QVPreciseVector position = inEntity.GetPlanetPosition();
+    double radius = 0.0;
+    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
+        return 1e9;
+    return position.Length() - radius;
+}
+
+// The yaw (radians) at which the entity sees the other: 0 straight ahead.
+float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+{
+    const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
+    return std::atan2(-local.x, local.y);
+}
+} // namespace
+
+// The start scene puts the player's character and a walker on the planet Tolvar. The vehicle
+// key (F, through the profile's bindings) makes the character the player: the planet's terrain
+// is made around it, its controller joins the planet's physics world (made only now, after the
+// character was placed) and is held until terrain collision lies under it, and then it stands on
+// the terrain. Holding the forward key (W) walks it over the ground, and it stays on it. The
+// walker meanwhile goes to one waypoint and then the other and keeps facing the player.
+TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlayer)
+{
+    constexpr int kPasses = 320;
+    struct
+    {
+        bool switched = false;
+        int settledAt = 0;
+        bool heldUntilTerrain = true;
+        QVPreciseVector before;
+        QVPreciseVector after;
+        double heightBefore = 1e9;
+        double heightAfter = 1e9;
+        double lowestHeight = 1e9;
+        int walkedUntil = 0;
+        double nearestWaypoint = 1e9;
+        float waypointHeight = 0.0f;
+        int waypointSwitches = 0;
+        double lastTarget = 0.0;
+        float walkerYawToPlayer = 10.0f;
+        bool walkerInWorld = false;
+        bool walkerLost = false;
+    } seen;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
+    sPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    for (int pass = 6; pass <= kPasses; ++pass)
+    {
+        sPassWork[pass] = [&seen, &scene, pass] {
+            QVEntity* player = FindEntity(*scene(), "QVPlayer");
+            QVEntity* walker = FindEntity(*scene(), "Walker");
+            ASSERT_NE(player, nullptr);
+            seen.walkerLost = seen.walkerLost || !walker;
+            seen.switched = scene()->GetPlayerControlledActor() == player && scene()->GetReferenceEntity() == player;
+            QVWorldspaceEntity* planet = player->GetPlanet();
+            QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
+            // Before terrain collision is listed under it, the character is not fully simulated.
+            const bool terrainUnder = world && world->IsOverTerrain(world->GetEntityPosition(player));
+            if (!terrainUnder && player->GetLifecycleStage() >= 7)
+                seen.heldUntilTerrain = false;
+            if (!seen.settledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
+                seen.settledAt = pass;
+            if (seen.settledAt)
+                seen.lowestHeight = std::min(seen.lowestHeight, HeightAboveTerrain(*player));
+            if (seen.settledAt && pass == seen.settledAt + 60)
+            {
+                seen.before = player->GetPlanetPosition();
+                seen.heightBefore = HeightAboveTerrain(*player);
+                PostLetterKey('W', kScanCodeW, true);
+            }
+            if (seen.settledAt && pass == seen.settledAt + 180)
+            {
+                PostLetterKey('W', kScanCodeW, false);
+                seen.walkedUntil = pass;
+            }
+            if (seen.walkedUntil && pass == seen.walkedUntil + 30)
+            {
+                seen.after = player->GetPlanetPosition();
+                seen.heightAfter = HeightAboveTerrain(*player);
+            }
+            // The walker's path and its look at the player.
+            if (!walker)
+                return;
+            seen.walkerInWorld = seen.walkerInWorld || ControllerInPlanetWorld(*walker);
+            for (const char* name : {"Waypoint A", "Waypoint B"})
+            {
+                if (QVEntity* waypoint = FindEntity(*scene(), name))
+                {
+                    // Along the ground: the waypoints float at the site's height over the terrain.
+                    const QVVector offset = walker->GetLocalVectorTo(waypoint, QVVector(0.0f, 0.0f, 0.0f));
+                    seen.nearestWaypoint = std::min(seen.nearestWaypoint, std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y)));
+                    seen.waypointHeight = offset.z;
+                }
+            }
+            const double target = walker->GetScript().GetTableValue("Target").AsDouble(0.0);
+            if (seen.lastTarget != 0.0 && target != seen.lastTarget)
+                ++seen.waypointSwitches;
+            seen.lastTarget = target;
+            if (pass == kPasses)
+                seen.walkerYawToPlayer = YawTowards(*walker, *player);
+        };
+    }
+    RunGame(kPasses, 3);
+
+    EXPECT_TRUE(seen.switched) << "the vehicle key made the character the player";
+    EXPECT_EQ(Count("Player Controlled Actor: QVPlayer"), 1u);
+    ASSERT_GT(seen.settledAt, 0) << "the controller joined the planet's physics world and the character reached full simulation";
+    EXPECT_TRUE(seen.heldUntilTerrain) << "no full simulation before terrain collision lay under the character";
+    EXPECT_GT(seen.lowestHeight, -0.6) << "never fell through the terrain";
+    // The body's hull starts a quarter of its height above the feet (less its margin).
+    EXPECT_LT(std::fabs(seen.heightBefore), 0.6) << "standing on the terrain";
+    ASSERT_GT(seen.walkedUntil, 0);
+    const QVPreciseVector step = seen.after - seen.before;
+    EXPECT_GT(step.Length(), 1.0) << "walked while the forward key was held";
+    EXPECT_LT(std::fabs(seen.heightAfter), 0.6) << "and stands on the terrain where it stopped";
+    EXPECT_FALSE(seen.walkerLost) << "the walker stays in the scene";
+    EXPECT_TRUE(seen.walkerInWorld);
+    EXPECT_LT(seen.nearestWaypoint, 2.0) << "the walker came to its waypoints (last one " << seen.waypointHeight << " m above it)";
+    EXPECT_GE(seen.waypointSwitches, 2) << "and went to and fro between them";
+    EXPECT_LT(std::fabs(seen.walkerYawToPlayer), 0.35f) << "facing the player";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A game saved while the player is the character brings both characters back under their
+// identifiers: the character is the scene's player and camera actor again, with a new camera,
+// and the walker has its waypoints.
+TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
+{
+    struct
+    {
+        uint32_t playerID = 0;
+        uint32_t walkerID = 0;
+        QVPreciseVector playerPosition;
+        bool loadedPlayerIsPlayer = false;
+        bool loadedPlayerHasCamera = false;
+        bool walkerHasWaypoints = false;
+        bool sameKinds = false;
+        double positionDifference = 1e9;
+    } seen;
+    sPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
+    sPassWork[8] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = FindEntity(*scene, "QVPlayer");
+        QVEntity* walker = FindEntity(*scene, "Walker");
+        ASSERT_TRUE(player && walker);
+        seen.playerID = player->GetID().GetValue();
+        seen.walkerID = walker->GetID().GetValue();
+        seen.playerPosition = player->GetPlanetPosition();
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Characters.sav')"));
+    };
+    sPassWork[10] = [&] {
+        ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "Characters.sav"); }));
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Characters.sav')"));
+    };
+    sPassWork[16] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = Gameplay().FindEntity(QVID(seen.playerID));
+        QVEntity* walker = Gameplay().FindEntity(QVID(seen.walkerID));
+        ASSERT_TRUE(player && walker);
+        seen.sameKinds = player->IsCharacterActor() && walker->IsCharacterActor() && player->GetName() == QVString("QVPlayer");
+        seen.loadedPlayerIsPlayer = scene->GetPlayerControlledActor() == player && scene->GetPlayerCameraActor() == player;
+        seen.loadedPlayerHasCamera = player->AsCharacterActor()->GetCamera() != nullptr;
+        seen.positionDifference = (player->GetPlanetPosition() - seen.playerPosition).Length();
+        QVScriptVar waypoints = walker->GetScript().GetTableValue("Waypoints");
+        seen.walkerHasWaypoints = waypoints.IsTable() && waypoints.GetTableValue(1).IsTable() &&
+                                  waypoints.GetTableValue(2).IsTable();
+    };
+    RunGame(18, 4);
+
+    EXPECT_TRUE(seen.sameKinds) << "both come back as character actors";
+    EXPECT_TRUE(seen.loadedPlayerIsPlayer);
+    EXPECT_TRUE(seen.loadedPlayerHasCamera) << "the loaded player made its camera again";
+    EXPECT_TRUE(seen.walkerHasWaypoints);
+    EXPECT_LT(seen.positionDifference, 5.0) << "where it was saved on the planet";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -7,6 +7,7 @@
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
+#include "entities/components/weapons/QVLaserWeaponComponent.h"
 #include "scriptapi/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPITestState.h"
 
@@ -192,4 +193,21 @@ TEST_F(QVComponentScriptTest, KeptHandlesAnswerNilOnceTheirRecordIsGone)
     mHost.UnregisterEntity(mPlayer->GetID());
     RunCases(dead);
     EXPECT_TRUE(ScriptErrors().empty());
+}
+
+// The laser weapon's getter answers a handle only for an entity with a laser record; the handle
+// answers whether it fires or recharges and how far the cooldown has come.
+TEST_F(QVComponentScriptTest, TheLaserWeaponAnswersThroughItsHandle)
+{
+    mScene.store->mLaserWeapon.Create(*mBare);
+    QVLaserWeaponComponent& laser = *mScene.store->mLaserWeapon.Get(mBare->GetID());
+    laser.mCooldownTime = 2.0f;
+    laser.mCooldownTimer = 0.5f;
+    RunCases({
+        {"L = QVGetLaserWeaponComponent(__bare) r = { L:IsFiring(), L:IsRecharging(), L:GetRechargeFactor() }",
+         "r[1] == false and r[2] == true and r[3] == 0.25"},
+        {"r = QVGetLaserWeaponComponent(__player)", "r == nil"},
+    });
+    laser.mState = 1;
+    RunCases({{"r = { L:IsFiring(), L:IsRecharging() }", "r[1] == true and r[2] == false"}});
 }

@@ -34,13 +34,16 @@ StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 
 StartScene.FullName = "StartScene"
 
 -- The entities the scene keeps a hand on, by the field that holds each.
-local QV_START_SCENE_ENTITIES = { "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle" }
+local QV_START_SCENE_ENTITIES = {
+    "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
+}
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
 -- entities of a savegame are made from).
 function StartScene:New()
     QVMakeStarSystemClasses()
     QVMakeItemClasses()
+    QVMakeCharacterClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self[key] = nil
     end
@@ -94,6 +97,8 @@ function StartScene:Build()
     scene:SetPlayerControlledActor(viewer)
     self:EquipViewer(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
+    -- On the planet's surface: the player's character and the walker between its waypoints.
+    self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
@@ -138,16 +143,47 @@ function StartScene:Update(seconds, hasInput)
         transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
         ball:SetLocalTransform(transform)
     end
+    self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
+end
+
+-- The player's character on the planet becomes the player (the scene's controlled and camera
+-- actor): the planet's terrain is made around it and the walking keys walk it. With false the
+-- viewer out in space is the player again. Answers whether the character is now the player.
+function StartScene:PlayCharacter(on)
+    local scene = self.SystemScene
+    local target = on and self.Player or self.Viewer
+    local engine = target and target.Engine
+    if not (scene and engine) then
+        return false
+    end
+    scene:SetPlayerControlledActor(engine)
+    scene:SetPlayerCameraActor(engine)
+    self.Camera = not on and self.Viewer.Camera or nil
+    return on and true or false
+end
+
+-- The key of the "VEHICLE" action (F by default) takes the player from the viewer's seat out to
+-- the character on the planet, and back: once per press.
+function StartScene:SwitchOnKey(hasInput)
+    local input = System.GetInput()
+    local pressed = hasInput and input and QVGetActionPress(input, "VEHICLE") > 0
+    if pressed and not self.SwitchHeld then
+        local viewer = System.GetPlayerCameraActor()
+        local onCharacter = self.Player and viewer == self.Player
+        self:PlayCharacter(not onCharacter)
+    end
+    self.SwitchHeld = pressed
 end
 
 -- The player looks around with the keys bound to the looking actions (QVKeyBindings.lua; the
 -- arrow keys by default): left and right turn the viewer (and the camera it carries), up and down
--- tilt it, at LookRate radians per second.
+-- tilt it, at LookRate radians per second. While the player is the character, the character
+-- turns itself (QVCharacters.lua).
 function StartScene:LookAround(seconds, hasInput)
     local viewer = self.Viewer and self.Viewer.Engine
     local input = System.GetInput()
-    if not (hasInput and viewer and input) then
+    if not (hasInput and viewer and input) or System.GetPlayerCameraActor() ~= self.Viewer then
         return
     end
     local turn = QVGetActionPress(input, "LOOK_LEFT") - QVGetActionPress(input, "LOOK_RIGHT")

@@ -20,6 +20,31 @@ function QVMakeItemClasses()
         PlayerHoldRotation = QVVector(0, 0, 0),
         ProjectileSpeed = 60,
     })
+    -- The blaster's shot: a small bolt that flies along its forward axis at the blaster's
+    -- projectile speed, pushes what it hits along its flight and deals its damage there.
+    QVBlasterShot = QVDefineClass("QVBlasterShot", {
+        Name = "Blaster Shot",
+        EntityType = "Projectile",
+        Path = "BlasterShot.qvm",
+        Physics = { Radius = 0.05 },
+        Speed = 60,
+        Lifetime = 2,
+        Range = 120,
+        Damage = 5,
+        PushImpulse = 30,
+    })
+    function QVBlasterShot:GetInitialVelocity()
+        return QVVector(0, self.Speed, 0)
+    end
+    function QVBlasterShot:GetDamage()
+        return self.Damage
+    end
+    function QVBlasterShot:OnProjectileCollision(hit, contact, flag, hitContact)
+        if hit and hit.Engine then
+            QVApplyWorldImpulse(hit.Engine, self.Engine:GetWorldDirForLocalVector(QVVector(0, self.PushImpulse, 0)))
+        end
+        return "Hit"
+    end
     -- Worn on the head: a little more energy capacity.
     QVHelmet = QVDefineClass("QVHelmet", {
         Name = "Helmet",

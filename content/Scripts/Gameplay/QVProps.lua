@@ -74,6 +74,10 @@ end
 
 QVBall = QVDefineClass("Ball", { Name = "Ball", Path = "Ball.qvm" })
 
+-- A plain object without model or body: what the engine makes for things the render side draws
+-- on its own, such as the laser's beams.
+QVWorldObject = QVDefineClass("QVWorldObject", { Name = "World Object" })
+
 -- The lamp: the children the engine makes once, when the lamp first comes near the player: its
 -- shade, with a stable identity through its seed.
 QVLamp = QVDefineClass("Lamp", { Name = "Lamp", Path = "Lamp.qvm" })

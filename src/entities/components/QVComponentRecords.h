@@ -5,6 +5,7 @@
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
+#include "entities/components/weapons/QVLaserWeaponComponent.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
@@ -113,20 +114,6 @@ struct QVGrappleHookComponent : QVComponentHeader
     bool mFiring = false;
     float mTime = 0.0f;
     bool mAttached = false;
-};
-
-struct QVLaserWeaponComponent : QVComponentHeader
-{
-    float mTuning[5] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
-    float mValues[3] = {0.0f, 0.0f, 0.0f};
-    int32_t mCount = 0;
-    float mMoreValues[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t mCounts[4] = {0, 0, 0, 0};
-    float mLastValues[3] = {0.0f, 0.0f, 0.0f};
-    float mLimit = FLT_MAX;
-    bool mFiring = false;
-    float mTime = 0.0f;
-    bool mHit = false;
 };
 
 struct QVElevatorBeamComponent : QVComponentHeader

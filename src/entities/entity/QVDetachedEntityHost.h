@@ -19,6 +19,8 @@ public:
     void RemoveSeedEntityID(QVID, uint32_t) override {}
     float GetFrameTime() const override { return 0.0f; }
     bool IsLoadingGame() const override { return false; }
+    bool IsGameplayLoading() const override { return false; }
+    bool IsGamePaused() const override { return false; }
     bool IsStartingGame() const override { return false; }
     bool IsShuttingDown() const override { return false; }
     bool GetGameOption(const char*, bool inDefault) const override { return inDefault; }

@@ -414,6 +414,21 @@ public:
     {
         return FLT_MAX;
     }
+    // The segment from inStart to inEnd (this entity's frame) against the terrain: whether it
+    // goes from above into the ground, with the segment parameter, the point and the height
+    // above the terrain there. Only planet entities have terrain; every other entity answers
+    // false.
+    virtual bool IntersectTerrainSegment(const QVPreciseVector& /*inStart*/, const QVPreciseVector& /*inEnd*/,
+                                         double& /*outT*/, QVPreciseVector& /*outPoint*/, double& /*outHeight*/) const
+    {
+        return false;
+    }
+    // The terrain's surface normal under the position (this entity's frame); straight up from
+    // the centre for entities without terrain.
+    virtual QVVector GetTerrainNormal(double inX, double inY, double inZ) const
+    {
+        return QVVector(QVPreciseVector(inX, inY, inZ).Unit());
+    }
 
     // --- physics set-up ---
     // Builds the physics object from the script's "Physics" table (or a box around the 3D

@@ -37,6 +37,10 @@ public:
     virtual float GetFrameTime() const = 0;
     // A saved game is being loaded.
     virtual bool IsLoadingGame() const = 0;
+    // The gameplay context is still bringing a loaded game in (waiting for generation, render
+    // work or its buffer time); the game is paused.
+    virtual bool IsGameplayLoading() const = 0;
+    virtual bool IsGamePaused() const = 0;
     // A new game is starting (raised by the script, lowered after the next gameplay update).
     virtual bool IsStartingGame() const = 0;
     virtual bool IsShuttingDown() const = 0;

@@ -433,6 +433,9 @@ double QVPlanetEntity::GetTerrainHeightAbove(const QVPreciseVector& inPosition) 
 bool QVPlanetEntity::IntersectTerrainSegment(const QVPreciseVector& inStart, const QVPreciseVector& inEnd, double& outT,
                                              QVPreciseVector& outPoint, double& outHeight) const
 {
+    // Without a definition there is no terrain to cross.
+    if (!mpPlanetDef)
+        return false;
     constexpr double tolerance = -0.05;
     const double h0 = GetTerrainHeightAbove(inStart);
     const double h1 = GetTerrainHeightAbove(inEnd);

@@ -66,6 +66,8 @@ public:
     double GetPlanetRadius() const override;
     bool GetAtmosphereTop(double& outTop) const override;
     bool GetSurfaceRadiusAt(const QVPreciseVector& inPosition, double& outRadius) const override;
+    // GetTerrainNormal under the position (false without a definition), and
+    // IntersectTerrainSegment with the height of its sample as the depth.
     // The nearest terrain hit of the six face trees; the ray is carried into the planet's frame
     // when it is given in another worldspace's.
     double RayTerrain(QVWorldspaceEntity* inWorldspace, const QVPreciseVector& inOrigin, const QVVector& inDirection,
@@ -87,7 +89,7 @@ public:
     // height counts as 0).
     float GetTerrainRadius(double inX, double inY, double inZ) const;
     float GetHeightAtLocalPos(const QVVector& inDirection) const;
-    QVVector GetTerrainNormal(double inX, double inY, double inZ) const;
+    QVVector GetTerrainNormal(double inX, double inY, double inZ) const override;
     int32_t GetTerrainIndex(double inX, double inY, double inZ) const;
     QVPreciseVector GetSurfacePosition(const QVPreciseVector& inPosition) const;
     QVPreciseVector GetSurfacePosition(const QVEntity& inEntity) const;
@@ -103,7 +105,7 @@ public:
     // The segment from p0 to p1 against the terrain: whether it goes from above into the ground,
     // with the bisected parameter, point and height above the terrain of the best sample.
     bool IntersectTerrainSegment(const QVPreciseVector& inStart, const QVPreciseVector& inEnd, double& outT,
-                                 QVPreciseVector& outPoint, double& outHeight) const;
+                                 QVPreciseVector& outPoint, double& outHeight) const override;
     // (R + a) x (cos lat cos lon, cos lat sin lon, sin lat), angles in degrees.
     QVPreciseVector SphereToPosition(double inLatitude, double inLongitude, double inAltitude) const;
 

@@ -1,6 +1,9 @@
 #include "game/scene/QVScene.h"
 
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVActor.h"
+#include "game/services/QVInteriorsInterface.h"
+#include "runtime/core/QVLog.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
@@ -18,13 +21,48 @@ const QVString QV_DEBUG_TEXTURE_ENTITY("DEBUG TEXTURE ENTITY");
 
 void QVScene::SetPlayerControlledActor(QVEntity* inActor)
 {
-    mpPlayerControlledActor = inActor;
+    if (inActor != mpPlayerControlledActor)
+    {
+        mpPlayerControlledActor = inActor;
+        if (inActor)
+        {
+            inActor->ValidateTransform(false);
+            if (QVActor* actor = inActor->AsActor())
+                actor->OnBecameControlActor();
+        }
+    }
+    QVLog::Write("Player Controlled Actor: ", inActor ? inActor->GetName() : QVString("<none>"));
+    if (mpContext)
+        mpContext->GetSubsystems().GetInteriors().UpdateViewerInterior();
     UpdatePhysicsWorldOwner();
 }
 
 void QVScene::SetPlayerCameraActor(QVEntity* inActor)
 {
-    mpPlayerCameraActor = inActor;
+    if (inActor != mpPlayerCameraActor)
+    {
+        QVAudioInterface* audio = mpContext ? &mpContext->GetSubsystems().GetAudio() : nullptr;
+        if (audio)
+            audio->SetListenerEntity(QVID::None());
+        // The previous camera actor's camera goes; the new one makes its own.
+        if (QVActor* previous = mpPlayerCameraActor ? mpPlayerCameraActor->AsActor() : nullptr)
+            previous->ReleaseCamera();
+        mpPlayerCameraActor = inActor;
+        if (inActor)
+        {
+            QVActor* actor = inActor->AsActor();
+            if (actor)
+                actor->AttachCamera();
+            inActor->ValidateTransform(false);
+            if (actor)
+                actor->OnBecameCameraActor();
+            if (audio)
+                audio->SetListenerEntity(inActor->GetID());
+        }
+    }
+    QVLog::Write("Player Camera Actor: ", inActor ? inActor->GetName() : QVString("<none>"));
+    if (mpContext)
+        mpContext->GetSubsystems().GetInteriors().UpdateViewerInterior();
     UpdatePhysicsWorldOwner();
 }
 

@@ -148,8 +148,6 @@ TEST_F(QVVehicleMoverTest, GotoHeightGuardBrakesAndTurnsUp)
     Mover().Update(1.0f / 60.0f);
     EXPECT_GE(Mover().GetMovementLock(), 0.5f);
     ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
-    if (mpVehicle->GetLocalToPlanetVector().IsZero())
-        GTEST_SKIP() << "the actor's down vector is not available yet";
     // A facing of length 1 toward the planet becomes -0.5.
     ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, 0.5f));
 

@@ -154,8 +154,10 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_FLOAT_EQ(store->mGrappleHook.GetRecords()[0].mTuning[i], tuning[i]);
-        EXPECT_FLOAT_EQ(store->mLaserWeapon.GetRecords()[0].mTuning[i], tuning[i]);
     }
+    EXPECT_FLOAT_EQ(store->mLaserWeapon.GetRecords()[0].mBeamRange, 400.0f);
+    EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mTargetLength, FLT_MAX);
+    EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mState, 0);
     EXPECT_EQ(store->mElevatorBeam.GetRecords()[0].mLimit, FLT_MAX);
     EXPECT_FLOAT_EQ(store->mAutoAim.GetRecords()[0].mTuning[0], 0.95f);
     EXPECT_EQ(store->mAutoAim.GetRecords()[0].mTuning[9], FLT_MAX);

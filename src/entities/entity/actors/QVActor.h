@@ -38,6 +38,8 @@ public:
     // Per frame after the physics steps: reads the body back, measures the height above the
     // terrain, keeps the actor above it, updates the camera, then the entity's update.
     void Update() override;
+    // The scene's per-frame pass reaches actors through this update: it runs Update.
+    void UpdateTransformsAndBounds() override;
     // The entity's, then "CharacterPhysics"."GroundSpeed" (default 10) and, while a saved game
     // loads, the script instance's "LookAngle" into the look rotation's pitch.
     void InitFromScript() override;
@@ -170,4 +172,13 @@ protected:
     QVVector mCameraDelta{0.0f, 0.0f, 0.0f};
     QVPreciseVector mLocalDown{0.0, 0.0, -1.0};
     double mPlanetDistance = FLT_MAX;
+
+private:
+    // The planet position moved onto the surface under it (the body with it); nothing without
+    // a current planet.
+    void PlaceOnSurface();
+
+    // The actor rested on the terrain at its last update: on entering full simulation it is
+    // put on the surface once.
+    bool mWasResting = false;
 };

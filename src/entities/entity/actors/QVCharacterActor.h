@@ -127,11 +127,21 @@ public:
     float GetLookEaseLimit() const { return mLookEaseLimit; }
     float GetCameraHeightFactor() const { return mCameraHeightFactor; }
 
+    // A non-player character's turn rate eased per component: a component above the limit in
+    // size passes, a smaller one c becomes c x |c| / limit. A limit of 0 or below leaves the
+    // rate as it is (it would divide by zero).
+    static QVVector EaseLookRate(const QVVector& inRate, float inLimit);
+
 protected:
     // The controller must have left its world; then it is let go.
     void OnLastRelease() override;
 
 private:
+    // The controller exists and is in a physics world.
+    bool IsControllerInWorld() const;
+    // Seated in the chair that is the parent: the controller's seat lock comes back.
+    void RestoreSeatLock();
+
     QVSmartReference<QVPhysicsActor> mrActorPhysics;
     QVSmartReference<QVVisionSensor> mrVisionSensor;
     QVSmartReference<QVSensor> mrProximitySensor;

@@ -1,0 +1,219 @@
+-- QVCharacters.lua: the walking characters of the start scene, who stand on the planet Tolvar:
+-- the player's character and a walker, a non-player character that goes to and fro between two
+-- waypoints and keeps turning to face the player. Loading this file again updates the classes
+-- in place.
+--
+-- A character's engine object is a character actor: a body that walks on the ground (its
+-- "CharacterPhysics" keys), a camera at "CameraOffset" while it is the player's, a vision sensor
+-- and, for the walker, a mover that steers it toward its target.
+
+-- Where the characters stand: planet-local directions from Tolvar's centre and the height above
+-- its mean radius they are put at (the engine keeps actors on the terrain, lifting one that
+-- starts below it).
+QVCharacterSite = {
+    Direction = QVVector(0, 0, 1),
+    Height = 2,
+    -- The walker's waypoints and its start, in metres along the ground from the player's spot
+    -- (x east, y north in the site's own frame).
+    WaypointA = QVVector(-6, 12, 0),
+    WaypointB = QVVector(6, 12, 0),
+    Walker = QVVector(0, 10, 0),
+}
+
+-- The walker turns toward its next waypoint once it is this close to the current one.
+local QV_WAYPOINT_REACHED = 1.5
+
+-- The classes, made once the class helper of QVProps.lua exists (the files of this folder load
+-- in name order): by the start scene, and here again when this file is loaded anew.
+function QVMakeCharacterClasses()
+    -- The player's character: the engine knows the player by the name "QVPlayer". It walks with
+    -- the walking keys and looks about with the looking keys (QVKeyBindings.lua).
+    QVPlayerCharacter = QVDefineClass("PlayerCharacter", {
+        Name = "QVPlayer",
+        EntityType = "CharacterActor",
+        CameraOffset = QVVector(0, 0, 1.6),
+        LookRate = 1.2,
+        CharacterPhysics = {
+            Height = 1.8,
+            Radius = 0.35,
+            GroundSpeed = 6,
+            WalkSpeed = 3,
+            JumpHeight = 1.2,
+        },
+    })
+    function QVPlayerCharacter:CreateCamera()
+        return { Name = "Camera", EntityType = "Camera" }
+    end
+    QVPlayerCharacter.Update = QVPlayerCharacterUpdate
+    QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
+
+    -- The walker: its mover takes it to one waypoint and then the other, facing the player.
+    QVWalkerCharacter = QVDefineClass("WalkerCharacter", {
+        Name = "Walker",
+        EntityType = "CharacterActor",
+        LookSpeed = 2,
+        LookEaseLimit = 0.1,
+        CharacterPhysics = {
+            Height = 1.7,
+            Radius = 0.35,
+            GroundSpeed = 3,
+            WalkSpeed = 1.5,
+            JumpHeight = 1,
+        },
+    })
+    QVWalkerCharacter.Update = QVWalkerCharacterUpdate
+    QVWalkerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
+    QVWalkerCharacter.Encode = QVWalkerCharacterEncode
+    QVWalkerCharacter.Decode = QVWalkerCharacterDecode
+    QVWalkerCharacter.LoadFinalize = QVWalkerCharacterLoadFinalize
+
+    -- A waypoint: a plain entity without a model, a place for the walker's mover to aim at.
+    QVWaypoint = QVDefineClass("Waypoint", { Name = "Waypoint" })
+end
+
+-- A character's body is driven by its controller: the physics type is not saved, so each
+-- character asks for it whenever it joins a scene (made or loaded).
+function QVCharacterOnAddedToScene(self)
+    if self.Engine then
+        self.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    end
+end
+
+-- The planet-local position of a point of the site (metres east and north of the player's spot,
+-- then up).
+local function QVSitePosition(offset)
+    local site = QVCharacterSite
+    local radius = TolvarPlanet.Radius + site.Height
+    -- The site's frame on the planet's +z pole: x east, y north, z up.
+    return QVVector(offset.x, offset.y, radius)
+end
+
+-- Places the characters and the waypoints on the planet (its instance) and answers their
+-- instances: the player's character, the walker, the two waypoints.
+function QVPlaceCharacters(planet)
+    QVMakeCharacterClasses()
+    local engine = planet and planet.Engine
+    if not engine then
+        return nil
+    end
+    local function place(class, offset, fields)
+        local instance = QVMergeTables(class:New(), fields or {})
+        instance.Position = QVSitePosition(offset)
+        engine:AddEntityChild(instance)
+        return instance
+    end
+    local player = place(QVPlayerCharacter, QVVector(0, 0, 0))
+    local a = place(QVWaypoint, QVCharacterSite.WaypointA, { Name = "Waypoint A" })
+    local b = place(QVWaypoint, QVCharacterSite.WaypointB, { Name = "Waypoint B" })
+    local walker = place(QVWalkerCharacter, QVCharacterSite.Walker)
+    walker.Waypoints = { a, b }
+    walker.Target = 1
+    return player, walker, a, b
+end
+
+-- The press of an action on the current input (0 without input).
+local function QVPress(action)
+    local input = System.GetInput()
+    return input and QVGetActionPress(input, action) or 0
+end
+
+-- Every frame while the character is the player's: the walking keys give its movement (x to the
+-- right, y forward, each -1 .. 1: the body's speeds scale them), the looking keys its turn (yaw)
+-- and the tilt of its look (pitch).
+function QVPlayerCharacterUpdate(self, seconds)
+    local engine = self.Engine
+    if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
+        return
+    end
+    local right = QVPress("WALK_RIGHT") - QVPress("WALK_LEFT")
+    local forward = QVPress("WALK_FORWARD") - QVPress("WALK_BACK")
+    engine:SetMovementVelocity(QVVector(right, forward, 0))
+    local turn = QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")
+    local tilt = QVPress("LOOK_UP") - QVPress("LOOK_DOWN")
+    engine:SetRotationVelocity(QVVector(turn * self.LookRate, tilt * self.LookRate, 0))
+    if QVPress("JUMP") > 0 and engine.SetWantsJump then
+        engine:SetWantsJump(true)
+    end
+end
+
+-- The distance along the ground from a character to an entity: the waypoints float at the
+-- site's height while the character walks on the terrain, above or below them.
+function QVGroundDistance(engine, other)
+    local offset = engine:GetLocalVectorTo(other)
+    return math.sqrt(offset.x * offset.x + offset.y * offset.y)
+end
+
+-- The terrain is made only after the waypoints were placed, and where it rises above or sinks
+-- below the site's height the walker would head up or down at them: a waypoint is kept at the
+-- walker's distance from the planet's centre, on the ground the walker stands on.
+function QVKeepOnWalkersGround(engine, waypointEngine)
+    if not waypointEngine then
+        return
+    end
+    local height = engine:GetPlanetPosition():Length()
+    local position = waypointEngine:GetPlanetPosition()
+    if math.abs(position:Length() - height) > 0.25 then
+        waypointEngine:SetPlanetPosition(position:Unit():Times(height))
+    end
+end
+
+-- Every frame: the walker heads for its current waypoint and faces the player (the scene's
+-- player-controlled actor, when there is one); near the waypoint it turns to the other one.
+function QVWalkerCharacterUpdate(self, seconds)
+    local engine = self.Engine
+    local waypoints = self.Waypoints
+    if not (engine and engine.SetMoveState and waypoints) then
+        return
+    end
+    local target = waypoints[self.Target or 1]
+    local targetEngine = target and target.Engine
+    if not targetEngine then
+        return
+    end
+    for _, waypoint in ipairs(waypoints) do
+        QVKeepOnWalkersGround(engine, waypoint.Engine)
+    end
+    if QVGroundDistance(engine, targetEngine) < QV_WAYPOINT_REACHED then
+        self.Target = (self.Target or 1) % #waypoints + 1
+        targetEngine = waypoints[self.Target].Engine
+    end
+    local player = System.GetPlayerControlActor()
+    local playerEngine = player and player.Engine
+    local state = {
+        -- FACING walks toward the move target while turning to the face target (GOTO would
+        -- face where it walks).
+        MoveType = "FACING",
+        MoveTargetID = targetEngine and targetEngine:GetID(),
+        MoveTargetRadiusSpeed0 = 0.5,
+        MoveTargetRadiusSpeed1 = 3,
+        FaceTargetID = playerEngine and playerEngine:GetID() or (targetEngine and targetEngine:GetID()),
+        EnableAvoidance = false,
+    }
+    engine:SetMoveState(state)
+end
+
+-- The walker keeps which waypoint it heads for, and the waypoints by identifier.
+function QVWalkerCharacterEncode(self, table)
+    table:Set("Target", self.Target or 1)
+    for i, waypoint in ipairs(self.Waypoints or {}) do
+        if waypoint.Engine then
+            table:Set("Waypoint" .. i, waypoint.Engine:GetID())
+        end
+    end
+end
+
+function QVWalkerCharacterDecode(self, table)
+    self.Target = table:Get("Target", 1)
+    self.WaypointIDs = { table:Get("Waypoint1", nil), table:Get("Waypoint2", nil) }
+end
+
+-- After a load, once every entity exists: the waypoints found again.
+function QVWalkerCharacterLoadFinalize(self)
+    if self.WaypointIDs then
+        self.Waypoints = {}
+        for _, id in ipairs(self.WaypointIDs) do
+            table.insert(self.Waypoints, System.GetEntity(id))
+        end
+        self.WaypointIDs = nil
+    end
+end
