@@ -1892,6 +1892,9 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     EXPECT_GT(seen.flownY, seen.startY + 0.5) << "flew forward";
     EXPECT_LT(seen.flownY, -4.0) << "still behind the viewer, over the floor";
     EXPECT_NEAR(seen.landedZ, 0.5, 0.2) << "rests on the floor";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
 namespace
 {
 // The raw keyboard record of a letter key (its virtual key is the capital letter) coming in
