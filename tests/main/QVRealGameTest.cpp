@@ -363,7 +363,8 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
             "__x, __y, __z = p.x, p.y, p.z\n"
             "local s = crate:GetScenePosition():Minus(viewer:GetScenePosition())\n"
             "__sx, __sy, __sz = s.x, s.y, s.z\n"
-            "__others = tostring(viewer:GetClosestActor() ~= nil) .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
+            "local closest = viewer:GetClosestActor()\n"
+            "__others = (closest and tostring(closest):match('^%S+') or 'nil') .. ' ' .. tostring(crate:GetIsInSpace()) .. ' ' ..\n"
             "    tostring(crate:GetYawPitchRollToLevel():IsZero())"));
         seen.distance = script->GetGlobal("__distance").AsDouble(-3.0);
         seen.worldDistance = script->GetGlobal("__worldDistance").AsDouble(-3.0);
@@ -387,8 +388,7 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
         EXPECT_NEAR(offset.z, seen.expectedOffset.z, 1e-4);
     }
     EXPECT_NEAR(seen.expectedOffset.y, 4.5, 1e-2) << "the crate stands 4.5 ahead of the viewer";
-    EXPECT_EQ(seen.others.rfind("QVSystemVehicle object", 0), 0u) << seen.others;
-    EXPECT_EQ(seen.others.substr(seen.others.size() - 11), " false true") << seen.others;
+    EXPECT_EQ(seen.others, "QVSystemVehicle false true") << "the shuttle is the closest actor";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
