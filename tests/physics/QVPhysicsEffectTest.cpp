@@ -1,7 +1,7 @@
 #include "QVPhysicsTestPlanet.h"
 
+#include "common/QVFindingEntityHost.h"
 #include "entities/creation/QVStoredEntity.h"
-#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/actors/QVActor.h"
 #include "physics/QVPhysicsEffect.h"
 #include "scriptapi/QVScriptAPI.h"
@@ -12,20 +12,6 @@
 
 namespace
 {
-// A host that knows the entities by their identifiers.
-class RegistryHost : public QVDetachedEntityHost
-{
-public:
-    void RegisterEntity(QVEntity& inEntity) override { mEntities[inEntity.GetID().GetValue()] = &inEntity; }
-    void UnregisterEntity(QVID inID) override { mEntities.erase(inID.GetValue()); }
-    QVEntity* FindEntity(QVID inID) const override
-    {
-        const auto found = mEntities.find(inID.GetValue());
-        return found == mEntities.end() ? nullptr : found->second;
-    }
-    std::map<uint32_t, QVEntity*> mEntities;
-};
-
 // An explosion at the origin of a plain worldspace, owned by a bomb entity whose script admits
 // every target ("Hit") except those named "Wall", which block lines. Targets log the damage
 // they take.
@@ -101,7 +87,7 @@ protected:
         return nullptr;
     }
 
-    RegistryHost mHost;
+    QVFindingEntityHost mHost;
     TestPlanet* mpSpace = nullptr;
     QVEntity* mpBomb = nullptr;
     QVSmartReference<QVPhysicsEffect> mpEffect;

@@ -1,8 +1,8 @@
 #include "QVPhysicsTestPlanet.h"
 
+#include "common/QVFindingEntityHost.h"
 #include "entities/QVContactPoint.h"
 #include "entities/creation/QVStoredEntity.h"
-#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVProjectile.h"
 #include "physics/QVPhysicsProjectile.h"
 #include "platform/physics/QVKitShapePhantom.h"
@@ -17,20 +17,6 @@
 
 namespace
 {
-// A host that knows the entities by their identifiers.
-class RegistryHost : public QVDetachedEntityHost
-{
-public:
-    void RegisterEntity(QVEntity& inEntity) override { mEntities[inEntity.GetID().GetValue()] = &inEntity; }
-    void UnregisterEntity(QVID inID) override { mEntities.erase(inID.GetValue()); }
-    QVEntity* FindEntity(QVID inID) const override
-    {
-        const auto found = mEntities.find(inID.GetValue());
-        return found == mEntities.end() ? nullptr : found->second;
-    }
-    std::map<uint32_t, QVEntity*> mEntities;
-};
-
 // A projectile whose physics is on without the lifecycle stages of a scene.
 class TestProjectile : public QVProjectile
 {
@@ -106,7 +92,7 @@ protected:
     std::string Log() { return mScript.GetGlobal("log").AsString("").GetStd(); }
     void ClearLog() { ASSERT_TRUE(mScript.RunString("log = ''")); }
 
-    RegistryHost mHost;
+    QVFindingEntityHost mHost;
     TestPlanet* mpInterior = nullptr;
     std::vector<QVSmartReference<QVEntity>> mBoxes;
     std::vector<QVSmartReference<TestProjectile>> mShots;

@@ -1,7 +1,7 @@
 // The character mover and sense result classes: what scripts hold of a character's steering and
 // of a sensor's result.
+#include "common/QVFindingEntityHost.h"
 #include "entities/creation/QVStoredEntity.h"
-#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "physics/sensors/QVSenseResult.h"
@@ -16,22 +16,6 @@
 
 namespace
 {
-// Finds the entities by their identifiers, as the gameplay context does.
-class FindingHost : public QVDetachedEntityHost
-{
-public:
-    void RegisterEntity(QVEntity& inEntity) override { mEntities[inEntity.GetID().GetValue()] = &inEntity; }
-    void UnregisterEntity(QVID inID) override { mEntities.erase(inID.GetValue()); }
-    QVEntity* FindEntity(QVID inID) const override
-    {
-        const auto found = mEntities.find(inID.GetValue());
-        return found == mEntities.end() ? nullptr : found->second;
-    }
-
-private:
-    std::map<uint32_t, QVEntity*> mEntities;
-};
-
 class QVCharacterMoverScriptAPITest : public QVScriptAPITestState
 {
 protected:
@@ -53,7 +37,7 @@ protected:
         return entity;
     }
 
-    FindingHost mHost;
+    QVFindingEntityHost mHost;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 // The vehicle and vehicle mover classes: what scripts do with a vehicle and its steering.
+#include "common/QVFindingEntityHost.h"
 #include "entities/creation/QVStoredEntity.h"
-#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
@@ -14,22 +14,6 @@
 
 namespace
 {
-// Finds the entities by their identifiers, as the gameplay context does.
-class FindingHost : public QVDetachedEntityHost
-{
-public:
-    void RegisterEntity(QVEntity& inEntity) override { mEntities[inEntity.GetID().GetValue()] = &inEntity; }
-    void UnregisterEntity(QVID inID) override { mEntities.erase(inID.GetValue()); }
-    QVEntity* FindEntity(QVID inID) const override
-    {
-        const auto found = mEntities.find(inID.GetValue());
-        return found == mEntities.end() ? nullptr : found->second;
-    }
-
-private:
-    std::map<uint32_t, QVEntity*> mEntities;
-};
-
 class QVVehicleScriptAPITest : public QVScriptAPITestState
 {
 protected:
@@ -49,7 +33,7 @@ protected:
         QVEntityHost::Install(nullptr);
     }
 
-    FindingHost mHost;
+    QVFindingEntityHost mHost;
     QVSmartReference<QVVehicleActor> mrShip;
 };
 } // namespace
