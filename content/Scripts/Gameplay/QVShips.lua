@@ -59,6 +59,12 @@ QVShuttle = QVDefineClass("Shuttle", {
 })
 QVShuttle.Update = QVShipUpdate
 
+-- The camera the engine attaches to a ship that becomes the player's camera actor: it follows
+-- the ship from behind and above ("CameraFollow..." keys).
+function QVShuttle:CreateCamera()
+    return { Name = "Camera", EntityType = "Camera" }
+end
+
 -- Where the planet's shuttle waits: metres east and north of the player's character on the
 -- planet's +z pole, and its height above the planet's mean radius (the engine lifts an actor
 -- that starts below the terrain onto it).
