@@ -2115,3 +2115,169 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
     EXPECT_LT(seen.positionDifference, 5.0) << "where it was saved on the planet";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+
+namespace
+{
+// The raw keyboard record of any key by its virtual key and scan code, pressed or released.
+void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = inVirtualKey;
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+    QVOSWindow::PostMessage(message);
+}
+
+constexpr uint32_t kVirtualKeySpace = 0x20;
+constexpr uint16_t kScanCodeSpace = 0x39;
+constexpr uint32_t kVirtualKeyControl = 0x11;
+constexpr uint16_t kScanCodeControl = 0x1D;
+} // namespace
+
+// The start scene parks a shuttle on the planet beside the player's character. Once the
+// character is the player and stands on the terrain, the vehicle key (F) boards the ship: the
+// ship becomes the player-controlled and camera actor and flies on its body; the jump key lifts
+// it, the crouch key brings it down until it lands on the terrain. F again leaves the ship: the
+// character is the player once more and stands on the terrain beside the parked ship.
+TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
+{
+    constexpr int kPasses = 900;
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Descending, Leaving, Standing, Done };
+    struct
+    {
+        Step step = Step::ToCharacter;
+        int stepAt = 0;
+        bool boarded = false;
+        bool shipDriven = false;
+        bool cameraOnShip = false;
+        double groundHeight = 1e9;
+        double highest = -1e9;
+        double lastHeight = 1e9;
+        int stillPasses = 0;
+        double landedHeight = 1e9;
+        bool landedStill = false;
+        bool leftShip = false;
+        bool shipParked = false;
+        double besideDistance = 1e9;
+        double characterHeight = 1e9;
+        float shipDistanceAtStart = 1e9f;
+    } seen;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
+    sPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    for (int pass = 6; pass <= kPasses; ++pass)
+    {
+        sPassWork[pass] = [&seen, &scene, pass] {
+            QVEntity* player = FindEntity(*scene(), "QVPlayer");
+            QVEntity* lander = FindEntity(*scene(), "Lander");
+            ASSERT_NE(player, nullptr);
+            ASSERT_NE(lander, nullptr);
+            QVVehicleActor* ship = lander->AsVehicleActor();
+            ASSERT_NE(ship, nullptr);
+            const auto next = [&seen, pass](Step inStep) {
+                seen.step = inStep;
+                seen.stepAt = pass;
+            };
+            switch (seen.step)
+            {
+            case Step::ToCharacter:
+                if (scene()->GetPlayerControlledActor() == player)
+                    next(Step::Settling);
+                break;
+            case Step::Settling:
+                // Standing on the terrain, with the ship's resting body about it.
+                if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 60)
+                {
+                    seen.shipDistanceAtStart = player->GetLocalDistanceTo(*ship);
+                    PostLetterKey('F', kScanCodeF, true);
+                    next(Step::Boarding);
+                }
+                break;
+            case Step::Boarding:
+                if (pass == seen.stepAt + 2)
+                    PostLetterKey('F', kScanCodeF, false);
+                if (pass == seen.stepAt + 10)
+                {
+                    seen.boarded = scene()->GetPlayerControlledActor() == ship;
+                    seen.cameraOnShip = scene()->GetPlayerCameraActor() == ship;
+                    seen.shipDriven = ship->IsPhysicsDriven();
+                    seen.groundHeight = HeightAboveTerrain(*ship);
+                    PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+                    next(Step::Climbing);
+                }
+                break;
+            case Step::Climbing:
+                seen.highest = std::max(seen.highest, HeightAboveTerrain(*ship));
+                if (seen.highest > seen.groundHeight + 5.0 || pass >= seen.stepAt + 300)
+                {
+                    PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+                    PostKey(kVirtualKeyControl, kScanCodeControl, true);
+                    next(Step::Descending);
+                }
+                break;
+            case Step::Descending:
+            {
+                // Landed once the ship stops sinking for a while.
+                const double height = HeightAboveTerrain(*ship);
+                seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
+                seen.lastHeight = height;
+                if (seen.stillPasses >= 20 || pass >= seen.stepAt + 400)
+                {
+                    seen.landedHeight = height;
+                    seen.landedStill = seen.stillPasses >= 20;
+                    PostKey(kVirtualKeyControl, kScanCodeControl, false);
+                    PostLetterKey('F', kScanCodeF, true);
+                    next(Step::Leaving);
+                }
+                break;
+            }
+            case Step::Leaving:
+                if (pass == seen.stepAt + 2)
+                    PostLetterKey('F', kScanCodeF, false);
+                if (pass == seen.stepAt + 10)
+                {
+                    seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+                    seen.shipParked = ship->IsPhysicsPassive();
+                    next(Step::Standing);
+                }
+                break;
+            case Step::Standing:
+                if (pass == seen.stepAt + 90)
+                {
+                    const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+                    seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+                    seen.characterHeight = HeightAboveTerrain(*player);
+                    next(Step::Done);
+                }
+                break;
+            case Step::Done:
+                break;
+            }
+        };
+    }
+    RunGame(kPasses, 3);
+
+    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << mLog;
+    EXPECT_LT(seen.shipDistanceAtStart, 10.0f) << "the ship waits next to the character";
+    EXPECT_TRUE(seen.boarded) << "the vehicle key put the player into the ship";
+    EXPECT_TRUE(seen.cameraOnShip);
+    EXPECT_TRUE(seen.shipDriven) << "the ship flies on its body";
+    EXPECT_GT(seen.highest, seen.groundHeight + 5.0) << "the jump key lifted the ship";
+    EXPECT_TRUE(seen.landedStill) << "the crouch key brought it down until it stopped";
+    // Parked, the ship's origin was put on the terrain; flying, its hull (half its height below
+    // the origin) rests on it.
+    EXPECT_LT(seen.landedHeight, seen.groundHeight + 1.5) << "on the terrain";
+    EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
+    EXPECT_TRUE(seen.leftShip) << "the vehicle key in the ship made the character the player again";
+    EXPECT_TRUE(seen.shipParked) << "the ship left behind rests on its parked body";
+    EXPECT_GT(seen.besideDistance, 2.0) << "the character is put down beside the ship, not inside it";
+    EXPECT_LT(seen.besideDistance, 6.0);
+    EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

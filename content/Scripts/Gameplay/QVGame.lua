@@ -36,6 +36,7 @@ StartScene.FullName = "StartScene"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
+    "Ship",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -99,6 +100,8 @@ function StartScene:Build()
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
+    -- Beside them the shuttle the character can board (QVShips.lua).
+    self.Ship = QVPlaceShip(self.Planet)
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
@@ -163,15 +166,50 @@ function StartScene:PlayCharacter(on)
     return on and true or false
 end
 
--- The key of the "VEHICLE" action (F by default) takes the player from the viewer's seat out to
--- the character on the planet, and back: once per press.
+-- How close (metres) the player's character must stand to the ship to board it.
+QV_SHIP_BOARDING_DISTANCE = 10
+
+-- Makes the entity (an instance) the scene's player-controlled and camera actor.
+function StartScene:MakePlayer(target)
+    local scene = self.SystemScene
+    local engine = target and target.Engine
+    if not (scene and engine) then
+        return false
+    end
+    scene:SetPlayerControlledActor(engine)
+    scene:SetPlayerCameraActor(engine)
+    self.Camera = nil
+    return true
+end
+
+-- Whether the player's character stands near enough to the ship to board it.
+function StartScene:CharacterNearShip()
+    local character = self.Player and self.Player.Engine
+    local ship = self.Ship and self.Ship.Engine
+    return character and ship and character:GetLocalDistanceTo(ship) < QV_SHIP_BOARDING_DISTANCE or false
+end
+
+-- The key of the "VEHICLE" action (F by default), once per press: in the ship, the character
+-- leaves it and is the player again; as the character near the ship, the character boards it and
+-- the ship is the player; otherwise the player goes from the viewer's seat out to the character
+-- on the planet, and back.
 function StartScene:SwitchOnKey(hasInput)
     local input = System.GetInput()
     local pressed = hasInput and input and QVGetActionPress(input, "VEHICLE") > 0
     if pressed and not self.SwitchHeld then
         local viewer = System.GetPlayerCameraActor()
         local onCharacter = self.Player and viewer == self.Player
-        self:PlayCharacter(not onCharacter)
+        if self.Ship and viewer == self.Ship then
+            if QVLeaveShip(self.Ship, self.Player) then
+                self:MakePlayer(self.Player)
+            end
+        elseif onCharacter and self:CharacterNearShip() then
+            if QVBoardShip(self.Ship, self.Player) then
+                self:MakePlayer(self.Ship)
+            end
+        else
+            self:PlayCharacter(not onCharacter)
+        end
     end
     self.SwitchHeld = pressed
 end

@@ -3,6 +3,39 @@
 -- of its VehiclePhysics Basis model while its physics type is driven, and rests on a plain body
 -- of that model while passive. The player's camera follows it from behind and above.
 -- Loading this file again updates the class in place (QVDefineClass, QVProps.lua, loads first).
+--
+-- The player flies a ship while it is the scene's player-controlled actor: the walking keys move
+-- it forward, back and to the sides, the jump key lifts it and the crouch key lowers it, and the
+-- looking keys turn it left and right (QVKeyBindings.lua).
+
+-- How fast the player flies a ship: metres per second forward and sideways, up and down, and
+-- the turn rate in radians per second.
+QVShipFlight = {
+    Speed = 10,
+    ClimbSpeed = 4,
+    TurnRate = 1.0,
+}
+
+-- Every frame while the ship is the player's: the keys give its movement velocity (x to the
+-- right, y forward, z up, in metres per second; the body takes it up in its fixed steps) and its
+-- turn (the yaw rate).
+function QVShipUpdate(self, seconds)
+    local engine = self.Engine
+    if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
+        return
+    end
+    local input = System.GetInput()
+    local function press(action)
+        return input and QVGetActionPress(input, action) or 0
+    end
+    local flight = QVShipFlight
+    local right = press("WALK_RIGHT") - press("WALK_LEFT")
+    local forward = press("WALK_FORWARD") - press("WALK_BACK")
+    local up = press("JUMP") - press("CROUCH")
+    engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * flight.Speed, up * flight.ClimbSpeed))
+    local turn = press("LOOK_LEFT") - press("LOOK_RIGHT")
+    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, 0, 0))
+end
 
 -- The shuttle: a small craft of two metres. Its hull stands in with the crate's model, scaled.
 QVShuttle = QVDefineClass("Shuttle", {
@@ -24,3 +57,77 @@ QVShuttle = QVDefineClass("Shuttle", {
     CameraFollowAngle = 15,
     CameraFollowStiffness = 4,
 })
+QVShuttle.Update = QVShipUpdate
+
+-- The camera the engine attaches to a ship that becomes the player's camera actor: it follows
+-- the ship from behind and above ("CameraFollow..." keys).
+function QVShuttle:CreateCamera()
+    return { Name = "Camera", EntityType = "Camera" }
+end
+
+-- Where the planet's shuttle waits: metres east and north of the player's character on the
+-- planet's +z pole, and its height above the planet's mean radius (the engine lifts an actor
+-- that starts below the terrain onto it).
+QVShipSite = {
+    Offset = QVVector(0, -8, 0),
+    Height = 3,
+}
+
+-- Places a shuttle on the planet (its instance) next to the player's character and answers its
+-- instance. It rests on its parked body until the player enters it.
+function QVPlaceShip(planet)
+    local engine = planet and planet.Engine
+    if not engine then
+        return nil
+    end
+    local site = QVShipSite
+    local ship = QVMergeTables(QVShuttle:New(), { Name = "Lander" })
+    ship.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
+    engine:AddEntityChild(ship)
+    ship.Engine:SetParked(true)
+    return ship
+end
+
+-- The player's character enters the ship: it leaves the character's body (the character stays
+-- behind without physics until it leaves the ship again), unparks the ship and drives its flight
+-- body. The caller makes the ship the player.
+function QVBoardShip(ship, character)
+    local shipEngine, characterEngine = ship and ship.Engine, character and character.Engine
+    if not (shipEngine and characterEngine) then
+        return false
+    end
+    characterEngine:SetMovementVelocity(QVVector(0, 0, 0))
+    characterEngine:SetRotationVelocity(QVVector(0, 0, 0))
+    characterEngine:SetPhysicsType("QV_PHYSICS_DISABLED")
+    shipEngine:SetParked(false)
+    shipEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    return true
+end
+
+-- How far beside the ship (to its right, metres) a character that leaves it is put down.
+QV_SHIP_EXIT_SIDE = 4
+
+-- The player leaves the ship: the ship stops and parks on its resting body, and the character is
+-- put down on its right side, a little above the ship's base (the engine keeps a character on
+-- the terrain), with its body back. The caller makes the character the player.
+function QVLeaveShip(ship, character)
+    local shipEngine, characterEngine = ship and ship.Engine, character and character.Engine
+    if not (shipEngine and characterEngine) then
+        return false
+    end
+    shipEngine:SetMovementVelocity(QVVector(0, 0, 0))
+    shipEngine:SetRotationVelocity(QVVector(0, 0, 0))
+    shipEngine:SetParked(true)
+    shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
+    local planet = characterEngine:GetCurrentPlanet()
+    local shipPlanet = shipEngine:GetCurrentPlanet()
+    if planet and shipPlanet and shipPlanet:GetID() == planet:GetID() then
+        -- The ship's right side in the planet's frame, added to its precise position.
+        local centre = planet:GetLocalVectorTo(shipEngine)
+        local beside = planet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
+        local position = shipEngine:GetPlanetPosition():Plus(QVPreciseVector(beside:Minus(centre)))
+        characterEngine:SetPlanetPosition(position:Unit():Times(position:Length() + 0.5))
+    end
+    characterEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    return true
+end
