@@ -1897,9 +1897,9 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
 
 namespace
 {
-// The raw keyboard record of a letter key (its virtual key is the capital letter) coming in
-// pressed or released, with the window focused.
-void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
+// The raw keyboard record of a key by its virtual key and scan code coming in pressed or
+// released, with the window focused.
+void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
 {
     QVOSMessage focus;
     focus.message = QV_WM_ACTIVATE;
@@ -1908,10 +1908,16 @@ void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
     QVOSMessage message;
     message.message = QV_WM_INPUT;
     message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
-    message.raw.virtualKey = static_cast<uint32_t>(inLetter);
+    message.raw.virtualKey = inVirtualKey;
     message.raw.makeCode = inScanCode;
     message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
     QVOSWindow::PostMessage(message);
+}
+
+// A letter key: its virtual key is the capital letter.
+void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
+{
+    PostKey(static_cast<uint32_t>(inLetter), inScanCode, inDown);
 }
 
 constexpr uint16_t kScanCodeW = 0x11;
@@ -2118,22 +2124,6 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
 
 namespace
 {
-// The raw keyboard record of any key by its virtual key and scan code, pressed or released.
-void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
-{
-    QVOSMessage focus;
-    focus.message = QV_WM_ACTIVATE;
-    focus.wParam = QV_WA_ACTIVE;
-    QVOSWindow::PostMessage(focus);
-    QVOSMessage message;
-    message.message = QV_WM_INPUT;
-    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
-    message.raw.virtualKey = inVirtualKey;
-    message.raw.makeCode = inScanCode;
-    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
-    QVOSWindow::PostMessage(message);
-}
-
 constexpr uint32_t kVirtualKeySpace = 0x20;
 constexpr uint16_t kScanCodeSpace = 0x39;
 constexpr uint32_t kVirtualKeyControl = 0x11;

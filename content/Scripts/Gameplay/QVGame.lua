@@ -154,14 +154,9 @@ end
 -- actor): the planet's terrain is made around it and the walking keys walk it. With false the
 -- viewer out in space is the player again. Answers whether the character is now the player.
 function StartScene:PlayCharacter(on)
-    local scene = self.SystemScene
-    local target = on and self.Player or self.Viewer
-    local engine = target and target.Engine
-    if not (scene and engine) then
+    if not self:MakePlayer(on and self.Player or self.Viewer) then
         return false
     end
-    scene:SetPlayerControlledActor(engine)
-    scene:SetPlayerCameraActor(engine)
     self.Camera = not on and self.Viewer.Camera or nil
     return on and true or false
 end
