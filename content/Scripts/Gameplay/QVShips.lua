@@ -84,7 +84,10 @@ function QVPlaceShip(planet)
     local ship = QVMergeTables(QVShuttle:New(), { Name = "Lander" })
     ship.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
     engine:AddEntityChild(ship)
-    ship.Engine:SetParked(true)
+    -- A game without vehicle entities (a test's) leaves the instance without an engine object.
+    if ship.Engine then
+        ship.Engine:SetParked(true)
+    end
     return ship
 end
 
