@@ -91,6 +91,12 @@ function QVPlaceShip(planet)
     return ship
 end
 
+-- Stops an actor's own movement and turning.
+local function QVStopActor(engine)
+    engine:SetMovementVelocity(QVVector(0, 0, 0))
+    engine:SetRotationVelocity(QVVector(0, 0, 0))
+end
+
 -- The player's character enters the ship: it leaves the character's body (the character stays
 -- behind without physics until it leaves the ship again), unparks the ship and drives its flight
 -- body. The caller makes the ship the player.
@@ -99,8 +105,7 @@ function QVBoardShip(ship, character)
     if not (shipEngine and characterEngine) then
         return false
     end
-    characterEngine:SetMovementVelocity(QVVector(0, 0, 0))
-    characterEngine:SetRotationVelocity(QVVector(0, 0, 0))
+    QVStopActor(characterEngine)
     characterEngine:SetPhysicsType("QV_PHYSICS_DISABLED")
     shipEngine:SetParked(false)
     shipEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
@@ -118,8 +123,7 @@ function QVLeaveShip(ship, character)
     if not (shipEngine and characterEngine) then
         return false
     end
-    shipEngine:SetMovementVelocity(QVVector(0, 0, 0))
-    shipEngine:SetRotationVelocity(QVVector(0, 0, 0))
+    QVStopActor(shipEngine)
     shipEngine:SetParked(true)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
     local planet = characterEngine:GetCurrentPlanet()
