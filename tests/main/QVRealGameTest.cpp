@@ -5,6 +5,7 @@
 
 #include "common/QVTestSupport.h"
 #include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
 #include "content/manager/QVContentManager.h"
 #include "content/qvon/QVONParser.h"
 #include "entities/QVEncodeContext.h"
@@ -74,47 +75,10 @@ namespace
 const char* const kUnbuiltSubsystems[] = {"Audio", "Debug interface",
                                           "Menus", "Interiors", "Particle materials"};
 
-// The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
-// closes the window.
-std::map<int, std::function<void()>> sPassWork;
-int sPass = 0;
-int sLastPass = 0;
-
-void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
-{
-    outWantsMouse = false;
-    outWantsKeyboard = false;
-    ++sPass;
-    const auto work = sPassWork.find(sPass);
-    if (work != sPassWork.end())
-        work->second();
-    if (sPass == sLastPass + 1)
-    {
-        QVOSMessage close;
-        close.message = QV_WM_CLOSE;
-        QVOSWindow::PostMessage(close);
-    }
-}
-
 // A file written "later": its write time moved past every cache file made so far.
 void Touch(const std::filesystem::path& inPath)
 {
     std::filesystem::last_write_time(inPath, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(30));
-}
-
-QVGameplayContext& Gameplay()
-{
-    return *QVGame::Get()->GetGameplay();
-}
-
-QVEntity* FindEntity(const QVScene& inScene, const char* inName)
-{
-    for (QVEntity* entity : inScene.GetAllEntities())
-    {
-        if (entity->GetName() == QVString(inName))
-            return entity;
-    }
-    return nullptr;
 }
 
 // The start scene's crate, ball and viewer; null members when the scene or one of them is
@@ -153,53 +117,8 @@ bool Listed(const QVPhysicsWorld& inWorld, const QVPhysicsObject* inObject)
     return false;
 }
 
-class QVRealGameTest : public testing::Test
+class QVRealGameTest : public QVRealGameFixture
 {
-protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
-        std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
-        QVSetUpEngine();
-        QVOSMessage leftover;
-        while (QVOSWindow::PeekMessage(leftover))
-        {
-        }
-        QVResetWindowFlags();
-        sPass = 0;
-        sPassWork.clear();
-        QVSetInputCaptureQuery(&OnPass);
-    }
-    void TearDown() override
-    {
-        QVSetInputCaptureQuery(nullptr);
-        sPassWork.clear();
-        QVResetWindowFlags();
-    }
-
-    // Runs the game as the executable does, for inPasses passes; inProcessors chooses whether the
-    // render context gets a thread of its own (above 3).
-    void RunGame(int inPasses, uint32_t inProcessors)
-    {
-        sLastPass = inPasses;
-        QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
-        EXPECT_EQ(sPass, inPasses + 1) << "the game ran its passes and ended when its window was closed";
-        mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
-    }
-
-    size_t Count(const std::string& inText) const
-    {
-        size_t count = 0;
-        for (size_t at = mLog.find(inText); at != std::string::npos; at = mLog.find(inText, at + 1))
-            ++count;
-        return count;
-    }
-
-    QVScopedWorkingFolder mFolder;
-    QVReportRecorder mReports;
-    std::string mLog;
 };
 } // namespace
 
@@ -209,7 +128,7 @@ protected:
 TEST_F(QVRealGameTest, StartsWithTheRulesCompiledAndTheTexturesRegistered)
 {
     int32_t textures = -1;
-    sPassWork[2] = [&textures] {
+    gPassWork[2] = [&textures] {
         QVArray<QVEnum> names;
         QVContentManager::Get().GetTextureFiles(names);
         textures = names.GetCount();
@@ -250,7 +169,7 @@ TEST_F(QVRealGameTest, StartSceneEntitiesReachTheLastStageInTheScenePhysicsWorld
         bool crateWellInside = false;
         std::string getScene;
     } seen;
-    sPassWork[4] = [&seen] {
+    gPassWork[4] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         QVScene* scene = start.scene;
@@ -301,12 +220,12 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     bool filedAfterTouch = true;
     bool loadedAgain = false;
     const std::string compiled = "Shader Compilation Successful: Shaders\\Tolvar.fx";
-    sPassWork[2] = [&] {
+    gPassWork[2] = [&] {
         filedBefore = QVRenderPassState::Get().FindTexture(face) != nullptr;
         Touch(root / "Shaders" / "Tolvar.fx");
         Touch(root / "Data" / "Textures" / "Terrain_Grass.png");
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
         loadedAgain = QVGame::Get()->GetRender()->GetTexture(face, false, true) != nullptr;
     };
@@ -341,7 +260,7 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
         double worldDistance = -2.0;
         std::string others;
     } seen;
-    sPassWork[4] = [&seen] {
+    gPassWork[4] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         QVEntity* crate = start.crate;
@@ -416,7 +335,7 @@ TEST_F(QVRealGameTest, AnOrdinaryEntityNearTheCameraReachesTheLastStageWithABody
         int32_t bodiesAgain = -1;
         bool crateBodyBack = false;
     } seen;
-    sPassWork[4] = [&seen] {
+    gPassWork[4] = [&seen] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         QVEntity* crate = FindEntity(*scene, "Crate");
@@ -443,7 +362,7 @@ TEST_F(QVRealGameTest, AnOrdinaryEntityNearTheCameraReachesTheLastStageWithABody
         seen.bodiesDisabled = world->GetBodies().GetCount();
         seen.crateWithoutObject = crate->GetEntityPhysicsObject() == nullptr;
     };
-    sPassWork[6] = [&seen] {
+    gPassWork[6] = [&seen] {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* crate = FindEntity(*scene, "Crate");
         ASSERT_NE(crate, nullptr);
@@ -487,7 +406,7 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
         QVObject* object = crate ? crate->GetEntityPhysicsObject() : nullptr;
         return object ? object->AsPhysicsBody() : nullptr;
     };
-    sPassWork[4] = [&] {
+    gPassWork[4] = [&] {
         const QVPhysicsWorldOwner* owner = Gameplay().GetCurrentScene()->GetPhysicsWorld()->GetOwner();
         seen.noGravity = owner && !owner->GetGravityPlanet() && !owner->IsInteriorOwner();
         QVPhysicsBody* body = crateBody();
@@ -499,7 +418,7 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
         body->GetWorldLinearVelocity(velocity);
         seen.pushedDown = velocity.z < -1.5f;
     };
-    sPassWork[kPasses] = [&] {
+    gPassWork[kPasses] = [&] {
         QVPhysicsBody* body = crateBody();
         ASSERT_NE(body, nullptr);
         seen.after = FindEntity(*Gameplay().GetCurrentScene(), "Crate")->GetWorldTranslate();
@@ -531,7 +450,7 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         QVPreciseVector shotLater;
         bool shotGone = false;
     } seen;
-    sPassWork[4] = [&] {
+    gPassWork[4] = [&] {
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
         ASSERT_NE(crate, nullptr);
         seen.before = crate->GetWorldTranslate();
@@ -546,13 +465,13 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         EXPECT_TRUE(shot->IsProjectile());
         seen.shotStart = shot->GetWorldTranslate();
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         // One frame later the shot is on its way (a slow frame may already have ended it).
         QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
         seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
         seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
     };
-    sPassWork[kPasses] = [&] {
+    gPassWork[kPasses] = [&] {
         seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
         ASSERT_NE(crate, nullptr);
@@ -583,7 +502,7 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
     std::vector<int32_t> spherePasses;
     QVID lineID = QVID::None();
     QVID sphereID = QVID::None();
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         QVEntity* crate = FindEntity(*scene, "Crate");
@@ -606,7 +525,7 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
         lineID = crate->FindDebugGeometryID(QVEnum("Probe"));
         sphereID = crate->FindDebugGeometryID(QVEnum("Glow"));
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         liveGeometries = QVDebugGeometry::GetLiveCount();
         QVObject* stored = QVGame::Get()->GetRender()->FindStoredObject(lineID);
         storedOnRenderSide = stored && stored->GetNameEnum() == QVEnum("Probe") && stored->GetParent() != nullptr;
@@ -658,7 +577,7 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
         }
         return shades;
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         QVEntity* lamp = FindEntity(*scene, "Lamp");
@@ -678,7 +597,7 @@ TEST_F(QVRealGameTest, TheLampsDefaultChildIsMadeOnce)
         seen.foundAgain = lamp->CreateChildFromInfo(*again) == shade;
         lamp->CreateDefaultChildrenOnce();
     };
-    sPassWork[5] = [&] { seen.shadesLater = static_cast<int32_t>(collectShades(*Gameplay().GetCurrentScene()).size()); };
+    gPassWork[5] = [&] { seen.shadesLater = static_cast<int32_t>(collectShades(*Gameplay().GetCurrentScene()).size()); };
     RunGame(6, 4);
 
     EXPECT_EQ(seen.shades, 1);
@@ -709,12 +628,12 @@ TEST_F(QVRealGameTest, TheStartSceneTurnsTheBallLightsTheSunAndKeepsTheSessionCl
         ASSERT_NE(ball, nullptr);
         outAngles = ball->GetLocalTransform().GetYawPitchRoll();
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVVector angles;
         ballYaw(angles);
         seen.earlyYaw = angles.x;
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         QVVector angles;
         ballYaw(angles);
         seen.lateYaw = angles.x;
@@ -768,7 +687,7 @@ TEST_F(QVRealGameTest, TheCameraLooksAtTheCrateItIsTurnedTo)
         }
         return nullptr;
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         QVCameraEntity* camera = findCamera();
@@ -784,7 +703,7 @@ TEST_F(QVRealGameTest, TheCameraLooksAtTheCrateItIsTurnedTo)
             "local atan2 = math.atan2 or math.atan\n"
             "__viewer.Engine:SetYawPitchRoll(atan2(-v.x, v.y), atan2(v.z, math.sqrt(v.x * v.x + v.y * v.y)), 0)"));
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         QVCameraEntity* camera = findCamera();
@@ -844,8 +763,8 @@ TEST_F(QVRealGameTest, TheGameScriptReadsTimeScenesAndViewerThroughSystem)
         return script()->GetGlobal("__seen").AsDouble(-1.0);
     };
     for (int pass = 3; pass <= 8; ++pass)
-        sPassWork[pass] = [&] { seen.physicsTime = std::max(seen.physicsTime, number("System.GetPhysicsTimeDelta()")); };
-    sPassWork[5] = [&] {
+        gPassWork[pass] = [&] { seen.physicsTime = std::max(seen.physicsTime, number("System.GetPhysicsTimeDelta()")); };
+    gPassWork[5] = [&] {
         seen.physicsTime = std::max(seen.physicsTime, number("System.GetPhysicsTimeDelta()"));
         seen.scriptGameTime = number("gGame.GameTime");
         seen.contextGameTime = Gameplay().GetGameTime();
@@ -856,7 +775,7 @@ TEST_F(QVRealGameTest, TheGameScriptReadsTimeScenesAndViewerThroughSystem)
         seen.viewerIsCameraActor = viewer && number("gGame.ViewerID") == static_cast<double>(viewer->GetID().GetValue());
         script()->RunString("System.SetTimeScale(0) __frozen = gGame.GameTime __real = gGame.RealTime");
     };
-    sPassWork[8] = [&] {
+    gPassWork[8] = [&] {
         seen.frozenGameTime = number("gGame.GameTime - __frozen");
         seen.frozenRealTime = number("gGame.RealTime - __real");
     };
@@ -892,8 +811,8 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
     QVPreciseVector early;
     QVPreciseVector late;
     std::string answers;
-    sPassWork[3] = [&] { lightPosition(early); };
-    sPassWork[6] = [&] {
+    gPassWork[3] = [&] { lightPosition(early); };
+    gPassWork[6] = [&] {
         lightPosition(late);
         QVScript* script = Gameplay().GetScript();
         ASSERT_TRUE(script->RunString(
@@ -949,7 +868,7 @@ TEST_F(QVRealGameTest, EntitiesFarApartGetAnchorsOfTheirOwnAndEmptyAnchorsGo)
         }
         return "none";
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         for (const char* name : {"Viewer", "Floor", "Crate", "Ball", "Lamp", "Overhead Light"})
@@ -968,8 +887,8 @@ TEST_F(QVRealGameTest, EntitiesFarApartGetAnchorsOfTheirOwnAndEmptyAnchorsGo)
             seen.farAnchorPlace = far->GetParent()->GetLocalTransform().mTranslation;
         seen.anchorsWithFar = scene->GetAnchors().GetCount();
     };
-    sPassWork[4] = [&] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene.FarCrate.Engine:MarkForDestruction()")); };
-    sPassWork[6] = [&] {
+    gPassWork[4] = [&] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene.FarCrate.Engine:MarkForDestruction()")); };
+    gPassWork[6] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         seen.anchorsAfter = scene->GetAnchors().GetCount();
         seen.originStays = seen.anchorsAfter == 1 && scene->GetAnchors()[0]->GetName() == QVString("Anchor: 0.0.0");
@@ -1018,16 +937,16 @@ TEST_F(QVRealGameTest, TheLeftArrowTurnsTheViewer)
         message.raw.keyFlags = static_cast<uint16_t>(QV_RI_KEY_E0 | (inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK));
         QVOSWindow::PostMessage(message);
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         seen.before = yaw();
         key(true);
     };
-    sPassWork[6] = [&] {
+    gPassWork[6] = [&] {
         seen.held = yaw();
         key(false);
     };
-    sPassWork[8] = [&] { seen.released = yaw(); };
-    sPassWork[10] = [&] { seen.later = yaw(); };
+    gPassWork[8] = [&] { seen.released = yaw(); };
+    gPassWork[10] = [&] { seen.later = yaw(); };
     RunGame(10, 4);
 
     EXPECT_GT(seen.held, seen.before + 0.01f) << "turned left while the key was held";
@@ -1095,7 +1014,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         float lowestTerrain = 0.0f;
         float highestTerrain = 0.0f;
     } seen;
-    sPassWork[2] = [&seen] {
+    gPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         seen.planetID = PlacePlanetUnderTheViewer(*start.scene, seen.radius);
@@ -1110,7 +1029,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
     constexpr int kPasses = 60;
     for (int pass = 3; pass <= kPasses; ++pass)
     {
-        sPassWork[pass] = [&seen, pass] {
+        gPassWork[pass] = [&seen, pass] {
             if (!Gameplay().IsGenerationComplete())
                 seen.progressSeen = true;
             if (pass < kPasses)
@@ -1201,7 +1120,7 @@ TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
         QVEntity* entity = Gameplay().FindEntity(seen.planetID);
         return entity ? entity->AsPlanetEntity() : nullptr;
     };
-    sPassWork[2] = [&seen] {
+    gPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
         seen.planetID = PlacePlanetUnderTheViewer(*start.scene, seen.radius);
@@ -1210,7 +1129,7 @@ TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
     };
     for (int pass = 3; pass <= kPasses; ++pass)
     {
-        sPassWork[pass] = [&seen, &planet, pass] {
+        gPassWork[pass] = [&seen, &planet, pass] {
             QVPlanetEntity* world = planet();
             const StartEntities start = FindStartEntities();
             // Once the planet stands in its place, the viewer goes into it: only actors are
@@ -1280,7 +1199,7 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
         bool positionsInPlanetFrames = false;
         std::vector<QVID> generationPlanets;
     } seen;
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         for (QVEntity* entity : scene->GetPlanets())
@@ -1302,7 +1221,7 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
         // The viewer becomes the player: its planet positions are published from the next frame.
         scene->SetPlayerControlledActor(start.viewer);
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         QVPlayerPlanetPositions positions;
         Gameplay().GetPlayerPlanetPositions(positions);
         seen.publishedPositions = positions.size();
@@ -1379,7 +1298,7 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
         message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
         QVOSWindow::PostMessage(message);
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         QVScript* script = Gameplay().GetScript();
         ASSERT_NE(script, nullptr);
         const QVScriptVar map = script->GetGlobal("QVActionBindings").GetTableValue("KeyboardMouseControlMap");
@@ -1391,8 +1310,8 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
             seen.mods.push_back(mod.GetStd());
         consoleKey(true);
     };
-    sPassWork[4] = [&] { consoleKey(false); };
-    sPassWork[5] = [&] {
+    gPassWork[4] = [&] { consoleKey(false); };
+    gPassWork[5] = [&] {
         seen.consoleOpened = Gameplay().IsConsoleOpen();
         Gameplay().SetConsoleOpen(false);
     };
@@ -1494,24 +1413,24 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         std::map<uint32_t, SavedEntityState> unsaved;
         std::map<uint32_t, SavedEntityState> loaded;
     } seen;
-    sPassWork[6] = [&] {
+    gPassWork[6] = [&] {
         seen.sceneID = Gameplay().GetCurrentScene()->GetSceneID();
         seen.entitiesBefore = Gameplay().GetCurrentScene()->GetAllEntities().GetCount();
         Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
     };
     // Each save is written by a background task: the checks wait (with a deadline) for its file.
     std::string firstSave;
-    sPassWork[8] = [&] {
+    gPassWork[8] = [&] {
         seen.savedFile = QVWaitUntil([&] { return std::filesystem::exists(saves / "Slot.sav"); });
         firstSave = QVReadFileBytes(saves / "Slot.sav");
         Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
     };
-    sPassWork[12] = [&] {
+    gPassWork[12] = [&] {
         QVWaitUntil([&] { return QVReadFileBytes(saves / "Slot.sav") != firstSave; });
         seen.backup = QVReadFileBytes(saves / "Slot.001.sav") == firstSave;
         Gameplay().GetScript()->RunString("System.LoadGame('Slot.sav')");
     };
-    sPassWork[16] = [&] {
+    gPassWork[16] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         seen.entitiesAfterLoad = scene->GetAllEntities().GetCount();
@@ -1521,11 +1440,11 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         std::ofstream(saves / "Damaged.sav", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
         Gameplay().GetScript()->RunString("System.LoadGame('Damaged.sav')");
     };
-    sPassWork[18] = [&] {
+    gPassWork[18] = [&] {
         seen.sceneKept = Gameplay().GetCurrentScene() && Gameplay().GetCurrentScene()->GetSceneID() == seen.sceneID &&
                          Gameplay().GetCurrentScene()->GetAllEntities().GetCount() == seen.entitiesAfterLoad;
     };
-    sPassWork[40] = [&] {
+    gPassWork[40] = [&] {
         QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
         const QVString path("UserData\\Determinism.sav");
         seen.savedBytes = EncodeRunningGame();
@@ -1615,13 +1534,13 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
         bool removedHandleIsNull = false;
         bool fileHoldsTheNames = false;
     } seen;
-    sPassWork[2] = [&] {
+    gPassWork[2] = [&] {
         ASSERT_TRUE(Gameplay().GetScript()->RunString(
             "QVDefineClass('Satchel', { Name = 'Satchel', Position = QVVector(1, -2, 0),"
             " Components = { 'Inventory', 'PlayerEquipment', 'WalkController' } })\n"
             "StartScene.SystemScene:AddEntity(QVClasses.Satchel:New())"));
     };
-    sPassWork[8] = [&] {
+    gPassWork[8] = [&] {
         QVScene& scene = *Gameplay().GetCurrentScene();
         QVEntity* satchel = FindEntity(scene, "Satchel");
         ASSERT_NE(satchel, nullptr);
@@ -1745,7 +1664,7 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
                                   " " + std::to_string(slot.mShownID.GetValue()));
         return items;
     };
-    sPassWork[3] = [&] {
+    gPassWork[3] = [&] {
         script()->RunString("local v = StartScene.Viewer.Engine\n"
                             "__inventory, __equipment = QVGetInventory(v), QVGetPlayerEquipment(v)\n"
                             "__energy, __stats, __holding = QVGetPlayerEnergy(v), QVGetPlayerStats(v), "
@@ -1758,20 +1677,20 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
         QVEntity* blaster = QVEntityHost::Get().FindEntity(QVID(seen.blasterID));
         seen.heldUnderViewer = blaster && blaster->GetParent() == viewer() && blaster->GetName() == QVString("Blaster");
     };
-    sPassWork[5] = [&] {
+    gPassWork[5] = [&] {
         seen.risingTo = static_cast<float>(number("__energy:GetPowerCurrent()"));
         seen.failedOverBudget = number("(__energy:AttemptUse(0, 1000, 1) == false and "
                                        "__energy:GetRecentEnergyFailure()) and 1 or 0") == 1.0;
         seen.paid = static_cast<float>(number("__energy:AttemptUse(0, 0.5, 1) and __energy:GetPowerCurrent() or -1"));
     };
-    sPassWork[6] = [&] {
+    gPassWork[6] = [&] {
         // The frame after the payment neither recharged nor counted its delay down.
         ASSERT_NE(viewer(), nullptr);
         const QVPlayerEnergy* energy = QVFindComponent<QVPlayerEnergy>(*viewer());
         seen.afterPayment = energy ? energy->mPowerCurrent : -2.0f;
         seen.delayAfterPayment = energy ? energy->mRechargeDelay : -1.0f;
     };
-    sPassWork[7] = [&] {
+    gPassWork[7] = [&] {
         ASSERT_NE(viewer(), nullptr);
         seen.before = describe(*viewer());
         QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
@@ -1784,7 +1703,7 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
         }));
         ASSERT_TRUE(saveLoad.LoadGame(path));
     };
-    sPassWork[9] = [&] {
+    gPassWork[9] = [&] {
         // The held blaster came back: restored with the viewer or made again by the holding.
         ASSERT_NE(viewer(), nullptr);
         seen.after = describe(*viewer());
@@ -1852,7 +1771,7 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
         if (QVVehicleActor* ship = shuttle())
             ship->AddMovementVelocity(inVelocity.Minus(ship->GetMovementVelocity()));
     };
-    sPassWork[kForward] = [&] {
+    gPassWork[kForward] = [&] {
         QVVehicleActor* ship = shuttle();
         ASSERT_NE(ship, nullptr);
         seen.vehicle = true;
@@ -1870,15 +1789,15 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
         drive(QVVector(0.0f, 1.0f, 0.0f));
     };
     for (int pass = kForward + 1; pass < kDown; ++pass)
-        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 1.0f, 0.0f)); };
-    sPassWork[kDown] = [&] {
+        gPassWork[pass] = [drive] { drive(QVVector(0.0f, 1.0f, 0.0f)); };
+    gPassWork[kDown] = [&] {
         if (QVVehicleActor* ship = shuttle())
             seen.flownY = ship->GetPlanetPosition().y;
         drive(QVVector(0.0f, 0.0f, -3.0f));
     };
     for (int pass = kDown + 1; pass < kLast; ++pass)
-        sPassWork[pass] = [drive] { drive(QVVector(0.0f, 0.0f, -3.0f)); };
-    sPassWork[kLast] = [&] {
+        gPassWork[pass] = [drive] { drive(QVVector(0.0f, 0.0f, -3.0f)); };
+    gPassWork[kLast] = [&] {
         if (QVVehicleActor* ship = shuttle())
             seen.landedZ = ship->GetPlanetPosition().z;
     };
@@ -1897,61 +1816,6 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
 
 namespace
 {
-// The raw keyboard record of a key by its virtual key and scan code coming in pressed or
-// released, with the window focused.
-void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
-{
-    QVOSMessage focus;
-    focus.message = QV_WM_ACTIVATE;
-    focus.wParam = QV_WA_ACTIVE;
-    QVOSWindow::PostMessage(focus);
-    QVOSMessage message;
-    message.message = QV_WM_INPUT;
-    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
-    message.raw.virtualKey = inVirtualKey;
-    message.raw.makeCode = inScanCode;
-    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
-    QVOSWindow::PostMessage(message);
-}
-
-// A letter key: its virtual key is the capital letter.
-void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
-{
-    PostKey(static_cast<uint32_t>(inLetter), inScanCode, inDown);
-}
-
-constexpr uint16_t kScanCodeW = 0x11;
-constexpr uint16_t kScanCodeF = 0x21;
-
-// The controller of the character is listed among the actors of its planet's physics world.
-bool ControllerInPlanetWorld(QVEntity& inCharacter)
-{
-    QVCharacterActor* character = inCharacter.AsCharacterActor();
-    QVPhysicsActor* controller = character ? character->GetActorPhysics() : nullptr;
-    QVWorldspaceEntity* planet = inCharacter.GetPlanet();
-    QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
-    if (!controller || !world || controller->GetPhysicsWorld() != world)
-        return false;
-    for (const QVSmartReference<QVPhysicsObject>& actor : world->GetActors())
-    {
-        if (actor.Get() == controller)
-            return true;
-    }
-    return false;
-}
-
-// The height of the entity's origin (a character's feet) above the terrain of its current
-// planet.
-double HeightAboveTerrain(const QVEntity& inEntity)
-{
-    const QVEntity* planet = inEntity.GetCurrentPlanet();
-    const QVPreciseVector position = inEntity.GetPlanetPosition();
-    double radius = 0.0;
-    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
-        return 1e9;
-    return position.Length() - radius;
-}
-
 // The yaw (radians) at which the entity sees the other: 0 straight ahead.
 float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 {
@@ -1989,11 +1853,11 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
         bool walkerLost = false;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
-    sPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    gPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
+    gPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
     for (int pass = 6; pass <= kPasses; ++pass)
     {
-        sPassWork[pass] = [&seen, &scene, pass] {
+        gPassWork[pass] = [&seen, &scene, pass] {
             QVEntity* player = FindEntity(*scene(), "QVPlayer");
             QVEntity* walker = FindEntity(*scene(), "Walker");
             ASSERT_NE(player, nullptr);
@@ -2084,8 +1948,8 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
         bool sameKinds = false;
         double positionDifference = 1e9;
     } seen;
-    sPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
-    sPassWork[8] = [&] {
+    gPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
+    gPassWork[8] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = FindEntity(*scene, "QVPlayer");
         QVEntity* walker = FindEntity(*scene, "Walker");
@@ -2095,11 +1959,11 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
         seen.playerPosition = player->GetPlanetPosition();
         ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Characters.sav')"));
     };
-    sPassWork[10] = [&] {
+    gPassWork[10] = [&] {
         ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "Characters.sav"); }));
         ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Characters.sav')"));
     };
-    sPassWork[16] = [&] {
+    gPassWork[16] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = Gameplay().FindEntity(QVID(seen.playerID));
         QVEntity* walker = Gameplay().FindEntity(QVID(seen.walkerID));
@@ -2122,13 +1986,6 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
-namespace
-{
-constexpr uint32_t kVirtualKeySpace = 0x20;
-constexpr uint16_t kScanCodeSpace = 0x39;
-constexpr uint32_t kVirtualKeyControl = 0x11;
-constexpr uint16_t kScanCodeControl = 0x1D;
-} // namespace
 
 // The start scene parks a shuttle on the planet beside the player's character. Once the
 // character is the player and stands on the terrain, the vehicle key (F) boards the ship: the
@@ -2159,11 +2016,11 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
         float shipDistanceAtStart = 1e9f;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    sPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
-    sPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    gPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
+    gPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
     for (int pass = 6; pass <= kPasses; ++pass)
     {
-        sPassWork[pass] = [&seen, &scene, pass] {
+        gPassWork[pass] = [&seen, &scene, pass] {
             QVEntity* player = FindEntity(*scene(), "QVPlayer");
             QVEntity* lander = FindEntity(*scene(), "Lander");
             ASSERT_NE(player, nullptr);

@@ -1,0 +1,142 @@
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/entity/actors/QVCharacterActor.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "main/QVEngineSetup.h"
+#include "physics/QVPhysicsActor.h"
+#include "physics/QVPhysicsWorld.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+std::map<int, std::function<void()>> gPassWork;
+
+namespace
+{
+int sPass = 0;
+int sLastPass = 0;
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    const auto work = gPassWork.find(sPass);
+    if (work != gPassWork.end())
+        work->second();
+    if (sPass == sLastPass + 1)
+    {
+        QVOSMessage close;
+        close.message = QV_WM_CLOSE;
+        QVOSWindow::PostMessage(close);
+    }
+}
+} // namespace
+
+QVGameplayContext& Gameplay()
+{
+    return *QVGame::Get()->GetGameplay();
+}
+
+QVEntity* FindEntity(const QVScene& inScene, const char* inName)
+{
+    for (QVEntity* entity : inScene.GetAllEntities())
+    {
+        if (entity->GetName() == QVString(inName))
+            return entity;
+    }
+    return nullptr;
+}
+
+void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = inVirtualKey;
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+    QVOSWindow::PostMessage(message);
+}
+
+void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
+{
+    PostKey(static_cast<uint32_t>(inLetter), inScanCode, inDown);
+}
+
+bool ControllerInPlanetWorld(QVEntity& inCharacter)
+{
+    QVCharacterActor* character = inCharacter.AsCharacterActor();
+    QVPhysicsActor* controller = character ? character->GetActorPhysics() : nullptr;
+    QVWorldspaceEntity* planet = inCharacter.GetPlanet();
+    QVPhysicsWorld* world = planet ? planet->GetPhysicsWorld() : nullptr;
+    if (!controller || !world || controller->GetPhysicsWorld() != world)
+        return false;
+    for (const QVSmartReference<QVPhysicsObject>& actor : world->GetActors())
+    {
+        if (actor.Get() == controller)
+            return true;
+    }
+    return false;
+}
+
+double HeightAboveTerrain(const QVEntity& inEntity)
+{
+    const QVEntity* planet = inEntity.GetCurrentPlanet();
+    const QVPreciseVector position = inEntity.GetPlanetPosition();
+    double radius = 0.0;
+    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
+        return 1e9;
+    return position.Length() - radius;
+}
+
+void QVRealGameFixture::SetUp()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
+    std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
+    QVSetUpEngine();
+    QVOSMessage leftover;
+    while (QVOSWindow::PeekMessage(leftover))
+    {
+    }
+    QVResetWindowFlags();
+    sPass = 0;
+    gPassWork.clear();
+    QVSetInputCaptureQuery(&OnPass);
+}
+
+void QVRealGameFixture::TearDown()
+{
+    QVSetInputCaptureQuery(nullptr);
+    gPassWork.clear();
+    QVResetWindowFlags();
+}
+
+void QVRealGameFixture::RunGame(int inPasses, uint32_t inProcessors)
+{
+    sLastPass = inPasses;
+    QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
+    EXPECT_EQ(sPass, inPasses + 1) << "the game ran its passes and ended when its window was closed";
+    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+}
+
+size_t QVRealGameFixture::Count(const std::string& inText) const
+{
+    size_t count = 0;
+    for (size_t at = mLog.find(inText); at != std::string::npos; at = mLog.find(inText, at + 1))
+        ++count;
+    return count;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The real game for tests: the executable's own set-up, game object, contexts and subsystems on
+// a copy of the default content in a temporary folder, run headless through the main routine's
+// frame loop. A test gives the work of chosen passes (gPassWork), feeds the player's input
+// through the window layer's raw keyboard records (PostKey), runs the game and reads its log.
+
+#include "common/QVTestSupport.h"
+#include "shell/QVScopedWorkingFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class QVEntity;
+class QVGameplayContext;
+class QVScene;
+
+// The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
+// closes the window.
+extern std::map<int, std::function<void()>> gPassWork;
+
+// The running game's gameplay context.
+QVGameplayContext& Gameplay();
+// The scene's entity of the name; null when none.
+QVEntity* FindEntity(const QVScene& inScene, const char* inName);
+
+// The raw keyboard record of a key by its virtual key and scan code coming in pressed or
+// released, with the window focused.
+void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown);
+// A letter key: its virtual key is the capital letter.
+void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown);
+
+constexpr uint16_t kScanCodeW = 0x11;
+constexpr uint16_t kScanCodeF = 0x21;
+constexpr uint32_t kVirtualKeySpace = 0x20;
+constexpr uint16_t kScanCodeSpace = 0x39;
+constexpr uint32_t kVirtualKeyControl = 0x11;
+constexpr uint16_t kScanCodeControl = 0x1D;
+
+// The controller of the character is listed among the actors of its planet's physics world.
+bool ControllerInPlanetWorld(QVEntity& inCharacter);
+// The height of the entity's origin (a character's feet) above the terrain of its current
+// planet; 1e9 without one.
+double HeightAboveTerrain(const QVEntity& inEntity);
+
+class QVRealGameFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the game as the executable does, for inPasses passes; inProcessors chooses whether the
+    // render context gets a thread of its own (above 3).
+    void RunGame(int inPasses, uint32_t inProcessors);
+    // How often the text is in the game's log.
+    size_t Count(const std::string& inText) const;
+
+    QVScopedWorkingFolder mFolder;
+    QVReportRecorder mReports;
+    std::string mLog;
+};
