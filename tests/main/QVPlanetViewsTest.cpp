@@ -153,6 +153,9 @@ protected:
         // A small generated sky: its six faces are drawn in the first frames.
         QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
                       "RelaxCPUUsage = false, SkyboxResolution = 256,");
+        // The views are taken from the viewer's seat out in space, moved where each view needs it.
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua",
+                            "StartScene.PlayerStart = \"Character\"", "StartScene.PlayerStart = \"Viewer\"");
         QVSetUpEngine();
         QVOSMessage leftover;
         while (QVOSWindow::PeekMessage(leftover))

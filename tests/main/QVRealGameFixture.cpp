@@ -1,5 +1,7 @@
 #include "main/QVRealGameFixture.h"
 
+#include "main/QVGameTestFiles.h"
+
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVCharacterActor.h"
@@ -131,6 +133,12 @@ void QVRealGameFixture::RunGame(int inPasses, uint32_t inProcessors)
     QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
     EXPECT_EQ(sPass, inPasses + 1) << "the game ran its passes and ended when its window was closed";
     mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+}
+
+void QVRealGameFixture::StartAsViewer()
+{
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
+                        "StartScene.PlayerStart = \"Viewer\"");
 }
 
 size_t QVRealGameFixture::Count(const std::string& inText) const

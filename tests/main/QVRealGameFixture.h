@@ -56,6 +56,9 @@ protected:
     // Runs the game as the executable does, for inPasses passes; inProcessors chooses whether the
     // render context gets a thread of its own (above 3).
     void RunGame(int inPasses, uint32_t inProcessors);
+    // The game starts with the viewer out in space as the player, not the character on the
+    // planet (call before RunGame).
+    void StartAsViewer();
     // How often the text is in the game's log.
     size_t Count(const std::string& inText) const;
 

@@ -117,8 +117,15 @@ bool Listed(const QVPhysicsWorld& inWorld, const QVPhysicsObject* inObject)
     return false;
 }
 
+// These tests begin where the viewer out in space is the player.
 class QVRealGameTest : public QVRealGameFixture
 {
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        StartAsViewer();
+    }
 };
 } // namespace
 

@@ -32,6 +32,9 @@ end
 -- identifiers it saved.
 StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
 StartScene.FullName = "StartScene"
+-- Who the player is when the game starts: "Character", the player's character on the planet's
+-- surface, or "Viewer", the seat out in space by the props.
+StartScene.PlayerStart = "Character"
 
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
@@ -116,6 +119,7 @@ function StartScene:Build()
     -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
     -- colour, then the direction its light travels.
     scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+    self:PlayCharacter(self.PlayerStart == "Character")
 end
 
 -- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
