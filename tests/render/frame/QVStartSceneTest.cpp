@@ -8,6 +8,7 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "common/QVReferenceImage.h"
+#include "main/QVGameTestFiles.h"
 
 #include "entities/entity/QVEntity.h"
 #include "content/manager/QVContentManager.h"
@@ -180,6 +181,9 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
     QVReportRecorder reports;
     std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models",
                           mFolder.GetPath() / "Data" / "Models", std::filesystem::copy_options::recursive);
+    // The picture is the props' seat out in space, where the viewer is the player.
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
+                        "StartScene.PlayerStart = \"Viewer\"");
     // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();
     {
