@@ -1,0 +1,363 @@
+// The player's controls in the real game, which starts with the player's character standing on
+// the planet: the mouse turns it and tilts its look (and the game holds the mouse meanwhile), the
+// run key makes it faster, the crouch key crouches it, and the fire button fires the blaster in
+// its hand, paid with its energy. Input comes through the window layer's raw records, as a
+// player's would.
+
+#include "main/QVRealGameFixture.h"
+
+#include "entities/components/QVComponentLookup.h"
+#include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/equipment/QVPlayerEquipmentComponent.h"
+#include "entities/entity/QVCameraEntity.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVProjectile.h"
+#include "entities/entity/actors/QVCharacterActor.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "physics/QVPhysicsActor.h"
+#include "platform/window/QVOSWindow.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+#include "shell/QVInput.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kVirtualKeyLeftShift = 0xA0;
+constexpr uint16_t kScanCodeLeftShift = 0x2A;
+constexpr uint16_t kScanCodeD = 0x20;
+
+// Passes the character gets to join the planet's physics world and stand still on the terrain
+// before a test's steps begin.
+constexpr int kSettleBudget = 240;
+constexpr int kSettlePasses = 40;
+
+// A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
+// with the window focused.
+void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_MOUSE;
+    message.raw.mouseFlags = QV_MOUSE_MOVE_RELATIVE;
+    message.raw.buttonFlags = inButtonFlags;
+    message.raw.lastX = inX;
+    message.raw.lastY = inY;
+    QVOSWindow::PostMessage(message);
+}
+
+QVScene& Scene()
+{
+    return *Gameplay().GetCurrentScene();
+}
+
+// The game's clock (seconds of game time since the start), as the game's script keeps it.
+double GameTime()
+{
+    return Gameplay().GetScript()->GetGlobal("gGame").GetTableValue("GameTime").AsDouble(0.0);
+}
+
+// The yaw (radians, positive to the left) at which the entity sees the other: 0 straight ahead.
+double YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+{
+    const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
+    return std::atan2(-static_cast<double>(local.x), static_cast<double>(local.y));
+}
+
+// The blaster shots in the scene.
+std::vector<QVEntity*> Shots()
+{
+    std::vector<QVEntity*> shots;
+    for (QVEntity* entity : Scene().GetAllEntities())
+    {
+        if (entity->IsProjectile() && entity->GetName() == QVString("Blaster Shot"))
+            shots.push_back(entity);
+    }
+    return shots;
+}
+
+class QVPlayerControlsTest : public QVRealGameFixture
+{
+protected:
+    // Runs the game until the player's character has stood on the terrain for a while, then
+    // calls inStep(step, character) on each of the next inSteps passes (step from 0). The game
+    // ends after the last step; a character that never settles leaves the steps uncalled.
+    void RunSettled(int inSteps, const std::function<void(int, QVEntity&)>& inStep)
+    {
+        mSettledAt = 0;
+        mLastStep = -1;
+        const int passes = kSettleBudget + kSettlePasses + inSteps;
+        for (int pass = 1; pass <= passes; ++pass)
+        {
+            gPassWork[pass] = [this, pass, inSteps, inStep] {
+                QVEntity* player = FindEntity(Scene(), "QVPlayer");
+                if (!player)
+                    return;
+                if (!mSettledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
+                    mSettledAt = pass;
+                const int step = mSettledAt ? pass - mSettledAt - kSettlePasses : -1;
+                if (step >= 0 && step < inSteps)
+                {
+                    inStep(step, *player);
+                    mLastStep = step;
+                }
+            };
+        }
+        RunGame(passes, 3);
+        ASSERT_GT(mSettledAt, 0) << "the character stands on the planet";
+        ASSERT_EQ(mLastStep, std::min(inSteps - 1, passes - mSettledAt - kSettlePasses - 1));
+    }
+
+    int mSettledAt = 0;
+    int mLastStep = -1;
+};
+} // namespace
+
+// Raw mouse movement turns the character (moving right turns right) and tilts its look (pushing
+// the mouse forward looks up), about as far as the counts and MouseLookRate say (a count turns
+// 0.1 / 90 radians); a movement along one axis barely touches the other. While the character is
+// the player the game holds the mouse: the input is in mouse-look mode and the cursor is hidden.
+TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterAndTiltsItsLook)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t x;
+        int32_t y;
+        double turn;  // expected yaw change of the character, radians, left positive
+        double tilt;  // expected pitch change of the look, radians, up positive
+    };
+    // 150 counts: 150 * 0.1 / 90 = 0.167 radians.
+    const std::vector<Case> cases = {
+        {"right", 150, 0, -0.167, 0.0},
+        {"left", -150, 0, 0.167, 0.0},
+        {"forward", 0, -150, 0.0, 0.167},
+        {"back", 0, 150, 0.0, -0.167},
+    };
+    constexpr int kCasePasses = 50;
+    struct Seen
+    {
+        double yawBefore = 0.0;
+        double pitchBefore = 0.0;
+        double turn = 0.0;
+        double tilt = 0.0;
+    };
+    std::vector<Seen> seen(cases.size());
+    bool mouseLook = false;
+    int32_t cursorCount = 0;
+    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        QVEntity* mark = FindEntity(Scene(), "Waypoint A");
+        QVCharacterActor* character = inPlayer.AsCharacterActor();
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(character, nullptr);
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const int at = inStep % kCasePasses;
+        // A fixed mark's bearing grows as the character turns right: its negative is the turn.
+        const double yaw = -YawTowards(inPlayer, *mark);
+        const double pitch = character->GetLookRotation().y;
+        if (at == 0)
+        {
+            seen[index].yawBefore = yaw;
+            seen[index].pitchBefore = pitch;
+            PostMouse(cases[index].x, cases[index].y, 0);
+        }
+        if (at == kCasePasses - 1)
+        {
+            seen[index].turn = std::remainder(yaw - seen[index].yawBefore, 2.0 * M_PI);
+            seen[index].tilt = pitch - seen[index].pitchBefore;
+            mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
+            cursorCount = QVGetCursorDisplayCount();
+        }
+    });
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const double range = 0.5 * (std::fabs(cases[i].turn) + std::fabs(cases[i].tilt));
+        EXPECT_NEAR(seen[i].turn, cases[i].turn, range) << "turn";
+        EXPECT_NEAR(seen[i].tilt, cases[i].tilt, range) << "tilt";
+    }
+    EXPECT_TRUE(mouseLook) << "the game holds the mouse while the character is the player";
+    EXPECT_LT(cursorCount, 0) << "and hides the cursor";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The walking keys walk the character at its WalkSpeed (3 m/s); with the run key (left Shift)
+// held it runs at its GroundSpeed (6 m/s), so it goes farther in the same time. The crouch key
+// (left Control) crouches it while held: its body's stance is the crouched one and its eyes sink;
+// released, it stands up again.
+TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
+{
+    constexpr int kWalk = 0;        // D held (to the right: the walker and the ship are ahead and behind)
+    constexpr int kRun = 80;        // left Shift and D held
+    constexpr int kCrouch = 160;    // left Control held
+    constexpr int kStand = 220;     // all released
+    constexpr int kSteps = 280;
+    constexpr int kRamp = 20;       // passes to reach full speed before measuring
+    struct Speed
+    {
+        QVPreciseVector from;
+        double fromTime = 0.0;
+        double speed = 0.0;
+    };
+    Speed walk;
+    Speed run;
+    int crouchMode = -1;
+    int standMode = -1;
+    float crouchEyes = 0.0f;
+    float standEyes = 0.0f;
+    const auto measure = [](Speed& ioSpeed, int inAt, int inStep, const QVEntity& inPlayer) {
+        if (inStep == inAt + kRamp)
+        {
+            ioSpeed.from = inPlayer.GetPlanetPosition();
+            ioSpeed.fromTime = GameTime();
+        }
+        if (inStep == inAt + 79)
+        {
+            const double seconds = GameTime() - ioSpeed.fromTime;
+            ioSpeed.speed = seconds > 0.0 ? (inPlayer.GetPlanetPosition() - ioSpeed.from).Length() / seconds : 0.0;
+        }
+    };
+    RunSettled(kSteps, [&](int inStep, QVEntity& inPlayer) {
+        QVCharacterActor* character = inPlayer.AsCharacterActor();
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->GetActorPhysics(), nullptr);
+        if (inStep == kWalk)
+            PostLetterKey('D', kScanCodeD, true);
+        if (inStep == kRun)
+            PostKey(kVirtualKeyLeftShift, kScanCodeLeftShift, true);
+        if (inStep == kCrouch)
+        {
+            PostKey(kVirtualKeyLeftShift, kScanCodeLeftShift, false);
+            PostLetterKey('D', kScanCodeD, false);
+            PostKey(kVirtualKeyControl, kScanCodeControl, true);
+        }
+        if (inStep == kStand - 1)
+        {
+            crouchMode = character->GetActorPhysics()->mMode;
+            crouchEyes = character->GetCameraHeightFactor();
+        }
+        if (inStep == kStand)
+            PostKey(kVirtualKeyControl, kScanCodeControl, false);
+        if (inStep == kSteps - 1)
+        {
+            standMode = character->GetActorPhysics()->mMode;
+            standEyes = character->GetCameraHeightFactor();
+        }
+        measure(walk, kWalk, inStep, inPlayer);
+        measure(run, kRun, inStep, inPlayer);
+    });
+
+    EXPECT_NEAR(walk.speed, 3.0, 0.75) << "walking";
+    EXPECT_NEAR(run.speed, 6.0, 1.5) << "running";
+    EXPECT_GT(run.speed, 1.5 * walk.speed) << "running goes farther in the same time";
+    EXPECT_EQ(crouchMode, QVPhysicsActor::QV_MODE_CROUCH);
+    EXPECT_LT(crouchEyes, 0.9f) << "the eyes sink with the crouch";
+    EXPECT_EQ(standMode, QVPhysicsActor::QV_MODE_WALK);
+    EXPECT_GT(standEyes, 0.99f) << "and rise again";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The fire button (the left mouse button) fires the blaster the character holds: with enough
+// energy one shot starts ahead of its eyes, belongs to it, flies away along its look and costs
+// the blaster's EquipmentEnergyUseAmount (2); without enough energy nothing is fired and the
+// energy stays as it was.
+TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
+{
+    struct Case
+    {
+        const char* name;
+        float energy;  // the character's energy when the button goes down
+        bool fires;
+    };
+    const std::vector<Case> cases = {
+        {"without enough energy", 1.5f, false},
+        {"with energy", 10.0f, true},
+    };
+    // Each case: the energy set and the button pressed at 0, released at 1, looked at on 2 and 4;
+    // the next case starts once the shot has gone (its lifetime is 2 s).
+    constexpr int kCasePasses = 150;
+    struct Seen
+    {
+        float energyAfter = -1.0f;
+        size_t shots = 0;
+        bool ownedByPlayer = false;
+        double ahead = 0.0;       // metres along the character's forward axis, at the first look
+        double sideways = 1e9;    // metres off it
+        double fartherLater = 0.0;
+    };
+    std::vector<Seen> seen(cases.size());
+    bool blasterInHand = false;
+    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const int at = inStep % kCasePasses;
+        QVPlayerEnergy* energy = QVFindComponent<QVPlayerEnergy>(inPlayer);
+        ASSERT_NE(energy, nullptr) << "the character carries the power cell";
+        if (at == 0)
+        {
+            const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(inPlayer);
+            ASSERT_NE(equipment, nullptr);
+            const QVID blaster = equipment->GetUsedEquipmentID(inPlayer, QVEnum("WEAPON"));
+            const QVEntity* held = blaster.IsValid() ? QVEntityHost::Get().FindEntity(blaster) : nullptr;
+            blasterInHand = held && held->GetParent() == &inPlayer && held->GetName() == QVString("Blaster");
+            energy->mPowerCurrent = cases[index].energy;
+            // No recharge while the case runs.
+            energy->mRechargeDelay = 1000.0f;
+            PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
+        }
+        if (at == 1)
+            PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
+        const std::vector<QVEntity*> shots = Shots();
+        if (at == 2)
+        {
+            seen[index].energyAfter = energy->mPowerCurrent;
+            seen[index].shots = shots.size();
+            if (shots.size() == 1)
+            {
+                const QVProjectile* shot = shots[0]->AsProjectile();
+                seen[index].ownedByPlayer = shot && shot->GetOwnerEntity() == &inPlayer;
+                const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
+                seen[index].ahead = local.y;
+                seen[index].sideways = std::hypot(static_cast<double>(local.x), static_cast<double>(local.z) - 1.6);
+            }
+        }
+        if (at == 4 && shots.size() == 1)
+        {
+            const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
+            seen[index].fartherLater = local.y - seen[index].ahead;
+        }
+    });
+
+    EXPECT_TRUE(blasterInHand) << "the blaster is held under the character";
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        if (!cases[i].fires)
+        {
+            EXPECT_EQ(seen[i].shots, 0u);
+            EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy);
+            continue;
+        }
+        ASSERT_EQ(seen[i].shots, 1u) << "one press, one shot";
+        EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy - 2.0f);
+        EXPECT_TRUE(seen[i].ownedByPlayer);
+        EXPECT_GT(seen[i].ahead, 0.3) << "ahead of the character";
+        EXPECT_LT(seen[i].sideways, 0.5) << "from its eyes, along its look";
+        EXPECT_GT(seen[i].fartherLater, 0.5) << "and flies away";
+    }
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
