@@ -4,6 +4,7 @@
 // its hand, paid with its energy. Input comes through the window layer's raw records, as a
 // player's would.
 
+#include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 
 #include "entities/components/QVComponentLookup.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -39,7 +41,7 @@ constexpr uint16_t kScanCodeD = 0x20;
 
 // Passes the character gets to join the planet's physics world and stand still on the terrain
 // before a test's steps begin.
-constexpr int kSettleBudget = 240;
+constexpr int kSettleBudget = 100;
 constexpr int kSettlePasses = 40;
 
 // A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
@@ -93,9 +95,22 @@ std::vector<QVEntity*> Shots()
 class QVPlayerControlsTest : public QVRealGameFixture
 {
 protected:
+    // A small window and sky: the controls need no pixels, and drawing fewer keeps the passes
+    // short.
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 320,");
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 180,");
+        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+    }
+
     // Runs the game until the player's character has stood on the terrain for a while, then
     // calls inStep(step, character) on each of the next inSteps passes (step from 0). The game
-    // ends after the last step; a character that never settles leaves the steps uncalled.
+    // runs long enough for every step when the character settles within the budget; a test whose
+    // character settles later (or never) fails.
     void RunSettled(int inSteps, const std::function<void(int, QVEntity&)>& inStep)
     {
         mSettledAt = 0;
@@ -119,7 +134,7 @@ protected:
         }
         RunGame(passes, 3);
         ASSERT_GT(mSettledAt, 0) << "the character stands on the planet";
-        ASSERT_EQ(mLastStep, std::min(inSteps - 1, passes - mSettledAt - kSettlePasses - 1));
+        ASSERT_EQ(mLastStep, inSteps - 1) << "every step ran (the character settled at pass " << mSettledAt << ")";
     }
 
     int mSettledAt = 0;
