@@ -28,9 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -144,67 +146,115 @@ protected:
 
 // Raw mouse movement turns the character (moving right turns right) and tilts its look (pushing
 // the mouse forward looks up), about as far as the counts and MouseLookRate say (a count turns
-// 0.1 / 90 radians); a movement along one axis barely touches the other. While the character is
-// the player the game holds the mouse: the input is in mouse-look mode and the cursor is hidden.
-TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterAndTiltsItsLook)
+// 0.1 / 90 radians); a movement along one axis barely touches the other. Boarded, the mouse turns
+// the ship. While the character is the player the game holds the mouse: the input is in
+// mouse-look mode and the cursor is hidden.
+TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShip)
 {
     struct Case
     {
         const char* name;
+        bool ship;    // the vehicle key boards the ship first
         int32_t x;
         int32_t y;
-        double turn;  // expected yaw change of the character, radians, left positive
-        double tilt;  // expected pitch change of the look, radians, up positive
+        double turn;  // expected yaw change per count, radians, left positive
+        double tilt;  // expected pitch change of the character's look per count, radians, up positive
     };
-    // 150 counts: 150 * 0.1 / 90 = 0.167 radians.
+    // Per count of movement (x, y: the direction of the mouse's counts) 0.1 / 90 radians.
+    constexpr double kPerCount = 0.1 / 90.0;
     const std::vector<Case> cases = {
-        {"right", 150, 0, -0.167, 0.0},
-        {"left", -150, 0, 0.167, 0.0},
-        {"forward", 0, -150, 0.0, 0.167},
-        {"back", 0, 150, 0.0, -0.167},
+        {"right", false, 1, 0, -kPerCount, 0.0},
+        {"left", false, -1, 0, kPerCount, 0.0},
+        {"forward", false, 0, -1, 0.0, kPerCount},
+        {"back", false, 0, 1, 0.0, -kPerCount},
+        {"ship right", true, 1, 0, -kPerCount, 0.0},
     };
-    constexpr int kCasePasses = 50;
+    constexpr int kCasePasses = 60;
+    constexpr int kMouseAt = 20;  // the last pass with movement; the first comes after the boarding
+    constexpr int kMousePasses = 10;
+    constexpr double kHandSpeed = 900.0;  // counts per second
+    std::chrono::steady_clock::time_point lastPass;
+    double hand = 0.0;
     struct Seen
     {
         double yawBefore = 0.0;
         double pitchBefore = 0.0;
         double turn = 0.0;
         double tilt = 0.0;
+        bool mover = false;  // the player was the turning entity
+        int32_t counts = 0;  // the movement given
     };
     std::vector<Seen> seen(cases.size());
     bool mouseLook = false;
     int32_t cursorCount = 0;
     RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const Case& test = cases[index];
+        const int at = inStep % kCasePasses;
         QVEntity* mark = FindEntity(Scene(), "Waypoint A");
+        QVEntity* mover = test.ship ? FindEntity(Scene(), "Lander") : &inPlayer;
         QVCharacterActor* character = inPlayer.AsCharacterActor();
         ASSERT_NE(mark, nullptr);
+        ASSERT_NE(mover, nullptr);
         ASSERT_NE(character, nullptr);
-        const size_t index = static_cast<size_t>(inStep / kCasePasses);
-        const int at = inStep % kCasePasses;
-        // A fixed mark's bearing grows as the character turns right: its negative is the turn.
-        const double yaw = -YawTowards(inPlayer, *mark);
+        if (test.ship && at == 0)
+            PostLetterKey('F', kScanCodeF, true);
+        if (test.ship && at == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        // A fixed mark's bearing grows as the mover turns right: its negative is the turn.
+        const double yaw = -YawTowards(*mover, *mark);
         const double pitch = character->GetLookRotation().y;
-        if (at == 0)
+        if (at == kMouseAt - kMousePasses)
         {
             seen[index].yawBefore = yaw;
             seen[index].pitchBefore = pitch;
-            PostMouse(cases[index].x, cases[index].y, 0);
+            seen[index].mover = Scene().GetPlayerControlledActor() == mover;
         }
+        // The movement comes in over several frames, as a hand moving the mouse at a steady
+        // speed gives it: each frame brings the counts of its own length (the input turns a
+        // frame's counts into a speed by that length). The angle expected follows from the
+        // counts given in all.
+        const auto now = std::chrono::steady_clock::now();
+        if (at > kMouseAt - kMousePasses && at <= kMouseAt)
+        {
+            const double seconds = std::chrono::duration<double>(now - lastPass).count();
+            hand += seconds * kHandSpeed;
+            const int32_t counts = static_cast<int32_t>(hand);
+            hand -= counts;
+            seen[index].counts += counts;
+            PostMouse(test.x * counts, test.y * counts, 0);
+        }
+        lastPass = now;
         if (at == kCasePasses - 1)
         {
             seen[index].turn = std::remainder(yaw - seen[index].yawBefore, 2.0 * M_PI);
             seen[index].tilt = pitch - seen[index].pitchBefore;
-            mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
-            cursorCount = QVGetCursorDisplayCount();
+            if (!test.ship)
+            {
+                mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
+                cursorCount = QVGetCursorDisplayCount();
+            }
         }
     });
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE(cases[i].name);
-        const double range = 0.5 * (std::fabs(cases[i].turn) + std::fabs(cases[i].tilt));
-        EXPECT_NEAR(seen[i].turn, cases[i].turn, range) << "turn";
-        EXPECT_NEAR(seen[i].tilt, cases[i].tilt, range) << "tilt";
+        EXPECT_TRUE(seen[i].mover) << "the player";
+        // The moved axis near the expected angle, the other one barely touched.
+        EXPECT_GT(seen[i].counts, 100);
+        const double counts = seen[i].counts;
+        for (const auto& [angle, expected, what] : {std::tuple{seen[i].turn, cases[i].turn * counts, "turn"},
+                                                    std::tuple{seen[i].tilt, cases[i].tilt * counts, "tilt"}})
+        {
+            if (expected == 0.0)
+            {
+                EXPECT_LT(std::fabs(angle), 0.03) << what;
+                continue;
+            }
+            EXPECT_GT(angle / expected, 0.7) << what << " " << angle << " of " << expected;
+            EXPECT_LT(angle / expected, 1.4) << what << " " << angle << " of " << expected;
+        }
     }
     EXPECT_TRUE(mouseLook) << "the game holds the mouse while the character is the player";
     EXPECT_LT(cursorCount, 0) << "and hides the cursor";
