@@ -340,26 +340,34 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
 // The fire button (the left mouse button) fires the blaster the character holds: with enough
 // energy one shot starts ahead of its eyes, belongs to it, flies away along its look and costs
 // the blaster's EquipmentEnergyUseAmount (2); without enough energy nothing is fired and the
-// energy stays as it was.
+// energy stays as it was. Held down, the button fires again every FireInterval (0.25 s of game
+// time), each shot paid.
 TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
 {
     struct Case
     {
         const char* name;
         float energy;  // the character's energy when the button goes down
+        int hold;      // passes the button is held
         bool fires;
     };
     const std::vector<Case> cases = {
-        {"without enough energy", 1.5f, false},
-        {"with energy", 10.0f, true},
+        {"without enough energy", 1.5f, 1, false},
+        {"with energy", 10.0f, 1, true},
+        {"held", 10.0f, 40, true},
     };
-    // Each case: the energy set and the button pressed at 0, released at 1, looked at on 2 and 4;
-    // the next case starts once the shot has gone (its lifetime is 2 s).
+    // Each case: the energy set and the button pressed at 0, released at hold, looked at on
+    // hold + 1 and hold + 3; the next case starts once the shots have gone (their lifetime is
+    // 2 s).
     constexpr int kCasePasses = 150;
+    constexpr float kShotCost = 2.0f;
+    constexpr double kFireInterval = 0.25;
     struct Seen
     {
         float energyAfter = -1.0f;
         size_t shots = 0;
+        double pressedAt = 0.0;
+        double heldSeconds = 0.0;  // game time with the button down
         bool ownedByPlayer = false;
         double ahead = 0.0;       // metres along the character's forward axis, at the first look
         double sideways = 1e9;    // metres off it
@@ -369,6 +377,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
     bool blasterInHand = false;
     RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
         const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const Case& test = cases[index];
         const int at = inStep % kCasePasses;
         QVPlayerEnergy* energy = QVFindComponent<QVPlayerEnergy>(inPlayer);
         ASSERT_NE(energy, nullptr) << "the character carries the power cell";
@@ -379,15 +388,19 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
             const QVID blaster = equipment->GetUsedEquipmentID(inPlayer, QVEnum("WEAPON"));
             const QVEntity* held = blaster.IsValid() ? QVEntityHost::Get().FindEntity(blaster) : nullptr;
             blasterInHand = held && held->GetParent() == &inPlayer && held->GetName() == QVString("Blaster");
-            energy->mPowerCurrent = cases[index].energy;
+            energy->mPowerCurrent = test.energy;
             // No recharge while the case runs.
             energy->mRechargeDelay = 1000.0f;
+            seen[index].pressedAt = GameTime();
             PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
         }
-        if (at == 1)
+        if (at == test.hold)
+        {
+            seen[index].heldSeconds = GameTime() - seen[index].pressedAt;
             PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
+        }
         const std::vector<QVEntity*> shots = Shots();
-        if (at == 2)
+        if (at == test.hold + 1)
         {
             seen[index].energyAfter = energy->mPowerCurrent;
             seen[index].shots = shots.size();
@@ -400,7 +413,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
                 seen[index].sideways = std::hypot(static_cast<double>(local.x), static_cast<double>(local.z) - 1.6);
             }
         }
-        if (at == 4 && shots.size() == 1)
+        if (at == test.hold + 3 && shots.size() == 1)
         {
             const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
             seen[index].fartherLater = local.y - seen[index].ahead;
@@ -417,8 +430,22 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
             EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy);
             continue;
         }
+        if (cases[i].hold > 1)
+        {
+            // The shots fired, counted by what they cost: whole shots, one when the button went
+            // down and one more for each full interval it stayed down.
+            const float spent = cases[i].energy - seen[i].energyAfter;
+            const int fired = static_cast<int>(std::lround(spent / kShotCost));
+            EXPECT_FLOAT_EQ(spent, static_cast<float>(fired) * kShotCost);
+            EXPECT_GE(fired, 2);
+            EXPECT_LE(fired, 1 + static_cast<int>(std::ceil(seen[i].heldSeconds / kFireInterval)))
+                << "held " << seen[i].heldSeconds << " s";
+            EXPECT_GE(fired, static_cast<int>(seen[i].heldSeconds / kFireInterval) - 1)
+                << "held " << seen[i].heldSeconds << " s";
+            continue;
+        }
         ASSERT_EQ(seen[i].shots, 1u) << "one press, one shot";
-        EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy - 2.0f);
+        EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy - kShotCost);
         EXPECT_TRUE(seen[i].ownedByPlayer);
         EXPECT_GT(seen[i].ahead, 0.3) << "ahead of the character";
         EXPECT_LT(seen[i].sideways, 0.5) << "from its eyes, along its look";
