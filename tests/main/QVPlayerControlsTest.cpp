@@ -10,7 +10,6 @@
 #include "entities/components/QVComponentLookup.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
-#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVProjectile.h"
@@ -273,6 +272,7 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
     constexpr int kStand = 220;     // all released
     constexpr int kSteps = 280;
     constexpr int kRamp = 20;       // passes to reach full speed before measuring
+    constexpr int kMeasured = 59;   // passes measured
     struct Speed
     {
         QVPreciseVector from;
@@ -291,7 +291,7 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
             ioSpeed.from = inPlayer.GetPlanetPosition();
             ioSpeed.fromTime = GameTime();
         }
-        if (inStep == inAt + 79)
+        if (inStep == inAt + kRamp + kMeasured)
         {
             const double seconds = GameTime() - ioSpeed.fromTime;
             ioSpeed.speed = seconds > 0.0 ? (inPlayer.GetPlanetPosition() - ioSpeed.from).Length() / seconds : 0.0;
