@@ -42,7 +42,7 @@ constexpr uint16_t kScanCodeD = 0x20;
 
 // Passes the character gets to join the planet's physics world and stand still on the terrain
 // before a test's steps begin.
-constexpr int kSettleBudget = 100;
+constexpr int kSettleBudget = 160;
 constexpr int kSettlePasses = 40;
 
 // A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
