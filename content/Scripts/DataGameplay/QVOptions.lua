@@ -19,4 +19,8 @@ QVDefaultOptions {
     ResolutionHeight = 720,
     CursorCustom = false,
     CursorLimitToWindow = false,
+    -- Mouse look: how much the mouse's movement is smoothed over the frames (0 not at all, 1 a
+    -- tenth of what is left each frame). A little smoothing keeps the look steady without lagging
+    -- behind the hand.
+    MouseSmoothingFactor = 0.2,
 }

@@ -27,12 +27,23 @@ local QV_WAYPOINT_REACHED = 1.5
 -- in name order): by the start scene, and here again when this file is loaded anew.
 function QVMakeCharacterClasses()
     -- The player's character: the engine knows the player by the name "QVPlayer". It walks with
-    -- the walking keys and looks about with the looking keys (QVKeyBindings.lua).
+    -- the walking keys (faster while RUN is held, crouched while CROUCH is), looks about with the
+    -- looking keys and the mouse, and fires the weapon in its hand with FIRE (QVKeyBindings.lua).
+    -- It carries items as the viewer does: its starting kit is given where it is placed.
     QVPlayerCharacter = QVDefineClass("PlayerCharacter", {
         Name = "QVPlayer",
         EntityType = "CharacterActor",
         CameraOffset = QVVector(0, 0, 1.6),
         LookRate = 1.2,
+        -- Radians per second of turn and tilt for each unit of the input's mouse movement press
+        -- (raw counts per 1/90 s): one count turns the look by MouseLookRate / 90 radians.
+        MouseLookRate = 0.1,
+        Components = { "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding" },
+        -- The hand: the held weapon's PlayerHoldLocation is taken from here, a little below the
+        -- eyes.
+        HoldingData = {
+            { SlotName = "WEAPON", Offset = QVVector(0, 0, 1.35) },
+        },
         CharacterPhysics = {
             Height = 1.8,
             Radius = 0.35,
@@ -103,6 +114,7 @@ function QVPlaceCharacters(planet)
         return instance
     end
     local player = place(QVPlayerCharacter, QVVector(0, 0, 0))
+    QVEquipStartingKit(player.Engine)
     local a = place(QVWaypoint, QVCharacterSite.WaypointA, { Name = "Waypoint A" })
     local b = place(QVWaypoint, QVCharacterSite.WaypointB, { Name = "Waypoint B" })
     local walker = place(QVWalkerCharacter, QVCharacterSite.Walker)
@@ -117,9 +129,25 @@ local function QVPress(action)
     return input and QVGetActionPress(input, action) or 0
 end
 
+-- The mouse's movement of this frame as turn (yaw, positive to the left) and tilt (pitch,
+-- positive up) presses: moving the mouse right turns right, pushing it forward looks up. While a
+-- script reads the mouse for looking, the game holds it: the cursor is hidden and kept in the
+-- window, and the mouse reports raw movement (the input's mouse-look mode). Both 0 without input.
+function QVMouseLook(input)
+    if not input then
+        return 0, 0
+    end
+    input:SetMouseModeCursor(false)
+    local right = input:GetMousePress(QVInput.MOUSE_RIGHT) - input:GetMousePress(QVInput.MOUSE_LEFT)
+    local up = input:GetMousePress(QVInput.MOUSE_FORWARD) - input:GetMousePress(QVInput.MOUSE_BACK)
+    return -right, up
+end
+
 -- Every frame while the character is the player's: the walking keys give its movement (x to the
--- right, y forward, each -1 .. 1: the body's speeds scale them), the looking keys its turn (yaw)
--- and the tilt of its look (pitch).
+-- right, y forward, each -1 .. 1: the body's speeds scale them; it walks at WalkSpeed and runs at
+-- GroundSpeed while RUN is held), the looking keys and the mouse its turn (yaw) and the tilt of its
+-- look (pitch). CROUCH crouches it while held, JUMP jumps, and FIRE fires the weapon in its hand,
+-- at most once per the weapon's FireInterval.
 function QVPlayerCharacterUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
@@ -128,11 +156,23 @@ function QVPlayerCharacterUpdate(self, seconds)
     local right = QVPress("WALK_RIGHT") - QVPress("WALK_LEFT")
     local forward = QVPress("WALK_FORWARD") - QVPress("WALK_BACK")
     engine:SetMovementVelocity(QVVector(right, forward, 0))
-    local turn = QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")
-    local tilt = QVPress("LOOK_UP") - QVPress("LOOK_DOWN")
-    engine:SetRotationVelocity(QVVector(turn * self.LookRate, tilt * self.LookRate, 0))
+    local mouseTurn, mouseTilt = QVMouseLook(System.GetInput())
+    local turn = (QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")) * self.LookRate + mouseTurn * self.MouseLookRate
+    local tilt = (QVPress("LOOK_UP") - QVPress("LOOK_DOWN")) * self.LookRate + mouseTilt * self.MouseLookRate
+    engine:SetRotationVelocity(QVVector(turn, tilt, 0))
+    if engine.SetRunning then
+        engine:SetRunning(QVPress("RUN") > 0)
+        engine:SetWantsCrouch(QVPress("CROUCH") > 0)
+    end
     if QVPress("JUMP") > 0 and engine.SetWantsJump then
         engine:SetWantsJump(true)
+    end
+    self.FireWait = math.max((self.FireWait or 0) - (seconds or 0), 0)
+    if QVPress("FIRE") > 0 and self.FireWait <= 0 then
+        local shot, weapon = QVFireHeldWeapon(self)
+        if shot then
+            self.FireWait = weapon.FireInterval or 0
+        end
     end
 end
 

@@ -99,7 +99,7 @@ function StartScene:Build()
     scene:SetPlayerCameraActor(viewer)
     -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
     scene:SetPlayerControlledActor(viewer)
-    self:EquipViewer(viewer)
+    QVEquipStartingKit(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
@@ -120,25 +120,6 @@ function StartScene:Build()
     -- colour, then the direction its light travels.
     scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
     self:PlayCharacter(self.PlayerStart == "Character")
-end
-
--- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
--- draw on), and the blaster in its hand.
-function StartScene:EquipViewer(viewer)
-    QVMakeItemClasses()
-    local inventory, equipment = QVGetInventory(viewer), QVGetPlayerEquipment(viewer)
-    if not inventory or not equipment then
-        return
-    end
-    inventory:AddEquipment("QVPowerCell")
-    inventory:AddEquipment("QVBlaster")
-    for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
-        if item.TypeName == "QVPowerCell" then
-            equipment:UseEquipment(item.ID, "TOOL")
-        elseif item.TypeName == "QVBlaster" then
-            equipment:UseEquipment(item.ID, "WEAPON")
-        end
-    end
 end
 
 -- Every frame of game time: the ball turns slowly about its upright axis, through its local

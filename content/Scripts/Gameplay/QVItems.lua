@@ -7,8 +7,9 @@
 -- The classes, made once the class helper of QVProps.lua exists (the files of this folder load
 -- in name order): by the start scene, and here again when this file is loaded anew.
 function QVMakeItemClasses()
-    -- The projectile weapon. Held in the "WEAPON" slot; each shot costs energy (the firing comes
-    -- with the weapon's own component: until then it is a prop in the hand).
+    -- The projectile weapon. Held in the "WEAPON" slot; FIRE fires its shot class from the
+    -- carrier's eyes along its look, at ProjectileSpeed, at most once per FireInterval seconds,
+    -- each shot paid with EquipmentEnergyUseAmount of the carrier's energy (QVFireHeldWeapon).
     QVBlaster = QVDefineClass("QVBlaster", {
         Name = "Blaster",
         InventoryType = "Blaster",
@@ -19,6 +20,8 @@ function QVMakeItemClasses()
         PlayerHoldLocation = QVVector(0.25, 0.4, -0.2),
         PlayerHoldRotation = QVVector(0, 0, 0),
         ProjectileSpeed = 60,
+        ProjectileClass = "QVBlasterShot",
+        FireInterval = 0.25,
     })
     -- The blaster's shot: a small bolt that flies along its forward axis at the blaster's
     -- projectile speed, pushes what it hits along its flight and deals its damage there.
@@ -71,6 +74,97 @@ function QVMakeItemClasses()
         EquipmentEnergyCapacity = 10,
         EquipmentEnergyRechargeRate = 1,
     })
+end
+
+-- The starting kit of a carrier of items (an entity whose class has the inventory, equipment,
+-- energy and holding components: the viewer, the player's character): a power cell in its tool
+-- slot, in use (the energy the other pieces draw on), and the blaster in its hand. A carrier that
+-- already has equipment (a loaded game) gets nothing more.
+function QVEquipStartingKit(carrier)
+    QVMakeItemClasses()
+    local inventory, equipment = QVGetInventory(carrier), QVGetPlayerEquipment(carrier)
+    if not inventory or not equipment then
+        return
+    end
+    local items = inventory:GetItems("EQUIPMENT") or {}
+    if #items > 0 then
+        return
+    end
+    inventory:AddEquipment("QVPowerCell")
+    inventory:AddEquipment("QVBlaster")
+    for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
+        if item.TypeName == "QVPowerCell" then
+            equipment:UseEquipment(item.ID, "TOOL")
+        elseif item.TypeName == "QVBlaster" then
+            equipment:UseEquipment(item.ID, "WEAPON")
+        end
+    end
+end
+
+-- How far ahead of the eyes (metres) a shot starts: clear of the carrier's own body and of the
+-- camera's near plane.
+local QV_MUZZLE_DISTANCE = 0.6
+
+-- The class of the weapon the carrier's engine holds in its "WEAPON" slot and the item's
+-- identifier; nil without one.
+local function QVHeldWeapon(engine)
+    local equipment, inventory = QVGetPlayerEquipment(engine), QVGetInventory(engine)
+    local id = equipment and equipment:GetUsedEquipmentID("WEAPON")
+    if not (id and id ~= 0 and inventory) then
+        return nil
+    end
+    for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
+        if item.ID == id then
+            return QVClasses[item.TypeName], id
+        end
+    end
+    return nil
+end
+
+-- Where the carrier's shots start, in the carrier's own frame: its camera's transform (which
+-- carries the tilt of the look) while it has one, else its "CameraOffset" looking straight
+-- ahead; either moved forward to the muzzle.
+local function QVMuzzleTransform(carrier)
+    local engine = carrier.Engine
+    local camera = engine:GetChildEntity("Camera")
+    local transform
+    if camera and camera.Engine then
+        transform = camera.Engine:GetLocalTransform()
+    else
+        transform = QVTransform()
+        transform:SetTranslate(carrier.CameraOffset or QVVector(0, 0, 0))
+    end
+    transform:SetTranslate(transform:GetTranslate():Plus(transform:GetForward():Times(QV_MUZZLE_DISTANCE)))
+    return transform
+end
+
+-- Fires the weapon the carrier (an instance of an actor class with the item components) holds in
+-- its "WEAPON" slot: when its energy pays the weapon's EquipmentEnergyUseAmount, one shot of the
+-- weapon's ProjectileClass flies from the muzzle along the look at the weapon's ProjectileSpeed
+-- (its owner, the carrier, is never hit by it). Answers the shot's instance and the weapon's
+-- class; nil when nothing was fired (no weapon, no shot class, not enough energy).
+function QVFireHeldWeapon(carrier)
+    local engine = carrier and carrier.Engine
+    local energy = engine and QVGetPlayerEnergy(engine)
+    if not energy then
+        return nil
+    end
+    local weapon, id = QVHeldWeapon(engine)
+    local shotClass = weapon and weapon.ProjectileClass and QVClasses[weapon.ProjectileClass]
+    if not shotClass then
+        return nil
+    end
+    if not energy:AttemptUse(id, weapon.EquipmentEnergyUseAmount or 0, 1) then
+        return nil
+    end
+    local shot = QVMergeTables(shotClass:New(), {
+        Orientation = QVMuzzleTransform(carrier),
+        OwnerEntity = engine,
+        Speed = weapon.ProjectileSpeed or shotClass.Speed,
+    })
+    -- A sibling is placed in the carrier's frame, under the carrier's worldspace.
+    engine:AddEntitySibling(shot)
+    return shot, weapon
 end
 
 if QVDefineClass then

@@ -35,6 +35,8 @@ function QVShipUpdate(self, seconds)
     engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * flight.Speed, up * flight.ClimbSpeed))
     local turn = press("LOOK_LEFT") - press("LOOK_RIGHT")
     engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, 0, 0))
+    -- The mouse turns the ship too (QVMouseLook, QVCharacters.lua).
+    engine:AddRotationVelocity(QVVector(QVMouseLook(input) * (flight.MouseTurnRate or 0.1), 0, 0))
 end
 
 -- The shuttle: a small craft of two metres. Its hull stands in with the crate's model, scaled.

@@ -1,0 +1,455 @@
+// The player's controls in the real game, which starts with the player's character standing on
+// the planet: the mouse turns it and tilts its look (and the game holds the mouse meanwhile), the
+// run key makes it faster, the crouch key crouches it, and the fire button fires the blaster in
+// its hand, paid with its energy. Input comes through the window layer's raw records, as a
+// player's would.
+
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/components/QVComponentLookup.h"
+#include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/equipment/QVPlayerEquipmentComponent.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVProjectile.h"
+#include "entities/entity/actors/QVCharacterActor.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "physics/QVPhysicsActor.h"
+#include "platform/window/QVOSWindow.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+#include "shell/QVInput.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kVirtualKeyLeftShift = 0xA0;
+constexpr uint16_t kScanCodeLeftShift = 0x2A;
+constexpr uint16_t kScanCodeD = 0x20;
+
+// Passes the character gets to join the planet's physics world and stand still on the terrain
+// before a test's steps begin.
+constexpr int kSettleBudget = 160;
+constexpr int kSettlePasses = 40;
+
+// A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
+// with the window focused.
+void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags)
+{
+    QVOSMessage focus;
+    focus.message = QV_WM_ACTIVATE;
+    focus.wParam = QV_WA_ACTIVE;
+    QVOSWindow::PostMessage(focus);
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_MOUSE;
+    message.raw.mouseFlags = QV_MOUSE_MOVE_RELATIVE;
+    message.raw.buttonFlags = inButtonFlags;
+    message.raw.lastX = inX;
+    message.raw.lastY = inY;
+    QVOSWindow::PostMessage(message);
+}
+
+QVScene& Scene()
+{
+    return *Gameplay().GetCurrentScene();
+}
+
+// The game's clock (seconds of game time since the start), as the game's script keeps it.
+double GameTime()
+{
+    return Gameplay().GetScript()->GetGlobal("gGame").GetTableValue("GameTime").AsDouble(0.0);
+}
+
+// The yaw (radians, positive to the left) at which the entity sees the other: 0 straight ahead.
+double YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+{
+    const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
+    return std::atan2(-static_cast<double>(local.x), static_cast<double>(local.y));
+}
+
+// The blaster shots in the scene.
+std::vector<QVEntity*> Shots()
+{
+    std::vector<QVEntity*> shots;
+    for (QVEntity* entity : Scene().GetAllEntities())
+    {
+        if (entity->IsProjectile() && entity->GetName() == QVString("Blaster Shot"))
+            shots.push_back(entity);
+    }
+    return shots;
+}
+
+class QVPlayerControlsTest : public QVRealGameFixture
+{
+protected:
+    // A small window and sky: the controls need no pixels, and drawing fewer keeps the passes
+    // short.
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 320,");
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 180,");
+        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+    }
+
+    // Runs the game until the player's character has stood on the terrain for a while, then
+    // calls inStep(step, character) on each of the next inSteps passes (step from 0). The game
+    // runs long enough for every step when the character settles within the budget; a test whose
+    // character settles later (or never) fails.
+    void RunSettled(int inSteps, const std::function<void(int, QVEntity&)>& inStep)
+    {
+        mSettledAt = 0;
+        mLastStep = -1;
+        const int passes = kSettleBudget + kSettlePasses + inSteps;
+        for (int pass = 1; pass <= passes; ++pass)
+        {
+            gPassWork[pass] = [this, pass, inSteps, inStep] {
+                QVEntity* player = FindEntity(Scene(), "QVPlayer");
+                if (!player)
+                    return;
+                if (!mSettledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
+                    mSettledAt = pass;
+                const int step = mSettledAt ? pass - mSettledAt - kSettlePasses : -1;
+                if (step >= 0 && step < inSteps)
+                {
+                    inStep(step, *player);
+                    mLastStep = step;
+                }
+            };
+        }
+        RunGame(passes, 3);
+        ASSERT_GT(mSettledAt, 0) << "the character stands on the planet";
+        ASSERT_EQ(mLastStep, inSteps - 1) << "every step ran (the character settled at pass " << mSettledAt << ")";
+    }
+
+    int mSettledAt = 0;
+    int mLastStep = -1;
+};
+} // namespace
+
+// Raw mouse movement turns the character (moving right turns right) and tilts its look (pushing
+// the mouse forward looks up), about as far as the counts and MouseLookRate say (a count turns
+// 0.1 / 90 radians); a movement along one axis barely touches the other. Boarded, the mouse turns
+// the ship. While the character is the player the game holds the mouse: the input is in
+// mouse-look mode and the cursor is hidden.
+TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShip)
+{
+    struct Case
+    {
+        const char* name;
+        bool ship;    // the vehicle key boards the ship first
+        int32_t x;
+        int32_t y;
+        double turn;  // expected yaw change per count, radians, left positive
+        double tilt;  // expected pitch change of the character's look per count, radians, up positive
+    };
+    // Per count of movement (x, y: the direction of the mouse's counts) 0.1 / 90 radians.
+    constexpr double kPerCount = 0.1 / 90.0;
+    const std::vector<Case> cases = {
+        {"right", false, 1, 0, -kPerCount, 0.0},
+        {"left", false, -1, 0, kPerCount, 0.0},
+        {"forward", false, 0, -1, 0.0, kPerCount},
+        {"back", false, 0, 1, 0.0, -kPerCount},
+        {"ship right", true, 1, 0, -kPerCount, 0.0},
+    };
+    constexpr int kCasePasses = 60;
+    constexpr int kMouseAt = 20;  // the last pass with movement; the first comes after the boarding
+    constexpr int kMousePasses = 10;
+    constexpr double kHandSpeed = 900.0;  // counts per second
+    std::chrono::steady_clock::time_point lastPass;
+    double hand = 0.0;
+    struct Seen
+    {
+        double yawBefore = 0.0;
+        double pitchBefore = 0.0;
+        double turn = 0.0;
+        double tilt = 0.0;
+        bool mover = false;  // the player was the turning entity
+        int32_t counts = 0;  // the movement given
+    };
+    std::vector<Seen> seen(cases.size());
+    bool mouseLook = false;
+    int32_t cursorCount = 0;
+    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const Case& test = cases[index];
+        const int at = inStep % kCasePasses;
+        QVEntity* mark = FindEntity(Scene(), "Waypoint A");
+        QVEntity* mover = test.ship ? FindEntity(Scene(), "Lander") : &inPlayer;
+        QVCharacterActor* character = inPlayer.AsCharacterActor();
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(mover, nullptr);
+        ASSERT_NE(character, nullptr);
+        if (test.ship && at == 0)
+            PostLetterKey('F', kScanCodeF, true);
+        if (test.ship && at == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        // A fixed mark's bearing grows as the mover turns right: its negative is the turn.
+        const double yaw = -YawTowards(*mover, *mark);
+        const double pitch = character->GetLookRotation().y;
+        if (at == kMouseAt - kMousePasses)
+        {
+            seen[index].yawBefore = yaw;
+            seen[index].pitchBefore = pitch;
+            seen[index].mover = Scene().GetPlayerControlledActor() == mover;
+        }
+        // The movement comes in over several frames, as a hand moving the mouse at a steady
+        // speed gives it: each frame brings the counts of its own length (the input turns a
+        // frame's counts into a speed by that length). The angle expected follows from the
+        // counts given in all.
+        const auto now = std::chrono::steady_clock::now();
+        if (at > kMouseAt - kMousePasses && at <= kMouseAt)
+        {
+            const double seconds = std::chrono::duration<double>(now - lastPass).count();
+            hand += seconds * kHandSpeed;
+            const int32_t counts = static_cast<int32_t>(hand);
+            hand -= counts;
+            seen[index].counts += counts;
+            PostMouse(test.x * counts, test.y * counts, 0);
+        }
+        lastPass = now;
+        if (at == kCasePasses - 1)
+        {
+            seen[index].turn = std::remainder(yaw - seen[index].yawBefore, 2.0 * M_PI);
+            seen[index].tilt = pitch - seen[index].pitchBefore;
+            if (!test.ship)
+            {
+                mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
+                cursorCount = QVGetCursorDisplayCount();
+            }
+        }
+    });
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(seen[i].mover) << "the player";
+        // The moved axis near the expected angle, the other one barely touched.
+        EXPECT_GT(seen[i].counts, 100);
+        const double counts = seen[i].counts;
+        for (const auto& [angle, expected, what] : {std::tuple{seen[i].turn, cases[i].turn * counts, "turn"},
+                                                    std::tuple{seen[i].tilt, cases[i].tilt * counts, "tilt"}})
+        {
+            if (expected == 0.0)
+            {
+                EXPECT_LT(std::fabs(angle), 0.03) << what;
+                continue;
+            }
+            EXPECT_GT(angle / expected, 0.7) << what << " " << angle << " of " << expected;
+            EXPECT_LT(angle / expected, 1.4) << what << " " << angle << " of " << expected;
+        }
+    }
+    EXPECT_TRUE(mouseLook) << "the game holds the mouse while the character is the player";
+    EXPECT_LT(cursorCount, 0) << "and hides the cursor";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The walking keys walk the character at its WalkSpeed (3 m/s); with the run key (left Shift)
+// held it runs at its GroundSpeed (6 m/s), so it goes farther in the same time. The crouch key
+// (left Control) crouches it while held: its body's stance is the crouched one and its eyes sink;
+// released, it stands up again.
+TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
+{
+    constexpr int kWalk = 0;        // D held (to the right: the walker and the ship are ahead and behind)
+    constexpr int kRun = 80;        // left Shift and D held
+    constexpr int kCrouch = 160;    // left Control held
+    constexpr int kStand = 220;     // all released
+    constexpr int kSteps = 280;
+    constexpr int kRamp = 20;       // passes to reach full speed before measuring
+    constexpr int kMeasured = 59;   // passes measured
+    struct Speed
+    {
+        QVPreciseVector from;
+        double fromTime = 0.0;
+        double speed = 0.0;
+    };
+    Speed walk;
+    Speed run;
+    int crouchMode = -1;
+    int standMode = -1;
+    float crouchEyes = 0.0f;
+    float standEyes = 0.0f;
+    const auto measure = [](Speed& ioSpeed, int inAt, int inStep, const QVEntity& inPlayer) {
+        if (inStep == inAt + kRamp)
+        {
+            ioSpeed.from = inPlayer.GetPlanetPosition();
+            ioSpeed.fromTime = GameTime();
+        }
+        if (inStep == inAt + kRamp + kMeasured)
+        {
+            const double seconds = GameTime() - ioSpeed.fromTime;
+            ioSpeed.speed = seconds > 0.0 ? (inPlayer.GetPlanetPosition() - ioSpeed.from).Length() / seconds : 0.0;
+        }
+    };
+    RunSettled(kSteps, [&](int inStep, QVEntity& inPlayer) {
+        QVCharacterActor* character = inPlayer.AsCharacterActor();
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->GetActorPhysics(), nullptr);
+        if (inStep == kWalk)
+            PostLetterKey('D', kScanCodeD, true);
+        if (inStep == kRun)
+            PostKey(kVirtualKeyLeftShift, kScanCodeLeftShift, true);
+        if (inStep == kCrouch)
+        {
+            PostKey(kVirtualKeyLeftShift, kScanCodeLeftShift, false);
+            PostLetterKey('D', kScanCodeD, false);
+            PostKey(kVirtualKeyControl, kScanCodeControl, true);
+        }
+        if (inStep == kStand - 1)
+        {
+            crouchMode = character->GetActorPhysics()->mMode;
+            crouchEyes = character->GetCameraHeightFactor();
+        }
+        if (inStep == kStand)
+            PostKey(kVirtualKeyControl, kScanCodeControl, false);
+        if (inStep == kSteps - 1)
+        {
+            standMode = character->GetActorPhysics()->mMode;
+            standEyes = character->GetCameraHeightFactor();
+        }
+        measure(walk, kWalk, inStep, inPlayer);
+        measure(run, kRun, inStep, inPlayer);
+    });
+
+    EXPECT_NEAR(walk.speed, 3.0, 0.75) << "walking";
+    EXPECT_NEAR(run.speed, 6.0, 1.5) << "running";
+    EXPECT_GT(run.speed, 1.5 * walk.speed) << "running goes farther in the same time";
+    EXPECT_EQ(crouchMode, QVPhysicsActor::QV_MODE_CROUCH);
+    EXPECT_LT(crouchEyes, 0.9f) << "the eyes sink with the crouch";
+    EXPECT_EQ(standMode, QVPhysicsActor::QV_MODE_WALK);
+    EXPECT_GT(standEyes, 0.99f) << "and rise again";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The fire button (the left mouse button) fires the blaster the character holds: with enough
+// energy one shot starts ahead of its eyes, belongs to it, flies away along its look and costs
+// the blaster's EquipmentEnergyUseAmount (2); without enough energy nothing is fired and the
+// energy stays as it was. Held down, the button fires again every FireInterval (0.25 s of game
+// time), each shot paid.
+TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
+{
+    struct Case
+    {
+        const char* name;
+        float energy;  // the character's energy when the button goes down
+        int hold;      // passes the button is held
+        bool fires;
+    };
+    const std::vector<Case> cases = {
+        {"without enough energy", 1.5f, 1, false},
+        {"with energy", 10.0f, 1, true},
+        {"held", 10.0f, 40, true},
+    };
+    // Each case: the energy set and the button pressed at 0, released at hold, looked at on
+    // hold + 1 and hold + 3; the next case starts once the shots have gone (their lifetime is
+    // 2 s).
+    constexpr int kCasePasses = 150;
+    constexpr float kShotCost = 2.0f;
+    constexpr double kFireInterval = 0.25;
+    struct Seen
+    {
+        float energyAfter = -1.0f;
+        size_t shots = 0;
+        double pressedAt = 0.0;
+        double heldSeconds = 0.0;  // game time with the button down
+        bool ownedByPlayer = false;
+        double ahead = 0.0;       // metres along the character's forward axis, at the first look
+        double sideways = 1e9;    // metres off it
+        double fartherLater = 0.0;
+    };
+    std::vector<Seen> seen(cases.size());
+    bool blasterInHand = false;
+    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const Case& test = cases[index];
+        const int at = inStep % kCasePasses;
+        QVPlayerEnergy* energy = QVFindComponent<QVPlayerEnergy>(inPlayer);
+        ASSERT_NE(energy, nullptr) << "the character carries the power cell";
+        if (at == 0)
+        {
+            const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(inPlayer);
+            ASSERT_NE(equipment, nullptr);
+            const QVID blaster = equipment->GetUsedEquipmentID(inPlayer, QVEnum("WEAPON"));
+            const QVEntity* held = blaster.IsValid() ? QVEntityHost::Get().FindEntity(blaster) : nullptr;
+            blasterInHand = held && held->GetParent() == &inPlayer && held->GetName() == QVString("Blaster");
+            energy->mPowerCurrent = test.energy;
+            // No recharge while the case runs.
+            energy->mRechargeDelay = 1000.0f;
+            seen[index].pressedAt = GameTime();
+            PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
+        }
+        if (at == test.hold)
+        {
+            seen[index].heldSeconds = GameTime() - seen[index].pressedAt;
+            PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
+        }
+        const std::vector<QVEntity*> shots = Shots();
+        if (at == test.hold + 1)
+        {
+            seen[index].energyAfter = energy->mPowerCurrent;
+            seen[index].shots = shots.size();
+            if (shots.size() == 1)
+            {
+                const QVProjectile* shot = shots[0]->AsProjectile();
+                seen[index].ownedByPlayer = shot && shot->GetOwnerEntity() == &inPlayer;
+                const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
+                seen[index].ahead = local.y;
+                seen[index].sideways = std::hypot(static_cast<double>(local.x), static_cast<double>(local.z) - 1.6);
+            }
+        }
+        if (at == test.hold + 3 && shots.size() == 1)
+        {
+            const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
+            seen[index].fartherLater = local.y - seen[index].ahead;
+        }
+    });
+
+    EXPECT_TRUE(blasterInHand) << "the blaster is held under the character";
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        if (!cases[i].fires)
+        {
+            EXPECT_EQ(seen[i].shots, 0u);
+            EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy);
+            continue;
+        }
+        if (cases[i].hold > 1)
+        {
+            // The shots fired, counted by what they cost: whole shots, one when the button went
+            // down and one more for each full interval it stayed down.
+            const float spent = cases[i].energy - seen[i].energyAfter;
+            const int fired = static_cast<int>(std::lround(spent / kShotCost));
+            EXPECT_FLOAT_EQ(spent, static_cast<float>(fired) * kShotCost);
+            EXPECT_GE(fired, 2);
+            EXPECT_LE(fired, 1 + static_cast<int>(std::ceil(seen[i].heldSeconds / kFireInterval)))
+                << "held " << seen[i].heldSeconds << " s";
+            EXPECT_GE(fired, static_cast<int>(seen[i].heldSeconds / kFireInterval) - 1)
+                << "held " << seen[i].heldSeconds << " s";
+            continue;
+        }
+        ASSERT_EQ(seen[i].shots, 1u) << "one press, one shot";
+        EXPECT_FLOAT_EQ(seen[i].energyAfter, cases[i].energy - kShotCost);
+        EXPECT_TRUE(seen[i].ownedByPlayer);
+        EXPECT_GT(seen[i].ahead, 0.3) << "ahead of the character";
+        EXPECT_LT(seen[i].sideways, 0.5) << "from its eyes, along its look";
+        EXPECT_GT(seen[i].fartherLater, 0.5) << "and flies away";
+    }
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
