@@ -71,6 +71,8 @@ public:
     void Update() override;
     // True while a stage of generation waits to run.
     bool HasPendingWork() override;
+    // The end of the stage machine's hold while it is held (see GetStageHoldTime), else 0.
+    int64_t GetPendingWorkTime() override;
     bool HandleMessage(QVMessage* inMessage) override;
     // The physics registration of the thread ends (it is made again by the next first Update).
     void OnThreadExit() override;
@@ -84,10 +86,16 @@ public:
     void CompileProductionRules();
 
     // True while the context has work of its own for its next frame, without any new message:
-    // the stage machine is running, its first frame has not run yet, or queued interior or
-    // planet requests can be served. A thread that may sleep between frames sleeps only while
-    // this is false and its inbox is empty.
+    // the stage machine is running and not held, its first frame has not run yet, or queued
+    // interior or planet requests can be served. A thread that may sleep between frames sleeps
+    // only while this is false and its inbox is empty.
     bool HasPendingGenerationWork() const;
+    // A stage step that found nothing to do (a whole pass without terrain work, stage 1 without
+    // a current planet, stage 4 waiting for the render side's texture work) holds the stage
+    // machine for one frame time of the option "MaxFramerate": the thread sleeps until this
+    // time (QVTimer::Now ticks) unless a message wakes it, instead of running empty frames back
+    // to back. 0 when not held, and always 0 without a frame limit.
+    int64_t GetStageHoldTime() const { return mStageHoldTime; }
 
     // Back to the state after start-up: generation stopped, no planets, stage 0. Queued terrain
     // filter, location height and interior requests survive.
@@ -148,6 +156,9 @@ private:
     void RunStage5();
     void RunStage6();
     void PublishDebugValues();
+    // Holds the stage machine for one frame time (see GetStageHoldTime).
+    void HoldStages();
+    bool IsStageHeld() const;
     // The first frame on the generation thread: the (0, 0) progress and the thread's physics
     // registration.
     void PrepareThread();
@@ -173,6 +184,10 @@ private:
     // Plain pointer into mPlanets; cleared whenever that planet is released.
     QVPlanetGen* mpCurrentPlanet = nullptr;
     int32_t mStage = 0;
+    int64_t mStageHoldTime = 0;
+    // Something in the current pass changed the terrain or the planets (a pass without it is
+    // an empty one, after which the stages are held).
+    bool mPassHadWork = false;
     std::map<QVID, QVPlayerPlanetPosition> mPlayerPlanetPositions;
     QVArray<QVSmartReference<QVPlanetGen>> mPendingPlanetAdditions;
     QVArray<QVID> mPendingPlanetRemovals;

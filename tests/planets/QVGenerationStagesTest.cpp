@@ -1,6 +1,7 @@
 #include "QVGenerationTestFixture.h"
 
 #include "planets/QVGenerationMessages.h"
+#include "runtime/script/QVScript.h"
 
 #include <cfloat>
 
@@ -236,4 +237,75 @@ TEST_F(QVGenerationTest, PlanetRequestsWaitForTheirPlanet)
     EXPECT_EQ(planet->GetFlattenLocations()[0].mKey, QVID(40u));
     EXPECT_EQ(planet->GetFlattenLocations()[0].mOuterRadius, 20.0f);
     EXPECT_EQ(planet->GetLocationHeights().at(QVID(41u)), 12.5f);
+}
+
+// Steps that find nothing to do hold the stage machine for one frame time of "MaxFramerate", so
+// that an idle generation thread sleeps instead of running empty frames back to back; steps
+// with work, and a game without a frame limit, never hold it.
+TEST_F(QVGenerationTest, EmptyStepsHoldTheStagesForAFrameTime)
+{
+    // A frame time far longer than the test, so that a hold cannot run out while it looks.
+    ASSERT_TRUE(mGeneration.GetScript()->RunString("Options.MaxFramerate = 0.001"));
+    const auto isHeld = [this] {
+        return mGeneration.GetStageHoldTime() > QVTimer::Now() && !mGeneration.HasPendingGenerationWork() &&
+               mGeneration.GetPendingWorkTime() == mGeneration.GetStageHoldTime();
+    };
+    const auto isFree = [this] {
+        return mGeneration.GetStageHoldTime() == 0 && mGeneration.HasPendingGenerationWork() &&
+               mGeneration.GetPendingWorkTime() == 0;
+    };
+    const auto runPass = [this] {
+        do
+            Frame();
+        while (mGeneration.GetStage() != 0);
+    };
+
+    AddPlanet(5);
+    Post(QVMessage::Acquire(QV_MSG_START_GENERATION));
+    Frame();
+    EXPECT_TRUE(isFree()) << "stage 0 goes on";
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 1);
+    EXPECT_TRUE(isHeld()) << "stage 1 without a current planet";
+    SetPlayerDistance(5, 1000.0);
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 2);
+    EXPECT_TRUE(isFree()) << "a current planet";
+    Frame();
+    Frame();
+    ASSERT_EQ(mGeneration.GetStage(), 4);
+    mpHost->mCounts[0] = 1;
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 4);
+    EXPECT_TRUE(isHeld()) << "stage 4 waiting for the render side";
+    mpHost->mCounts[0] = 0;
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 5);
+    EXPECT_TRUE(isFree());
+    Frame();
+    Frame();
+    ASSERT_EQ(mGeneration.GetStage(), 0);
+    EXPECT_TRUE(isFree()) << "the first pass built the terrain";
+
+    runPass();
+    EXPECT_TRUE(isHeld()) << "a pass without terrain work";
+    AddPlanet(6);
+    runPass();
+    EXPECT_TRUE(isFree()) << "a pass that added a planet";
+    runPass();
+    EXPECT_TRUE(isHeld());
+    mGeneration.GetTerrainManager().SetDirty(true);
+    runPass();
+    EXPECT_TRUE(isFree()) << "a pass with terrain work";
+
+    // Without a frame limit nothing is held.
+    ASSERT_TRUE(mGeneration.GetScript()->RunString("Options.MaxFramerate = 0"));
+    runPass();
+    EXPECT_TRUE(isFree());
+    mpHost->mPositions.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 1);
+    EXPECT_TRUE(isFree());
+    EXPECT_TRUE(mReports.GetReports().empty());
 }
