@@ -18,13 +18,16 @@
 // Then, with the player still standing there, the processor use of each thread over 10 s, as a
 // percentage of one processor: Cpu<thread> for the engine's own threads (the main thread runs
 // the gameplay context), CpuEngine their sum (the target is at most 25), CpuDriver the software
-// GPU's threads (llvmpipe), not counted in CpuEngine. IdleFps is the frame rate meanwhile.
+// GPU's threads (llvmpipe), not counted in CpuEngine. IdleFps is the frame rate meanwhile,
+// IdleRenderFps and IdleGenerationFps the frames the render and generation contexts finished a
+// second (the generation context's frames while it has nothing to do).
 
 #include "common/QVThreadProcessorTimes.h"
 
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "main/QVEngineSetup.h"
+#include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
 #include "runtime/core/QVMutex.h"
@@ -157,6 +160,8 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     std::map<int, QVThreadProcessorTime> idleEnd;
     double idleSeconds = 0.0;
     int idleFrames = 0;
+    uint64_t generationFrames[2] = {0, 0};
+    uint64_t renderFrames[2] = {0, 0};
     for (auto _ : ioState)
     {
         int settledSince = 0;
@@ -216,12 +221,16 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
             {
                 idleBegin = Clock::now();
                 idleStart = QVReadThreadProcessorTimes();
+                generationFrames[0] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
+                renderFrames[0] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
                 return;
             }
             const double elapsed = std::chrono::duration<double>(Clock::now() - idleBegin).count();
             if (elapsed >= kIdleSeconds && idleEnd.empty())
             {
                 idleEnd = QVReadThreadProcessorTimes();
+                generationFrames[1] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
+                renderFrames[1] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
                 idleSeconds = elapsed;
                 idleFrames = inPass - idleFrom;
                 sClosePass = inPass + 1;
@@ -268,6 +277,10 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     ioState.counters["CpuEngine"] = engine;
     ioState.counters["CpuDriver"] = driver;
     ioState.counters["IdleFps"] = idleSeconds > 0.0 ? idleFrames / idleSeconds : 0.0;
+    ioState.counters["IdleRenderFps"] =
+        idleSeconds > 0.0 ? static_cast<double>(renderFrames[1] - renderFrames[0]) / idleSeconds : 0.0;
+    ioState.counters["IdleGenerationFps"] =
+        idleSeconds > 0.0 ? static_cast<double>(generationFrames[1] - generationFrames[0]) / idleSeconds : 0.0;
 }
 } // namespace
 

@@ -93,6 +93,8 @@ void QVGenerationContext::Reset()
     mStage = 0;
     mStageHoldTime = 0;
     mPassHadWork = false;
+    mLastPassHadWork = true;
+    mAltitudePositions.clear();
     mRequestedPhysicsMode = mPhysicsMode;
 }
 
@@ -106,9 +108,9 @@ int64_t QVGenerationContext::GetPendingWorkTime()
     return mGenerationStarted && IsStageHeld() ? mStageHoldTime : 0;
 }
 
-void QVGenerationContext::HoldStages()
+void QVGenerationContext::HoldStages(double inMostSeconds)
 {
-    const double seconds = GetFrameLimitSeconds();
+    const double seconds = std::min(GetFrameLimitSeconds(), inMostSeconds);
     const int64_t frequency = GetTimer().GetFrequency();
     mStageHoldTime = seconds > 0.0 && frequency > 0
                          ? QVTimer::Now() + std::max<int64_t>(1, static_cast<int64_t>(seconds * static_cast<double>(frequency)))
@@ -137,6 +139,7 @@ void QVGenerationContext::ReleasePlanetAt(int32_t inIndex)
         mpCurrentPlanet = nullptr;
     if (mpTerrainManager)
         mpTerrainManager->ForgetPlanet(planet);
+    mAltitudePositions.erase(planet->GetID());
     mPlanets.RemoveAt(inIndex);
 }
 

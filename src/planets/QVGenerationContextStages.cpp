@@ -159,7 +159,16 @@ void QVGenerationContext::RunStage1()
     if (mRecreateTerrain)
         mpCurrentPlanet = nullptr;
     for (const QVSmartReference<QVPlanetGen>& planet : mPlanets)
+    {
+        const QVPlayerPlanetPosition now{planet->GetPlayerPosition(), planet->GetPredictedPlayerPosition()};
+        const auto last = mAltitudePositions.find(planet->GetID());
+        if (!mLastPassHadWork && !mPassHadWork && last != mAltitudePositions.end() &&
+            last->second.mPosition.VectorFrom(now.mPosition).Length() < QV_ALTITUDE_MOVE_TOLERANCE &&
+            last->second.mPredictedPosition.VectorFrom(now.mPredictedPosition).Length() < QV_ALTITUDE_MOVE_TOLERANCE)
+            continue;
         planet->UpdateAltitude();
+        mAltitudePositions[planet->GetID()] = now;
+    }
     mStage = 2;
 }
 
@@ -198,7 +207,7 @@ void QVGenerationContext::RunStage4()
     // Without a render context there is nobody to finish the texture work: the stage waits.
     if (!QVContextBlock::GetForThread().mpRender)
     {
-        HoldStages();
+        HoldStages(QV_RENDER_WORK_POLL_SECONDS);
         return;
     }
     int32_t first = 0;
@@ -209,7 +218,7 @@ void QVGenerationContext::RunStage4()
     if (first == 0 && second == 0)
         mStage = 5;
     else
-        HoldStages(); // the counts change once a render frame
+        HoldStages(QV_RENDER_WORK_POLL_SECONDS);
 }
 
 void QVGenerationContext::RunStage5()
@@ -234,6 +243,7 @@ void QVGenerationContext::RunStage6()
     }
     PublishProfileTimes();
     mStage = 0;
+    mLastPassHadWork = mPassHadWork;
     // After a pass that changed nothing, the next one (which looks at where the player is now)
     // starts a frame time later.
     if (!mPassHadWork)
