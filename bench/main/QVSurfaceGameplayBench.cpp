@@ -15,6 +15,9 @@
 // LockWait* is the time blocked in locks, RenderWait* the hand-over wait. StreamToSettled =
 // StreamWorkMedian / SettledWorkMedian.
 //
+// Argument 0 runs the default options; argument 1 a 320 x 180 window, where the software GPU
+// keeps up with the frame limit (at 1280 x 720 it sets the pace on a machine without a GPU).
+//
 // Then, with the player still standing there, the processor use of each thread over 10 s, as a
 // percentage of one processor: Cpu<thread> for the engine's own threads (the main thread runs
 // the gameplay context), CpuEngine their sum (the target is at most 25), CpuDriver the software
@@ -40,9 +43,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +107,24 @@ double Sum(const std::vector<double>& inTimes)
     return sum;
 }
 
+// The default options' window of 1280 x 720 made 320 x 180, so that the software GPU keeps
+// up with the frame limit on a machine without a GPU and the frames run at the limit.
+void UseSmallWindow(const std::filesystem::path& inFolder)
+{
+    const std::filesystem::path options = inFolder / "Scripts" / "DataGameplay" / "QVOptions.lua";
+    std::ifstream in(options, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"ResolutionWidth = 1280,", "ResolutionWidth = 320,"},
+                                   std::pair<std::string, std::string>{"ResolutionHeight = 720,", "ResolutionHeight = 180,"}})
+    {
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    std::ofstream(options, std::ios::binary) << text;
+}
+
 bool IsSettled()
 {
     QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
@@ -149,6 +173,8 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     const std::filesystem::path folder = mkdtemp(pattern);
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
+    if (ioState.range(0) == 1)
+        UseSmallWindow(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     QVSetUpEngine();
@@ -284,4 +310,6 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
 }
 } // namespace
 
-BENCHMARK(BM_SurfaceGameplayFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// 0: the default options (1280 x 720); 1: a 320 x 180 window, so that the frames run at the
+// frame limit even on the software GPU (the engine's threads then do the most work a second).
+BENCHMARK(BM_SurfaceGameplayFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

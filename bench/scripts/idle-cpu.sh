@@ -18,8 +18,8 @@ run_dir="${2:-${QV_BUILD_DIR:-$root/build}/run}"
 settle="${3:-20}"
 [ -x "$run_dir/tolvar" ] || { echo "no executable in $run_dir (build first)" >&2; exit 1; }
 
-# A private run folder (the game writes its log and user data beside its executable): a copy
-# of the executable with the content linked in.
+# A private run folder (the game writes its log, caches and user data beside its executable):
+# a copy of the executable with a fresh copy of the default content, as a new install has it.
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -32,9 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$run_dir/tolvar" "$work/tolvar"
-for content in Data Scripts Shaders Mods; do
-  [ -e "$run_dir/$content" ] && ln -s "$run_dir/$content" "$work/$content"
-done
+cp -r "$root/content/." "$work/"
 
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
 pid=$!
