@@ -271,8 +271,12 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 
-    if (!reachedSettled || settled.mWork.empty() || idleEnd.empty())
-        ioState.SkipWithError("the terrain did not settle or the idle measure did not finish");
+    if (stream.mWork.empty())
+        ioState.SkipWithError("the game ran no frames");
+    else if (!reachedSettled)
+        ioState.SkipWithError("the terrain did not settle");
+    else if (settled.mWork.empty() || idleEnd.empty())
+        ioState.SkipWithError("the game ended before the idle measure");
     Report(ioState, "Stream", stream);
     Report(ioState, "Settled", settled);
     const double settledMedian = Percentile(settled.mWork, 50);

@@ -79,8 +79,8 @@ public:
     virtual void RelaxCPU();
     // Work that lets a context whose thread waits for its next frame start that frame at once,
     // without a hand-over or a message: the generation context's pending stages. Asked on the
-    // context's own thread before it blocks; the work is its own, so it cannot appear while the
-    // thread sleeps (only a message, which wakes it, can bring new work).
+    // context's own thread before it blocks; the work is its own, so while the thread sleeps
+    // only a message (which wakes it) or the time GetPendingWorkTime names can bring new work.
     virtual bool HasPendingWork() { return false; }
     // For a context that wakes on messages and whose HasPendingWork said false: the time
     // (QVTimer::Now ticks) at which its own work falls due without a message (a held stage
