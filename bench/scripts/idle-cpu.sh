@@ -5,7 +5,7 @@
 # the rest), their sum, and apart from it the software GPU's threads (Mesa's llvmpipe-N and its
 # "<process>:<queue>" threads).
 #
-#   bash bench/scripts/idle-cpu.sh [seconds] [run folder] [settle seconds]
+#   [QV_IDLE_SMALL_WINDOW=1] bash bench/scripts/idle-cpu.sh [seconds] [run folder] [settle seconds]
 #
 # Defaults: 10 seconds, the build's run folder (QV_BUILD_DIR or build/, then run/), 20 settle
 # seconds: the time after "BEGIN GAME" left out, so that start-up and the first terrain around
@@ -33,6 +33,12 @@ cleanup() {
 trap cleanup EXIT
 cp "$run_dir/tolvar" "$work/tolvar"
 cp -r "$root/content/." "$work/"
+# QV_IDLE_SMALL_WINDOW=1: a 320 x 180 window, which the software GPU draws at the frame limit
+# (at the default 1280 x 720 it sets the pace on a machine without a GPU).
+if [ "${QV_IDLE_SMALL_WINDOW:-0}" = 1 ]; then
+  sed -i 's/ResolutionWidth = 1280,/ResolutionWidth = 320,/; s/ResolutionHeight = 720,/ResolutionHeight = 180,/' \
+    "$work/Scripts/DataGameplay/QVOptions.lua"
+fi
 
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
 pid=$!
