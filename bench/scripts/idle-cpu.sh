@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Runs the headless game on the default content for a few seconds with nothing to do and
-# reports the processor time each of its threads used (from /proc/<pid>/task/*/stat), as a
-# percentage of one processor, and their sum.
+# Runs the headless game on the default content with the player standing still and reports
+# the processor time each of its threads used (from /proc/<pid>/task/*/stat), as a percentage
+# of one processor: the engine's own threads (main = gameplay, Render, Generation, KitWorker,
+# the rest), their sum, and apart from it the software GPU's threads (Mesa's llvmpipe-N and its
+# "<process>:<queue>" threads).
 #
-#   bash bench/scripts/idle-cpu.sh [seconds] [run folder]
+#   [QV_IDLE_SMALL_WINDOW=1] bash bench/scripts/idle-cpu.sh [seconds] [run folder] [settle seconds]
 #
-# Defaults: 5 seconds, the build's run folder (QV_BUILD_DIR or build/, then run/). The first
-# second after "BEGIN GAME" is left out, so start-up is not counted.
+# Defaults: 10 seconds, the build's run folder (QV_BUILD_DIR or build/, then run/), 20 settle
+# seconds: the time after "BEGIN GAME" left out, so that start-up and the first terrain around
+# the player are not counted (bench_main's BM_SurfaceGameplayFrames waits for the terrain to
+# settle instead of a fixed time).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-seconds="${1:-5}"
+seconds="${1:-10}"
 run_dir="${2:-${QV_BUILD_DIR:-$root/build}/run}"
+settle="${3:-20}"
 [ -x "$run_dir/tolvar" ] || { echo "no executable in $run_dir (build first)" >&2; exit 1; }
 
-# A private run folder (the game writes its log and user data beside its executable): a copy
-# of the executable with the content linked in.
+# A private run folder (the game writes its log, caches and user data beside its executable):
+# a copy of the executable with a fresh copy of the default content, as a new install has it.
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -27,9 +32,13 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$run_dir/tolvar" "$work/tolvar"
-for content in Data Scripts Shaders Mods; do
-  [ -e "$run_dir/$content" ] && ln -s "$run_dir/$content" "$work/$content"
-done
+cp -r "$root/content/." "$work/"
+# QV_IDLE_SMALL_WINDOW=1: a 320 x 180 window, which the software GPU draws at the frame limit
+# (at the default 1280 x 720 it sets the pace on a machine without a GPU).
+if [ "${QV_IDLE_SMALL_WINDOW:-0}" = 1 ]; then
+  sed -i 's/ResolutionWidth = 1280,/ResolutionWidth = 320,/; s/ResolutionHeight = 720,/ResolutionHeight = 180,/' \
+    "$work/Scripts/DataGameplay/QVOptions.lua"
+fi
 
 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
 pid=$!
@@ -40,7 +49,7 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 grep -q "BEGIN GAME" "$work/TolvarLog.txt" || { echo "the game did not start within 60 s" >&2; exit 1; }
-sleep 1
+sleep "$settle"
 
 # utime + stime (fields 14 and 15) of every thread, in clock ticks; the name is field 2, in
 # parentheses (and may hold spaces).
@@ -63,15 +72,21 @@ after="$(sample)"
 end_ns=$(date +%s%N)
 
 ticks=$(getconf CLK_TCK)
-awk -v ticks="$ticks" -v elapsed_ns=$((end_ns - start_ns)) -v processors="$(nproc)" '
+awk -v ticks="$ticks" -v elapsed_ns=$((end_ns - start_ns)) -v processors="$(nproc)" -v main="$pid" '
   NR == FNR { start[$1] = $3; next }
   {
     used = ($3 - ($1 in start ? start[$1] : 0)) / ticks
     percent = 100 * used / (elapsed_ns / 1e9)
-    total += percent
-    printf "%-8s %-16s %6.1f%%\n", $1, $2, percent
+    driver = $1 != main && ($2 ~ /^llvmpipe/ || $2 ~ /:/)
+    if (driver) driver_total += percent; else engine_total += percent
+    if (percent > 0 || !driver)
+      printf "%-8s %-16s %6.1f%%%s\n", $1, $2, percent, driver ? "  (software GPU)" : ($1 == main ? "  (main: gameplay)" : "")
   }
-  END { printf "total                     %6.1f%% of one processor (%d processors)\n", total, processors }
+  END {
+    printf "engine threads            %6.1f%% of one processor (target: at most 25%%)\n", engine_total
+    printf "software GPU threads      %6.1f%%\n", driver_total
+    printf "total                     %6.1f%% (%d processors)\n", engine_total + driver_total, processors
+  }
 ' <(echo "$before") <(echo "$after")
 
 kill -TERM "$pid"

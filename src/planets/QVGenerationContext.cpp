@@ -8,6 +8,8 @@
 #include "runtime/core/QVLog.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <algorithm>
+
 QVGenerationContext::QVGenerationContext()
     : QVContext(QV_KIND_GENERATION), mpTerrainManager(std::make_unique<QVTerrainManager>(this)),
       mPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY), mRequestedPhysicsMode(QV_GENERATION_PHYSICS_MODE_FLY),
@@ -54,7 +56,7 @@ void QVGenerationContext::OnScriptsReloaded()
 
 bool QVGenerationContext::HasPendingGenerationWork() const
 {
-    if (mGenerationStarted || !mPhysicsThreadReady)
+    if ((mGenerationStarted && !IsStageHeld()) || !mPhysicsThreadReady)
         return true;
     if (mpCurrentPlanet && !mInteriorRequests.IsEmpty())
         return true;
@@ -89,12 +91,35 @@ void QVGenerationContext::Reset()
     mPendingPlanetAdditions.RemoveAll();
     mPendingPlanetRemovals.RemoveAll();
     mStage = 0;
+    mStageHoldTime = 0;
+    mPassHadWork = false;
+    mLastPassHadWork = true;
+    mAltitudePositions.clear();
     mRequestedPhysicsMode = mPhysicsMode;
 }
 
 bool QVGenerationContext::HasPendingWork()
 {
     return HasPendingGenerationWork();
+}
+
+int64_t QVGenerationContext::GetPendingWorkTime()
+{
+    return mGenerationStarted && IsStageHeld() ? mStageHoldTime : 0;
+}
+
+void QVGenerationContext::HoldStages(double inMostSeconds)
+{
+    const double seconds = std::min(GetFrameLimitSeconds(), inMostSeconds);
+    const int64_t frequency = GetTimer().GetFrequency();
+    mStageHoldTime = seconds > 0.0 && frequency > 0
+                         ? QVTimer::Now() + std::max<int64_t>(1, static_cast<int64_t>(seconds * static_cast<double>(frequency)))
+                         : 0;
+}
+
+bool QVGenerationContext::IsStageHeld() const
+{
+    return mStageHoldTime != 0 && QVTimer::Now() < mStageHoldTime;
 }
 
 QVPlanetGen* QVGenerationContext::FindPlanet(QVID inPlanetID) const
@@ -114,6 +139,7 @@ void QVGenerationContext::ReleasePlanetAt(int32_t inIndex)
         mpCurrentPlanet = nullptr;
     if (mpTerrainManager)
         mpTerrainManager->ForgetPlanet(planet);
+    mAltitudePositions.erase(planet->GetID());
     mPlanets.RemoveAt(inIndex);
 }
 

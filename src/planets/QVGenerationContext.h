@@ -71,6 +71,8 @@ public:
     void Update() override;
     // True while a stage of generation waits to run.
     bool HasPendingWork() override;
+    // The end of the stage machine's hold while it is held (see GetStageHoldTime), else 0.
+    int64_t GetPendingWorkTime() override;
     bool HandleMessage(QVMessage* inMessage) override;
     // The physics registration of the thread ends (it is made again by the next first Update).
     void OnThreadExit() override;
@@ -84,10 +86,22 @@ public:
     void CompileProductionRules();
 
     // True while the context has work of its own for its next frame, without any new message:
-    // the stage machine is running, its first frame has not run yet, or queued interior or
-    // planet requests can be served. A thread that may sleep between frames sleeps only while
-    // this is false and its inbox is empty.
+    // the stage machine is running and not held, its first frame has not run yet, or queued
+    // interior or planet requests can be served. A thread that may sleep between frames sleeps
+    // only while this is false and its inbox is empty.
     bool HasPendingGenerationWork() const;
+    // A stage step that found nothing to do holds the stage machine: the thread sleeps until
+    // this time (QVTimer::Now ticks) unless a message wakes it, instead of running empty frames
+    // back to back. A whole pass without terrain work and stage 1 without a current planet hold
+    // it for one frame time of the option "MaxFramerate" (the player's position is worth a new
+    // look once a gameplay frame), stage 4 waiting for the render side's texture work for at
+    // most QV_RENDER_WORK_POLL_SECONDS. 0 when not held, and always 0 without a frame limit.
+    int64_t GetStageHoldTime() const { return mStageHoldTime; }
+    static constexpr double QV_RENDER_WORK_POLL_SECONDS = 0.001;
+    // After a pass that changed no terrain, a planet whose player positions moved less than
+    // this (m) since its last altitude update keeps that altitude: stage 1 skips its update
+    // (the probe grid would read the same heights at the same places).
+    static constexpr double QV_ALTITUDE_MOVE_TOLERANCE = 0.001;
 
     // Back to the state after start-up: generation stopped, no planets, stage 0. Queued terrain
     // filter, location height and interior requests survive.
@@ -148,6 +162,10 @@ private:
     void RunStage5();
     void RunStage6();
     void PublishDebugValues();
+    // Holds the stage machine for one frame time, or less when inMostSeconds is shorter (see
+    // GetStageHoldTime).
+    void HoldStages(double inMostSeconds = 1.0);
+    bool IsStageHeld() const;
     // The first frame on the generation thread: the (0, 0) progress and the thread's physics
     // registration.
     void PrepareThread();
@@ -173,6 +191,13 @@ private:
     // Plain pointer into mPlanets; cleared whenever that planet is released.
     QVPlanetGen* mpCurrentPlanet = nullptr;
     int32_t mStage = 0;
+    int64_t mStageHoldTime = 0;
+    // Something in the current pass changed the terrain or the planets (a pass without it is
+    // an empty one, after which the stages are held).
+    bool mPassHadWork = false;
+    bool mLastPassHadWork = true;
+    // The player positions of each planet's last altitude update.
+    std::map<QVID, QVPlayerPlanetPosition> mAltitudePositions;
     std::map<QVID, QVPlayerPlanetPosition> mPlayerPlanetPositions;
     QVArray<QVSmartReference<QVPlanetGen>> mPendingPlanetAdditions;
     QVArray<QVID> mPendingPlanetRemovals;

@@ -100,6 +100,8 @@ void QVGenerationContext::SelectCurrentPlanet()
 
 void QVGenerationContext::RunStage()
 {
+    // Each step decides afresh whether the next one waits.
+    mStageHoldTime = 0;
     switch (mStage)
     {
     case 0: RunStage0(); break;
@@ -116,6 +118,7 @@ void QVGenerationContext::RunStage()
 void QVGenerationContext::RunStage0()
 {
     SetProfileSection(QV_PROFILE_STAGE_0);
+    mPassHadWork = mRecreateTerrain;
     if (mRecreateTerrain)
         mpTerrainManager->SetDirty(true);
     mPhysicsMode = mRequestedPhysicsMode;
@@ -125,6 +128,8 @@ void QVGenerationContext::RunStage0()
 void QVGenerationContext::RunStage1()
 {
     SetProfileSection(QV_PROFILE_STAGE_1);
+    if (!mPendingPlanetRemovals.IsEmpty() || !mPendingPlanetAdditions.IsEmpty())
+        mPassHadWork = true;
     while (!mPendingPlanetRemovals.IsEmpty())
         RemovePlanets(mPendingPlanetRemovals.Pop());
     while (!mPendingPlanetAdditions.IsEmpty())
@@ -145,20 +150,36 @@ void QVGenerationContext::RunStage1()
     }
     SelectCurrentPlanet();
 
-    // Without a current planet the stage repeats next frame.
+    // Without a current planet the stage repeats, a frame time later.
     if (!mpCurrentPlanet)
+    {
+        HoldStages();
         return;
+    }
     if (mRecreateTerrain)
         mpCurrentPlanet = nullptr;
     for (const QVSmartReference<QVPlanetGen>& planet : mPlanets)
+    {
+        const QVPlayerPlanetPosition now{planet->GetPlayerPosition(), planet->GetPredictedPlayerPosition()};
+        const auto last = mAltitudePositions.find(planet->GetID());
+        if (!mLastPassHadWork && !mPassHadWork && last != mAltitudePositions.end() &&
+            last->second.mPosition.VectorFrom(now.mPosition).Length() < QV_ALTITUDE_MOVE_TOLERANCE &&
+            last->second.mPredictedPosition.VectorFrom(now.mPredictedPosition).Length() < QV_ALTITUDE_MOVE_TOLERANCE)
+            continue;
         planet->UpdateAltitude();
+        mAltitudePositions[planet->GetID()] = now;
+    }
     mStage = 2;
 }
 
 void QVGenerationContext::RunStage2()
 {
     SetProfileSection(QV_PROFILE_STAGE_2);
+    // A clean manager's update only builds the physics that its nodes still lack.
+    const bool dirty = mpTerrainManager->IsDirty();
     mpTerrainManager->Update();
+    if (dirty || mpTerrainManager->GetTotalPending() > 0)
+        mPassHadWork = true;
     if (mpTerrainManager->GetStage() == QVTerrainManager::QV_STAGE_DONE || !mpTerrainManager->IsDirty() ||
         mRecreateTerrain || mpHost->IsShuttingDown())
     {
@@ -171,6 +192,7 @@ void QVGenerationContext::RunStage3()
 {
     if (mLoadingSavegame && mpCurrentPlanet)
     {
+        mPassHadWork = true;
         mpCurrentPlanet->UpdateAltitude();
         mLoadingSavegame = false;
         mStage = 2;
@@ -184,7 +206,10 @@ void QVGenerationContext::RunStage4()
     SetProfileSection(QV_PROFILE_STAGE_4);
     // Without a render context there is nobody to finish the texture work: the stage waits.
     if (!QVContextBlock::GetForThread().mpRender)
+    {
+        HoldStages(QV_RENDER_WORK_POLL_SECONDS);
         return;
+    }
     int32_t first = 0;
     int32_t second = 0;
     int32_t third = 0;
@@ -192,6 +217,8 @@ void QVGenerationContext::RunStage4()
     // The third count (work that no pass waits for) does not hold the pass.
     if (first == 0 && second == 0)
         mStage = 5;
+    else
+        HoldStages(QV_RENDER_WORK_POLL_SECONDS);
 }
 
 void QVGenerationContext::RunStage5()
@@ -209,10 +236,16 @@ void QVGenerationContext::RunStage6()
     if (mRecreateTerrain)
     {
         mRecreateTerrain = false;
+        mPassHadWork = true;
         mpTerrainManager->SetDirty(true);
         for (const QVSmartReference<QVPlanetGen>& planet : mPlanets)
             planet->UpdateDiffuseMaps();
     }
     PublishProfileTimes();
     mStage = 0;
+    mLastPassHadWork = mPassHadWork;
+    // After a pass that changed nothing, the next one (which looks at where the player is now)
+    // starts a frame time later.
+    if (!mPassHadWork)
+        HoldStages();
 }

@@ -1,8 +1,10 @@
 #include "QVGenerationTestFixture.h"
 
 #include "planets/QVGenerationMessages.h"
+#include "runtime/script/QVScript.h"
 
 #include <cfloat>
+#include <functional>
 
 // A whole pass, one stage per frame: 0, 1 (set-up, current planet, altitudes), 2 (terrain),
 // 3, 4, 5 (completion after the flush), 6, and back to 0.
@@ -236,4 +238,128 @@ TEST_F(QVGenerationTest, PlanetRequestsWaitForTheirPlanet)
     EXPECT_EQ(planet->GetFlattenLocations()[0].mKey, QVID(40u));
     EXPECT_EQ(planet->GetFlattenLocations()[0].mOuterRadius, 20.0f);
     EXPECT_EQ(planet->GetLocationHeights().at(QVID(41u)), 12.5f);
+}
+
+// Steps that find nothing to do hold the stage machine for one frame time of "MaxFramerate" (the
+// wait for the render side's work for a millisecond), so that an idle generation thread sleeps
+// instead of running empty frames back to back; steps with work, and a game without a frame
+// limit, never hold it.
+TEST_F(QVGenerationTest, EmptyStepsHoldTheStagesForAFrameTime)
+{
+    // A frame time far longer than the test, so that a hold cannot run out while it looks.
+    ASSERT_TRUE(mGeneration.GetScript()->RunString("Options.MaxFramerate = 0.001"));
+    const auto isHeld = [this] {
+        return mGeneration.GetStageHoldTime() > QVTimer::Now() && !mGeneration.HasPendingGenerationWork() &&
+               mGeneration.GetPendingWorkTime() == mGeneration.GetStageHoldTime();
+    };
+    const auto isFree = [this] {
+        return mGeneration.GetStageHoldTime() == 0 && mGeneration.HasPendingGenerationWork() &&
+               mGeneration.GetPendingWorkTime() == 0;
+    };
+    const auto runPass = [this] {
+        do
+            Frame();
+        while (mGeneration.GetStage() != 0);
+    };
+
+    AddPlanet(5);
+    Post(QVMessage::Acquire(QV_MSG_START_GENERATION));
+    Frame();
+    EXPECT_TRUE(isFree()) << "stage 0 goes on";
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 1);
+    EXPECT_TRUE(isHeld()) << "stage 1 without a current planet";
+    SetPlayerDistance(5, 1000.0);
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 2);
+    EXPECT_TRUE(isFree()) << "a current planet";
+    Frame();
+    Frame();
+    ASSERT_EQ(mGeneration.GetStage(), 4);
+    mpHost->mCounts[0] = 1;
+    const int64_t before = QVTimer::Now();
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 4);
+    // Waiting for the render side polls its counts a millisecond apart.
+    const int64_t pollTicks = static_cast<int64_t>(QVGenerationContext::QV_RENDER_WORK_POLL_SECONDS *
+                                                   static_cast<double>(mGeneration.GetTimer().GetFrequency()));
+    EXPECT_GT(mGeneration.GetStageHoldTime(), before) << "stage 4 waiting for the render side";
+    EXPECT_LE(mGeneration.GetStageHoldTime(), QVTimer::Now() + pollTicks);
+    mpHost->mCounts[0] = 0;
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 5);
+    EXPECT_TRUE(isFree());
+    Frame();
+    Frame();
+    ASSERT_EQ(mGeneration.GetStage(), 0);
+    EXPECT_TRUE(isFree()) << "the first pass built the terrain";
+
+    runPass();
+    EXPECT_TRUE(isHeld()) << "a pass without terrain work";
+    AddPlanet(6);
+    runPass();
+    EXPECT_TRUE(isFree()) << "a pass that added a planet";
+    runPass();
+    EXPECT_TRUE(isHeld());
+    mGeneration.GetTerrainManager().SetDirty(true);
+    runPass();
+    EXPECT_TRUE(isFree()) << "a pass with terrain work";
+
+    // Without a frame limit nothing is held.
+    ASSERT_TRUE(mGeneration.GetScript()->RunString("Options.MaxFramerate = 0"));
+    runPass();
+    EXPECT_TRUE(isFree());
+    mpHost->mPositions.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(mGeneration.GetStage(), 1);
+    EXPECT_TRUE(isFree());
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
+
+// Stage 1 updates a planet's altitude (its probe grid over the terrain) unless nothing could
+// have changed it: the last pass and this one changed no terrain and the player moved less
+// than the tolerance since that planet's last update.
+TEST_F(QVGenerationTest, AStillPlayerOverUnchangedTerrainKeepsItsAltitude)
+{
+    const auto runPass = [this] {
+        do
+            Frame();
+        while (mGeneration.GetStage() != 0);
+    };
+    const auto altitudes = [this] { return EventsStartingWith("Altitude 5").size(); };
+    StartWithCurrentPlanet(5);
+    runPass();
+    ASSERT_EQ(altitudes(), 1u);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        size_t updated;
+    };
+    const Step steps[] = {
+        {"after the pass that built the terrain", [] {}, 1},
+        {"still, after a pass without terrain work", [] {}, 0},
+        {"still again", [] {}, 0},
+        {"moved less than the tolerance", [this] { SetPlayerDistance(5, 1000.0005); }, 0},
+        {"moved a metre", [this] { SetPlayerDistance(5, 1001.0); }, 1},
+        {"still", [] {}, 0},
+        {"only the predicted position moved",
+         [this] { mpHost->mPositions[QVID(5u)].mPredictedPosition = QVPreciseVector(1001.0, 2.0, 0.0); }, 1},
+        {"still", [] {}, 0},
+        {"terrain work in this pass", [this] { mGeneration.GetTerrainManager().SetDirty(true); }, 0},
+        {"after a pass with terrain work", [] {}, 1},
+        {"a planet added", [this] { AddPlanet(6); }, 1},
+        {"after the pass that added it", [] {}, 1},
+        {"still", [] {}, 0},
+    };
+    for (const Step& step : steps)
+    {
+        const size_t before = altitudes();
+        step.change();
+        runPass();
+        EXPECT_EQ(altitudes() - before, step.updated) << step.what;
+    }
+    EXPECT_TRUE(mReports.GetReports().empty());
 }

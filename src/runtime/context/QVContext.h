@@ -79,9 +79,13 @@ public:
     virtual void RelaxCPU();
     // Work that lets a context whose thread waits for its next frame start that frame at once,
     // without a hand-over or a message: the generation context's pending stages. Asked on the
-    // context's own thread before it blocks; the work is its own, so it cannot appear while the
-    // thread sleeps (only a message, which wakes it, can bring new work).
+    // context's own thread before it blocks; the work is its own, so while the thread sleeps
+    // only a message (which wakes it) or the time GetPendingWorkTime names can bring new work.
     virtual bool HasPendingWork() { return false; }
+    // For a context that wakes on messages and whose HasPendingWork said false: the time
+    // (QVTimer::Now ticks) at which its own work falls due without a message (a held stage
+    // machine), so that its thread wakes then; 0 when only a message brings work.
+    virtual int64_t GetPendingWorkTime() { return 0; }
     // Starts profile section 0.
     virtual void BeginFrame();
     // Closes the frame's profile and, except in the generation context, publishes it.
@@ -170,6 +174,9 @@ public:
     // sleeping until shortly before that and giving away time slices for the rest. Only where
     // limit frame rate is set (the gameplay context).
     void LimitFrameRate();
+    // The frame time the option "MaxFramerate" asks for (1 / limit seconds); 0 when there is no
+    // limit (0 or less, or not a number).
+    double GetFrameLimitSeconds();
     // The option "RelaxCPUUsage", read once before a wait loop rather than on every pass: only
     // the waiting thread's own scripts and messages change it, and they do not run while it waits.
     bool IsRelaxCPUUsageOn();
@@ -329,8 +336,10 @@ private:
     // lock) answers true. Each wait has a deadline: when a slice passes without the signal,
     // ioRelaxer's Lua state gets one collector step (as the polling waits gave it) and the
     // condition is asked again, so a lost signal costs one slice, never a hang.
+    // With inWakeTime (QVTimer::Now ticks, 0 for none) no wait slice lasts past that time, so
+    // inReady is asked again then.
     template <class Ready>
-    void WaitForHandOver(QVContext& ioRelaxer, Ready inReady);
+    void WaitForHandOver(QVContext& ioRelaxer, Ready inReady, int64_t inWakeTime = 0);
     // Wakes the hand-over waiters after a frame flag changed under the hand-over lock.
     void SignalHandOver() { mHandOverSignal.notify_all(); }
     // After a post: wakes this context's thread when it sleeps waiting for messages.

@@ -5,7 +5,9 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 // The frame step of a context, its pacing and garbage collection, the owner's side of the
@@ -79,30 +81,42 @@ void QVContext::RunFrame(bool inWait)
         return;
     if (mWakesOnMessages && HasPendingWork())
         return;
-    WaitForHandOver(*this, [this] {
+    // Work of its own that falls due later wakes the thread at that time; until then it sleeps
+    // unless a message arrives.
+    const int64_t workTime = mWakesOnMessages ? GetPendingWorkTime() : 0;
+    WaitForHandOver(*this, [this, workTime] {
         if (mFrameGo || mStop || !mRunning.load(std::memory_order_acquire))
             return true;
         if (!mWakesOnMessages)
             return false;
+        if (workTime != 0 && QVTimer::Now() >= workTime)
+            return true;
         // Posters look at this flag after adding their message (SignalMessageArrived); the
         // fence orders the flag before the look at the inbox, as theirs orders the message
         // before the look at the flag, so one of the two always sees the other.
         mWaitingForMessages.store(true, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         return mpInboxNewest.load(std::memory_order_relaxed) != nullptr;
-    });
+    }, workTime);
     mWaitingForMessages.store(false, std::memory_order_relaxed);
 }
 
 template <class Ready>
-void QVContext::WaitForHandOver(QVContext& ioRelaxer, Ready inReady)
+void QVContext::WaitForHandOver(QVContext& ioRelaxer, Ready inReady, int64_t inWakeTime)
 {
     std::unique_lock<QVMutex> lock(mHandOverLock);
     while (!inReady())
     {
-        if (mHandOverSignal.wait_for(lock, std::chrono::milliseconds(QV_HAND_OVER_WAIT_MILLISECONDS)) ==
-                std::cv_status::timeout &&
-            ioRelaxer.mpScript)
+        std::chrono::microseconds slice = std::chrono::milliseconds(QV_HAND_OVER_WAIT_MILLISECONDS);
+        if (inWakeTime != 0)
+        {
+            const double frequency = static_cast<double>(mTimer.GetFrequency() > 0 ? mTimer.GetFrequency() : 1);
+            const double left = static_cast<double>(inWakeTime - QVTimer::Now()) / frequency;
+            // Rounded up, so the wake-up never comes before the time and finds it not yet due.
+            slice = std::min(slice, std::chrono::microseconds(std::max<int64_t>(
+                                        1, static_cast<int64_t>(std::ceil(left * 1e6)))));
+        }
+        if (mHandOverSignal.wait_for(lock, slice) == std::cv_status::timeout && ioRelaxer.mpScript)
         {
             // The collector step runs without the hand-over lock: it may run finalisers.
             lock.unlock();
@@ -112,16 +126,21 @@ void QVContext::WaitForHandOver(QVContext& ioRelaxer, Ready inReady)
     }
 }
 
+double QVContext::GetFrameLimitSeconds()
+{
+    const double limit = GetOption("MaxFramerate").AsDouble(QV_DEFAULT_MAX_FRAMERATE);
+    // A limit of 0 or below (or not a number) would make the target frame time infinite: it
+    // means no limit.
+    return limit > 0.0 ? 1.0 / limit : 0.0;
+}
+
 void QVContext::LimitFrameRate()
 {
     if (!mLimitFrameRate)
         return;
-    const double limit = GetOption("MaxFramerate").AsDouble(QV_DEFAULT_MAX_FRAMERATE);
-    // A limit of 0 or below (or not a number) would make the target frame time infinite and the
-    // loop below endless: it means no limit.
-    if (!(limit > 0.0))
+    const double frameSeconds = GetFrameLimitSeconds();
+    if (!(frameSeconds > 0.0))
         return;
-    const double frameSeconds = 1.0 / limit;
     const double frequency = static_cast<double>(mTimer.GetFrequency());
     // The wait gives the Lua collector one step, as a relaxing pass did.
     if (mpScript)

@@ -433,6 +433,65 @@ public:
 };
 } // namespace
 
+namespace
+{
+// A self-releasing context whose ping schedules work of its own a moment later: nothing but
+// the passing time makes that work due, no message follows.
+class DueWorkContext : public TestContext
+{
+public:
+    DueWorkContext() : TestContext(QVContext::QV_KIND_GENERATION)
+    {
+        SetWakesOnMessages(true);
+        SetLimitFrameRate(false);
+    }
+
+    bool HasPendingWork() override { return mDueTime != 0 && QVTimer::Now() >= mDueTime; }
+    int64_t GetPendingWorkTime() override { return mDueTime; }
+
+    bool HandleMessage(QVMessage* inMessage) override
+    {
+        if (inMessage->GetType() == QV_MSG_TEST_PING)
+            mDueTime = QVTimer::Now() + GetTimer().GetFrequency() / 50;
+        return TestContext::HandleMessage(inMessage);
+    }
+
+    void Update() override
+    {
+        TestContext::Update();
+        if (mDueTime != 0 && QVTimer::Now() >= mDueTime)
+        {
+            mDueTime = 0;
+            ++dueRuns;
+        }
+    }
+
+    std::atomic<int> dueRuns{0};
+
+private:
+    // Context thread only.
+    int64_t mDueTime = 0;
+};
+} // namespace
+
+// A context asleep between frames wakes for its own work when that falls due, not only for a
+// message (the generation context's held stages).
+TEST(QVContextFrame, AContextWakesWhenItsOwnWorkFallsDue)
+{
+    DueWorkContext context;
+    context.StartThread();
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsIdleBetweenFrames(); }));
+    context.PostMessage(QVMessage::Acquire(QV_MSG_TEST_PING));
+    ASSERT_TRUE(QVWaitUntil([&] { return context.dueRuns.load() == 1; }));
+    // With the work done the thread sleeps again instead of running frames.
+    ASSERT_TRUE(QVWaitUntil([&] { return context.IsIdleBetweenFrames(); }));
+    const int frames = context.frames.load();
+    EXPECT_FALSE(QVWaitUntil([&] { return context.frames.load() > frames; }, std::chrono::milliseconds(200)));
+    context.StopThread();
+    EXPECT_EQ(context.pings.load(), 1);
+    EXPECT_EQ(context.dueRuns.load(), 1);
+}
+
 // What a reset waits for: a context between frames with an empty inbox has handled everything
 // posted to it earlier, and one that runs frames back to back finishes frames that began after
 // the wait did, though it is almost never seen between two of them.

@@ -1,0 +1,319 @@
+// The gameplay thread in the real game's start: the player's character standing on the planet's
+// surface while the terrain around it is generated, then once the terrain has settled. The game
+// runs headless with its default options (MaxFramerate 90) in a private copy of the default
+// content, with a render thread of its own on this machine.
+//
+// Per frame the benchmark reads the gameplay context's work time (its messages and update, what
+// the frame did itself), the time its thread stood blocked behind locks other threads held (the
+// generation thread's among them: heightfields, pools, the player positions) and the time the
+// frame waited at the hand-over for the render frame (which runs the planet texture tasks the
+// generation thread asks for). The terrain is "settled" when the generation context reports its
+// work complete, nothing loads and the render side has no planet task queued, for 10 frames.
+//
+// Counters (milliseconds per frame): Stream* while the terrain is generated, Settled* over the
+// 600 frames after it settled; *Median and *P99 (the time 99 of 100 frames stay within), *Worst.
+// LockWait* is the time blocked in locks, RenderWait* the hand-over wait. StreamToSettled =
+// StreamWorkMedian / SettledWorkMedian.
+//
+// Argument 0 runs the default options; argument 1 a 320 x 180 window, where the software GPU
+// keeps up with the frame limit (at 1280 x 720 it sets the pace on a machine without a GPU).
+//
+// Then, with the player still standing there, the processor use of each thread over 10 s, as a
+// percentage of one processor: Cpu<thread> for the engine's own threads (the main thread runs
+// the gameplay context), CpuEngine their sum (the target is at most 25), CpuDriver the software
+// GPU's threads (llvmpipe), not counted in CpuEngine. IdleFps is the frame rate meanwhile,
+// IdleRenderFps and IdleGenerationFps the frames the render and generation contexts finished a
+// second (the generation context's frames while it has nothing to do).
+
+#include "common/QVThreadProcessorTimes.h"
+
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "main/QVEngineSetup.h"
+#include "planets/QVGenerationContext.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderContext.h"
+#include "runtime/core/QVMutex.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// The first passes start the game (shader compiles, the generated sky) before the frames count.
+constexpr int kFirstCountedPass = 3;
+constexpr int kSettledPasses = 10;
+constexpr int kSettledFrames = 600;
+// Passes the terrain may take to settle.
+constexpr int kStreamDeadline = 6000;
+constexpr double kIdleSeconds = 10.0;
+// The profile section the gameplay frame is in while it waits for the render frame.
+constexpr int32_t kSectionOwnerRender = 78;
+
+std::function<void(int)> sPassWork;
+int sPass = 0;
+int sClosePass = 0;
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    if (sPassWork)
+        sPassWork(sPass);
+    if (sPass == sClosePass)
+    {
+        QVOSMessage close;
+        close.message = QV_WM_CLOSE;
+        QVOSWindow::PostMessage(close);
+    }
+}
+
+double Percentile(std::vector<double> inTimes, int inPercent)
+{
+    if (inTimes.empty())
+        return 0.0;
+    std::sort(inTimes.begin(), inTimes.end());
+    return inTimes[std::min(inTimes.size() - 1, inTimes.size() * inPercent / 100)];
+}
+
+double Worst(const std::vector<double>& inTimes)
+{
+    return inTimes.empty() ? 0.0 : *std::max_element(inTimes.begin(), inTimes.end());
+}
+
+double Sum(const std::vector<double>& inTimes)
+{
+    double sum = 0.0;
+    for (double time : inTimes)
+        sum += time;
+    return sum;
+}
+
+// The default options' window of 1280 x 720 made 320 x 180, so that the software GPU keeps
+// up with the frame limit on a machine without a GPU and the frames run at the limit.
+void UseSmallWindow(const std::filesystem::path& inFolder)
+{
+    const std::filesystem::path options = inFolder / "Scripts" / "DataGameplay" / "QVOptions.lua";
+    std::ifstream in(options, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"ResolutionWidth = 1280,", "ResolutionWidth = 320,"},
+                                   std::pair<std::string, std::string>{"ResolutionHeight = 720,", "ResolutionHeight = 180,"}})
+    {
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    std::ofstream(options, std::ios::binary) << text;
+}
+
+bool IsSettled()
+{
+    QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+    int32_t heights = 0, normals = 0, diffuse = 0;
+    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    return gameplay.IsGenerationComplete() && !gameplay.IsLoadingBusy() && heights + normals + diffuse == 0;
+}
+
+// The measures of one phase, a value per frame.
+struct Phase
+{
+    std::vector<double> mWork;
+    std::vector<double> mLockWait;
+    std::vector<double> mRenderWait;
+};
+
+void Report(benchmark::State& ioState, const char* inPrefix, const Phase& inPhase)
+{
+    const std::string prefix(inPrefix);
+    ioState.counters[prefix + "WorkMedian"] = Percentile(inPhase.mWork, 50);
+    ioState.counters[prefix + "WorkP99"] = Percentile(inPhase.mWork, 99);
+    ioState.counters[prefix + "WorkWorst"] = Worst(inPhase.mWork);
+    ioState.counters[prefix + "LockWaitP99"] = Percentile(inPhase.mLockWait, 99);
+    ioState.counters[prefix + "LockWaitWorst"] = Worst(inPhase.mLockWait);
+    ioState.counters[prefix + "LockWaitSum"] = Sum(inPhase.mLockWait);
+    ioState.counters[prefix + "RenderWaitMedian"] = Percentile(inPhase.mRenderWait, 50);
+    ioState.counters[prefix + "RenderWaitP99"] = Percentile(inPhase.mRenderWait, 99);
+    ioState.counters[prefix + "Frames"] = static_cast<double>(inPhase.mWork.size());
+}
+
+// The counter name of an engine thread's processor use.
+std::string ThreadCounterName(const std::string& inName, bool inMain)
+{
+    if (inMain)
+        return "CpuMain";
+    if (inName == "Render" || inName == "Generation" || inName == "KitWorker")
+        return "Cpu" + inName;
+    return "CpuOther";
+}
+
+void BM_SurfaceGameplayFrames(benchmark::State& ioState)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    char pattern[] = "/tmp/qv_surface_gameplay_bench_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
+                          std::filesystem::copy_options::recursive);
+    if (ioState.range(0) == 1)
+        UseSmallWindow(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    QVSetUpEngine();
+
+    Phase stream;
+    Phase settled;
+    bool reachedSettled = false;
+    std::map<int, QVThreadProcessorTime> idleStart;
+    std::map<int, QVThreadProcessorTime> idleEnd;
+    double idleSeconds = 0.0;
+    int idleFrames = 0;
+    uint64_t generationFrames[2] = {0, 0};
+    uint64_t renderFrames[2] = {0, 0};
+    for (auto _ : ioState)
+    {
+        int settledSince = 0;
+        int settledAt = 0;
+        int idleFrom = 0;
+        Clock::time_point idleBegin;
+        QVLockWaits lastWaits = QVMutex::GetThreadWaits();
+        sPass = 0;
+        sClosePass = kStreamDeadline + kSettledFrames + 100000;
+        sPassWork = [&](int inPass) {
+            QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+            // The profile sections are timed only while the debug values are on.
+            if (inPass == 1)
+                gameplay.SetDebugInfoOn(true);
+            const QVLockWaits waits = QVMutex::GetThreadWaits();
+            const double lockWait = static_cast<double>(waits.mNanoseconds - lastWaits.mNanoseconds) / 1e6;
+            lastWaits = waits;
+            float sections[QVContext::QV_PROFILE_SECTION_COUNT] = {};
+            gameplay.GetProfileTimes(sections);
+            const double work = gameplay.GetFrameWorkTime() * 1000.0;
+            const double renderWait = sections[kSectionOwnerRender];
+            if (inPass < kFirstCountedPass)
+                return;
+
+            if (!settledAt)
+            {
+                stream.mWork.push_back(work);
+                stream.mLockWait.push_back(lockWait);
+                stream.mRenderWait.push_back(renderWait);
+                if (!IsSettled())
+                    settledSince = 0;
+                else if (!settledSince)
+                    settledSince = inPass;
+                if ((settledSince && inPass - settledSince >= kSettledPasses) || inPass >= kStreamDeadline)
+                {
+                    settledAt = inPass;
+                    reachedSettled = settledSince != 0;
+                }
+                return;
+            }
+            if (inPass <= settledAt + kSettledFrames)
+            {
+                settled.mWork.push_back(work);
+                settled.mLockWait.push_back(lockWait);
+                settled.mRenderWait.push_back(renderWait);
+                return;
+            }
+            // The idle measure runs with the game's own settings: the debug values go off
+            // again a frame before it starts.
+            if (!idleFrom)
+            {
+                gameplay.SetDebugInfoOn(false);
+                idleFrom = inPass + 1;
+                return;
+            }
+            if (inPass == idleFrom)
+            {
+                idleBegin = Clock::now();
+                idleStart = QVReadThreadProcessorTimes();
+                generationFrames[0] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
+                renderFrames[0] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
+                return;
+            }
+            const double elapsed = std::chrono::duration<double>(Clock::now() - idleBegin).count();
+            if (elapsed >= kIdleSeconds && idleEnd.empty())
+            {
+                idleEnd = QVReadThreadProcessorTimes();
+                generationFrames[1] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
+                renderFrames[1] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
+                idleSeconds = elapsed;
+                idleFrames = inPass - idleFrom;
+                sClosePass = inPass + 1;
+            }
+        };
+        QVSetInputCaptureQuery(&OnPass);
+        const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
+        QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+        QVSetInputCaptureQuery(nullptr);
+        sPassWork = nullptr;
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+
+    if (stream.mWork.empty())
+        ioState.SkipWithError("the game ran no frames");
+    else if (!reachedSettled)
+        ioState.SkipWithError("the terrain did not settle");
+    else if (settled.mWork.empty() || idleEnd.empty())
+        ioState.SkipWithError("the game ended before the idle measure");
+    Report(ioState, "Stream", stream);
+    Report(ioState, "Settled", settled);
+    const double settledMedian = Percentile(settled.mWork, 50);
+    ioState.counters["StreamToSettled"] = settledMedian > 0.0 ? Percentile(stream.mWork, 50) / settledMedian : 0.0;
+
+    // Threads that ended during the measure used what they used before it ended: they are left
+    // out, as are threads that started during it and ended before its end.
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const int mainThread = static_cast<int>(getpid());
+    std::map<std::string, double> percents;
+    double engine = 0.0;
+    double driver = 0.0;
+    for (const auto& [tid, end] : idleEnd)
+    {
+        const auto start = idleStart.find(tid);
+        const int64_t ticks = end.mTicks - (start != idleStart.end() ? start->second.mTicks : 0);
+        const double percent = idleSeconds > 0.0 ? 100.0 * static_cast<double>(ticks) / ticksPerSecond / idleSeconds : 0.0;
+        if (tid != mainThread && QVIsGraphicsDriverThread(end.mName))
+        {
+            driver += percent;
+            continue;
+        }
+        percents[ThreadCounterName(end.mName, tid == mainThread)] += percent;
+        engine += percent;
+    }
+    for (const char* name : {"CpuMain", "CpuRender", "CpuGeneration", "CpuKitWorker", "CpuOther"})
+        ioState.counters[name] = percents[name];
+    ioState.counters["CpuEngine"] = engine;
+    ioState.counters["CpuDriver"] = driver;
+    ioState.counters["IdleFps"] = idleSeconds > 0.0 ? idleFrames / idleSeconds : 0.0;
+    ioState.counters["IdleRenderFps"] =
+        idleSeconds > 0.0 ? static_cast<double>(renderFrames[1] - renderFrames[0]) / idleSeconds : 0.0;
+    ioState.counters["IdleGenerationFps"] =
+        idleSeconds > 0.0 ? static_cast<double>(generationFrames[1] - generationFrames[0]) / idleSeconds : 0.0;
+}
+} // namespace
+
+// 0: the default options (1280 x 720); 1: a 320 x 180 window, so that the frames run at the
+// frame limit even on the software GPU (the engine's threads then do the most work a second).
+BENCHMARK(BM_SurfaceGameplayFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
