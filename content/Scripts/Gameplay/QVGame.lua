@@ -39,7 +39,7 @@ StartScene.PlayerStart = "Character"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
-    "Ship",
+    "Ship", "SurfaceCrate",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -103,8 +103,9 @@ function StartScene:Build()
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
-    -- Beside them the shuttle the character can board (QVShips.lua).
+    -- Beside them the shuttle the character can board (QVShips.lua), and a crate.
     self.Ship = QVPlaceShip(self.Planet)
+    self.SurfaceCrate = self:PlaceSurfaceCrate()
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
@@ -120,6 +121,25 @@ function StartScene:Build()
     -- colour, then the direction its light travels.
     scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
     self:PlayCharacter(self.PlayerStart == "Character")
+end
+
+-- Where the crate on the planet is put: metres east and north of the player's character on the
+-- planet's +z pole (ahead and to its left, off its way north), and its height above the
+-- planet's mean radius. It falls from there onto the terrain and rests on it.
+StartScene.SurfaceCrateSite = { Offset = QVVector(-2.5, 2.5, 0), Height = 3 }
+
+-- Places a crate on the planet beside the player's character and answers its instance. The
+-- planet it stands on makes its body simulated (passive) and pulls it down onto the terrain.
+function StartScene:PlaceSurfaceCrate()
+    local engine = self.Planet and self.Planet.Engine
+    if not engine then
+        return nil
+    end
+    local site = self.SurfaceCrateSite
+    local crate = QVMergeTables(QVCrate:New(), { Name = "Surface Crate", Rotation = 0.3 })
+    crate.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
+    engine:AddEntityChild(crate)
+    return crate
 end
 
 -- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
@@ -152,6 +172,7 @@ function StartScene:Update(seconds, hasInput)
     end
     self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
+    gGame:QuickSaveOnKeys(hasInput)
 end
 
 -- The player's character on the planet becomes the player (the scene's controlled and camera
@@ -255,6 +276,42 @@ function QVOnStartGame()
     StartScene:Build()
 end
 
+-- The quick savegame, a file of the user-data folder: the quick-save key writes it (the one
+-- before kept as a backup), the quick-load key loads it, in this session or a later one.
+QV_QUICK_SAVE_NAME = "QuickSave.sav"
+
+-- Whether the quick savegame's file exists.
+local function QVQuickSaveExists()
+    local folder = System.GetDirectoryName("QV_DIR_USERDATA")
+    for _, file in ipairs(System.GetFilesInDirectory(folder) or {}) do
+        if file.Filename == QV_QUICK_SAVE_NAME then
+            return true
+        end
+    end
+    return false
+end
+
+-- The keys of the "QUICK_SAVE" and "QUICK_LOAD" actions (F5 and F9 by default), once per press:
+-- the save and the load run at the game's next frame. A key still held when a load has made the
+-- game anew does not act again until it is let go (LoadFinalize).
+function gGame:QuickSaveOnKeys(hasInput)
+    local input = System.GetInput()
+    self.QuickKeysHeld = self.QuickKeysHeld or {}
+    for _, action in ipairs({ "QUICK_SAVE", "QUICK_LOAD" }) do
+        local pressed = hasInput and input and QVGetActionPress(input, action) > 0 or false
+        if pressed and not self.QuickKeysHeld[action] then
+            if action == "QUICK_SAVE" then
+                System.SaveGame(QV_QUICK_SAVE_NAME)
+            elseif QVQuickSaveExists() then
+                System.LoadGame(QV_QUICK_SAVE_NAME)
+            else
+                System.Log("Quick load: there is no quick savegame yet")
+            end
+        end
+        self.QuickKeysHeld[action] = pressed
+    end
+end
+
 -- The game's own values in a savegame: its clocks and whether enemies spawn.
 local QV_GAME_SAVED_FIELDS = { "FrameCount", "GameTime", "RealTime", "SpawnEnemies" }
 
@@ -281,6 +338,7 @@ end
 -- Once a loaded game's scenes and entities all exist.
 function gGame:LoadFinalize()
     StartScene:FindSavedEntities()
+    self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
 end
 
 -- The viewer of the current scene: its camera actor (else its control actor), found again by
