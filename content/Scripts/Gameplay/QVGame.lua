@@ -53,6 +53,7 @@ function StartScene:New()
     end
     self.Camera = nil
     self.SavedIDs = nil
+    self.SurfaceCrateHeld = nil
     return self
 end
 
@@ -79,6 +80,13 @@ function StartScene:FindSavedEntities()
     end
     self.SavedIDs = nil
     self.Camera = self.Viewer and self.Viewer.Camera
+    self:SetLights()
+    self:HoldSurfaceCrate(false)
+    -- Which body is driven is not saved: a game saved in the ship has the character leave its
+    -- body and the ship fly on its own again.
+    if self.Ship and self.Player and System.GetPlayerControlActor() == self.Ship then
+        QVBoardShip(self.Ship, self.Player)
+    end
 end
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
@@ -105,7 +113,7 @@ function StartScene:Build()
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
     -- Beside them the shuttle the character can board (QVShips.lua), and a crate.
     self.Ship = QVPlaceShip(self.Planet)
-    self.SurfaceCrate = self:PlaceSurfaceCrate()
+    self:PlaceSurfaceCrate()
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
@@ -116,20 +124,31 @@ function StartScene:Build()
     scene:AddEntity(self.Shuttle)
     self.Shuttle.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
-    scene:SetAmbientLight(0.25, 0.25, 0.3)
-    -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
-    -- colour, then the direction its light travels.
-    scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+    self:SetLights()
     self:PlayCharacter(self.PlayerStart == "Character")
+end
+
+-- The scene's own lights, which a savegame does not keep: a little ambient light, and a pale sun
+-- from behind the viewer's left shoulder, slanting down onto the props (its colour, then the
+-- direction its light travels).
+function StartScene:SetLights()
+    local scene = self.SystemScene
+    if not scene then
+        return
+    end
+    scene:SetAmbientLight(0.25, 0.25, 0.3)
+    scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
 end
 
 -- Where the crate on the planet is put: metres east and north of the player's character on the
 -- planet's +z pole (ahead and to its left, off its way north), and its height above the
--- planet's mean radius. It falls from there onto the terrain and rests on it.
-StartScene.SurfaceCrateSite = { Offset = QVVector(-2.5, 2.5, 0), Height = 3 }
+-- planet's mean radius until the terrain under it is known.
+StartScene.SurfaceCrateSite = { Offset = QVVector(-2.5, 2.5, 0), Height = 2 }
+-- How far above the terrain the crate is let go: half its size and a little drop.
+local QV_SURFACE_CRATE_DROP = 0.6
 
--- Places a crate on the planet beside the player's character and answers its instance. The
--- planet it stands on makes its body simulated (passive) and pulls it down onto the terrain.
+-- Places a crate on the planet beside the player's character and answers its instance. It waits
+-- without a body until the terrain is there (StartScene:ReleaseSurfaceCrate).
 function StartScene:PlaceSurfaceCrate()
     local engine = self.Planet and self.Planet.Engine
     if not engine then
@@ -139,7 +158,44 @@ function StartScene:PlaceSurfaceCrate()
     local crate = QVMergeTables(QVCrate:New(), { Name = "Surface Crate", Rotation = 0.3 })
     crate.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
     engine:AddEntityChild(crate)
+    self.SurfaceCrate = crate
+    self:HoldSurfaceCrate(true)
     return crate
+end
+
+-- A body the planet simulates falls at once, and where the terrain's collision is not made yet it
+-- falls through the planet: the crate on the planet waits without a body (as after a load, when
+-- the terrain is made anew) until the terrain is under the player's character beside it. A new
+-- crate is then put down on the terrain first.
+function StartScene:HoldSurfaceCrate(putDown)
+    local crate = self.SurfaceCrate and self.SurfaceCrate.Engine
+    if not crate then
+        return
+    end
+    crate:SetPhysicsType("QV_PHYSICS_DISABLED")
+    self.SurfaceCrateHeld = putDown and "PutDown" or "Keep"
+end
+
+function StartScene:ReleaseSurfaceCrate()
+    if not self.SurfaceCrateHeld then
+        return
+    end
+    local crate = self.SurfaceCrate and self.SurfaceCrate.Engine
+    local character = self.Player and self.Player.Engine
+    local planet = self.Planet and self.Planet.Engine
+    if not (crate and character and planet) then
+        self.SurfaceCrateHeld = nil
+        return
+    end
+    if not character:IsOverTerrain() then
+        return
+    end
+    if self.SurfaceCrateHeld == "PutDown" then
+        local surface = planet:GetSurfacePosition(crate)
+        crate:SetPlanetPosition(surface:Unit():Times(surface:Length() + QV_SURFACE_CRATE_DROP))
+    end
+    crate:SetPhysicsType("QV_PHYSICS_PASSIVE")
+    self.SurfaceCrateHeld = nil
 end
 
 -- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
@@ -170,6 +226,7 @@ function StartScene:Update(seconds, hasInput)
         transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
         ball:SetLocalTransform(transform)
     end
+    self:ReleaseSurfaceCrate()
     self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
