@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -474,15 +473,6 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
 
     ASSERT_EQ(play.GetStage(), Stage::Done) << trace << "\n" << mLog;
-    std::printf("start %f %f %f h %f\nwalk %f %f %f h %f ship %f crate %f %f\njump peak %f after %f (%f %f)\n"
-                "ship ground %f takeoff %f climbed %f save (%f %f %f) load (%f %f %f) h %f crate %f\n%s",
-                seen.start.east, seen.start.north, seen.start.fromCentre - 600000.0, seen.startHeight, seen.afterWalk.east,
-                seen.afterWalk.north, seen.afterWalk.fromCentre - 600000.0, seen.walkHeight, seen.shipDistanceAfterWalk,
-                seen.crateHeight, seen.crateDistance, seen.jumpPeak, seen.afterJumpHeight, seen.afterJump.east,
-                seen.afterJump.north, seen.shipGroundHeight, seen.shipTakeOffHeight, seen.shipClimbedHeight,
-                seen.shipAtSave.east, seen.shipAtSave.north, seen.shipAtSave.fromCentre - 600000.0, seen.shipAfterLoad.east,
-                seen.shipAfterLoad.north, seen.shipAfterLoad.fromCentre - 600000.0, seen.shipLoadedHeight,
-                seen.loadedCrateHeight, trace.c_str());
     // Standing at the start, where the game put the character.
     EXPECT_TRUE(seen.characterIsPlayer);
     EXPECT_LT(std::hypot(seen.start.east, seen.start.north), 1.0);

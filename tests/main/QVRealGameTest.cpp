@@ -1388,18 +1388,37 @@ std::string EncodeRunningGame()
     parser.AppendEncoding(bytes);
     return std::string(bytes.GetItems(), static_cast<size_t>(bytes.GetCount()));
 }
+
+// Where the save-and-load test's game starts: the viewer out in space is the player, or the
+// player's character on the planet's surface (as the game starts).
+enum class GameStart
+{
+    Viewer,
+    Character,
+};
+
+class QVSavedGameTest : public QVRealGameFixture, public testing::WithParamInterface<GameStart>
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        if (GetParam() == GameStart::Viewer)
+            StartAsViewer();
+    }
+};
 } // namespace
 
 // The player saves and loads through the scripts: the save is written at the next frame (the
 // old file backed up), the load at the frame after its request, and the loaded start scene
-// goes on with its viewer, camera and props. A damaged save is refused and the game goes on.
+// goes on with its player, camera and props (from either start). A damaged save is refused and the game goes on.
 // Then the determinism check: the running scene is saved, stepped a number of fixed steps,
 // loaded back (its encoding is the saved bytes exactly) and stepped the same steps: every
 // entity that is not a simulated body ends exactly where the unsaved one did, turned alike (to
 // float rounding: rotations are saved as three angles), with the same script values; simulated
 // bodies (the crate resting on the floor) within 1 mm, since the
 // physics kit's contact caches are not saved.
-TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
+TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
 {
     constexpr int kSteps = 90;
     constexpr float kStep = 1.0f / 60.0f;
@@ -1451,33 +1470,68 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         seen.sceneKept = Gameplay().GetCurrentScene() && Gameplay().GetCurrentScene()->GetSceneID() == seen.sceneID &&
                          Gameplay().GetCurrentScene()->GetAllEntities().GetCount() == seen.entitiesAfterLoad;
     };
-    gPassWork[40] = [&] {
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
-        const QVString path("UserData\\Determinism.sav");
-        seen.savedBytes = EncodeRunningGame();
-        saveLoad.SaveGame(path);
-        ASSERT_TRUE(QVWaitUntil([&] {
-            Gameplay().RunTaskQueue();
-            saveLoad.PollSaveTask();
-            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
-        }));
-        for (int i = 0; i < kSteps; ++i)
-        {
-            Gameplay().GetCurrentScene()->Update(kStep, false);
-            seen.unsavedStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
-        }
-        seen.unsaved = CaptureEntities(*Gameplay().GetCurrentScene());
-
-        ASSERT_TRUE(saveLoad.LoadGame(path));
-        seen.loadedBytes = EncodeRunningGame();
-        for (int i = 0; i < kSteps; ++i)
-        {
-            Gameplay().GetCurrentScene()->Update(kStep, false);
-            seen.loadedStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
-        }
-        seen.loaded = CaptureEntities(*Gameplay().GetCurrentScene());
+    // The determinism check's save, fixed steps and load. On the planet it begins once the
+    // character stands on finished terrain; the load throws the terrain away, and the loaded game
+    // waits, paused, until the terrain and the character's controller are back before it steps.
+    const bool onPlanet = GetParam() == GameStart::Character;
+    const QVString determinismPath("UserData\\Determinism.sav");
+    const auto terrainReady = [] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+        return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
+               Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy();
     };
-    RunGame(44, 4);
+    enum class Check { Waiting, Loaded, Done };
+    Check check = Check::Waiting;
+    int readySince = 0;
+    constexpr int kReadyPasses = 10;
+    const auto stepAndCapture = [&](int32_t& outStepCount, std::map<uint32_t, SavedEntityState>& outStates) {
+        for (int i = 0; i < kSteps; ++i)
+        {
+            Gameplay().GetCurrentScene()->Update(kStep, false);
+            outStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
+        }
+        outStates = CaptureEntities(*Gameplay().GetCurrentScene());
+    };
+    const int passes = onPlanet ? 600 : 44;
+    for (int pass = 40; pass <= passes; ++pass)
+    {
+        gPassWork[pass] = [&, pass] {
+            if (check == Check::Done)
+                return;
+            const bool ready = !onPlanet || terrainReady();
+            readySince = ready ? (readySince ? readySince : pass) : 0;
+            if (onPlanet && (!readySince || pass - readySince < kReadyPasses))
+                return;
+            QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+            if (check == Check::Waiting)
+            {
+                seen.savedBytes = EncodeRunningGame();
+                saveLoad.SaveGame(determinismPath);
+                ASSERT_TRUE(QVWaitUntil([&] {
+                    Gameplay().RunTaskQueue();
+                    saveLoad.PollSaveTask();
+                    return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
+                }));
+                stepAndCapture(seen.unsavedStepCount, seen.unsaved);
+                ASSERT_TRUE(saveLoad.LoadGame(determinismPath));
+                check = Check::Loaded;
+                readySince = 0;
+                if (onPlanet)
+                {
+                    Gameplay().SetPaused(true);
+                    return;
+                }
+            }
+            seen.loadedBytes = EncodeRunningGame();
+            std::ofstream("/tmp/t57p_saved.bin", std::ios::binary) << seen.savedBytes; std::ofstream("/tmp/t57p_loaded.bin", std::ios::binary) << seen.loadedBytes; // DEBUG
+            Gameplay().SetPaused(false);
+            stepAndCapture(seen.loadedStepCount, seen.loaded);
+            check = Check::Done;
+        };
+    }
+    RunGame(passes, 4);
+    EXPECT_EQ(check, Check::Done);
 
     EXPECT_TRUE(seen.savedFile);
     EXPECT_TRUE(seen.backup) << "the second save kept the first as Slot.001.sav";
@@ -1521,6 +1575,11 @@ TEST_F(QVRealGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     EXPECT_EQ(Count("<ERROR>"), 2u) << "only the damaged save, with the byte where it breaks off:\n" << mLog;
     EXPECT_EQ(Count("in \"UserData\\Damaged.sav\" at byte"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Viewer, GameStart::Character),
+                         [](const testing::TestParamInfo<GameStart>& inInfo) {
+                             return inInfo.param == GameStart::Viewer ? std::string("Viewer") : std::string("Character");
+                         });
 
 // An entity whose class lists components gets their records in the running scene (the stage-1
 // ones at once, the equipment initialised by the post-update, the walk controller once the
