@@ -158,6 +158,7 @@ struct Observed
     bool loadedShipIsPlayer = false;
     bool loadedCharacterStilled = false;
     bool loadedShipDriven = false;
+    bool pausedByLoad = false;
     double loadedCrateHeight = 1e9;
     std::vector<std::string> shots;
 };
@@ -237,6 +238,7 @@ private:
     int mStageAt = 0;
     int mSettleStart = 0;
     int mSettledSince = 0;
+    int mLoadedAt = 0;
     bool mCaptureAsked = false;
     std::string mPending;
 };
@@ -400,7 +402,20 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
     case Stage::Loading:
         if (at == 3)
             PostKey(kVirtualKeyF9, kScanCodeF9, false);
-        if (at == 10)
+        // The loaded game waits, paused by its script, until the terrain is under the ship again;
+        // the checks begin once it goes on by itself.
+        if (!mSeen.pausedByLoad)
+        {
+            mSeen.pausedByLoad = at > 0 && Gameplay().IsPaused();
+            return;
+        }
+        if (!mLoadedAt)
+        {
+            if (Gameplay().IsPaused())
+                return;
+            mLoadedAt = inPass;
+        }
+        if (inPass == mLoadedAt)
         {
             mSeen.shipAfterLoad = PlanetPoint(*ship);
             mSeen.shipLoadedHeight = HeightAboveTerrain(*ship);
@@ -409,7 +424,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
             mSeen.loadedCharacterStilled = player->IsPhysicsDisabled();
             mSeen.loadedShipDriven = ship->IsPhysicsDriven();
         }
-        if (at >= 10 && SettleAndCapture(inPass, "PlayThroughLoad", inCapture))
+        if (inPass > mLoadedAt && SettleAndCapture(inPass, "PlayThroughLoad", inCapture))
         {
             if (QVEntity* crate = FindEntity(*scene, "Surface Crate"))
                 mSeen.loadedCrateHeight = HeightAboveTerrain(*crate);
@@ -508,6 +523,7 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u);
     EXPECT_GT(seen.shipClimbedHeight, seen.shipTakeOffHeight + 3.0);
     EXPECT_LT(Distance(seen.shipAfterLoad, seen.shipAtSave), 1.0);
+    EXPECT_TRUE(seen.pausedByLoad) << "the loaded game waited, paused, for its terrain";
     EXPECT_TRUE(seen.loadedShipIsPlayer);
     EXPECT_TRUE(seen.loadedCharacterStilled) << "the character waits without a body while the ship flies";
     EXPECT_TRUE(seen.loadedShipDriven);

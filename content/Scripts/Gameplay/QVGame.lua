@@ -259,6 +259,16 @@ function StartScene:MakePlayer(target)
     return true
 end
 
+-- Whether the terrain's collision is under the player: always for a player that is neither the
+-- character nor the ship on the planet.
+function StartScene:TerrainUnderPlayer()
+    local player = System.GetPlayerControlActor()
+    if not (player and (player == self.Player or player == self.Ship) and player.Engine) then
+        return true
+    end
+    return player.Engine:IsOverTerrain()
+end
+
 -- Whether the player's character stands near enough to the ship to board it.
 function StartScene:CharacterNearShip()
     local character = self.Player and self.Player.Engine
@@ -396,6 +406,35 @@ end
 function gGame:LoadFinalize()
     StartScene:FindSavedEntities()
     self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
+    -- A load makes the planets' terrain anew, and a character or body that moved before its
+    -- terrain is back would fall through the planet: the game waits, paused, until the terrain
+    -- is under the player again (unless it was paused already).
+    if not System.GetPaused() then
+        System.SetPaused(true)
+        self.PausedForLoading = QV_LOADING_REPORT_FRAMES
+    end
+end
+
+-- The frames a loaded game stays paused at least (the terrain's old collision goes within
+-- them), and at most, should its terrain never come.
+QV_LOADING_REPORT_FRAMES = 3
+QV_LOADING_WAIT_LIMIT = 600
+
+-- Lets a game paused for its loading go on once the terrain is under the player: the player's
+-- character or ship on the planet stands over the terrain's collision; any other player goes on
+-- at once.
+function gGame:ResumeAfterLoading()
+    if not self.PausedForLoading then
+        return
+    end
+    self.PausedForLoading = self.PausedForLoading - 1
+    if self.PausedForLoading > 0 then
+        return
+    end
+    if StartScene:TerrainUnderPlayer() or self.PausedForLoading <= QV_LOADING_REPORT_FRAMES - QV_LOADING_WAIT_LIMIT then
+        self.PausedForLoading = nil
+        System.SetPaused(false)
+    end
 end
 
 -- The viewer of the current scene: its camera actor (else its control actor), found again by
@@ -407,6 +446,7 @@ end
 -- Every frame: the game clock runs on the scaled frame time (stopped while paused or with a time
 -- scale of 0), and the game follows the current scene and its viewer.
 function MainUpdate(seconds)
+    gGame:ResumeAfterLoading()
     gGame.FrameCount = gGame.FrameCount + 1
     gGame.GameTime = gGame.GameTime + System.GetTimeDelta()
     gGame.Scene = System.GetCurrentScene()
