@@ -554,3 +554,126 @@ INSTANTIATE_TEST_SUITE_P(Processors, QVPlayThroughTest, testing::Values(3u, 4u),
                          [](const testing::TestParamInfo<uint32_t>& inInfo) {
                              return std::to_string(inInfo.param) + "Processors";
                          });
+
+namespace
+{
+// The player's character stands on the terrain as the player.
+bool CharacterStands(QVEntity*& outPlayer)
+{
+    QVScene* scene = Gameplay().GetCurrentScene();
+    outPlayer = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+    return outPlayer && scene->GetPlayerControlledActor() == outPlayer && ControllerInPlanetWorld(*outPlayer) &&
+           outPlayer->GetLifecycleStage() >= 7;
+}
+
+void CloseWindow()
+{
+    QVOSMessage close;
+    close.message = QV_WM_CLOSE;
+    QVOSWindow::PostMessage(close);
+}
+} // namespace
+
+// The quick save outlives the game: the character walks a little and the quick-save key saves;
+// the game ends, starts again in the same folder, and the quick-load key brings the character
+// back to where it was saved (the loaded game waiting, paused, for its terrain first).
+TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
+{
+    const uint32_t processors = GetParam();
+    const std::filesystem::path save = mFolder.GetPath() / "UserData" / "QuickSave.sav";
+    SitePoint saved;
+    bool written = false;
+    int standingAt = 0;
+    sPassWork = [&](int inPass) {
+        QVEntity* player = nullptr;
+        if (!standingAt)
+        {
+            if (CharacterStands(player))
+                standingAt = inPass;
+            if (!standingAt && inPass >= kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        const int at = inPass - standingAt;
+        if (at == 30)
+            PostLetterKey('W', kScanCodeW, true);
+        if (at == 90)
+            PostLetterKey('W', kScanCodeW, false);
+        if (at == 120 && CharacterStands(player))
+        {
+            saved = PlanetPoint(*player);
+            PostKey(kVirtualKeyF5, kScanCodeF5, true);
+        }
+        if (at == 123)
+            PostKey(kVirtualKeyF5, kScanCodeF5, false);
+        if (at == 130)
+        {
+            written = QVWaitUntil([&save] { return std::filesystem::exists(save); });
+            CloseWindow();
+        }
+    };
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    const std::string firstLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+    ASSERT_TRUE(written) << firstLog;
+    EXPECT_GT(saved.north, 2.0) << "the character walked before the save";
+
+    // The second session, in the same folder.
+    QVOSMessage leftover;
+    while (QVOSWindow::PeekMessage(leftover))
+    {
+    }
+    QVResetWindowFlags();
+    sPass = 0;
+    standingAt = 0;
+    SitePoint loaded;
+    SitePoint fresh;
+    bool pausedByLoad = false;
+    int loadedAt = 0;
+    sPassWork = [&](int inPass) {
+        QVEntity* player = nullptr;
+        if (!standingAt)
+        {
+            if (CharacterStands(player))
+            {
+                standingAt = inPass;
+                fresh = PlanetPoint(*player);
+                PostKey(kVirtualKeyF9, kScanCodeF9, true);
+            }
+            if (!standingAt && inPass >= kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        const int at = inPass - standingAt;
+        if (at == 3)
+            PostKey(kVirtualKeyF9, kScanCodeF9, false);
+        if (!pausedByLoad)
+        {
+            pausedByLoad = at > 0 && Gameplay().IsPaused();
+            if (!pausedByLoad && at >= kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        if (!loadedAt && !Gameplay().IsPaused())
+            loadedAt = inPass;
+        if (loadedAt && inPass == loadedAt + 30)
+        {
+            if (CharacterStands(player))
+                loaded = PlanetPoint(*player);
+            CloseWindow();
+        }
+        if (!loadedAt && at >= kWaitDeadline)
+            CloseWindow();
+    };
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+
+    EXPECT_LT(std::hypot(fresh.east, fresh.north), 1.0) << "the new session starts at the start";
+    EXPECT_TRUE(pausedByLoad);
+    EXPECT_GT(loadedAt, 0) << "the loaded game went on";
+    EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u) << mLog;
+    EXPECT_LT(std::hypot(loaded.east - saved.east, loaded.north - saved.north), 0.5)
+        << "back where it was saved: " << loaded.east << ", " << loaded.north << " (saved " << saved.east << ", "
+        << saved.north << ")";
+    EXPECT_LT(std::fabs(loaded.fromCentre - saved.fromCentre), 0.5) << "standing on the terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << firstLog << "\n" << mLog;
+}
