@@ -1417,13 +1417,15 @@ protected:
 
 // The player saves and loads through the scripts: the save is written at the next frame (the
 // old file backed up), the load at the frame after its request, and the loaded start scene
-// goes on with its player, camera and props (from either start). A damaged save is refused and the game goes on.
+// goes on with its player, camera and props. A damaged save is refused and the game goes on.
 // Then the determinism check: the running scene is saved, stepped a number of fixed steps,
 // loaded back (its encoding is the saved bytes exactly) and stepped the same steps: every
 // entity that is not a simulated body ends exactly where the unsaved one did, turned alike (to
 // float rounding: rotations are saved as three angles), with the same script values; simulated
-// bodies (the crate resting on the floor) within 1 mm, since the
-// physics kit's contact caches are not saved.
+// bodies (the crate resting on the floor) within 1 mm, since the physics kit's contact caches
+// are not saved. From the character's start on the planet the same runs once the character
+// stands on the terrain; the loaded game waits, paused, for its terrain, and the character
+// stands on it through the steps of both runs (what differs there is said at the checks).
 TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
 {
     constexpr int kSteps = 90;
