@@ -566,6 +566,31 @@ bool CharacterStands(QVEntity*& outPlayer)
            outPlayer->GetLifecycleStage() >= 7;
 }
 
+// The start of a session: the character stands as the player on the terrain, with the terrain
+// work about it done, for several passes in a row; true from then on.
+class StartWait
+{
+public:
+    bool Ready(int inPass)
+    {
+        if (mReadyAt)
+            return true;
+        QVEntity* player = nullptr;
+        std::string pending;
+        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 && IsSettled(pending);
+        mSince = standing ? (mSince ? mSince : inPass) : 0;
+        if (!mSince || inPass - mSince < kSettledPasses)
+            return false;
+        mReadyAt = inPass;
+        return true;
+    }
+    int GetReadyAt() const { return mReadyAt; }
+
+private:
+    int mSince = 0;
+    int mReadyAt = 0;
+};
+
 void CloseWindow()
 {
     QVOSMessage close;
@@ -583,18 +608,25 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     const std::filesystem::path save = mFolder.GetPath() / "UserData" / "QuickSave.sav";
     SitePoint saved;
     bool written = false;
-    int standingAt = 0;
+    std::string walkTrace;
+    StartWait firstStart;
     sPassWork = [&](int inPass) {
         QVEntity* player = nullptr;
-        if (!standingAt)
+        if (!firstStart.Ready(inPass))
         {
-            if (CharacterStands(player))
-                standingAt = inPass;
-            if (!standingAt && inPass >= kWaitDeadline)
+            if (inPass >= 2 * kWaitDeadline)
                 CloseWindow();
             return;
         }
-        const int at = inPass - standingAt;
+        const int at = inPass - firstStart.GetReadyAt();
+        if (at % 10 == 0 && at <= 130)
+        {
+            QVEntity* walker = nullptr;
+            CharacterStands(walker);
+            if (walker)
+                walkTrace += std::to_string(at) + ": " + std::to_string(PlanetPoint(*walker).north) + " h " +
+                             std::to_string(HeightAboveTerrain(*walker)) + "\n";
+        }
         if (at == 30)
             PostLetterKey('W', kScanCodeW, true);
         if (at == 90)
@@ -616,6 +648,7 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     const std::string firstLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
     ASSERT_TRUE(written) << firstLog;
     EXPECT_GT(saved.north, 2.0) << "the character walked before the save";
+    EXPECT_LT(saved.north, 10.0) << walkTrace;
 
     // The second session, in the same folder.
     QVOSMessage leftover;
@@ -624,26 +657,26 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     }
     QVResetWindowFlags();
     sPass = 0;
-    standingAt = 0;
     SitePoint loaded;
     SitePoint fresh;
     bool pausedByLoad = false;
     int loadedAt = 0;
+    StartWait secondStart;
     sPassWork = [&](int inPass) {
         QVEntity* player = nullptr;
-        if (!standingAt)
+        if (!secondStart.Ready(inPass))
         {
-            if (CharacterStands(player))
-            {
-                standingAt = inPass;
-                fresh = PlanetPoint(*player);
-                PostKey(kVirtualKeyF9, kScanCodeF9, true);
-            }
-            if (!standingAt && inPass >= kWaitDeadline)
+            if (inPass >= 2 * kWaitDeadline)
                 CloseWindow();
             return;
         }
-        const int at = inPass - standingAt;
+        const int at = inPass - secondStart.GetReadyAt();
+        if (at == 0)
+        {
+            if (CharacterStands(player))
+                fresh = PlanetPoint(*player);
+            PostKey(kVirtualKeyF9, kScanCodeF9, true);
+        }
         if (at == 3)
             PostKey(kVirtualKeyF9, kScanCodeF9, false);
         if (!pausedByLoad)

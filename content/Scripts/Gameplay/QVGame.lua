@@ -198,6 +198,29 @@ function StartScene:ReleaseSurfaceCrate()
     self.SurfaceCrateHeld = nil
 end
 
+-- How far under the terrain a character may be found before it is put back on it (metres).
+local QV_CHARACTER_UNDERGROUND = 1
+
+-- The characters are put down before the terrain under them is known, and a character that
+-- moves before the terrain's heights arrive can end up inside the ground, where nothing holds it:
+-- one found under the terrain is put back on it.
+function StartScene:KeepCharactersAboveGround()
+    local planet = self.Planet and self.Planet.Engine
+    if not planet then
+        return
+    end
+    for _, key in ipairs({ "Player", "Walker" }) do
+        local engine = self[key] and self[key].Engine
+        if engine and not engine:IsPhysicsDisabled() then
+            local position = engine:GetPlanetPosition()
+            local surface = planet:GetSurfacePosition(engine)
+            if surface:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
+                engine:SetPlanetPosition(surface:Unit():Times(surface:Length() + 0.5))
+            end
+        end
+    end
+end
+
 -- The viewer's starting kit: a power cell in its tool slot, in use (the energy the other pieces
 -- draw on), and the blaster in its hand.
 function StartScene:EquipViewer(viewer)
@@ -227,6 +250,7 @@ function StartScene:Update(seconds, hasInput)
         ball:SetLocalTransform(transform)
     end
     self:ReleaseSurfaceCrate()
+    self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
