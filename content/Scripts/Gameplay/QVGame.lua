@@ -25,7 +25,9 @@ end
 -- point light above them and a little ambient light, out in the default star system
 -- (QVStarSystem.lua), whose planet hangs far off to the viewer's left. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
--- are physical props (QVProps.lua).
+-- are physical props (QVProps.lua). On the planet's +z pole stand the player's character, a
+-- crate a few metres ahead on its left, the parked shuttle ahead on its right and the walker
+-- further north.
 --
 -- A savegame keeps the scene under its FullName: loading makes it again with New, and its
 -- entities come back with their own classes (below); the scene finds them again by the
