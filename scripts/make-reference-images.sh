@@ -6,6 +6,10 @@
 #   PlanetOrbit.png, PlanetSurface.png   the real game's planet from orbit and from its surface
 #                                        (test_main; written by the run without a render thread,
 #                                        which the run with one is then compared with)
+#   PlayThroughWalk.png, PlayThroughTakeOff.png, PlayThroughLoad.png
+#                                        the play-through of the game as it starts: after the
+#                                        walk, after the take-off and after the quick load
+#                                        (test_main; written the same way)
 # Run it when a scene, a shader or the default content changes the picture on purpose, look at
 # the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)
@@ -17,4 +21,5 @@ cd "$build"
 export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
 ./tests/test_render --gtest_filter='QVStartSceneTest.*'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
+./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*'
 echo "Reference images written to $root/tests/render/frame/reference/"

@@ -25,7 +25,9 @@ end
 -- point light above them and a little ambient light, out in the default star system
 -- (QVStarSystem.lua), whose planet hangs far off to the viewer's left. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
--- are physical props (QVProps.lua).
+-- are physical props (QVProps.lua). On the planet's +z pole stand the player's character, a
+-- crate a few metres ahead on its left, the parked shuttle ahead on its right and the walker
+-- further north.
 --
 -- A savegame keeps the scene under its FullName: loading makes it again with New, and its
 -- entities come back with their own classes (below); the scene finds them again by the
@@ -39,7 +41,7 @@ StartScene.PlayerStart = "Character"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
-    "Ship",
+    "Ship", "SurfaceCrate",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -53,6 +55,7 @@ function StartScene:New()
     end
     self.Camera = nil
     self.SavedIDs = nil
+    self.SurfaceCrateHeld = nil
     return self
 end
 
@@ -79,6 +82,13 @@ function StartScene:FindSavedEntities()
     end
     self.SavedIDs = nil
     self.Camera = self.Viewer and self.Viewer.Camera
+    self:SetLights()
+    self:HoldSurfaceCrate(false)
+    -- Which body is driven is not saved: a game saved in the ship has the character leave its
+    -- body and the ship fly on its own again.
+    if self.Ship and self.Player and System.GetPlayerControlActor() == self.Ship then
+        QVBoardShip(self.Ship, self.Player)
+    end
 end
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet
@@ -103,8 +113,9 @@ function StartScene:Build()
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
-    -- Beside them the shuttle the character can board (QVShips.lua).
+    -- Beside them the shuttle the character can board (QVShips.lua), and a crate.
     self.Ship = QVPlaceShip(self.Planet)
+    self:PlaceSurfaceCrate()
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
@@ -115,11 +126,101 @@ function StartScene:Build()
     scene:AddEntity(self.Shuttle)
     self.Shuttle.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
-    scene:SetAmbientLight(0.25, 0.25, 0.3)
-    -- A pale sun from behind the viewer's left shoulder, slanting down onto the props: its
-    -- colour, then the direction its light travels.
-    scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+    self:SetLights()
     self:PlayCharacter(self.PlayerStart == "Character")
+end
+
+-- The scene's own lights, which a savegame does not keep: a little ambient light, and a pale sun
+-- from behind the viewer's left shoulder, slanting down onto the props (its colour, then the
+-- direction its light travels).
+function StartScene:SetLights()
+    local scene = self.SystemScene
+    if not scene then
+        return
+    end
+    scene:SetAmbientLight(0.25, 0.25, 0.3)
+    scene:SetDirectionalLight("Sun", QVVector(0.55, 0.5, 0.45), QVVector(0.4, 0.6, -1))
+end
+
+-- Where the crate on the planet is put: metres east and north of the player's character on the
+-- planet's +z pole (ahead and to its left, off its way north), and its height above the
+-- planet's mean radius until the terrain under it is known.
+StartScene.SurfaceCrateSite = { Offset = QVVector(-2.5, 2.5, 0), Height = 2 }
+-- How far above the terrain the crate is let go: half its size and a little drop.
+local QV_SURFACE_CRATE_DROP = 0.6
+
+-- Places a crate on the planet beside the player's character and answers its instance. It waits
+-- without a body until the terrain is there (StartScene:ReleaseSurfaceCrate).
+function StartScene:PlaceSurfaceCrate()
+    local engine = self.Planet and self.Planet.Engine
+    if not engine then
+        return nil
+    end
+    local site = self.SurfaceCrateSite
+    local crate = QVMergeTables(QVCrate:New(), { Name = "Surface Crate", Rotation = 0.3 })
+    crate.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
+    engine:AddEntityChild(crate)
+    self.SurfaceCrate = crate
+    self:HoldSurfaceCrate(true)
+    return crate
+end
+
+-- A body the planet simulates falls at once, and where the terrain's collision is not made yet it
+-- falls through the planet: the crate on the planet waits without a body (as after a load, when
+-- the terrain is made anew) until the terrain is under the player's character beside it. A new
+-- crate is then put down on the terrain first.
+function StartScene:HoldSurfaceCrate(putDown)
+    local crate = self.SurfaceCrate and self.SurfaceCrate.Engine
+    if not crate then
+        return
+    end
+    crate:SetPhysicsType("QV_PHYSICS_DISABLED")
+    self.SurfaceCrateHeld = putDown and "PutDown" or "Keep"
+end
+
+function StartScene:ReleaseSurfaceCrate()
+    if not self.SurfaceCrateHeld then
+        return
+    end
+    local crate = self.SurfaceCrate and self.SurfaceCrate.Engine
+    local character = self.Player and self.Player.Engine
+    local planet = self.Planet and self.Planet.Engine
+    if not (crate and character and planet) then
+        self.SurfaceCrateHeld = nil
+        return
+    end
+    if not character:IsOverTerrain() then
+        return
+    end
+    if self.SurfaceCrateHeld == "PutDown" then
+        local surface = planet:GetSurfacePosition(crate)
+        crate:SetPlanetPosition(surface:Unit():Times(surface:Length() + QV_SURFACE_CRATE_DROP))
+    end
+    crate:SetPhysicsType("QV_PHYSICS_PASSIVE")
+    self.SurfaceCrateHeld = nil
+end
+
+-- How far under the terrain a character may be found before it is put back on it (metres).
+local QV_CHARACTER_UNDERGROUND = 1
+
+-- The characters are put down before the terrain under them is known, and a character that
+-- moves before the terrain's heights arrive can end up inside the ground, where nothing holds it:
+-- one found under the terrain is put back on it.
+function StartScene:KeepCharactersAboveGround()
+    local planet = self.Planet and self.Planet.Engine
+    if not planet then
+        return
+    end
+    for _, key in ipairs({ "Player", "Walker" }) do
+        local engine = self[key] and self[key].Engine
+        if engine and not engine:IsPhysicsDisabled() then
+            local position = engine:GetPlanetPosition()
+            local surface = planet:GetSurfacePosition(engine)
+            if surface:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
+                engine:SetPlanetPosition(surface:Unit():Times(surface:Length() + 0.5))
+            end
+        end
+    end
 end
 
 -- Every frame of game time: the ball turns slowly about its upright axis, through its local
@@ -131,8 +232,11 @@ function StartScene:Update(seconds, hasInput)
         transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
         ball:SetLocalTransform(transform)
     end
+    self:ReleaseSurfaceCrate()
+    self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
+    gGame:QuickSaveOnKeys(hasInput)
 end
 
 -- The player's character on the planet becomes the player (the scene's controlled and camera
@@ -160,6 +264,16 @@ function StartScene:MakePlayer(target)
     scene:SetPlayerCameraActor(engine)
     self.Camera = nil
     return true
+end
+
+-- Whether the terrain's collision is under the player: always for a player that is neither the
+-- character nor the ship on the planet.
+function StartScene:TerrainUnderPlayer()
+    local player = System.GetPlayerControlActor()
+    if not (player and (player == self.Player or player == self.Ship) and player.Engine) then
+        return true
+    end
+    return player.Engine:IsOverTerrain()
 end
 
 -- Whether the player's character stands near enough to the ship to board it.
@@ -236,6 +350,42 @@ function QVOnStartGame()
     StartScene:Build()
 end
 
+-- The quick savegame, a file of the user-data folder: the quick-save key writes it (the one
+-- before kept as a backup), the quick-load key loads it, in this session or a later one.
+QV_QUICK_SAVE_NAME = "QuickSave.sav"
+
+-- Whether the quick savegame's file exists.
+local function QVQuickSaveExists()
+    local folder = System.GetDirectoryName("QV_DIR_USERDATA")
+    for _, file in ipairs(System.GetFilesInDirectory(folder) or {}) do
+        if file.Filename == QV_QUICK_SAVE_NAME then
+            return true
+        end
+    end
+    return false
+end
+
+-- The keys of the "QUICK_SAVE" and "QUICK_LOAD" actions (F5 and F9 by default), once per press:
+-- the save and the load run at the game's next frame. A key still held when a load has made the
+-- game anew does not act again until it is let go (LoadFinalize).
+function gGame:QuickSaveOnKeys(hasInput)
+    local input = System.GetInput()
+    self.QuickKeysHeld = self.QuickKeysHeld or {}
+    for _, action in ipairs({ "QUICK_SAVE", "QUICK_LOAD" }) do
+        local pressed = hasInput and input and QVGetActionPress(input, action) > 0 or false
+        if pressed and not self.QuickKeysHeld[action] then
+            if action == "QUICK_SAVE" then
+                System.SaveGame(QV_QUICK_SAVE_NAME)
+            elseif QVQuickSaveExists() then
+                System.LoadGame(QV_QUICK_SAVE_NAME)
+            else
+                System.Log("Quick load: there is no quick savegame yet")
+            end
+        end
+        self.QuickKeysHeld[action] = pressed
+    end
+end
+
 -- The game's own values in a savegame: its clocks and whether enemies spawn.
 local QV_GAME_SAVED_FIELDS = { "FrameCount", "GameTime", "RealTime", "SpawnEnemies" }
 
@@ -262,6 +412,36 @@ end
 -- Once a loaded game's scenes and entities all exist.
 function gGame:LoadFinalize()
     StartScene:FindSavedEntities()
+    self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
+    -- A load makes the planets' terrain anew, and a character or body that moved before its
+    -- terrain is back would fall through the planet: the game waits, paused, until the terrain
+    -- is under the player again (unless it was paused already).
+    if not System.GetPaused() then
+        System.SetPaused(true)
+        self.PausedForLoading = QV_LOADING_REPORT_FRAMES
+    end
+end
+
+-- The frames a loaded game stays paused at least (the terrain's old collision goes within
+-- them), and at most, should its terrain never come.
+QV_LOADING_REPORT_FRAMES = 3
+QV_LOADING_WAIT_LIMIT = 600
+
+-- Lets a game paused for its loading go on once the terrain is under the player: the player's
+-- character or ship on the planet stands over the terrain's collision; any other player goes on
+-- at once.
+function gGame:ResumeAfterLoading()
+    if not self.PausedForLoading then
+        return
+    end
+    self.PausedForLoading = self.PausedForLoading - 1
+    if self.PausedForLoading > 0 then
+        return
+    end
+    if StartScene:TerrainUnderPlayer() or self.PausedForLoading <= QV_LOADING_REPORT_FRAMES - QV_LOADING_WAIT_LIMIT then
+        self.PausedForLoading = nil
+        System.SetPaused(false)
+    end
 end
 
 -- The viewer of the current scene: its camera actor (else its control actor), found again by
@@ -273,6 +453,7 @@ end
 -- Every frame: the game clock runs on the scaled frame time (stopped while paused or with a time
 -- scale of 0), and the game follows the current scene and its viewer.
 function MainUpdate(seconds)
+    gGame:ResumeAfterLoading()
     gGame.FrameCount = gGame.FrameCount + 1
     gGame.GameTime = gGame.GameTime + System.GetTimeDelta()
     gGame.Scene = System.GetCurrentScene()

@@ -69,9 +69,11 @@ end
 
 -- Where the planet's shuttle waits: metres east and north of the player's character on the
 -- planet's +z pole, and its height above the planet's mean radius (the engine lifts an actor
--- that starts below the terrain onto it).
+-- that starts below the terrain onto it). Ahead and to the right of the character: a few
+-- seconds' walk north brings the character within boarding distance, and the ship stands clear
+-- of that walk and of the walker's beat further north.
 QVShipSite = {
-    Offset = QVVector(0, -8, 0),
+    Offset = QVVector(5, 5, 0),
     Height = 3,
 }
 

@@ -1,0 +1,712 @@
+// A scripted play-through of the game as it starts: the player's character on the planet walks
+// north for two seconds, jumps, boards the shuttle, takes off, quick-saves and quick-loads. Every
+// step is fed as keys through the window layer, as a player's keyboard would; after each one the
+// player's position and state are checked against ranges, and three screenshots along the way
+// (after the walk, after the take-off, after the load) are compared with reference images.
+//
+// The pictures must not depend on timing: the main thread's clock is a fixed test clock (1/60 s
+// a pass, no frame-rate limit), and the game is paused whenever the test waits for the terrain
+// work to end (generation complete, nothing loading, no planet task queued, for several passes
+// in a row), so the scene moves only during the fixed passes of the steps. The capture is taken
+// through the Print Screen key. The play-through passes with and without a render thread of its
+// own, against one reference per picture (scripts/make-reference-images.sh writes them from the
+// run without a render thread).
+
+#include "common/QVReferenceImage.h"
+#include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+#include "entities/entity/QVEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderContext.h"
+#include "runtime/script/QVScript.h"
+#include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The window the pictures are taken in.
+constexpr int kWidth = 160;
+constexpr int kHeight = 90;
+// Passes the settled state must hold before a capture, and the passes one wait may take at most.
+constexpr int kSettledPasses = 10;
+constexpr int kWaitDeadline = 900;
+// The whole play-through's passes at most.
+constexpr int kPassLimit = 4000;
+
+constexpr uint16_t kScanCodeF5 = 0x3F;
+constexpr uint16_t kScanCodeF9 = 0x43;
+constexpr uint32_t kVirtualKeyF5 = 0x74;
+constexpr uint32_t kVirtualKeyF9 = 0x78;
+
+// The pass hook: the fixed clock (1/60 s a pass) and the play-through's work of each pass.
+int64_t sClock = 0;
+int sPass = 0;
+std::function<void(int)> sPassWork;
+
+void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
+{
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    ++sPass;
+    sClock += QVOSGetPerformanceFrequency() / 60;
+    if (sPassWork)
+        sPassWork(sPass);
+}
+
+// Everything the picture depends on is done: the generation context reported its completion,
+// nothing loads, and the render side queued no planet task at its last frame.
+bool IsSettled(std::string& outPending)
+{
+    int32_t heights = 0, normals = 0, diffuse = 0;
+    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    std::ostringstream pending;
+    if (!Gameplay().IsGenerationComplete())
+        pending << "generation not complete; ";
+    if (Gameplay().IsLoadingBusy())
+        pending << "loading busy; ";
+    if (heights + normals + diffuse > 0)
+        pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
+    outPending = pending.str();
+    return outPending.empty();
+}
+
+void Pause(bool inPaused)
+{
+    Gameplay().SetPaused(inPaused);
+}
+
+// The Print Screen key let go: the window layer asks the render side for a screenshot.
+void PressPrintScreen()
+{
+    QVOSMessage message;
+    message.message = QV_WM_KEYUP;
+    message.wParam = QV_VK_SNAPSHOT;
+    QVOSWindow::PostMessage(message);
+}
+
+// A position on the planet in the start site's frame: metres east (x) and north (y) of the
+// player's start on the planet's +z pole, and the distance from the planet's centre (z).
+struct SitePoint
+{
+    double east = 0.0;
+    double north = 0.0;
+    double fromCentre = 0.0;
+};
+
+SitePoint PlanetPoint(const QVEntity& inEntity)
+{
+    const QVPreciseVector position = inEntity.GetPlanetPosition();
+    return SitePoint{position.x, position.y, position.Length()};
+}
+
+// One step of the play-through: the passes it holds keys for (from its start), and what it
+// checks once its passes are done.
+enum class Stage
+{
+    Arriving,
+    Settling,
+    Resting,
+    Walking,
+    Jumping,
+    Boarding,
+    TakingOff,
+    Saving,
+    Climbing,
+    Loading,
+    Done,
+};
+
+// The player's state after each step, read by the test's checks.
+struct Observed
+{
+    SitePoint start;
+    double startHeight = 1e9;
+    bool characterIsPlayer = false;
+    SitePoint afterWalk;
+    double walkHeight = 1e9;
+    double shipDistanceAfterWalk = 1e9;
+    double crateHeight = 1e9;
+    double crateDistance = 1e9;
+    double jumpPeak = -1e9;
+    double afterJumpHeight = 1e9;
+    SitePoint afterJump;
+    bool boarded = false;
+    bool cameraOnShip = false;
+    bool characterStilled = false;
+    double shipGroundHeight = 1e9;
+    double shipTakeOffHeight = -1e9;
+    SitePoint shipAtSave;
+    bool quickSaveWritten = false;
+    double shipClimbedHeight = -1e9;
+    SitePoint shipAfterLoad;
+    double shipLoadedHeight = 1e9;
+    bool loadedShipIsPlayer = false;
+    bool loadedCharacterStilled = false;
+    bool loadedShipDriven = false;
+    bool pausedByLoad = false;
+    double loadedCrateHeight = 1e9;
+    std::vector<std::string> shots;
+};
+
+class QVPlayThroughTest : public QVRealGameFixture, public testing::WithParamInterface<uint32_t>
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path gameplayOptions = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
+        // No frame-rate limit: the pacer must never wait on the frozen clock.
+        QVReplaceInTestFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
+        QVReplaceInTestFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
+        QVReplaceInTestFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
+        // A small generated sky: its six faces are drawn in the first frames.
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 256,");
+        sPass = 0;
+        sClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&sClock);
+        QVSetInputCaptureQuery(&OnPass);
+    }
+    void TearDown() override
+    {
+        sPassWork = nullptr;
+        QVOSSetThreadCounterOverride(nullptr);
+        QVRealGameFixture::TearDown();
+    }
+
+    // The screenshots written into the working folder that were not there before.
+    std::vector<std::filesystem::path> NewScreenshots()
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp" && !mSeenShots.count(name))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    std::set<std::string> mSeenShots;
+};
+
+// The play-through's driver: a pass at a time, it holds keys, waits for the terrain work, takes
+// the screenshots and records what the checks read.
+class PlayThrough
+{
+public:
+    PlayThrough(Observed& ioSeen, std::string& ioTrace, std::filesystem::path inQuickSave)
+        : mSeen(ioSeen), mTrace(ioTrace), mQuickSave(std::move(inQuickSave))
+    {
+    }
+
+    Stage GetStage() const { return mStage; }
+    // Work of the pass; the capture is handed to inCapture (its name), which answers once the
+    // picture was taken.
+    void Pass(int inPass, const std::function<bool(const std::string&)>& inCapture);
+
+private:
+    void Next(Stage inStage, int inPass)
+    {
+        mStage = inStage;
+        mStageAt = inPass;
+        mTrace += "pass " + std::to_string(inPass) + ": stage " + std::to_string(static_cast<int>(inStage)) + "\n";
+    }
+    // Pauses the game and waits until the terrain work is done for kSettledPasses passes, then
+    // takes the named screenshot (none without a name) and lets the game run again; true once done.
+    bool SettleAndCapture(int inPass, const std::string& inName, const std::function<bool(const std::string&)>& inCapture);
+
+    Observed& mSeen;
+    std::string& mTrace;
+    const std::filesystem::path mQuickSave;
+    Stage mStage = Stage::Arriving;
+    int mStageAt = 0;
+    int mSettleStart = 0;
+    int mSettledSince = 0;
+    int mLoadedAt = 0;
+    bool mCaptureAsked = false;
+    std::string mPending;
+};
+
+bool PlayThrough::SettleAndCapture(int inPass, const std::string& inName,
+                                   const std::function<bool(const std::string&)>& inCapture)
+{
+    if (!mSettleStart)
+    {
+        Pause(true);
+        mSettleStart = inPass;
+        mSettledSince = 0;
+        mCaptureAsked = false;
+        return false;
+    }
+    if (mCaptureAsked)
+    {
+        if (!inCapture(std::string()) && inPass < mSettleStart + kWaitDeadline)
+            return false;
+        mTrace += "pass " + std::to_string(inPass) + ": " + inName + " taken\n";
+        Pause(false);
+        mSettleStart = 0;
+        return true;
+    }
+    std::string now;
+    if (!IsSettled(now) && inPass < mSettleStart + kWaitDeadline)
+    {
+        if (now != mPending)
+            mTrace += "pass " + std::to_string(inPass) + ": " + now + "\n";
+        mPending = now;
+        mSettledSince = 0;
+        return false;
+    }
+    if (!mSettledSince)
+        mSettledSince = inPass;
+    if (inPass - mSettledSince < kSettledPasses)
+        return false;
+    if (inName.empty())
+    {
+        Pause(false);
+        mSettleStart = 0;
+        return true;
+    }
+    inCapture(inName);
+    mCaptureAsked = true;
+    return false;
+}
+
+void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>& inCapture)
+{
+    QVScene* scene = Gameplay().GetCurrentScene();
+    QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+    QVEntity* ship = scene ? FindEntity(*scene, "Lander") : nullptr;
+    if (!player || !ship)
+        return;
+    const int at = inPass - mStageAt;
+    switch (mStage)
+    {
+    case Stage::Arriving:
+        // The character stands on the terrain: the game then waits, paused, for the terrain work
+        // about the start, and runs a second for the character to come to rest on it.
+        if (scene->GetPlayerControlledActor() == player && ControllerInPlanetWorld(*player) &&
+            player->GetLifecycleStage() >= 7)
+        {
+            mSeen.characterIsPlayer = true;
+            Next(Stage::Settling, inPass);
+        }
+        return;
+    case Stage::Settling:
+        if (SettleAndCapture(inPass, std::string(), inCapture))
+            Next(Stage::Resting, inPass);
+        return;
+    case Stage::Resting:
+        if (at == 60)
+        {
+            mSeen.start = PlanetPoint(*player);
+            mSeen.startHeight = HeightAboveTerrain(*player);
+            PostLetterKey('W', kScanCodeW, true);
+            Next(Stage::Walking, inPass);
+        }
+        return;
+    case Stage::Walking:
+        if (at == 120)
+            PostLetterKey('W', kScanCodeW, false);
+        if (at == 150)
+        {
+            mSeen.afterWalk = PlanetPoint(*player);
+            mSeen.walkHeight = HeightAboveTerrain(*player);
+            mSeen.shipDistanceAfterWalk = player->GetLocalDistanceTo(*ship);
+            if (QVEntity* crate = FindEntity(*scene, "Surface Crate"))
+            {
+                mSeen.crateHeight = HeightAboveTerrain(*crate);
+                mSeen.crateDistance = player->GetLocalDistanceTo(*crate);
+            }
+        }
+        if (at >= 150 && SettleAndCapture(inPass, "PlayThroughWalk", inCapture))
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+            Next(Stage::Jumping, inPass);
+        }
+        return;
+    case Stage::Jumping:
+        if (at == 3)
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+        mSeen.jumpPeak = std::max(mSeen.jumpPeak, HeightAboveTerrain(*player));
+        if (at == 90)
+        {
+            mSeen.afterJumpHeight = HeightAboveTerrain(*player);
+            mSeen.afterJump = PlanetPoint(*player);
+            PostLetterKey('F', kScanCodeF, true);
+            Next(Stage::Boarding, inPass);
+        }
+        return;
+    case Stage::Boarding:
+        if (at == 3)
+            PostLetterKey('F', kScanCodeF, false);
+        if (at == 10)
+        {
+            mSeen.boarded = scene->GetPlayerControlledActor() == ship;
+            mSeen.cameraOnShip = scene->GetPlayerCameraActor() == ship;
+            mSeen.characterStilled = player->IsPhysicsDisabled();
+            mSeen.shipGroundHeight = HeightAboveTerrain(*ship);
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+            Next(Stage::TakingOff, inPass);
+        }
+        return;
+    case Stage::TakingOff:
+        if (at == 120)
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+            mSeen.shipTakeOffHeight = HeightAboveTerrain(*ship);
+        }
+        if (at >= 120 && SettleAndCapture(inPass, "PlayThroughTakeOff", inCapture))
+        {
+            mSeen.shipAtSave = PlanetPoint(*ship);
+            PostKey(kVirtualKeyF5, kScanCodeF5, true);
+            Next(Stage::Saving, inPass);
+        }
+        return;
+    case Stage::Saving:
+        if (at == 3)
+            PostKey(kVirtualKeyF5, kScanCodeF5, false);
+        if (at == 10)
+        {
+            // The save is written by a background task: the step waits (with a deadline) for it.
+            mSeen.quickSaveWritten = QVWaitUntil([this] { return std::filesystem::exists(mQuickSave); });
+            // The ship climbs on before the load, so that the load must take it back.
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+            Next(Stage::Climbing, inPass);
+        }
+        return;
+    case Stage::Climbing:
+        if (at == 90)
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+            mSeen.shipClimbedHeight = HeightAboveTerrain(*ship);
+            PostKey(kVirtualKeyF9, kScanCodeF9, true);
+            Next(Stage::Loading, inPass);
+        }
+        return;
+    case Stage::Loading:
+        if (at == 3)
+            PostKey(kVirtualKeyF9, kScanCodeF9, false);
+        // The loaded game waits, paused by its script, until the terrain is under the ship again;
+        // the checks begin once it goes on by itself.
+        if (!mSeen.pausedByLoad)
+        {
+            mSeen.pausedByLoad = at > 0 && Gameplay().IsPaused();
+            return;
+        }
+        if (!mLoadedAt)
+        {
+            if (Gameplay().IsPaused())
+                return;
+            mLoadedAt = inPass;
+        }
+        if (inPass == mLoadedAt)
+        {
+            mSeen.shipAfterLoad = PlanetPoint(*ship);
+            mSeen.shipLoadedHeight = HeightAboveTerrain(*ship);
+            mSeen.loadedShipIsPlayer =
+                scene->GetPlayerControlledActor() == ship && scene->GetPlayerCameraActor() == ship;
+            mSeen.loadedCharacterStilled = player->IsPhysicsDisabled();
+            mSeen.loadedShipDriven = ship->IsPhysicsDriven();
+        }
+        if (inPass > mLoadedAt && SettleAndCapture(inPass, "PlayThroughLoad", inCapture))
+        {
+            if (QVEntity* crate = FindEntity(*scene, "Surface Crate"))
+                mSeen.loadedCrateHeight = HeightAboveTerrain(*crate);
+            Next(Stage::Done, inPass);
+        }
+        return;
+    case Stage::Done:
+        return;
+    }
+}
+
+double Distance(const SitePoint& inA, const SitePoint& inB)
+{
+    return std::hypot(inA.east - inB.east, inA.north - inB.north, inA.fromCentre - inB.fromCentre);
+}
+} // namespace
+
+TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
+{
+    const uint32_t processors = GetParam();
+    Observed seen;
+    std::string trace;
+    PlayThrough play(seen, trace, mFolder.GetPath() / "UserData" / "QuickSave.sav");
+    std::vector<std::pair<std::string, QVTestImage>> shots;
+    std::string asked;
+    // The capture: the Print Screen key, then (a later pass) the new screenshot's file.
+    const auto capture = [&](const std::string& inName) {
+        if (!inName.empty())
+        {
+            asked = inName;
+            PressPrintScreen();
+            return false;
+        }
+        const std::vector<std::filesystem::path> files = NewScreenshots();
+        if (files.empty())
+            return false;
+        for (const std::filesystem::path& file : files)
+            mSeenShots.insert(file.filename().string());
+        QVTestImage image = QVLoadTestImage(files.front());
+        if (image.IsEmpty())
+            return false;
+        shots.emplace_back(asked, std::move(image));
+        seen.shots.push_back(asked);
+        return true;
+    };
+    // The window closes two passes after the last step, or at the pass limit.
+    int donePass = 0;
+    sPassWork = [&](int inPass) {
+        if (play.GetStage() != Stage::Done)
+            play.Pass(inPass, capture);
+        else if (!donePass)
+            donePass = inPass;
+        if ((donePass && inPass == donePass + 2) || inPass == kPassLimit)
+        {
+            QVOSMessage close;
+            close.message = QV_WM_CLOSE;
+            QVOSWindow::PostMessage(close);
+        }
+    };
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+
+    ASSERT_EQ(play.GetStage(), Stage::Done) << trace << "\n" << mLog;
+    // Standing at the start, where the game put the character.
+    EXPECT_TRUE(seen.characterIsPlayer);
+    EXPECT_LT(std::hypot(seen.start.east, seen.start.north), 1.0);
+    EXPECT_LT(std::fabs(seen.startHeight), 0.6) << "standing on the terrain";
+    // Two seconds of walking north: at the walking pace (3 m/s), or at the ground speed (6 m/s)
+    // where the character runs without the run key.
+    const double walked = seen.afterWalk.north - seen.start.north;
+    EXPECT_GT(walked, 4.5);
+    EXPECT_LT(walked, 12.5);
+    EXPECT_LT(std::fabs(seen.afterWalk.east - seen.start.east), 0.5) << "straight ahead";
+    EXPECT_LT(std::fabs(seen.walkHeight), 0.6);
+    EXPECT_LT(seen.shipDistanceAfterWalk, 10.0) << "the walk ends within boarding distance of the ship";
+    EXPECT_GT(seen.shipDistanceAfterWalk, 3.0);
+    // The crate beside the start rests on the terrain.
+    EXPECT_GT(seen.crateHeight, 0.2);
+    EXPECT_LT(seen.crateHeight, 0.9);
+    EXPECT_LT(seen.crateDistance, 10.0);
+    // The jump lifted the character and it came down again where it stood.
+    EXPECT_GT(seen.jumpPeak, 0.6);
+    EXPECT_LT(seen.jumpPeak, 2.0);
+    EXPECT_LT(std::fabs(seen.afterJumpHeight), 0.6);
+    EXPECT_LT(Distance(seen.afterJump, seen.afterWalk), 1.5);
+    // Boarded: the ship is the player, the character waits without a body.
+    EXPECT_TRUE(seen.boarded);
+    EXPECT_TRUE(seen.cameraOnShip);
+    EXPECT_TRUE(seen.characterStilled);
+    // Taken off: two seconds of climbing.
+    EXPECT_GT(seen.shipTakeOffHeight, seen.shipGroundHeight + 5.0);
+    EXPECT_LT(seen.shipTakeOffHeight, 200.0);
+    // Saved, climbed on, loaded: the ship is back where it was saved, and still the player.
+    EXPECT_TRUE(seen.quickSaveWritten);
+    EXPECT_EQ(Count("Save Game: UserData\\QuickSave.sav"), 1u);
+    EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u);
+    EXPECT_GT(seen.shipClimbedHeight, seen.shipTakeOffHeight + 3.0);
+    EXPECT_LT(Distance(seen.shipAfterLoad, seen.shipAtSave), 1.0);
+    EXPECT_TRUE(seen.pausedByLoad) << "the loaded game waited, paused, for its terrain";
+    EXPECT_TRUE(seen.loadedShipIsPlayer);
+    EXPECT_TRUE(seen.loadedCharacterStilled) << "the character waits without a body while the ship flies";
+    EXPECT_TRUE(seen.loadedShipDriven);
+    EXPECT_GT(seen.loadedCrateHeight, 0.2) << "the loaded crate rests on the terrain again";
+    EXPECT_LT(seen.loadedCrateHeight, 0.9);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+
+    ASSERT_EQ(shots.size(), 3u) << trace;
+    for (const auto& [name, image] : shots)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(image.mWidth, kWidth);
+        EXPECT_EQ(image.mHeight, kHeight);
+        // The references are written from the run without a render thread; the run with one is
+        // compared with them.
+        if (std::getenv("QV_UPDATE_REFERENCE_IMAGES") && processors > 3)
+        {
+            unsetenv("QV_UPDATE_REFERENCE_IMAGES");
+            QVCompareWithReferenceImage(name, image);
+            setenv("QV_UPDATE_REFERENCE_IMAGES", "1", 1);
+            continue;
+        }
+        QVCompareWithReferenceImage(name, image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, QVPlayThroughTest, testing::Values(3u, 4u),
+                         [](const testing::TestParamInfo<uint32_t>& inInfo) {
+                             return std::to_string(inInfo.param) + "Processors";
+                         });
+
+namespace
+{
+// The player's character stands on the terrain as the player.
+bool CharacterStands(QVEntity*& outPlayer)
+{
+    QVScene* scene = Gameplay().GetCurrentScene();
+    outPlayer = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+    return outPlayer && scene->GetPlayerControlledActor() == outPlayer && ControllerInPlanetWorld(*outPlayer) &&
+           outPlayer->GetLifecycleStage() >= 7;
+}
+
+// The start of a session: the character stands as the player on the terrain, with the terrain
+// work about it done, for several passes in a row; true from then on.
+class StartWait
+{
+public:
+    bool Ready(int inPass)
+    {
+        if (mReadyAt)
+            return true;
+        QVEntity* player = nullptr;
+        std::string pending;
+        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 && IsSettled(pending);
+        mSince = standing ? (mSince ? mSince : inPass) : 0;
+        if (!mSince || inPass - mSince < kSettledPasses)
+            return false;
+        mReadyAt = inPass;
+        return true;
+    }
+    int GetReadyAt() const { return mReadyAt; }
+
+private:
+    int mSince = 0;
+    int mReadyAt = 0;
+};
+
+void CloseWindow()
+{
+    QVOSMessage close;
+    close.message = QV_WM_CLOSE;
+    QVOSWindow::PostMessage(close);
+}
+} // namespace
+
+// The quick save outlives the game: the character walks a little and the quick-save key saves;
+// the game ends, starts again in the same folder, and the quick-load key brings the character
+// back to where it was saved (the loaded game waiting, paused, for its terrain first).
+TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
+{
+    const uint32_t processors = GetParam();
+    const std::filesystem::path save = mFolder.GetPath() / "UserData" / "QuickSave.sav";
+    SitePoint saved;
+    bool written = false;
+    std::string walkTrace;
+    StartWait firstStart;
+    sPassWork = [&](int inPass) {
+        QVEntity* player = nullptr;
+        if (!firstStart.Ready(inPass))
+        {
+            if (inPass >= 2 * kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        const int at = inPass - firstStart.GetReadyAt();
+        if (at % 10 == 0 && at <= 130)
+        {
+            QVEntity* walker = nullptr;
+            CharacterStands(walker);
+            if (walker)
+                walkTrace += std::to_string(at) + ": " + std::to_string(PlanetPoint(*walker).north) + " h " +
+                             std::to_string(HeightAboveTerrain(*walker)) + "\n";
+        }
+        if (at == 30)
+            PostLetterKey('W', kScanCodeW, true);
+        if (at == 90)
+            PostLetterKey('W', kScanCodeW, false);
+        if (at == 120 && CharacterStands(player))
+        {
+            saved = PlanetPoint(*player);
+            PostKey(kVirtualKeyF5, kScanCodeF5, true);
+        }
+        if (at == 123)
+            PostKey(kVirtualKeyF5, kScanCodeF5, false);
+        if (at == 130)
+        {
+            written = QVWaitUntil([&save] { return std::filesystem::exists(save); });
+            CloseWindow();
+        }
+    };
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    const std::string firstLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+    ASSERT_TRUE(written) << firstLog;
+    EXPECT_GT(saved.north, 2.0) << "the character walked before the save";
+    EXPECT_LT(saved.north, 10.0) << walkTrace;
+
+    // The second session, in the same folder.
+    QVOSMessage leftover;
+    while (QVOSWindow::PeekMessage(leftover))
+    {
+    }
+    QVResetWindowFlags();
+    sPass = 0;
+    SitePoint loaded;
+    SitePoint fresh;
+    bool pausedByLoad = false;
+    int loadedAt = 0;
+    StartWait secondStart;
+    sPassWork = [&](int inPass) {
+        QVEntity* player = nullptr;
+        if (!secondStart.Ready(inPass))
+        {
+            if (inPass >= 2 * kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        const int at = inPass - secondStart.GetReadyAt();
+        if (at == 0)
+        {
+            if (CharacterStands(player))
+                fresh = PlanetPoint(*player);
+            PostKey(kVirtualKeyF9, kScanCodeF9, true);
+        }
+        if (at == 3)
+            PostKey(kVirtualKeyF9, kScanCodeF9, false);
+        if (!pausedByLoad)
+        {
+            pausedByLoad = at > 0 && Gameplay().IsPaused();
+            if (!pausedByLoad && at >= kWaitDeadline)
+                CloseWindow();
+            return;
+        }
+        if (!loadedAt && !Gameplay().IsPaused())
+            loadedAt = inPass;
+        if (loadedAt && inPass == loadedAt + 30)
+        {
+            if (CharacterStands(player))
+                loaded = PlanetPoint(*player);
+            CloseWindow();
+        }
+        if (!loadedAt && at >= kWaitDeadline)
+            CloseWindow();
+    };
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+
+    EXPECT_LT(std::hypot(fresh.east, fresh.north), 1.0) << "the new session starts at the start";
+    EXPECT_TRUE(pausedByLoad);
+    EXPECT_GT(loadedAt, 0) << "the loaded game went on";
+    EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u) << mLog;
+    EXPECT_LT(std::hypot(loaded.east - saved.east, loaded.north - saved.north), 0.5)
+        << "back where it was saved: " << loaded.east << ", " << loaded.north << " (saved " << saved.east << ", "
+        << saved.north << ")";
+    EXPECT_LT(std::fabs(loaded.fromCentre - saved.fromCentre), 0.5) << "standing on the terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << firstLog << "\n" << mLog;
+}
