@@ -5,20 +5,75 @@
 -- Loading this file again updates the class in place (QVDefineClass, QVProps.lua, loads first).
 --
 -- The player flies a ship while it is the scene's player-controlled actor: the walking keys move
--- it forward, back and to the sides, the jump key lifts it and the crouch key lowers it, and the
--- looking keys turn it left and right (QVKeyBindings.lua).
+-- it forward, back and to the sides, the jump key lifts it and the crouch key lowers it, the
+-- looking keys turn it left and right and pitch its nose up and down, and the run key holds the
+-- cruise boost (QVKeyBindings.lua).
 
 -- How fast the player flies a ship: metres per second forward and sideways, up and down, and
--- the turn rate in radians per second.
+-- the turn and pitch rates in radians per second.
+--
+-- The cruise boost carries the ship between the planet and its moon: while it is held, the
+-- speed grows with the ship's height above the nearest body's surface (BoostPerMetre metres per
+-- second for each metre of height), never below Speed and never above BoostMaxSpeed. Near the
+-- ground the ship stays slow, so it lands gently; far out it crosses the 1,450 km between the
+-- planet and its moon in about a minute. At a speed v = k h the ship covers the height h in
+-- the time ln(h1 / h0) / k, and a step of 1/60 s never takes more than h / 120 of the height.
 QVShipFlight = {
     Speed = 10,
     ClimbSpeed = 4,
     TurnRate = 1.0,
+    PitchRate = 0.8,
+    LevelRate = 2.0,
+    BoostPerMetre = 0.8,
+    BoostMaxSpeed = 40000,
 }
+
+-- The ship's height (metres) above the surface of the nearest body of the current scene that
+-- has a surface (stars have none to land on); nil when the scene has none.
+function QVShipAltitude(engine)
+    local scene = System.GetCurrentScene()
+    local planets = scene and scene.SystemScene and scene.SystemScene:GetPlanets() or {}
+    local lowest = nil
+    for _, planet in ipairs(planets) do
+        local body = planet.Engine
+        if body and not planet.IsStar then
+            -- The third sphere coordinate is the height above the terrain below.
+            local height = body:GetSphereCoordinates(engine).z
+            if not lowest or height < lowest then
+                lowest = height
+            end
+        end
+    end
+    return lowest
+end
+
+-- The forward speed of the ship (metres per second): Speed, or with the boost held the speed
+-- its height gives.
+function QVShipCruiseSpeed(engine, boost)
+    local flight = QVShipFlight
+    if boost <= 0 then
+        return flight.Speed
+    end
+    local height = QVShipAltitude(engine) or 0
+    return math.min(math.max(flight.Speed, flight.BoostPerMetre * height), flight.BoostMaxSpeed)
+end
+
+-- The roll rate that levels the ship's wings with the horizon below it (turns and pitches
+-- together would tilt it by and by): it rolls the side that points up back down, faster the
+-- more it leans, at most one radian per second. The vector to the planet's centre is in the
+-- ship's frame (x to the right).
+function QVShipLevelRoll(engine)
+    local down = engine:GetLocalToPlanetVector()
+    local length = down:Length()
+    if length <= 0 then
+        return 0
+    end
+    return math.max(-1, math.min(1, -QVShipFlight.LevelRate * down.x / length))
+end
 
 -- Every frame while the ship is the player's: the keys give its movement velocity (x to the
 -- right, y forward, z up, in metres per second; the body takes it up in its fixed steps) and its
--- turn (the yaw rate).
+-- turn (yaw, pitch and roll rates about its own axes).
 function QVShipUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
@@ -32,9 +87,11 @@ function QVShipUpdate(self, seconds)
     local right = press("WALK_RIGHT") - press("WALK_LEFT")
     local forward = press("WALK_FORWARD") - press("WALK_BACK")
     local up = press("JUMP") - press("CROUCH")
-    engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * flight.Speed, up * flight.ClimbSpeed))
+    local speed = forward > 0 and QVShipCruiseSpeed(engine, press("RUN")) or flight.Speed
+    engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * speed, up * flight.ClimbSpeed))
     local turn = press("LOOK_LEFT") - press("LOOK_RIGHT")
-    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, 0, 0))
+    local pitch = press("LOOK_UP") - press("LOOK_DOWN")
+    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, pitch * flight.PitchRate, QVShipLevelRoll(engine)))
 end
 
 -- The shuttle: a small craft of two metres. Its hull stands in with the crate's model, scaled.
@@ -51,7 +108,8 @@ QVShuttle = QVDefineClass("Shuttle", {
         Restitution = 0,
         LinearDamping = 0.2,
         AngularDamping = 0.8,
-        MaxLinearSpeed = 150,
+        -- The body's speed limit lets the cruise boost through.
+        MaxLinearSpeed = 40000,
     },
     CameraFollowDistance = 12,
     CameraFollowAngle = 15,

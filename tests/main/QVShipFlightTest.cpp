@@ -1,0 +1,319 @@
+// The player's ship in the real game: the character boards the planet's shuttle, flies it to
+// the moon through the keys alone (a steering loop presses the turn and pitch keys each pass
+// from the ship's own view of where it wants to go, the boost held), lands it on the moon and
+// leaves it there.
+//
+// The main thread runs on a fixed test clock that moves kPassSeconds each pass, so every pass
+// is a few of the physics world's fixed steps and the trip's game time does not depend on how
+// fast the machine draws; the window is small and the frame rate unlimited.
+
+#include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVVehicleActor.h"
+#include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
+#include "game/scene/QVScene.h"
+#include "planets/QVPlanetDef.h"
+#include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindow.h"
+#include "platform/window/QVOSWindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// Game seconds per pass of the frame loop: three fixed physics steps.
+constexpr double kPassSeconds = 0.05;
+
+constexpr uint32_t kVirtualKeyShift = 0x10;
+constexpr uint16_t kScanCodeLeftShift = 0x2A;
+constexpr uint16_t kScanCodeLeft = 0x4B;
+constexpr uint16_t kScanCodeRight = 0x4D;
+constexpr uint16_t kScanCodeUp = 0x48;
+constexpr uint16_t kScanCodeDown = 0x50;
+
+// An arrow key: the keyboard sends it with the extended prefix (without it, it is the keypad's).
+void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = inVirtualKey;
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>((inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK) | QV_RI_KEY_E0);
+    QVOSWindow::PostMessage(message);
+}
+
+QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
+{
+    for (QVEntity* entity : inScene.GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum(inName))
+            return planet;
+    }
+    return nullptr;
+}
+
+// The keys the steering holds, pressed and released only on a change.
+class QVFlightKeys
+{
+public:
+    void Set(int inTurn, int inPitch, bool inForward, bool inBoost, bool inDown)
+    {
+        SetKey(mTurn == 1, inTurn == 1, [](bool d) { PostArrowKey(QV_VK_LEFT, kScanCodeLeft, d); });
+        SetKey(mTurn == -1, inTurn == -1, [](bool d) { PostArrowKey(QV_VK_RIGHT, kScanCodeRight, d); });
+        SetKey(mPitch == 1, inPitch == 1, [](bool d) { PostArrowKey(QV_VK_UP, kScanCodeUp, d); });
+        SetKey(mPitch == -1, inPitch == -1, [](bool d) { PostArrowKey(QV_VK_DOWN, kScanCodeDown, d); });
+        SetKey(mForward, inForward, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        SetKey(mBoost, inBoost, [](bool d) { PostKey(kVirtualKeyShift, kScanCodeLeftShift, d); });
+        SetKey(mDown, inDown, [](bool d) { PostKey(kVirtualKeyControl, kScanCodeControl, d); });
+        mTurn = inTurn;
+        mPitch = inPitch;
+        mForward = inForward;
+        mBoost = inBoost;
+        mDown = inDown;
+    }
+    void Release() { Set(0, 0, false, false, false); }
+
+private:
+    template <class Post>
+    static void SetKey(bool inWas, bool inIs, Post inPost)
+    {
+        if (inWas != inIs)
+            inPost(inIs);
+    }
+    int mTurn = 0;
+    int mPitch = 0;
+    bool mForward = false;
+    bool mBoost = false;
+    bool mDown = false;
+};
+
+// The turn and pitch keys that bring the ship's nose toward the direction (in the ship's own
+// frame: x right, y forward, z up), with a dead band so that it does not hunt.
+void Steer(const QVVector& inDirection, int& outTurn, int& outPitch)
+{
+    constexpr double kDeadBand = 0.03;
+    const QVVector d = inDirection.Unit();
+    const double yaw = std::atan2(-static_cast<double>(d.x), static_cast<double>(d.y));
+    const double pitch = std::atan2(static_cast<double>(d.z), std::hypot(static_cast<double>(d.x), static_cast<double>(d.y)));
+    outTurn = yaw > kDeadBand ? 1 : yaw < -kDeadBand ? -1 : 0;
+    outPitch = pitch > kDeadBand ? 1 : pitch < -kDeadBand ? -1 : 0;
+}
+
+// The distance of the point from the segment's line between its ends.
+double DistanceFromSegment(const QVPreciseVector& inPoint, const QVPreciseVector& inA, const QVPreciseVector& inB)
+{
+    const QVPreciseVector ab = inB - inA;
+    const double t = std::clamp((inPoint - inA).Dot(ab) / ab.Dot(ab), 0.0, 1.0);
+    return (inA + ab * t - inPoint).Length();
+}
+
+class QVShipFlightTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path options = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
+        // No frame-rate limit: the pacer must never wait on the test clock.
+        QVReplaceInTestFile(options, "MaxFramerate = 90,", "MaxFramerate = 0,");
+        QVReplaceInTestFile(options, "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
+        QVReplaceInTestFile(options, "ResolutionHeight = 720,", "ResolutionHeight = 90,");
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+        mClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&mClock);
+    }
+    void TearDown() override
+    {
+        QVOSSetThreadCounterOverride(nullptr);
+        QVRealGameFixture::TearDown();
+    }
+
+    // Every pass from the first to the last moves the clock and then does the pass's work.
+    void EveryPass(int inPasses, const std::function<void(int)>& inWork)
+    {
+        for (int pass = 1; pass <= inPasses; ++pass)
+        {
+            gPassWork[pass] = [this, inWork, pass] {
+                mClock += static_cast<int64_t>(static_cast<double>(QVOSGetPerformanceFrequency()) * kPassSeconds);
+                inWork(pass);
+            };
+        }
+    }
+
+    int64_t mClock = 0;
+};
+} // namespace
+
+TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThere)
+{
+    constexpr int kPasses = 2600;
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Cruising, Braking, Levelling, Descending, Leaving, Standing, Done };
+    struct
+    {
+        Step step = Step::ToCharacter;
+        int stepAt = 0;
+        bool boarded = false;
+        double topSpeed = 0.0;
+        bool reachedMoon = false;
+        double arrivedAfter = 0.0;
+        double lastHeight = 1e9;
+        int stillPasses = 0;
+        bool landedStill = false;
+        double landedHeight = 1e9;
+        bool leftShip = false;
+        bool characterOnMoon = false;
+        double besideDistance = 1e9;
+        double characterHeight = 1e9;
+        QVPreciseVector lastShip;
+        std::ostringstream trace;
+    } seen;
+    QVFlightKeys keys;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    EveryPass(kPasses, [&](int pass) {
+        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+        QVEntity* lander = FindEntity(*scene(), "Lander");
+        QVPlanetEntity* planet = FindPlanet(*scene(), "Tolvar");
+        QVPlanetEntity* moon = FindPlanet(*scene(), "Tolvar Moon");
+        ASSERT_TRUE(player && lander && planet && moon);
+        QVVehicleActor* ship = lander->AsVehicleActor();
+        ASSERT_NE(ship, nullptr);
+        const auto next = [&seen, pass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = pass;
+        };
+        const QVPreciseVector shipAt = ship->GetScenePosition();
+        if (pass % 50 == 0)
+        {
+            const QVEntity* current = ship->GetCurrentPlanet();
+            seen.trace << "pass " << pass << " step " << static_cast<int>(seen.step) << " ship over "
+                       << (current ? current->GetName().c_str() : "none") << " height " << HeightAboveTerrain(*ship)
+                       << " speed " << (shipAt - seen.lastShip).Length() / kPassSeconds << " to moon "
+                       << (moon->GetScenePosition() - shipAt).Length() << "\n";
+        }
+        const double speed = (shipAt - seen.lastShip).Length() / kPassSeconds;
+        seen.lastShip = shipAt;
+        const bool overMoon = ship->GetCurrentPlanet() == moon;
+        int turn = 0, pitch = 0;
+        switch (seen.step)
+        {
+        case Step::ToCharacter:
+            if (scene()->GetPlayerControlledActor() == player)
+                next(Step::Settling);
+            break;
+        case Step::Settling:
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            {
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Boarding);
+            }
+            break;
+        case Step::Boarding:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.boarded = scene()->GetPlayerControlledActor() == ship && ship->IsPhysicsDriven();
+                next(Step::Climbing);
+            }
+            break;
+        case Step::Climbing:
+            // Up, nose first, until the way to the moon is clear of the planet.
+            Steer(ship->GetLocalToPlanetVector().Times(-1.0f), turn, pitch);
+            keys.Set(turn, pitch, true, true, false);
+            if (DistanceFromSegment(planet->GetScenePosition(), shipAt, moon->GetScenePosition()) >
+                planet->GetPlanetDef()->GetRadius() + 50000.0)
+                next(Step::Cruising);
+            break;
+        case Step::Cruising:
+            // At the moon's centre, boost held: the speed falls as the moon's surface comes near.
+            Steer(ship->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
+            keys.Set(turn, pitch, true, true, false);
+            seen.topSpeed = std::max(seen.topSpeed, speed);
+            if (overMoon && !seen.reachedMoon)
+            {
+                seen.reachedMoon = true;
+                seen.arrivedAfter = (pass - seen.stepAt) * kPassSeconds;
+            }
+            if (overMoon && HeightAboveTerrain(*ship) < 30.0)
+                next(Step::Braking);
+            break;
+        case Step::Braking:
+        case Step::Levelling:
+        {
+            // Stopped, the nose comes up to the horizon.
+            const QVVector down = ship->GetLocalToPlanetVector().Unit();
+            pitch = down.y > 0.05f ? 1 : down.y < -0.05f ? -1 : 0;
+            keys.Set(0, pitch, false, false, false);
+            if (pitch == 0 && pass >= seen.stepAt + 5)
+                next(Step::Descending);
+            break;
+        }
+        case Step::Descending:
+        {
+            keys.Set(0, 0, false, false, true);
+            const double height = HeightAboveTerrain(*ship);
+            seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
+            seen.lastHeight = height;
+            if (seen.stillPasses >= 10 || pass >= seen.stepAt + 400)
+            {
+                seen.landedHeight = height;
+                seen.landedStill = seen.stillPasses >= 10;
+                keys.Release();
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Leaving);
+            }
+            break;
+        }
+        case Step::Leaving:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+                next(Step::Standing);
+            }
+            break;
+        case Step::Standing:
+            if (pass == seen.stepAt + 40)
+            {
+                seen.characterOnMoon = player->GetCurrentPlanet() == moon;
+                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+                seen.characterHeight = HeightAboveTerrain(*player);
+                next(Step::Done);
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    RunGame(kPasses, 3);
+
+    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
+    std::cout << seen.trace.str();
+    EXPECT_TRUE(seen.boarded);
+    EXPECT_TRUE(seen.reachedMoon);
+    EXPECT_LT(seen.arrivedAfter, 90.0) << "the boost crosses to the moon in about a minute";
+    EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
+    EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
+    EXPECT_LT(seen.landedHeight, 2.0);
+    EXPECT_TRUE(seen.leftShip);
+    EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon";
+    EXPECT_GT(seen.besideDistance, 2.0) << "beside the ship, not inside it";
+    EXPECT_LT(seen.besideDistance, 6.0);
+    EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
