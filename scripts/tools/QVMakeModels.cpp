@@ -204,7 +204,7 @@ bool MakeConvexFaces(QVGeometry& ioGeometry, const QVVector* inCorners, int32_t 
     for (const std::array<int32_t, 4>& face : inFaces)
     {
         QVVector a = inCorners[face[0]], b = inCorners[face[1]], c = inCorners[face[2]];
-        QVVector normal = b.Minus(a).Cross(c.Minus(a)).Unit();
+        QVVector normal = QVVector::CrossProduct(b.Minus(a), c.Minus(a)).Unit();
         if (normal.Dot(a.Minus(centre)) < 0.0f)
         {
             std::swap(b, c);

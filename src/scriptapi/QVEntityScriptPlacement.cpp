@@ -1,6 +1,7 @@
 #include "scriptapi/QVEntityScriptCalls.h"
 
 #include "entities/entity/QVEntity.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptConverters.h"
 
 // The entity class's calls about where the entity is: the spatial queries with their defaults,
@@ -106,5 +107,25 @@ QVTransform GetLocalTransform(const QVEntity& inEntity)
 QVObject* GetSubObject(QVEntity& ioEntity, const QVString& inName)
 {
     return ioEntity.GetSubObject(inName);
+}
+// Moves the entity into another worldspace of its scene (a planet it is to stand on) without
+// moving it in the scene: its transform is taken into the new worldspace's frame. Scripts place
+// it there afterwards (SetPlanetPosition). Answers whether the entity is now in the worldspace;
+// nil, a worldspace of another scene, a worldspace itself and a move into its own subtree are
+// refused with a report.
+bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace)
+{
+    if (!inWorldspace || !inWorldspace->IsWorldspaceEntity())
+    {
+        QV_REPORT_ERROR(QVString("MoveToWorldspace: no worldspace given for ") + ioEntity.GetName());
+        return false;
+    }
+    if (ioEntity.IsWorldspaceEntity() || inWorldspace->GetScene() != ioEntity.GetScene() || !ioEntity.GetScene())
+    {
+        QV_REPORT_ERROR(QVString("MoveToWorldspace: ") + ioEntity.GetName() + " cannot move into " + inWorldspace->GetName());
+        return false;
+    }
+    ioEntity.SetParent(inWorldspace);
+    return ioEntity.GetParent() == inWorldspace;
 }
 } // namespace QVEntityScript

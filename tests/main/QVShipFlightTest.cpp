@@ -159,7 +159,7 @@ protected:
 
 TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThere)
 {
-    constexpr int kPasses = 2600;
+    constexpr int kPasses = 2200;
     enum class Step { ToCharacter, Settling, Boarding, Climbing, Cruising, Braking, Levelling, Descending, Leaving, Standing, Done };
     struct
     {
@@ -303,7 +303,6 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     RunGame(kPasses, 3);
 
     ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
-    std::cout << seen.trace.str();
     EXPECT_TRUE(seen.boarded);
     EXPECT_TRUE(seen.reachedMoon);
     EXPECT_LT(seen.arrivedAfter, 90.0) << "the boost crosses to the moon in about a minute";

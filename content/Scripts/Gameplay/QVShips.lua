@@ -94,14 +94,14 @@ function QVShipUpdate(self, seconds)
     engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, pitch * flight.PitchRate, QVShipLevelRoll(engine)))
 end
 
--- The shuttle: a small craft of two metres. Its hull stands in with the crate's model, scaled.
+-- The shuttle: a small wedge-shaped craft, 3.8 m long, 2.4 m wide and 1.2 m high, its flat
+-- belly half a metre below its origin; it flies on the convex hull of its model.
 QVShuttle = QVDefineClass("Shuttle", {
     Name = "Shuttle",
     EntityType = "Vehicle",
-    Path = "Crate.qvm",
-    Scale = 2,
+    Path = "Shuttle.qvm",
     VehiclePhysics = {
-        Basis = "Crate.qvm",
+        Basis = "Shuttle.qvm",
         ShapeType = "CONVEX",
         Mass = 2000,
         Friction = 0.8,
@@ -174,8 +174,9 @@ end
 QV_SHIP_EXIT_SIDE = 4
 
 -- The player leaves the ship: the ship stops and parks on its resting body, and the character is
--- put down on its right side, a little above the ship's base (the engine keeps a character on
--- the terrain), with its body back. The caller makes the character the player.
+-- put down on its right side, on the body the ship stands on, a little above the ship's base
+-- (the engine keeps a character on the terrain), with its body back. The caller makes the
+-- character the player.
 function QVLeaveShip(ship, character)
     local shipEngine, characterEngine = ship and ship.Engine, character and character.Engine
     if not (shipEngine and characterEngine) then
@@ -186,6 +187,13 @@ function QVLeaveShip(ship, character)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
     local planet = characterEngine:GetCurrentPlanet()
     local shipPlanet = shipEngine:GetCurrentPlanet()
+    -- The ship may have landed on another body than the one the character stayed on: the
+    -- character goes into that body's worldspace first.
+    if shipPlanet and not (planet and planet:GetID() == shipPlanet:GetID()) then
+        if characterEngine:MoveToWorldspace(shipPlanet) then
+            planet = shipPlanet
+        end
+    end
     if planet and shipPlanet and shipPlanet:GetID() == planet:GetID() then
         -- The ship's right side in the planet's frame, added to its precise position.
         local centre = planet:GetLocalVectorTo(shipEngine)
