@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -314,5 +315,142 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     EXPECT_GT(seen.besideDistance, 2.0) << "beside the ship, not inside it";
     EXPECT_LT(seen.besideDistance, 6.0);
     EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A game saved while the player flies the ship loads with the player still in it: the ship is
+// the player-controlled and camera actor and flies on its body, the character waits without
+// physics, and the vehicle key leaves the ship as before, the character standing beside it.
+TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
+{
+    constexpr int kPasses = 420;
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Leaving, Standing, Done };
+    struct
+    {
+        Step step = Step::ToCharacter;
+        int stepAt = 0;
+        uint32_t shipID = 0;
+        uint32_t playerID = 0;
+        double savedHeight = 0.0;
+        bool shipIsPlayer = false;
+        bool shipHasCamera = false;
+        bool shipDriven = false;
+        bool characterWithoutPhysics = false;
+        double loadedHeight = 1e9;
+        bool leftShip = false;
+        bool shipParked = false;
+        double besideDistance = 1e9;
+        double characterHeight = 1e9;
+    } seen;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    EveryPass(kPasses, [&](int pass) {
+        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+        QVEntity* lander = FindEntity(*scene(), "Lander");
+        ASSERT_TRUE(player && lander);
+        QVVehicleActor* ship = lander->AsVehicleActor();
+        ASSERT_NE(ship, nullptr);
+        const auto next = [&seen, pass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = pass;
+        };
+        switch (seen.step)
+        {
+        case Step::ToCharacter:
+            if (scene()->GetPlayerControlledActor() == player)
+                next(Step::Settling);
+            break;
+        case Step::Settling:
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            {
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Boarding);
+            }
+            break;
+        case Step::Boarding:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+                next(Step::Climbing);
+            }
+            break;
+        case Step::Climbing:
+            if (HeightAboveTerrain(*ship) > 5.0 || pass >= seen.stepAt + 100)
+            {
+                PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+                next(Step::Saving);
+            }
+            break;
+        case Step::Saving:
+            if (pass == seen.stepAt + 4)
+            {
+                seen.shipID = ship->GetID().GetValue();
+                seen.playerID = player->GetID().GetValue();
+                seen.savedHeight = HeightAboveTerrain(*ship);
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('InShip.sav')"));
+                next(Step::Loading);
+            }
+            break;
+        case Step::Loading:
+            if (pass == seen.stepAt + 2)
+            {
+                ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "InShip.sav"); }));
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('InShip.sav')"));
+                next(Step::Loaded);
+            }
+            break;
+        case Step::Loaded:
+            if (pass == seen.stepAt + 20)
+            {
+                QVEntity* loadedShip = Gameplay().FindEntity(QVID(seen.shipID));
+                QVEntity* loadedPlayer = Gameplay().FindEntity(QVID(seen.playerID));
+                ASSERT_TRUE(loadedShip && loadedPlayer);
+                seen.shipIsPlayer = scene()->GetPlayerControlledActor() == loadedShip;
+                seen.shipHasCamera = scene()->GetPlayerCameraActor() == loadedShip;
+                seen.shipDriven = loadedShip->IsPhysicsDriven();
+                seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
+                seen.loadedHeight = HeightAboveTerrain(*loadedShip);
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Leaving);
+            }
+            break;
+        case Step::Leaving:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+                seen.shipParked = ship->IsPhysicsPassive();
+                next(Step::Standing);
+            }
+            break;
+        case Step::Standing:
+            if (pass == seen.stepAt + 60)
+            {
+                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+                seen.characterHeight = HeightAboveTerrain(*player);
+                next(Step::Done);
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    RunGame(kPasses, 3);
+
+    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << mLog;
+    EXPECT_GT(seen.savedHeight, 3.0) << "saved in flight";
+    EXPECT_TRUE(seen.shipIsPlayer) << "the loaded game goes on in the ship";
+    EXPECT_TRUE(seen.shipHasCamera);
+    EXPECT_TRUE(seen.shipDriven) << "flying on its body";
+    EXPECT_TRUE(seen.characterWithoutPhysics) << "the character waits without its body";
+    EXPECT_NEAR(seen.loadedHeight, seen.savedHeight, 3.0) << "where it was saved";
+    EXPECT_TRUE(seen.leftShip) << "the vehicle key leaves the loaded ship";
+    EXPECT_TRUE(seen.shipParked);
+    EXPECT_GT(seen.besideDistance, 2.0);
+    EXPECT_LT(seen.besideDistance, 6.0);
+    EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the terrain beside the ship";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -167,7 +167,29 @@ function QVBoardShip(ship, character)
     characterEngine:SetPhysicsType("QV_PHYSICS_DISABLED")
     shipEngine:SetParked(false)
     shipEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    ship.PilotID = characterEngine:GetID()
     return true
+end
+
+-- A savegame keeps who flies the ship (the character inside it, by identifier); the physics
+-- types are not saved with the entities, so a loaded game boards the ship again once every
+-- entity exists: the ship flies on its body and the character waits without one.
+function QVShuttle:Encode(table)
+    if self.PilotID then
+        table:Set("PilotID", self.PilotID)
+    end
+end
+
+function QVShuttle:Decode(table)
+    self.PilotID = table:Get("PilotID", nil)
+end
+
+function QVShuttle:LoadFinalize()
+    local pilot = self.PilotID and System.GetEntity(self.PilotID)
+    self.PilotID = nil
+    if pilot then
+        QVBoardShip(self, pilot)
+    end
 end
 
 -- How far beside the ship (to its right, metres) a character that leaves it is put down.
@@ -182,6 +204,7 @@ function QVLeaveShip(ship, character)
     if not (shipEngine and characterEngine) then
         return false
     end
+    ship.PilotID = nil
     QVStopActor(shipEngine)
     shipEngine:SetParked(true)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
