@@ -17,6 +17,9 @@
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
+#include "physics/QVPhysicsVehicle.h"
+#include "physics/QVPhysicsWorld.h"
+#include "physics/QVPhysicsWorldOwner.h"
 #include "planets/QVPlanetDef.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
@@ -168,6 +171,8 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         int stepAt = 0;
         bool boarded = false;
         double topSpeed = 0.0;
+        int bodyOutOfWorld = 0;
+        bool worldOnMoon = false;
         bool reachedMoon = false;
         double arrivedAfter = 0.0;
         double lastHeight = 1e9;
@@ -243,13 +248,22 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             Steer(ship->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
             keys.Set(turn, pitch, true, true, false);
             seen.topSpeed = std::max(seen.topSpeed, speed);
+            // The ship's body stays in the scene's physics world all the way, whose centre
+            // follows it.
+            if (!ship->GetVehicleBody() || ship->GetVehicleBody()->GetPhysicsWorld() != scene()->GetPhysicsWorld())
+                ++seen.bodyOutOfWorld;
             if (overMoon && !seen.reachedMoon)
             {
                 seen.reachedMoon = true;
                 seen.arrivedAfter = (pass - seen.stepAt) * kPassSeconds;
             }
             if (overMoon && HeightAboveTerrain(*ship) < 30.0)
+            {
+                // The world simulates in the moon's frame now that the player is over it.
+                const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
+                seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(moon);
                 next(Step::Braking);
+            }
             break;
         case Step::Braking:
         case Step::Levelling:
@@ -306,6 +320,9 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
     EXPECT_TRUE(seen.boarded);
     EXPECT_TRUE(seen.reachedMoon);
+    EXPECT_GT(seen.topSpeed, 30000.0) << "the boost reached cruise speed";
+    EXPECT_EQ(seen.bodyOutOfWorld, 0);
+    EXPECT_TRUE(seen.worldOnMoon);
     EXPECT_LT(seen.arrivedAfter, 90.0) << "the boost crosses to the moon in about a minute";
     EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
     EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
