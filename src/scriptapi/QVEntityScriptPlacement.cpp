@@ -2,6 +2,7 @@
 
 #include "entities/entity/QVEntity.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptConverters.h"
 
 // The entity class's calls about where the entity is: the spatial queries with their defaults,
@@ -125,7 +126,14 @@ bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace)
         QV_REPORT_ERROR(QVString("MoveToWorldspace: ") + ioEntity.GetName() + " cannot move into " + inWorldspace->GetName());
         return false;
     }
+    // Worldspaces are frames of their own: the entity's place in the new one comes from the two
+    // transforms in the scene.
+    const QVTransform local = inWorldspace->GetSceneOrientation().GetTransformTo(ioEntity.GetSceneOrientation());
     ioEntity.SetParent(inWorldspace);
-    return ioEntity.GetParent() == inWorldspace;
+    if (ioEntity.GetParent() != inWorldspace)
+        return false;
+    ioEntity.SetLocalTransform(local);
+    ioEntity.UpdateTransformsAndBounds();
+    return true;
 }
 } // namespace QVEntityScript

@@ -309,3 +309,44 @@ TEST_F(QVEntityScriptAPIMembersTest, AWrongArgumentTypeRaisesAnErrorNamingTheMem
     EXPECT_EQ(mA->GetDebugGeometryCount(), 0);
 }
 } // namespace
+
+// MoveToWorldspace takes an entity into another worldspace of its scene without moving it in the
+// scene; nil, an entity that is no worldspace, a worldspace of another scene and a worldspace as
+// the one to move are refused with a report each, and leave the entity where it was.
+TEST_F(QVEntityScriptAPIMembersTest, MoveToWorldspaceKeepsTheScenePlace)
+{
+    Run("__far = Probe:New('Far') __lone = Probe:New('Lone')");
+    QVWorldspaceEntity* far = Make<QVWorldspaceEntity>("__far");
+    far->SetTranslate(100.0, 0.0, 0.0);
+    mScene.AddEntity(*far);
+    far->UpdateTransformsAndBounds();
+    QVWorldspaceEntity* lone = Make<QVWorldspaceEntity>("__lone");
+    Run("local B = __b.Engine\n"
+        "__moved = B:MoveToWorldspace(__far.Engine)\n"
+        "__parent = B:GetParentWorldspace() == __far\n"
+        "__local = B:GetPlanetPosition()\n"
+        "__scenePosition = B:GetScenePosition()");
+    EXPECT_TRUE(mScript.GetGlobal("__moved").AsBool(false));
+    EXPECT_TRUE(mScript.GetGlobal("__parent").AsBool(false));
+    EXPECT_EQ(mB->GetParent(), far);
+    EXPECT_NEAR(mB->GetScenePosition().x, 3.0, 1e-9) << "the same place in the scene";
+    EXPECT_NEAR(mB->GetScenePosition().y, 4.0, 1e-9);
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, -97.0, 1e-9) << "in the far worldspace's frame";
+    EXPECT_TRUE(mReports.GetTexts().empty());
+
+    const char* refused[] = {"return __b.Engine:MoveToWorldspace(nil)", "return __b.Engine:MoveToWorldspace(__a.Engine)",
+                             "return __b.Engine:MoveToWorldspace(__lone.Engine)",
+                             "return __far.Engine:MoveToWorldspace(__w.Engine)"};
+    for (const char* code : refused)
+    {
+        SCOPED_TRACE(code);
+        mReports.Clear();
+        Run((std::string("__r = (function() ") + code + " end)()").c_str());
+        EXPECT_FALSE(mScript.GetGlobal("__r").AsBool(true));
+        EXPECT_EQ(mReports.GetTexts().size(), 1u);
+    }
+    EXPECT_EQ(mB->GetParent(), far);
+    EXPECT_EQ(far->GetParent(), nullptr);
+    (void)lone;
+    EXPECT_TRUE(ScriptErrors().empty());
+}
