@@ -11,6 +11,7 @@
 #include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 
+#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
@@ -173,6 +174,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         double topSpeed = 0.0;
         int bodyOutOfWorld = 0;
         bool worldOnMoon = false;
+        double cameraDistance = 1e9;
         bool reachedMoon = false;
         double arrivedAfter = 0.0;
         double lastHeight = 1e9;
@@ -262,6 +264,9 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
                 // The world simulates in the moon's frame now that the player is over it.
                 const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
                 seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(moon);
+                // The camera came along, behind the ship.
+                if (const QVCameraEntity* camera = ship->GetCamera())
+                    seen.cameraDistance = (camera->GetScenePosition() - ship->GetScenePosition()).Length();
                 next(Step::Braking);
             }
             break;
@@ -323,6 +328,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     EXPECT_GT(seen.topSpeed, 30000.0) << "the boost reached cruise speed";
     EXPECT_EQ(seen.bodyOutOfWorld, 0);
     EXPECT_TRUE(seen.worldOnMoon);
+    EXPECT_LT(seen.cameraDistance, 20.0) << "the camera follows the ship to the moon";
     EXPECT_LT(seen.arrivedAfter, 90.0) << "the boost crosses to the moon in about a minute";
     EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
     EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
