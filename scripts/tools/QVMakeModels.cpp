@@ -244,7 +244,11 @@ QVSmartReference<QVGeometry> MakeShuttle()
                                          {Nose, WingR, Crest, 0}, {Nose, Crest, WingL, 0}, {WingR, SternR, TopR, 0},
                                          {WingR, TopR, Crest, 0}, {WingL, TopL, SternL, 0}, {WingL, Crest, TopL, 0}});
     if (!convex)
+    {
+        // The flight body is the hull's convex hull: a dent would not collide where it is drawn.
         std::fprintf(stderr, "the shuttle's hull is not convex\n");
+        std::exit(1);
+    }
     QVSmartReference<QVGeometry> canopy =
         AddPart(*hull, "Canopy", MakeMaterial({{"Lights", QVVector(0.4f, 0.75f, 1.0f)}}).Get(),
                 QVPreciseVector(0.0, 0.35, 0.33), QVVector(0.0f, -0.46f, 0.0f));

@@ -109,12 +109,13 @@ QVObject* GetSubObject(QVEntity& ioEntity, const QVString& inName)
 {
     return ioEntity.GetSubObject(inName);
 }
-// Moves the entity into another worldspace of its scene (a planet it is to stand on) without
-// moving it in the scene: its transform is taken into the new worldspace's frame. Scripts place
-// it there afterwards (SetPlanetPosition). Answers whether the entity is now in the worldspace;
-// nil, a worldspace of another scene, a worldspace itself and a move into its own subtree are
-// refused with a report.
-bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace)
+// Moves the entity into another worldspace of its scene (a planet it is to stand on), at the
+// position given in that worldspace's frame; its local rotation stays. The entity is placed in
+// the same step as it changes parents, so the worldspace update never sees it at its old place
+// in the new frame (it would take it back to the worldspace it came from). Answers whether the
+// entity is now in the worldspace; nil, a worldspace of another scene and a worldspace itself
+// as the one to move are refused with a report.
+bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace, const QVPreciseVector& inPosition)
 {
     if (!inWorldspace || !inWorldspace->IsWorldspaceEntity())
     {
@@ -126,14 +127,13 @@ bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace)
         QV_REPORT_ERROR(QVString("MoveToWorldspace: ") + ioEntity.GetName() + " cannot move into " + inWorldspace->GetName());
         return false;
     }
-    // Worldspaces are frames of their own: the entity's place in the new one comes from the two
-    // transforms in the scene.
-    const QVTransform local = inWorldspace->GetSceneOrientation().GetTransformTo(ioEntity.GetSceneOrientation());
+    QVTransform local = ioEntity.GetLocalTransform();
+    local.mTranslation = inPosition;
     ioEntity.SetParent(inWorldspace);
     if (ioEntity.GetParent() != inWorldspace)
         return false;
     ioEntity.SetLocalTransform(local);
     ioEntity.UpdateTransformsAndBounds();
-    return true;
+    return ioEntity.GetParent() == inWorldspace;
 }
 } // namespace QVEntityScript

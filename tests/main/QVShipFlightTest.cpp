@@ -177,9 +177,12 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         double cameraDistance = 1e9;
         bool reachedMoon = false;
         double arrivedAfter = 0.0;
+        int takeOffAt = 0;
+        double flightSeconds = 0.0;
         double lastHeight = 1e9;
         int stillPasses = 0;
         bool landedStill = false;
+        float landedTilt = 1.0f;
         double landedHeight = 1e9;
         bool leftShip = false;
         bool characterOnMoon = false;
@@ -234,6 +237,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             if (pass == seen.stepAt + 6)
             {
                 seen.boarded = scene()->GetPlayerControlledActor() == ship && ship->IsPhysicsDriven();
+                seen.takeOffAt = pass;
                 next(Step::Climbing);
             }
             break;
@@ -291,6 +295,9 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             {
                 seen.landedHeight = height;
                 seen.landedStill = seen.stillPasses >= 10;
+                seen.flightSeconds = (pass - seen.takeOffAt) * kPassSeconds;
+                // The way to the moon's centre in the ship's own frame: straight down when it stands level.
+                seen.landedTilt = 1.0f + ship->GetLocalToPlanetVector().Unit().z;
                 keys.Release();
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::Leaving);
@@ -307,6 +314,15 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             }
             break;
         case Step::Standing:
+            if (pass == seen.stepAt + 1 || pass == seen.stepAt + 10 || pass == seen.stepAt + 40)
+            {
+                const QVEntity* current = player->GetCurrentPlanet();
+                seen.trace << "pass " << pass << " character over " << (current ? current->GetName().c_str() : "none")
+                           << " parent " << (player->GetParent() ? player->GetParent()->GetName().c_str() : "none")
+                           << " height " << HeightAboveTerrain(*player) << " from the moon's centre "
+                           << (player->GetScenePosition() - moon->GetScenePosition()).Length() << " from the ship "
+                           << (player->GetScenePosition() - ship->GetScenePosition()).Length() << "\n";
+            }
             if (pass == seen.stepAt + 40)
             {
                 seen.characterOnMoon = player->GetCurrentPlanet() == moon;
@@ -329,12 +345,15 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     EXPECT_EQ(seen.bodyOutOfWorld, 0);
     EXPECT_TRUE(seen.worldOnMoon);
     EXPECT_LT(seen.cameraDistance, 20.0) << "the camera follows the ship to the moon";
-    EXPECT_LT(seen.arrivedAfter, 90.0) << "the boost crosses to the moon in about a minute";
+    // The moon may stand low behind the planet's horizon, so the way is up to 2,200 km.
+    EXPECT_LT(seen.arrivedAfter, 60.0) << "the boost crosses to the moon's worldspace";
+    EXPECT_LT(seen.flightSeconds, 90.0) << "from take-off to touch-down in about a minute";
     EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
     EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
     EXPECT_LT(seen.landedHeight, 2.0);
+    EXPECT_LT(seen.landedTilt, 0.05f) << "level on its belly: the wings level themselves after the turns";
     EXPECT_TRUE(seen.leftShip);
-    EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon";
+    EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon\n" << seen.trace.str();
     EXPECT_GT(seen.besideDistance, 2.0) << "beside the ship, not inside it";
     EXPECT_LT(seen.besideDistance, 6.0);
     EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
@@ -355,11 +374,12 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
         uint32_t shipID = 0;
         uint32_t playerID = 0;
         double savedHeight = 0.0;
+        QVPreciseVector savedPosition;
         bool shipIsPlayer = false;
         bool shipHasCamera = false;
         bool shipDriven = false;
         bool characterWithoutPhysics = false;
-        double loadedHeight = 1e9;
+        double loadedDistance = 1e9;
         bool leftShip = false;
         bool shipParked = false;
         double besideDistance = 1e9;
@@ -411,6 +431,7 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
                 seen.shipID = ship->GetID().GetValue();
                 seen.playerID = player->GetID().GetValue();
                 seen.savedHeight = HeightAboveTerrain(*ship);
+                seen.savedPosition = ship->GetPlanetPosition();
                 ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('InShip.sav')"));
                 next(Step::Loading);
             }
@@ -433,7 +454,7 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
                 seen.shipHasCamera = scene()->GetPlayerCameraActor() == loadedShip;
                 seen.shipDriven = loadedShip->IsPhysicsDriven();
                 seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
-                seen.loadedHeight = HeightAboveTerrain(*loadedShip);
+                seen.loadedDistance = (loadedShip->GetPlanetPosition() - seen.savedPosition).Length();
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::Leaving);
             }
@@ -469,7 +490,7 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
     EXPECT_TRUE(seen.shipHasCamera);
     EXPECT_TRUE(seen.shipDriven) << "flying on its body";
     EXPECT_TRUE(seen.characterWithoutPhysics) << "the character waits without its body";
-    EXPECT_NEAR(seen.loadedHeight, seen.savedHeight, 3.0) << "where it was saved";
+    EXPECT_LT(seen.loadedDistance, 3.0) << "where it was saved";
     EXPECT_TRUE(seen.leftShip) << "the vehicle key leaves the loaded ship";
     EXPECT_TRUE(seen.shipParked);
     EXPECT_GT(seen.besideDistance, 2.0);

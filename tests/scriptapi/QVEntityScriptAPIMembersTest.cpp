@@ -310,33 +310,32 @@ TEST_F(QVEntityScriptAPIMembersTest, AWrongArgumentTypeRaisesAnErrorNamingTheMem
 }
 } // namespace
 
-// MoveToWorldspace takes an entity into another worldspace of its scene without moving it in the
-// scene; nil, an entity that is no worldspace, a worldspace of another scene and a worldspace as
-// the one to move are refused with a report each, and leave the entity where it was.
-TEST_F(QVEntityScriptAPIMembersTest, MoveToWorldspaceKeepsTheScenePlace)
+// MoveToWorldspace takes an entity into another worldspace of its scene at a position in that
+// worldspace's frame, and it stays there through its transform update; nil, an entity that is no
+// worldspace, a worldspace of another scene and a worldspace as the one to move are refused with
+// a report each, and leave the entity where it was.
+TEST_F(QVEntityScriptAPIMembersTest, MoveToWorldspacePlacesTheEntityInTheNewFrame)
 {
     Run("__far = Probe:New('Far') __lone = Probe:New('Lone')");
     QVWorldspaceEntity* far = Make<QVWorldspaceEntity>("__far");
     far->SetTranslate(100.0, 0.0, 0.0);
     mScene.AddEntity(*far);
     far->UpdateTransformsAndBounds();
-    QVWorldspaceEntity* lone = Make<QVWorldspaceEntity>("__lone");
+    Make<QVWorldspaceEntity>("__lone");
     Run("local B = __b.Engine\n"
-        "__moved = B:MoveToWorldspace(__far.Engine)\n"
-        "__parent = B:GetParentWorldspace() == __far\n"
-        "__local = B:GetPlanetPosition()\n"
-        "__scenePosition = B:GetScenePosition()");
+        "__moved = B:MoveToWorldspace(__far.Engine, QVPreciseVector(1, 2, 0))\n"
+        "__parent = B:GetParentWorldspace() == __far");
     EXPECT_TRUE(mScript.GetGlobal("__moved").AsBool(false));
     EXPECT_TRUE(mScript.GetGlobal("__parent").AsBool(false));
     EXPECT_EQ(mB->GetParent(), far);
-    EXPECT_NEAR(mB->GetScenePosition().x, 3.0, 1e-9) << "the same place in the scene";
-    EXPECT_NEAR(mB->GetScenePosition().y, 4.0, 1e-9);
-    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, -97.0, 1e-9) << "in the far worldspace's frame";
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, 1.0, 1e-9) << "at the position in the far worldspace's frame";
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.y, 2.0, 1e-9);
     EXPECT_TRUE(mReports.GetTexts().empty());
 
-    const char* refused[] = {"return __b.Engine:MoveToWorldspace(nil)", "return __b.Engine:MoveToWorldspace(__a.Engine)",
-                             "return __b.Engine:MoveToWorldspace(__lone.Engine)",
-                             "return __far.Engine:MoveToWorldspace(__w.Engine)"};
+    const char* refused[] = {"return __b.Engine:MoveToWorldspace(nil, QVPreciseVector(0, 0, 0))",
+                             "return __b.Engine:MoveToWorldspace(__a.Engine, QVPreciseVector(0, 0, 0))",
+                             "return __b.Engine:MoveToWorldspace(__lone.Engine, QVPreciseVector(0, 0, 0))",
+                             "return __far.Engine:MoveToWorldspace(__w.Engine, QVPreciseVector(0, 0, 0))"};
     for (const char* code : refused)
     {
         SCOPED_TRACE(code);
@@ -346,7 +345,7 @@ TEST_F(QVEntityScriptAPIMembersTest, MoveToWorldspaceKeepsTheScenePlace)
         EXPECT_EQ(mReports.GetTexts().size(), 1u);
     }
     EXPECT_EQ(mB->GetParent(), far);
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, 1.0, 1e-9);
     EXPECT_EQ(far->GetParent(), nullptr);
-    (void)lone;
     EXPECT_TRUE(ScriptErrors().empty());
 }

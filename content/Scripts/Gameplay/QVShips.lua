@@ -210,19 +210,20 @@ function QVLeaveShip(ship, character)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
     local planet = characterEngine:GetCurrentPlanet()
     local shipPlanet = shipEngine:GetCurrentPlanet()
-    -- The ship may have landed on another body than the one the character stayed on: the
-    -- character goes into that body's worldspace first.
-    if shipPlanet and not (planet and planet:GetID() == shipPlanet:GetID()) then
-        if characterEngine:MoveToWorldspace(shipPlanet) then
-            planet = shipPlanet
-        end
-    end
-    if planet and shipPlanet and shipPlanet:GetID() == planet:GetID() then
-        -- The ship's right side in the planet's frame, added to its precise position.
-        local centre = planet:GetLocalVectorTo(shipEngine)
-        local beside = planet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
+    if shipPlanet then
+        -- The ship's right side in its planet's frame, added to its precise position, half a
+        -- metre higher.
+        local centre = shipPlanet:GetLocalVectorTo(shipEngine)
+        local beside = shipPlanet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
         local position = shipEngine:GetPlanetPosition():Plus(QVPreciseVector(beside:Minus(centre)))
-        characterEngine:SetPlanetPosition(position:Unit():Times(position:Length() + 0.5))
+        position = position:Unit():Times(position:Length() + 0.5)
+        if planet and planet:GetID() == shipPlanet:GetID() then
+            characterEngine:SetPlanetPosition(position)
+        else
+            -- The ship landed on another body than the one the character stayed on: the
+            -- character goes into that body's worldspace, beside the ship.
+            characterEngine:MoveToWorldspace(shipPlanet, position)
+        end
     end
     characterEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     return true
