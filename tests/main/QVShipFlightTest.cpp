@@ -189,6 +189,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         double besideDistance = 1e9;
         double characterHeight = 1e9;
         QVPreciseVector lastShip;
+        const QVObject* lastParent = nullptr;
         std::ostringstream trace;
     } seen;
     QVFlightKeys keys;
@@ -206,16 +207,22 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             seen.stepAt = pass;
         };
         const QVPreciseVector shipAt = ship->GetScenePosition();
+        // Measured from the moon (which moves at 3.5 km/s about the planet), and not across the
+        // pass where the ship passes into the moon's worldspace: the scene's frame follows the
+        // player's worldspace.
+        const QVPreciseVector fromMoon = shipAt - moon->GetScenePosition();
+        const bool sameWorldspace = ship->GetParent() == seen.lastParent;
+        seen.lastParent = ship->GetParent();
+        const double speed = sameWorldspace ? (fromMoon - seen.lastShip).Length() / kPassSeconds : 0.0;
         if (pass % 50 == 0)
         {
             const QVEntity* current = ship->GetCurrentPlanet();
             seen.trace << "pass " << pass << " step " << static_cast<int>(seen.step) << " ship over "
                        << (current ? current->GetName().c_str() : "none") << " height " << HeightAboveTerrain(*ship)
-                       << " speed " << (shipAt - seen.lastShip).Length() / kPassSeconds << " to moon "
+                       << " speed " << speed << " to moon "
                        << (moon->GetScenePosition() - shipAt).Length() << "\n";
         }
-        const double speed = (shipAt - seen.lastShip).Length() / kPassSeconds;
-        seen.lastShip = shipAt;
+        seen.lastShip = fromMoon;
         const bool overMoon = ship->GetCurrentPlanet() == moon;
         int turn = 0, pitch = 0;
         switch (seen.step)
@@ -341,7 +348,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
     EXPECT_TRUE(seen.boarded);
     EXPECT_TRUE(seen.reachedMoon);
-    EXPECT_GT(seen.topSpeed, 30000.0) << "the boost reached cruise speed";
+    EXPECT_GT(seen.topSpeed, 50000.0) << "the boost reached cruise speed";
     EXPECT_EQ(seen.bodyOutOfWorld, 0);
     EXPECT_TRUE(seen.worldOnMoon);
     EXPECT_LT(seen.cameraDistance, 20.0) << "the camera follows the ship to the moon";
@@ -354,7 +361,9 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     EXPECT_LT(seen.landedTilt, 0.05f) << "level on its belly: the wings level themselves after the turns";
     EXPECT_TRUE(seen.leftShip);
     EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon\n" << seen.trace.str();
-    EXPECT_GT(seen.besideDistance, 2.0) << "beside the ship, not inside it";
+    // Put down 4 m to the right of the ship's axis; the hull reaches 1.2 m to each side, and on a
+    // slope the character may slide a little toward it.
+    EXPECT_GT(seen.besideDistance, 1.5) << "beside the ship, not inside it";
     EXPECT_LT(seen.besideDistance, 6.0);
     EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
@@ -365,7 +374,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
 // physics, and the vehicle key leaves the ship as before, the character standing beside it.
 TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
 {
-    constexpr int kPasses = 420;
+    constexpr int kPasses = 900;
     enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Leaving, Standing, Done };
     struct
     {
@@ -445,7 +454,8 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
             }
             break;
         case Step::Loaded:
-            if (pass == seen.stepAt + 20)
+            // The loaded game makes the planet's terrain again: the check waits until it is there.
+            if (pass >= seen.stepAt + 20 && Gameplay().IsGenerationComplete())
             {
                 QVEntity* loadedShip = Gameplay().FindEntity(QVID(seen.shipID));
                 QVEntity* loadedPlayer = Gameplay().FindEntity(QVID(seen.playerID));
@@ -470,7 +480,7 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
             }
             break;
         case Step::Standing:
-            if (pass == seen.stepAt + 60)
+            if (pass >= seen.stepAt + 60 && Gameplay().IsGenerationComplete())
             {
                 const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
                 seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));

@@ -10,14 +10,17 @@
 -- cruise boost (QVKeyBindings.lua).
 
 -- How fast the player flies a ship: metres per second forward and sideways, up and down, and
--- the turn and pitch rates in radians per second.
+-- the turn, pitch and wing-levelling rates in radians per second (LevelRate per unit of lean).
 --
 -- The cruise boost carries the ship between the planet and its moon: while it is held, the
 -- speed grows with the ship's height above the nearest body's surface (BoostPerMetre metres per
 -- second for each metre of height), never below Speed and never above BoostMaxSpeed. Near the
--- ground the ship stays slow, so it lands gently; far out it crosses the 1,450 km between the
--- planet and its moon in about a minute. At a speed v = k h the ship covers the height h in
--- the time ln(h1 / h0) / k, and a step of 1/60 s never takes more than h / 120 of the height.
+-- ground the ship stays slow, so it lands gently; far out it crosses the 1,450 km to 2,200 km
+-- between the planet and its moon in about a minute. At a speed v = k h a climb or a descent
+-- from h0 to h1 takes ln(h1 / h0) / k seconds (about 10 s between 10 m and the 75 km where the
+-- cap is reached), and a fixed step of 1/60 s never covers more than h / 75 of the height. The
+-- body's MaxLinearSpeed (VehiclePhysics) lets the cap through; at it a step moves the ship
+-- 1 km, well inside the scene's physics world, whose centre follows the player.
 QVShipFlight = {
     Speed = 10,
     ClimbSpeed = 4,
@@ -25,7 +28,7 @@ QVShipFlight = {
     PitchRate = 0.8,
     LevelRate = 2.0,
     BoostPerMetre = 0.8,
-    BoostMaxSpeed = 40000,
+    BoostMaxSpeed = 60000,
 }
 
 -- The ship's height (metres) above the surface of the nearest body of the current scene that
@@ -109,7 +112,7 @@ QVShuttle = QVDefineClass("Shuttle", {
         LinearDamping = 0.2,
         AngularDamping = 0.8,
         -- The body's speed limit lets the cruise boost through.
-        MaxLinearSpeed = 40000,
+        MaxLinearSpeed = 60000,
     },
     CameraFollowDistance = 12,
     CameraFollowAngle = 15,
