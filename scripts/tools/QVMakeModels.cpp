@@ -7,6 +7,7 @@
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/geometry/QVModelWriter.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -187,6 +188,80 @@ QVSmartReference<QVGeometry> MakePowerCell()
     QVMakeCylinderGeometry(*cap, 12, 0.03f, 0.03f, 1);
     return cell;
 }
+
+// The triangles of a convex body, flat-shaded (three vertices of their own each), every one
+// turned so that its winding faces away from the body's centre, with the palette entry of each.
+// Answers false when a face has a corner of the body outside it (the body is not convex).
+bool MakeConvexFaces(QVGeometry& ioGeometry, const QVVector* inCorners, int32_t inCornerCount,
+                     std::initializer_list<std::array<int32_t, 4>> inFaces)
+{
+    QVVector centre;
+    for (int32_t i = 0; i < inCornerCount; ++i)
+        centre = centre.Plus(inCorners[i].Times(1.0f / static_cast<float>(inCornerCount)));
+    QVArray<QVVertex> vertices(static_cast<int32_t>(3 * inFaces.size()));
+    QVArray<int32_t> indices(static_cast<int32_t>(3 * inFaces.size()));
+    bool convex = true;
+    for (const std::array<int32_t, 4>& face : inFaces)
+    {
+        QVVector a = inCorners[face[0]], b = inCorners[face[1]], c = inCorners[face[2]];
+        QVVector normal = QVVector::CrossProduct(b.Minus(a), c.Minus(a)).Unit();
+        if (normal.Dot(a.Minus(centre)) < 0.0f)
+        {
+            std::swap(b, c);
+            normal = normal.Times(-1.0f);
+        }
+        for (int32_t i = 0; i < inCornerCount; ++i)
+            convex = convex && normal.Dot(inCorners[i].Minus(a)) < 1e-4f;
+        for (const QVVector& corner : {a, b, c})
+        {
+            QVVertex vertex(corner, normal, 0.0f, 0.0f);
+            vertex.mTexCoord1[0] = static_cast<float>(face[3]);
+            indices.Add(vertices.GetCount());
+            vertices.Add(vertex);
+        }
+    }
+    ioGeometry.SetGeometryData(vertices, indices);
+    return convex;
+}
+
+// The shuttle: a 2.4 m wide, 3.8 m long and 1.2 m high wedge with a flat belly (its hull, and
+// the convex shape it flies on), the nose along +Y, the belly 0.5 m below the origin; a glowing
+// canopy strip on its back and two engine blocks at its stern.
+QVSmartReference<QVGeometry> MakeShuttle()
+{
+    QVSmartReference<QVMaterial> material = MakeMaterial({{"Hull", QVVector(0.62f, 0.64f, 0.68f)},
+                                                          {"Trim", QVVector(0.25f, 0.27f, 0.32f)}});
+    QVSmartReference<QVGeometry> hull = MakeNamed("Shuttle", material.Get());
+    enum { Nose, WingL, WingR, SternL, SternR, Crest, TopL, TopR };
+    const QVVector corners[] = {
+        QVVector(0.0f, 2.0f, -0.5f),  QVVector(-1.0f, -0.2f, -0.5f), QVVector(1.0f, -0.2f, -0.5f),
+        QVVector(-1.2f, -1.8f, -0.5f), QVVector(1.2f, -1.8f, -0.5f), QVVector(0.0f, -0.4f, 0.7f),
+        QVVector(-0.5f, -1.8f, 0.5f), QVVector(0.5f, -1.8f, 0.5f),
+    };
+    const bool convex = MakeConvexFaces(*hull, corners, 8,
+                                        {{Nose, WingL, WingR, 1}, {WingL, SternL, SternR, 1}, {WingL, SternR, WingR, 1},
+                                         {SternL, SternR, TopR, 1}, {SternL, TopR, TopL, 1}, {Crest, TopL, TopR, 0},
+                                         {Nose, WingR, Crest, 0}, {Nose, Crest, WingL, 0}, {WingR, SternR, TopR, 0},
+                                         {WingR, TopR, Crest, 0}, {WingL, TopL, SternL, 0}, {WingL, Crest, TopL, 0}});
+    if (!convex)
+    {
+        // The flight body is the hull's convex hull: a dent would not collide where it is drawn.
+        std::fprintf(stderr, "the shuttle's hull is not convex\n");
+        std::exit(1);
+    }
+    QVSmartReference<QVGeometry> canopy =
+        AddPart(*hull, "Canopy", MakeMaterial({{"Lights", QVVector(0.4f, 0.75f, 1.0f)}}).Get(),
+                QVPreciseVector(0.0, 0.35, 0.33), QVVector(0.0f, -0.46f, 0.0f));
+    QVMakeBoxGeometry(*canopy, 0.5f, 0.9f, 0.06f);
+    for (const double side : {-0.45, 0.45})
+    {
+        QVSmartReference<QVGeometry> engine =
+            AddPart(*hull, "Engine", material.Get(), QVPreciseVector(side, -1.75, -0.15), QVVector(0.0f, 0.0f, 0.0f));
+        QVMakeBoxGeometry(*engine, 0.4f, 0.2f, 0.4f);
+        Paint(*engine, 0, engine->GetVertices()->GetCount(), 1);
+    }
+    return hull;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,7 +277,7 @@ int main(int argc, char** argv)
         {"Crate.qvm", MakeCrate()}, {"Door.qvm", MakeDoor()}, {"Ball.qvm", MakeBall()},
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
-        {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()},
+        {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
     };
     for (const auto& [name, model] : models)
     {

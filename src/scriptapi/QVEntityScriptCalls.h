@@ -55,6 +55,7 @@ QVVector GetYawPitchRoll(const QVEntity& inEntity);
 void SetLocalTransform(QVEntity& ioEntity, const QVTransform& inTransform);
 QVTransform GetLocalTransform(const QVEntity& inEntity);
 QVObject* GetSubObject(QVEntity& ioEntity, const QVString& inName);
+bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace, const QVPreciseVector& inPosition);
 
 // --- what the render side shows, and physics (QVEntityScriptEffects.cpp) ---
 void AttachParticles(QVEntity& ioEntity, const QVString& inInstance, const QVString& inSystem, float inValue,

@@ -1,6 +1,8 @@
 #include "scriptapi/QVEntityScriptCalls.h"
 
 #include "entities/entity/QVEntity.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptConverters.h"
 
 // The entity class's calls about where the entity is: the spatial queries with their defaults,
@@ -106,5 +108,32 @@ QVTransform GetLocalTransform(const QVEntity& inEntity)
 QVObject* GetSubObject(QVEntity& ioEntity, const QVString& inName)
 {
     return ioEntity.GetSubObject(inName);
+}
+// Moves the entity into another worldspace of its scene (a planet it is to stand on), at the
+// position given in that worldspace's frame; its local rotation stays. The entity is placed in
+// the same step as it changes parents, so the worldspace update never sees it at its old place
+// in the new frame (it would take it back to the worldspace it came from). Answers whether the
+// entity is now in the worldspace; nil, a worldspace of another scene and a worldspace itself
+// as the one to move are refused with a report.
+bool MoveToWorldspace(QVEntity& ioEntity, QVEntity* inWorldspace, const QVPreciseVector& inPosition)
+{
+    if (!inWorldspace || !inWorldspace->IsWorldspaceEntity())
+    {
+        QV_REPORT_ERROR(QVString("MoveToWorldspace: no worldspace given for ") + ioEntity.GetName());
+        return false;
+    }
+    if (ioEntity.IsWorldspaceEntity() || inWorldspace->GetScene() != ioEntity.GetScene() || !ioEntity.GetScene())
+    {
+        QV_REPORT_ERROR(QVString("MoveToWorldspace: ") + ioEntity.GetName() + " cannot move into " + inWorldspace->GetName());
+        return false;
+    }
+    QVTransform local = ioEntity.GetLocalTransform();
+    local.mTranslation = inPosition;
+    ioEntity.SetParent(inWorldspace);
+    if (ioEntity.GetParent() != inWorldspace)
+        return false;
+    ioEntity.SetLocalTransform(local);
+    ioEntity.UpdateTransformsAndBounds();
+    return ioEntity.GetParent() == inWorldspace;
 }
 } // namespace QVEntityScript

@@ -388,6 +388,33 @@ TEST_F(QVEntityTest, SetParentBetweenEntitiesKeepsWorldPosition)
     EXPECT_EQ(moving->GetParent(), second);
 }
 
+// A worldspace's own transform is in the frame of the worldspace around it: an entity moved from
+// a worldspace into one nested in it (a moon under its planet), moved and turned there, keeps its
+// place in the scene.
+TEST_F(QVEntityTest, SetParentBetweenWorldspacesKeepsTheScenePlace)
+{
+    QVWorldspaceEntity* outer = MakeWorld();
+    outer->SetTranslate(1000.0, 0.0, 0.0);
+    QVWorldspaceEntity* inner = MakeWorld();
+    inner->SetParent(outer);
+    inner->SetTranslate(0.0, 200.0, 0.0);
+    inner->SetYawPitchRoll(QVVector(1.5707964f, 0.0f, 0.0f));
+    outer->UpdateTransformsAndBounds();
+    inner->UpdateTransformsAndBounds();
+    QVEntity* moving = Make("Position = QVVector(10, 20, 0)");
+    moving->SetParent(outer);
+    moving->UpdateTransformsAndBounds();
+    const QVPreciseVector before = moving->GetScenePosition();
+    moving->SetParent(inner);
+    moving->UpdateTransformsAndBounds();
+    const QVPreciseVector after = moving->GetScenePosition();
+    EXPECT_NEAR(after.x, before.x, 1e-4);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    EXPECT_NEAR(after.z, before.z, 1e-4);
+    EXPECT_GT((moving->GetLocalTransform().mTranslation - QVPreciseVector(10.0, 20.0, 0.0)).Length(), 1.0)
+        << "its place is given in the inner worldspace's frame";
+}
+
 TEST_F(QVEntityTest, LastReleaseCallsOnDestroyAndLeavesScene)
 {
     QVWorldspaceEntity* world = MakeWorld();

@@ -1925,7 +1925,9 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     EXPECT_NEAR(seen.startZ, 1.5, 1e-3);
     EXPECT_GT(seen.flownY, seen.startY + 0.5) << "flew forward";
     EXPECT_LT(seen.flownY, -4.0) << "still behind the viewer, over the floor";
-    EXPECT_NEAR(seen.landedZ, 0.5, 0.2) << "rests on the floor";
+    // The floor's top is half a metre below the scene's origin, and the hull's flat belly half a
+    // metre below the shuttle's origin.
+    EXPECT_NEAR(seen.landedZ, 0.0, 0.2) << "rests on the floor";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 

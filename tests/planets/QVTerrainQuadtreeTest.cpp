@@ -6,6 +6,7 @@
 #include "planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainStub.h"
+#include "render/geometry/QVTerrainGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,43 @@ TEST(QVTerrainQuadtree, MergeThenSplitKeepsTheChildren)
     planet.UpdateLOD();
     EXPECT_EQ(planet.CheckQuadtree(), std::vector<std::string>());
     EXPECT_EQ(planet.mReports.GetTexts(), std::vector<std::string>());
+}
+
+// A leaf that splits keeps its geometry until the update finishes; when a later round of the same
+// update merges it again (its neighbours' levels fell back), the geometry it still has is its
+// own and no fault. A node that had children before the update began has none to keep.
+TEST(QVTerrainQuadtree, SplitAndMergeInOneUpdateKeepTheGeometry)
+{
+    QVTerrainTestPlanet planet(2000.0);
+    planet.MovePlayerOver(0, 0.1, 0.1, 1.0);
+    planet.UpdateLOD();
+    // A coarse leaf of the face away from the player, which can split.
+    QVTerrainNode* leaf = planet.GetRoot(5)->GetChildNode(0);
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_FALSE(leaf->HasChildren());
+    const QVSmartReference<QVTerrainGeometry> geometry(new QVTerrainGeometry());
+    leaf->SetGeometry(geometry.Get());
+
+    leaf->SetOwnLODLevel(leaf->GetDepth() + 12);
+    EXPECT_TRUE(leaf->UpdateLOD(0));
+    ASSERT_TRUE(leaf->HasChildren());
+    leaf->SetOwnLODLevel(1);
+    leaf->SetNeighborLODLevel(QVTerrainNode::QV_LEVEL_NONE);
+    EXPECT_FALSE(leaf->UpdateLOD(0));
+    EXPECT_FALSE(leaf->HasChildren());
+    EXPECT_EQ(leaf->GetTerrainGeometry(), geometry.Get());
+    EXPECT_EQ(planet.mReports.GetTexts(), std::vector<std::string>());
+
+    // Split in one update and finished: a geometry found on it at a later merge is reported.
+    leaf->SetOwnLODLevel(leaf->GetDepth() + 12);
+    EXPECT_TRUE(leaf->UpdateLOD(0));
+    leaf->FinishLODUpdate();
+    leaf->SetGeometry(geometry.Get());
+    leaf->SetOwnLODLevel(1);
+    leaf->SetNeighborLODLevel(QVTerrainNode::QV_LEVEL_NONE);
+    leaf->UpdateLOD(0);
+    EXPECT_EQ(planet.mReports.GetTexts().size(), 1u);
+    leaf->SetGeometry(nullptr);
 }
 
 // The level a node takes from a neighbour of level 12 is 11: from a leaf neighbour directly, and

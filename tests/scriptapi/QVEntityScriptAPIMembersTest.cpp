@@ -309,3 +309,43 @@ TEST_F(QVEntityScriptAPIMembersTest, AWrongArgumentTypeRaisesAnErrorNamingTheMem
     EXPECT_EQ(mA->GetDebugGeometryCount(), 0);
 }
 } // namespace
+
+// MoveToWorldspace takes an entity into another worldspace of its scene at a position in that
+// worldspace's frame, and it stays there through its transform update; nil, an entity that is no
+// worldspace, a worldspace of another scene and a worldspace as the one to move are refused with
+// a report each, and leave the entity where it was.
+TEST_F(QVEntityScriptAPIMembersTest, MoveToWorldspacePlacesTheEntityInTheNewFrame)
+{
+    Run("__far = Probe:New('Far') __lone = Probe:New('Lone')");
+    QVWorldspaceEntity* far = Make<QVWorldspaceEntity>("__far");
+    far->SetTranslate(100.0, 0.0, 0.0);
+    mScene.AddEntity(*far);
+    far->UpdateTransformsAndBounds();
+    Make<QVWorldspaceEntity>("__lone");
+    Run("local B = __b.Engine\n"
+        "__moved = B:MoveToWorldspace(__far.Engine, QVPreciseVector(1, 2, 0))\n"
+        "__parent = B:GetParentWorldspace() == __far");
+    EXPECT_TRUE(mScript.GetGlobal("__moved").AsBool(false));
+    EXPECT_TRUE(mScript.GetGlobal("__parent").AsBool(false));
+    EXPECT_EQ(mB->GetParent(), far);
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, 1.0, 1e-9) << "at the position in the far worldspace's frame";
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.y, 2.0, 1e-9);
+    EXPECT_TRUE(mReports.GetTexts().empty());
+
+    const char* refused[] = {"return __b.Engine:MoveToWorldspace(nil, QVPreciseVector(0, 0, 0))",
+                             "return __b.Engine:MoveToWorldspace(__a.Engine, QVPreciseVector(0, 0, 0))",
+                             "return __b.Engine:MoveToWorldspace(__lone.Engine, QVPreciseVector(0, 0, 0))",
+                             "return __far.Engine:MoveToWorldspace(__w.Engine, QVPreciseVector(0, 0, 0))"};
+    for (const char* code : refused)
+    {
+        SCOPED_TRACE(code);
+        mReports.Clear();
+        Run((std::string("__r = (function() ") + code + " end)()").c_str());
+        EXPECT_FALSE(mScript.GetGlobal("__r").AsBool(true));
+        EXPECT_EQ(mReports.GetTexts().size(), 1u);
+    }
+    EXPECT_EQ(mB->GetParent(), far);
+    EXPECT_NEAR(mB->GetLocalTransform().mTranslation.x, 1.0, 1e-9);
+    EXPECT_EQ(far->GetParent(), nullptr);
+    EXPECT_TRUE(ScriptErrors().empty());
+}

@@ -84,11 +84,6 @@ function StartScene:FindSavedEntities()
     self.Camera = self.Viewer and self.Viewer.Camera
     self:SetLights()
     self:HoldSurfaceCrate(false)
-    -- Which body is driven is not saved: a game saved in the ship has the character leave its
-    -- body and the ship fly on its own again.
-    if self.Ship and self.Player and System.GetPlayerControlActor() == self.Ship then
-        QVBoardShip(self.Ship, self.Player)
-    end
 end
 
 -- Places an instance of a prop class in the scene and gives it its physics type. Under a planet

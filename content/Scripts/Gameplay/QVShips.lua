@@ -5,20 +5,80 @@
 -- Loading this file again updates the class in place (QVDefineClass, QVProps.lua, loads first).
 --
 -- The player flies a ship while it is the scene's player-controlled actor: the walking keys move
--- it forward, back and to the sides, the jump key lifts it and the crouch key lowers it, and the
--- looking keys turn it left and right (QVKeyBindings.lua).
+-- it forward, back and to the sides, the jump key lifts it and the crouch key lowers it, the
+-- looking keys turn it left and right and pitch its nose up and down, and the run key holds the
+-- cruise boost (QVKeyBindings.lua).
 
 -- How fast the player flies a ship: metres per second forward and sideways, up and down, and
--- the turn rate in radians per second.
+-- the turn, pitch and wing-levelling rates in radians per second (LevelRate per unit of lean).
+--
+-- The cruise boost carries the ship between the planet and its moon: while it is held, the
+-- speed grows with the ship's height above the nearest body's surface (BoostPerMetre metres per
+-- second for each metre of height), never below Speed and never above BoostMaxSpeed. Near the
+-- ground the ship stays slow, so it lands gently; far out it crosses the 1,450 km to 2,200 km
+-- between the planet and its moon in about a minute. At a speed v = k h a climb or a descent
+-- from h0 to h1 takes ln(h1 / h0) / k seconds (about 10 s between 10 m and the 75 km where the
+-- cap is reached), and a fixed step of 1/60 s never covers more than h / 75 of the height. The
+-- body's MaxLinearSpeed (VehiclePhysics) lets the cap through; at it a step moves the ship
+-- 1 km, well inside the scene's physics world, whose centre follows the player.
 QVShipFlight = {
     Speed = 10,
     ClimbSpeed = 4,
     TurnRate = 1.0,
+    PitchRate = 0.8,
+    -- Radians per second per unit of mouse movement (QVMouseLook) that turn and pitch the ship.
+    MouseTurnRate = 0.1,
+    LevelRate = 2.0,
+    BoostPerMetre = 0.8,
+    BoostMaxSpeed = 60000,
 }
+
+-- The ship's height (metres) above the surface of the nearest body of the current scene that
+-- has a surface (stars have none to land on); nil when the scene has none.
+function QVShipAltitude(engine)
+    local scene = System.GetCurrentScene()
+    local planets = scene and scene.SystemScene and scene.SystemScene:GetPlanets() or {}
+    local lowest = nil
+    for _, planet in ipairs(planets) do
+        local body = planet.Engine
+        if body and not planet.IsStar then
+            -- The third sphere coordinate is the height above the terrain below.
+            local height = body:GetSphereCoordinates(engine).z
+            if not lowest or height < lowest then
+                lowest = height
+            end
+        end
+    end
+    return lowest
+end
+
+-- The forward speed of the ship (metres per second): Speed, or with the boost held the speed
+-- its height gives.
+function QVShipCruiseSpeed(engine, boost)
+    local flight = QVShipFlight
+    if boost <= 0 then
+        return flight.Speed
+    end
+    local height = QVShipAltitude(engine) or 0
+    return math.min(math.max(flight.Speed, flight.BoostPerMetre * height), flight.BoostMaxSpeed)
+end
+
+-- The roll rate that levels the ship's wings with the horizon below it (turns and pitches
+-- together would tilt it by and by): it rolls the side that points up back down, faster the
+-- more it leans, at most one radian per second. The vector to the planet's centre is in the
+-- ship's frame (x to the right).
+function QVShipLevelRoll(engine)
+    local down = engine:GetLocalToPlanetVector()
+    local length = down:Length()
+    if length <= 0 then
+        return 0
+    end
+    return math.max(-1, math.min(1, -QVShipFlight.LevelRate * down.x / length))
+end
 
 -- Every frame while the ship is the player's: the keys give its movement velocity (x to the
 -- right, y forward, z up, in metres per second; the body takes it up in its fixed steps) and its
--- turn (the yaw rate).
+-- turn (yaw, pitch and roll rates about its own axes).
 function QVShipUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
@@ -32,28 +92,33 @@ function QVShipUpdate(self, seconds)
     local right = press("WALK_RIGHT") - press("WALK_LEFT")
     local forward = press("WALK_FORWARD") - press("WALK_BACK")
     local up = press("JUMP") - press("CROUCH")
-    engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * flight.Speed, up * flight.ClimbSpeed))
+    local speed = forward > 0 and QVShipCruiseSpeed(engine, press("RUN")) or flight.Speed
+    engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * speed, up * flight.ClimbSpeed))
     local turn = press("LOOK_LEFT") - press("LOOK_RIGHT")
-    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, 0, 0))
-    -- The mouse turns the ship too (QVMouseLook, QVCharacters.lua).
-    engine:AddRotationVelocity(QVVector(QVMouseLook(input) * (flight.MouseTurnRate or 0.1), 0, 0))
+    local pitch = press("LOOK_UP") - press("LOOK_DOWN")
+    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, pitch * flight.PitchRate, QVShipLevelRoll(engine)))
+    -- The mouse turns and pitches the ship too (QVMouseLook, QVCharacters.lua).
+    local mouseTurn, mouseTilt = QVMouseLook(input)
+    local mouseRate = flight.MouseTurnRate
+    engine:AddRotationVelocity(QVVector(mouseTurn * mouseRate, mouseTilt * mouseRate, 0))
 end
 
--- The shuttle: a small craft of two metres. Its hull stands in with the crate's model, scaled.
+-- The shuttle: a small wedge-shaped craft, 3.8 m long, 2.4 m wide and 1.2 m high, its flat
+-- belly half a metre below its origin; it flies on the convex hull of its model.
 QVShuttle = QVDefineClass("Shuttle", {
     Name = "Shuttle",
     EntityType = "Vehicle",
-    Path = "Crate.qvm",
-    Scale = 2,
+    Path = "Shuttle.qvm",
     VehiclePhysics = {
-        Basis = "Crate.qvm",
+        Basis = "Shuttle.qvm",
         ShapeType = "CONVEX",
         Mass = 2000,
         Friction = 0.8,
         Restitution = 0,
         LinearDamping = 0.2,
         AngularDamping = 0.8,
-        MaxLinearSpeed = 150,
+        -- The body's speed limit lets the cruise boost through.
+        MaxLinearSpeed = 60000,
     },
     CameraFollowDistance = 12,
     CameraFollowAngle = 15,
@@ -113,31 +178,63 @@ function QVBoardShip(ship, character)
     characterEngine:SetPhysicsType("QV_PHYSICS_DISABLED")
     shipEngine:SetParked(false)
     shipEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    ship.PilotID = characterEngine:GetID()
     return true
+end
+
+-- A savegame keeps who flies the ship (the character inside it, by identifier); the physics
+-- types are not saved with the entities, so a loaded game boards the ship again once every
+-- entity exists: the ship flies on its body and the character waits without one.
+function QVShuttle:Encode(table)
+    if self.PilotID then
+        table:Set("PilotID", self.PilotID)
+    end
+end
+
+function QVShuttle:Decode(table)
+    self.PilotID = table:Get("PilotID", nil)
+end
+
+function QVShuttle:LoadFinalize()
+    local pilot = self.PilotID and System.GetEntity(self.PilotID)
+    self.PilotID = nil
+    if pilot then
+        QVBoardShip(self, pilot)
+    end
 end
 
 -- How far beside the ship (to its right, metres) a character that leaves it is put down.
 QV_SHIP_EXIT_SIDE = 4
 
 -- The player leaves the ship: the ship stops and parks on its resting body, and the character is
--- put down on its right side, a little above the ship's base (the engine keeps a character on
--- the terrain), with its body back. The caller makes the character the player.
+-- put down on its right side, on the body the ship stands on, a little above the ship's base
+-- (the engine keeps a character on the terrain), with its body back. The caller makes the
+-- character the player.
 function QVLeaveShip(ship, character)
     local shipEngine, characterEngine = ship and ship.Engine, character and character.Engine
     if not (shipEngine and characterEngine) then
         return false
     end
+    ship.PilotID = nil
     QVStopActor(shipEngine)
     shipEngine:SetParked(true)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
     local planet = characterEngine:GetCurrentPlanet()
     local shipPlanet = shipEngine:GetCurrentPlanet()
-    if planet and shipPlanet and shipPlanet:GetID() == planet:GetID() then
-        -- The ship's right side in the planet's frame, added to its precise position.
-        local centre = planet:GetLocalVectorTo(shipEngine)
-        local beside = planet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
+    if shipPlanet then
+        -- The ship's right side in its planet's frame, added to its precise position, half a
+        -- metre higher.
+        local centre = shipPlanet:GetLocalVectorTo(shipEngine)
+        local beside = shipPlanet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
         local position = shipEngine:GetPlanetPosition():Plus(QVPreciseVector(beside:Minus(centre)))
-        characterEngine:SetPlanetPosition(position:Unit():Times(position:Length() + 0.5))
+        position = position:Unit():Times(position:Length() + 0.5)
+        if planet and planet:GetID() == shipPlanet:GetID() then
+            characterEngine:SetPlanetPosition(position)
+        else
+            -- The ship landed on another body than the one the character stayed on: the
+            -- character goes into that body's worldspace, beside the ship.
+            characterEngine:MoveToWorldspace(shipPlanet, position)
+        end
     end
     characterEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     return true

@@ -154,10 +154,12 @@ void QVEntity::SetParent(QVObject* inParent)
     QVEntity* oldEntity = oldParent ? oldParent->AsEntity() : nullptr;
     QVEntity* newEntity = inParent ? inParent->AsEntity() : nullptr;
 
-    // Keep the world placement: the old parent's transform in the new parent's frame.
+    // Keep the world placement: the old parent's frame in the new parent's frame, from their
+    // transforms in the scene (a worldspace's own transform is in the frame of the worldspace
+    // around it, so two worldspaces' transforms are not in one frame).
     if (oldEntity && newEntity)
     {
-        const QVTransform between = newEntity->GetOrientation().GetRelativePrecise(oldEntity->GetOrientation());
+        const QVTransform between = newEntity->GetSceneOrientation().GetRelativePrecise(oldEntity->GetSceneOrientation());
         SetLocalTransform(between.ComposePrecise(mLocalTransform));
     }
     QVObject::SetParent(inParent);

@@ -220,6 +220,9 @@ protected:
     int32_t mFace = QV_FACE_NONE;
     QVPreciseVector mOrigin;
     bool mHasChildren = false;
+    // Split during the detail update that is running: the node keeps its geometry until the
+    // update finishes, so a merge later in the same update finds it still there.
+    bool mSplitInUpdate = false;
     int32_t mDepth = 0;
     int32_t mOwnLODLevel = QV_LEVEL_NONE;
     int32_t mNeighborLODLevel = QV_LEVEL_NONE;

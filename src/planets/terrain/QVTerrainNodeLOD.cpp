@@ -146,11 +146,13 @@ bool QVTerrainNode::SplitOrMerge()
             }
         }
         mHasChildren = true;
+        mSplitInUpdate = true;
         return true;
     }
     if (mHasChildren && !wanted)
     {
-        QVTerrainCheck(!mrGeometry, "QVTerrainNode", __LINE__, "!mrGeometry");
+        // A node that split earlier in this update still has its own geometry, and keeps it.
+        QVTerrainCheck(!mrGeometry || mSplitInUpdate, "QVTerrainNode", __LINE__, "!mrGeometry");
         for (int32_t i = 0; i < GetChildCount(); ++i)
         {
             if (QVTerrainNode* child = GetChildNode(i))
@@ -276,6 +278,7 @@ void QVTerrainNode::CreateStubNeighbors()
 bool QVTerrainNode::FinishLODUpdate()
 {
     const bool changed = PropagateLODLevel();
+    mSplitInUpdate = false;
     QVTerrainCheck(HasChildren() == ShouldHaveChildren(), "QVTerrainNode", __LINE__,
                    "HasChildren() == ShouldHaveChildren()");
     if (!mHasChildren)

@@ -1,0 +1,510 @@
+// The player's ship in the real game: the character boards the planet's shuttle, flies it to
+// the moon through the keys alone (a steering loop presses the turn and pitch keys each pass
+// from the ship's own view of where it wants to go, the boost held), lands it on the moon and
+// leaves it there.
+//
+// The main thread runs on a fixed test clock that moves kPassSeconds each pass, so every pass
+// is a few of the physics world's fixed steps and the trip's game time does not depend on how
+// fast the machine draws; the window is small and the frame rate unlimited.
+
+#include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVCameraEntity.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVActor.h"
+#include "entities/entity/actors/QVVehicleActor.h"
+#include "game/QVGameplayContext.h"
+#include "game/planet/QVPlanetEntity.h"
+#include "game/scene/QVScene.h"
+#include "physics/QVPhysicsVehicle.h"
+#include "physics/QVPhysicsWorld.h"
+#include "physics/QVPhysicsWorldOwner.h"
+#include "planets/QVPlanetDef.h"
+#include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindow.h"
+#include "platform/window/QVOSWindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// Game seconds per pass of the frame loop: three fixed physics steps.
+constexpr double kPassSeconds = 0.05;
+
+constexpr uint32_t kVirtualKeyShift = 0x10;
+constexpr uint16_t kScanCodeLeftShift = 0x2A;
+constexpr uint16_t kScanCodeLeft = 0x4B;
+constexpr uint16_t kScanCodeRight = 0x4D;
+constexpr uint16_t kScanCodeUp = 0x48;
+constexpr uint16_t kScanCodeDown = 0x50;
+
+// An arrow key: the keyboard sends it with the extended prefix (without it, it is the keypad's).
+void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+    message.raw.virtualKey = inVirtualKey;
+    message.raw.makeCode = inScanCode;
+    message.raw.keyFlags = static_cast<uint16_t>((inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK) | QV_RI_KEY_E0);
+    QVOSWindow::PostMessage(message);
+}
+
+QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
+{
+    for (QVEntity* entity : inScene.GetPlanets())
+    {
+        QVPlanetEntity* planet = entity->AsPlanetEntity();
+        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum(inName))
+            return planet;
+    }
+    return nullptr;
+}
+
+// The keys the steering holds, pressed and released only on a change.
+class QVFlightKeys
+{
+public:
+    void Set(int inTurn, int inPitch, bool inForward, bool inBoost, bool inDown)
+    {
+        SetKey(mTurn == 1, inTurn == 1, [](bool d) { PostArrowKey(QV_VK_LEFT, kScanCodeLeft, d); });
+        SetKey(mTurn == -1, inTurn == -1, [](bool d) { PostArrowKey(QV_VK_RIGHT, kScanCodeRight, d); });
+        SetKey(mPitch == 1, inPitch == 1, [](bool d) { PostArrowKey(QV_VK_UP, kScanCodeUp, d); });
+        SetKey(mPitch == -1, inPitch == -1, [](bool d) { PostArrowKey(QV_VK_DOWN, kScanCodeDown, d); });
+        SetKey(mForward, inForward, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        SetKey(mBoost, inBoost, [](bool d) { PostKey(kVirtualKeyShift, kScanCodeLeftShift, d); });
+        SetKey(mDown, inDown, [](bool d) { PostKey(kVirtualKeyControl, kScanCodeControl, d); });
+        mTurn = inTurn;
+        mPitch = inPitch;
+        mForward = inForward;
+        mBoost = inBoost;
+        mDown = inDown;
+    }
+    void Release() { Set(0, 0, false, false, false); }
+
+private:
+    template <class Post>
+    static void SetKey(bool inWas, bool inIs, Post inPost)
+    {
+        if (inWas != inIs)
+            inPost(inIs);
+    }
+    int mTurn = 0;
+    int mPitch = 0;
+    bool mForward = false;
+    bool mBoost = false;
+    bool mDown = false;
+};
+
+// The turn and pitch keys that bring the ship's nose toward the direction (in the ship's own
+// frame: x right, y forward, z up), with a dead band so that it does not hunt.
+void Steer(const QVVector& inDirection, int& outTurn, int& outPitch)
+{
+    constexpr double kDeadBand = 0.03;
+    const QVVector d = inDirection.Unit();
+    const double yaw = std::atan2(-static_cast<double>(d.x), static_cast<double>(d.y));
+    const double pitch = std::atan2(static_cast<double>(d.z), std::hypot(static_cast<double>(d.x), static_cast<double>(d.y)));
+    outTurn = yaw > kDeadBand ? 1 : yaw < -kDeadBand ? -1 : 0;
+    outPitch = pitch > kDeadBand ? 1 : pitch < -kDeadBand ? -1 : 0;
+}
+
+// The distance of the point from the segment's line between its ends.
+double DistanceFromSegment(const QVPreciseVector& inPoint, const QVPreciseVector& inA, const QVPreciseVector& inB)
+{
+    const QVPreciseVector ab = inB - inA;
+    const double t = std::clamp((inPoint - inA).Dot(ab) / ab.Dot(ab), 0.0, 1.0);
+    return (inA + ab * t - inPoint).Length();
+}
+
+class QVShipFlightTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path options = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
+        // No frame-rate limit: the pacer must never wait on the test clock.
+        QVReplaceInTestFile(options, "MaxFramerate = 90,", "MaxFramerate = 0,");
+        QVReplaceInTestFile(options, "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
+        QVReplaceInTestFile(options, "ResolutionHeight = 720,", "ResolutionHeight = 90,");
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+        mClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&mClock);
+    }
+    void TearDown() override
+    {
+        QVOSSetThreadCounterOverride(nullptr);
+        QVRealGameFixture::TearDown();
+    }
+
+    // Every pass from the first to the last moves the clock and then does the pass's work.
+    void EveryPass(int inPasses, const std::function<void(int)>& inWork)
+    {
+        for (int pass = 1; pass <= inPasses; ++pass)
+        {
+            gPassWork[pass] = [this, inWork, pass] {
+                mClock += static_cast<int64_t>(static_cast<double>(QVOSGetPerformanceFrequency()) * kPassSeconds);
+                inWork(pass);
+            };
+        }
+    }
+
+    int64_t mClock = 0;
+};
+} // namespace
+
+TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThere)
+{
+    constexpr int kPasses = 2200;
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Cruising, Braking, Levelling, Descending, Leaving, Standing, Done };
+    struct
+    {
+        Step step = Step::ToCharacter;
+        int stepAt = 0;
+        bool boarded = false;
+        double topSpeed = 0.0;
+        int bodyOutOfWorld = 0;
+        bool worldOnMoon = false;
+        double cameraDistance = 1e9;
+        bool reachedMoon = false;
+        double arrivedAfter = 0.0;
+        int takeOffAt = 0;
+        double flightSeconds = 0.0;
+        double lastHeight = 1e9;
+        int stillPasses = 0;
+        bool landedStill = false;
+        float landedTilt = 1.0f;
+        double landedHeight = 1e9;
+        bool leftShip = false;
+        bool characterOnMoon = false;
+        double besideDistance = 1e9;
+        double characterHeight = 1e9;
+        QVPreciseVector lastShip;
+        const QVObject* lastParent = nullptr;
+        std::ostringstream trace;
+    } seen;
+    QVFlightKeys keys;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    EveryPass(kPasses, [&](int pass) {
+        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+        QVEntity* lander = FindEntity(*scene(), "Lander");
+        QVPlanetEntity* planet = FindPlanet(*scene(), "Tolvar");
+        QVPlanetEntity* moon = FindPlanet(*scene(), "Tolvar Moon");
+        ASSERT_TRUE(player && lander && planet && moon);
+        QVVehicleActor* ship = lander->AsVehicleActor();
+        ASSERT_NE(ship, nullptr);
+        const auto next = [&seen, pass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = pass;
+        };
+        const QVPreciseVector shipAt = ship->GetScenePosition();
+        // Measured from the moon (which moves at 3.5 km/s about the planet), and not across the
+        // pass where the ship passes into the moon's worldspace: the scene's frame follows the
+        // player's worldspace.
+        const QVPreciseVector fromMoon = shipAt - moon->GetScenePosition();
+        const bool sameWorldspace = ship->GetParent() == seen.lastParent;
+        seen.lastParent = ship->GetParent();
+        const double speed = sameWorldspace ? (fromMoon - seen.lastShip).Length() / kPassSeconds : 0.0;
+        if (pass % 50 == 0)
+        {
+            const QVEntity* current = ship->GetCurrentPlanet();
+            seen.trace << "pass " << pass << " step " << static_cast<int>(seen.step) << " ship over "
+                       << (current ? current->GetName().c_str() : "none") << " height " << HeightAboveTerrain(*ship)
+                       << " speed " << speed << " to moon "
+                       << (moon->GetScenePosition() - shipAt).Length() << "\n";
+        }
+        seen.lastShip = fromMoon;
+        const bool overMoon = ship->GetCurrentPlanet() == moon;
+        int turn = 0, pitch = 0;
+        switch (seen.step)
+        {
+        case Step::ToCharacter:
+            if (scene()->GetPlayerControlledActor() == player)
+                next(Step::Settling);
+            break;
+        case Step::Settling:
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            {
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Boarding);
+            }
+            break;
+        case Step::Boarding:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.boarded = scene()->GetPlayerControlledActor() == ship && ship->IsPhysicsDriven();
+                seen.takeOffAt = pass;
+                next(Step::Climbing);
+            }
+            break;
+        case Step::Climbing:
+            // Up, nose first, until the way to the moon is clear of the planet.
+            Steer(ship->GetLocalToPlanetVector().Times(-1.0f), turn, pitch);
+            keys.Set(turn, pitch, true, true, false);
+            if (DistanceFromSegment(planet->GetScenePosition(), shipAt, moon->GetScenePosition()) >
+                planet->GetPlanetDef()->GetRadius() + 50000.0)
+                next(Step::Cruising);
+            break;
+        case Step::Cruising:
+            // At the moon's centre, boost held: the speed falls as the moon's surface comes near.
+            Steer(ship->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
+            keys.Set(turn, pitch, true, true, false);
+            seen.topSpeed = std::max(seen.topSpeed, speed);
+            // The ship's body stays in the scene's physics world all the way, whose centre
+            // follows it.
+            if (!ship->GetVehicleBody() || ship->GetVehicleBody()->GetPhysicsWorld() != scene()->GetPhysicsWorld())
+                ++seen.bodyOutOfWorld;
+            if (overMoon && !seen.reachedMoon)
+            {
+                seen.reachedMoon = true;
+                seen.arrivedAfter = (pass - seen.stepAt) * kPassSeconds;
+            }
+            if (overMoon && HeightAboveTerrain(*ship) < 30.0)
+            {
+                // The world simulates in the moon's frame now that the player is over it.
+                const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
+                seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(moon);
+                // The camera came along, behind the ship.
+                if (const QVCameraEntity* camera = ship->GetCamera())
+                    seen.cameraDistance = (camera->GetScenePosition() - ship->GetScenePosition()).Length();
+                next(Step::Braking);
+            }
+            break;
+        case Step::Braking:
+        case Step::Levelling:
+        {
+            // Stopped, the nose comes up to the horizon.
+            const QVVector down = ship->GetLocalToPlanetVector().Unit();
+            pitch = down.y > 0.05f ? 1 : down.y < -0.05f ? -1 : 0;
+            keys.Set(0, pitch, false, false, false);
+            if (pitch == 0 && pass >= seen.stepAt + 5)
+                next(Step::Descending);
+            break;
+        }
+        case Step::Descending:
+        {
+            keys.Set(0, 0, false, false, true);
+            const double height = HeightAboveTerrain(*ship);
+            seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
+            seen.lastHeight = height;
+            if (seen.stillPasses >= 10 || pass >= seen.stepAt + 400)
+            {
+                seen.landedHeight = height;
+                seen.landedStill = seen.stillPasses >= 10;
+                seen.flightSeconds = (pass - seen.takeOffAt) * kPassSeconds;
+                // The way to the moon's centre in the ship's own frame: straight down when it stands level.
+                seen.landedTilt = 1.0f + ship->GetLocalToPlanetVector().Unit().z;
+                keys.Release();
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Leaving);
+            }
+            break;
+        }
+        case Step::Leaving:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+                next(Step::Standing);
+            }
+            break;
+        case Step::Standing:
+            if (pass == seen.stepAt + 1 || pass == seen.stepAt + 10 || pass == seen.stepAt + 40)
+            {
+                const QVEntity* current = player->GetCurrentPlanet();
+                seen.trace << "pass " << pass << " character over " << (current ? current->GetName().c_str() : "none")
+                           << " parent " << (player->GetParent() ? player->GetParent()->GetName().c_str() : "none")
+                           << " height " << HeightAboveTerrain(*player) << " from the moon's centre "
+                           << (player->GetScenePosition() - moon->GetScenePosition()).Length() << " from the ship "
+                           << (player->GetScenePosition() - ship->GetScenePosition()).Length() << "\n";
+            }
+            if (pass == seen.stepAt + 40)
+            {
+                seen.characterOnMoon = player->GetCurrentPlanet() == moon;
+                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+                seen.characterHeight = HeightAboveTerrain(*player);
+                next(Step::Done);
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    RunGame(kPasses, 3);
+
+    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
+    EXPECT_TRUE(seen.boarded);
+    EXPECT_TRUE(seen.reachedMoon);
+    EXPECT_GT(seen.topSpeed, 50000.0) << "the boost reached cruise speed";
+    EXPECT_EQ(seen.bodyOutOfWorld, 0);
+    EXPECT_TRUE(seen.worldOnMoon);
+    EXPECT_LT(seen.cameraDistance, 20.0) << "the camera follows the ship to the moon";
+    // The moon may stand low behind the planet's horizon, so the way is up to 2,200 km.
+    EXPECT_LT(seen.arrivedAfter, 60.0) << "the boost crosses to the moon's worldspace";
+    EXPECT_LT(seen.flightSeconds, 90.0) << "from take-off to touch-down in about a minute";
+    EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
+    EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
+    EXPECT_LT(seen.landedHeight, 2.0);
+    EXPECT_LT(seen.landedTilt, 0.05f) << "level on its belly: the wings level themselves after the turns";
+    EXPECT_TRUE(seen.leftShip);
+    EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon\n" << seen.trace.str();
+    // Put down 4 m to the right of the ship's axis; the hull reaches 1.2 m to each side, and on a
+    // slope the character may slide a little toward it.
+    EXPECT_GT(seen.besideDistance, 1.5) << "beside the ship, not inside it";
+    EXPECT_LT(seen.besideDistance, 6.0);
+    EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A game saved while the player flies the ship loads with the player still in it: the ship is
+// the player-controlled and camera actor and flies on its body, the character waits without
+// physics, and the vehicle key leaves the ship as before, the character standing beside it.
+TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
+{
+    constexpr int kPasses = 900;
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Leaving, Standing, Done };
+    struct
+    {
+        Step step = Step::ToCharacter;
+        int stepAt = 0;
+        uint32_t shipID = 0;
+        uint32_t playerID = 0;
+        double savedHeight = 0.0;
+        QVPreciseVector savedPosition;
+        bool shipIsPlayer = false;
+        bool shipHasCamera = false;
+        bool shipDriven = false;
+        bool characterWithoutPhysics = false;
+        double loadedDistance = 1e9;
+        bool leftShip = false;
+        bool shipParked = false;
+        double besideDistance = 1e9;
+        double characterHeight = 1e9;
+    } seen;
+    const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    EveryPass(kPasses, [&](int pass) {
+        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+        QVEntity* lander = FindEntity(*scene(), "Lander");
+        ASSERT_TRUE(player && lander);
+        QVVehicleActor* ship = lander->AsVehicleActor();
+        ASSERT_NE(ship, nullptr);
+        const auto next = [&seen, pass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = pass;
+        };
+        switch (seen.step)
+        {
+        case Step::ToCharacter:
+            if (scene()->GetPlayerControlledActor() == player)
+                next(Step::Settling);
+            break;
+        case Step::Settling:
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            {
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Boarding);
+            }
+            break;
+        case Step::Boarding:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+                next(Step::Climbing);
+            }
+            break;
+        case Step::Climbing:
+            if (HeightAboveTerrain(*ship) > 5.0 || pass >= seen.stepAt + 100)
+            {
+                PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+                next(Step::Saving);
+            }
+            break;
+        case Step::Saving:
+            if (pass == seen.stepAt + 4)
+            {
+                seen.shipID = ship->GetID().GetValue();
+                seen.playerID = player->GetID().GetValue();
+                seen.savedHeight = HeightAboveTerrain(*ship);
+                seen.savedPosition = ship->GetPlanetPosition();
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('InShip.sav')"));
+                next(Step::Loading);
+            }
+            break;
+        case Step::Loading:
+            if (pass == seen.stepAt + 2)
+            {
+                ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "InShip.sav"); }));
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('InShip.sav')"));
+                next(Step::Loaded);
+            }
+            break;
+        case Step::Loaded:
+            // The loaded game makes the planet's terrain again: the check waits until it is there.
+            if (pass >= seen.stepAt + 20 && Gameplay().IsGenerationComplete())
+            {
+                QVEntity* loadedShip = Gameplay().FindEntity(QVID(seen.shipID));
+                QVEntity* loadedPlayer = Gameplay().FindEntity(QVID(seen.playerID));
+                ASSERT_TRUE(loadedShip && loadedPlayer);
+                seen.shipIsPlayer = scene()->GetPlayerControlledActor() == loadedShip;
+                seen.shipHasCamera = scene()->GetPlayerCameraActor() == loadedShip;
+                seen.shipDriven = loadedShip->IsPhysicsDriven();
+                seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
+                seen.loadedDistance = (loadedShip->GetPlanetPosition() - seen.savedPosition).Length();
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Leaving);
+            }
+            break;
+        case Step::Leaving:
+            if (pass == seen.stepAt + 2)
+                PostLetterKey('F', kScanCodeF, false);
+            if (pass == seen.stepAt + 6)
+            {
+                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+                seen.shipParked = ship->IsPhysicsPassive();
+                next(Step::Standing);
+            }
+            break;
+        case Step::Standing:
+            if (pass >= seen.stepAt + 60 && Gameplay().IsGenerationComplete())
+            {
+                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+                seen.characterHeight = HeightAboveTerrain(*player);
+                next(Step::Done);
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    RunGame(kPasses, 3);
+
+    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << mLog;
+    EXPECT_GT(seen.savedHeight, 3.0) << "saved in flight";
+    EXPECT_TRUE(seen.shipIsPlayer) << "the loaded game goes on in the ship";
+    EXPECT_TRUE(seen.shipHasCamera);
+    EXPECT_TRUE(seen.shipDriven) << "flying on its body";
+    EXPECT_TRUE(seen.characterWithoutPhysics) << "the character waits without its body";
+    EXPECT_LT(seen.loadedDistance, 3.0) << "where it was saved";
+    EXPECT_TRUE(seen.leftShip) << "the vehicle key leaves the loaded ship";
+    EXPECT_TRUE(seen.shipParked);
+    EXPECT_GT(seen.besideDistance, 2.0);
+    EXPECT_LT(seen.besideDistance, 6.0);
+    EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the terrain beside the ship";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
