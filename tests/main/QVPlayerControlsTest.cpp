@@ -18,6 +18,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "physics/QVPhysicsActor.h"
+#include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "runtime/script/QVScript.h"
@@ -27,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -106,6 +106,16 @@ protected:
         QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 180,");
         QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
                             "RelaxCPUUsage = false, SkyboxResolution = 64,");
+        // A fixed test clock, 1/60 s a pass, so that speeds, turns and fire intervals do not
+        // depend on how busy the machine is; no frame-rate limit, which would wait on it.
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,", "MaxFramerate = 0,");
+        mClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&mClock);
+    }
+    void TearDown() override
+    {
+        QVOSSetThreadCounterOverride(nullptr);
+        QVRealGameFixture::TearDown();
     }
 
     // Runs the game until the player's character has stood on the terrain for a while, then
@@ -120,6 +130,7 @@ protected:
         for (int pass = 1; pass <= passes; ++pass)
         {
             gPassWork[pass] = [this, pass, inSteps, inStep] {
+                mClock += QVOSGetPerformanceFrequency() / 60;
                 QVEntity* player = FindEntity(Scene(), "QVPlayer");
                 if (!player)
                     return;
@@ -138,6 +149,7 @@ protected:
         ASSERT_EQ(mLastStep, inSteps - 1) << "every step ran (the character settled at pass " << mSettledAt << ")";
     }
 
+    int64_t mClock = 0;
     int mSettledAt = 0;
     int mLastStep = -1;
 };
@@ -172,7 +184,6 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
     constexpr int kMouseAt = 20;  // the last pass with movement; the first comes after the boarding
     constexpr int kMousePasses = 10;
     constexpr double kHandSpeed = 900.0;  // counts per second
-    std::chrono::steady_clock::time_point lastPass;
     double hand = 0.0;
     struct Seen
     {
@@ -210,20 +221,17 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
             seen[index].mover = Scene().GetPlayerControlledActor() == mover;
         }
         // The movement comes in over several frames, as a hand moving the mouse at a steady
-        // speed gives it: each frame brings the counts of its own length (the input turns a
-        // frame's counts into a speed by that length). The angle expected follows from the
-        // counts given in all.
-        const auto now = std::chrono::steady_clock::now();
+        // speed gives it: each frame (1/60 s on the test clock) brings the counts of its length
+        // (the input turns a frame's counts into a speed by that length). The angle expected
+        // follows from the counts given in all.
         if (at > kMouseAt - kMousePasses && at <= kMouseAt)
         {
-            const double seconds = std::chrono::duration<double>(now - lastPass).count();
-            hand += seconds * kHandSpeed;
+            hand += kHandSpeed / 60.0;
             const int32_t counts = static_cast<int32_t>(hand);
             hand -= counts;
             seen[index].counts += counts;
             PostMouse(test.x * counts, test.y * counts, 0);
         }
-        lastPass = now;
         if (at == kCasePasses - 1)
         {
             seen[index].turn = std::remainder(yaw - seen[index].yawBefore, 2.0 * M_PI);
