@@ -202,13 +202,11 @@ local QV_CHARACTER_UNDERGROUND = 1
 -- moves before the terrain's heights arrive can end up inside the ground, where nothing holds it:
 -- one found under the terrain is put back on it.
 function StartScene:KeepCharactersAboveGround()
-    local planet = self.Planet and self.Planet.Engine
-    if not planet then
-        return
-    end
     for _, key in ipairs({ "Player", "Walker" }) do
         local engine = self[key] and self[key].Engine
-        if engine and not engine:IsPhysicsDisabled() then
+        -- The body the character stands on (the player may have flown to the moon).
+        local planet = engine and engine:GetCurrentPlanet()
+        if planet and planet.GetSurfacePosition and not engine:IsPhysicsDisabled() then
             local position = engine:GetPlanetPosition()
             local surface = planet:GetSurfacePosition(engine)
             if surface:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
