@@ -11,6 +11,7 @@
 #include "common/QVReferenceImage.h"
 #include "common/QVTestSupport.h"
 #include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -61,11 +62,6 @@ enum class View
     Distant,
 };
 
-QVGameplayContext& Gameplay()
-{
-    return *QVGame::Get()->GetGameplay();
-}
-
 // The pass hook's state: the work of every pass, the fixed clock, and the pass after which the
 // window closes.
 std::function<void(int)> sPassWork;
@@ -87,23 +83,6 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         close.message = QV_WM_CLOSE;
         QVOSWindow::PostMessage(close);
     }
-}
-
-// Everything the picture depends on is done: the generation context reported its completion,
-// nothing loads, and the render side queued no planet task at its last frame.
-bool IsSettled(std::string& outPending)
-{
-    int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
-    std::ostringstream pending;
-    if (!Gameplay().IsGenerationComplete())
-        pending << "generation not complete; ";
-    if (Gameplay().IsLoadingBusy())
-        pending << "loading busy; ";
-    if (heights + normals + diffuse > 0)
-        pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
-    outPending = pending.str();
-    return outPending.empty();
 }
 
 // The scene's planet of the definition's name; null when none.
@@ -231,7 +210,7 @@ protected:
                 return;
             }
             std::string now;
-            if (!IsSettled(now))
+            if (!IsPictureSettled(now))
             {
                 if (pending != now)
                     mWaited += "pass " + std::to_string(inPass) + ": " + now + "\n";

@@ -68,23 +68,6 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         sPassWork(sPass);
 }
 
-// Everything the picture depends on is done: the generation context reported its completion,
-// nothing loads, and the render side queued no planet task at its last frame.
-bool IsSettled(std::string& outPending)
-{
-    int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
-    std::ostringstream pending;
-    if (!Gameplay().IsGenerationComplete())
-        pending << "generation not complete; ";
-    if (Gameplay().IsLoadingBusy())
-        pending << "loading busy; ";
-    if (heights + normals + diffuse > 0)
-        pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
-    outPending = pending.str();
-    return outPending.empty();
-}
-
 void Pause(bool inPaused)
 {
     Gameplay().SetPaused(inPaused);
@@ -264,7 +247,7 @@ bool PlayThrough::SettleAndCapture(int inPass, const std::string& inName,
         return true;
     }
     std::string now;
-    if (!IsSettled(now) && inPass < mSettleStart + kWaitDeadline)
+    if (!IsPictureSettled(now) && inPass < mSettleStart + kWaitDeadline)
     {
         if (now != mPending)
             mTrace += "pass " + std::to_string(inPass) + ": " + now + "\n";
@@ -577,7 +560,7 @@ public:
             return true;
         QVEntity* player = nullptr;
         std::string pending;
-        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 && IsSettled(pending);
+        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 && IsPictureSettled(pending);
         mSince = standing ? (mSince ? mSince : inPass) : 0;
         if (!mSince || inPass - mSince < kSettledPasses)
             return false;

@@ -36,32 +36,12 @@
 
 namespace
 {
-constexpr uint32_t kVirtualKeyLeftShift = 0xA0;
-constexpr uint16_t kScanCodeLeftShift = 0x2A;
 constexpr uint16_t kScanCodeD = 0x20;
 
 // Passes the character gets to join the planet's physics world and stand still on the terrain
 // before a test's steps begin.
 constexpr int kSettleBudget = 160;
 constexpr int kSettlePasses = 40;
-
-// A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
-// with the window focused.
-void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags)
-{
-    QVOSMessage focus;
-    focus.message = QV_WM_ACTIVATE;
-    focus.wParam = QV_WA_ACTIVE;
-    QVOSWindow::PostMessage(focus);
-    QVOSMessage message;
-    message.message = QV_WM_INPUT;
-    message.raw.type = QVOSRawInputType::QV_RAW_MOUSE;
-    message.raw.mouseFlags = QV_MOUSE_MOVE_RELATIVE;
-    message.raw.buttonFlags = inButtonFlags;
-    message.raw.lastX = inX;
-    message.raw.lastY = inY;
-    QVOSWindow::PostMessage(message);
-}
 
 QVScene& Scene()
 {

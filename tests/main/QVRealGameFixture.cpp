@@ -11,12 +11,15 @@
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsWorld.h"
+#include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderContext.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 std::map<int, std::function<void()>> gPassWork;
 
@@ -57,18 +60,49 @@ QVEntity* FindEntity(const QVScene& inScene, const char* inName)
     return nullptr;
 }
 
-void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+namespace
+{
+void PostFocus()
 {
     QVOSMessage focus;
     focus.message = QV_WM_ACTIVATE;
     focus.wParam = QV_WA_ACTIVE;
     QVOSWindow::PostMessage(focus);
+}
+
+void PostKeyRecord(uint32_t inVirtualKey, uint16_t inScanCode, uint16_t inFlags)
+{
+    PostFocus();
     QVOSMessage message;
     message.message = QV_WM_INPUT;
     message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
     message.raw.virtualKey = inVirtualKey;
     message.raw.makeCode = inScanCode;
-    message.raw.keyFlags = static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK);
+    message.raw.keyFlags = inFlags;
+    QVOSWindow::PostMessage(message);
+}
+} // namespace
+
+void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    PostKeyRecord(inVirtualKey, inScanCode, static_cast<uint16_t>(inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK));
+}
+
+void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
+{
+    PostKeyRecord(inVirtualKey, inScanCode, static_cast<uint16_t>((inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK) | QV_RI_KEY_E0));
+}
+
+void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags)
+{
+    PostFocus();
+    QVOSMessage message;
+    message.message = QV_WM_INPUT;
+    message.raw.type = QVOSRawInputType::QV_RAW_MOUSE;
+    message.raw.mouseFlags = QV_MOUSE_MOVE_RELATIVE;
+    message.raw.buttonFlags = inButtonFlags;
+    message.raw.lastX = inX;
+    message.raw.lastY = inY;
     QVOSWindow::PostMessage(message);
 }
 
@@ -101,6 +135,21 @@ double HeightAboveTerrain(const QVEntity& inEntity)
     if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
         return 1e9;
     return position.Length() - radius;
+}
+
+bool IsPictureSettled(std::string& outPending)
+{
+    int32_t heights = 0, normals = 0, diffuse = 0;
+    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    std::ostringstream pending;
+    if (!Gameplay().IsGenerationComplete())
+        pending << "generation not complete; ";
+    if (Gameplay().IsLoadingBusy())
+        pending << "loading busy; ";
+    if (heights + normals + diffuse > 0)
+        pending << "planet tasks " << heights << "/" << normals << "/" << diffuse << "; ";
+    outPending = pending.str();
+    return outPending.empty();
 }
 
 void QVRealGameFixture::SetUp()

@@ -33,6 +33,11 @@ QVEntity* FindEntity(const QVScene& inScene, const char* inName);
 void PostKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown);
 // A letter key: its virtual key is the capital letter.
 void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown);
+// An arrow key: the keyboard sends it with the extended prefix (without it, it is the keypad's).
+void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown);
+// A raw mouse record: movement in counts (x right, y down, as mice report it) and button flags,
+// with the window focused.
+void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags);
 
 constexpr uint16_t kScanCodeW = 0x11;
 constexpr uint16_t kScanCodeF = 0x21;
@@ -40,12 +45,20 @@ constexpr uint32_t kVirtualKeySpace = 0x20;
 constexpr uint16_t kScanCodeSpace = 0x39;
 constexpr uint32_t kVirtualKeyControl = 0x11;
 constexpr uint16_t kScanCodeControl = 0x1D;
+constexpr uint32_t kVirtualKeyShift = 0x10;
+constexpr uint32_t kVirtualKeyLeftShift = 0xA0;
+constexpr uint16_t kScanCodeLeftShift = 0x2A;
 
 // The controller of the character is listed among the actors of its planet's physics world.
 bool ControllerInPlanetWorld(QVEntity& inCharacter);
 // The height of the entity's origin (a character's feet) above the terrain of its current
 // planet; 1e9 without one.
 double HeightAboveTerrain(const QVEntity& inEntity);
+
+// Everything a picture of the game depends on is done: the generation context reported its
+// completion, nothing loads, and the render side queued no planet task at its last frame. What is
+// still pending is named in outPending.
+bool IsPictureSettled(std::string& outPending);
 
 class QVRealGameFixture : public testing::Test
 {

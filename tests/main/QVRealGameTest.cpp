@@ -1573,7 +1573,9 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     // collision adds (not saved, made anew once the loaded terrain is back), so the bytes are
     // compared where the player is out in space.
     if (!onPlanet)
+    {
         EXPECT_TRUE(seen.loadedBytes == seen.savedBytes) << "the loaded game encodes to the saved bytes";
+    }
     EXPECT_EQ(seen.unsavedStepCount, kSteps);
     EXPECT_EQ(seen.loadedStepCount, kSteps);
     ASSERT_EQ(seen.loaded.size(), seen.unsaved.size());

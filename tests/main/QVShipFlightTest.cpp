@@ -39,24 +39,10 @@ namespace
 // Game seconds per pass of the frame loop: three fixed physics steps.
 constexpr double kPassSeconds = 0.05;
 
-constexpr uint32_t kVirtualKeyShift = 0x10;
-constexpr uint16_t kScanCodeLeftShift = 0x2A;
 constexpr uint16_t kScanCodeLeft = 0x4B;
 constexpr uint16_t kScanCodeRight = 0x4D;
 constexpr uint16_t kScanCodeUp = 0x48;
 constexpr uint16_t kScanCodeDown = 0x50;
-
-// An arrow key: the keyboard sends it with the extended prefix (without it, it is the keypad's).
-void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown)
-{
-    QVOSMessage message;
-    message.message = QV_WM_INPUT;
-    message.raw.type = QVOSRawInputType::QV_RAW_KEYBOARD;
-    message.raw.virtualKey = inVirtualKey;
-    message.raw.makeCode = inScanCode;
-    message.raw.keyFlags = static_cast<uint16_t>((inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK) | QV_RI_KEY_E0);
-    QVOSWindow::PostMessage(message);
-}
 
 QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
 {
