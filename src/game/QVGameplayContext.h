@@ -140,6 +140,9 @@ public:
     QVEntity* GetActor(QVID inID) const;
     // The seconds the current frame's scene update runs with (scaled; 0 while paused).
     float GetSceneFrameTime() const { return mSceneFrameTime; }
+    // Set by each scene update to the seconds it runs with, so that the entities it updates read
+    // the time of the update running them (also when a scene is updated outside the frame).
+    void SetSceneFrameTime(float inSeconds) { mSceneFrameTime = inSeconds; }
     // The current frame's real duration in seconds: not scaled, not stopped by a pause.
     float GetRealFrameTime() const { return mRealFrameTime; }
 

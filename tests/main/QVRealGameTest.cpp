@@ -60,11 +60,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1379,6 +1381,13 @@ std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
     return states;
 }
 
+// The difference of two angles in radians, taken the short way round (-pi .. pi): a yaw just
+// under pi and one just over -pi are close.
+double AngleBetween(double inA, double inB)
+{
+    return std::remainder(inA - inB, 2.0 * std::numbers::pi);
+}
+
 // The game's table form as QVON bytes, without the save time and the identifier counter (which
 // also counts the passing identifiers a load draws for render objects and scene handles).
 std::string EncodeRunningGame()
@@ -1424,8 +1433,10 @@ protected:
 // float rounding: rotations are saved as three angles), with the same script values; simulated
 // bodies (the crate resting on the floor) within 1 mm, since the physics kit's contact caches
 // are not saved. From the character's start on the planet the same runs once the character
-// stands on the terrain; the loaded game waits, paused, for its terrain, and the character
-// stands on it through the steps of both runs (what differs there is said at the checks).
+// stands on the terrain; the loaded game waits, paused, for its terrain (under the character
+// and under the walker beside it), and the character stands on it through the steps of both runs
+// (what differs there is said at the checks). The steps run the scene directly: its entities
+// read the step's time, not that of the frame before.
 TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
 {
     constexpr int kSteps = 90;
@@ -1603,7 +1614,8 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             EXPECT_NEAR(loaded.position.x, unsaved.position.x, 0.25);
             EXPECT_NEAR(loaded.position.y, unsaved.position.y, 0.25);
             EXPECT_NEAR(loaded.position.z, unsaved.position.z, 0.25);
-            EXPECT_NEAR(loaded.angles.x, unsaved.angles.x, 0.05);
+            EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, 0.05)
+                << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
             continue;
         }
         if (unsaved.physical)

@@ -20,8 +20,15 @@ QVCharacterSite = {
     Walker = QVVector(0, 10, 0),
 }
 
--- The walker turns toward its next waypoint once it is this close to the current one.
-local QV_WAYPOINT_REACHED = 1.5
+-- The walker turns toward its next waypoint once it is this close to the current one (along
+-- the ground). Its mover measures the distance from the edge of the walker's bounds (about a
+-- metre from its centre) and slows down linearly over the last QV_WALKER_SLOWING_RADIUS of it,
+-- stopping only at the waypoint's edge: the walker is still walking (at about a quarter of its
+-- speed) when it reaches this distance. Were it to stop near this distance it would creep
+-- toward it for seconds (or stay short of it for good), and the moment it turned would hang on
+-- millimetres.
+local QV_WAYPOINT_REACHED = 1.75
+local QV_WALKER_SLOWING_RADIUS = 3
 
 -- The classes, made once the class helper of QVProps.lua exists (the files of this folder load
 -- in name order): by the start scene, and here again when this file is loaded anew.
@@ -70,6 +77,9 @@ function QVMakeCharacterClasses()
             GroundSpeed = 3,
             WalkSpeed = 1.5,
             JumpHeight = 1,
+            -- Steered off the ground (a ledge, or ground not there yet) it goes no faster than it
+            -- walks, rather than at the body's far higher default air speed.
+            AirSpeed = 3,
         },
     })
     QVWalkerCharacter.Update = QVWalkerCharacterUpdate
@@ -224,8 +234,8 @@ function QVWalkerCharacterUpdate(self, seconds)
         -- face where it walks).
         MoveType = "FACING",
         MoveTargetID = targetEngine and targetEngine:GetID(),
-        MoveTargetRadiusSpeed0 = 0.5,
-        MoveTargetRadiusSpeed1 = 3,
+        MoveTargetRadiusSpeed0 = 0,
+        MoveTargetRadiusSpeed1 = QV_WALKER_SLOWING_RADIUS,
         FaceTargetID = playerEngine and playerEngine:GetID() or (targetEngine and targetEngine:GetID()),
         EnableAvoidance = false,
     }

@@ -266,8 +266,21 @@ function StartScene:TerrainUnderPlayer()
     if not (player and (player == self.Player or player == self.Ship) and player.Engine) then
         return true
     end
-    return player.Engine:IsOverTerrain()
+    if not player.Engine:IsOverTerrain() then
+        return false
+    end
+    -- The walker beside the player's character: its own patch of terrain can come later, and a
+    -- walker that goes on without ground under it steers through the air.
+    local walker = self.Walker and self.Walker.Engine
+    if walker and player == self.Player and walker:GetLocalDistanceTo(player.Engine) < QV_LOADING_NEIGHBOUR_DISTANCE then
+        return walker:IsOverTerrain()
+    end
+    return true
 end
+
+-- How near the player's character a character must be for a loaded game to wait for the terrain
+-- under it too (metres).
+QV_LOADING_NEIGHBOUR_DISTANCE = 100
 
 -- Whether the player's character stands near enough to the ship to board it.
 function StartScene:CharacterNearShip()

@@ -76,6 +76,10 @@ int32_t QVScene::AdvanceTime(float inSeconds)
 void QVScene::Update(float inSeconds, bool inPaused)
 {
     QVPhysicsSystem* physics = mpContext ? mpContext->GetPhysicsSystem() : nullptr;
+    // The entities read the frame time through the context: it is this update's time (none while
+    // paused), whoever runs the update.
+    if (mpContext)
+        mpContext->SetSceneFrameTime(inPaused ? 0.0f : inSeconds);
 
     SetProfileSection(QV_SECTION_SCENE_BEGIN);
     mOrbitTimeDelta = mScript.GetDouble("OrbitTimeDelta", 0.0);
