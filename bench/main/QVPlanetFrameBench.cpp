@@ -9,6 +9,7 @@
 // on the planet's surface (SurfaceP99: the time 99 of 100 of them stay within); SurfaceToStart =
 // SurfaceMedian / StartMedian.
 
+#include "common/QVBenchPassHook.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -41,25 +42,6 @@ constexpr int kStartFrames = 120;
 constexpr int kSurfaceFrames = 600;
 // Passes the start may take to generate its sky before the start scene is timed.
 constexpr int kSkyDeadline = 600;
-
-std::function<void(int)> sPassWork;
-int sPass = 0;
-int sClosePass = 0;
-
-void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
-{
-    outWantsMouse = false;
-    outWantsKeyboard = false;
-    ++sPass;
-    if (sPassWork)
-        sPassWork(sPass);
-    if (sPass == sClosePass)
-    {
-        QVOSMessage close;
-        close.message = QV_WM_CLOSE;
-        QVOSWindow::PostMessage(close);
-    }
-}
 
 double Median(std::vector<double> inTimes)
 {
@@ -140,9 +122,9 @@ void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
         int skyDoneAt = 0;
         int placedAt = 0;
         Clock::time_point last = Clock::now();
-        sPass = 0;
-        sClosePass = kSkyDeadline + kStartFrames + kSurfaceFrames + 10;
-        sPassWork = [&](int inPass) {
+        gBenchPass = 0;
+        gBenchClosePass = kSkyDeadline + kStartFrames + kSurfaceFrames + 10;
+        gBenchPassWork = [&](int inPass) {
             const Clock::time_point now = Clock::now();
             const double milliseconds = std::chrono::duration<double, std::milli>(now - last).count();
             last = now;
@@ -168,13 +150,13 @@ void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
             }
             surface.push_back(milliseconds);
             if (inPass == placedAt + kSurfaceFrames)
-                sClosePass = inPass + 1;
+                gBenchClosePass = inPass + 1;
         };
-        QVSetInputCaptureQuery(&OnPass);
+        QVSetInputCaptureQuery(&QVBenchOnPass);
         const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
         QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
         QVSetInputCaptureQuery(nullptr);
-        sPassWork = nullptr;
+        gBenchPassWork = nullptr;
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

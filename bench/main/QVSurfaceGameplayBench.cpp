@@ -25,6 +25,7 @@
 // IdleRenderFps and IdleGenerationFps the frames the render and generation contexts finished a
 // second (the generation context's frames while it has nothing to do).
 
+#include "common/QVBenchPassHook.h"
 #include "common/QVThreadProcessorTimes.h"
 
 #include "game/QVGame.h"
@@ -66,25 +67,6 @@ constexpr int kStreamDeadline = 6000;
 constexpr double kIdleSeconds = 10.0;
 // The profile section the gameplay frame is in while it waits for the render frame.
 constexpr int32_t kSectionOwnerRender = 78;
-
-std::function<void(int)> sPassWork;
-int sPass = 0;
-int sClosePass = 0;
-
-void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
-{
-    outWantsMouse = false;
-    outWantsKeyboard = false;
-    ++sPass;
-    if (sPassWork)
-        sPassWork(sPass);
-    if (sPass == sClosePass)
-    {
-        QVOSMessage close;
-        close.message = QV_WM_CLOSE;
-        QVOSWindow::PostMessage(close);
-    }
-}
 
 double Percentile(std::vector<double> inTimes, int inPercent)
 {
@@ -195,9 +177,9 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
         int idleFrom = 0;
         Clock::time_point idleBegin;
         QVLockWaits lastWaits = QVMutex::GetThreadWaits();
-        sPass = 0;
-        sClosePass = kStreamDeadline + kSettledFrames + 100000;
-        sPassWork = [&](int inPass) {
+        gBenchPass = 0;
+        gBenchClosePass = kStreamDeadline + kSettledFrames + 100000;
+        gBenchPassWork = [&](int inPass) {
             QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
             // The profile sections are timed only while the debug values are on.
             if (inPass == 1)
@@ -259,14 +241,14 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
                 renderFrames[1] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
                 idleSeconds = elapsed;
                 idleFrames = inPass - idleFrom;
-                sClosePass = inPass + 1;
+                gBenchClosePass = inPass + 1;
             }
         };
-        QVSetInputCaptureQuery(&OnPass);
+        QVSetInputCaptureQuery(&QVBenchOnPass);
         const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
         QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
         QVSetInputCaptureQuery(nullptr);
-        sPassWork = nullptr;
+        gBenchPassWork = nullptr;
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
