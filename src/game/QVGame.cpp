@@ -288,6 +288,12 @@ void QVGame::WaitForGenerationFrame()
     for (;;)
     {
         mpGameplay->ProcessMessages();
+        // The render frames go on in lock-step, as between gameplay frames: a render thread's
+        // frame (released at the end of the last gameplay frame) ends before the next one is
+        // released, since releasing takes its inbox, which only a waiting render thread leaves
+        // alone.
+        if (mpRender->HasThread())
+            mpRender->WaitForFrameDone(*mpGameplay);
         mpRender->ReleaseNextFrame();
         if (!mpRender->HasThread())
             mpRender->RunFrameHere();
