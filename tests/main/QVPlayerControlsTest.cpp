@@ -38,9 +38,9 @@ namespace
 {
 constexpr uint16_t kScanCodeD = 0x20;
 
-// Passes the character gets to join the planet's physics world and stand still on the terrain
+// Passes the character gets to join the planet's physics world, with the terrain work around it done,
 // before a test's steps begin.
-constexpr int kSettleBudget = 160;
+constexpr int kSettleBudget = 600;
 constexpr int kSettlePasses = 40;
 
 QVScene& Scene()
@@ -114,7 +114,11 @@ protected:
                 QVEntity* player = FindEntity(Scene(), "QVPlayer");
                 if (!player)
                     return;
-                if (!mSettledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7)
+                // The test clock runs as fast as the passes go, ahead of the generation thread on a
+                // busy machine: the steps begin once the terrain work around the character is done
+                // too, so that it never walks or stands where the ground's collision is still missing.
+                if (!mSettledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
+                    Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy())
                     mSettledAt = pass;
                 const int step = mSettledAt ? pass - mSettledAt - kSettlePasses : -1;
                 if (step >= 0 && step < inSteps)
