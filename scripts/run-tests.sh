@@ -7,4 +7,5 @@ build_dir="${QV_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh" -B "$build_dir"
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 cd "$build_dir"
-ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 600
+ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 600 ||
+  { bash "$root/scripts/summarize-test-failures.sh" "$build_dir"; exit 1; }

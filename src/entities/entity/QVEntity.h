@@ -152,7 +152,8 @@ public:
     // The entity that fired this projectile; none for every other kind.
     virtual QVEntity* GetProjectileOwner() const { return nullptr; }
     // The world translation (in its planet's frame) lies over a terrain patch listed in the
-    // physics world of the planet entity that is its worldspace; false in any other worldspace.
+    // physics world of the planet entity that is its worldspace, and the planet knows its terrain
+    // heights there; false in any other worldspace.
     virtual bool IsOverTerrain() const;
     // The distance from the current planet's surface under the entity: the length of the
     // planet-frame position minus the surface radius there; FLT_MAX without a current planet or
@@ -403,6 +404,14 @@ public:
     // entity is no planet and answers false.
     virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
     virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
+    // Whether the surface radius under the position is the terrain's own: a planet answers false
+    // where none of its terrain's heights have arrived yet (its surface radius there is the bare
+    // "Radius"). An entity whose surface needs no heights answers whether it has a surface radius.
+    virtual bool IsSurfaceHeightKnownAt(const QVPreciseVector& inPosition) const
+    {
+        double radius = 0.0;
+        return GetSurfaceRadiusAt(inPosition, radius);
+    }
 
     // --- the terrain ray of planet entities ---
     // The distance along the ray (origin and direction in the frame of the given worldspace,

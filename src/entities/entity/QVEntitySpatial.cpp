@@ -387,9 +387,12 @@ double QVEntity::GetPlanetDistance() const
 
 bool QVEntity::IsOverTerrain() const
 {
-    // Only a planet's physics world lists terrain patches.
+    // Only a planet's physics world lists terrain patches. The planet's heights there must have
+    // come too: the collision and the heights arrive in separate messages, and a body put on the
+    // surface before its heights stands at the bare radius, which can lie far under the collision.
     if (!mpPlanet || !mpPlanet->IsPlanetEntity())
         return false;
     const QVPhysicsWorld* world = mpPlanet->GetPhysicsWorld();
-    return world && world->IsOverTerrain(GetWorldTranslate());
+    const QVPreciseVector position = GetWorldTranslate();
+    return world && world->IsOverTerrain(position) && mpPlanet->IsSurfaceHeightKnownAt(position);
 }

@@ -248,6 +248,13 @@ bool QVPlanetEntity::GetSurfaceRadiusAt(const QVPreciseVector& inPosition, doubl
     return true;
 }
 
+bool QVPlanetEntity::IsSurfaceHeightKnownAt(const QVPreciseVector& inPosition) const
+{
+    double u = 0.0, v = 0.0;
+    const QVPlanetEntityNode* face = mpPlanetDef ? FindFace(inPosition, u, v) : nullptr;
+    return face && face->GetHeight(u, v) != -FLT_MAX;
+}
+
 double QVPlanetEntity::GetGravityRadius() const
 {
     return GetPlanetRadius();

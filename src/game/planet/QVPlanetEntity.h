@@ -66,6 +66,7 @@ public:
     double GetPlanetRadius() const override;
     bool GetAtmosphereTop(double& outTop) const override;
     bool GetSurfaceRadiusAt(const QVPreciseVector& inPosition, double& outRadius) const override;
+    bool IsSurfaceHeightKnownAt(const QVPreciseVector& inPosition) const override;
     // GetTerrainNormal under the position (false without a definition), and
     // IntersectTerrainSegment with the height of its sample as the depth.
     // The nearest terrain hit of the six face trees; the ray is carried into the planet's frame

@@ -215,6 +215,26 @@ TEST_F(QVActorTest, TheTerrainGuardLiftsOnlyActorsDeeperThanItsDepth)
     }
 }
 
+// The terrain's heights and collision can come in the same frame, the actor going from stage 6
+// straight into full simulation: one that was not resting, but fell toward the bare radius while
+// the terrain was missing, comes in under the surface and is put on it in its first simulated
+// frame. Once simulated, it is only lifted from deeper than its diameter (the physics world's
+// contacts hold it nearer the surface).
+TEST_F(QVActorTest, AnActorComingIntoSimulationUnderTheSurfaceIsPutOnItOnce)
+{
+    StagedActor* actor = MakeActor(QVPreciseVector(0.0, 0.0, SpherePlanet::QV_RADIUS - 1.0));
+    actor->SetBounds(QVBoundingSphere(actor->GetPlanetPosition(), 2.0));
+    actor->SetStage(8);
+    ASSERT_FALSE(actor->IsHeld());
+    actor->Update();
+    EXPECT_NEAR(actor->GetPlanetPosition().z, SpherePlanet::QV_RADIUS, 1e-9) << "put on the surface";
+
+    actor->SetPlanetPosition(QVPreciseVector(0.0, 0.0, SpherePlanet::QV_RADIUS - 1.0));
+    actor->SetBounds(QVBoundingSphere(actor->GetPlanetPosition(), 2.0));
+    actor->Update();
+    EXPECT_NEAR(actor->GetPlanetPosition().z, SpherePlanet::QV_RADIUS - 1.0, 1e-9) << "left to the contacts";
+}
+
 // Without a current planet the distance falls back to FLT_MAX and the down vector to -z.
 TEST_F(QVActorTest, WithoutAPlanetTheDistanceIsUnbounded)
 {

@@ -299,10 +299,13 @@ TEST_F(QVPlanetEntityTest, HeightsFromTheGenerationContextReachThePlanetOfTheirS
     bodies.SetPlanetHeights(QVID(mScene.GetSceneID().GetValue() + 1000), planet->GetID(), patch.heights.Get(), 0, 0,
                             patch.positions.Get(), QVPreciseVector(-1.0, -1.0, 0.0), QVPreciseVector(1.0, 1.0, 0.0));
     EXPECT_FLOAT_EQ(planet->GetTerrainRadius(0.0, 0.0, 1.0), 1000.0f);
+    EXPECT_FALSE(planet->IsSurfaceHeightKnownAt(QVPreciseVector(0.0, 0.0, 1.0))) << "the bare radius";
     bodies.SetPlanetHeights(mScene.GetSceneID(), planet->GetID(), patch.heights.Get(), 0, 0, patch.positions.Get(),
                             QVPreciseVector(-1.0, -1.0, 0.0), QVPreciseVector(1.0, 1.0, 0.0));
     EXPECT_FLOAT_EQ(planet->GetTerrainRadius(0.0, 0.0, 1.0), 1020.0f);
+    EXPECT_TRUE(planet->IsSurfaceHeightKnownAt(QVPreciseVector(0.0, 0.0, 1.0)));
     EXPECT_FLOAT_EQ(planet->GetHeightAtLocalPos(QVVector(0.0f, 0.0f, -1.0f)), 1000.0f) << "face 5 has no data";
+    EXPECT_FALSE(planet->IsSurfaceHeightKnownAt(QVPreciseVector(0.0, 0.0, -1.0)));
     const QVVector normal = planet->GetTerrainNormal(0.0, 0.0, 1.0);
     // The mesh is coarse (four cells across the face): its triangle leans a little.
     EXPECT_NEAR(std::fabs(normal.z), 1.0f, 0.05f);

@@ -111,8 +111,10 @@ void QVActor::Update()
         {
             // An actor held on the terrain until now goes into full simulation standing on the
             // surface: the terrain under it may have risen since it was put down (heights and
-            // collision bodies can arrive in the same frame).
-            if (mWasResting)
+            // collision bodies can arrive in the same frame). So does one that was not resting
+            // but comes in under the surface: it fell toward the bare radius while the terrain
+            // was missing, and the terrain came in above it, where no contact would hold it.
+            if (mWasResting || (!mWasSimulated && IsUnderSurface()))
                 PlaceOnSurface();
             SetHeld(false);
             ClampAboveSurface(2.0f * static_cast<float>(GetBoundsRadius()));
@@ -124,6 +126,7 @@ void QVActor::Update()
             CheckTerrainCrossing(from, mWorldTransform.mTranslation);
             ClampAboveSurface(0.0f);
         }
+        mWasSimulated = GetLifecycleStage() >= 7;
     }
 
     mWasResting = IsHeld();
@@ -279,6 +282,14 @@ void QVActor::SnapToSurface()
     if (!QVEntityHost::Get().IsGamePaused() && !stepped)
         return;
     PlaceOnSurface();
+}
+
+bool QVActor::IsUnderSurface() const
+{
+    const QVEntity* current = GetCurrentPlanet();
+    const QVPreciseVector position = GetPlanetPosition();
+    double radius = 0.0;
+    return current && current->GetSurfaceRadiusAt(position, radius) && position.Length() < radius;
 }
 
 void QVActor::PlaceOnSurface()

@@ -177,8 +177,12 @@ private:
     // The planet position moved onto the surface under it (the body with it); nothing without
     // a current planet.
     void PlaceOnSurface();
+    // The actor's origin lies under the surface of its current planet.
+    bool IsUnderSurface() const;
 
     // The actor rested on the terrain at its last update: on entering full simulation it is
     // put on the surface once.
     bool mWasResting = false;
+    // Whether the last frame's update found the actor in full simulation (stage 7 or above).
+    bool mWasSimulated = false;
 };

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Prints, for each test that failed in the last CTest run of a build folder, the lines of its
+# output that say what failed (GoogleTest's failure lines, sanitizer reports), short and together.
+# CTest prints a failed test's whole output where it ends, which in a long parallel run may be far
+# from the end of the log; this summary comes last, where a truncated log still shows it.
+#
+#   bash scripts/summarize-test-failures.sh BUILD_DIR
+set -uo pipefail
+log="${1:?a build folder}/Testing/Temporary/LastTest.log"
+[ -f "$log" ] || exit 0
+echo "=== What failed ==="
+awk '
+  function flush() { if (name != "" && buf != "") printf "--- %s\n%s", name, buf; name = ""; buf = "" }
+  / Testing: / { flush(); name = $3; shown = 0; after = 0; next }
+  /^Test Passed\./ { name = ""; buf = ""; next }
+  name == "" { next }
+  /Failure$|^\[  FAILED  \]|ERROR: (Address|Thread|Undefined|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer|\*\*\*Timeout|\*\*\*Exception/ {
+    after = 6
+  }
+  after > 0 && shown < 40 { buf = buf "  " substr($0, 1, 300) "\n"; shown++; after-- }
+  END { flush() }
+' "$log"
