@@ -1404,6 +1404,17 @@ std::string EncodeRunningGame()
     return std::string(bytes.GetItems(), static_cast<size_t>(bytes.GetCount()));
 }
 
+// Where two encodings first differ, with some bytes of each from a little before it.
+std::string FirstDifference(const std::string& inA, const std::string& inB)
+{
+    size_t at = 0;
+    while (at < inA.size() && at < inB.size() && inA[at] == inB[at])
+        ++at;
+    const size_t from = at > 80 ? at - 80 : 0;
+    return "first difference at byte " + std::to_string(at) + " of " + std::to_string(inA.size()) + " and " +
+           std::to_string(inB.size()) + "\n  saved:  " + inA.substr(from, 240) + "\n  loaded: " + inB.substr(from, 240);
+}
+
 // Where the save-and-load test's game starts: the viewer out in space is the player, or the
 // player's character on the planet's surface (as the game starts).
 enum class GameStart
@@ -1585,7 +1596,8 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     // compared where the player is out in space.
     if (!onPlanet)
     {
-        EXPECT_TRUE(seen.loadedBytes == seen.savedBytes) << "the loaded game encodes to the saved bytes";
+        EXPECT_TRUE(seen.loadedBytes == seen.savedBytes)
+            << "the loaded game encodes to the saved bytes: " << FirstDifference(seen.savedBytes, seen.loadedBytes);
     }
     EXPECT_EQ(seen.unsavedStepCount, kSteps);
     EXPECT_EQ(seen.loadedStepCount, kSteps);
