@@ -1153,12 +1153,16 @@ TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
                 start.viewer->SetParent(world);
                 start.viewer->SetPlanetPosition(QVPreciseVector(direction.x, direction.y, direction.z) * distance);
             }
+            // The terrain's collision and its heights come in separate messages: the crate is
+            // put down once both are there, over the heights it is then checked against.
             QVPhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
-            if (!seen.droppedAt && physics && !physics->GetTerrains().IsEmpty() && start.viewer)
-            {
-                QVVector direction;
-                QVPreciseVector up;
+            QVVector direction;
+            QVPreciseVector up;
+            if (world && start.viewer)
                 DirectionFromPlanet(*world, *start.viewer, direction, up);
+            if (!seen.droppedAt && physics && !physics->GetTerrains().IsEmpty() && start.viewer &&
+                world->IsSurfaceHeightKnownAt(QVPreciseVector(direction.x, direction.y, direction.z)))
+            {
                 seen.terrainRadius = world->GetTerrainRadius(direction.x, direction.y, direction.z);
                 const QVPreciseVector at = world->GetScenePosition() + up * (seen.terrainRadius + 3.0);
                 std::ostringstream script;
