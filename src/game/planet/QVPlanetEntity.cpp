@@ -250,9 +250,7 @@ bool QVPlanetEntity::GetSurfaceRadiusAt(const QVPreciseVector& inPosition, doubl
 
 bool QVPlanetEntity::IsSurfaceHeightKnownAt(const QVPreciseVector& inPosition) const
 {
-    double u = 0.0, v = 0.0;
-    const QVPlanetEntityNode* face = mpPlanetDef ? FindFace(inPosition, u, v) : nullptr;
-    return face && face->GetHeight(u, v) != -FLT_MAX;
+    return mpPlanetDef && FindTerrainHeight(inPosition) != -FLT_MAX;
 }
 
 double QVPlanetEntity::GetGravityRadius() const
@@ -333,16 +331,18 @@ const QVPlanetEntityNode* QVPlanetEntity::FindFace(const QVPreciseVector& inDire
     return GetFace(face);
 }
 
-float QVPlanetEntity::GetTerrainRadius(double inX, double inY, double inZ) const
+float QVPlanetEntity::FindTerrainHeight(const QVPreciseVector& inDirection) const
 {
     double u = 0.0, v = 0.0;
-    float height = 0.0f;
-    if (const QVPlanetEntityNode* face = FindFace(QVPreciseVector(inX, inY, inZ), u, v))
-    {
-        height = face->GetHeight(u, v);
-        if (height == -FLT_MAX)
-            height = 0.0f;
-    }
+    const QVPlanetEntityNode* face = FindFace(inDirection, u, v);
+    return face ? face->GetHeight(u, v) : -FLT_MAX;
+}
+
+float QVPlanetEntity::GetTerrainRadius(double inX, double inY, double inZ) const
+{
+    float height = FindTerrainHeight(QVPreciseVector(inX, inY, inZ));
+    if (height == -FLT_MAX)
+        height = 0.0f;
     return static_cast<float>(GetPlanetRadius() + static_cast<double>(height));
 }
 

@@ -146,6 +146,8 @@ private:
     // The face tree and face coordinates of a direction; false without faces or for a zero
     // direction.
     const QVPlanetEntityNode* FindFace(const QVPreciseVector& inDirection, double& outU, double& outV) const;
+    // The terrain's height in the direction; -FLT_MAX where no heights have come.
+    float FindTerrainHeight(const QVPreciseVector& inDirection) const;
     double GetTerrainHeightAbove(const QVPreciseVector& inPosition) const;
     // The entity's vector from the planet in the planet's frame.
     QVPreciseVector GetVectorTo(const QVEntity& inEntity) const;
