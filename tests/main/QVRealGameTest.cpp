@@ -7,7 +7,6 @@
 #include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 #include "content/manager/QVContentManager.h"
-#include "content/qvon/QVONParser.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/components/QVComponentHandle.h"
 #include "entities/components/QVSceneComponents.h"
@@ -59,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -1392,31 +1392,59 @@ double AngleBetween(double inA, double inB)
     return std::remainder(inA - inB, 2.0 * std::numbers::pi);
 }
 
-// The game's table form as QVON bytes, without the save time and the identifier counter (which
-// also counts the passing identifiers a load draws for render objects and scene handles).
-std::string EncodeRunningGame()
+// The game's table form, without the save time and the identifier counter (which also counts
+// the passing identifiers a load draws for render objects and scene handles).
+QVSmartReference<QVSLTable> EncodeRunningGame()
 {
     QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
     QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
     saveLoad.EncodeGame(*root);
     root->Erase(QVSLAtom::MakeString("SaveTime"));
     root->Erase(QVSLAtom::MakeString("NextID"));
-    QVONParser parser;
-    parser.Write(*root);
-    QVArray<char> bytes;
-    parser.AppendEncoding(bytes);
-    return std::string(bytes.GetItems(), static_cast<size_t>(bytes.GetCount()));
+    return root;
 }
 
-// Where two encodings first differ, with some bytes of each from a little before it.
-std::string FirstDifference(const std::string& inA, const std::string& inB)
+// Whether two floats are equal but for their last bits: an orientation is saved as yaw, pitch and
+// roll, comes back as a matrix and is read as angles again, which can land a unit in the last
+// place away.
+bool SameFloat(double inA, double inB)
 {
-    size_t at = 0;
-    while (at < inA.size() && at < inB.size() && inA[at] == inB[at])
-        ++at;
-    const size_t from = at > 80 ? at - 80 : 0;
-    return "first difference at byte " + std::to_string(at) + " of " + std::to_string(inA.size()) + " and " +
-           std::to_string(inB.size()) + "\n  saved:  " + inA.substr(from, 240) + "\n  loaded: " + inB.substr(from, 240);
+    return std::fabs(inA - inB) <= 4.0 * FLT_EPSILON * std::max({std::fabs(inA), std::fabs(inB), 1e-30});
+}
+
+// The path and both values of the first place where the two encoded games differ by more than
+// that; empty where they agree.
+std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded, const std::string& inPath = "")
+{
+    if (inSaved.GetCount() != inLoaded.GetCount())
+        return inPath + ": " + std::to_string(inSaved.GetCount()) + " pairs saved, " + std::to_string(inLoaded.GetCount()) +
+               " loaded";
+    std::string found;
+    inSaved.ForEachSorted([&](const QVSLAtom& inKey, const QVSLAtom& inValue) {
+        if (!found.empty())
+            return;
+        const std::string path = inPath + "/" + inKey.ToString().GetStd();
+        const QVSLAtom* other = inLoaded.Find(inKey);
+        bool same = other && other->GetType() == inValue.GetType();
+        if (same && inValue.GetType() == QVSL_ATOM_TABLE)
+        {
+            found = FirstDifference(*inValue.GetTable(), *other->GetTable(), path);
+            return;
+        }
+        if (same && inValue.GetType() == QVSL_ATOM_NUMBER)
+            same = SameFloat(inValue.GetNumber(), other->GetNumber());
+        else if (same && inValue.GetType() == QVSL_ATOM_VECTOR)
+        {
+            const QVVector a = inValue.GetVector(), b = other->GetVector();
+            same = SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z);
+        }
+        else if (same)
+            same = inValue == *other;
+        if (!same)
+            found = path + ": saved " + inValue.ToString().GetStd() + ", loaded " +
+                    (other ? other->ToString().GetStd() : std::string("nothing"));
+    });
+    return found;
 }
 
 // Where the save-and-load test's game starts: the viewer out in space is the player, or the
@@ -1466,8 +1494,8 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         int32_t entitiesAfterLoad = 0;
         bool viewerHasCamera = false;
         bool sceneKept = false;
-        std::string savedBytes;
-        std::string loadedBytes;
+        QVSmartReference<QVSLTable> savedGame;
+        QVSmartReference<QVSLTable> loadedGame;
         int32_t unsavedStepCount = 0;
         int32_t loadedStepCount = 0;
         std::map<uint32_t, SavedEntityState> unsaved;
@@ -1553,7 +1581,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
             if (check == Check::Waiting)
             {
-                seen.savedBytes = EncodeRunningGame();
+                seen.savedGame = EncodeRunningGame();
                 saveLoad.SaveGame(determinismPath);
                 ASSERT_TRUE(QVWaitUntil([&] {
                     Gameplay().RunTaskQueue();
@@ -1568,7 +1596,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
                 if (onPlanet)
                     return;
             }
-            seen.loadedBytes = EncodeRunningGame();
+            seen.loadedGame = EncodeRunningGame();
             stepAndCapture(seen.loadedStepCount, seen.loaded);
             seen.loadedPlayerHeight = playerHeight();
             check = Check::Done;
@@ -1594,14 +1622,15 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     EXPECT_EQ(Count("UserData\\Damaged.sav is damaged and was not loaded"), 1u);
     EXPECT_TRUE(seen.sceneKept);
 
-    EXPECT_FALSE(seen.savedBytes.empty());
+    ASSERT_FALSE(seen.savedGame.IsNull());
+    ASSERT_FALSE(seen.loadedGame.IsNull());
+    EXPECT_GT(seen.savedGame->GetCount(), 0);
     // On the planet the running game's encoding also counts the children the planet's terrain
-    // collision adds (not saved, made anew once the loaded terrain is back), so the bytes are
+    // collision adds (not saved, made anew once the loaded terrain is back), so the encodings are
     // compared where the player is out in space.
     if (!onPlanet)
     {
-        EXPECT_TRUE(seen.loadedBytes == seen.savedBytes)
-            << "the loaded game encodes to the saved bytes: " << FirstDifference(seen.savedBytes, seen.loadedBytes);
+        EXPECT_EQ(FirstDifference(*seen.savedGame, *seen.loadedGame), "") << "the loaded game encodes as the saved one";
     }
     EXPECT_EQ(seen.unsavedStepCount, kSteps);
     EXPECT_EQ(seen.loadedStepCount, kSteps);
