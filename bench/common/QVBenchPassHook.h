@@ -1,9 +1,13 @@
 #pragma once
 
+#include "game/QVGame.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
+#include "shell/QVMain.h"
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 // The pass hook of a benchmark that runs the real game through the main routine's frame loop:
 // each pass runs the benchmark's work with its number (from 1), and the pass numbered
@@ -25,4 +29,15 @@ inline void QVBenchOnPass(bool& outWantsMouse, bool& outWantsKeyboard)
         close.message = QV_WM_CLOSE;
         QVOSWindow::PostMessage(close);
     }
+}
+
+// Runs the real game on every processor until a pass closes its window, with the pass hook
+// installed; the hook and the pass work are gone afterwards.
+inline void QVBenchRunGame()
+{
+    QVSetInputCaptureQuery(&QVBenchOnPass);
+    const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
+    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
+    QVSetInputCaptureQuery(nullptr);
+    gBenchPassWork = nullptr;
 }

@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -152,11 +151,7 @@ void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
             if (inPass == placedAt + kSurfaceFrames)
                 gBenchClosePass = inPass + 1;
         };
-        QVSetInputCaptureQuery(&QVBenchOnPass);
-        const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
-        QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
-        QVSetInputCaptureQuery(nullptr);
-        gBenchPassWork = nullptr;
+        QVBenchRunGame();
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

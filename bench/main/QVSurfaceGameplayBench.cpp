@@ -50,7 +50,6 @@
 #include <map>
 #include <string>
 #include <utility>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -244,11 +243,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
                 gBenchClosePass = inPass + 1;
             }
         };
-        QVSetInputCaptureQuery(&QVBenchOnPass);
-        const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
-        QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
-        QVSetInputCaptureQuery(nullptr);
-        gBenchPassWork = nullptr;
+        QVBenchRunGame();
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
