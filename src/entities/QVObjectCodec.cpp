@@ -20,13 +20,22 @@ void QVObjectCodec::EncodeObject(QVObject& inObject, QVSLTable& ioTable, const Q
     inObject.EncodeTree(ioTable, inContext);
 }
 
-QVSmartReference<QVObject> QVObjectCodec::DecodeObject(const QVSLTable& inTable)
+QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable)
 {
-    QVSmartReference<QVObject> object = CreateObject(inTable.GetEnum("EncodeType", QVEnum()));
+    QVSmartReference<QVObject> object = QVObjectCodec::Get().CreateObject(inTable.GetEnum("EncodeType", QVEnum()));
     // An entity comes back under its saved identifier and seed.
     if (QVEntity* entity = object ? object->AsEntity() : nullptr)
         entity->DecodeIdentity(inTable);
     return object;
+}
+
+void QVSaveObject(QVStream& ioStream, QVObject& inObject)
+{
+    const bool saved = inObject.IsSaved();
+    ioStream.WriteString("START OBJECT");
+    ioStream.WriteString(saved ? inObject.GetSaveTag().GetString() : QV_DO_NOT_SAVE.GetString());
+    if (saved)
+        inObject.Save(ioStream);
 }
 
 QVSmartReference<QVObject> QVObjectCodec::LoadObject(QVStream& ioStream)

@@ -24,9 +24,6 @@ public:
 
     // Writes the object's save tag as "EncodeType", then the object's EncodeTree.
     virtual void EncodeObject(QVObject& inObject, QVSLTable& ioTable, const QVEncodeContext& inContext);
-    // The object of the table's "EncodeType", not yet decoded (an entity already has its saved
-    // identifier and seed); null when none can be made.
-    virtual QVSmartReference<QVObject> DecodeObject(const QVSLTable& inTable);
     // Reads "START OBJECT" and the save tag line and makes the object of that kind, not yet
     // loaded; null when the marker line is missing or no object can be made.
     virtual QVSmartReference<QVObject> LoadObject(QVStream& ioStream);
@@ -38,3 +35,12 @@ public:
     // Installs a codec (not owned; it must outlive its use); null restores the default.
     static void Install(QVObjectCodec* inCodec);
 };
+
+// The object of the table's "EncodeType", made by the installed codec and not yet decoded: an
+// entity already has its saved identifier and seed. Null when none can be made.
+QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable);
+
+// An object's record in a text save: "START OBJECT", the save tag, then the object's own lines
+// (Save). An object that is not saved leaves only the two frame lines, with the tag
+// QV_DO_NOT_SAVE, which the reader turns into no object.
+void QVSaveObject(QVStream& ioStream, QVObject& inObject);

@@ -114,14 +114,13 @@ void QVObject::DecodeChildren(const QVSLTable& inTable)
     int32_t length = children.GetInt("Length", 0);
     if (length > children.GetCount())
         length = children.GetCount();
-    QVObjectCodec& codec = QVObjectCodec::Get();
     for (int32_t i = 0; i < length; ++i)
     {
         // The atom's table read reports "Not a table" for anything else.
         const QVSLTable* entry = children.GetAtom(QVSLAtom::MakeNumber(i)).GetTable();
         if (!entry || entry->GetCount() == 0)
             continue;
-        QVSmartReference<QVObject> child = codec.DecodeObject(*entry);
+        QVSmartReference<QVObject> child = QVDecodeEntity(*entry);
         if (!child)
             continue;
         child->SetParent(this);

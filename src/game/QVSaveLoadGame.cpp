@@ -79,15 +79,10 @@ std::vector<QVID> SortedKeys(const Map& inMap)
 
 // The saved identifier counter. It is only ever raised: reading the file has already raised it
 // past every identifier the file holds, and identifiers the running process handed out stay
-// taken. A value that would use the identifiers up is damage.
-void RestoreNextID(uint32_t inSaved, const char* inSource)
+// taken. Every value is one the counter can hold (QVID::QV_ID_EXHAUSTED: the game that saved
+// had used its identifiers up, and this one has then too).
+void RestoreNextID(uint32_t inSaved)
 {
-    if (inSaved > QVONParser::QV_MAX_LOADED_ID)
-    {
-        QV_REPORT_ERROR(QVString("Damaged savegame ") + inSource + ": \"NextID\" " + QVString(std::to_string(inSaved)) +
-                        " is no usable identifier; it is skipped");
-        return;
-    }
     if (inSaved > QVID::GetNextValue())
         QVID::SetNextValue(inSaved);
 }
@@ -197,7 +192,7 @@ void QVSaveLoad::DecodeGame(const QVSLTable& inRoot)
     if (!mpContext)
         return;
     mpContext->ClearStorage();
-    RestoreNextID(inRoot.GetUInt("NextID", 1), "the table");
+    RestoreNextID(inRoot.GetUInt("NextID", 1));
     if (QVScript* state = mpContext->GetScript())
     {
         const QVSLTable* script = GetSection(inRoot, "QVGameScript");
@@ -309,7 +304,7 @@ void QVSaveLoad::LoadText(QVStream& ioStream)
         ioStream.ReadString();
         ioStream.ReadString();
     }
-    RestoreNextID(ioStream.ReadUInt(), ioStream.GetName().c_str());
+    RestoreNextID(ioStream.ReadUInt());
     if (QVScript* state = mpContext->GetScript())
         state->GetGlobals().CallMemberFunction("QVOnLoadGame", &ioStream);
     if (version >= QV_TEXT_VERSION_PLAY_TIME)

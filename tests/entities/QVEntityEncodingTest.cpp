@@ -393,7 +393,7 @@ TEST_F(QVEntityEncodingTest, DamagedTablesAreReportedAndSkipped)
          }, "\"ChildModules\" counts -4 modules", false, 0},
         {"module identifier at the counter's end", [&](QVSLTable& t) {
              QVSmartReference<QVSLTable> modules(QVSLTable::TakeFromPool());
-             modules->SetAtom(QVSLAtom::MakeNumber(0), QVSLAtom(moduleEntry(0xFFFFFFFEu).Get()));
+             modules->SetAtom(QVSLAtom::MakeNumber(0), QVSLAtom(moduleEntry(0xFFFFFFFFu).Get()));
              modules->SetInt("Count", 1);
              t.SetTable("ChildModules", modules.Get());
          }, "\"ChildModules\" holds an identifier no entity can have", false, 0},
@@ -419,10 +419,10 @@ TEST_F(QVEntityEncodingTest, DamagedTablesAreReportedAndSkipped)
              t.GetTable("StoredChildren")->AsSLTable()->SetAtom(QVSLAtom::MakeNumber(1), QVSLAtom(bad.Get()));
          }, "\"StoredChildren\" holds an identifier no entity can have", false, 1},
         {"creation parent at the counter's end", [&](QVSLTable& t) {
-             t.SetAtom(QVSLAtom::MakeString("CreationParentID"), QVSLAtom::MakeIDValue(0xFFFFFFFEu));
+             t.SetAtom(QVSLAtom::MakeString("CreationParentID"), QVSLAtom::MakeIDValue(0xFFFFFFFFu));
          }, "\"CreationParentID\" is no usable identifier", false, 0},
         {"identifier at the counter's end", [&](QVSLTable& t) {
-             t.SetAtom(QVSLAtom::MakeString("ID"), QVSLAtom::MakeIDValue(0xFFFFFFFEu));
+             t.SetAtom(QVSLAtom::MakeString("ID"), QVSLAtom::MakeIDValue(0xFFFFFFFFu));
          }, "\"ID\" is no usable identifier", false, 0},
     };
     EntityCodec codec;
@@ -436,7 +436,7 @@ TEST_F(QVEntityEncodingTest, DamagedTablesAreReportedAndSkipped)
         c.damage(*table);
         const uint32_t nextID = QVID::GetNextValue();
         mReports.Clear();
-        QVSmartReference<QVObject> object = QVObjectCodec::Get().DecodeObject(*table);
+        QVSmartReference<QVObject> object = QVDecodeEntity(*table);
         ASSERT_TRUE(object && object->AsEntity()) << c.what;
         QVEntity& entity = *object->AsEntity();
         entity.Decode(*table);
@@ -469,7 +469,7 @@ TEST_F(QVEntityEncodingTest, DamagedTextBlocksAreReportedAndSkipped)
          "Damaged save data of entity Crate: \"module list\" counts -3 modules"},
         {"module count beyond the file", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n100000000\n" + tail,
          "\"module list\" counts 100000000 modules but the file ends after"},
-        {"module identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n1\nHatch\n-2\n" + tail,
+        {"module identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n{ID}\n1\nHatch\n-1\n" + tail,
          "\"module list\" holds an identifier no entity can have"},
         {"identifier at the counter's end", "BEGIN SCRIPT\nCrate\n12\nEND SCRIPT\n4294967295\n0\n" + tail,
          "\"ID\" is no usable identifier"},

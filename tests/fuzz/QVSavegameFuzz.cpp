@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
         std::ofstream file("UserData/Fuzz.sav", std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
     }
+    const uint32_t counterBefore = QVID::GetNextValue();
     const int32_t scenesBefore = gGameplay->GetSceneCount();
     const QVScene* currentBefore = gGameplay->GetCurrentScene();
     if (!gSaveLoad->LoadGame(QVString("UserData\\Fuzz.sav")))
@@ -87,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
         if (gGameplay->GetSceneCount() != scenesBefore || gGameplay->GetCurrentScene() != currentBefore)
             std::abort();
     }
-    // The identifier counter is never used up by a file.
-    if (QVID::GetNextValue() >= QVID::QV_ID_EXHAUSTED - 1u)
+    // The identifier counter is never lowered by a file (one may raise it to its end, as the game
+    // that wrote it may have).
+    if (QVID::GetNextValue() < counterBefore)
         std::abort();
     return 0;
 }

@@ -66,7 +66,7 @@ TEST(QVGameObjectCodec, AnchorsSurviveEncodeAndDecode)
     const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
     codec.EncodeObject(*made, *table, QVEncodeContext());
     cargo->RemoveFromParent();
-    const QVSmartReference<QVObject> back = codec.DecodeObject(*table);
+    const QVSmartReference<QVObject> back = QVDecodeEntity(*table);
     ASSERT_TRUE(back);
     back->Decode(*table);
     QVAnchorObject* anchor = back->AsAnchorObject();

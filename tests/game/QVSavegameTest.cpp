@@ -91,7 +91,7 @@ TEST_F(QVSaveLoadTest, AGameReadBackEncodesToTheSameBytes)
 // Damaged tables read what they hold: a section or entry of the wrong kind is skipped, counts
 // beyond what a list holds are reported and bounded, an unknown scene type is reported with
 // its index and skipped, and the rest of the game comes back. The identifier counter is never
-// used up or lowered by a file.
+// lowered by a file.
 TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
 {
     QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
@@ -109,13 +109,11 @@ TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
     auto maps = root->SetTable("SeedIDMapsByParentID", QVSLTable::TakeFromPool());
     maps->SetInt("Count", -4);
     root->SetID("CurrentSceneID", QVID(940001));
-    // A counter the identifiers would run out at.
-    root->SetUInt("NextID", 0xFFFFFFF0u);
+    root->SetUInt("NextID", 5);
     const uint32_t next = QVID::GetNextValue();
 
     mpSaveLoad->DecodeGame(*root);
-    EXPECT_TRUE(mReports.Contains("\"NextID\" 4294967280 is no usable identifier"));
-    EXPECT_LT(QVID::GetNextValue(), next + 1000u);
+    EXPECT_GE(QVID::GetNextValue(), next) << "a counter below the identifiers in use is not taken";
     EXPECT_TRUE(mReports.Contains("counts 2000000000 entries but holds"));
     EXPECT_TRUE(mReports.Contains("QVDecodeStartScene: Not recognizing scene type: PLANETARIUM"));
     EXPECT_TRUE(mReports.Contains("Loading savegame; scene #0 cannot be created"));
@@ -124,13 +122,6 @@ TEST_F(QVSaveLoadTest, DamagedTablesAreReportedAndReadAsFarAsTheyHold)
     ASSERT_NE(Gameplay().GetCurrentScene(), nullptr);
     EXPECT_EQ(Gameplay().GetCurrentScene()->GetSceneID(), QVID(940001));
     EXPECT_EQ(Gameplay().GetSavegameVersion(), 18) << "a table without a version is the older form";
-
-    // A counter below the identifiers in use never hands one of them out again.
-    QVSmartReference<QVSLTable> low(QVSLTable::TakeFromPool());
-    low->SetUInt("NextID", 1);
-    const uint32_t before = QVID::GetNextValue();
-    mpSaveLoad->DecodeGame(*low);
-    EXPECT_GE(QVID::GetNextValue(), before);
 }
 
 // Files that cannot be read are refused before the running game is touched: its scenes, its
@@ -184,6 +175,39 @@ TEST_F(QVSaveLoadTest, ADamagedSaveFileIsRefusedAndTheGameGoesOn)
     EXPECT_EQ(Gameplay().GetSceneCount(), 1);
     EXPECT_EQ(Gameplay().GetEntityCount(), entities);
     EXPECT_NE(FindNamed("Child"), nullptr);
+    for (const std::string& text : mReports.GetTexts())
+        ADD_FAILURE() << text;
+}
+
+// A script can raise the identifier counter past 2^31 (System.GetEntity takes any identifier):
+// the entities made after it carry such identifiers, and the save the game writes then loads
+// with every one of them, without a report.
+TEST_F(QVSaveLoadTest, ASaveWrittenAfterTheCounterPassedTheSignedLimitLoads)
+{
+    AddScene("HighScene");
+    Run("assert(System.GetEntity(3000000000) == nil)");
+    ASSERT_GT(QVID::GetNextValue(), 3000000000u);
+    Run(kBuildGame);
+    const QVEntity* child = FindNamed("Child");
+    ASSERT_NE(child, nullptr);
+    const QVID childID = child->GetID();
+    ASSERT_GT(childID.GetValue(), 3000000000u);
+    const int32_t entities = Gameplay().GetEntityCount();
+    mpSaveLoad->SaveGame(QVString("UserData\\high.sav"));
+    ASSERT_TRUE(QVWaitUntil([&] {
+        Gameplay().RunTaskQueue();
+        mpSaveLoad->PollSaveTask();
+        return Gameplay().GetTaskCount() == 0 && mpSaveLoad->GetPendingWriteCount() == 0;
+    }));
+    const uint32_t counter = QVID::GetNextValue();
+
+    mReports.Clear();
+    ASSERT_TRUE(mpSaveLoad->LoadGame(QVString("UserData\\high.sav")));
+    EXPECT_EQ(Gameplay().GetEntityCount(), entities);
+    const QVEntity* back = Gameplay().FindEntity(childID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName(), QVString("Child"));
+    EXPECT_GE(QVID::GetNextValue(), counter);
     for (const std::string& text : mReports.GetTexts())
         ADD_FAILURE() << text;
 }

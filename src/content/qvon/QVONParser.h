@@ -3,6 +3,7 @@
 #include "content/qvon/QVONReadState.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/core/QVEnum.h"
+#include "runtime/core/QVID.h"
 
 #include <cstdint>
 
@@ -23,8 +24,8 @@ class QVSLTable;
 // bytes, and refuses damaged bytes with a report that names the buffer and the byte offset:
 // a truncated value, a table body without its end, an unknown tag, a string index the string
 // table does not hold, a malformed string table, tables nested deeper than QV_MAX_DEPTH, and
-// identifiers above QV_MAX_LOADED_ID (which would exhaust the process's identifiers). A
-// refused read leaves the target table empty and the identifier counter untouched.
+// an identifier value no identifier can take (above QV_MAX_LOADED_ID). A refused read leaves
+// the target table empty and the identifier counter untouched.
 //
 // One parser serves one encoding, on one thread: made empty, filled by Write (or its data
 // array filled with a file's bytes), then read or written out.
@@ -33,9 +34,11 @@ class QVONParser
 public:
     // Deepest table nesting read or written; the root table is level 1.
     static constexpr int32_t QV_MAX_DEPTH = 256;
-    // Largest identifier accepted from bytes. Reading an identifier raises the process's next
-    // identifier above it, so larger values would let one file use up the identifier space.
-    static constexpr uint32_t QV_MAX_LOADED_ID = 0x7FFFFFFFu;
+    // Largest identifier accepted from bytes: every value the identifier counter can hand out or
+    // be raised to (all below QVID::QV_ID_EXHAUSTED), since the game saves whatever identifiers
+    // it holds and a save it wrote must load. Reading the largest uses the counter up, as it
+    // was in the game that wrote it.
+    static constexpr uint32_t QV_MAX_LOADED_ID = QVID::QV_ID_EXHAUSTED - 1u;
 
     QVONParser();
 

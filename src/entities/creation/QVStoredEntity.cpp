@@ -1,16 +1,17 @@
 #include "entities/creation/QVStoredEntity.h"
 
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityHost.h"
 #include "runtime/core/QVErrorReporter.h"
 
 namespace
 {
-// Identifiers read from a save raise the process's counter past them: a value at the top of
-// the range would use the counter up, so it never becomes an identifier.
+// Identifiers read from a save raise the process's counter past them: the counter's end is no
+// identifier (it would wrap the counter), so it never becomes one.
 QVID ReadRecordID(const QVSLTable& inTable, const char* inKey)
 {
     const QVID id = inTable.GetID(inKey, QVID::None());
-    if (id.IsValid() && id.GetValue() >= QVID::QV_ID_EXHAUSTED - 1u)
+    if (id.GetValue() >= QVID::QV_ID_EXHAUSTED)
     {
         QV_REPORT_ERROR(QVString("Damaged stored entity: \"") + inKey + "\" is no usable identifier");
         return QVID::None();
@@ -92,4 +93,9 @@ void QVStoredEntity::RemoveStoredChild(QVStoredEntity& ioChild)
         WriteChildren(*mEncodedData, children);
     }
     ioChild.mParentID = QVID::None();
+}
+
+QVSmartReference<QVStoredEntity> QVGetStoredEntity(QVID inID)
+{
+    return QVEntityHost::Get().GetStoredEntity(inID);
 }

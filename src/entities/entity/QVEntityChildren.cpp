@@ -172,7 +172,7 @@ QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
                 live->SetParent(target);
             return live;
         }
-        const QVSmartReference<QVStoredEntity> stored = host.GetStoredEntity(recorded);
+        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(recorded);
         if (stored)
             RestoreStoredChild(stored.Get());
         // Either it came back from storage or it was destroyed in play and stays so.
@@ -249,13 +249,12 @@ void QVEntity::UpdateStoredChildren()
     QVEntity* reference = mpScene->GetReferenceEntity();
     if (!reference)
         return;
-    QVEntityHost& host = QVEntityHost::Get();
     // Last to first: restoring takes the identifier out of the list.
     for (int32_t i = mStoredChildren.GetCount() - 1; i >= 0; --i)
     {
         if (i >= mStoredChildren.GetCount())
             continue;
-        const QVSmartReference<QVStoredEntity> stored = host.GetStoredEntity(mStoredChildren[i]);
+        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(mStoredChildren[i]);
         if (!stored)
             continue;
         const QVDataPersistenceProfile profile = QVContentManager::Get().GetPersistenceProfile(stored->mPersistenceData);
@@ -283,7 +282,7 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
     const bool asSibling = inStored->mCreateAsSibling;
     const QVSmartReference<QVSLTable> encoded = inStored->mEncodedData;
 
-    const QVSmartReference<QVObject> object = QVObjectCodec::Get().DecodeObject(*encoded);
+    const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded);
     if (object)
     {
         object->Decode(*encoded);

@@ -3,6 +3,7 @@
 #include "entities/entity/QVEntity.h"
 
 #include "entities/QVEncodeContext.h"
+#include "entities/QVObjectCodec.h"
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
@@ -42,10 +43,11 @@ const QVSLTable* GetElement(const QVSLTable& inTable, int32_t inIndex)
     return atom ? atom->GetTable() : nullptr;
 }
 
-// Identifiers read from a save are outside input: building one raises the process-wide
-// counter past it, so a value at the top of the range would use the counter up (or wrap it).
-// Such a value is damaged data and never becomes an identifier.
-constexpr uint32_t QV_LARGEST_SAVED_ID = QVID::QV_ID_EXHAUSTED - 2u;
+// Identifiers read from a save: every value the identifier counter can hand out or be raised to
+// (all below QVID::QV_ID_EXHAUSTED), as the table-form reader and the scripts take them, since
+// the game saves whatever identifiers it holds. Anything else (the counter's end, a negative
+// or fractional number) would wrap the counter: damaged data that never becomes an identifier.
+constexpr uint32_t QV_LARGEST_SAVED_ID = QVID::QV_ID_EXHAUSTED - 1u;
 
 bool IsSavedIDValue(double inValue)
 {
@@ -288,9 +290,7 @@ void QVEntity::Save(QVStream& ioStream)
         QVObject* child = GetChild(i);
         if (!child->IsEntity() || !child->IsSaved())
             continue;
-        ioStream.WriteString("START OBJECT");
-        ioStream.WriteString(child->GetSaveTag().GetString());
-        child->Save(ioStream);
+        QVSaveObject(ioStream, *child);
     }
     ioStream.WriteString("END OBJECT");
 }

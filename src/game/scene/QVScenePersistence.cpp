@@ -43,12 +43,12 @@ bool IsPlausibleCount(QVStream& ioStream, int32_t inCount)
     return size == 0 || static_cast<uint32_t>(inCount) <= size;
 }
 
-// An identifier line of a text save; values the counter cannot take are damage and read as
-// none (making one would use the process's identifiers up).
+// An identifier line of a text save; the counter's end is no identifier (making it one would
+// wrap the counter): damage, read as none.
 QVID ReadTextID(QVStream& ioStream)
 {
     const uint32_t value = ioStream.ReadUInt();
-    if (value == 0 || value >= QVID::QV_ID_EXHAUSTED - 1u)
+    if (value == 0 || value >= QVID::QV_ID_EXHAUSTED)
         return QVID::None();
     return QVID(value);
 }
@@ -176,7 +176,7 @@ void QVScene::Decode(const QVSLTable& inTable)
         const QVSLTable* entry = list.GetAtom(QVSLAtom::MakeNumber(i)).GetTable();
         if (!entry)
             continue;
-        const QVSmartReference<QVObject> object = QVObjectCodec::Get().DecodeObject(*entry);
+        const QVSmartReference<QVObject> object = QVDecodeEntity(*entry);
         QVEntity* entity = object ? object->AsEntity() : nullptr;
         if (!entity)
         {
@@ -200,12 +200,7 @@ void QVScene::Save(QVStream& ioStream)
     ioStream.WriteInt(mRootEntities.GetCount());
     for (int32_t i = 0; i < mRootEntities.GetCount(); ++i)
     {
-        QVEntity* entity = mRootEntities[i].Get();
-        const bool saved = entity && entity->IsSaved();
-        ioStream.WriteString("START OBJECT");
-        ioStream.WriteString(saved ? entity->GetSaveTag().GetString() : QV_DO_NOT_SAVE.GetString());
-        if (saved)
-            entity->Save(ioStream);
+        QVSaveObject(ioStream, *mRootEntities[i]);
     }
     // An empty spawn-group block, with its markers: what Load reads at the current version.
     ioStream.WriteString("XENO SPAWN GROUPS BEGIN");

@@ -316,6 +316,33 @@ TEST(QVONParserTest, IdentifiersRaiseTheCounterOnlyWhenTheReadSucceeds)
     EXPECT_EQ(QVID::GetNextValue(), before);
 }
 
+// Every identifier the counter can hand out or be raised to comes back, as key and as value,
+// across the old signed limit and up to the counter's end; each raises the counter past it, and
+// the largest uses it up (reported, as it was in the game that wrote it). The unsigned values
+// beside them are plain numbers and leave the counter alone.
+TEST(QVONParserTest, IdentifiersAtTheEdgesOfTheCounterComeBack)
+{
+    const uint32_t counter = QVID::GetNextValue();
+    for (const uint32_t value : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFDu, 0xFFFFFFFEu})
+    {
+        SCOPED_TRACE(value);
+        QVID::SetNextValue(counter);
+        QVSmartReference<QVSLTable> table = NewTable();
+        table->SetAtom(QVSLAtom::MakeString("ID"), QVSLAtom::MakeIDValue(value));
+        table->SetAtom(QVSLAtom::MakeIDValue(value), QVSLAtom::MakeString("keyed"));
+        table->SetAtom(QVSLAtom::MakeString("Unsigned"), QVSLAtom::MakeUnsigned(0xFFFFFFFFu));
+        QVReportRecorder reports;
+        QVSmartReference<QVSLTable> decoded = NewTable();
+        ASSERT_TRUE(DecodeWhole(Encode(*table), *decoded));
+        EXPECT_TRUE(*decoded == *table);
+        EXPECT_EQ(decoded->GetAtom(QVSLAtom::MakeString("ID")).GetType(), QVSL_ATOM_ID);
+        EXPECT_EQ(decoded->GetID("ID", QVID::None()).GetValue(), value);
+        EXPECT_EQ(QVID::GetNextValue(), value + 1u);
+        EXPECT_EQ(reports.Contains("Maximum ID number reached."), value == 0xFFFFFFFEu);
+    }
+    QVID::SetNextValue(counter);
+}
+
 TEST(QVONParserTest, DamagedBytesAreReportedAndRefused)
 {
     struct Case
@@ -370,8 +397,8 @@ TEST(QVONParserTest, DamagedBytesAreReportedAndRefused)
          QVONReadState::QV_READ_TRUNCATED, body + 8, "table body without its end"},
         {"nesting too deep", [&] { return nested(QVONParser::QV_MAX_DEPTH); }, QVONReadState::QV_READ_TOO_DEEP,
          body + 6 * QVONParser::QV_MAX_DEPTH, "nested deeper than 256"},
-        {"identifier out of range", [&] { return withBody({0x0B, 0, 0, 0, 0, 0x09, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0}); },
-         QVONReadState::QV_READ_DAMAGED, body + 6, "identifier 4294967294 out of range"},
+        {"identifier out of range", [&] { return withBody({0x0B, 0, 0, 0, 0, 0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}); },
+         QVONReadState::QV_READ_DAMAGED, body + 6, "identifier 4294967295 out of range"},
         {"missing final byte", [&] { return withBody({0x0B, 0, 0, 0, 0, 0x01, 0}); }, QVONReadState::QV_READ_TRUNCATED,
          body + 7, "missing end byte"},
         {"final byte not 0", [&] { return withBody({0x00, 0x07}); }, QVONReadState::QV_READ_DAMAGED, body + 1,
