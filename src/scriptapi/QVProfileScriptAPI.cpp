@@ -68,13 +68,56 @@ void ClearTable()
     gameplay->GetSubsystems().GetProfile().BuildCurrentOptions(*gameplay, Save);
 }
 
-void ClearOptions()
+// The namespace's functions, each one of the three tables' getter, setter or clearer.
+using P = QVPlayerProfile;
+
+luabind::object QVProfileGetOptions()
 {
-    ClearTable<&QVPlayerProfile::ClearOptions, true>();
+    return GetTable<&P::GetOptions>();
+}
+
+void QVProfileSetOption(const luabind::object& inName, const luabind::object& inValue)
+{
+    SetEntry<&P::GetOptions, true>(inName, inValue);
+}
+
+void QVProfileClearOptions()
+{
+    ClearTable<&P::ClearOptions, true>();
     QVLog::Write("Clear Options");
 }
 
-void OnUpdate()
+luabind::object QVProfileGetKeyBindings()
+{
+    return GetTable<&P::GetKeyBindings>();
+}
+
+void QVProfileSetKeyBinding(const luabind::object& inName, const luabind::object& inValue)
+{
+    SetEntry<&P::GetKeyBindings, false>(inName, inValue);
+}
+
+void QVProfileClearKeyBindings()
+{
+    ClearTable<&P::ClearKeyBindings, false>();
+}
+
+luabind::object QVProfileGetGamepadBindings()
+{
+    return GetTable<&P::GetGamepadBindings>();
+}
+
+void QVProfileSetGamepadBinding(const luabind::object& inName, const luabind::object& inValue)
+{
+    SetEntry<&P::GetGamepadBindings, false>(inName, inValue);
+}
+
+void QVProfileClearGamepadBindings()
+{
+    ClearTable<&P::ClearGamepadBindings, false>();
+}
+
+void QVProfileOnUpdate()
 {
     if (QVGameplayContext* gameplay = Gameplay())
         gameplay->GetSubsystems().GetProfile().BuildCurrentOptions(*gameplay, true);
@@ -83,18 +126,15 @@ void OnUpdate()
 
 luabind::scope QVBindProfileNamespace()
 {
-    using P = QVPlayerProfile;
     return luabind::namespace_("Profile")[(
-        luabind::def("GetOptions", &GetTable<&P::GetOptions>),
-        luabind::def("SetOption", &SetEntry<&P::GetOptions, true>),
-        luabind::def("ClearOptions", &ClearOptions),
-        luabind::def("GetKeyBindings", &GetTable<&P::GetKeyBindings>),
-        luabind::def("SetKeyBinding", &SetEntry<&P::GetKeyBindings, false>),
-        luabind::def("ClearKeyBindings", &ClearTable<&P::ClearKeyBindings, false>),
-        luabind::def("GetGamepadBindings", &GetTable<&P::GetGamepadBindings>),
-        luabind::def("SetGamepadBinding", &SetEntry<&P::GetGamepadBindings, false>),
-        luabind::def("ClearGamepadBindings", &ClearTable<&P::ClearGamepadBindings, false>),
-        luabind::def("OnUpdate", &OnUpdate))];
+        luabind::def("GetOptions", &QVProfileGetOptions), luabind::def("SetOption", &QVProfileSetOption),
+        luabind::def("ClearOptions", &QVProfileClearOptions), luabind::def("GetKeyBindings", &QVProfileGetKeyBindings),
+        luabind::def("SetKeyBinding", &QVProfileSetKeyBinding),
+        luabind::def("ClearKeyBindings", &QVProfileClearKeyBindings),
+        luabind::def("GetGamepadBindings", &QVProfileGetGamepadBindings),
+        luabind::def("SetGamepadBinding", &QVProfileSetGamepadBinding),
+        luabind::def("ClearGamepadBindings", &QVProfileClearGamepadBindings),
+        luabind::def("OnUpdate", &QVProfileOnUpdate))];
 }
 
 luabind::scope QVBindInputNamespace()

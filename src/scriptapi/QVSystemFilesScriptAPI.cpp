@@ -22,7 +22,7 @@
 
 namespace
 {
-QVString GetDirectoryName(const char* inKey)
+QVString QVGetDirectoryName(const char* inKey)
 {
     return QVContext::GetDirectoryName(QVEnum(inKey ? inKey : ""));
 }
@@ -51,7 +51,7 @@ void AppendFiles(lua_State* inState, const QVString& inFolder, luabind::object& 
     }
 }
 
-luabind::object GetFilesInDirectory(const QVString& inFolder, lua_State* inState)
+luabind::object QVGetFilesInDirectory(const QVString& inFolder, lua_State* inState)
 {
     luabind::object list = luabind::newtable(inState);
     int32_t index = 1;
@@ -60,7 +60,7 @@ luabind::object GetFilesInDirectory(const QVString& inFolder, lua_State* inState
 }
 
 // The folder's files first, then those of the same folder in each mod, in the mods' load order.
-luabind::object GetFilesInDirectoryIncludingMods(const QVString& inFolder, lua_State* inState)
+luabind::object QVGetFilesInDirectoryIncludingMods(const QVString& inFolder, lua_State* inState)
 {
     luabind::object list = luabind::newtable(inState);
     int32_t index = 1;
@@ -73,7 +73,7 @@ luabind::object GetFilesInDirectoryIncludingMods(const QVString& inFolder, lua_S
     return list;
 }
 
-QVString GetTempFilename()
+QVString QVGetTempFilename()
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     return gameplay ? gameplay->GetTempFilename() : QVString();
@@ -89,19 +89,19 @@ void CopyFile(const QVString& inFrom, const QVString& inTo, bool inReplace)
     QVCopyFileChecked(inFrom, inTo, inReplace);
 }
 
-void DownloadFile(const QVString& inURL)
+void QVDownloadFile(const QVString& inURL)
 {
     if (QVGameplayContext* gameplay = QVGetScriptGameplay())
         gameplay->DownloadFile(inURL);
 }
 
-float GetDownloadProgress()
+float QVGetDownloadProgress()
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     return gameplay ? gameplay->GetDownloadProgress() : 0.0f;
 }
 
-int32_t GetDownloadCount()
+int32_t QVGetDownloadCount()
 {
     const QVGameplayContext* gameplay = QVGetScriptGameplay();
     return gameplay ? gameplay->GetDownloadCount() : 0;
@@ -110,14 +110,14 @@ int32_t GetDownloadCount()
 
 luabind::scope QVBindSystemFiles()
 {
-    return (luabind::def("GetDirectoryName", &GetDirectoryName),
-            luabind::def("GetFilesInDirectory", &GetFilesInDirectory),
-            luabind::def("GetFilesInDirectoryIncludingMods", &GetFilesInDirectoryIncludingMods),
-            luabind::def("GetTempFilename", &GetTempFilename), luabind::def("MoveFile", &MoveFile),
+    return (luabind::def("GetDirectoryName", &QVGetDirectoryName),
+            luabind::def("GetFilesInDirectory", &QVGetFilesInDirectory),
+            luabind::def("GetFilesInDirectoryIncludingMods", &QVGetFilesInDirectoryIncludingMods),
+            luabind::def("GetTempFilename", &QVGetTempFilename), luabind::def("MoveFile", &MoveFile),
             luabind::def("CopyFile", &CopyFile), luabind::def("GetWorkingDirName", &QVGetWorkingDirectoryName),
             luabind::def("OpenExplorer", &QVOpenExplorer), luabind::def("OpenWebBrowser", &QVOpenWebBrowser),
             luabind::def("GetClipboardText", &QVGetClipboardText), luabind::def("GetScreenSize", &QVGetScreenSize),
-            luabind::def("GetWindowHasFocus", &QVGetWindowHasFocus), luabind::def("DownloadFile", &DownloadFile),
-            luabind::def("GetDownloadProgress", &GetDownloadProgress),
-            luabind::def("GetDownloadCount", &GetDownloadCount));
+            luabind::def("GetWindowHasFocus", &QVGetWindowHasFocus), luabind::def("DownloadFile", &QVDownloadFile),
+            luabind::def("GetDownloadProgress", &QVGetDownloadProgress),
+            luabind::def("GetDownloadCount", &QVGetDownloadCount));
 }

@@ -1,7 +1,7 @@
 #include "entities/QVObject.h"
+#include "entities/QVPlanetPosition.h"
+#include "entities/QVPlanetTransform.h"
 #include "entities/QVWorldspaceFrame.h"
-#include "entities/QVWorldspacePosition.h"
-#include "entities/QVWorldspaceTransform.h"
 #include "entities/QVWorldspaceVector.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +157,7 @@ TEST(QVWorldspaceFrame, SiblingsUseFrameTransformsAndStrangersUseSceneTransforms
 TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
 {
     System system;
-    const QVWorldspacePosition position{system.shipA.Get(), QVPreciseVector(0.1, 1e-9, 12345.678901234)};
+    const QVPlanetPosition position{system.shipA.Get(), QVPreciseVector(0.1, 1e-9, 12345.678901234)};
     EXPECT_TRUE(BitEqual(position.GetIn(system.shipA.Get()), position.mPosition));
     EXPECT_TRUE(BitEqual(position.GetIn(nullptr), position.mPosition));
 
@@ -166,7 +166,7 @@ TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
     const QVPreciseVector inPlanet = position.GetIn(system.planet.Get());
     ExpectNear(inPlanet, system.shipA->GetFrameTransform().TransformPrecise(position.mPosition), 0.01);
     // And back.
-    ExpectNear(QVWorldspacePosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
+    ExpectNear(QVPlanetPosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
 }
 
 TEST(QVWorldspaceFrame, VectorsAreOnlyRotated)
@@ -187,7 +187,7 @@ TEST(QVWorldspaceFrame, VectorsAreOnlyRotated)
 TEST(QVWorldspaceFrame, TransformsAreComposedIntoTheTargetFrame)
 {
     System system;
-    QVWorldspaceTransform placed{system.anchor.Get(), QVTransform()};
+    QVPlanetTransform placed{system.anchor.Get(), QVTransform()};
     placed.mTransform.mTranslation = QVPreciseVector(1.0, 2.0, 3.0);
     placed.mTransform.SetYawPitchRoll(0.25f, 0.0f, 0.0f);
 

@@ -1,6 +1,6 @@
 // The camera's mapping between screen positions and camera-local directions, and the screen box
 // of an entity.
-#include "entities/QVWorldspacePosition.h"
+#include "entities/QVPlanetPosition.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "runtime/script/QVScript.h"
@@ -39,7 +39,7 @@ QVVector QVCameraEntity::GetScreenPosForLocalDir(const QVVector& inLocal) const
 
 QVVector QVCameraEntity::GetScreenPosForPoint(QVWorldspaceEntity* inWorldspace, const QVPreciseVector& inPoint) const
 {
-    const QVWorldspacePosition position{inWorldspace, inPoint};
+    const QVPlanetPosition position{inWorldspace, inPoint};
     const QVPreciseVector inOwnWorldspace = position.GetIn(mpPlanet);
     const QVPreciseVector local = mWorldTransform.InvertPrecise().TransformPrecise(inOwnWorldspace);
     return GetScreenPosForLocalDir(QVVector(local));

@@ -6,7 +6,7 @@
 
 #include "content/records/QVDataPersistenceProfile.h"
 #include "entities/QVObject.h"
-#include "entities/QVWorldspaceTransform.h"
+#include "entities/QVPlanetTransform.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "runtime/core/QVID.h"
 #include "runtime/io/QVStream.h"
@@ -392,8 +392,8 @@ public:
     void GetLocalActors(QVScriptVar& ioTable) const;
     // The world transform tagged with the worldspace; the same with the translation moved to
     // the centre of the bounding sphere.
-    QVWorldspaceTransform GetWorldspaceTransform() const;
-    QVWorldspaceTransform GetBoundsCentreWorldspaceTransform() const;
+    QVPlanetTransform GetWorldspaceTransform() const;
+    QVPlanetTransform GetBoundsCentreWorldspaceTransform() const;
     // The bounding sphere in the frame of the given worldspace.
     QVBoundingSphere GetBoundsInWorldspace(const QVWorldspaceEntity* inWorldspace) const;
     // Sets the local transform so that the entity sits at the transform of the given

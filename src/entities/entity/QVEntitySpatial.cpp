@@ -80,7 +80,7 @@ void QVEntity::GetTransformTo(const QVEntity& inTarget, QVTransform& outTransfor
         QVGetTransformBetweenWorldspaces(mine, theirs, outTransform);
         return;
     }
-    const QVWorldspaceTransform tagged{theirs, inTarget.GetOrientation()};
+    const QVPlanetTransform tagged{theirs, inTarget.GetOrientation()};
     outTransform = mWorldTransform.GetRelativePrecise(tagged.GetIn(mine));
 }
 
@@ -94,7 +94,7 @@ QVTransform QVEntity::GetTransformTo(const QVEntity* inTarget) const
 
 void QVEntity::GetTransformToCenter(const QVEntity& inTarget, QVTransform& outTransform) const
 {
-    const QVWorldspaceTransform centre = inTarget.GetBoundsCentreWorldspaceTransform();
+    const QVPlanetTransform centre = inTarget.GetBoundsCentreWorldspaceTransform();
     outTransform = mWorldTransform.GetRelativePrecise(centre.GetIn(WorldspaceOf(*this)));
 }
 
@@ -331,14 +331,14 @@ void QVEntity::GetLocalActors(QVScriptVar& ioTable) const
 
 // --- worldspace frames ---
 
-QVWorldspaceTransform QVEntity::GetWorldspaceTransform() const
+QVPlanetTransform QVEntity::GetWorldspaceTransform() const
 {
-    return QVWorldspaceTransform{WorldspaceOf(*this), mWorldTransform};
+    return QVPlanetTransform{WorldspaceOf(*this), mWorldTransform};
 }
 
-QVWorldspaceTransform QVEntity::GetBoundsCentreWorldspaceTransform() const
+QVPlanetTransform QVEntity::GetBoundsCentreWorldspaceTransform() const
 {
-    QVWorldspaceTransform result = GetWorldspaceTransform();
+    QVPlanetTransform result = GetWorldspaceTransform();
     result.mTransform.mTranslation = mBounds.mCenter;
     return result;
 }

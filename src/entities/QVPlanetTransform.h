@@ -4,8 +4,9 @@
 
 class QVWorldspaceFrame;
 
-// A transform in the frame of a worldspace.
-struct QVWorldspaceTransform
+// A transform tagged with the worldspace (planet, interior, anchor, asteroid belt) whose frame
+// it is given in.
+struct QVPlanetTransform
 {
     QVWorldspaceFrame* mpWorldspace = nullptr;
     QVTransform mTransform;

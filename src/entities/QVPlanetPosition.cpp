@@ -1,8 +1,8 @@
-#include "entities/QVWorldspacePosition.h"
+#include "entities/QVPlanetPosition.h"
 
 #include "entities/QVWorldspaceFrame.h"
 
-QVPreciseVector QVWorldspacePosition::GetIn(const QVWorldspaceFrame* inTarget) const
+QVPreciseVector QVPlanetPosition::GetIn(const QVWorldspaceFrame* inTarget) const
 {
     if (!inTarget || inTarget == mpWorldspace)
         return mPosition;

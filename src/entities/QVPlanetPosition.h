@@ -4,8 +4,9 @@
 
 class QVWorldspaceFrame;
 
-// A point in the frame of a worldspace.
-struct QVWorldspacePosition
+// A point tagged with the worldspace (planet, interior, anchor, asteroid belt) whose frame it
+// is given in.
+struct QVPlanetPosition
 {
     QVWorldspaceFrame* mpWorldspace = nullptr;
     QVPreciseVector mPosition;

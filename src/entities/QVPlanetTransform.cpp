@@ -1,8 +1,8 @@
-#include "entities/QVWorldspaceTransform.h"
+#include "entities/QVPlanetTransform.h"
 
 #include "entities/QVWorldspaceFrame.h"
 
-QVTransform QVWorldspaceTransform::GetIn(const QVWorldspaceFrame* inTarget) const
+QVTransform QVPlanetTransform::GetIn(const QVWorldspaceFrame* inTarget) const
 {
     // A null target means the identity placement; answering the transform itself keeps it
     // exact (the split composition with the identity can move large translations by an ulp).
