@@ -82,7 +82,7 @@ void QVPhysicsVehicle::SetCrashed(bool inCrashed)
     QVKitBody* body = GetKitBody();
     if (!body)
     {
-        QV_REPORT_ERROR("QVPhysicsVehicle::SetCrashed() - null hk body");
+        QVReportError("..\\QVPhysicsVehicle", 311, QVString("QVPhysicsVehicle::SetCrashed() - null hk body"));
         mCrashed = inCrashed;
         return;
     }

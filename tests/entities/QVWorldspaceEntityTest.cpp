@@ -128,6 +128,8 @@ TEST_F(QVEntityTest, PickWorldWithoutAPhysicsWorldReportsAndFindsNothing)
         world->PickWorld(nullptr, QVPreciseVector(0.0, 0.0, 0.0), QVVector(0.0f, 1.0f, 0.0f), 100.0f, results);
         EXPECT_EQ(results.GetCount(), 0) << "in scene " << inScene;
         EXPECT_TRUE(mReports.Contains("QVWorldspaceEntity::PickWorld(): cannot find phsyics world")) << inScene;
+        ASSERT_EQ(mReports.GetCount(), 1u) << inScene;
+        EXPECT_EQ(mReports.GetReports()[0].siteKey, QVString("QVWorldspaceEntity_274")) << "every caller shares one site";
     }
     mScene.RemoveEntity(*world);
 }

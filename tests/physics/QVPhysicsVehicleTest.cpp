@@ -1,7 +1,11 @@
 #include "QVPhysicsTestPlanet.h"
 
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
+#include "content/manager/QVContentModelOps.h"
+#include "content/manager/QVContentObjectOps.h"
 #include "entities/entity/actors/QVVehicleActor.h"
+#include "physics/QVPhysicsBody.h"
 #include "physics/QVPhysicsBoxShape.h"
 #include "physics/QVPhysicsVehicle.h"
 #include "platform/physics/QVKitBody.h"
@@ -139,6 +143,15 @@ TEST_F(QVPhysicsVehicleTest, WithoutShapeThereIsNoBodyAndCallsDoNothing)
     vehicle->SetAngularVelocityBlended(QVVector(1.0f, 0.0f, 0.0f), 1.0f);
     vehicle->ApplyLocalImpulse(QVVector(1.0f, 0.0f, 0.0f), QVVector());
     vehicle->ApplyLocalAcceleration(QVVector(1.0f, 0.0f, 0.0f), 1.0f);
+
+    // A crash in a world without a kit body is reported from the vehicle body's own site and
+    // stored.
+    reports.Clear();
+    vehicle->SetCrashed(true);
+    EXPECT_TRUE(vehicle->IsCrashed());
+    ASSERT_EQ(reports.GetCount(), 1u);
+    EXPECT_EQ(reports.GetReports()[0].text, QVString("QVPhysicsVehicle::SetCrashed() - null hk body"));
+    EXPECT_EQ(reports.GetReports()[0].siteKey, QVString("QVPhysicsVehicle_311"));
 }
 
 // Velocity blends: the angular rate replaces the turn rate by its weight, the linear velocity
@@ -236,44 +249,84 @@ class FakePlanetEntity : public QVEntity
 public:
     bool IsPlanetEntity() const override { return true; }
 };
+
+// Model operations for a vehicle's own body: any model loads as a plain node, and its physics
+// variant is one body with a 1 x 1 x 1 half-size box. Clones hand out the object itself.
+class VehicleModelOps : public QVContentObjectOps, public QVContentModelOps
+{
+public:
+    QVSmartReference<QVRefObject> CloneObject(QVRefObject* inObject) override { return inObject; }
+    void PrepareObject(QVRefObject*) override {}
+    QVSmartReference<QVRefObject> LoadModelFile(const QVString&) override { return new QVObject(); }
+    QVSmartReference<QVRefObject> CloneTree(QVRefObject*, QVEnum, const QVVector&) override
+    {
+        QVSmartReference<QVPhysicsBoxShape> shape(new QVPhysicsBoxShape());
+        shape->SetExtents(QVVector(-1.0f, -1.0f, -1.0f), QVVector(1.0f, 1.0f, 1.0f), QVVector(1.0f, 1.0f, 1.0f));
+        QVSmartReference<QVPhysicsBody> body(new QVPhysicsBody());
+        body->SetShape(shape.Get());
+        return body.Get();
+    }
+    void MirrorTree(QVRefObject*, int32_t) override {}
+    QVAABB GetBoundingBox(QVRefObject*) override { return QVAABB(); }
+    QVRefObject* FindNamed(QVRefObject*, QVEnum) override { return nullptr; }
+    void ApplyMaterialOptions(QVRefObject*, const QVModelMaterialOptions&) override {}
+};
 } // namespace
 
-// A parked vehicle that touched a planet rests below stage 7: each fixed step zeroes its
-// velocities and its body turns keyframed and follows it. Unparking ends the touched ground:
-// the next step flies it on a dynamic body again.
+// A parked vehicle that touched a planet rests below stage 7: each fixed step zeroes the
+// velocities of the vehicle's own body, even those a script asks for, and that body turns
+// keyframed and follows it. Unparking ends the touched ground: the next step flies it on a
+// dynamic body again, at the asked velocity.
 TEST_F(QVPhysicsVehicleTest, ParkedVehicleThatTouchedAPlanetRestsOnAKeyframedBody)
 {
     TestPlanet& planet = MakePlanet(Kind::Plain);
     QVSmartReference<RecordingVehicle> ship(new RecordingVehicle());
     ship->SetParent(&planet);
     ship->UpdateWorldTransform();
-    QVSmartReference<QVPhysicsVehicle> body = MakeVehicle(*ship);
+    {
+        // The vehicle makes its own body from its basis model, as its physics set-up does.
+        VehicleModelOps ops;
+        QVContentManager& content = QVContentManager::Get();
+        content.SetObjectOps(&ops);
+        content.SetModelOps(&ops);
+        ship->CreateVehiclePhysics("ParkedShip", "CONVEX");
+        content.SetModelOps(nullptr);
+        content.SetObjectOps(nullptr);
+    }
+    QVSmartReference<QVPhysicsVehicle> body(ship->GetVehicleBody());
+    ASSERT_NE(body.Get(), nullptr);
+    ship->SetPhysicsObject(body.Get());
     ASSERT_NE(body->GetKitBody(), nullptr);
+    ASSERT_NE(body->GetPhysicsWorld(), nullptr);
+    ASSERT_TRUE(body->GetPhysicsWorld()->IsActive());
     QVSmartReference<FakePlanetEntity> ground(new FakePlanetEntity());
 
     ship->SetParked(true);
-    ship->ForceLocalVelocity(QVVector(1.0f, 2.0f, 0.0f));
+    const QVVector asked(1.0f, 2.0f, 0.0f);
+    ship->SetMovementVelocity(asked);
+    ship->SetRotationVelocity(QVVector(0.0f, 0.0f, 1.0f));
     ship->OnCollision(ground.Get(), QVContactPoint(), true);
     EXPECT_FALSE(ship->HasTouchedGround()) << "the terrain crossing test is no physics contact";
     ship->OnCollision(ground.Get(), QVContactPoint(), false);
     EXPECT_TRUE(ship->HasTouchedGround());
 
-    // The vehicle's fixed step, then the body's pre-step (which the step runs for a body the
-    // vehicle made itself).
+    // The vehicle's fixed step runs its body's pre-step itself.
     ship->FixedUpdate();
-    body->PrePhysicsStep();
     EXPECT_TRUE(ship->IsRestingOnTerrain());
     EXPECT_EQ(ship->GetLocalVelocity(), QVVector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(ship->GetMovementVelocity(), QVVector(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(ship->GetRotationVelocity(), QVVector(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(body->IsResting());
     EXPECT_EQ(body->GetKitBody()->GetMotion(), QVKitMotion::Keyframed);
     EXPECT_EQ(body->GetMotionType(), QV_MOTION_INDEX_ANIMATED);
 
     ship->SetParked(false);
     EXPECT_FALSE(ship->HasTouchedGround());
+    ship->SetMovementVelocity(asked);
     ship->FixedUpdate();
-    body->PrePhysicsStep();
     EXPECT_FALSE(ship->IsRestingOnTerrain());
+    EXPECT_EQ(ship->GetMovementVelocity(), asked);
     EXPECT_FALSE(body->IsResting());
     EXPECT_EQ(body->GetKitBody()->GetMotion(), QVKitMotion::Dynamic);
-    body->RemoveFromParent();
+    ship->SetPhysicsObject(nullptr);
 }

@@ -13,7 +13,8 @@ void QVWorldspaceEntity::PickWorld(const QVEntity* inCaster, const QVPreciseVect
     QVPhysicsWorld* world = GetPhysicsWorld();
     if (!world)
     {
-        QV_REPORT_ERROR("QVWorldspaceEntity::PickWorld(): cannot find phsyics world");
+        // The worldspace's own report site, shared by every caller of the pick.
+        QVReportError("..\\QVWorldspaceEntity", 274, QVString("QVWorldspaceEntity::PickWorld(): cannot find phsyics world"));
         return;
     }
     world->CastRay(inCaster, inOrigin, inDirection, inLength, ioResults, 0.0f);

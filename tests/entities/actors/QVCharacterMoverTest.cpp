@@ -163,6 +163,8 @@ TEST_F(QVCharacterMoverTest, StateTablesChangeWhatTheyNameAndResetTheRest)
     mReports.Clear();
     SetState("{ MoveType = 'RUN', MovementSpeedMult = 2 }");
     EXPECT_TRUE(mReports.Contains("Unrecognized character move type: RUN"));
+    ASSERT_EQ(mReports.GetCount(), 1u);
+    EXPECT_EQ(mReports.GetReports()[0].siteKey, QVString("QVCharacterMover_109")) << "the mover's own site";
     EXPECT_EQ(Mover().GetMoveType(), QVCharacterMover::QV_MOVE_GOTO);
     Mover().Update(1.0f / 60.0f);
     {

@@ -76,12 +76,12 @@ void QVCharacterMover::UpdateRandomDirection(float inDeltaTime)
     // reported, and the draw starts again.
     if (!mRandomDirection.IsFinite())
     {
-        QV_REPORT_ERROR("mRandomDirection.IsValid()");
+        QVReportError("..\\QVCharacterMover", 255, QVString("mRandomDirection.IsValid()"));
         mRandomDirection = QVVector();
     }
     if (!mRandomVector.IsFinite())
     {
-        QV_REPORT_ERROR("mRandomVector.IsValid()");
+        QVReportError("..\\QVCharacterMover", 256, QVString("mRandomVector.IsValid()"));
         mRandomVector = QVVector();
     }
 }

@@ -55,7 +55,8 @@ void QVCharacterMover::SetState(const QVScriptVar& inState)
     else if (moveType == "FACING")
         mMoveType = QV_MOVE_FACING;
     else
-        QV_REPORT_ERROR("Unrecognized character move type: " + moveType);
+        // The mover's own report site, so silencing it names the mover.
+        QVReportError("..\\QVCharacterMover", 109, "Unrecognized character move type: " + moveType);
 
     // A table names what it changes, except for the target and the jetpack, which it always
     // sets (to none and off when missing).
