@@ -103,6 +103,7 @@ void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType)
             }
         }
     }
-    QV_REPORT_ERROR("Undefined Schedule Type");
+    // Reported as the script interface's own error, as its other reports are.
+    QVReportError("QVScript", static_cast<uint32_t>(__LINE__), QVString("Undefined Schedule Type"));
 }
 } // namespace QVEntityScript

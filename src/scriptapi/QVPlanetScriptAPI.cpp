@@ -6,13 +6,15 @@
 #include <luabind/luabind.hpp>
 
 // The script class QVSystemPlanet: the "Engine" of a planet entity, with its terrain queries in
-// the planet's frame. Held by plain pointer like every entity; a planet is a worldspace, so the
-// worldspace's methods answer as well.
+// the planet's frame. Held by plain pointer like every entity. Its script base is QVEntity:
+// scripts reach a planet's entity members (GetID, GetLocalVectorTo, ...) but not the
+// worldspace's actor list, although the engine's planet is a worldspace (a planet handed out as
+// a worldspace still reaches these members through the entity class).
 
 luabind::scope QVBindPlanetClass()
 {
     using P = QVPlanetEntity;
-    return luabind::class_<P, QVWorldspaceEntity>("QVSystemPlanet")
+    return luabind::class_<P, QVEntity>("QVSystemPlanet")
         .def("GetHeightAtLocalPos", &P::GetHeightAtLocalPos)
         .def("GetSurfacePosition", static_cast<QVPreciseVector (P::*)(const QVEntity&) const>(&P::GetSurfacePosition))
         .def("GetSurfacePosition",

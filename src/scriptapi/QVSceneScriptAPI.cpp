@@ -1,7 +1,10 @@
 #include "scriptapi/QVScriptAPIParts.h"
 
 #include "entities/entity/QVEntity.h"
+#include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVMenusInterface.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
@@ -78,12 +81,6 @@ luabind::object ScenePickEntities(const QVScene& inScene, const QVTransform& inO
     return hits;
 }
 
-luabind::object SceneGetScript(const QVScene& inScene, lua_State* inState)
-{
-    const QVScriptVar script = inScene.GetScript();
-    return script.IsEmpty() ? QVScriptNil(inState) : script.CopyLuaObject();
-}
-
 luabind::object SceneGetPlanets(const QVScene& inScene, lua_State* inState)
 {
     return QVScriptInstancesOf(inState, inScene.GetPlanets());
@@ -102,7 +99,9 @@ luabind::object SceneGetActors(const QVScene& inScene, lua_State* inState)
 }
 
 // The scene hooks: the scene's table gets its "SystemScene", and a value read back from a
-// table turns into the scene it refers to.
+// table turns into the scene it refers to. Until the menus are built a scene makes no menu
+// system of its own: its table's "MenuSystem" is then the game's menus subsystem, whose calls
+// say once that menus are not available.
 void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScene)
 {
     lua_State* state = ioTable.GetState();
@@ -110,6 +109,9 @@ void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScen
         return;
     luabind::object table = ioTable.CopyLuaObject();
     table[inKey] = luabind::object(state, inScene);
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    if (inScene && !inScene->GetMenuSystem() && gameplay)
+        table["MenuSystem"] = luabind::object(state, &gameplay->GetSubsystems().GetMenus());
 }
 
 QVScene* ReadScene(const QVScriptVar& inValue)
@@ -136,7 +138,7 @@ luabind::scope QVBindSceneClass()
                 .def("GetPlanets", &SceneGetPlanets)
                 .def("SetBlurIn", &QVScene::SetBlurIn)
                 .def("SetBlurOut", &QVScene::SetBlurOut)
-                .def("GetScript", &SceneGetScript)
+                .def("ResetActors", &QVScene::ResetActors)
                 .def("SetPlayerCameraActor", &SceneSetPlayerCameraActor)
                 .def("SetPlayerControlledActor", &SceneSetPlayerControlledActor);
 }

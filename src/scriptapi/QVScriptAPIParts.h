@@ -55,6 +55,9 @@ luabind::scope QVBindLaserWeaponClass();
 luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).
 luabind::scope QVBindStreamClass();
+// The script class QVSystemMenuSystem (a scene's menu system; the menus subsystem until the
+// menus are built).
+luabind::scope QVBindMenuSystemClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
 luabind::scope QVBindContactPointClass();
 // The gameplay context's Profile namespace: the player profile's three tables.

@@ -3,6 +3,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
+#include "game/scene/QVScene.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"
 #include "physics/QVPhysicsSystem.h"
@@ -93,12 +94,16 @@ void QuitGame()
     QVOSWindow::PostMessage(close);
 }
 
-// The gameplay context forgets its stored entities and seed identifiers at the end of its next
-// update.
-void ResetToMainMenu()
+// The current scene's reset flag goes up, and the gameplay context forgets its stored entities
+// and seed identifiers at the end of its next update.
+void QVResetToMainMenu()
 {
-    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
-        gameplay->RequestClearStorage();
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    if (!gameplay)
+        return;
+    if (QVScene* scene = gameplay->GetCurrentScene())
+        scene->RaiseResetFlag();
+    gameplay->RequestClearStorage();
 }
 
 void SetPaused(bool inPaused)
@@ -175,7 +180,7 @@ luabind::scope QVBindSystemFlow()
     return (luabind::def("BeginStartGame", &BeginStartGame), luabind::def("SaveGame", &SaveGame),
             luabind::def("LoadGame", &LoadGame), luabind::def("LoadRecentGame", &LoadRecentGame),
             luabind::def("GetRecentSavegame", &GetRecentSavegame), luabind::def("DeleteSavegame", &DeleteSavegame),
-            luabind::def("QuitGame", &QuitGame), luabind::def("ResetToMainMenu", &ResetToMainMenu),
+            luabind::def("QuitGame", &QuitGame), luabind::def("ResetToMainMenu", &QVResetToMainMenu),
             luabind::def("SetPaused", &SetPaused), luabind::def("GetPaused", &GetPaused),
             luabind::def("SetTimeScale", &SetTimeScale), luabind::def("GetTimeDelta", &GetTimeDelta),
             luabind::def("GetTrueTimeDelta", &GetTrueTimeDelta), luabind::def("GetPhysicsTimeDelta", &GetPhysicsTimeDelta),

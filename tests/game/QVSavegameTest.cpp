@@ -184,6 +184,13 @@ TEST_F(QVSaveLoadTest, ADamagedSaveFileIsRefusedAndTheGameGoesOn)
 // with every one of them, without a report.
 TEST_F(QVSaveLoadTest, ASaveWrittenAfterTheCounterPassedTheSignedLimitLoads)
 {
+    // The counter is the process's: the later tests expect it where this one found it (the
+    // identifiers this test hands out go with its game).
+    struct CounterRestorer
+    {
+        uint32_t mValue = QVID::GetNextValue();
+        ~CounterRestorer() { QVID::SetNextValue(mValue); }
+    } restorer;
     AddScene("HighScene");
     Run("assert(System.GetEntity(3000000000) == nil)");
     ASSERT_GT(QVID::GetNextValue(), 3000000000u);

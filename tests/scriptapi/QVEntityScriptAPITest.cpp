@@ -71,6 +71,8 @@ TEST_F(QVEntityScriptAPITest, ScheduleTypeIsChosenByName)
         if (c.reported)
         {
             EXPECT_EQ(mReports.GetTexts().back(), "Undefined Schedule Type");
+            EXPECT_EQ(mReports.GetReports().back().siteKey.GetStd().rfind("QVScript_", 0), 0u)
+                << "the script interface's own source";
         }
     }
     EXPECT_TRUE(ScriptErrors().empty());

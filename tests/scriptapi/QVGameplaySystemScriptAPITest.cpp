@@ -193,7 +193,11 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
              EXPECT_TRUE(Lua("Calls[#Calls] == 'SavePersistentInfo'"));
          }},
         {"ResetToMainMenu", "System.ResetToMainMenu()",
-         [&]() { EXPECT_TRUE(mGameplay.IsClearStorageRequested()); }},
+         [&]() {
+             EXPECT_TRUE(mGameplay.IsClearStorageRequested());
+             ASSERT_EQ(mGameplay.GetCurrentScene(), mScene);
+             EXPECT_TRUE(mScene->IsResetFlagRaised()) << "the current scene's reset flag goes up with it";
+         }},
         {"SetPaused", "System.SetPaused(true)", [&]() { EXPECT_TRUE(mGameplay.IsPaused()); }},
         {"GetPaused", "assert(System.GetPaused()) System.SetPaused(false) assert(not System.GetPaused())", nullptr},
         {"SetTimeScale", "System.SetTimeScale(0.5)",
@@ -331,6 +335,21 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
     for (int32_t i = 1; names.GetTableValue(i).IsString(); ++i, ++count)
         EXPECT_TRUE(tested.count(names.GetTableValue(i).AsString("").GetStd())) << "no row for System." << names.GetTableValue(i).AsString("").GetStd();
     EXPECT_EQ(count + 2, static_cast<int32_t>(std::size(rows))) << "two rows are global functions";
+}
+
+// A scene's menu system is the menus' no-op until menus are built: the scene's "MenuSystem" is
+// a QVSystemMenuSystem whose every member answers as if no menu were open, without a script
+// error, and the menus say once that they are not available.
+TEST_F(QVGameplaySystemTest, TheScenesMenuSystemIsTheMenusNoOp)
+{
+    Run("M = Main.MenuSystem assert(tostring(M):sub(1, 18) == 'QVSystemMenuSystem')"
+        " assert(M:Open({}) == nil and M:Open({}, {}) == nil and not M:GetOpen({}))"
+        " assert(not M:IsMenuMode() and not M:IsMenuPauseMode() and not M:IsMenuCursorMode())"
+        " assert(not M:IsMenuFreezePlayerMode() and not M:IsDragging())"
+        " M:CloseMenu('Any') M:SetDefaultButtonPos() assert(M:GetTileAtPos(QVVector(0, 0, 0), true) == nil)"
+        " Done = true");
+    EXPECT_TRUE(Lua("Done == true"));
+    EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once";
 }
 
 // Only the gameplay state has the System namespace and the gameplay globals.

@@ -53,7 +53,10 @@ TEST_F(QVPlanetScriptAPITest, PlanetsAnswerTheirTerrainQueriesToScripts)
         {"__terra.Engine:GetDistanceFromCenter(__probe.Engine)", "3000"},
         {"__terra.Engine:GetSphereCoordinates(__probe.Engine).z", "2000"},
         {"math.floor(__terra.Engine:GetGreatCircleDistance(__probe.Engine, __side.Engine) + 0.5)", "1571"},
-        {"__terra.Engine:GetActorCount()", "0"},
+        // The script base is the entity class, not the worldspace's.
+        {"__terra.Engine:GetID() > 0", "true"},
+        {"__terra.Engine:GetLocalVectorTo(__probe.Engine).z", "3000"},
+        {"__terra.Engine.GetActorCount == nil", "true"},
         {"__probe.Engine.GetSurfaceDistance == nil", "true"},
     };
     for (const auto& test : cases)

@@ -4,10 +4,13 @@
 #include "../game/scene/QVSceneTestSupport.h"
 
 #include "common/QVTestSupport.h"
+#include "entities/entity/actors/QVCharacterActor.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -107,6 +110,47 @@ TEST_F(QVSceneScriptAPITest, QueriesOfAnEmptySceneAnswerEmptyTablesAndNil)
     EXPECT_EQ(Eval("#S:GetPlanets()").AsInt(-1), 0);
     EXPECT_TRUE(Eval("S:GetPlanet('Rock') == nil").AsBool(false)) << "an entity of the name that is no planet";
     EXPECT_EQ(ScriptErrors(), 0u);
+}
+
+// ResetActors needs the vehicle named "Player Vehicle" and the processed map of its interior:
+// without either it reports from the scene's site and moves nothing (interiors are not built
+// yet, so no vehicle has a processed map).
+TEST_F(QVSceneScriptAPITest, ResetActorsWithoutThePlayerShipOrItsInteriorMovesNothing)
+{
+    const QVSmartReference<QVCharacterActor> pilot = mFixture.MakeEntity<QVCharacterActor>("Pilot", QVPreciseVector(1.0, 2.0, 3.0));
+    mScene.AddEntity(*pilot);
+    const QVObject* pilotParent = pilot->GetParent();
+    const QVSmartReference<QVEntity> decoy = mFixture.MakeEntity("Decoy");
+    decoy->SetName("Player Vehicle");
+    mScene.AddEntity(*decoy);
+    const QVSmartReference<QVVehicleActor> ship = mFixture.MakeEntity<QVVehicleActor>("Ship");
+    const struct
+    {
+        const char* what;
+        std::function<void()> arrange;
+        const char* report;
+    } cases[] = {
+        {"an entity of the name that is no vehicle", [] {}, "ResetActors() cannot find the player ship"},
+        {"no entity of the name", [&] { mScene.RemoveEntity(*decoy); }, "ResetActors() cannot find the player ship"},
+        {"the vehicle without a processed interior map",
+         [&] {
+             ship->SetName("Player Vehicle");
+             mScene.AddEntity(*ship);
+         },
+         "ResetActors() cannot find processed interior map"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        mReports.Clear();
+        mFixture.Run("Main.SystemScene:ResetActors()");
+        ASSERT_EQ(mReports.GetCount(), 1u);
+        EXPECT_EQ(mReports.GetReports()[0].text, QVString(c.report));
+        EXPECT_EQ(mReports.GetReports()[0].siteKey.GetStd().rfind("QVScene_", 0), 0u);
+        EXPECT_EQ(pilot->GetParent(), pilotParent);
+        EXPECT_EQ(pilot->GetLocalTransform().mTranslation, QVPreciseVector(1.0, 2.0, 3.0));
+    }
 }
 
 // The render settings reach the render context with the scene's identifier where the message

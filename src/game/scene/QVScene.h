@@ -114,6 +114,10 @@ public:
     void AddPhysicsWorld(QVPhysicsWorld* inWorld);
     // Every entity's per-frame update once (last first), then the menus made again.
     void OnScriptsReloaded();
+    // The reset flag: raised, and kept, when the scripts ask for the way back to the main menu
+    // (System.ResetToMainMenu) while this scene is current.
+    void RaiseResetFlag() { mResetFlag = true; }
+    bool IsResetFlagRaised() const { return mResetFlag; }
 
     // --- queries ---
     bool Contains(const QVEntity& inEntity) const { return mMembers.count(&inEntity) != 0; }
@@ -146,6 +150,10 @@ public:
     // Each change of either actor moves the physics world to the viewer's worldspace.
     void SetPlayerControlledActor(QVEntity* inActor) override;
     void SetPlayerCameraActor(QVEntity* inActor) override;
+    // Puts the scene's characters (in list order) at the open grid positions of the interior of
+    // the vehicle named "Player Vehicle": the n-th character at the n-th position. Without that
+    // vehicle, or without a processed map of its interior, it reports and moves nothing.
+    void ResetActors();
     // The camera entity among the children of the reference entity (the camera actor, else the
     // player-controlled actor); null when there is none.
     QVCameraEntity* GetViewerCamera() const;
@@ -263,6 +271,7 @@ private:
     QVSmartReference<QVSceneMenuSystem> mrMenuSystem;
     QVEntity* mpPlayerControlledActor = nullptr;
     QVEntity* mpPlayerCameraActor = nullptr;
+    bool mResetFlag = false;
     QVArray<QVSmartReference<QVEntity>> mRootEntities;
     QVArray<QVEntity*> mAllEntities;
     QVArray<QVEntity*> mPlanets;

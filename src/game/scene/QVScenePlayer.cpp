@@ -3,6 +3,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "game/services/QVInteriorsInterface.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVAudioInterface.h"
@@ -64,6 +65,46 @@ void QVScene::SetPlayerCameraActor(QVEntity* inActor)
     if (mpContext)
         mpContext->GetSubsystems().GetInteriors().UpdateViewerInterior();
     UpdatePhysicsWorldOwner();
+}
+
+void QVScene::ResetActors()
+{
+    QVEntity* ship = nullptr;
+    for (QVEntity* entity : mAllEntities)
+    {
+        if (entity->GetName() == QVString("Player Vehicle"))
+        {
+            ship = entity;
+            break;
+        }
+    }
+    if (!ship || !ship->IsVehicleActor())
+    {
+        QVReportError("QVScene", static_cast<uint32_t>(__LINE__), QVString("ResetActors() cannot find the player ship"));
+        return;
+    }
+    QVEntity* interior = ship->GetInteriorEntity();
+    QVInteriorsInterface* interiors = mpContext ? &mpContext->GetSubsystems().GetInteriors() : nullptr;
+    QVRefObject* map = interior && interiors ? interiors->GetScriptInteriorMap(*ship) : nullptr;
+    if (!map)
+    {
+        QVReportError("QVScene", static_cast<uint32_t>(__LINE__),
+                      QVString("ResetActors() cannot find processed interior map"));
+        return;
+    }
+    // Moving a character under the interior changes no list of the scene: the walk is safe.
+    int32_t index = 0;
+    for (QVEntity* entity : mAllEntities)
+    {
+        if (!entity->IsCharacterActor())
+            continue;
+        const QVVector position = interiors->FindOpenPosition(map, index++);
+        if (entity->GetParent() != interior)
+            entity->SetParent(interior);
+        entity->SetTranslate(position.x, position.y, position.z);
+        entity->UpdateWorldTransform();
+        entity->OnTransformChanged();
+    }
 }
 
 void QVScene::OnCurrentScene()

@@ -20,6 +20,9 @@ public:
     virtual QVRefObject* CreateInteriorGen() = 0;
     // The processed map of the entity's interior for scripts; null when there is none.
     virtual QVRefObject* GetScriptInteriorMap(QVEntity& inOwner) = 0;
+    // The processed map's open grid position of the index (0 the first), in the frame of its
+    // interior entity: where the scene's ResetActors puts its characters.
+    virtual QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) = 0;
     // A new, empty interior entity; null when none can be made.
     virtual QVEntity* CreateInteriorEntity() = 0;
     // An interior map read from the file; null when none was read.

@@ -20,6 +20,11 @@ public:
         mNote.Note();
         return nullptr;
     }
+    QVVector FindOpenPosition(QVRefObject*, int32_t) override
+    {
+        mNote.Note();
+        return QVVector();
+    }
     QVEntity* CreateInteriorEntity() override
     {
         mNote.Note();

@@ -24,4 +24,23 @@ public:
     virtual QVObject* CreateEntityTile(QVEntity& ioOwner, const QVScriptVar& inTable) = 0;
     // The size of the text drawn in the font (x width, y height, z 0).
     virtual QVVector GetTextRenderSize(const QVString& inText, QVEnum inFont) = 0;
+
+    // --- a scene's menu system, as scripts reach it (the scene script's "MenuSystem") ---
+    // A menu of the class table opened on top of the stack, with the arguments table (may be
+    // empty) for its "New"; the new menu tile's script instance, empty when none was opened.
+    virtual QVScriptVar OpenMenu(const QVScriptVar& inClassTable, const QVScriptVar& inArguments) = 0;
+    // A menu of the class table ("ClassName") is open and not closing.
+    virtual bool IsMenuOpen(const QVScriptVar& inClassTable) = 0;
+    // Some open menu has "MenuMode", "PauseMode", "CursorMode" or "FreezePlayerMode".
+    virtual bool IsMenuMode() = 0;
+    virtual bool IsMenuPauseMode() = 0;
+    virtual bool IsMenuCursorMode() = 0;
+    virtual bool IsMenuFreezePlayerMode() = 0;
+    // The next gamepad-mode frame puts the cursor on the default button.
+    virtual void SetDefaultButtonPos() = 0;
+    // The script instance of the tile at the position (touchable tiles only when asked); empty
+    // when there is none.
+    virtual QVScriptVar GetTileAtPos(const QVVector& inPosition, bool inTouchableOnly) = 0;
+    // A tile is being dragged.
+    virtual bool IsDragging() = 0;
 };

@@ -3,8 +3,9 @@
 #include "game/services/QVMenusInterface.h"
 #include "game/services/QVUnavailableNote.h"
 
-// Menu tiles until they are built: no tile is made and every text measures (0, 0, 0); the
-// first call logs "Menus is not available yet".
+// Menu tiles and menu systems until they are built: no tile is made or opened, no menu is open
+// or dragged, and every text measures (0, 0, 0); the first call logs "Menus is not available
+// yet".
 class QVMenusUnavailable : public QVMenusInterface
 {
 public:
@@ -23,7 +24,27 @@ public:
         mNote.Note();
         return QVVector();
     }
+    QVScriptVar OpenMenu(const QVScriptVar&, const QVScriptVar&) override { return NoTile(); }
+    bool IsMenuOpen(const QVScriptVar&) override { return No(); }
+    bool IsMenuMode() override { return No(); }
+    bool IsMenuPauseMode() override { return No(); }
+    bool IsMenuCursorMode() override { return No(); }
+    bool IsMenuFreezePlayerMode() override { return No(); }
+    void SetDefaultButtonPos() override { mNote.Note(); }
+    QVScriptVar GetTileAtPos(const QVVector&, bool) override { return NoTile(); }
+    bool IsDragging() override { return No(); }
 
 private:
+    QVScriptVar NoTile()
+    {
+        mNote.Note();
+        return QVScriptVar();
+    }
+    bool No()
+    {
+        mNote.Note();
+        return false;
+    }
+
     QVUnavailableNote mNote{"Menus"};
 };
