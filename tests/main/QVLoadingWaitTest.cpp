@@ -184,7 +184,9 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
         bool waitingAfterLoad = false;
         bool pausedAfterLoad = false;
         int loadWaitPasses = 0;
+        QVPreciseVector atSave;
         double heightAfterLoad = 1e9;
+        double movedByLoad = 1e9;
         bool pausedAfterWait = true;
         bool waitingAfterShortLoad = false;
         int shortWaitPasses = 0;
@@ -208,6 +210,7 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
             seen.standingSince = standing ? (seen.standingSince ? seen.standingSince : inPass) : 0;
             if (seen.standingSince && inPass - seen.standingSince >= 30)
             {
+                seen.atSave = inPlayer.GetPlanetPosition();
                 EXPECT_TRUE(script.RunString("System.SaveGame('Wait.sav')"));
                 next(Step::Saved);
             }
@@ -231,6 +234,7 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
             {
                 seen.loadWaitPasses = at;
                 seen.heightAfterLoad = HeightAboveTerrain(inPlayer);
+                seen.movedByLoad = AlongGround(seen.atSave, inPlayer.GetPlanetPosition());
                 next(Step::Waited);
             }
             return at > 1200;
@@ -262,8 +266,10 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
     EXPECT_TRUE(seen.waitingAfterLoad) << "the loaded game waits";
     EXPECT_TRUE(seen.pausedAfterLoad) << "held still";
     EXPECT_GT(seen.loadWaitPasses, 3) << "until the ground is back, not at once";
-    EXPECT_GT(seen.heightAfterLoad, -0.05) << "then goes on with the character on the ground";
-    EXPECT_LT(seen.heightAfterLoad, 0.6);
+    // The loaded character stands where it stood on the terrain's collision when it was saved;
+    // the body's hull starts a quarter of its height above the feet (less its margin).
+    EXPECT_LT(std::fabs(seen.heightAfterLoad), 0.6) << "then goes on with the character on the ground";
+    EXPECT_LT(seen.movedByLoad, 0.1) << "where it was saved";
     EXPECT_FALSE(seen.pausedAfterWait) << "and runs";
     EXPECT_EQ(Count("Loading (load): the game holds still until the terrain is under the player"), 2u);
     EXPECT_EQ(Count("Loading (load) done after"), 1u);
@@ -295,7 +301,9 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
         double movedByKey = 1e9;
         bool stillCharacter = false;
         bool characterDriven = false;
-        bool shipStillParked = false;
+        bool shipParkedBefore = false;
+        bool shipPassiveBefore = false;
+        bool shipUnchanged = false;
         float backDistance = 1e9f;
         bool boarded = false;
         double aloftHeight = 0.0;
@@ -333,6 +341,8 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
             {
                 seen.awayDistance = inPlayer.GetLocalDistanceTo(*ship);
                 seen.beforeKey = inPlayer.GetPlanetPosition();
+                seen.shipParkedBefore = ship->IsParked();
+                seen.shipPassiveBefore = ship->IsPhysicsPassive();
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::PressingAway);
             }
@@ -345,7 +355,8 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
                 seen.movedByKey = (inPlayer.GetPlanetPosition() - seen.beforeKey).Length();
                 seen.stillCharacter = Scene().GetPlayerControlledActor() == &inPlayer && Scene().GetPlayerCameraActor() == &inPlayer;
                 seen.characterDriven = inPlayer.IsPhysicsDriven();
-                seen.shipStillParked = ship->IsParked() && ship->IsPhysicsPassive();
+                seen.shipUnchanged = ship->IsParked() == seen.shipParkedBefore && seen.shipParkedBefore &&
+                                     ship->IsPhysicsPassive() == seen.shipPassiveBefore && !ship->IsPhysicsDriven();
                 PostLetterKey('W', kScanCodeW, true);
                 next(Step::WalkingBack);
             }
@@ -402,7 +413,7 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
     EXPECT_LT(seen.movedByKey, 0.05) << "the key away from the shuttle moved nobody";
     EXPECT_TRUE(seen.stillCharacter) << "and the character is still the player";
     EXPECT_TRUE(seen.characterDriven);
-    EXPECT_TRUE(seen.shipStillParked);
+    EXPECT_TRUE(seen.shipUnchanged) << "the shuttle stays parked";
     EXPECT_LT(seen.backDistance, 10.0f);
     EXPECT_TRUE(seen.boarded) << "near the shuttle the key boards it";
     EXPECT_GT(seen.aloftHeight, 8.0) << "the shuttle climbed well above the ground";

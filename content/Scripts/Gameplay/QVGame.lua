@@ -509,7 +509,11 @@ function gGame:UpdateLoadingWait(realSeconds)
     end
     QVHoldStill(wait)
     wait.Frames = wait.Frames + 1
-    wait.Seconds = wait.Seconds + (realSeconds or 0)
+    -- Counted from the wait's first frame: that frame's own duration reaches back before the wait
+    -- (at the start it holds the whole start-up).
+    if wait.Frames > 1 then
+        wait.Seconds = wait.Seconds + (realSeconds or 0)
+    end
     DebugTextString("Loading", string.format("%s %.0f %%", wait.Reason, 100 * System.GetLoadingPercent()))
     local needsGround = StartScene:PlayerNeedsGround()
     local ready = wait.Frames > QV_LOADING_WAIT_FRAMES and
