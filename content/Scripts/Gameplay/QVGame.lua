@@ -478,7 +478,8 @@ end
 -- Begins the loading wait (for "start" or "load"). A wait already under way hands on whether it
 -- paused the game.
 function gGame:BeginLoadingWait(reason)
-    local wait = { Reason = reason, Seconds = 0, Frames = 0, PausedHere = self.LoadingWait ~= nil and self.LoadingWait.PausedHere }
+    local before = self.LoadingWait
+    local wait = { Reason = reason, Seconds = 0, Frames = 0, PausedHere = before ~= nil and before.PausedHere }
     QVHoldStill(wait)
     System.SetLoading()
     self.LoadingWait = wait
@@ -522,8 +523,8 @@ function gGame:UpdateLoadingWait(realSeconds)
     if ready then
         System.Log(string.format("%s done after %.1f s", prefix, wait.Seconds))
     elseif wait.Seconds >= QVLoadingWaitLimit() then
-        System.Log(string.format("%s: the wait ran out after %.1f s; the game goes on without the terrain under the player",
-            prefix, wait.Seconds))
+        System.Log(string.format("%s: the wait ran out after %.1f s; ", prefix, wait.Seconds) ..
+            "the game goes on without the terrain under the player")
     else
         return
     end
