@@ -287,7 +287,7 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
 // The vehicle key does one thing a player can predict. Away from the shuttle (beyond its 10 m)
 // it does nothing: the character stays the player where it stands. Near the shuttle it boards
 // it. In the shuttle high above the ground it refuses to leave, and says why in the log: the
-// character would be let go where nothing holds it.
+// character would be let go where nothing holds it; so does a shuttle out in space.
 TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheGround)
 {
     enum class Step { Settling, WalkingAway, PressingAway, WalkingBack, Boarding, Climbing, PressingAloft, Done };
@@ -309,6 +309,7 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
         double aloftHeight = 0.0;
         bool stillInShip = false;
         bool characterStillInside = false;
+        bool leftInSpace = true;
     } seen;
     RunUntilDone([&](int inPass, QVEntity& inPlayer) {
         QVEntity* lander = FindEntity(Scene(), "Lander");
@@ -398,6 +399,11 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
             {
                 seen.stillInShip = Scene().GetPlayerControlledActor() == ship && Scene().GetPlayerCameraActor() == ship;
                 seen.characterStillInside = inPlayer.IsPhysicsDisabled();
+                // The other shuttle, hovering out in space by the viewer's seat: nobody is let out
+                // there either.
+                QVScript& script = *Gameplay().GetScript();
+                EXPECT_TRUE(script.RunString("__leftInSpace = QVLeaveShip(StartScene.Shuttle, StartScene.Player)"));
+                seen.leftInSpace = script.GetGlobal("__leftInSpace").AsBool(true);
                 next(Step::Done);
                 return true;
             }
@@ -420,5 +426,7 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
     EXPECT_TRUE(seen.stillInShip) << "the key aloft did not leave the shuttle";
     EXPECT_TRUE(seen.characterStillInside);
     EXPECT_EQ(Count("Leaving the ship refused: it is"), 1u) << mLog;
+    EXPECT_FALSE(seen.leftInSpace) << "out in space the shuttle is not left either";
+    EXPECT_EQ(Count("Leaving the ship refused: "), 2u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
