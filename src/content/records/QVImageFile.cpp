@@ -21,11 +21,19 @@ void QVImageFile::Free::operator()(uint8_t* inPixels) const
 
 bool QVImageFile::Load(QVEnum inName, int32_t inChannels)
 {
+    return LoadPath(FindPath(inName), inChannels);
+}
+
+QVString QVImageFile::FindPath(QVEnum inName)
+{
+    return QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
+}
+
+bool QVImageFile::LoadPath(const QVString& inPath, int32_t inChannels)
+{
     mpPixels.reset();
     mWidth = mHeight = mFileChannels = 0;
-    const QVString path =
-        QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
-    std::ifstream file(QVOSResolvePath(path.GetView()), std::ios::binary);
+    std::ifstream file(QVOSResolvePath(inPath.GetView()), std::ios::binary);
     if (!file)
         return false;
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
