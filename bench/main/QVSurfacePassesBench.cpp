@@ -181,7 +181,12 @@ void BM_SurfaceFramePasses(benchmark::State& ioState)
     else if (frames.empty())
         ioState.SkipWithError("the game ended before the measure");
     else if (!drawn)
-        ioState.SkipWithError(("the surface is not drawn: " + screenshot.GetVerdict()).c_str());
+    {
+        // The message must outlive the call.
+        static std::string message;
+        message = "the surface is not drawn: " + screenshot.GetVerdict();
+        ioState.SkipWithError(message.c_str());
+    }
     const double frame = Median(frames);
     ioState.counters["Frame"] = frame;
     ioState.counters["Fps"] = frame > 0.0 ? 1000.0 / frame : 0.0;
