@@ -1,7 +1,8 @@
 // Start-up time of the game: from starting the executable to the "BEGIN GAME" line of its log,
-// headless, with the shader caches warm (an untimed start first fills them). The baseline is
-// the same executable asked for "--help", which ends before the game starts: the cost of
-// starting the process itself.
+// headless, warm as a player's second start is: an untimed start first fills the shader caches
+// and runs until the generated sky's six faces are written into the texture folder, so every
+// timed start scans and loads the saved sky. The baseline is the same executable asked for
+// "--help", which ends before the game starts: the cost of starting the process itself.
 //
 // The game runs in a private copy of the build's run folder, so the build's own caches stay as
 // they are. Build the run folder first (the "tolvar" target).
@@ -89,9 +90,24 @@ pid_t Start(const std::filesystem::path& inFolder, const char* inArgument)
     return child;
 }
 
+// The six faces of the generated sky, as the game writes them into its texture folder.
+bool HasSavedSky(const std::filesystem::path& inFolder)
+{
+    for (const char* face : {"Top", "Left", "Front", "Right", "Back", "Bottom"})
+    {
+        const std::filesystem::path file =
+            inFolder / "Data" / "Textures" / (std::string("Tolvar_Skybox_") + face + ".png");
+        std::error_code error;
+        if (std::filesystem::file_size(file, error) == 0 || error)
+            return false;
+    }
+    return true;
+}
+
 // Starts the game and answers the seconds until its log shows "BEGIN GAME" (negative when it
-// does not within a minute); the game is then asked to end and waited for.
-double StartToBeginGame(const std::filesystem::path& inFolder)
+// does not within a minute); the game is then asked to end and waited for. With inUntilSkySaved
+// it runs on until the sky's faces are saved (a minute at most) before it is asked to end.
+double StartToBeginGame(const std::filesystem::path& inFolder, bool inUntilSkySaved = false)
 {
     const std::filesystem::path log = inFolder / "TolvarLog.txt";
     std::filesystem::remove(log);
@@ -107,6 +123,13 @@ double StartToBeginGame(const std::filesystem::path& inFolder)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The faces are written once the generation has finished; a written file is complete when
+    // the next frame begins, so a moment more is given after all six are there.
+    const Clock::time_point ready = Clock::now();
+    while (inUntilSkySaved && seconds >= 0.0 && Clock::now() - ready < std::chrono::seconds(60) && !HasSavedSky(inFolder))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (inUntilSkySaved)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(child, SIGTERM);
     int status = 0;
     const Clock::time_point stop = Clock::now();
@@ -131,10 +154,15 @@ void BM_StartToBeginGameWarmCaches(benchmark::State& ioState)
         ioState.SkipWithError("no built executable in the run folder");
         return;
     }
-    // Fills the caches of the private folder.
-    if (StartToBeginGame(folder.GetPath()) < 0.0)
+    // Fills the caches of the private folder and saves the generated sky there.
+    if (StartToBeginGame(folder.GetPath(), true) < 0.0)
     {
         ioState.SkipWithError("the game did not start");
+        return;
+    }
+    if (!HasSavedSky(folder.GetPath()))
+    {
+        ioState.SkipWithError("the first start did not save the generated sky");
         return;
     }
     for (auto _ : ioState)

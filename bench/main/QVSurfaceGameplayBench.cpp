@@ -24,8 +24,12 @@
 // GPU's threads (llvmpipe), not counted in CpuEngine. IdleFps is the frame rate meanwhile,
 // IdleRenderFps and IdleGenerationFps the frames the render and generation contexts finished a
 // second (the generation context's frames while it has nothing to do).
+//
+// A screenshot taken halfway through the settled frames must show the surface (a lit sky over
+// lit ground): a start that draws no world fails the benchmark instead of timing an empty frame.
 
 #include "common/QVBenchPassHook.h"
+#include "common/QVBenchScreenshot.h"
 #include "common/QVThreadProcessorTimes.h"
 
 #include "game/QVGame.h"
@@ -169,6 +173,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     int idleFrames = 0;
     uint64_t generationFrames[2] = {0, 0};
     uint64_t renderFrames[2] = {0, 0};
+    QVBenchScreenshot screenshot(folder);
     for (auto _ : ioState)
     {
         int settledSince = 0;
@@ -209,8 +214,11 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
                 }
                 return;
             }
+            screenshot.Poll();
             if (inPass <= settledAt + kSettledFrames)
             {
+                if (inPass == settledAt + kSettledFrames / 2)
+                    screenshot.Request();
                 settled.mWork.push_back(work);
                 settled.mLockWait.push_back(lockWait);
                 settled.mRenderWait.push_back(renderWait);
@@ -245,6 +253,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
         };
         QVBenchRunGame();
     }
+    const bool drawn = screenshot.ShowsSurface();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 
@@ -254,6 +263,13 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
         ioState.SkipWithError("the terrain did not settle");
     else if (settled.mWork.empty() || idleEnd.empty())
         ioState.SkipWithError("the game ended before the idle measure");
+    else if (!drawn)
+    {
+        // The message must outlive the call.
+        static std::string message;
+        message = "the surface is not drawn: " + screenshot.GetVerdict();
+        ioState.SkipWithError(message.c_str());
+    }
     Report(ioState, "Stream", stream);
     Report(ioState, "Settled", settled);
     const double settledMedian = Percentile(settled.mWork, 50);

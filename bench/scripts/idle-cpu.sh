@@ -11,6 +11,12 @@
 # seconds: the time after "BEGIN GAME" left out, so that start-up and the first terrain around
 # the player are not counted (bench_main's BM_SurfaceGameplayFrames waits for the terrain to
 # settle instead of a fixed time).
+#
+# The measure counts only when the game draws what a player sees: after it, the game's own
+# screenshot (Print Screen) must show the surface, a lit sky over lit ground; a frame that draws
+# no world fails the script. That needs a window to send the key to: with Xvfb and xdotool at
+# hand the game runs in a window of a private virtual display (QV_IDLE_DISPLAY, default :97),
+# otherwise headless with the check left out (said so at the end).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-10}"
@@ -28,6 +34,7 @@ cleanup() {
     sleep 1
     kill -KILL "$pid" 2>/dev/null || true
   fi
+  if [ -n "$xvfb" ]; then kill -TERM "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,7 +47,17 @@ if [ "${QV_IDLE_SMALL_WINDOW:-0}" = 1 ]; then
     "$work/Scripts/DataGameplay/QVOptions.lua"
 fi
 
-SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
+xvfb=""
+display="${QV_IDLE_DISPLAY:-:97}"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v python3 >/dev/null; then
+  Xvfb "$display" -screen 0 1280x720x24 >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb could not start on $display (QV_IDLE_DISPLAY)" >&2; exit 1; }
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
+else
+  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$work/tolvar" >"$work/output.txt" 2>&1 &
+fi
 pid=$!
 
 for _ in $(seq 1 600); do
@@ -89,7 +106,38 @@ awk -v ticks="$ticks" -v elapsed_ns=$((end_ns - start_ns)) -v processors="$(npro
   }
 ' <(echo "$before") <(echo "$after")
 
+drawn=unchecked
+if [ -n "$xvfb" ]; then
+  DISPLAY="$display" xdotool key Print
+  for _ in $(seq 1 100); do ls "$work"/Screenshot-*.bmp >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 0.5
+  shot="$(ls "$work"/Screenshot-*.bmp 2>/dev/null | head -1)"
+  # The mean brightness of the top and the bottom fifth of a 24-bit bottom-up BMP.
+  drawn="$(python3 - "$shot" <<'PY' 2>/dev/null || echo "no screenshot"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+width, height = struct.unpack_from("<ii", data, 18)
+stride = (width * 3 + 3) & ~3
+def band(first, rows):
+    total = 0
+    for row in range(first, first + rows):
+        start = offset + stride * (height - 1 - row)
+        total += sum(data[start:start + width * 3])
+    return total / (3.0 * width * rows)
+rows = max(1, height // 5)
+top, bottom = band(0, rows), band(height - rows, rows)
+print("yes" if top > 24 and bottom > 24 else "no (mean brightness %.1f above, %.1f below)" % (top, bottom))
+PY
+)"
+fi
+
 kill -TERM "$pid"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || true
 pid=""
+case "$drawn" in
+  yes) echo "the surface is drawn (checked on a screenshot)" ;;
+  unchecked) echo "the drawn world was not checked (needs Xvfb, xdotool and python3)" ;;
+  *) echo "the surface is not drawn: $drawn" >&2; exit 1 ;;
+esac

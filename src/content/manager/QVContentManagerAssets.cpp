@@ -2,6 +2,7 @@
 #include "content/manager/QVAssetReloadHandler.h"
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataCategory.h"
+#include "content/records/QVImageFile.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/context/QVMessage.h"
@@ -9,7 +10,12 @@
 #include "runtime/io/QVFileSystem.h"
 #include "runtime/script/QVScript.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <memory>
+#include <thread>
+#include <vector>
 
 // The texture and shader-cache records, the scans that make them from the files, and the hot
 // reload of changed models and textures. Records are copied out under their lock, worked on
@@ -29,6 +35,42 @@ bool IsImageFile(const QVFilePath& inFile)
 {
     const QVString extension = LowerExtension(inFile);
     return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".bmp";
+}
+
+// One image file of a scanned texture folder: its record and, when the record needs it, the
+// image decoded with three channels.
+struct ScannedTexture
+{
+    QVEnum mName;
+    QVDataTexture mRecord;
+    QVString mPath;
+    std::unique_ptr<QVImageFile> mpImage;
+};
+
+// Decodes the images the entries ask for, on up to one thread per processor; the decoding
+// touches nothing but the files and the entries' own images.
+void DecodeScannedTextures(std::vector<ScannedTexture>& ioEntries)
+{
+    std::vector<ScannedTexture*> pending;
+    for (ScannedTexture& entry : ioEntries)
+    {
+        if (entry.mpImage)
+            pending.push_back(&entry);
+    }
+    if (pending.empty())
+        return;
+    std::atomic<size_t> next{0};
+    const auto work = [&pending, &next] {
+        for (size_t i = next++; i < pending.size(); i = next++)
+            pending[i]->mpImage->LoadPath(pending[i]->mPath, 3);
+    };
+    const size_t threadCount = std::min<size_t>(pending.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < threadCount; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 } // namespace
 
@@ -84,15 +126,31 @@ void QVContentManager::ScanTextureFolder(const QVString& inFolder, QVScript& ioS
 {
     QVArray<QVFilePath> files;
     QVListDirectory(inFolder, files);
+    // The images whose records need them are decoded first, several at once (a saved sky is six
+    // large images); the records are then made one by one in listing order.
+    std::vector<ScannedTexture> scanned;
     for (const QVFilePath& file : files)
     {
         if (!IsImageFile(file))
             continue;
-        const QVEnum name(file.GetFileName());
-        QVDataTexture texture = GetTextureData(name);
+        ScannedTexture entry;
+        entry.mName = QVEnum(file.GetFileName());
+        entry.mRecord = GetTextureData(entry.mName);
+        if (entry.mRecord.NeedsImage(entry.mName, entry.mName))
+        {
+            entry.mPath = QVImageFile::FindPath(entry.mName);
+            entry.mpImage = std::make_unique<QVImageFile>();
+        }
+        scanned.push_back(std::move(entry));
+    }
+    DecodeScannedTextures(scanned);
+    for (ScannedTexture& entry : scanned)
+    {
+        const QVEnum name = entry.mName;
+        QVDataTexture& texture = entry.mRecord;
         // An image that cannot be decoded gets no record: a record under the empty name would
         // stand for no texture at all.
-        if (!texture.ReadImage(name, name))
+        if (!(entry.mpImage ? texture.ReadImage(name, name, *entry.mpImage) : texture.ReadImage(name, name)))
             continue;
         QVScriptVar table = ioScript.NewTable();
         if (!table.IsTable())

@@ -29,13 +29,26 @@ void QVDataTexture::Save(QVTable& ioTable) const
     ioTable.SetFloat("AverageColorZ", mAverageColor.z);
 }
 
+bool QVDataTexture::NeedsImage(QVEnum inName, QVEnum inPath) const
+{
+    return !(mName == inName && mPath == inPath && mInitialized);
+}
+
 bool QVDataTexture::ReadImage(QVEnum inName, QVEnum inPath)
 {
-    if (mName == inName && mPath == inPath && mInitialized)
+    if (!NeedsImage(inName, inPath))
         return true;
-
     QVImageFile image;
-    if (!image.Load(inPath, 3))
+    image.Load(inPath, 3);
+    return ReadImage(inName, inPath, image);
+}
+
+bool QVDataTexture::ReadImage(QVEnum inName, QVEnum inPath, const QVImageFile& inImage)
+{
+    if (!NeedsImage(inName, inPath))
+        return true;
+    const QVImageFile& image = inImage;
+    if (!image.GetPixels())
         return false;
 
     // Column by column, each from the top row down, in double precision.

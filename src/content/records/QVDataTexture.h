@@ -4,6 +4,7 @@
 #include "runtime/core/QVEnum.h"
 #include "runtime/text/QVString.h"
 
+class QVImageFile;
 class QVScriptVar;
 class QVTable;
 
@@ -23,6 +24,12 @@ public:
     // into the record, unless it already holds that image under that name. False when the
     // image cannot be decoded: the record is then unchanged.
     bool ReadImage(QVEnum inName, QVEnum inPath);
+    // Whether ReadImage(inName, inPath) would decode the image.
+    bool NeedsImage(QVEnum inName, QVEnum inPath) const;
+    // ReadImage with the image of inPath already decoded with three channels (decoding may run
+    // apart, e.g. several images at once): inImage is read only when the record needs it, and
+    // an image without pixels leaves the record unchanged and answers false.
+    bool ReadImage(QVEnum inName, QVEnum inPath, const QVImageFile& inImage);
 
     bool mInitialized = false;
     QVEnum mName;

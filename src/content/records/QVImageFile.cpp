@@ -9,7 +9,7 @@
 #include <stb/stb_image.h>
 
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <vector>
 
 QVImageFile::~QVImageFile() = default;
@@ -21,14 +21,30 @@ void QVImageFile::Free::operator()(uint8_t* inPixels) const
 
 bool QVImageFile::Load(QVEnum inName, int32_t inChannels)
 {
+    return LoadPath(FindPath(inName), inChannels);
+}
+
+QVString QVImageFile::FindPath(QVEnum inName)
+{
+    return QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
+}
+
+bool QVImageFile::LoadPath(const QVString& inPath, int32_t inChannels)
+{
     mpPixels.reset();
     mWidth = mHeight = mFileChannels = 0;
-    const QVString path =
-        QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_TEXTURES) + inName.GetString());
-    std::ifstream file(QVOSResolvePath(path.GetView()), std::ios::binary);
+    std::ifstream file(QVOSResolvePath(inPath.GetView()), std::ios::binary | std::ios::ate);
     if (!file)
         return false;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read at once: a saved sky face is megabytes, which a character at a time took longer to
+    // read than to decode.
+    const std::streamoff length = file.tellg();
+    if (length <= 0 || length > std::numeric_limits<int>::max())
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(length));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
+        return false;
     const int size = static_cast<int>(bytes.size());
     if (bytes.empty() || bytes.size() != static_cast<size_t>(size))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/QVEnum.h"
+#include "runtime/text/QVString.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,11 @@ public:
     // inName: relative to the texture folder; inChannels: 1 to 4. False, without pixels, when
     // the file gives no image.
     bool Load(QVEnum inName, int32_t inChannels);
+    // The two halves of Load. The path of inName is found on the calling context's thread (its
+    // texture folder, the mods' overrides); the decoding of that path touches no shared state
+    // and may run on any thread.
+    static QVString FindPath(QVEnum inName);
+    bool LoadPath(const QVString& inPath, int32_t inChannels);
 
     int32_t GetWidth() const { return mWidth; }
     int32_t GetHeight() const { return mHeight; }

@@ -17,7 +17,14 @@ void QVGpuQuery::End()
         return;
     if (mQuery == 0)
         glCreateQueries(GL_TIMESTAMP, 1, &mQuery);
+    // A rasteriser that bins the draws into screen tiles (the software GPU) runs a timestamp
+    // in every tile, in the middle of the work around it: each of its threads stamps the time
+    // its last tile reached the marker, so the work after a marker was largely counted before
+    // it. Alone between two flushes, the marker stamps the moment everything before it was
+    // drawn and nothing after it had begun. (A flush only hands the work on; it never waits.)
+    glFlush();
     glQueryCounter(mQuery, GL_TIMESTAMP);
+    glFlush();
 }
 
 QVResult QVGpuQuery::GetData(void* outData, uint32_t inSize)

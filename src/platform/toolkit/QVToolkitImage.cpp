@@ -5,6 +5,7 @@
 #include "platform/os/QVOSPath.h"
 
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +49,11 @@ bool ReadFile(const std::string& inPath, std::vector<unsigned char>& outBytes, i
         outError = errno;
         return false;
     }
+    // The buffer takes the whole file at once where its size is known (a saved sky face is
+    // megabytes); what is read beyond that size still comes in.
+    struct stat status{};
+    if (fstat(fileno(file.get()), &status) == 0 && status.st_size > 0)
+        outBytes.reserve(static_cast<size_t>(status.st_size));
     unsigned char buffer[65536];
     for (size_t count = 0; (count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0;)
         outBytes.insert(outBytes.end(), buffer, buffer + count);

@@ -193,6 +193,9 @@ public:
     // that the next call tries again). A name the content manager does not know gives null
     // without a message.
     QVTexture* GetTexture(QVEnum inName, bool inGenerateMips, bool inReportErrors);
+    // Loads the named textures that are not filed yet as GetTexture would, their files read and
+    // decoded at once, and files them; GetTexture then finds them.
+    void LoadTextures(const QVEnum* inNames, int32_t inCount, bool inGenerateMips, bool inReportErrors);
     // A new cube of six quads around the camera showing the faces of the skybox name. When a
     // face is missing or regeneration was asked for, all six faces are generated first.
     QVSmartReference<QVView> BuildSkybox();

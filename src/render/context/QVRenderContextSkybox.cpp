@@ -84,6 +84,33 @@ QVTexture* QVRenderContext::GetTexture(QVEnum inName, bool inGenerateMips, bool 
     return loaded.Get();
 }
 
+void QVRenderContext::LoadTextures(const QVEnum* inNames, int32_t inCount, bool inGenerateMips, bool inReportErrors)
+{
+    if (!mpRenderer->HasDevice())
+        return;
+    QVRenderPassState& state = QVRenderPassState::Get();
+    QVArray<QVEnum> names;
+    QVArray<QVEnum> paths;
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        if (inNames[i].IsEmpty() || state.FindTexture(inNames[i]))
+            continue;
+        const QVDataTexture record = QVContentManager::Get().GetTextureData(inNames[i]);
+        if (!record.mInitialized || record.mPath.IsEmpty())
+            continue;
+        names.Add(inNames[i]);
+        paths.Add(QVEnum(GetDirectoryName(QV_DIR_TEXTURES) + record.mPath.GetString()));
+    }
+    const QVArray<QVSmartReference<QVTexture>> loaded =
+        mpRenderer->LoadTextures(paths, TEXTURE_FORMAT_UNORM4, inGenerateMips, inReportErrors);
+    // A failed load files nothing, as in GetTexture.
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+    {
+        if (loaded[i])
+            state.SetTexture(names[i], loaded[i].Get());
+    }
+}
+
 void QVRenderContext::SetSkyboxName(const QVString& inName, bool inRGB)
 {
     if (!IsPlainName(inName))
@@ -201,10 +228,13 @@ QVSmartReference<QVView> QVRenderContext::BuildSkybox()
     const int32_t texels = static_cast<int32_t>(resolution);
 
     QVEnum faceNames[QV_SKYBOX_FACES];
+    for (int32_t face = 0; face < QV_SKYBOX_FACES; ++face)
+        faceNames[face] = QVEnum(mSkyboxName + kFaces[face].mSuffix);
+    // Six large images: read at once rather than one after the other.
+    LoadTextures(faceNames, QV_SKYBOX_FACES, false, false);
     bool missing = false;
     for (int32_t face = 0; face < QV_SKYBOX_FACES; ++face)
     {
-        faceNames[face] = QVEnum(mSkyboxName + kFaces[face].mSuffix);
         mpSkyboxFaces[face] = GetTexture(faceNames[face], false, false);
         missing = missing || !mpSkyboxFaces[face];
     }

@@ -93,6 +93,11 @@ public:
     // --- resources (each failure is reported and leaves the texture's field unchanged) ---
     // inPath's name is the file's path relative to the working folder. Null on failure.
     QVSmartReference<QVTexture> LoadTexture(QVEnum inPath, QVEnum inFormat, bool inGenerateMips, bool inReportErrors);
+    // LoadTexture of each path, the files read and decoded several at once (the GPU textures
+    // are made when the GL thread next presents or binds them); the results in the paths' order,
+    // failures reported in that order too.
+    QVArray<QVSmartReference<QVTexture>> LoadTextures(const QVArray<QVEnum>& inPaths, QVEnum inFormat,
+                                                      bool inGenerateMips, bool inReportErrors);
     void CreateTextureFromData(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,
                                const QVTexelGrid<uint32_t>& inData, const QVString& inName);
     void CreateTextureFromFloat4Data(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,

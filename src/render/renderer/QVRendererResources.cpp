@@ -7,7 +7,11 @@
 #include "runtime/text/QVWString.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,23 +72,60 @@ uint32_t QVDXFormatFromEnum(QVEnum inFormat)
 QVSmartReference<QVTexture> QVRenderer::LoadTexture(QVEnum inPath, QVEnum inFormat, bool inGenerateMips,
                                                     bool inReportErrors)
 {
-    const QVString path = inPath.GetString();
-    const uint32_t format = QVDXFormatFromEnum(inFormat);
-    QVGpuPtr<QVGpuTexture2D> texture;
-    QVGpuPtr<QVGpuShaderResourceView> view;
-    const QVResult result =
-        mpDevice ? QVLoadImageTexture(mpDevice.Get(), mpContext.Get(), QVWString(path).c_str(), format, inGenerateMips,
-                                      texture.ReleaseAndGetAddressOf(), view.ReleaseAndGetAddressOf())
-                 : QV_E_FAIL;
-    if (QVFailed(result))
+    QVArray<QVEnum> paths;
+    paths.Add(inPath);
+    return LoadTextures(paths, inFormat, inGenerateMips, inReportErrors)[0];
+}
+
+QVArray<QVSmartReference<QVTexture>> QVRenderer::LoadTextures(const QVArray<QVEnum>& inPaths, QVEnum inFormat,
+                                                              bool inGenerateMips, bool inReportErrors)
+{
+    struct Load
     {
-        if (inReportErrors)
-            QV_RENDERER_ERROR("Texture (" + path + ") failed to load: " + QVGetHResultText(result));
-        return QVSmartReference<QVTexture>();
+        std::u16string mPath;
+        QVGpuPtr<QVGpuShaderResourceView> mpView;
+        QVResult mResult = QV_E_FAIL;
+    };
+    const uint32_t format = QVDXFormatFromEnum(inFormat);
+    std::vector<Load> loads(static_cast<size_t>(inPaths.GetCount()));
+    for (size_t i = 0; i < loads.size(); ++i)
+        loads[i].mPath = QVWString(inPaths[static_cast<int32_t>(i)].GetString()).c_str();
+    // The image loader makes no GL call of its own: off the GL thread the texture is queued for
+    // the GL thread, which realises it at its next Present or at its first bind.
+    std::atomic<size_t> next{0};
+    const auto work = [this, format, inGenerateMips, &loads, &next] {
+        for (size_t i = next++; i < loads.size(); i = next++)
+        {
+            QVGpuPtr<QVGpuTexture2D> texture;
+            loads[i].mResult = mpDevice ? QVLoadImageTexture(mpDevice.Get(), mpContext.Get(), loads[i].mPath.c_str(), format,
+                                                             inGenerateMips, texture.ReleaseAndGetAddressOf(),
+                                                             loads[i].mpView.ReleaseAndGetAddressOf())
+                                        : QV_E_FAIL;
+        }
+    };
+    const size_t threadCount = std::min<size_t>(loads.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < threadCount; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+
+    QVArray<QVSmartReference<QVTexture>> textures(inPaths.GetCount());
+    for (size_t i = 0; i < loads.size(); ++i)
+    {
+        QVSmartReference<QVTexture>& loaded = textures.AddDefault();
+        if (QVFailed(loads[i].mResult))
+        {
+            if (inReportErrors)
+                QV_RENDERER_ERROR("Texture (" + inPaths[static_cast<int32_t>(i)].GetString() +
+                                  ") failed to load: " + QVGetHResultText(loads[i].mResult));
+            continue;
+        }
+        loaded = QVSmartReference<QVTexture>(new QVTexture());
+        loaded->SetShaderResourceView(loads[i].mpView.Get());
     }
-    QVSmartReference<QVTexture> loaded(new QVTexture());
-    loaded->SetShaderResourceView(view.Get());
-    return loaded;
+    return textures;
 }
 
 void QVRenderer::CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t inSampleCount, uint32_t inBind,
