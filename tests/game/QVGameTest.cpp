@@ -179,17 +179,20 @@ TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
     }
 }
 
-// A window that cannot be made is a failed start-up: no frame runs, the game still shuts down
-// in order and the log is closed.
+// A window that cannot be made is a failed start-up that goes no further: no context starts, no
+// frame runs, the game still shuts down in order and the log is closed.
 TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 {
     QVOSWindow::ForceCreateFailure(true);
     RunGame(8);
     EXPECT_EQ(sPass, 0);
     EXPECT_TRUE(QVHasStartupFailed());
+    ASSERT_EQ(mReports.GetCount(), 1u) << "the missing window and nothing after it";
     EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
     const std::vector<std::string> lines = mFolder.ReadLog();
     ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(IndexOf(lines, "RENDER CONTEXT INIT"), -1) << "no context starts without a window";
+    EXPECT_EQ(IndexOf(lines, "BEGIN GAME"), -1);
     EXPECT_NE(IndexOf(lines, "GAME SHUTDOWN"), -1);
     EXPECT_NE(IndexOf(lines, "Finished Static Cleanups"), -1);
     EXPECT_EQ(lines.back(), "END LOG");
