@@ -81,7 +81,7 @@ function StartScene:FindSavedEntities()
         self[key] = System.GetEntity(id)
     end
     self.SavedIDs = nil
-    self.Camera = self.Viewer and self.Viewer.Camera
+    self:KeepViewerCamera(System.GetPlayerCameraActor() == self.Viewer)
     self:SetLights()
     self:HoldSurfaceCrate(false)
 end
@@ -100,10 +100,9 @@ function StartScene:Build()
     local scene = self.SystemScene
     self.Viewer = QVMergeTables(QVViewer:New(), { Position = QVVector(0, -4, 1.2) })
     local viewer = scene:AddEntity(self.Viewer)
-    self.Camera = self.Viewer:AddCamera()
-    scene:SetPlayerCameraActor(viewer)
-    -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
-    scene:SetPlayerControlledActor(viewer)
+    -- The viewer is the player until the start is chosen below: the planets' terrain and
+    -- atmospheres are made around it.
+    self:MakePlayer(self.Viewer)
     QVEquipStartingKit(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
@@ -239,8 +238,23 @@ function StartScene:PlayCharacter(on)
     if not self:MakePlayer(on and self.Player or self.Viewer) then
         return false
     end
-    self.Camera = not on and self.Viewer.Camera or nil
     return on and true or false
+end
+
+-- The viewer carries its camera only while the player looks through it (self.Camera is that
+-- camera, else nil). The render side shows the scene through one camera, and a camera left on
+-- the empty seat would be one more that claims it.
+function StartScene:KeepViewerCamera(on)
+    local viewer = self.Viewer
+    local camera = viewer and viewer.Camera and viewer.Camera.Engine
+    if on and viewer and not camera then
+        viewer:AddCamera()
+    elseif not on and camera then
+        self.SystemScene:RemoveEntity(camera)
+        viewer.Engine:RemoveChildNamed(QVEnum(viewer.Camera.Name))
+        viewer.Camera = nil
+    end
+    self.Camera = on and viewer and viewer.Camera or nil
 end
 
 -- How close (metres) the player's character must stand to the ship to board it.
@@ -253,9 +267,11 @@ function StartScene:MakePlayer(target)
     if not (scene and engine) then
         return false
     end
+    -- The viewer's camera is made before the viewer becomes the camera actor, so that its first
+    -- frame already looks through it.
+    self:KeepViewerCamera(target == self.Viewer)
     scene:SetPlayerControlledActor(engine)
     scene:SetPlayerCameraActor(engine)
-    self.Camera = nil
     return true
 end
 
