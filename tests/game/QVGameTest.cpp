@@ -187,8 +187,11 @@ TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
     RunGame(8);
     EXPECT_EQ(sPass, 0);
     EXPECT_TRUE(QVHasStartupFailed());
-    ASSERT_EQ(mReports.GetCount(), 1u) << "the missing window and nothing after it";
-    EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
+    // This folder has no content, whose missing scripts are reported before the window; the
+    // missing window is the last report.
+    const std::vector<std::string> reports = mReports.GetTexts();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().rfind("Unable to create the game window: ", 0), 0u) << reports.back();
     const std::vector<std::string> lines = mFolder.ReadLog();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(IndexOf(lines, "RENDER CONTEXT INIT"), -1) << "no context starts without a window";

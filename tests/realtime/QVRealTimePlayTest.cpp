@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,10 @@ using namespace std::chrono_literals;
 constexpr std::chrono::seconds kBeginDeadline{300};
 // The time the terrain and sky have to appear once the game has begun.
 constexpr std::chrono::seconds kPictureDeadline{120};
+// How long W is held, and the time the picture is watched standing still.
+constexpr std::chrono::seconds kWalkTime{2};
+// The least mean change per channel of the ground's pixels that a walk of that time makes.
+constexpr double kLeastWalkDifference = 4.0;
 
 // The build's run folder: beside this test's folder in the build tree (tests/ and run/ are
 // siblings), or QV_RUN_DIR.
@@ -92,13 +97,15 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     ASSERT_FALSE(display.GetName().empty()) << "Xvfb did not start";
     QVXKeyboard keyboard(display.GetName());
     ASSERT_TRUE(keyboard.IsReady()) << "no XTest extension on " << display.GetName();
-    // The keys go to the window under the pointer: the middle of the screen, which the window
-    // (as large as the screen) covers.
+    // The pointer rests in the middle of the screen, which the window (as large as the screen)
+    // covers.
     keyboard.MovePointer(640, 360);
 
     QVPlayerSession game(runFolder, display.GetName());
     ASSERT_TRUE(game.WaitForLog("BEGIN GAME", kBeginDeadline))
         << "the game did not begin:\n" << game.ReadLog() << game.ReadOutput();
+    // What a window manager does with a window that opens: it gets the keyboard.
+    ASSERT_TRUE(keyboard.FocusWindow("Tolvar")) << "no window named Tolvar on " << display.GetName();
 
     // The planet's terrain and sky come from the generation thread: the picture is taken again
     // until it shows them.
@@ -118,26 +125,33 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     ASSERT_EQ(picture.mHeight, 720);
 
     // Holding W walks the character ahead, toward the shuttle parked ahead on its right: the
-    // ground in the picture moves.
-    const QVTestImage before = game.TakeScreenshot(keyboard, 30s);
-    ASSERT_FALSE(before.IsEmpty()) << game.ReadLog();
+    // ground in the picture moves, clearly more than it changes while the player stands still
+    // (the walker pacing, the terrain's detail coming in).
+    const QVTestImage standing = game.TakeScreenshot(keyboard, 30s);
+    std::this_thread::sleep_for(kWalkTime);
+    const QVTestImage stood = game.TakeScreenshot(keyboard, 30s);
     ASSERT_TRUE(keyboard.SetKey("w", true));
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(kWalkTime);
     ASSERT_TRUE(keyboard.SetKey("w", false));
-    const QVTestImage after = game.TakeScreenshot(keyboard, 30s);
-    ASSERT_FALSE(after.IsEmpty()) << game.ReadLog();
-    EXPECT_GT(QVMeanDifference(before, after, Ground(before)), 4.0) << "the ground did not move while W was held";
-    EXPECT_EQ(MissingSkyAndGround(after), "") << "after walking";
+    const QVTestImage walked = game.TakeScreenshot(keyboard, 30s);
+    ASSERT_FALSE(standing.IsEmpty() || stood.IsEmpty() || walked.IsEmpty()) << game.ReadLog();
+    const double still = QVMeanDifference(standing, stood, Ground(stood));
+    const double moved = QVMeanDifference(stood, walked, Ground(stood));
+    EXPECT_GT(moved, std::max(kLeastWalkDifference, 3.0 * still))
+        << "the ground did not move while W was held (standing still it changed by " << still << ")";
+    EXPECT_EQ(MissingSkyAndGround(walked), "") << "after walking";
 
     // The shuttle stands about 7 m from where the character started, less after its walk ahead:
-    // within boarding distance, F boards it.
+    // within boarding distance, F boards it. A screenshot after it shows that frames ran since.
     ASSERT_TRUE(keyboard.Tap("f", 500ms));
-    EXPECT_TRUE(game.WaitForLog("Player Controlled Actor: Lander", 30s))
-        << "F beside the shuttle did not board it\n" << game.ReadLog();
+    EXPECT_FALSE(game.TakeScreenshot(keyboard, 30s).IsEmpty());
 
     const int exitCode = game.Terminate(60s);
     EXPECT_EQ(exitCode, 0) << "closing the game\n" << game.ReadOutput();
+    // The log is complete once the game has ended.
     const std::string log = game.ReadLog();
+    EXPECT_NE(log.find("Player Controlled Actor: Lander"), std::string::npos) << "F beside the shuttle did not board it\n"
+                                                                           << log;
     EXPECT_NE(log.find("END LOG"), std::string::npos) << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }

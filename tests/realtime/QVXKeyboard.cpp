@@ -3,7 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -11,10 +13,18 @@ Display* AsDisplay(void* inDisplay)
 {
     return static_cast<Display*>(inDisplay);
 }
+
+// A window that goes while the tree is walked answers with an error, which by default would end
+// the test's process.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
 
 QVXKeyboard::QVXKeyboard(const std::string& inDisplay) : mpDisplay(XOpenDisplay(inDisplay.c_str()))
 {
+    XSetErrorHandler(&IgnoreError);
     int event = 0, error = 0, major = 0, minor = 0;
     mReady = mpDisplay && XTestQueryExtension(AsDisplay(mpDisplay), &event, &error, &major, &minor);
 }
@@ -31,6 +41,40 @@ void QVXKeyboard::MovePointer(int inX, int inY)
         return;
     XTestFakeMotionEvent(AsDisplay(mpDisplay), 0, inX, inY, CurrentTime);
     XFlush(AsDisplay(mpDisplay));
+}
+
+bool QVXKeyboard::FocusWindow(const char* inTitle)
+{
+    if (!mReady)
+        return false;
+    Display* display = AsDisplay(mpDisplay);
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty())
+    {
+        const Window window = pending.back();
+        pending.pop_back();
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name)
+        {
+            const bool match = std::strcmp(name, inTitle) == 0;
+            XFree(name);
+            if (match)
+            {
+                XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+                XSync(display, False);
+                return true;
+            }
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && children)
+        {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    return false;
 }
 
 bool QVXKeyboard::SetKey(const char* inKeyName, bool inDown)
