@@ -20,9 +20,10 @@ endfunction()
 # (one of the tests/common mains) and the libraries its tests reach. The cases that
 # THREADED matches (a GoogleTest filter: patterns joined by ':') run threads and carry the CTest
 # label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
-# target qv_threaded_tests builds every executable that has such cases.
+# target qv_threaded_tests builds every executable that has such cases. PROPERTIES go to every
+# case of an executable without threaded cases (e.g. LABELS, RUN_SERIAL).
 function(qv_add_test_suite name folder)
-  cmake_parse_arguments(ARG "" "MAIN;THREADED" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;THREADED" "DEPENDS;PROPERTIES" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   # Files of a test library that several executables link (QV_TEST_SHARED_SOURCES) are not
@@ -50,6 +51,11 @@ function(qv_add_test_suite name folder)
       TEST_FILTER "${ARG_THREADED}"
       PROPERTIES LABELS threaded)
     add_dependencies(qv_threaded_tests ${name})
+  elseif(ARG_PROPERTIES)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${ARG_PROPERTIES})
   else()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"

@@ -18,7 +18,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
+  xvfb libxtst-dev
 )
 
 SUDO=""

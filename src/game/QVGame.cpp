@@ -114,7 +114,11 @@ void QVGame::Init()
         context->GetModFolders() = mpGameplay->GetModFolders();
     }
 
-    CreateWindowFromOptions();
+    // Without a window nothing can be shown and there is no device to draw with: the report of
+    // the missing window is the one a player needs, and every later step (the device, content
+    // loading into it) would only add failures of its own. The game shuts down from here.
+    if (!CreateWindowFromOptions())
+        return;
     mSubsystems.GetDebugTools().Init(QVGetGameWindow());
 
     // Each context takes the messages posted to it during start-up (options among them) before
@@ -148,7 +152,7 @@ void QVGame::Init()
     mpGeneration->StartThread();
 }
 
-void QVGame::CreateWindowFromOptions()
+bool QVGame::CreateWindowFromOptions()
 {
     const QVScriptVar options = mpGameplay->GetOptions();
     const bool customCursor = options.GetBool("CursorCustom", true);
@@ -162,11 +166,13 @@ void QVGame::CreateWindowFromOptions()
     // A window without a size of its own takes the screen's; a size that is no size (a text,
     // a negative number, 0 beside a size) is reported and the screen's taken instead.
     const QVWindowSize size = QVReadWindowSizeOptions(*mpGameplay);
-    QVCreateGameWindow(fullscreen, borderless, size.mWidth, size.mHeight);
+    if (!QVCreateGameWindow(fullscreen, borderless, size.mWidth, size.mHeight))
+        return false;
     // The render context sizes its targets and swap chain by the same options, the generation
     // context its views: both get the gameplay context's values before their Init.
     QVPostWindowOptions(*mpGameplay, *mpRender);
     QVPostWindowOptions(*mpGameplay, *mpGeneration);
+    return true;
 }
 
 void QVGame::Run()

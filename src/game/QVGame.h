@@ -63,7 +63,8 @@ public:
 
     // Start-up: statics, contexts, options, mods, localization, shader compiler, the other
     // contexts' script states, window, debug interface, each context's Init, texture images,
-    // "BEGIN GAME", threads.
+    // "BEGIN GAME", threads. Without a window it stops there: no context starts, and the main
+    // routine shuts the game down at once.
     void Init() override;
     // One frame after the main routine's timer, input and pump steps.
     void Run() override;
@@ -123,7 +124,9 @@ public:
     static constexpr double QV_RESET_WAIT_SECONDS = 10.0;
 
 private:
-    void CreateWindowFromOptions();
+    // Creates the window the options ask for and hands its options to the render and generation
+    // contexts; false when there is no window (reported), and start-up goes no further.
+    bool CreateWindowFromOptions();
     // ResetContexts' wait: the gameplay inbox processed and render frames released until the
     // generation context has handled what was posted to it (idle between frames, or a frame
     // begun after the call has ended; bounded, reported when it runs out).

@@ -409,7 +409,13 @@ void QVInput::DetectGamepads()
         if (connected && mGamepadIndex < 0)
             mGamepadIndex = index;
         QVLog::Write("XInput Controller ", index, " connected: ", connected ? "Yes" : "No");
+        // The slots keep their Windows names; what sits in one is told by the name the system
+        // gives it.
+        if (connected)
+            QVLog::Write("Gamepad in slot ", index, ": ", QVString(QVOSGamepad::GetName(index)));
     }
+    if (mGamepadIndex < 0)
+        QVLog::Write("No gamepad found");
     // Vibration goes to the gamepad in use, whichever slot it sits in.
     sVibrationIndex = mGamepadIndex;
     SetMotors(mGamepadIndex, 0.0f, 0.0f);

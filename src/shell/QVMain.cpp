@@ -34,12 +34,16 @@ bool sStartupFailed = false;
 
 namespace po = boost::program_options;
 
+// The description the command line is parsed with keeps the option's text as the game has
+// always carried it, though nothing shows it; "--help", which players read, words it correctly.
+constexpr const char* kAdapterOptionText = "force the game to pick it's own video adapter, ignoring user options";
+constexpr const char* kAdapterOptionHelp = "force the game to pick its own video adapter, ignoring user options";
+
 // The options the command line knows; "help" is read by QVCheckCommandLine only.
-po::options_description MakeOptionsDescription()
+po::options_description MakeOptionsDescription(const char* inAdapterText = kAdapterOptionText)
 {
     po::options_description description("Allowed options", 80, 40);
-    description.add_options()("default_video_adapter",
-                              "force the game to pick it's own video adapter, ignoring user options");
+    description.add_options()("default_video_adapter", inAdapterText);
     description.add_options()("help", "print these options and exit");
     return description;
 }
@@ -182,7 +186,7 @@ int QVCheckCommandLine(const QVArray<QVString>& inArguments, std::ostream& outHe
         const po::variables_map values = ParseArguments(inArguments);
         if (values.count("help"))
         {
-            outHelp << "Usage: tolvar [options]\n" << MakeOptionsDescription();
+            outHelp << "Usage: tolvar [options]\n" << MakeOptionsDescription(kAdapterOptionHelp);
             outHelp.flush();
             return QV_EXIT_SUCCESS;
         }

@@ -15,6 +15,7 @@ public:
         SDL_VirtualJoystickDesc description{};
         description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        description.name = kName;
         description.naxes = SDL_CONTROLLER_AXIS_MAX;
         description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         description.userdata = this;
@@ -29,6 +30,9 @@ public:
     ~QVVirtualGamepad() { Unplug(); }
     QVVirtualGamepad(const QVVirtualGamepad&) = delete;
     QVVirtualGamepad& operator=(const QVVirtualGamepad&) = delete;
+
+    // The name the system gives the controller.
+    static constexpr const char* kName = "Tolvar Test Pad";
 
     bool IsPlugged() const { return mpJoystick != nullptr; }
 

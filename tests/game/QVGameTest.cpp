@@ -179,17 +179,23 @@ TEST_F(QVGameTest, RunsFramesUntilTheWindowIsClosed)
     }
 }
 
-// A window that cannot be made is a failed start-up: no frame runs, the game still shuts down
-// in order and the log is closed.
+// A window that cannot be made is a failed start-up that goes no further: no context starts, no
+// frame runs, the game still shuts down in order and the log is closed.
 TEST_F(QVGameTest, WindowThatCannotBeCreatedEndsTheRunCleanly)
 {
     QVOSWindow::ForceCreateFailure(true);
     RunGame(8);
     EXPECT_EQ(sPass, 0);
     EXPECT_TRUE(QVHasStartupFailed());
-    EXPECT_TRUE(mReports.Contains("Unable to create the game window: "));
+    // This folder has no content, whose missing scripts are reported before the window; the
+    // missing window is the last report.
+    const std::vector<std::string> reports = mReports.GetTexts();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().rfind("Unable to create the game window: ", 0), 0u) << reports.back();
     const std::vector<std::string> lines = mFolder.ReadLog();
     ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(IndexOf(lines, "RENDER CONTEXT INIT"), -1) << "no context starts without a window";
+    EXPECT_EQ(IndexOf(lines, "BEGIN GAME"), -1);
     EXPECT_NE(IndexOf(lines, "GAME SHUTDOWN"), -1);
     EXPECT_NE(IndexOf(lines, "Finished Static Cleanups"), -1);
     EXPECT_EQ(lines.back(), "END LOG");

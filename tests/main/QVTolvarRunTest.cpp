@@ -1,4 +1,5 @@
 #include "common/QVTestSupport.h"
+#include "common/QVVirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST(QVTolvarRun, HelpAndUnknownOptionsEndBeforeStarting)
         int exitCode;
         const char* output;
     } cases[] = {
-        {{"--help"}, 0, "--default_video_adapter  force the game to pick it's own video adapter"},
+        {{"--help"}, 0, "--default_video_adapter  force the game to pick its own video adapter"},
         {{"--no_such_option"}, 2, "tolvar: unrecognised option '--no_such_option'"},
     };
     for (const auto& entry : cases)
@@ -327,8 +328,8 @@ TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
     EXPECT_NE(log.find("END LOG"), std::string::npos);
 }
 
-// Started with no display and no driver asked for, the game says so and ends with 1 instead of
-// running without a window; the offscreen driver asked for runs headless (the other tests).
+// Started with no display and no driver asked for, the game says so once and ends with 1 instead
+// of running without a window; the offscreen driver asked for runs headless (the other tests).
 TEST(QVTolvarRun, WithoutADisplayTheGameSaysSoAndEndsWithOne)
 {
     const std::filesystem::path runFolder = FindRunFolder();
@@ -350,60 +351,15 @@ TEST(QVTolvarRun, WithoutADisplayTheGameSaysSoAndEndsWithOne)
     const std::string log = run.ReadLog();
     EXPECT_NE(log.find("Unable to create the game window: No display was found"), std::string::npos) << log;
     EXPECT_NE(result.output.find("No display was found"), std::string::npos) << result.output;
+    // That one report and nothing after it: the start goes no further than the window.
+    EXPECT_EQ(CountOf(log, "<ERROR>"), 1u) << log;
+    EXPECT_EQ(CountOf(result.output, "No display was found"), 1u) << result.output;
+    EXPECT_EQ(log.find("BEGIN GAME"), std::string::npos) << log;
     EXPECT_NE(log.find("END LOG"), std::string::npos);
 }
 
 namespace
 {
-// A virtual X display of the test's own (Xvfb), ended with the test. Empty name when Xvfb is not
-// installed or did not start.
-class QVVirtualDisplay
-{
-public:
-    QVVirtualDisplay()
-    {
-        int numberPipe[2];
-        if (pipe(numberPipe) != 0)
-            return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        mServer = fork();
-        if (mServer == 0)
-        {
-            close(numberPipe[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(numberPipe[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(numberPipe[1]);
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        char c = 0;
-        while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(numberPipe[0]);
-        if (!number.empty())
-            mName = ":" + number;
-    }
-    ~QVVirtualDisplay()
-    {
-        if (mServer > 0)
-        {
-            kill(mServer, SIGTERM);
-            waitpid(mServer, nullptr, 0);
-        }
-    }
-    const std::string& GetName() const { return mName; }
-
-private:
-    pid_t mServer = -1;
-    std::string mName;
-};
-
 // What a window manager's "close window" by destruction does (xdotool windowclose): another X
 // client destroys the game's window. Xlib is loaded at run time; false when it or the window is
 // not found.
@@ -468,7 +424,7 @@ TEST(QVTolvarRun, AWindowDestroyedByTheWindowManagerEndsTheGameCleanly)
     const std::filesystem::path runFolder = FindRunFolder();
     if (runFolder.empty())
         GTEST_SKIP() << "no built executable in the run folder";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!QVVirtualDisplay::IsInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
     QVVirtualDisplay display;
     if (display.GetName().empty())

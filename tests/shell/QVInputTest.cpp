@@ -379,6 +379,9 @@ TEST_F(QVInputTest, GamepadThroughAVirtualController)
     EXPECT_EQ(log.Count("XInput Controller 0 connected: Yes"), 1);
     EXPECT_EQ(log.Count("XInput Controller 1 connected: No"), 1);
     EXPECT_EQ(log.Count("XInput Controller 3 connected: No"), 1);
+    // What sits in the slot, by the name the system gives it.
+    EXPECT_EQ(log.Count(std::string("Gamepad in slot 0: ") + QVVirtualGamepad::kName), 1);
+    EXPECT_EQ(log.Count("No gamepad found"), 0);
 
     // At rest: nothing pressed, the sticks read 0 and the gamepad is not in use. (The virtual
     // controller's triggers rest at the bottom of SDL's axis range.)
@@ -462,11 +465,12 @@ TEST_F(QVInputTest, VibrationDrivesTheDetectedGamepad)
     EXPECT_EQ(second.GetLowMotor(), 0) << "the input's end stops its gamepad";
     EXPECT_EQ(second.GetHighMotor(), 0);
 
-    // No gamepad at all: nothing to drive and nothing reported.
+    // No gamepad at all: nothing to drive and nothing reported; the log says there is none.
     second.Unplug();
     QVInput alone;
     alone.DetectGamepads();
     EXPECT_EQ(alone.GetGamepadIndex(), -1);
+    EXPECT_EQ(log.Count("No gamepad found"), 1);
     QVSetVibration(1.0f, 1.0f);
     alone.Update();
     EXPECT_EQ(alone.GetPress(GAMEPAD_BUTTON_A), 0.0f);

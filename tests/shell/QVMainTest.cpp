@@ -262,7 +262,7 @@ TEST_F(QVMainTest, CommandLineCheckBeforeStartingAnswersHelpAndBadOptions)
         {{}, QV_RUN_THE_GAME, "", ""},
         {{"--default_video_adapter"}, QV_RUN_THE_GAME, "", ""},
         {{"stray"}, QV_RUN_THE_GAME, "", ""},
-        {{"--help"}, QV_EXIT_SUCCESS, "force the game to pick it's own video adapter", ""},
+        {{"--help"}, QV_EXIT_SUCCESS, "force the game to pick its own video adapter", ""},
         {{"--default_video_adapter", "--help"}, QV_EXIT_SUCCESS, "--help", ""},
         {{"--no_such_option"}, QV_EXIT_BAD_COMMAND_LINE, "", "tolvar: unrecognised option '--no_such_option'"},
         {{"--default_video_adapter=1"}, QV_EXIT_BAD_COMMAND_LINE, "", "tolvar: "},

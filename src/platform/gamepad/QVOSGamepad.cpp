@@ -118,6 +118,13 @@ bool QVOSGamepad::GetState(int32_t inUserIndex, QVOSGamepadState& outState)
     return true;
 }
 
+std::string QVOSGamepad::GetName(int32_t inUserIndex)
+{
+    SDL_GameController* controller = GetController(inUserIndex);
+    const char* name = controller ? SDL_GameControllerName(controller) : nullptr;
+    return name ? name : "";
+}
+
 bool QVOSGamepad::SetVibration(int32_t inUserIndex, uint16_t inLeftMotor, uint16_t inRightMotor)
 {
     SDL_GameController* controller = GetController(inUserIndex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Button bits of a gamepad state word, as XInput reports them.
 constexpr uint16_t QV_GAMEPAD_DPAD_UP = 0x0001;
@@ -44,6 +45,9 @@ public:
     static bool GetState(int32_t inUserIndex, QVOSGamepadState& outState);
     // Sets the two motor speeds (0..65535) of slot inUserIndex; false when no gamepad is there.
     static bool SetVibration(int32_t inUserIndex, uint16_t inLeftMotor, uint16_t inRightMotor);
+    // The name the system gives the gamepad in slot inUserIndex (SDL's controller name, e.g.
+    // "Xbox 360 Controller"); empty when no gamepad is connected there.
+    static std::string GetName(int32_t inUserIndex);
     // Closes every controller this layer opened.
     static void Shutdown();
 };

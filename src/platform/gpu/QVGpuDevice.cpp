@@ -146,6 +146,10 @@ QVResult QVGpuCreateDevice(QVGpuAdapter* inAdapter, uint32_t inDriverType, uint3
     QVGpuSetDedicatedVideoMemory(QueryDedicatedMemory());
 
     auto* device = new QVGpuDevice(window, glContext, level);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    device->mRendererName = renderer ? renderer : "";
+    device->mDriverVersion = version ? version : "";
     // The window must outlive the device that draws into it, whenever the game closes it.
     QVOSWindow::RetainGLWindow();
     QVGpuCore::SetGLThread(true);

@@ -10,6 +10,8 @@
 #include "platform/gpu/QVGpuTypes.h"
 #include "platform/gpu/QVGpuView.h"
 
+#include <string>
+
 class QVGpuAdapter;
 class QVGpuContext;
 
@@ -31,6 +33,11 @@ public:
     QVResult GetAdapter(QVGpuAdapter** outAdapter);
     void GetImmediateContext(QVGpuContext** outContext);
     uint32_t GetFeatureLevel() const { return mFeatureLevel; }
+    // What the driver calls itself, read when the device was made: GL_RENDERER (the device, e.g.
+    // "llvmpipe (LLVM 15.0.6, 256 bits)") and GL_VERSION (the OpenGL version and driver, e.g.
+    // "4.5 (Core Profile) Mesa 22.3.6"). Any thread.
+    const std::string& GetRendererName() const { return mRendererName; }
+    const std::string& GetDriverVersion() const { return mDriverVersion; }
 
     // Any thread.
     QVResult CreateBuffer(const QVGpuBufferDesc* inDesc, const QVGpuSubresourceData* inData, QVGpuBuffer** outBuffer,
@@ -102,6 +109,8 @@ private:
     void* mpWindow;
     void* mpGLContext;
     uint32_t mFeatureLevel;
+    std::string mRendererName;
+    std::string mDriverVersion;
     QVGpuContext* mpContext = nullptr;
 };
 

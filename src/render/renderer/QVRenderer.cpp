@@ -255,6 +255,9 @@ void QVRenderer::CreateDevice()
     }
     mFeatureLevel = level;
     QVLog::Write("DirectX Device created at feature level: ", FeatureLevelName(level));
+    // The line above names the Direct3D level the device stands for; what really draws is this.
+    QVLog::Write("OpenGL device: ", QVString(mpDevice->GetRendererName()), ", OpenGL ",
+                 QVString(mpDevice->GetDriverVersion()));
 
     // The log names the adapter the device really runs on.
     QVGpuPtr<QVGpuAdapter> used;

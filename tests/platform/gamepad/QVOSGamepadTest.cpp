@@ -65,6 +65,9 @@ TEST(QVOSGamepad, SlotsStayWithTheirControllers)
     EXPECT_EQ(second.GetLowMotor(), 1000);
     EXPECT_EQ(second.GetHighMotor(), 2000);
     EXPECT_FALSE(QVOSGamepad::SetVibration(0, 1000, 2000));
+    EXPECT_EQ(QVOSGamepad::GetName(1), QVVirtualGamepad::kName) << "named as the system names it";
+    EXPECT_EQ(QVOSGamepad::GetName(0), "") << "an empty slot has no name";
+    EXPECT_EQ(QVOSGamepad::GetName(4), "");
 
     QVVirtualGamepad third;
     second.SetButton(SDL_CONTROLLER_BUTTON_B, true);

@@ -16,6 +16,12 @@ TEST_F(QVRenderTest, DeviceStartUpLogsTheAdapterAndTheLevel)
     EXPECT_EQ(mLog.Count("Video Adapter 0 Name: " + name), 1);
     EXPECT_EQ(mLog.Count("Video Adapter 0 Modes: 0") + mLog.Count("Video Adapter 0 Modes: 1"), 1);
     EXPECT_EQ(mLog.Count("DirectX Device created at feature level: 11"), 1);
+    // Right after it, what really draws: the GL renderer and the driver's OpenGL version.
+    const std::vector<std::string> lines = mLog.GetTexts();
+    const auto level = std::find(lines.begin(), lines.end(), "DirectX Device created at feature level: 11");
+    ASSERT_NE(level, lines.end());
+    ASSERT_NE(level + 1, lines.end());
+    EXPECT_EQ(level[1].rfind("OpenGL device: " + name + ", OpenGL 4.", 0), 0u) << level[1];
     EXPECT_EQ(mLog.Count("Chosen Video Adapter: " + name), 1);
     EXPECT_EQ(renderer.GetFeatureLevel(), QV_FEATURE_LEVEL_11_0);
     for (int i = 0; i < 3; ++i)
