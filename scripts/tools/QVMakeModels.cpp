@@ -8,6 +8,8 @@
 #include "render/geometry/QVModelWriter.h"
 
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -262,6 +264,89 @@ QVSmartReference<QVGeometry> MakeShuttle()
     }
     return hull;
 }
+
+// One box of a figure: its centre, its size along x, y and z, and its palette entry.
+struct FigureBox
+{
+    QVVector mCentre;
+    QVVector mSize;
+    int32_t mEntry;
+};
+
+// The boxes, flat-shaded with outward faces, as one mesh: each face spans the tangents u and v
+// with u x v along its normal, so the winding of (0, 1, 2) and (0, 2, 3) faces outward.
+void MakeBoxesGeometry(QVGeometry& ioGeometry, const QVArray<FigureBox>& inBoxes)
+{
+    struct Face
+    {
+        QVVector mNormal, mU, mV;
+    };
+    const QVVector x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
+    const Face faces[] = {{x, y, z}, {x.Times(-1.0f), z, y}, {y, z, x}, {y.Times(-1.0f), x, z},
+                          {z, x, y}, {z.Times(-1.0f), y, x}};
+    QVArray<QVVertex> vertices(24 * inBoxes.GetCount());
+    QVArray<int32_t> indices(36 * inBoxes.GetCount());
+    for (const FigureBox& box : inBoxes)
+    {
+        const QVVector half = box.mSize.Times(0.5f);
+        const auto along = [&half](const QVVector& inAxis) {
+            return inAxis.Times(std::fabs(inAxis.x) * half.x + std::fabs(inAxis.y) * half.y + std::fabs(inAxis.z) * half.z);
+        };
+        for (const Face& face : faces)
+        {
+            const QVVector centre = box.mCentre.Plus(along(face.mNormal));
+            const QVVector u = along(face.mU), v = along(face.mV);
+            const int32_t first = vertices.GetCount();
+            const QVVector corners[] = {centre.Minus(u).Minus(v), centre.Plus(u).Minus(v), centre.Plus(u).Plus(v),
+                                        centre.Minus(u).Plus(v)};
+            for (const QVVector& corner : corners)
+            {
+                QVVertex vertex(corner, face.mNormal, 0.0f, 0.0f);
+                vertex.mTexCoord1[0] = static_cast<float>(box.mEntry);
+                vertices.Add(vertex);
+            }
+            for (const int32_t corner : {0, 1, 2, 0, 2, 3})
+                indices.Add(first + corner);
+        }
+    }
+    ioGeometry.SetGeometryData(vertices, indices);
+}
+
+// A low-poly figure of boxes, inHeight tall: its feet on the origin (where a character's body
+// stands), facing +Y, z up. Palette: Hull (suit), Trim (boots, belt, hands, neck), Lights (the
+// visor). Without its head (neck, head, visor) the figure's top is its shoulders, 0.35 m of the
+// 1.8 below the top of the head.
+QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool inWithHead, const QVVector& inSuit,
+                                        const QVVector& inTrim)
+{
+    QVSmartReference<QVGeometry> figure = MakeNamed(
+        inName, MakeMaterial({{"Hull", inSuit}, {"Trim", inTrim}, {"Lights", QVVector(0.3f, 0.75f, 1.0f)}}).Get());
+    enum { Suit, Trim, Lights };
+    // The boxes of a 1.8 m figure: centre x, y, z and size x, y, z in metres.
+    const FigureBox parts[] = {
+        {QVVector(-0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim},   // boots
+        {QVVector(0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim},
+        {QVVector(-0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit},  // legs
+        {QVVector(0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit},
+        {QVVector(0.0f, 0.0f, 0.88f), QVVector(0.38f, 0.21f, 0.1f), Trim},     // belt
+        {QVVector(0.0f, 0.0f, 1.19f), QVVector(0.42f, 0.24f, 0.52f), Suit},    // torso
+        {QVVector(-0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit},  // arms
+        {QVVector(0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit},
+        {QVVector(-0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim},    // hands
+        {QVVector(0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim},
+        {QVVector(0.0f, 0.0f, 1.49f), QVVector(0.11f, 0.11f, 0.08f), Trim},    // neck
+        {QVVector(0.0f, 0.0f, 1.665f), QVVector(0.22f, 0.25f, 0.27f), Suit},   // head
+        {QVVector(0.0f, 0.13f, 1.68f), QVVector(0.17f, 0.02f, 0.07f), Lights}, // visor
+    };
+    // The last three boxes are the head's.
+    const size_t count = std::size(parts) - (inWithHead ? 0 : 3);
+    const float scale = inHeight / 1.8f;
+    QVArray<FigureBox> boxes(static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        boxes.Add(FigureBox{parts[i].mCentre.Times(scale), parts[i].mSize.Times(scale), parts[i].mEntry});
+    MakeBoxesGeometry(*figure, boxes);
+    return figure;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,6 +363,9 @@ int main(int argc, char** argv)
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
+        {"Walker.qvm", MakeFigure("Walker", 1.7f, true, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
+        {"PlayerCharacter.qvm",
+         MakeFigure("PlayerCharacter", 1.8f, false, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
     };
     for (const auto& [name, model] : models)
     {
