@@ -312,38 +312,46 @@ void MakeBoxesGeometry(QVGeometry& ioGeometry, const QVArray<FigureBox>& inBoxes
     ioGeometry.SetGeometryData(vertices, indices);
 }
 
-// A low-poly figure of boxes, inHeight tall: its feet on the origin (where a character's body
-// stands), facing +Y, z up. Palette: Hull (suit), Trim (boots, belt, hands, neck), Lights (the
-// visor). Without its head (neck, head, visor) the figure's top is its shoulders, 0.35 m of the
-// 1.8 below the top of the head.
-QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool inWithHead, const QVVector& inSuit,
+// A low-poly figure of boxes, inHeight tall: its feet on the origin, facing +Y, z up. Palette:
+// Hull (suit), Trim (boots, belt, hands, neck), Lights (the visor). A figure seen from its own
+// eyes (inFromInside: the player's, whose camera sits inside its head) has neither neck nor
+// visor: every face of its head, a closed box, then faces away from the eyes and is culled,
+// while the neck's top and the visor's back would face them from a hand's breadth away.
+QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool inFromInside, const QVVector& inSuit,
                                         const QVVector& inTrim)
 {
     QVSmartReference<QVGeometry> figure = MakeNamed(
         inName, MakeMaterial({{"Hull", inSuit}, {"Trim", inTrim}, {"Lights", QVVector(0.3f, 0.75f, 1.0f)}}).Get());
     enum { Suit, Trim, Lights };
-    // The boxes of a 1.8 m figure: centre x, y, z and size x, y, z in metres.
-    const FigureBox parts[] = {
-        {QVVector(-0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim},   // boots
-        {QVVector(0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim},
-        {QVVector(-0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit},  // legs
-        {QVVector(0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit},
-        {QVVector(0.0f, 0.0f, 0.88f), QVVector(0.38f, 0.21f, 0.1f), Trim},     // belt
-        {QVVector(0.0f, 0.0f, 1.19f), QVVector(0.42f, 0.24f, 0.52f), Suit},    // torso
-        {QVVector(-0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit},  // arms
-        {QVVector(0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit},
-        {QVVector(-0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim},    // hands
-        {QVVector(0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim},
-        {QVVector(0.0f, 0.0f, 1.49f), QVVector(0.11f, 0.11f, 0.08f), Trim},    // neck
-        {QVVector(0.0f, 0.0f, 1.665f), QVVector(0.22f, 0.25f, 0.27f), Suit},   // head
-        {QVVector(0.0f, 0.13f, 1.68f), QVVector(0.17f, 0.02f, 0.07f), Lights}, // visor
+    struct Part
+    {
+        FigureBox mBox;
+        bool mFacesTheEyes;
     };
-    // The last three boxes are the head's.
-    const size_t count = std::size(parts) - (inWithHead ? 0 : 3);
+    // The boxes of a 1.8 m figure: centre x, y, z and size x, y, z in metres. The eyes are
+    // 1.65 m above the feet, in the middle of the head.
+    const Part parts[] = {
+        {{QVVector(-0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},   // boots
+        {{QVVector(0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},
+        {{QVVector(-0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},  // legs
+        {{QVVector(0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},
+        {{QVVector(0.0f, 0.0f, 0.88f), QVVector(0.38f, 0.21f, 0.1f), Trim}, false},     // belt
+        {{QVVector(0.0f, 0.0f, 1.19f), QVVector(0.42f, 0.24f, 0.52f), Suit}, false},    // torso
+        {{QVVector(-0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},  // arms
+        {{QVVector(0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},
+        {{QVVector(-0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},    // hands
+        {{QVVector(0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},
+        {{QVVector(0.0f, 0.0f, 1.49f), QVVector(0.11f, 0.11f, 0.08f), Trim}, true},     // neck
+        {{QVVector(0.0f, 0.0f, 1.665f), QVVector(0.22f, 0.25f, 0.27f), Suit}, false},   // head
+        {{QVVector(0.0f, 0.13f, 1.68f), QVVector(0.17f, 0.02f, 0.07f), Lights}, true},  // visor
+    };
     const float scale = inHeight / 1.8f;
-    QVArray<FigureBox> boxes(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i)
-        boxes.Add(FigureBox{parts[i].mCentre.Times(scale), parts[i].mSize.Times(scale), parts[i].mEntry});
+    QVArray<FigureBox> boxes(static_cast<int32_t>(std::size(parts)));
+    for (const Part& part : parts)
+    {
+        if (!(inFromInside && part.mFacesTheEyes))
+            boxes.Add(FigureBox{part.mBox.mCentre.Times(scale), part.mBox.mSize.Times(scale), part.mBox.mEntry});
+    }
     MakeBoxesGeometry(*figure, boxes);
     return figure;
 }
@@ -363,9 +371,9 @@ int main(int argc, char** argv)
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
-        {"Walker.qvm", MakeFigure("Walker", 1.7f, true, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
+        {"Walker.qvm", MakeFigure("Walker", 1.7f, false, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
         {"PlayerCharacter.qvm",
-         MakeFigure("PlayerCharacter", 1.8f, false, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
+         MakeFigure("PlayerCharacter", 1.8f, true, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
     };
     for (const auto& [name, model] : models)
     {

@@ -40,11 +40,13 @@ function QVMakeCharacterClasses()
     QVPlayerCharacter = QVDefineClass("PlayerCharacter", {
         Name = "QVPlayer",
         EntityType = "CharacterActor",
-        -- A figure of 1.8 m without a head (PlayerCharacter.qvm). A character's body stands on
-        -- its lowest ring, a quarter of its height above the origin, so the figure is lifted by
-        -- that much to put its feet on the ground. The camera sits at the figure's eye height
-        -- (1.65 m above its feet), where its head would be: without one the player never sees
-        -- the inside of its own head, and its shoulders stay below the eyes.
+        -- A figure of 1.8 m (PlayerCharacter.qvm), seen by others whole (from the ship, say).
+        -- A character's body stands on its lowest ring, a quarter of its height above the
+        -- origin, so the figure is lifted by that much to put its feet on the ground. The camera
+        -- sits at the figure's eye height (1.65 m above its feet), inside its head: the head is
+        -- a closed box without visor or neck, so every face of it turns away from the eyes and
+        -- is culled, and the player sees neither its head nor the inside of it; the shoulders
+        -- stay below the eyes.
         Path = "PlayerCharacter.qvm",
         Offset3D = QVVector(0, 0, 0.45),
         CameraOffset = QVVector(0, 0, 2.1),
