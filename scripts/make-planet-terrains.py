@@ -24,7 +24,9 @@ SEED = 11
 TERRAINS = {
     "Rock": ((112, 104, 96), 0.45, 8),
     "Sand": ((204, 182, 128), 0.20, 16),
-    "Snow": ((236, 240, 248), 0.08, 16),
+    # Snow keeps drifts and crust of its own: with much less contrast the polar ground around
+    # the start site reads as a flat colour; with much more its tiling shows.
+    "Snow": ((236, 240, 248), 0.22, 16),
     "Grass": ((72, 118, 52), 0.35, 8),
     "Planet": ((96, 110, 80), 0.50, 4),
 }

@@ -1,5 +1,5 @@
-// Objects: palette-coloured geometry lit by the frame's lights, with fog, the distance output
-// and the emissive output the bloom reads.
+// Objects: palette-coloured geometry lit by the frame's lights and, under a planet's air, its sky,
+// with fog, the distance output and the emissive output the bloom reads.
 //
 // Defines: QV_SHADER_UNLIT and QV_SHADER_NO_LIGHTING draw the palette colour as it is;
 // QV_SHADER_DIFFUSE_MAP multiplies in the diffuse map (t0); QV_SHADER_WRITE_DEPTH_BUFFER writes
@@ -99,7 +99,7 @@ QVObjectPixelOut PS(QVObjectVertexOut input)
 #endif
 #if !defined(QV_SHADER_UNLIT) && !defined(QV_SHADER_NO_LIGHTING)
     const float3 normal = normalize(input.Normal);
-    float3 light = AmbientColor.rgb;
+    float3 light = AmbientColor.rgb + SkyLightAt(input.WorldPosition, normal);
     const uint count = min(GetLightCount(input.Instance), kMaxObjectLights);
     for (uint i = 0; i < count; ++i)
         light += LightAt(GetLightIndex(input.Instance, i), input.WorldPosition, normal);

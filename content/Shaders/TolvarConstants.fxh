@@ -116,4 +116,26 @@ float3 LightAt(uint index, float3 position, float3 normal)
     return color * attenuation * saturate(dot(normal, toLight));
 }
 
+// The daylit sky of the planet being drawn lights what stands under it from above: faces turned
+// away from the star are not left to the scene's ambient light alone. Its colour is halfway
+// between white and the planet's high-sun scatter colour (Planet[11]), its strength follows the
+// atmosphere's density (Planet[10].w; none without air or outside a planet, where the planet
+// registers hold no planet) and the star's height over the point's horizon (the terminator's
+// begin and end, Planet[21].yz), and it falls off from faces looking up to faces looking down.
+// Objects are given it (Tolvar.fx); the terrain is not: its ground faces the sky and the star,
+// which with the ambient light already light it about as brightly as it can be drawn.
+static const float kSkyLight = 0.6f;
+
+float3 SkyLightAt(float3 position, float3 normal)
+{
+    const float density = saturate(Planet[10].w);
+    if (!(density > 0.0f))
+        return float3(0.0f, 0.0f, 0.0f);
+    const float3 up = normalize(position - Planet[0].xyz);
+    const float3 toStar = normalize(Planet[2].xyz - Planet[0].xyz);
+    const float daylight = saturate((dot(up, toStar) - Planet[21].z) / max(Planet[21].y - Planet[21].z, 1e-4f));
+    const float3 colour = lerp(float3(1.0f, 1.0f, 1.0f), Planet[11].rgb, 0.5f);
+    return colour * (kSkyLight * density * daylight * (0.5f + 0.5f * dot(normal, up)));
+}
+
 #endif

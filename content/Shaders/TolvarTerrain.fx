@@ -175,6 +175,17 @@ struct QVTerrainBlend
     float Weight;
 };
 
+// The colour a terrain adds at the point. The planet tier of the nodes nearest the camera (with
+// logarithmic depth: seen from high up, a coarse node whose bounds reach the camera, a quarter
+// of a face) samples no terrain texture and takes the texture's average colour; its terrains
+// still weigh in their material values and it blends into the colour map as every other tier
+// does, or such a node would stand out of the planet as a square patch of another brightness.
+#if defined(QV_TERRAIN_TEXTURE_PLANET) && defined(QV_SHADER_PIXEL_LOGARITHMIC_DEPTH)
+#define QV_TERRAIN_LAYER_COLOR(k) TerrainRecords[(k) * kRecordRegisters + 17].rgb
+#else
+#define QV_TERRAIN_LAYER_COLOR(k) QV_TERRAIN_COLOR(k, input.WorldPosition, facing)
+#endif
+
 // Terrains earlier in the set come first: each claims its weight of what the earlier ones
 // left, as the terrain nodes pick a cell's terrain.
 #define QV_TERRAIN_LAYER(k) \
@@ -185,7 +196,7 @@ struct QVTerrainBlend
         if (w > 0.0f) \
         { \
             const uint r = k * kRecordRegisters; \
-            blend.Color += w * QV_TERRAIN_COLOR(k, input.WorldPosition, facing); \
+            blend.Color += w * QV_TERRAIN_LAYER_COLOR(k); \
             blend.Diffuse += w * TerrainRecords[r + 7].rgb; \
             blend.Specular += w * TerrainRecords[r + 8]; \
             blend.BacksideEmit += w * TerrainRecords[r + 9]; \
@@ -255,7 +266,6 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     blend.Weight = 0.0f;
     const uint count = min((uint)asint(TextureHeader[0].x), kMaxTerrains);
     float remaining = 1.0f;
-#if !defined(QV_TERRAIN_TEXTURE_PLANET) || !defined(QV_SHADER_PIXEL_LOGARITHMIC_DEPTH)
     QV_TERRAIN_LAYER(0)
     QV_TERRAIN_LAYER(1)
     QV_TERRAIN_LAYER(2)
@@ -264,7 +274,6 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     QV_TERRAIN_LAYER(5)
     QV_TERRAIN_LAYER(6)
     QV_TERRAIN_LAYER(7)
-#endif
     // Where no terrain claims the point it takes the planet's colour.
     const float total = blend.Weight;
     const float inverse = total > 0.0f ? 1.0f / total : 0.0f;
@@ -291,11 +300,7 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
             const float3 second = QV_TRIPLANAR(PlanetTexture, fromCentre / TextureHeader[1].z, facing) / average;
             planetColor *= lerp(float3(1.0f, 1.0f, 1.0f), second, TextureHeader[1].w);
         }
-#ifdef QV_SHADER_PIXEL_LOGARITHMIC_DEPTH
-        color = planetColor;
-#else
         color = lerp(color, planetColor, space);
-#endif
     }
 #endif
     // The planet's own tint, stronger seen from space.

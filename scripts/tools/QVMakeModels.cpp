@@ -8,6 +8,8 @@
 #include "render/geometry/QVModelWriter.h"
 
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -262,6 +264,97 @@ QVSmartReference<QVGeometry> MakeShuttle()
     }
     return hull;
 }
+
+// One box of a figure: its centre, its size along x, y and z, and its palette entry.
+struct FigureBox
+{
+    QVVector mCentre;
+    QVVector mSize;
+    int32_t mEntry;
+};
+
+// The boxes, flat-shaded with outward faces, as one mesh: each face spans the tangents u and v
+// with u x v along its normal, so the winding of (0, 1, 2) and (0, 2, 3) faces outward.
+void MakeBoxesGeometry(QVGeometry& ioGeometry, const QVArray<FigureBox>& inBoxes)
+{
+    struct Face
+    {
+        QVVector mNormal, mU, mV;
+    };
+    const QVVector x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
+    const Face faces[] = {{x, y, z}, {x.Times(-1.0f), z, y}, {y, z, x}, {y.Times(-1.0f), x, z},
+                          {z, x, y}, {z.Times(-1.0f), y, x}};
+    QVArray<QVVertex> vertices(24 * inBoxes.GetCount());
+    QVArray<int32_t> indices(36 * inBoxes.GetCount());
+    for (const FigureBox& box : inBoxes)
+    {
+        const QVVector half = box.mSize.Times(0.5f);
+        const auto along = [&half](const QVVector& inAxis) {
+            return inAxis.Times(std::fabs(inAxis.x) * half.x + std::fabs(inAxis.y) * half.y + std::fabs(inAxis.z) * half.z);
+        };
+        for (const Face& face : faces)
+        {
+            const QVVector centre = box.mCentre.Plus(along(face.mNormal));
+            const QVVector u = along(face.mU), v = along(face.mV);
+            const int32_t first = vertices.GetCount();
+            const QVVector corners[] = {centre.Minus(u).Minus(v), centre.Plus(u).Minus(v), centre.Plus(u).Plus(v),
+                                        centre.Minus(u).Plus(v)};
+            for (const QVVector& corner : corners)
+            {
+                QVVertex vertex(corner, face.mNormal, 0.0f, 0.0f);
+                vertex.mTexCoord1[0] = static_cast<float>(box.mEntry);
+                vertices.Add(vertex);
+            }
+            for (const int32_t corner : {0, 1, 2, 0, 2, 3})
+                indices.Add(first + corner);
+        }
+    }
+    ioGeometry.SetGeometryData(vertices, indices);
+}
+
+// A low-poly figure of boxes, inHeight tall: its feet on the origin, facing +Y, z up. Palette:
+// Hull (suit), Trim (boots, belt, hands, neck), Lights (the visor). A figure seen from its own
+// eyes (inFromInside: the player's, whose camera sits inside its head) has neither neck nor
+// visor: every face of its head, a closed box, then faces away from the eyes and is culled,
+// while the neck's top and the visor's back would face them from a hand's breadth away.
+QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool inFromInside, const QVVector& inSuit,
+                                        const QVVector& inTrim)
+{
+    QVSmartReference<QVGeometry> figure = MakeNamed(
+        inName, MakeMaterial({{"Hull", inSuit}, {"Trim", inTrim}, {"Lights", QVVector(0.3f, 0.75f, 1.0f)}}).Get());
+    enum { Suit, Trim, Lights };
+    struct Part
+    {
+        FigureBox mBox;
+        bool mFacesTheEyes;
+    };
+    // The boxes of a 1.8 m figure: centre x, y, z and size x, y, z in metres. The eyes are
+    // 1.65 m above the feet, in the middle of the head.
+    const Part parts[] = {
+        {{QVVector(-0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},   // boots
+        {{QVVector(0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},
+        {{QVVector(-0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},  // legs
+        {{QVVector(0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},
+        {{QVVector(0.0f, 0.0f, 0.88f), QVVector(0.38f, 0.21f, 0.1f), Trim}, false},     // belt
+        {{QVVector(0.0f, 0.0f, 1.19f), QVVector(0.42f, 0.24f, 0.52f), Suit}, false},    // torso
+        {{QVVector(-0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},  // arms
+        {{QVVector(0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},
+        {{QVVector(-0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},    // hands
+        {{QVVector(0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},
+        {{QVVector(0.0f, 0.0f, 1.49f), QVVector(0.11f, 0.11f, 0.08f), Trim}, true},     // neck
+        {{QVVector(0.0f, 0.0f, 1.665f), QVVector(0.22f, 0.25f, 0.27f), Suit}, false},   // head
+        {{QVVector(0.0f, 0.13f, 1.68f), QVVector(0.17f, 0.02f, 0.07f), Lights}, true},  // visor
+    };
+    const float scale = inHeight / 1.8f;
+    QVArray<FigureBox> boxes(static_cast<int32_t>(std::size(parts)));
+    for (const Part& part : parts)
+    {
+        if (!(inFromInside && part.mFacesTheEyes))
+            boxes.Add(FigureBox{part.mBox.mCentre.Times(scale), part.mBox.mSize.Times(scale), part.mBox.mEntry});
+    }
+    MakeBoxesGeometry(*figure, boxes);
+    return figure;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,6 +371,9 @@ int main(int argc, char** argv)
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
+        {"Walker.qvm", MakeFigure("Walker", 1.7f, false, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
+        {"PlayerCharacter.qvm",
+         MakeFigure("PlayerCharacter", 1.8f, true, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
     };
     for (const auto& [name, model] : models)
     {

@@ -367,6 +367,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
     };
     std::vector<Seen> seen(cases.size());
     bool blasterInHand = false;
+    double eyeHeight = 0.0; // the camera's height over the character's origin
     RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
         const size_t index = static_cast<size_t>(inStep / kCasePasses);
         const Case& test = cases[index];
@@ -379,7 +380,10 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
             ASSERT_NE(equipment, nullptr);
             const QVID blaster = equipment->GetUsedEquipmentID(inPlayer, QVEnum("WEAPON"));
             const QVEntity* held = blaster.IsValid() ? QVEntityHost::Get().FindEntity(blaster) : nullptr;
-            blasterInHand = held && held->GetParent() == &inPlayer && held->GetName() == QVString("Blaster");
+            // The hand is under the character's camera, so the blaster follows the eyes.
+            const QVObject* camera = inPlayer.FindChild(QVEnum("Camera"));
+            blasterInHand = held && camera && held->GetParent() == camera && held->GetName() == QVString("Blaster");
+            eyeHeight = camera ? camera->GetLocalTransform().mTranslation.z : eyeHeight;
             energy->mPowerCurrent = test.energy;
             // No recharge while the case runs.
             energy->mRechargeDelay = 1000.0f;
@@ -402,7 +406,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
                 seen[index].ownedByPlayer = shot && shot->GetOwnerEntity() == &inPlayer;
                 const QVVector local = inPlayer.GetLocalVectorTo(shots[0], QVVector(0.0f, 0.0f, 0.0f));
                 seen[index].ahead = local.y;
-                seen[index].sideways = std::hypot(static_cast<double>(local.x), static_cast<double>(local.z) - 1.6);
+                seen[index].sideways = std::hypot(static_cast<double>(local.x), static_cast<double>(local.z) - eyeHeight);
             }
         }
         if (at == test.hold + 3 && shots.size() == 1)
@@ -412,7 +416,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
         }
     });
 
-    EXPECT_TRUE(blasterInHand) << "the blaster is held under the character";
+    EXPECT_TRUE(blasterInHand) << "the blaster is held under the character's camera";
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE(cases[i].name);

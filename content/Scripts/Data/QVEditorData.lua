@@ -104,7 +104,7 @@ return {
         ["Terrain_Sand.png"] = { Initialized = true, Name = "Terrain_Sand.png", Path = "Terrain_Sand.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.7749, AverageColorY = 0.6913, AverageColorZ = 0.4862 },
         ["Terrain_Snow.png"] = { Initialized = true, Name = "Terrain_Snow.png", Path = "Terrain_Snow.png", DimensionsX = 64, DimensionsY = 64,
-            AverageColorX = 0.9141, AverageColorY = 0.9296, AverageColorZ = 0.9606 },
+            AverageColorX = 0.8942, AverageColorY = 0.9091, AverageColorZ = 0.9372 },
         ["Terrain_Grass.png"] = { Initialized = true, Name = "Terrain_Grass.png", Path = "Terrain_Grass.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.2796, AverageColorY = 0.4582, AverageColorZ = 0.2020 },
         ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
@@ -129,6 +129,10 @@ return {
     -- every surface sample (an earlier terrain takes its share first). Edges and fades are in
     -- metres (height) and degrees (slope, latitude); a negative NormalFade keeps a terrain on
     -- slopes steeper than its edge. The textures are written by scripts/make-planet-terrains.py.
+    -- A texture's scale is its repeat in units of 128 m: each terrain's texture repeats every
+    -- 64 m (a metre a texel: finer, and its tiling shows as a grid toward the horizon) and its
+    -- detail texture every 3.84 m (6 cm a texel), so the ground at the player's feet shows its
+    -- grain and the near ground its patches.
     PlanetTerrains = {
         Default = {
             Name = "Default",
@@ -140,24 +144,28 @@ return {
                 {
                     Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_Snow.png",
                     DistantTexture = "Terrain_Snow.png", VeryDistantTexture = "Terrain_Snow.png",
+                    TextureScale = 0.5, DetailTextureScale = 0.03,
                     LatitudeEdge = 60, LatitudeFade = 8, LatitudeNoiseMult = 10,
                     DiffuseColorX = 0.95, DiffuseColorY = 0.96, DiffuseColorZ = 1.0, SpecularHardness = 80,
                 },
                 {
                     Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_Rock.png",
                     DistantTexture = "Terrain_Rock.png", VeryDistantTexture = "Terrain_Rock.png",
+                    TextureScale = 0.5, DetailTextureScale = 0.03,
                     NormalEdge = 35, NormalFade = -8,
                     DiffuseColorX = 0.45, DiffuseColorY = 0.42, DiffuseColorZ = 0.4,
                 },
                 {
                     Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_Grass.png",
                     DistantTexture = "Terrain_Grass.png", VeryDistantTexture = "Terrain_Grass.png",
+                    TextureScale = 0.5, DetailTextureScale = 0.03,
                     HeightEdge = 40, HeightFade = 20, HeightNoiseMult = 30,
                     DiffuseColorX = 0.3, DiffuseColorY = 0.5, DiffuseColorZ = 0.2,
                 },
                 {
                     Name = "Sand", Texture = "Terrain_Sand.png", DetailTexture = "Terrain_Sand.png",
                     DistantTexture = "Terrain_Sand.png", VeryDistantTexture = "Terrain_Sand.png",
+                    TextureScale = 0.5, DetailTextureScale = 0.03,
                     DiffuseColorX = 0.8, DiffuseColorY = 0.72, DiffuseColorZ = 0.5,
                 },
             },

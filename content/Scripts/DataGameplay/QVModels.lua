@@ -12,6 +12,9 @@ function QVMakeModelSettings()
         { Model = "Ball.qvm" },
         { Model = "Pipe.qvm" },
         { Model = "Panel.qvm" },
+        -- The characters' figures (QVCharacters.lua).
+        { Model = "PlayerCharacter.qvm" },
+        { Model = "Walker.qvm" },
         -- The lamp's globe gives light of its own: drawn unlit.
         { Model = "Lamp.qvm", Options = { Unlit = true, SubObject = "Globe" } },
     }

@@ -19,6 +19,9 @@ TolvarPlanet = TolvarPlanet or {
     AtmosphereFilterColor1 = QVVector(0.05, 0.06, 0.08),
     AtmosphereFilterColor2 = QVVector(0.3, 0.25, 0.25),
     LightingAtmosphereNightColor = QVVector(0.01, 0.012, 0.03),
+    -- The planet's own tint of its terrain colours (half of it on the ground): without one the
+    -- ground would be drawn at half its colour.
+    LightingPlanetColor = QVVector(0.95, 0.97, 0.92),
     GenerationVars = {
         -- octaves, frequency, lacunarity, gain
         { 6, 3.0, 2.03, 0.5 },
@@ -65,6 +68,7 @@ TolvarMoon = TolvarMoon or {
     TerrainShader = "TolvarPlanetTerrain.fx",
     ColorShader = "TolvarPlanetColor.fx",
     DiffuseMapSize = 128,
+    LightingPlanetColor = QVVector(0.9, 0.9, 0.9),
     GenerationVars = {
         { 5, 4.0, 2.1, 0.45 },
         { 1500, 900, 24, 12.0 },

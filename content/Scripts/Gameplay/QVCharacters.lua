@@ -40,16 +40,27 @@ function QVMakeCharacterClasses()
     QVPlayerCharacter = QVDefineClass("PlayerCharacter", {
         Name = "QVPlayer",
         EntityType = "CharacterActor",
-        CameraOffset = QVVector(0, 0, 1.6),
+        -- A figure of 1.8 m (PlayerCharacter.qvm), seen by others whole (from the ship, say).
+        -- A character's body stands on its lowest ring, a quarter of its height above the
+        -- origin, so the figure is lifted by that much to put its feet on the ground. The camera
+        -- sits at the figure's eye height (1.65 m above its feet), inside its head: the head is
+        -- a closed box without visor or neck, so every face of it turns away from the eyes and
+        -- is culled, and the player sees neither its head nor the inside of it; the shoulders
+        -- stay below the eyes.
+        Path = "PlayerCharacter.qvm",
+        Offset3D = QVVector(0, 0, 0.45),
+        CameraOffset = QVVector(0, 0, 2.1),
         LookRate = 1.2,
         -- Radians per second of turn and tilt for each unit of the input's mouse movement press
         -- (raw counts per 1/90 s): one count turns the look by MouseLookRate / 90 radians.
         MouseLookRate = 0.1,
         Components = { "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding" },
-        -- The hand: the held weapon's PlayerHoldLocation is taken from here, a little below the
-        -- eyes.
+        -- The hand: the held weapon hangs under the camera (its PlayerHoldLocation is in the
+        -- camera's frame), so it follows the look and the eyes' height while crouching, and is
+        -- drawn in the first-person layer. While the character has no camera (another actor is
+        -- the player's) nothing is shown in the hand.
         HoldingData = {
-            { SlotName = "WEAPON", Offset = QVVector(0, 0, 1.35) },
+            { SlotName = "WEAPON", Parent = "Camera" },
         },
         CharacterPhysics = {
             Height = 1.8,
@@ -69,6 +80,10 @@ function QVMakeCharacterClasses()
     QVWalkerCharacter = QVDefineClass("WalkerCharacter", {
         Name = "Walker",
         EntityType = "CharacterActor",
+        -- A figure as tall as its body (Walker.qvm), its visor facing ahead, lifted by a quarter
+        -- of the body's height onto the ground its body stands on.
+        Path = "Walker.qvm",
+        Offset3D = QVVector(0, 0, 0.425),
         LookSpeed = 2,
         LookEaseLimit = 0.1,
         CharacterPhysics = {

@@ -17,7 +17,8 @@ function QVMakeItemClasses()
         EquipmentGridTypeWeapon = true,
         EquipmentDamageMult = 1,
         EquipmentEnergyUseAmount = 2,
-        PlayerHoldLocation = QVVector(0.25, 0.4, -0.2),
+        -- Held at the lower right of the view (the holding slot's frame is the carrier's camera).
+        PlayerHoldLocation = QVVector(0.34, 0.65, -0.3),
         PlayerHoldRotation = QVVector(0, 0, 0),
         ProjectileSpeed = 60,
         ProjectileClass = "QVBlasterShot",
