@@ -98,6 +98,7 @@ protected:
 // slide afterwards.
 TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround)
 {
+    constexpr int kWalkKeyReleasePass = 8;
     struct
     {
         bool waitingFirst = false;
@@ -121,10 +122,12 @@ TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround
             seen.waitingFirst = waiting;
             seen.first = inPlayer.GetPlanetPosition();
         }
-        // The walking key pressed and let go while the game waits.
+        // The walking key pressed and let go while the game waits: the wait lasts longer than
+        // these few passes however fast the machine (the terrain comes through several round
+        // trips of the render and generation contexts), which the test asserts below.
         if (inPass == 2)
             PostLetterKey('W', kScanCodeW, true);
-        if (inPass == 40)
+        if (inPass == kWalkKeyReleasePass)
             PostLetterKey('W', kScanCodeW, false);
         if (waiting)
         {
@@ -151,7 +154,7 @@ TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround
     });
 
     EXPECT_TRUE(seen.waitingFirst) << "the game starts in its loading wait";
-    ASSERT_GT(seen.endedAt, 40) << "the wait ended (after the walking key was let go)\n" << mLog;
+    ASSERT_GT(seen.endedAt, kWalkKeyReleasePass) << "the wait ended (after the walking key was let go)\n" << mLog;
     EXPECT_TRUE(seen.pausedThroughout) << "held still: paused all through the wait";
     EXPECT_TRUE(seen.reportedLoading) << "the game reported loading";
     EXPECT_TRUE(seen.percentInRange);
