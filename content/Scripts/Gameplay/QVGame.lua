@@ -34,6 +34,12 @@ end
 -- identifiers it saved.
 StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
 StartScene.FullName = "StartScene"
+-- The star system moves: the planets go along their orbits and spin at their definitions'
+-- OrbitTime and RotationTime (QVPlanets.lua, QVStarSystem.lua) at these rates. A day on Tolvar is
+-- five hours; its moon goes round it in seven. Slow enough for the player: the character walks
+-- in the planet's own frame, and the shuttle's cruise is fifty times the moon's speed.
+StartScene.OrbitTimeDelta = 1
+StartScene.RotationTimeDelta = 1
 -- Who the player is when the game starts: "Character", the player's character on the planet's
 -- surface, or "Viewer", the seat out in space by the props.
 StartScene.PlayerStart = "Character"
