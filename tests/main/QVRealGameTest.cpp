@@ -48,6 +48,7 @@
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
+#include "runtime/io/QVTextFileStream.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVInputAction.h"
@@ -1277,6 +1278,75 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+// The default star system moves in the running game: over a second or so of play the moon goes
+// along its orbit about the planet and the planet turns about its axis and goes along its own
+// orbit, each by the game time passed over its definition's time (the start scene's rates are
+// 1), while the distances stay those of the orbits.
+TEST_F(QVRealGameTest, TheMoonGoesAlongItsOrbitAndThePlanetTurns)
+{
+    struct Sample
+    {
+        double gameTime = 0.0;
+        double planetOrbit = 0.0;
+        double planetSpin = 0.0;
+        double moonOrbit = 0.0;
+        QVVector planetRight;
+        QVVector moonFromPlanet;  // in the planet's frame
+        QVPreciseVector moonAt;
+        double planetFromStar = 0.0;
+    };
+    Sample first, last;
+    const auto sample = [](Sample& outSample) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVPlanetEntity* planet = nullptr;
+        QVPlanetEntity* moon = nullptr;
+        for (QVEntity* entity : scene->GetPlanets())
+        {
+            if (entity->GetName() == QVString("Tolvar"))
+                planet = entity->AsPlanetEntity();
+            if (entity->GetName() == QVString("Tolvar Moon"))
+                moon = entity->AsPlanetEntity();
+        }
+        ASSERT_TRUE(planet && moon);
+        outSample.gameTime = Gameplay().GetScript()->GetGlobal("gGame").GetTableValue("GameTime").AsDouble(0.0);
+        outSample.planetOrbit = planet->GetOrbitTimer();
+        outSample.planetSpin = planet->GetRotationTimer();
+        outSample.moonOrbit = moon->GetOrbitTimer();
+        outSample.planetRight = planet->GetLocalTransform().GetRight();
+        outSample.moonFromPlanet = planet->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f));
+        outSample.moonAt = moon->GetScenePosition();
+        outSample.planetFromStar = planet->GetLocalTransform().mTranslation.Length();
+    };
+    constexpr int kLast = 90;
+    gPassWork[5] = [&] { sample(first); };
+    gPassWork[kLast] = [&] { sample(last); };
+    RunGame(kLast, 4);
+
+    const double seconds = last.gameTime - first.gameTime;
+    ASSERT_GT(seconds, 0.2) << "the game ran";
+    // The angle between two directions, from their cross and dot products in doubles (an arc
+    // cosine of a float dot product would lose small angles).
+    const auto angle = [](const QVVector& inA, const QVVector& inB) {
+        const double ax = inA.x, ay = inA.y, az = inA.z, bx = inB.x, by = inB.y, bz = inB.z;
+        const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+        return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + ay * by + az * bz);
+    };
+    // The timers advance by the game time over the definitions' times (Tolvar: OrbitTime 100000,
+    // RotationTime 3000; its moon: OrbitTime 4000).
+    EXPECT_NEAR((last.planetSpin - first.planetSpin) / (seconds / 3000.0), 1.0, 0.05) << "the planet spins";
+    EXPECT_NEAR((last.planetOrbit - first.planetOrbit) / (seconds / 100000.0), 1.0, 0.05) << "and orbits the star";
+    EXPECT_NEAR((last.moonOrbit - first.moonOrbit) / (seconds / 4000.0), 1.0, 0.05) << "the moon orbits the planet";
+    // And the transforms follow: the planet's axes turned by its spin, the moon's place about the
+    // planet by its orbit, and the moon moved in the scene.
+    EXPECT_NEAR(angle(first.planetRight, last.planetRight), last.planetSpin - first.planetSpin, 2e-5);
+    EXPECT_NEAR(angle(first.moonFromPlanet, last.moonFromPlanet), last.moonOrbit - first.moonOrbit, 2e-5);
+    EXPECT_NEAR(last.moonFromPlanet.Length(), 2200000.0, 2.0) << "on its orbit";
+    EXPECT_GT((last.moonAt - first.moonAt).Length(), 100.0 * seconds) << "the moon moves in the scene";
+    EXPECT_NEAR(last.planetFromStar, 9000000.0, 1.0);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
 // What a player's profile and mods give the running game: the profile of the user-data folder is
 // loaded at start, its options lie over the defaults and its key bindings over the default
 // content's; a mod folder is registered and written into the load order; the profile and the
@@ -1695,6 +1765,90 @@ INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Vie
                              return inInfo.param == GameStart::Viewer ? std::string("Viewer") : std::string("Character");
                          });
 
+// A player's save in the older text form (its first line "TOLVAR SAVE") is loaded like any other:
+// the script's System.LoadGame (the quick-load key's call) hands the file to the load, which
+// reads its first line and takes the text reader. The save here is the running start scene
+// written in the text form by the scene's own text writer; loaded, the start scene is back with
+// its entities under their identifiers, where they were, its script finds them again, the viewer
+// is the camera actor again and the game goes on.
+TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
+{
+    struct Seen
+    {
+        QVID sceneID;
+        uint32_t crateID = 0;
+        uint32_t viewerID = 0;
+        QVPreciseVector crateAt;
+        bool written = false;
+        bool sceneBack = false;
+        bool crateBack = false;
+        QVPreciseVector loadedCrateAt;
+        bool viewerIsCamera = false;
+        bool scriptFoundCrate = false;
+        bool runningAfterLoad = false;
+        size_t entitiesBefore = 0;
+        size_t entitiesAfter = 0;
+    } seen;
+    const std::filesystem::path saves = mFolder.GetPath() / "UserData";
+    gPassWork[20] = [&] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        seen.sceneID = start.scene->GetSceneID();
+        seen.crateID = start.crate->GetID().GetValue();
+        seen.viewerID = start.viewer->GetID().GetValue();
+        seen.crateAt = start.crate->GetWorldTranslate();
+        seen.entitiesBefore = static_cast<size_t>(start.scene->GetAllEntities().GetCount());
+        {
+            QVTextFileStream stream;
+            ASSERT_TRUE(stream.Open(QVString("UserData\\StartScene.txt"), false, true));
+            stream.SetDataVersion(18);
+            start.scene->Save(stream);
+        }
+        const std::string sceneLines = QVReadFileBytes(saves / "StartScene.txt");
+        std::ostringstream file;
+        file << "TOLVAR SAVE\r\n18\r\n18\r\n1\r\nSat Jan  1 00:00:00 2000\r\nText save\r\n" << QVID::GetNextValue()
+             << "\r\n0\r\nBEGIN SCENE\r\n" << seen.sceneID.GetValue() << "\r\n1\r\nSTART OBJECT\r\nSCENE\r\n"
+             << sceneLines << "END SCENE\r\n";
+        std::ofstream(saves / "StartText.sav", std::ios::binary | std::ios::trunc) << file.str();
+        seen.written = true;
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('StartText.sav')"));
+    };
+    constexpr int kLast = 40;
+    gPassWork[kLast] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        seen.sceneBack = scene->GetSceneID() == seen.sceneID;
+        seen.entitiesAfter = static_cast<size_t>(scene->GetAllEntities().GetCount());
+        QVEntity* crate = Gameplay().FindEntity(QVID(seen.crateID));
+        seen.crateBack = crate && crate->GetName() == QVString("Crate");
+        if (crate)
+            seen.loadedCrateAt = crate->GetWorldTranslate();
+        QVEntity* viewer = Gameplay().FindEntity(QVID(seen.viewerID));
+        seen.viewerIsCamera = viewer && scene->GetPlayerCameraActor() == viewer;
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(("__foundCrate = StartScene.Crate ~= nil and StartScene.Crate.Engine:GetID() == " +
+                                       std::to_string(seen.crateID))
+                                          .c_str()));
+        seen.scriptFoundCrate = script->GetGlobal("__foundCrate").AsBool(false);
+        seen.runningAfterLoad = !Gameplay().IsPaused();
+    };
+    RunGame(kLast, 4);
+
+    ASSERT_TRUE(seen.written);
+    EXPECT_EQ(Count("Load Game: UserData\\StartText.sav"), 1u) << "the player's load call";
+    EXPECT_EQ(Count("Finalize Load Game"), 1u);
+    EXPECT_TRUE(seen.sceneBack) << "the start scene is the current scene again";
+    EXPECT_EQ(seen.entitiesAfter, seen.entitiesBefore);
+    EXPECT_TRUE(seen.crateBack);
+    EXPECT_NEAR(seen.loadedCrateAt.x, seen.crateAt.x, 0.01);
+    EXPECT_NEAR(seen.loadedCrateAt.y, seen.crateAt.y, 0.01);
+    EXPECT_NEAR(seen.loadedCrateAt.z, seen.crateAt.z, 0.01);
+    EXPECT_TRUE(seen.viewerIsCamera);
+    EXPECT_TRUE(seen.scriptFoundCrate) << "the scene's script read its own lines back";
+    EXPECT_TRUE(seen.runningAfterLoad) << "the loaded game goes on";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
 // An entity whose class lists components gets their records in the running scene (the stage-1
 // ones at once, the equipment initialised by the post-update, the walk controller once the
 // entity reaches stage 4). A saved game brings them back under the same identifier: the saved
@@ -1993,6 +2147,70 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     // The floor's top is half a metre below the scene's origin, and the hull's flat belly half a
     // metre below the shuttle's origin.
     EXPECT_NEAR(seen.landedZ, 0.0, 0.2) << "rests on the floor";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's courier flies by its vehicle mover: once its rest on its pad is over (cut
+// short here), the mover steers it from its first beacon toward the second (its move target),
+// and it flies there on its own body in the scene's physics world, its nose turning toward it.
+TEST_F(QVRealGameTest, TheCourierFliesToItsBeaconByItsVehicleMover)
+{
+    struct Seen
+    {
+        bool driven = false;
+        bool bodyInSceneWorld = false;
+        QVPreciseVector start;
+        QVPreciseVector end;
+        double startDistance = 0.0;
+        double endDistance = 0.0;
+        float endNoseRight = 0.0f;
+        std::string moveType;
+        bool targetIsBeacon = false;
+    } seen;
+    const auto find = [](const char* inName) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        return scene ? FindEntity(*scene, inName) : nullptr;
+    };
+    constexpr int kLast = 150;
+    gPassWork[3] = [&] {
+        QVEntity* courier = find("Courier");
+        QVEntity* beacon = find("Courier Beacon 2");
+        ASSERT_TRUE(courier && beacon);
+        seen.start = courier->GetScenePosition();
+        seen.startDistance = (beacon->GetScenePosition() - seen.start).Length();
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene.Courier.Rest = 0"));
+    };
+    gPassWork[kLast] = [&] {
+        QVEntity* courier = find("Courier");
+        QVEntity* beacon = find("Courier Beacon 2");
+        ASSERT_TRUE(courier && beacon);
+        QVVehicleActor* ship = courier->AsVehicleActor();
+        ASSERT_NE(ship, nullptr);
+        seen.driven = ship->IsPhysicsDriven();
+        seen.bodyInSceneWorld = ship->GetVehicleBody() &&
+                                ship->GetVehicleBody()->GetPhysicsWorld() == Gameplay().GetCurrentScene()->GetPhysicsWorld();
+        seen.end = courier->GetScenePosition();
+        seen.endDistance = (beacon->GetScenePosition() - seen.end).Length();
+        seen.endNoseRight = courier->GetSceneOrientation().GetForward().x;
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString("local mover = StartScene.Courier.Engine:GetMover()\n"
+                                      "__moveType = mover.MoveType\n"
+                                      "__targetIsBeacon = mover.MoveTargetID == StartScene.Courier.Beacons[2].Engine:GetID()"));
+        seen.moveType = script->GetGlobal("__moveType").AsString("").GetStd();
+        seen.targetIsBeacon = script->GetGlobal("__targetIsBeacon").AsBool(false);
+    };
+    RunGame(kLast, 4);
+
+    EXPECT_TRUE(seen.driven);
+    EXPECT_TRUE(seen.bodyInSceneWorld);
+    EXPECT_EQ(seen.moveType, "GOTO");
+    EXPECT_TRUE(seen.targetIsBeacon) << "the mover aims at the second beacon";
+    EXPECT_NEAR(seen.startDistance, 24.0, 0.1) << "it started at its first beacon";
+    EXPECT_LT(seen.endDistance, seen.startDistance - 1.0) << "it flew toward the second";
+    EXPECT_GT(seen.end.x, seen.start.x + 1.0);
+    EXPECT_NEAR(seen.end.y, seen.start.y, 1.0) << "straight along the beacons' line";
+    EXPECT_NEAR(seen.end.z, seen.start.z, 1.0);
+    EXPECT_GT(seen.endNoseRight, 0.1f) << "its nose turned toward the beacon";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
