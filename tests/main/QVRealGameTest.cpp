@@ -27,6 +27,7 @@
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsBody.h"
+#include "physics/QVPhysicsEffect.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
@@ -35,6 +36,7 @@
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "planets/QVPlanetGen.h"
+#include "platform/os/QVOSClock.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
@@ -446,8 +448,9 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
 }
 
 // A blaster shot fired by a script from behind the start scene's crate toward it flies under
-// its projectile body, hits the crate, pushes it along its flight and is gone; nothing is
-// reported.
+// its projectile body, hits the crate, pushes it along its flight and is gone; its impact makes a
+// blast, whose physics effect of the content's "BlasterBlast" record joins the scene's physics
+// world as an effect volume; nothing is reported.
 TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
 {
     constexpr int kPasses = 60;
@@ -459,7 +462,35 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         QVPreciseVector shotStart;
         QVPreciseVector shotLater;
         bool shotGone = false;
+        bool blastSeen = false;
+        bool effectInWorld = false;
+        float effectForceRadius = 0.0f;
+        bool effectHasKitPhantom = false;
     } seen;
+    for (int pass = 5; pass < kPasses; ++pass)
+    {
+        gPassWork[pass] = [&seen, pass] {
+            QVScene* scene = Gameplay().GetCurrentScene();
+            seen.blastSeen = seen.blastSeen || FindEntity(*scene, "Blaster Blast");
+            for (const QVSmartReference<QVPhysicsObject>& object : scene->GetPhysicsWorld()->GetEffects())
+            {
+                QVPhysicsEffect* effect = object->AsPhysicsEffect();
+                if (effect && effect->GetData().mName == QVEnum("BlasterBlast"))
+                {
+                    seen.effectInWorld = true;
+                    seen.effectForceRadius = effect->GetData().mForceRadius;
+                    seen.effectHasKitPhantom = seen.effectHasKitPhantom || effect->GetKitAabbPhantom() != nullptr;
+                }
+            }
+            if (pass == 5)
+            {
+                // One frame later the shot is on its way (a slow frame may already have ended it).
+                QVEntity* shot = FindEntity(*scene, "TestShot");
+                seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
+                seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
+            }
+        };
+    }
     gPassWork[4] = [&] {
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
         ASSERT_NE(crate, nullptr);
@@ -475,12 +506,6 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         EXPECT_TRUE(shot->IsProjectile());
         seen.shotStart = shot->GetWorldTranslate();
     };
-    gPassWork[5] = [&] {
-        // One frame later the shot is on its way (a slow frame may already have ended it).
-        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
-        seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
-        seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
-    };
     gPassWork[kPasses] = [&] {
         seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
@@ -494,6 +519,10 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
     EXPECT_TRUE(seen.shotGone) << "the hit destroyed the shot";
     EXPECT_GT(seen.after.y - seen.before.y, 0.05) << "pushed along the flight";
     EXPECT_NEAR(seen.after.z, seen.before.z, 0.05) << "still on the floor";
+    EXPECT_TRUE(seen.blastSeen) << "the impact made a blast";
+    EXPECT_TRUE(seen.effectInWorld) << "whose physics effect joined the scene's physics world";
+    EXPECT_FLOAT_EQ(seen.effectForceRadius, 2.5f) << "set up from the content's record";
+    EXPECT_TRUE(seen.effectHasKitPhantom);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -1766,11 +1795,13 @@ INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Vie
                          });
 
 // A player's save in the older text form (its first line "TOLVAR SAVE") is loaded like any other:
-// the script's System.LoadGame (the quick-load key's call) hands the file to the load, which
-// reads its first line and takes the text reader. The save here is the running start scene
-// written in the text form by the scene's own text writer; loaded, the start scene is back with
-// its entities under their identifiers, where they were, its script finds them again, the viewer
-// is the camera actor again and the game goes on.
+// the script's System.LoadGame (the quick-load key's call) hands the file to the load, which reads
+// its first line and takes the text reader. The save is a small one of the start scene, written
+// here in the text form from the running game: the scene's script lines, and the viewer, the
+// floor, the crate and the ball as its roots (the text form predates anchors, which write
+// nothing in it). Loaded, the start scene is back with these entities under their identifiers,
+// where they were, its script finds them again, the viewer is the camera actor again and the game
+// goes on; nothing is reported.
 TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
 {
     struct Seen
@@ -1786,23 +1817,41 @@ TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
         bool viewerIsCamera = false;
         bool scriptFoundCrate = false;
         bool runningAfterLoad = false;
-        size_t entitiesBefore = 0;
-        size_t entitiesAfter = 0;
+        std::vector<std::string> loadedNames;
     } seen;
     const std::filesystem::path saves = mFolder.GetPath() / "UserData";
     gPassWork[20] = [&] {
         const StartEntities start = FindStartEntities();
         ASSERT_TRUE(start.IsComplete());
+        QVEntity* floor = FindEntity(*start.scene, "Floor");
+        ASSERT_NE(floor, nullptr);
         seen.sceneID = start.scene->GetSceneID();
         seen.crateID = start.crate->GetID().GetValue();
         seen.viewerID = start.viewer->GetID().GetValue();
         seen.crateAt = start.crate->GetWorldTranslate();
-        seen.entitiesBefore = static_cast<size_t>(start.scene->GetAllEntities().GetCount());
         {
             QVTextFileStream stream;
             ASSERT_TRUE(stream.Open(QVString("UserData\\StartScene.txt"), false, true));
             stream.SetDataVersion(18);
-            start.scene->Save(stream);
+            stream.WriteString("BEGIN SCRIPT");
+            stream.WriteString("StartScene");
+            start.scene->GetScript().CallMethod("Save", static_cast<QVStream*>(&stream));
+            stream.WriteString("END SCRIPT");
+            stream.WriteUInt(seen.sceneID.GetValue());
+            stream.WriteUInt(seen.viewerID);
+            stream.WriteUInt(seen.viewerID);
+            const QVEntity* roots[] = {start.viewer, floor, start.crate, start.ball};
+            stream.WriteInt(4);
+            for (const QVEntity* root : roots)
+            {
+                stream.WriteString("START OBJECT");
+                stream.WriteString(root->GetSaveTag().GetString());
+                const_cast<QVEntity*>(root)->Save(stream);
+            }
+            stream.WriteString("XENO SPAWN GROUPS BEGIN");
+            stream.WriteInt(0);
+            stream.WriteInt(0);
+            stream.WriteString("XENO SPAWN GROUPS END");
         }
         const std::string sceneLines = QVReadFileBytes(saves / "StartScene.txt");
         std::ostringstream file;
@@ -1818,7 +1867,11 @@ TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
         seen.sceneBack = scene->GetSceneID() == seen.sceneID;
-        seen.entitiesAfter = static_cast<size_t>(scene->GetAllEntities().GetCount());
+        for (QVEntity* entity : scene->GetAllEntities())
+        {
+            if (!entity->IsAnchorObject())
+                seen.loadedNames.push_back(entity->GetName().GetStd());
+        }
         QVEntity* crate = Gameplay().FindEntity(QVID(seen.crateID));
         seen.crateBack = crate && crate->GetName() == QVString("Crate");
         if (crate)
@@ -1838,7 +1891,8 @@ TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
     EXPECT_EQ(Count("Load Game: UserData\\StartText.sav"), 1u) << "the player's load call";
     EXPECT_EQ(Count("Finalize Load Game"), 1u);
     EXPECT_TRUE(seen.sceneBack) << "the start scene is the current scene again";
-    EXPECT_EQ(seen.entitiesAfter, seen.entitiesBefore);
+    for (const char* name : {"Ball", "Crate", "Floor"})
+        EXPECT_NE(std::find(seen.loadedNames.begin(), seen.loadedNames.end(), name), seen.loadedNames.end()) << name;
     EXPECT_TRUE(seen.crateBack);
     EXPECT_NEAR(seen.loadedCrateAt.x, seen.crateAt.x, 0.01);
     EXPECT_NEAR(seen.loadedCrateAt.y, seen.crateAt.y, 0.01);
@@ -2151,66 +2205,87 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
 }
 
 // The start scene's courier flies by its vehicle mover: once its rest on its pad is over (cut
-// short here), the mover steers it from its first beacon toward the second (its move target),
-// and it flies there on its own body in the scene's physics world, its nose turning toward it.
+// short here), the mover steers it from its first beacon toward the second (its move target), and
+// it flies there on its own body in the scene's physics world, its nose turning toward the
+// beacon, until it arrives and rests. The main thread runs on a fixed test clock of 1/20 s a pass
+// (three physics steps), so the flight of 24 m at 6 m/s takes the same passes on any machine.
 TEST_F(QVRealGameTest, TheCourierFliesToItsBeaconByItsVehicleMover)
 {
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
+                        "MaxFramerate = 0,");
+    int64_t clock = QVOSGetPerformanceCounter();
+    QVOSSetThreadCounterOverride(&clock);
     struct Seen
     {
         bool driven = false;
         bool bodyInSceneWorld = false;
         QVPreciseVector start;
-        QVPreciseVector end;
         double startDistance = 0.0;
-        double endDistance = 0.0;
-        float endNoseRight = 0.0f;
+        bool aimedAtBeacon = false;
         std::string moveType;
-        bool targetIsBeacon = false;
+        float noseRight = -1.0f;
+        double maxDrift = 0.0;
+        int arrivedAt = 0;
+        double arrivedDistance = 1e9;
     } seen;
     const auto find = [](const char* inName) {
         QVScene* scene = Gameplay().GetCurrentScene();
         return scene ? FindEntity(*scene, inName) : nullptr;
     };
-    constexpr int kLast = 150;
-    gPassWork[3] = [&] {
-        QVEntity* courier = find("Courier");
-        QVEntity* beacon = find("Courier Beacon 2");
-        ASSERT_TRUE(courier && beacon);
-        seen.start = courier->GetScenePosition();
-        seen.startDistance = (beacon->GetScenePosition() - seen.start).Length();
-        ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene.Courier.Rest = 0"));
-    };
-    gPassWork[kLast] = [&] {
-        QVEntity* courier = find("Courier");
-        QVEntity* beacon = find("Courier Beacon 2");
-        ASSERT_TRUE(courier && beacon);
-        QVVehicleActor* ship = courier->AsVehicleActor();
-        ASSERT_NE(ship, nullptr);
-        seen.driven = ship->IsPhysicsDriven();
-        seen.bodyInSceneWorld = ship->GetVehicleBody() &&
-                                ship->GetVehicleBody()->GetPhysicsWorld() == Gameplay().GetCurrentScene()->GetPhysicsWorld();
-        seen.end = courier->GetScenePosition();
-        seen.endDistance = (beacon->GetScenePosition() - seen.end).Length();
-        seen.endNoseRight = courier->GetSceneOrientation().GetForward().x;
-        QVScript* script = Gameplay().GetScript();
-        ASSERT_TRUE(script->RunString("local mover = StartScene.Courier.Engine:GetMover()\n"
-                                      "__moveType = mover.MoveType\n"
-                                      "__targetIsBeacon = mover.MoveTargetID == StartScene.Courier.Beacons[2].Engine:GetID()"));
-        seen.moveType = script->GetGlobal("__moveType").AsString("").GetStd();
-        seen.targetIsBeacon = script->GetGlobal("__targetIsBeacon").AsBool(false);
-    };
+    constexpr int kLast = 250;
+    for (int pass = 1; pass <= kLast; ++pass)
+    {
+        gPassWork[pass] = [&, pass] {
+            clock += QVOSGetPerformanceFrequency() / 20;
+            QVEntity* courier = find("Courier");
+            QVEntity* beacon = find("Courier Beacon 2");
+            if (pass < 3 || !courier || !beacon || seen.arrivedAt)
+                return;
+            QVScript* script = Gameplay().GetScript();
+            if (pass == 3)
+            {
+                seen.start = courier->GetScenePosition();
+                seen.startDistance = (beacon->GetScenePosition() - seen.start).Length();
+                ASSERT_TRUE(script->RunString("StartScene.Courier.Rest = 0"));
+                return;
+            }
+            QVVehicleActor* ship = courier->AsVehicleActor();
+            ASSERT_NE(ship, nullptr);
+            seen.driven = ship->IsPhysicsDriven();
+            seen.bodyInSceneWorld = ship->GetVehicleBody() &&
+                                    ship->GetVehicleBody()->GetPhysicsWorld() == Gameplay().GetCurrentScene()->GetPhysicsWorld();
+            const QVPreciseVector at = courier->GetScenePosition();
+            seen.maxDrift = std::max({seen.maxDrift, std::fabs(at.y - seen.start.y), std::fabs(at.z - seen.start.z)});
+            seen.noseRight = std::max(seen.noseRight, courier->GetSceneOrientation().GetForward().x);
+            ASSERT_TRUE(script->RunString("local courier = StartScene.Courier\n"
+                                          "local mover = courier.Engine:GetMover()\n"
+                                          "__moveType = mover.MoveType\n"
+                                          "__aimed = mover.MoveTargetID == courier.Beacons[2].Engine:GetID()\n"
+                                          "__legs = courier.Legs"));
+            if (script->GetGlobal("__moveType").AsString("").GetStd() == "GOTO")
+                seen.moveType = "GOTO";
+            seen.aimedAtBeacon = seen.aimedAtBeacon || script->GetGlobal("__aimed").AsBool(false);
+            if (script->GetGlobal("__legs").AsInt(0) >= 1)
+            {
+                seen.arrivedAt = pass;
+                seen.arrivedDistance = (beacon->GetScenePosition() - at).Length();
+            }
+        };
+    }
     RunGame(kLast, 4);
+    QVOSSetThreadCounterOverride(nullptr);
 
     EXPECT_TRUE(seen.driven);
     EXPECT_TRUE(seen.bodyInSceneWorld);
     EXPECT_EQ(seen.moveType, "GOTO");
-    EXPECT_TRUE(seen.targetIsBeacon) << "the mover aims at the second beacon";
+    EXPECT_TRUE(seen.aimedAtBeacon) << "the mover aims at the second beacon";
     EXPECT_NEAR(seen.startDistance, 24.0, 0.1) << "it started at its first beacon";
-    EXPECT_LT(seen.endDistance, seen.startDistance - 1.0) << "it flew toward the second";
-    EXPECT_GT(seen.end.x, seen.start.x + 1.0);
-    EXPECT_NEAR(seen.end.y, seen.start.y, 1.0) << "straight along the beacons' line";
-    EXPECT_NEAR(seen.end.z, seen.start.z, 1.0);
-    EXPECT_GT(seen.endNoseRight, 0.1f) << "its nose turned toward the beacon";
+    EXPECT_GT(seen.noseRight, 0.5f) << "its nose turned toward the beacon";
+    EXPECT_LT(seen.maxDrift, 2.0) << "along the beacons' line";
+    ASSERT_GT(seen.arrivedAt, 0) << "it arrived at the second beacon";
+    // 24 m at 6 m/s, slowing within 8 m of the beacon: more than 4 s of game time.
+    EXPECT_GT(seen.arrivedAt, 3 + 4 * 20);
+    EXPECT_LT(seen.arrivedDistance, 1.6);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
