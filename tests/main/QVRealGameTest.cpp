@@ -2207,7 +2207,7 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
 // The start scene's courier flies by its vehicle mover: once its rest on its pad is over (cut
 // short here), the mover steers it from its first beacon toward the second (its move target), and
 // it flies there on its own body in the scene's physics world, its nose turning toward the
-// beacon, until it arrives and rests. The main thread runs on a fixed test clock of 1/20 s a pass
+// beacon, until it arrives and rests (without a body). The main thread runs on a fixed test clock of 1/20 s a pass
 // (three physics steps), so the flight of 24 m at 6 m/s takes the same passes on any machine.
 TEST_F(QVRealGameTest, TheCourierFliesToItsBeaconByItsVehicleMover)
 {
@@ -2251,9 +2251,11 @@ TEST_F(QVRealGameTest, TheCourierFliesToItsBeaconByItsVehicleMover)
             }
             QVVehicleActor* ship = courier->AsVehicleActor();
             ASSERT_NE(ship, nullptr);
-            seen.driven = ship->IsPhysicsDriven();
-            seen.bodyInSceneWorld = ship->GetVehicleBody() &&
-                                    ship->GetVehicleBody()->GetPhysicsWorld() == Gameplay().GetCurrentScene()->GetPhysicsWorld();
+            // In flight it is driven on its body (resting, it has none).
+            seen.driven = seen.driven || ship->IsPhysicsDriven();
+            seen.bodyInSceneWorld = seen.bodyInSceneWorld ||
+                                    (ship->GetVehicleBody() && ship->GetVehicleBody()->GetPhysicsWorld() ==
+                                                                   Gameplay().GetCurrentScene()->GetPhysicsWorld());
             const QVPreciseVector at = courier->GetScenePosition();
             seen.maxDrift = std::max({seen.maxDrift, std::fabs(at.y - seen.start.y), std::fabs(at.z - seen.start.z)});
             seen.noseRight = std::max(seen.noseRight, courier->GetSceneOrientation().GetForward().x);

@@ -244,7 +244,8 @@ end
 -- beacons with the engine's vehicle mover (GetMover): the mover steers it toward the beacon
 -- ahead ("GOTO": the nose turned toward it, slowing within BrakeRadius), the courier rests at a
 -- beacon for Rest seconds and then flies to the other. It first waits StartRest seconds on its
--- pad. It steers only while it flies on its body near the player (high process).
+-- pad. It flies on its body while it is near the player (high process); resting, it has no body
+-- (its physics is disabled) and stays where it stopped.
 QVCourierFlight = {
     MoveSpeed = 6,
     BrakeRadius = 8,
@@ -287,10 +288,19 @@ end
 -- Every frame: rest, or one steering step of the mover toward the beacon ahead, its desired
 -- velocity (braked by its movement lock) becoming the courier's movement velocity and its facing
 -- vector the courier's turn.
+-- The courier stops and rests without a body.
+local function QVRestCourier(engine)
+    engine:SetMovementVelocity(QVVector(0, 0, 0))
+    engine:SetRotationVelocity(QVVector(0, 0, 0))
+    if not engine:IsPhysicsDisabled() then
+        engine:SetPhysicsType("QV_PHYSICS_DISABLED")
+    end
+end
+
 function QVCourierUpdate(self, seconds)
     local engine = self.Engine
     local beacons = self.Beacons
-    if not (engine and engine.GetMover and beacons and engine:IsHighProcess() and engine:IsPhysicsDriven()) then
+    if not (engine and engine.GetMover and beacons and engine:IsHighProcess()) then
         return
     end
     local target = beacons[self.Target or 1]
@@ -300,15 +310,18 @@ function QVCourierUpdate(self, seconds)
     end
     if (self.Rest or 0) > 0 then
         self.Rest = math.max(0, self.Rest - seconds)
-        engine:SetMovementVelocity(QVVector(0, 0, 0))
-        engine:SetRotationVelocity(QVVector(0, 0, 0))
+        QVRestCourier(engine)
         return
     end
     if engine:GetLocalDistanceTo(beacon) < QVCourierFlight.ArriveRadius then
         self.Target = (self.Target or 1) % #beacons + 1
         self.Rest = QVCourierFlight.Rest
         self.Legs = (self.Legs or 0) + 1
+        QVRestCourier(engine)
         return
+    end
+    if not engine:IsPhysicsDriven() then
+        engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     end
     local mover = engine:GetMover()
     QVAimCourier(mover, beacon)
@@ -363,8 +376,7 @@ function QVCourier:Load(stream)
     self.BeaconIDs = { stream:ReadNumber(), stream:ReadNumber() }
 end
 
--- After a load, once every entity exists: the beacons found again, and the courier flies on its
--- body again (physics types are not saved).
+-- After a load, once every entity exists: the beacons found again.
 function QVCourier:LoadFinalize()
     if self.BeaconIDs then
         self.Beacons = {}
@@ -373,8 +385,14 @@ function QVCourier:LoadFinalize()
         end
         self.BeaconIDs = nil
     end
+    -- Physics types are not saved: a resting courier rests without a body again, a flying one
+    -- flies on its body again.
     if self.Engine then
-        self.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+        if (self.Rest or 0) > 0 then
+            QVRestCourier(self.Engine)
+        else
+            self.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+        end
     end
 end
 
@@ -397,7 +415,7 @@ function QVPlaceCourier(scene)
     })
     scene:AddEntity(courier)
     if courier.Engine then
-        courier.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+        QVRestCourier(courier.Engine)
     end
     return courier
 end
