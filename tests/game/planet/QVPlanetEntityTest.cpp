@@ -144,7 +144,7 @@ TEST_F(QVPlanetEntityTest, TheScenesFramesMovePlanetsAndAMoonFollowsItsParentOfT
         EXPECT_NEAR(parent->GetRotationTimer(), frame * kFrame / 10.0, 1e-9);
         const QVPreciseVector expected = parent->GetLocalTransform().TransformPrecise(QVPreciseVector(300.0, 0.0, 0.0));
         ExpectNear(moon->GetLocalTransform().mTranslation, expected, 1e-3, "the moon about its parent of this frame");
-        ExpectNear(moon->GetWorldTranslate(), expected, 1e-3, "and its world place");
+        ExpectNear(moon->GetScenePosition(), expected, 1e-3, "and its place in the scene");
     }
     const double orbit = parent->GetOrbitTimer();
     mScene.Update(kFrame, true);

@@ -3,6 +3,7 @@
 // scripts, and a shader reload compiles every cached shader again. None is dropped with a report.
 
 #include "common/QVLogCapture.h"
+#include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/shaders/QVShaderTestFolder.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,11 @@ TEST(QVRenderToolMessages, ConsoleLinesReplaceTheKeptFiveTopFirst)
 // scripts without the function leave it unshown, without a report.
 TEST(QVRenderToolMessages, ADebugTextureIsHandedToTheRenderScripts)
 {
+    // A game folder with the default scripts, which the render context's script state runs.
+    QVTempFolder folder;
+    std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Scripts",
+                          folder.GetPath() / "Scripts", std::filesystem::copy_options::recursive);
+    QVScopedCurrentPath working(folder.GetPath());
     QVReportRecorder reports;
     QVViewTestContext context;
     context.Get().InitScriptState();
