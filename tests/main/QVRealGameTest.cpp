@@ -1441,10 +1441,10 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
     EXPECT_NE(profile.find("[\"LOOK_LEFT\"] = \"KEY_J\""), std::string::npos) << profile;
     const std::string info = QVReadFileBytes(mFolder.GetPath() / "UserData" / "PersistentInfo.lua");
     EXPECT_NE(info.find("WindowPositionX"), std::string::npos) << info;
-    // The open console's lines reach the render context, which does not draw them yet and says
-    // so once; nothing else is reported.
-    EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 1u);
-    EXPECT_EQ(Count("<ERROR>"), 1u) << mLog;
+    // The open console's lines reach the render context, which keeps them for the console's
+    // drawing; nothing is reported.
+    EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 0u);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
 namespace
