@@ -49,6 +49,52 @@ TEST_F(QVEntityTest, CameraEntitySendsItsCameraWithItsTransform)
     mScene.RemoveEntity(*camera);
 }
 
+// Only the camera the player looks through attaches itself: one under the scene's reference
+// entity (its camera actor, else its controlled actor), or any camera while the scene has
+// neither. A camera left on another entity keeps sending its entity transform but never claims
+// the scene's view, which the render side gives to the last camera attached.
+TEST_F(QVEntityTest, OnlyTheCameraOfTheScenesViewerAttachesItself)
+{
+    QVEntity* viewer = Make<QVEntity>("Name = 'Viewer'");
+    QVEntity* seat = Make<QVEntity>("Name = 'Seat'");
+    QVCameraEntity* held = Make<QVCameraEntity>("Name = 'Held Camera'");
+    QVCameraEntity* left = Make<QVCameraEntity>("Name = 'Left Camera'");
+    for (QVEntity* entity : {viewer, seat, static_cast<QVEntity*>(held), static_cast<QVEntity*>(left)})
+    {
+        if (!entity->GetID().IsValid())
+            entity->SetID(QVID());
+        mScene.AddEntity(*entity);
+    }
+    held->SetParent(viewer);
+    left->SetParent(seat);
+
+    const struct
+    {
+        QVEntity* reference;
+        bool heldAttaches;
+        bool leftAttaches;
+    } cases[] = {{nullptr, true, true}, {viewer, true, false}, {seat, false, true}};
+    for (const auto& c : cases)
+    {
+        mScene.reference = c.reference;
+        for (QVCameraEntity* camera : {held, left})
+        {
+            mHost.Clear();
+            camera->SendTransform();
+            const bool attaches = camera == held ? c.heldAttaches : c.leftAttaches;
+            std::vector<std::string> expected = {"MESSAGE_SET_ENTITY_TRANSFORM"};
+            if (attaches)
+                expected.insert(expected.end(), {"MESSAGE_ATTACH_CAMERA", "MESSAGE_SET_CAMERA_TRANSFORM"});
+            EXPECT_EQ(mHost.Types(), expected) << camera->GetName().c_str() << " with reference "
+                                               << (c.reference ? c.reference->GetName().c_str() : "none");
+            EXPECT_EQ(camera->IsSceneCamera(), attaches);
+        }
+    }
+    mScene.reference = nullptr;
+    for (QVEntity* entity : {static_cast<QVEntity*>(left), static_cast<QVEntity*>(held), seat, viewer})
+        mScene.RemoveEntity(*entity);
+}
+
 // An anchor announces itself as an anchor, sends its transform every frame, reaches every stage
 // and goes once it holds nothing.
 TEST_F(QVEntityTest, AnchorObjectIsAnnouncedAsAnAnchorAndGoesWhenEmpty)

@@ -142,6 +142,7 @@ struct Observed
     bool loadedCharacterStilled = false;
     bool loadedShipDriven = false;
     bool pausedByLoad = false;
+    int loadWaitPasses = 0;
     double loadedCrateHeight = 1e9;
     std::vector<std::string> shots;
 };
@@ -222,6 +223,7 @@ private:
     int mSettleStart = 0;
     int mSettledSince = 0;
     int mLoadedAt = 0;
+    int mPausedAt = 0;
     bool mCaptureAsked = false;
     std::string mPending;
 };
@@ -281,10 +283,11 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
     switch (mStage)
     {
     case Stage::Arriving:
-        // The character stands on the terrain: the game then waits, paused, for the terrain work
-        // about the start, and runs a second for the character to come to rest on it.
+        // The start's loading wait is over and the character stands on the terrain: the test then
+        // waits, paused, for the terrain work about the start, and runs a second for the character
+        // to come to rest on it.
         if (scene->GetPlayerControlledActor() == player && ControllerInPlanetWorld(*player) &&
-            player->GetLifecycleStage() >= 7)
+            player->GetLifecycleStage() >= 7 && !IsWaitingForLoading())
         {
             mSeen.characterIsPlayer = true;
             Next(Stage::Settling, inPass);
@@ -385,11 +388,13 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
     case Stage::Loading:
         if (at == 3)
             PostKey(kVirtualKeyF9, kScanCodeF9, false);
-        // The loaded game waits, paused by its script, until the terrain is under the ship again;
-        // the checks begin once it goes on by itself.
+        // The loaded game holds still, paused by its loading wait, for its first frames; the ship
+        // in flight needs no ground, so the wait does not wait for the terrain under it. The checks
+        // begin once the game goes on by itself.
         if (!mSeen.pausedByLoad)
         {
             mSeen.pausedByLoad = at > 0 && Gameplay().IsPaused();
+            mPausedAt = inPass;
             return;
         }
         if (!mLoadedAt)
@@ -397,6 +402,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
             if (Gameplay().IsPaused())
                 return;
             mLoadedAt = inPass;
+            mSeen.loadWaitPasses = inPass - mPausedAt;
         }
         if (inPass == mLoadedAt)
         {
@@ -506,7 +512,10 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u);
     EXPECT_GT(seen.shipClimbedHeight, seen.shipTakeOffHeight + 3.0);
     EXPECT_LT(Distance(seen.shipAfterLoad, seen.shipAtSave), 1.0);
-    EXPECT_TRUE(seen.pausedByLoad) << "the loaded game waited, paused, for its terrain";
+    EXPECT_TRUE(seen.pausedByLoad) << "the loaded game held still while it loaded";
+    // The terrain under the ship takes far longer to come (the start's takes hundreds of passes).
+    EXPECT_LT(seen.loadWaitPasses, 30) << "the ship in flight was not held waiting for the ground";
+    EXPECT_EQ(Count("Loading (load) done after"), 1u);
     EXPECT_TRUE(seen.loadedShipIsPlayer);
     EXPECT_TRUE(seen.loadedCharacterStilled) << "the character waits without a body while the ship flies";
     EXPECT_TRUE(seen.loadedShipDriven);
@@ -560,7 +569,8 @@ public:
             return true;
         QVEntity* player = nullptr;
         std::string pending;
-        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 && IsPictureSettled(pending);
+        const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 &&
+                              IsPictureSettled(pending) && !IsWaitingForLoading();
         mSince = standing ? (mSince ? mSince : inPass) : 0;
         if (!mSince || inPass - mSince < kSettledPasses)
             return false;

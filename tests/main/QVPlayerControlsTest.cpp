@@ -118,7 +118,7 @@ protected:
                 // busy machine: the steps begin once the terrain work around the character is done
                 // too, so that it never walks or stands where the ground's collision is still missing.
                 if (!mSettledAt && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
-                    Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy())
+                    Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy() && !IsWaitingForLoading())
                     mSettledAt = pass;
                 const int step = mSettledAt ? pass - mSettledAt - kSettlePasses : -1;
                 if (step >= 0 && step < inSteps)

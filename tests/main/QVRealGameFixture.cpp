@@ -14,6 +14,8 @@
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
 
@@ -137,6 +139,12 @@ double HeightAboveTerrain(const QVEntity& inEntity)
     return position.Length() - radius;
 }
 
+bool IsWaitingForLoading()
+{
+    QVScript* script = Gameplay().GetScript();
+    return script && script->GetGlobal("gGame").GetTableValue("LoadingWait").IsTable();
+}
+
 bool IsPictureSettled(std::string& outPending)
 {
     int32_t heights = 0, normals = 0, diffuse = 0;
@@ -180,8 +188,13 @@ void QVRealGameFixture::RunGame(int inPasses, uint32_t inProcessors)
 {
     sLastPass = inPasses;
     QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
-    EXPECT_EQ(sPass, inPasses + 1) << "the game ran its passes and ended when its window was closed";
+    EXPECT_EQ(sPass, sLastPass + 1) << "the game ran its passes and ended when its window was closed";
     mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+}
+
+void QVRealGameFixture::EndAfterPass(int inPass)
+{
+    sLastPass = inPass;
 }
 
 void QVRealGameFixture::StartAsViewer()

@@ -55,6 +55,10 @@ bool ControllerInPlanetWorld(QVEntity& inCharacter);
 // planet; 1e9 without one.
 double HeightAboveTerrain(const QVEntity& inEntity);
 
+// The game's loading wait is under way: after the start on the planet and after a load, the game
+// holds still until the terrain is under the player.
+bool IsWaitingForLoading();
+
 // Everything a picture of the game depends on is done: the generation context reported its
 // completion, nothing loads, and the render side queued no planet task at its last frame. What is
 // still pending is named in outPending.
@@ -69,6 +73,9 @@ protected:
     // Runs the game as the executable does, for inPasses passes; inProcessors chooses whether the
     // render context gets a thread of its own (above 3).
     void RunGame(int inPasses, uint32_t inProcessors);
+    // The game ends after this pass instead of the last one RunGame was given (a test done early;
+    // call from a pass's work).
+    void EndAfterPass(int inPass);
     // The game starts with the viewer out in space as the player, not the character on the
     // planet (call before RunGame).
     void StartAsViewer();

@@ -1645,7 +1645,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
         return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
-               Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy();
+               Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy() && !IsWaitingForLoading();
     };
     const auto playerHeight = [] {
         QVScene* scene = Gameplay().GetCurrentScene();
@@ -2301,8 +2301,9 @@ float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 }
 } // namespace
 
-// The start scene puts the player's character and a walker on the planet Tolvar. The vehicle
-// key (F, through the profile's bindings) makes the character the player: the planet's terrain
+// The start scene puts the player's character and a walker on the planet Tolvar. The game
+// starts out in space as the viewer here, and the script makes the character the player (as a
+// game started on the planet has it, without that start's loading wait): the planet's terrain
 // is made around it, its controller joins the planet's physics world (made only now, after the
 // character was placed) and is held until terrain collision lies under it, and then it stands on
 // the terrain. Holding the forward key (W) walks it over the ground, and it stays on it. The
@@ -2330,8 +2331,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
         bool walkerLost = false;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    gPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
-    gPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    gPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
     for (int pass = 6; pass <= kPasses; ++pass)
     {
         gPassWork[pass] = [&seen, &scene, pass] {
@@ -2390,7 +2390,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
     }
     RunGame(kPasses, 3);
 
-    EXPECT_TRUE(seen.switched) << "the vehicle key made the character the player";
+    EXPECT_TRUE(seen.switched) << "the character is the player";
     EXPECT_EQ(Count("Player Controlled Actor: QVPlayer"), 1u);
     ASSERT_GT(seen.settledAt, 0) << "the controller joined the planet's physics world and the character reached full simulation";
     EXPECT_TRUE(seen.heldUntilTerrain) << "no full simulation before terrain collision lay under the character";
@@ -2465,7 +2465,8 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
 
 
 // The start scene parks a shuttle on the planet beside the player's character. Once the
-// character is the player and stands on the terrain, the vehicle key (F) boards the ship: the
+// character is the player (made so by the script, from the viewer's start) and stands on the
+// terrain, the vehicle key (F) boards the ship: the
 // ship becomes the player-controlled and camera actor and flies on its body; the jump key lifts
 // it, the crouch key brings it down until it lands on the terrain. F again leaves the ship: the
 // character is the player once more and stands on the terrain beside the parked ship.
@@ -2493,8 +2494,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
         float shipDistanceAtStart = 1e9f;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    gPassWork[3] = [] { PostLetterKey('F', kScanCodeF, true); };
-    gPassWork[5] = [] { PostLetterKey('F', kScanCodeF, false); };
+    gPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
     for (int pass = 6; pass <= kPasses; ++pass)
     {
         gPassWork[pass] = [&seen, &scene, pass] {

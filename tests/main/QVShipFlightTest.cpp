@@ -218,7 +218,9 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
                 next(Step::Settling);
             break;
         case Step::Settling:
-            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            // The start's loading wait is over: the game goes on, and the key acts.
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20 &&
+                !IsWaitingForLoading())
             {
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::Boarding);
@@ -357,11 +359,12 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
 
 // A game saved while the player flies the ship loads with the player still in it: the ship is
 // the player-controlled and camera actor and flies on its body, the character waits without
-// physics, and the vehicle key leaves the ship as before, the character standing beside it.
+// physics, and once the ship is brought down onto the ground the vehicle key leaves it as before,
+// the character standing beside it.
 TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
 {
     constexpr int kPasses = 900;
-    enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Leaving, Standing, Done };
+    enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Landing, Leaving, Standing, Done };
     struct
     {
         Step step = Step::ToCharacter;
@@ -379,6 +382,8 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
         bool shipParked = false;
         double besideDistance = 1e9;
         double characterHeight = 1e9;
+        double lastHeight = 1e9;
+        int stillPasses = 0;
     } seen;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
     EveryPass(kPasses, [&](int pass) {
@@ -398,7 +403,9 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
                 next(Step::Settling);
             break;
         case Step::Settling:
-            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20)
+            // The start's loading wait is over: the game goes on, and the key acts.
+            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20 &&
+                !IsWaitingForLoading())
             {
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::Boarding);
@@ -451,10 +458,24 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
                 seen.shipDriven = loadedShip->IsPhysicsDriven();
                 seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
                 seen.loadedDistance = (loadedShip->GetPlanetPosition() - seen.savedPosition).Length();
+                // Down onto the ground with the crouch key: the character leaves a ship only there.
+                PostKey(kVirtualKeyControl, kScanCodeControl, true);
+                next(Step::Landing);
+            }
+            break;
+        case Step::Landing:
+        {
+            const double height = HeightAboveTerrain(*ship);
+            seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
+            seen.lastHeight = height;
+            if (seen.stillPasses >= 10 || pass >= seen.stepAt + 300)
+            {
+                PostKey(kVirtualKeyControl, kScanCodeControl, false);
                 PostLetterKey('F', kScanCodeF, true);
                 next(Step::Leaving);
             }
             break;
+        }
         case Step::Leaving:
             if (pass == seen.stepAt + 2)
                 PostLetterKey('F', kScanCodeF, false);

@@ -23,4 +23,7 @@ QVDefaultOptions {
     -- tenth of what is left each frame). A little smoothing keeps the look steady without lagging
     -- behind the hand.
     MouseSmoothingFactor = 0.2,
+    -- The loading wait after the start and after a load, while the terrain under the player is
+    -- made: the longest it holds the game still (real seconds) before the game goes on anyway.
+    LoadingWaitLimit = 60,
 }

@@ -42,7 +42,7 @@ StartScene.FullName = "StartScene"
 StartScene.OrbitTimeDelta = 1
 StartScene.RotationTimeDelta = 1
 -- Who the player is when the game starts: "Character", the player's character on the planet's
--- surface, or "Viewer", the seat out in space by the props.
+-- surface, or "Viewer", the seat out in space by the props (no key goes between the two).
 StartScene.PlayerStart = "Character"
 
 -- The entities the scene keeps a hand on, by the field that holds each.
@@ -118,7 +118,7 @@ function StartScene:FindSavedEntities()
         self[key] = System.GetEntity(id)
     end
     self.SavedIDs = nil
-    self.Camera = self.Viewer and self.Viewer.Camera
+    self:KeepViewerCamera(System.GetPlayerCameraActor() == self.Viewer)
     self:SetLights()
     self:HoldSurfaceCrate(false)
 end
@@ -137,10 +137,9 @@ function StartScene:Build()
     local scene = self.SystemScene
     self.Viewer = QVMergeTables(QVViewer:New(), { Position = QVVector(0, -4, 1.2) })
     local viewer = scene:AddEntity(self.Viewer)
-    self.Camera = self.Viewer:AddCamera()
-    scene:SetPlayerCameraActor(viewer)
-    -- The viewer is also the player: the planets' terrain and atmospheres are made around it.
-    scene:SetPlayerControlledActor(viewer)
+    -- The viewer is the player until the start is chosen below: the planets' terrain and
+    -- atmospheres are made around it.
+    self:MakePlayer(self.Viewer)
     QVEquipStartingKit(viewer)
     self.Star, self.Planet, self.Moon = QVPlaceStarSystem(scene)
     -- On the planet's surface: the player's character and the walker between its waypoints.
@@ -162,6 +161,11 @@ function StartScene:Build()
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
     self:SetLights()
     self:PlayCharacter(self.PlayerStart == "Character")
+    -- The terrain under the character is made after the start: the game holds still until it is
+    -- there (a viewer out in space has nothing to wait for).
+    if self:PlayerNeedsGround() then
+        gGame:BeginLoadingWait("start")
+    end
 end
 
 -- The scene's own lights, which a savegame does not keep: a little ambient light, and a pale sun
@@ -278,8 +282,23 @@ function StartScene:PlayCharacter(on)
     if not self:MakePlayer(on and self.Player or self.Viewer) then
         return false
     end
-    self.Camera = not on and self.Viewer.Camera or nil
     return on and true or false
+end
+
+-- The viewer carries its camera only while the player looks through it (self.Camera is that
+-- camera, else nil). The render side shows the scene through one camera, and a camera left on
+-- the empty seat would be one more that claims it.
+function StartScene:KeepViewerCamera(on)
+    local viewer = self.Viewer
+    local camera = viewer and viewer.Camera and viewer.Camera.Engine
+    if on and viewer and not camera then
+        viewer:AddCamera()
+    elseif not on and camera then
+        self.SystemScene:RemoveEntity(camera)
+        viewer.Engine:RemoveChildNamed(QVEnum(viewer.Camera.Name))
+        viewer.Camera = nil
+    end
+    self.Camera = on and viewer and viewer.Camera or nil
 end
 
 -- How close (metres) the player's character must stand to the ship to board it.
@@ -292,33 +311,43 @@ function StartScene:MakePlayer(target)
     if not (scene and engine) then
         return false
     end
+    -- The viewer's camera is made before the viewer becomes the camera actor, so that its first
+    -- frame already looks through it.
+    self:KeepViewerCamera(target == self.Viewer)
     scene:SetPlayerControlledActor(engine)
     scene:SetPlayerCameraActor(engine)
-    self.Camera = nil
     return true
 end
 
--- Whether the terrain's collision is under the player: always for a player that is neither the
--- character nor the ship on the planet.
-function StartScene:TerrainUnderPlayer()
+-- Whether the player stands on the ground of a body: the player's character does, and its
+-- terrain's heights and collision must be under it before the game goes on. A ship the player
+-- flies holds its place on its own (its keys give its velocity, and there is no fall), and the
+-- viewer out in space has no ground.
+function StartScene:PlayerNeedsGround()
     local player = System.GetPlayerControlActor()
-    if not (player and (player == self.Player or player == self.Ship) and player.Engine) then
+    return player ~= nil and player == self.Player and player.Engine ~= nil
+end
+
+-- Whether the terrain's heights and collision are under the player that needs ground, and under
+-- the walker near it: the walker's own patch of terrain can come later, and a walker that goes
+-- on without ground under it steers through the air. Always for a player that needs none.
+function StartScene:IsGroundUnderPlayer()
+    if not self:PlayerNeedsGround() then
         return true
     end
-    if not player.Engine:IsOverTerrain() then
+    local character = self.Player.Engine
+    if not character:IsOverTerrain() then
         return false
     end
-    -- The walker beside the player's character: its own patch of terrain can come later, and a
-    -- walker that goes on without ground under it steers through the air.
     local walker = self.Walker and self.Walker.Engine
-    if walker and player == self.Player and walker:GetLocalDistanceTo(player.Engine) < QV_LOADING_NEIGHBOUR_DISTANCE then
+    if walker and walker:GetLocalDistanceTo(character) < QV_LOADING_NEIGHBOUR_DISTANCE then
         return walker:IsOverTerrain()
     end
     return true
 end
 
--- How near the player's character a character must be for a loaded game to wait for the terrain
--- under it too (metres).
+-- How near the player's character a character must be for the loading wait to wait for the
+-- terrain under it too (metres).
 QV_LOADING_NEIGHBOUR_DISTANCE = 100
 
 -- Whether the player's character stands near enough to the ship to board it.
@@ -328,26 +357,24 @@ function StartScene:CharacterNearShip()
     return character and ship and character:GetLocalDistanceTo(ship) < QV_SHIP_BOARDING_DISTANCE or false
 end
 
--- The key of the "VEHICLE" action (F by default), once per press: in the ship, the character
--- leaves it and is the player again; as the character near the ship, the character boards it and
--- the ship is the player; otherwise the player goes from the viewer's seat out to the character
--- on the planet, and back.
+-- The key of the "VEHICLE" action (F by default), once per press: as the character near the
+-- ship, the character boards it and the ship is the player; in the ship, the character leaves it
+-- and is the player again, where the ship stands on or just above a body's ground (QVLeaveShip
+-- refuses anywhere else and logs why). The key does nothing else: away from the ship it leaves the
+-- character as it is.
 function StartScene:SwitchOnKey(hasInput)
     local input = System.GetInput()
     local pressed = hasInput and input and QVGetActionPress(input, "VEHICLE") > 0
     if pressed and not self.SwitchHeld then
-        local viewer = System.GetPlayerCameraActor()
-        local onCharacter = self.Player and viewer == self.Player
-        if self.Ship and viewer == self.Ship then
+        local player = System.GetPlayerControlActor()
+        if self.Ship and player == self.Ship then
             if QVLeaveShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Player)
             end
-        elseif onCharacter and self:CharacterNearShip() then
+        elseif self.Player and player == self.Player and self:CharacterNearShip() then
             if QVBoardShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Ship)
             end
-        else
-            self:PlayCharacter(not onCharacter)
         end
     end
     self.SwitchHeld = pressed
@@ -454,37 +481,94 @@ function QVOnDecodeGame(table)
     gGame.Started = true
 end
 
--- Once a loaded game's scenes and entities all exist.
+-- Once a loaded game's scenes and entities all exist. A load makes the planets' terrain anew: the
+-- loaded game holds still until it is under the player again (the loading wait, below).
 function gGame:LoadFinalize()
     StartScene:FindSavedEntities()
     self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
-    -- A load makes the planets' terrain anew, and a character or body that moved before its
-    -- terrain is back would fall through the planet: the game waits, paused, until the terrain
-    -- is under the player again (unless it was paused already).
+    self:BeginLoadingWait("load")
+end
+
+-- The loading wait. After the start on the planet and after every load the planets' terrain is
+-- made around the player, and a character that moved before its ground is there would stand
+-- under it or fall through the planet. So the game holds still, paused (the whole scene, not the
+-- player alone: the walker beside it and the bodies on the terrain wait too, and the game clock
+-- stops), in the gameplay's loading phase (System.GetLoading, System.GetLoadingPercent), until
+-- the terrain's heights and collision are under the player that needs ground (the character;
+-- StartScene:IsGroundUnderPlayer) and the terrain work about it is done. A ship in flight or the
+-- viewer needs no ground: their wait ends after its first frames. The wait is bounded in real
+-- seconds (the option "LoadingWaitLimit"); one that runs out lets the game go on and says so in
+-- the log. A game paused before the wait (by a script's menu) stays paused after it.
+
+-- The frames a wait lasts at least: a load's old terrain collision goes within them.
+QV_LOADING_WAIT_FRAMES = 3
+-- The longest wait (seconds) when the option does not say.
+QV_LOADING_WAIT_LIMIT = 60
+
+-- Keeps the game paused while the wait lasts (the console that paused it may close meanwhile),
+-- noting when the wait paused it itself.
+local function QVHoldStill(wait)
     if not System.GetPaused() then
         System.SetPaused(true)
-        self.PausedForLoading = QV_LOADING_REPORT_FRAMES
+        wait.PausedHere = true
     end
 end
 
--- The frames a loaded game stays paused at least (the terrain's old collision goes within
--- them), and at most, should its terrain never come.
-QV_LOADING_REPORT_FRAMES = 3
-QV_LOADING_WAIT_LIMIT = 600
+-- Begins the loading wait (for "start" or "load"). A wait already under way hands on whether it
+-- paused the game.
+function gGame:BeginLoadingWait(reason)
+    local before = self.LoadingWait
+    local wait = { Reason = reason, Seconds = 0, Frames = 0, PausedHere = before ~= nil and before.PausedHere }
+    QVHoldStill(wait)
+    System.SetLoading()
+    self.LoadingWait = wait
+    if StartScene:PlayerNeedsGround() then
+        System.Log("Loading (" .. reason .. "): the game holds still until the terrain is under the player")
+    else
+        System.Log("Loading (" .. reason .. "): the game holds still for its first frames (the player needs no ground)")
+    end
+end
 
--- Lets a game paused for its loading go on once the terrain is under the player: the player's
--- character or ship on the planet stands over the terrain's collision; any other player goes on
--- at once.
-function gGame:ResumeAfterLoading()
-    if not self.PausedForLoading then
+-- Whether the loading wait is under way.
+function gGame:IsWaitingForLoading()
+    return self.LoadingWait ~= nil
+end
+
+-- The wait's limit in seconds: the option "LoadingWaitLimit", else QV_LOADING_WAIT_LIMIT.
+local function QVLoadingWaitLimit()
+    local limit = Options and tonumber(Options.LoadingWaitLimit)
+    return limit or QV_LOADING_WAIT_LIMIT
+end
+
+-- Every frame, with its real duration: ends the wait once the ground is under the player and the
+-- loading phase is over, or once it has lasted its limit.
+function gGame:UpdateLoadingWait(realSeconds)
+    local wait = self.LoadingWait
+    if not wait then
         return
     end
-    self.PausedForLoading = self.PausedForLoading - 1
-    if self.PausedForLoading > 0 then
+    QVHoldStill(wait)
+    wait.Frames = wait.Frames + 1
+    -- Counted from the wait's first frame: that frame's own duration reaches back before the wait
+    -- (at the start it holds the whole start-up).
+    if wait.Frames > 1 then
+        wait.Seconds = wait.Seconds + (realSeconds or 0)
+    end
+    DebugTextString("Loading", string.format("%s %.0f %%", wait.Reason, 100 * System.GetLoadingPercent()))
+    local needsGround = StartScene:PlayerNeedsGround()
+    local ready = wait.Frames > QV_LOADING_WAIT_FRAMES and
+        (not needsGround or (StartScene:IsGroundUnderPlayer() and not System.GetLoading()))
+    local prefix = "Loading (" .. wait.Reason .. ")"
+    if ready then
+        System.Log(string.format("%s done after %.1f s", prefix, wait.Seconds))
+    elseif wait.Seconds >= QVLoadingWaitLimit() then
+        System.Log(string.format("%s: the wait ran out after %.1f s; ", prefix, wait.Seconds) ..
+            "the game goes on without the terrain under the player")
+    else
         return
     end
-    if StartScene:TerrainUnderPlayer() or self.PausedForLoading <= QV_LOADING_REPORT_FRAMES - QV_LOADING_WAIT_LIMIT then
-        self.PausedForLoading = nil
+    self.LoadingWait = nil
+    if wait.PausedHere then
         System.SetPaused(false)
     end
 end
@@ -498,7 +582,6 @@ end
 -- Every frame: the game clock runs on the scaled frame time (stopped while paused or with a time
 -- scale of 0), and the game follows the current scene and its viewer.
 function MainUpdate(seconds)
-    gGame:ResumeAfterLoading()
     gGame.FrameCount = gGame.FrameCount + 1
     gGame.GameTime = gGame.GameTime + System.GetTimeDelta()
     gGame.Scene = System.GetCurrentScene()
@@ -506,10 +589,11 @@ function MainUpdate(seconds)
     gGame.ViewerID = viewer and viewer.Engine:GetID() or nil
 end
 
--- The real clock runs on the frame's real duration, whatever the time scale; the session clock
--- shows how long this session has run.
+-- The real clock runs on the frame's real duration, whatever the time scale (so does the loading
+-- wait, while the game is paused); the session clock shows how long this session has run.
 function MainUpdateFinal(realSeconds)
     gGame.RealTime = gGame.RealTime + System.GetTrueTimeDelta()
+    gGame:UpdateLoadingWait(System.GetTrueTimeDelta())
     if gGame.SessionStart then
         local now = QVDate()
         now:MakeCurrent()

@@ -68,6 +68,8 @@ function QVViewer:AddCamera()
     return self.Camera
 end
 
+-- A loaded viewer makes its camera again; the start scene keeps it only while the player looks
+-- through it (StartScene:KeepViewerCamera).
 function QVViewer:LoadFinalize()
     self:AddCamera()
 end

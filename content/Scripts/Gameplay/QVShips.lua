@@ -206,13 +206,45 @@ end
 -- How far beside the ship (to its right, metres) a character that leaves it is put down.
 QV_SHIP_EXIT_SIDE = 4
 
--- The player leaves the ship: the ship stops and parks on its resting body, and the character is
--- put down on its right side, on the body the ship stands on, a little above the ship's base
--- (the engine keeps a character on the terrain), with its body back. The caller makes the
--- character the player.
+-- How high above the ground (metres, the ship's origin over the terrain) the ship may be for the
+-- character to leave it. Landed, the origin is about half a metre up; the character is let go
+-- beside the ship half a metre above the origin and drops the rest.
+QV_SHIP_LEAVE_HEIGHT = 3
+
+-- Whether the character can be put down beside the ship: the ship stands on or just above the
+-- ground of the body it is over, and that ground's heights and collision are there. Answers true,
+-- or false and why not.
+function QVCanLeaveShip(shipEngine)
+    local planet = shipEngine:GetCurrentPlanet()
+    if not (planet and planet.GetSphereCoordinates) then
+        return false, "there is no ground under it"
+    end
+    -- The third sphere coordinate is the height above the terrain below.
+    local height = planet:GetSphereCoordinates(shipEngine).z
+    if height > QV_SHIP_LEAVE_HEIGHT then
+        return false, string.format("it is %.0f m above the ground (at most %g m); land it first", height,
+            QV_SHIP_LEAVE_HEIGHT)
+    end
+    if not shipEngine:IsOverTerrain() then
+        return false, "the ground under it is not there yet"
+    end
+    return true
+end
+
+-- The player leaves the ship where the ship stands on (or just above) a body's ground, else the
+-- leaving is refused and the log says why: out in space or high above the ground the character
+-- would be put where nothing holds it. The ship stops and parks on its resting body, and the
+-- character is put down on its right side, on the body the ship stands on, a little above the
+-- ship's base (the engine keeps a character on the terrain), with its body back. The caller makes
+-- the character the player.
 function QVLeaveShip(ship, character)
     local shipEngine, characterEngine = ship and ship.Engine, character and character.Engine
     if not (shipEngine and characterEngine) then
+        return false
+    end
+    local canLeave, why = QVCanLeaveShip(shipEngine)
+    if not canLeave then
+        System.Log("Leaving the ship refused: " .. why)
         return false
     end
     ship.PilotID = nil
@@ -221,20 +253,18 @@ function QVLeaveShip(ship, character)
     shipEngine:SetPhysicsType("QV_PHYSICS_PASSIVE")
     local planet = characterEngine:GetCurrentPlanet()
     local shipPlanet = shipEngine:GetCurrentPlanet()
-    if shipPlanet then
-        -- The ship's right side in its planet's frame, added to its precise position, half a
-        -- metre higher.
-        local centre = shipPlanet:GetLocalVectorTo(shipEngine)
-        local beside = shipPlanet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
-        local position = shipEngine:GetPlanetPosition():Plus(QVPreciseVector(beside:Minus(centre)))
-        position = position:Unit():Times(position:Length() + 0.5)
-        if planet and planet:GetID() == shipPlanet:GetID() then
-            characterEngine:SetPlanetPosition(position)
-        else
-            -- The ship landed on another body than the one the character stayed on: the
-            -- character goes into that body's worldspace, beside the ship.
-            characterEngine:MoveToWorldspace(shipPlanet, position)
-        end
+    -- The ship's right side in its planet's frame, added to its precise position, half a
+    -- metre higher.
+    local centre = shipPlanet:GetLocalVectorTo(shipEngine)
+    local beside = shipPlanet:GetLocalVectorTo(shipEngine, QVVector(QV_SHIP_EXIT_SIDE, 0, 0))
+    local position = shipEngine:GetPlanetPosition():Plus(QVPreciseVector(beside:Minus(centre)))
+    position = position:Unit():Times(position:Length() + 0.5)
+    if planet and planet:GetID() == shipPlanet:GetID() then
+        characterEngine:SetPlanetPosition(position)
+    else
+        -- The ship landed on another body than the one the character stayed on: the
+        -- character goes into that body's worldspace, beside the ship.
+        characterEngine:MoveToWorldspace(shipPlanet, position)
     end
     characterEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     return true

@@ -50,7 +50,7 @@ void QVCameraEntity::Load(QVStream& /*ioStream*/)
 void QVCameraEntity::SendTransform()
 {
     QVEntity::SendTransform();
-    if (!mpScene)
+    if (!mpScene || !IsSceneCamera())
         return;
     PostRender(MakeEntityMessage(MESSAGE_ATTACH_CAMERA));
     QVMessage* transform = MakeEntityMessage(MESSAGE_SET_CAMERA_TRANSFORM);
@@ -58,4 +58,18 @@ void QVCameraEntity::SendTransform()
     transform->AddArgument(mCameraData.mFieldOfViewDegrees);
     transform->AddArgument(mpCurrentPlanet ? mpCurrentPlanet->GetID() : QVID::None());
     PostRender(transform);
+}
+
+bool QVCameraEntity::IsSceneCamera() const
+{
+    // A scene without a viewer takes whichever camera attaches itself.
+    const QVEntity* viewer = mpScene ? mpScene->GetReferenceEntity() : nullptr;
+    if (!viewer)
+        return true;
+    for (const QVObject* node = GetParent(); node; node = node->GetParent())
+    {
+        if (node == viewer)
+            return true;
+    }
+    return false;
 }

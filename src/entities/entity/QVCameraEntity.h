@@ -46,9 +46,14 @@ public:
     void UpdateEntity(float inDeltaTime) override;
     // The entity's, then the camera data rebuilt from the new world transform.
     void UpdateWorldTransform() override;
-    // The entity's transform message, then (in a scene) the camera attached to this entity with
-    // the field of view and the current planet.
+    // The entity's transform message, then (in a scene, when this is the scene's camera) the
+    // camera attached to this entity with the field of view and the current planet.
     void SendTransform() override;
+    // Whether the player looks through this camera: it hangs under the scene's camera actor
+    // (else its player-controlled actor), or the scene has neither. The render side keeps one
+    // camera a scene and takes the last one attached, so any other camera that posted its
+    // attachment every frame would take the view away from the player.
+    bool IsSceneCamera() const;
     QVEnum GetSaveTag() const override { return QV_DO_NOT_SAVE; }
     // A camera is never saved: a call is reported as a failed assertion and does nothing.
     void Save(QVStream& ioStream) override;

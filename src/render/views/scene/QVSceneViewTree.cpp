@@ -15,18 +15,17 @@
 
 namespace
 {
-// The transform from the node to its nearest planet or anchor view: a frame root contributes
-// the identity, its children their local transform, deeper nodes the parent's result times
-// their local transform. The scene view ends the walk like a frame root: its own translation
-// is what this walk computes, so it must not feed back into it.
-QVTransform GetTransformToAnchorFrame(const QVObject& inNode, const QVObject* inSceneRoot)
+// The transform from the node into the scene view's own frame, which is the frame of the scene's
+// anchor: the node's local transforms concatenated up to the scene view. The anchor and the
+// non-anchor root carry what relates every other frame to the anchor's (see
+// UpdateTransformsAndBounds), so a node under another planet or anchor lands where the anchor
+// sees it. A node outside the scene view's tree answers its own local transform.
+QVTransform GetTransformToSceneFrame(const QVObject& inNode, const QVObject* inSceneRoot)
 {
-    if (inNode.IsFrameRootView() || &inNode == inSceneRoot)
-        return QVTransform();
     const QVObject* parent = inNode.GetParent();
-    if (!parent)
+    if (!parent || parent == inSceneRoot)
         return inNode.GetLocalTransform();
-    return GetTransformToAnchorFrame(*parent, inSceneRoot).Concat(inNode.GetLocalTransform());
+    return GetTransformToSceneFrame(*parent, inSceneRoot).Concat(inNode.GetLocalTransform());
 }
 } // namespace
 
@@ -210,14 +209,17 @@ void QVSceneView::SetBlurOut(const float inValues[4], bool inFlag)
 
 void QVSceneView::UpdateTransformsAndBounds()
 {
-    const QVTransform camera = GetTransformToAnchorFrame(*mpCamera, this);
-    GetLocalTransform().mTranslation = QVPreciseVector(0.0, 0.0, 0.0) - camera.mTranslation;
-
+    // The anchor is the scene view's frame; every other view hangs under the non-anchor root,
+    // which turns the scene's frame into the anchor's. Both are set before the camera is placed
+    // through them.
     QVTransform rotation = mAnchorTransform;
     rotation.mTranslation = QVPreciseVector(0.0, 0.0, 0.0);
     mpNonAnchorRoot->SetLocalTransform(rotation.Invert());
     if (mpAnchor)
         mpAnchor->SetLocalTransform(QVTransform());
+    // The scene view moves the world so that the camera stands at its origin.
+    const QVTransform camera = GetTransformToSceneFrame(*mpCamera, this);
+    GetLocalTransform().mTranslation = QVPreciseVector(0.0, 0.0, 0.0) - camera.mTranslation;
     if (mpSkyboxRoot)
     {
         QVTransform& skybox = mpSkyboxRoot->GetLocalTransform();

@@ -12,8 +12,11 @@
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/scene/QVSceneView.h"
+#include "runtime/math/QVRotationMath.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -129,6 +132,43 @@ TEST_F(QVSceneViewTest, LayoutPutsTheCameraAtTheOriginRelativeToTheAnchor)
     }
     EXPECT_TRUE(player->IsCameraAttached());
     EXPECT_EQ(station->GetLocalTransform(), QVTransform()) << "the anchor sits at the root's origin";
+}
+
+// The camera can hang under a view of another anchor than the scene's (a seat out in space while
+// the anchor follows the player to a planet): it is placed through the non-anchor root in the
+// anchor's frame, so the world around it still moves to put it at the origin. Turned anchors
+// too: the non-anchor root carries the inverse of the anchor's rotation.
+TEST_F(QVSceneViewTest, ACameraUnderAnotherAnchorIsPlacedInTheScenesAnchorFrame)
+{
+    QVEntityView* planet = mScene->AddAnchorView(QVID(8001));
+    QVTransform planetPlace;
+    planetPlace.mTranslation = QVPreciseVector(9000000.0, 0.0, 0.0);
+    planetPlace.SetRotation(QVMakeRotationMatrix(QVVector(1.5707963f, 0.0f, 0.0f)));
+    mScene->SetEntityTransform(planet, planetPlace);
+    QVEntityView* character = AddEntityAt(8003, 0.0, 0.0, 0.0);
+    mScene->AttachEntityToEntity(QVID(8003), QVID(8001));
+    mScene->SetCurrentPlayer(QVID(8003));
+
+    QVEntityView* space = mScene->AddAnchorView(QVID(8005));
+    QVTransform spacePlace;
+    spacePlace.mTranslation = QVPreciseVector(9000010.0, 0.0, 0.0);
+    mScene->SetEntityTransform(space, spacePlace);
+    QVEntityView* seat = AddEntityAt(8006, 0.0, 0.0, 0.0);
+    mScene->AttachEntityToEntity(QVID(8006), QVID(8005));
+    QVTransform seatPlace;
+    seatPlace.mTranslation = QVPreciseVector(0.0, 2.0, 0.0);
+    mScene->SetEntityTransform(seat, seatPlace);
+    mScene->AttachCamera(QVID(8006));
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        mScene->UpdateTransformsAndBounds();
+        const QVPreciseVector camera = mScene->GetCamera()->GetWorldTranslate();
+        EXPECT_NEAR(camera.Length(), 0.0, 1e-6) << "frame " << frame;
+        // The seat sits 10 m beyond the planet's origin and 2 m aside: the character stands
+        // 10.2 m from the camera, not 9,000 km.
+        EXPECT_NEAR(character->GetWorldTranslate().Length(), std::sqrt(104.0), 1e-3) << "frame " << frame;
+    }
 }
 
 TEST_F(QVSceneViewTest, CameraMovesItsHolderFlagAndAMissingViewMarksNone)

@@ -1,0 +1,100 @@
+// The game as a player starts it looks through the character's eyes: the render side's camera
+// hangs under the character on the planet, whatever other cameras the scene holds, and the
+// world is laid out around it (not around a seat out in space, 9,000 km away).
+
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "render/context/QVRenderContext.h"
+#include "render/views/QVCamera.h"
+#include "render/views/entity/QVEntityView.h"
+#include "render/views/scene/QVSceneView.h"
+#include "runtime/script/QVScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+class QVDefaultStartViewTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 90,");
+        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+    }
+};
+
+// Whether inNode is inAncestor or hangs somewhere under it.
+bool IsUnder(const QVObject* inNode, const QVObject* inAncestor)
+{
+    for (const QVObject* node = inNode; node; node = node->GetParent())
+    {
+        if (node == inAncestor)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// At the default start the character is the camera actor. A second camera, on the viewer's empty
+// seat out in space and added after the character's (so that it would be the last to attach each
+// frame), must not take the view: the camera stays under the character's view, at the origin of
+// the laid-out world, with the character right beside it. The viewer's own camera is gone.
+TEST_F(QVDefaultStartViewTest, TheRenderCameraFollowsTheCharacterWhateverOtherCamerasTheSceneHolds)
+{
+    struct Seen
+    {
+        bool viewerCameraAtStart = true;
+        bool strayCameraMade = false;
+        bool cameraUnderCharacter = false;
+        double cameraFromOrigin = -1.0;
+        double characterFromCamera = -1.0;
+    } seen;
+    gPassWork[2] = [&] {
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString("__viewerCamera = StartScene.Viewer.Camera ~= nil\n"
+                                      "local stray = { Name = 'Stray Camera', EntityType = 'Camera' }\n"
+                                      "StartScene.Viewer.Engine:AddEntityChild(stray)\n"
+                                      "__strayMade = stray.Engine ~= nil"));
+        seen.viewerCameraAtStart = script->GetGlobal("__viewerCamera").AsBool(true);
+        seen.strayCameraMade = script->GetGlobal("__strayMade").AsBool(false);
+    };
+    constexpr int kPasses = 12;
+    gPassWork[kPasses] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVEntity* character = FindEntity(*scene, "QVPlayer");
+        ASSERT_NE(character, nullptr);
+        ASSERT_EQ(scene->GetPlayerCameraActor(), character);
+        // Three processors: the render context runs on this thread, between the passes.
+        QVSceneView* view = QVGame::Get()->GetRender()->FindSceneView(scene->GetSceneID());
+        ASSERT_NE(view, nullptr);
+        const QVObject* characterView = view->FindEntityView(character->GetID());
+        ASSERT_NE(characterView, nullptr);
+        const QVCamera* camera = view->GetCamera();
+        seen.cameraUnderCharacter = IsUnder(camera, characterView);
+        const QVPreciseVector at = camera->GetWorldTranslate();
+        seen.cameraFromOrigin = at.Length();
+        seen.characterFromCamera = (characterView->GetWorldTranslate() - at).Length();
+    };
+    RunGame(kPasses, 3);
+
+    EXPECT_FALSE(seen.viewerCameraAtStart) << "the viewer carries no camera while the character is the player";
+    EXPECT_TRUE(seen.strayCameraMade);
+    EXPECT_TRUE(seen.cameraUnderCharacter);
+    EXPECT_NEAR(seen.cameraFromOrigin, 0.0, 1e-3) << "the world is laid out around the camera";
+    EXPECT_LT(seen.characterFromCamera, 3.0) << "the character stands by the camera";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

@@ -1,0 +1,432 @@
+// The loading wait of the real game, and the vehicle key's one rule. After the start on the planet
+// and after a load the game holds still, paused, in its loading phase, until the terrain's heights
+// and collision are under the player's character; then it goes on, the character standing on the
+// ground. The wait is bounded in seconds (option "LoadingWaitLimit"), and one that runs out says
+// so in the log. The vehicle key (F) boards the shuttle near it, leaves it near the ground, and
+// does nothing else.
+//
+// The main thread runs on a fixed test clock (1/60 s a pass, no frame-rate limit), so the waits'
+// seconds and the walks' distances do not depend on how busy the machine is.
+
+#include "common/QVTestSupport.h"
+#include "main/QVGameTestFiles.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "platform/os/QVOSClock.h"
+#include "runtime/script/QVScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr uint16_t kScanCodeS = 0x1F;
+
+// The passes a run may take at most: the start's terrain comes within a few hundred.
+constexpr int kPassLimit = 2400;
+
+QVScene& Scene()
+{
+    return *Gameplay().GetCurrentScene();
+}
+
+// The distance between two points of the planet's frame along the ground: the part of their
+// difference across the way up at the first.
+double AlongGround(const QVPreciseVector& inFrom, const QVPreciseVector& inTo)
+{
+    const QVPreciseVector up = inFrom.Unit();
+    const QVPreciseVector step = inTo - inFrom;
+    return (step - up * step.Dot(up)).Length();
+}
+
+class QVLoadingWaitTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 90,");
+        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,", "MaxFramerate = 0,");
+        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+        mClock = QVOSGetPerformanceCounter();
+        QVOSSetThreadCounterOverride(&mClock);
+    }
+    void TearDown() override
+    {
+        QVOSSetThreadCounterOverride(nullptr);
+        QVRealGameFixture::TearDown();
+    }
+
+    // Runs the game; each pass moves the clock 1/60 s and calls inWork(pass, character), which
+    // answers true once the test is done (the game then ends).
+    void RunUntilDone(const std::function<bool(int, QVEntity&)>& inWork)
+    {
+        for (int pass = 1; pass <= kPassLimit; ++pass)
+        {
+            gPassWork[pass] = [this, pass, inWork] {
+                mClock += QVOSGetPerformanceFrequency() / 60;
+                QVEntity* player = Gameplay().GetCurrentScene() ? FindEntity(Scene(), "QVPlayer") : nullptr;
+                if (mDone || !player)
+                    return;
+                mDone = inWork(pass, *player);
+                if (mDone)
+                    EndAfterPass(pass);
+            };
+        }
+        RunGame(kPassLimit, 3);
+    }
+
+    int64_t mClock = 0;
+    bool mDone = false;
+};
+} // namespace
+
+// The game starts on the planet before the terrain there is made: it reports loading and holds
+// still, paused, through the wait (the walking key held meanwhile does not move the character),
+// and goes on once the character stands on the ground, not under it; standing there it does not
+// slide afterwards.
+TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround)
+{
+    struct
+    {
+        bool waitingFirst = false;
+        bool pausedThroughout = true;
+        bool reportedLoading = false;
+        bool percentInRange = true;
+        QVPreciseVector first;
+        double movedWhileWaiting = 0.0;
+        int endedAt = 0;
+        bool busyAtEnd = true;
+        double heightAtEnd = 1e9;
+        QVPreciseVector atEnd;
+        double heightLater = 1e9;
+        double slid = 1e9;
+        double lowestLater = 1e9;
+    } seen;
+    RunUntilDone([&](int inPass, QVEntity& inPlayer) {
+        const bool waiting = IsWaitingForLoading();
+        if (inPass == 1)
+        {
+            seen.waitingFirst = waiting;
+            seen.first = inPlayer.GetPlanetPosition();
+        }
+        // The walking key pressed and let go while the game waits.
+        if (inPass == 2)
+            PostLetterKey('W', kScanCodeW, true);
+        if (inPass == 40)
+            PostLetterKey('W', kScanCodeW, false);
+        if (waiting)
+        {
+            seen.pausedThroughout = seen.pausedThroughout && Gameplay().IsPaused();
+            seen.reportedLoading = seen.reportedLoading || Gameplay().IsLoadingBusy();
+            const float percent = Gameplay().GetLoadingPercent();
+            seen.percentInRange = seen.percentInRange && percent >= 0.0f && percent <= 1.0f;
+            seen.movedWhileWaiting = std::max(seen.movedWhileWaiting, AlongGround(seen.first, inPlayer.GetPlanetPosition()));
+            return inPass >= kPassLimit - 200;
+        }
+        if (!seen.endedAt)
+        {
+            seen.endedAt = inPass;
+            seen.busyAtEnd = Gameplay().IsLoadingBusy();
+            seen.heightAtEnd = HeightAboveTerrain(inPlayer);
+            seen.atEnd = inPlayer.GetPlanetPosition();
+        }
+        seen.lowestLater = std::min(seen.lowestLater, HeightAboveTerrain(inPlayer));
+        if (inPass < seen.endedAt + 120)
+            return false;
+        seen.heightLater = HeightAboveTerrain(inPlayer);
+        seen.slid = AlongGround(seen.atEnd, inPlayer.GetPlanetPosition());
+        return true;
+    });
+
+    EXPECT_TRUE(seen.waitingFirst) << "the game starts in its loading wait";
+    ASSERT_GT(seen.endedAt, 40) << "the wait ended (after the walking key was let go)\n" << mLog;
+    EXPECT_TRUE(seen.pausedThroughout) << "held still: paused all through the wait";
+    EXPECT_TRUE(seen.reportedLoading) << "the game reported loading";
+    EXPECT_TRUE(seen.percentInRange);
+    EXPECT_LT(seen.movedWhileWaiting, 0.05) << "the character did not move along the ground while it waited";
+    EXPECT_FALSE(seen.busyAtEnd) << "the loading phase was over when the wait ended";
+    EXPECT_GT(seen.heightAtEnd, -0.05) << "on the ground, not under it, when the wait ended";
+    EXPECT_LT(seen.heightAtEnd, 0.6);
+    EXPECT_LT(seen.slid, 0.1) << "standing still, it does not slide once the game goes on";
+    EXPECT_GT(seen.lowestLater, -0.6) << "nor sink into the ground";
+    EXPECT_LT(std::fabs(seen.heightLater), 0.6);
+    EXPECT_EQ(Count("Loading (start): the game holds still until the terrain is under the player"), 1u);
+    EXPECT_EQ(Count("Loading (start) done after"), 1u);
+    EXPECT_EQ(Count("ran out"), 0u);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A load makes the terrain anew, and the loaded game waits as the start does: paused until the
+// ground is under the character again, then it goes on with the character on the ground. With a
+// limit shorter than the terrain takes ("LoadingWaitLimit"), the wait runs out, says so in the
+// log, and the game goes on; the engine still keeps the character from falling through the
+// planet while its ground comes.
+TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
+{
+    enum class Step { Starting, Saved, Loaded, Waited, LoadedShort };
+    struct
+    {
+        Step step = Step::Starting;
+        int stepAt = 0;
+        int standingSince = 0;
+        bool waitingAfterLoad = false;
+        bool pausedAfterLoad = false;
+        int loadWaitPasses = 0;
+        QVPreciseVector atSave;
+        double heightAfterLoad = 1e9;
+        double movedByLoad = 1e9;
+        bool pausedAfterWait = true;
+        bool waitingAfterShortLoad = false;
+        int shortWaitPasses = 0;
+        bool pausedAfterShortWait = true;
+        double lowestAfterShortWait = 1e9;
+    } seen;
+    const std::filesystem::path save = mFolder.GetPath() / "UserData" / "Wait.sav";
+    RunUntilDone([&](int inPass, QVEntity& inPlayer) {
+        const auto next = [&seen, inPass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = inPass;
+        };
+        QVScript& script = *Gameplay().GetScript();
+        const int at = inPass - seen.stepAt;
+        switch (seen.step)
+        {
+        case Step::Starting:
+        {
+            // The start's wait is over and the character has stood on the ground for a while.
+            const bool standing = !IsWaitingForLoading() && ControllerInPlanetWorld(inPlayer) && inPlayer.GetLifecycleStage() >= 7;
+            seen.standingSince = standing ? (seen.standingSince ? seen.standingSince : inPass) : 0;
+            if (seen.standingSince && inPass - seen.standingSince >= 30)
+            {
+                seen.atSave = inPlayer.GetPlanetPosition();
+                EXPECT_TRUE(script.RunString("System.SaveGame('Wait.sav')"));
+                next(Step::Saved);
+            }
+            return inPass >= kPassLimit - 600;
+        }
+        case Step::Saved:
+            if (at == 2)
+            {
+                EXPECT_TRUE(QVWaitUntil([&save] { return std::filesystem::exists(save); }));
+                EXPECT_TRUE(script.RunString("System.LoadGame('Wait.sav')"));
+                next(Step::Loaded);
+            }
+            return false;
+        case Step::Loaded:
+            if (at == 1)
+            {
+                seen.waitingAfterLoad = IsWaitingForLoading();
+                seen.pausedAfterLoad = Gameplay().IsPaused();
+            }
+            if (at >= 1 && !IsWaitingForLoading())
+            {
+                seen.loadWaitPasses = at;
+                seen.heightAfterLoad = HeightAboveTerrain(inPlayer);
+                seen.movedByLoad = AlongGround(seen.atSave, inPlayer.GetPlanetPosition());
+                next(Step::Waited);
+            }
+            return at > 1200;
+        case Step::Waited:
+            if (at == 30)
+            {
+                seen.pausedAfterWait = Gameplay().IsPaused();
+                // The wait may last 50 ms: far shorter than the terrain takes to come.
+                EXPECT_TRUE(script.RunString("Options.LoadingWaitLimit = 0.05 System.LoadGame('Wait.sav')"));
+                next(Step::LoadedShort);
+            }
+            return false;
+        case Step::LoadedShort:
+            if (at == 1)
+                seen.waitingAfterShortLoad = IsWaitingForLoading();
+            if (at >= 1 && !IsWaitingForLoading() && !seen.shortWaitPasses)
+                seen.shortWaitPasses = at;
+            if (!seen.shortWaitPasses)
+                return at > 600;
+            if (at == seen.shortWaitPasses + 1)
+                seen.pausedAfterShortWait = Gameplay().IsPaused();
+            seen.lowestAfterShortWait = std::min(seen.lowestAfterShortWait, HeightAboveTerrain(inPlayer));
+            return at >= seen.shortWaitPasses + 300;
+        }
+        return true;
+    });
+
+    ASSERT_EQ(seen.step, Step::LoadedShort) << mLog;
+    EXPECT_TRUE(seen.waitingAfterLoad) << "the loaded game waits";
+    EXPECT_TRUE(seen.pausedAfterLoad) << "held still";
+    EXPECT_GT(seen.loadWaitPasses, 3) << "until the ground is back, not at once";
+    // The loaded character stands where it stood on the terrain's collision when it was saved;
+    // the body's hull starts a quarter of its height above the feet (less its margin).
+    EXPECT_LT(std::fabs(seen.heightAfterLoad), 0.6) << "then goes on with the character on the ground";
+    EXPECT_LT(seen.movedByLoad, 0.1) << "where it was saved";
+    EXPECT_FALSE(seen.pausedAfterWait) << "and runs";
+    EXPECT_EQ(Count("Loading (load): the game holds still until the terrain is under the player"), 2u);
+    EXPECT_EQ(Count("Loading (load) done after"), 1u);
+
+    EXPECT_TRUE(seen.waitingAfterShortLoad);
+    EXPECT_GT(seen.shortWaitPasses, 0);
+    EXPECT_LT(seen.shortWaitPasses, 10) << "the short wait ran out at its limit";
+    EXPECT_FALSE(seen.pausedAfterShortWait) << "and the game went on";
+    EXPECT_EQ(Count("Loading (load): the wait ran out after"), 1u) << mLog;
+    EXPECT_EQ(Count("the game goes on without the terrain under the player"), 1u);
+    EXPECT_GT(seen.lowestAfterShortWait, -0.6) << "the character did not fall into the planet while its ground came";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The vehicle key does one thing a player can predict. Away from the shuttle (beyond its 10 m)
+// it does nothing: the character stays the player where it stands. Near the shuttle it boards
+// it. In the shuttle high above the ground it refuses to leave, and says why in the log: the
+// character would be let go where nothing holds it; so does a shuttle out in space.
+TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheGround)
+{
+    enum class Step { Settling, WalkingAway, PressingAway, WalkingBack, Boarding, Climbing, PressingAloft, Done };
+    struct
+    {
+        Step step = Step::Settling;
+        int stepAt = 0;
+        int standingSince = 0;
+        float awayDistance = 0.0f;
+        QVPreciseVector beforeKey;
+        double movedByKey = 1e9;
+        bool stillCharacter = false;
+        bool characterDriven = false;
+        bool shipParkedBefore = false;
+        bool shipPassiveBefore = false;
+        bool shipUnchanged = false;
+        float backDistance = 1e9f;
+        bool boarded = false;
+        double aloftHeight = 0.0;
+        bool stillInShip = false;
+        bool characterStillInside = false;
+        bool leftInSpace = true;
+    } seen;
+    RunUntilDone([&](int inPass, QVEntity& inPlayer) {
+        QVEntity* lander = FindEntity(Scene(), "Lander");
+        QVVehicleActor* ship = lander ? lander->AsVehicleActor() : nullptr;
+        if (!ship)
+            return false;
+        const auto next = [&seen, inPass](Step inStep) {
+            seen.step = inStep;
+            seen.stepAt = inPass;
+        };
+        const int at = inPass - seen.stepAt;
+        switch (seen.step)
+        {
+        case Step::Settling:
+        {
+            const bool standing = !IsWaitingForLoading() && ControllerInPlanetWorld(inPlayer) && inPlayer.GetLifecycleStage() >= 7;
+            seen.standingSince = standing ? (seen.standingSince ? seen.standingSince : inPass) : 0;
+            if (seen.standingSince && inPass - seen.standingSince >= 30)
+            {
+                // Back, away from the shuttle ahead on the right, for two and a half seconds.
+                PostLetterKey('S', kScanCodeS, true);
+                next(Step::WalkingAway);
+            }
+            return inPass >= kPassLimit - 900;
+        }
+        case Step::WalkingAway:
+            if (at == 150)
+                PostLetterKey('S', kScanCodeS, false);
+            if (at == 200)
+            {
+                seen.awayDistance = inPlayer.GetLocalDistanceTo(*ship);
+                seen.beforeKey = inPlayer.GetPlanetPosition();
+                seen.shipParkedBefore = ship->IsParked();
+                seen.shipPassiveBefore = ship->IsPhysicsPassive();
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::PressingAway);
+            }
+            return false;
+        case Step::PressingAway:
+            if (at == 3)
+                PostLetterKey('F', kScanCodeF, false);
+            if (at == 20)
+            {
+                seen.movedByKey = (inPlayer.GetPlanetPosition() - seen.beforeKey).Length();
+                seen.stillCharacter = Scene().GetPlayerControlledActor() == &inPlayer && Scene().GetPlayerCameraActor() == &inPlayer;
+                seen.characterDriven = inPlayer.IsPhysicsDriven();
+                seen.shipUnchanged = ship->IsParked() == seen.shipParkedBefore && seen.shipParkedBefore &&
+                                     ship->IsPhysicsPassive() == seen.shipPassiveBefore && !ship->IsPhysicsDriven();
+                PostLetterKey('W', kScanCodeW, true);
+                next(Step::WalkingBack);
+            }
+            return false;
+        case Step::WalkingBack:
+            if (at == 150)
+                PostLetterKey('W', kScanCodeW, false);
+            if (at == 200)
+            {
+                seen.backDistance = inPlayer.GetLocalDistanceTo(*ship);
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::Boarding);
+            }
+            return false;
+        case Step::Boarding:
+            if (at == 3)
+                PostLetterKey('F', kScanCodeF, false);
+            if (at == 10)
+            {
+                seen.boarded = Scene().GetPlayerControlledActor() == ship;
+                // Up for three seconds at the climbing speed (4 m/s).
+                PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+                next(Step::Climbing);
+            }
+            return !seen.boarded && at >= 10;
+        case Step::Climbing:
+            if (at == 180)
+            {
+                PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+                seen.aloftHeight = HeightAboveTerrain(*ship);
+                PostLetterKey('F', kScanCodeF, true);
+                next(Step::PressingAloft);
+            }
+            return false;
+        case Step::PressingAloft:
+            if (at == 3)
+                PostLetterKey('F', kScanCodeF, false);
+            if (at == 20)
+            {
+                seen.stillInShip = Scene().GetPlayerControlledActor() == ship && Scene().GetPlayerCameraActor() == ship;
+                seen.characterStillInside = inPlayer.IsPhysicsDisabled();
+                // The other shuttle, hovering out in space by the viewer's seat: nobody is let out
+                // there either.
+                QVScript& script = *Gameplay().GetScript();
+                EXPECT_TRUE(script.RunString("__leftInSpace = QVLeaveShip(StartScene.Shuttle, StartScene.Player)"));
+                seen.leftInSpace = script.GetGlobal("__leftInSpace").AsBool(true);
+                next(Step::Done);
+                return true;
+            }
+            return false;
+        case Step::Done:
+            return true;
+        }
+        return true;
+    });
+
+    ASSERT_EQ(seen.step, Step::Done) << mLog;
+    EXPECT_GT(seen.awayDistance, 10.0f) << "the walk took the character out of the shuttle's reach";
+    EXPECT_LT(seen.movedByKey, 0.05) << "the key away from the shuttle moved nobody";
+    EXPECT_TRUE(seen.stillCharacter) << "and the character is still the player";
+    EXPECT_TRUE(seen.characterDriven);
+    EXPECT_TRUE(seen.shipUnchanged) << "the shuttle stays parked";
+    EXPECT_LT(seen.backDistance, 10.0f);
+    EXPECT_TRUE(seen.boarded) << "near the shuttle the key boards it";
+    EXPECT_GT(seen.aloftHeight, 8.0) << "the shuttle climbed well above the ground";
+    EXPECT_TRUE(seen.stillInShip) << "the key aloft did not leave the shuttle";
+    EXPECT_TRUE(seen.characterStillInside);
+    EXPECT_EQ(Count("Leaving the ship refused: it is"), 1u) << mLog;
+    EXPECT_FALSE(seen.leftInSpace) << "out in space the shuttle is not left either";
+    EXPECT_EQ(Count("Leaving the ship refused: "), 2u);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
