@@ -210,6 +210,8 @@ public:
     void SetPlayerControlledActor(QVEntity* inActor) override { player = inActor; }
     void SetPlayerCameraActor(QVEntity* inActor) override { camera = inActor; }
     QVEntity* FindWorldspace(QVEntity&) override { return worldspace; }
+    // Counted: the entity tells the scene when the reference entity was moved.
+    void OnReferenceEntityMoved() override { ++referenceMoves; }
     // A plain entity set up from the script and placed under the parent (a sibling under the
     // parent's worldspace, relative to the parent), as the game's scene does.
     QVEntity* CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID inID, const QVScriptVar& inScript) override
@@ -281,6 +283,7 @@ public:
 
     QVID mID;
     QVEntity* reference = nullptr;
+    int referenceMoves = 0;
     QVEntity* player = nullptr;
     QVEntity* camera = nullptr;
     QVEntity* worldspace = nullptr;

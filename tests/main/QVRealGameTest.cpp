@@ -27,6 +27,7 @@
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsBody.h"
+#include "physics/QVPhysicsEffect.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
@@ -35,6 +36,7 @@
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetDef.h"
 #include "planets/QVPlanetGen.h"
+#include "platform/os/QVOSClock.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
@@ -48,6 +50,7 @@
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
+#include "runtime/io/QVTextFileStream.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVInputAction.h"
@@ -445,8 +448,9 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
 }
 
 // A blaster shot fired by a script from behind the start scene's crate toward it flies under
-// its projectile body, hits the crate, pushes it along its flight and is gone; nothing is
-// reported.
+// its projectile body, hits the crate, pushes it along its flight and is gone; its impact makes a
+// blast, whose physics effect of the content's "BlasterBlast" record joins the scene's physics
+// world as an effect volume; nothing is reported.
 TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
 {
     constexpr int kPasses = 60;
@@ -458,7 +462,35 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         QVPreciseVector shotStart;
         QVPreciseVector shotLater;
         bool shotGone = false;
+        bool blastSeen = false;
+        bool effectInWorld = false;
+        float effectForceRadius = 0.0f;
+        bool effectHasKitPhantom = false;
     } seen;
+    for (int pass = 5; pass < kPasses; ++pass)
+    {
+        gPassWork[pass] = [&seen, pass] {
+            QVScene* scene = Gameplay().GetCurrentScene();
+            seen.blastSeen = seen.blastSeen || FindEntity(*scene, "Blaster Blast");
+            for (const QVSmartReference<QVPhysicsObject>& object : scene->GetPhysicsWorld()->GetEffects())
+            {
+                QVPhysicsEffect* effect = object->AsPhysicsEffect();
+                if (effect && effect->GetData().mName == QVEnum("BlasterBlast"))
+                {
+                    seen.effectInWorld = true;
+                    seen.effectForceRadius = effect->GetData().mForceRadius;
+                    seen.effectHasKitPhantom = seen.effectHasKitPhantom || effect->GetKitAabbPhantom() != nullptr;
+                }
+            }
+            if (pass == 5)
+            {
+                // One frame later the shot is on its way (a slow frame may already have ended it).
+                QVEntity* shot = FindEntity(*scene, "TestShot");
+                seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
+                seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
+            }
+        };
+    }
     gPassWork[4] = [&] {
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
         ASSERT_NE(crate, nullptr);
@@ -474,12 +506,6 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         EXPECT_TRUE(shot->IsProjectile());
         seen.shotStart = shot->GetWorldTranslate();
     };
-    gPassWork[5] = [&] {
-        // One frame later the shot is on its way (a slow frame may already have ended it).
-        QVEntity* shot = FindEntity(*Gameplay().GetCurrentScene(), "TestShot");
-        seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
-        seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
-    };
     gPassWork[kPasses] = [&] {
         seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
         QVEntity* crate = FindEntity(*Gameplay().GetCurrentScene(), "Crate");
@@ -493,6 +519,10 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
     EXPECT_TRUE(seen.shotGone) << "the hit destroyed the shot";
     EXPECT_GT(seen.after.y - seen.before.y, 0.05) << "pushed along the flight";
     EXPECT_NEAR(seen.after.z, seen.before.z, 0.05) << "still on the floor";
+    EXPECT_TRUE(seen.blastSeen) << "the impact made a blast";
+    EXPECT_TRUE(seen.effectInWorld) << "whose physics effect joined the scene's physics world";
+    EXPECT_FLOAT_EQ(seen.effectForceRadius, 2.5f) << "set up from the content's record";
+    EXPECT_TRUE(seen.effectHasKitPhantom);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -1277,6 +1307,75 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+// The default star system moves in the running game: over a second or so of play the moon goes
+// along its orbit about the planet and the planet turns about its axis and goes along its own
+// orbit, each by the game time passed over its definition's time (the start scene's rates are
+// 1), while the distances stay those of the orbits.
+TEST_F(QVRealGameTest, TheMoonGoesAlongItsOrbitAndThePlanetTurns)
+{
+    struct Sample
+    {
+        double gameTime = 0.0;
+        double planetOrbit = 0.0;
+        double planetSpin = 0.0;
+        double moonOrbit = 0.0;
+        QVVector planetRight;
+        QVVector moonFromPlanet;  // in the planet's frame
+        QVPreciseVector moonAt;
+        double planetFromStar = 0.0;
+    };
+    Sample first, last;
+    const auto sample = [](Sample& outSample) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        QVPlanetEntity* planet = nullptr;
+        QVPlanetEntity* moon = nullptr;
+        for (QVEntity* entity : scene->GetPlanets())
+        {
+            if (entity->GetName() == QVString("Tolvar"))
+                planet = entity->AsPlanetEntity();
+            if (entity->GetName() == QVString("Tolvar Moon"))
+                moon = entity->AsPlanetEntity();
+        }
+        ASSERT_TRUE(planet && moon);
+        outSample.gameTime = Gameplay().GetScript()->GetGlobal("gGame").GetTableValue("GameTime").AsDouble(0.0);
+        outSample.planetOrbit = planet->GetOrbitTimer();
+        outSample.planetSpin = planet->GetRotationTimer();
+        outSample.moonOrbit = moon->GetOrbitTimer();
+        outSample.planetRight = planet->GetLocalTransform().GetRight();
+        outSample.moonFromPlanet = planet->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f));
+        outSample.moonAt = moon->GetScenePosition();
+        outSample.planetFromStar = planet->GetLocalTransform().mTranslation.Length();
+    };
+    constexpr int kLast = 90;
+    gPassWork[5] = [&] { sample(first); };
+    gPassWork[kLast] = [&] { sample(last); };
+    RunGame(kLast, 4);
+
+    const double seconds = last.gameTime - first.gameTime;
+    ASSERT_GT(seconds, 0.2) << "the game ran";
+    // The angle between two directions, from their cross and dot products in doubles (an arc
+    // cosine of a float dot product would lose small angles).
+    const auto angle = [](const QVVector& inA, const QVVector& inB) {
+        const double ax = inA.x, ay = inA.y, az = inA.z, bx = inB.x, by = inB.y, bz = inB.z;
+        const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+        return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + ay * by + az * bz);
+    };
+    // The timers advance by the game time over the definitions' times (Tolvar: OrbitTime 100000,
+    // RotationTime 3000; its moon: OrbitTime 4000).
+    EXPECT_NEAR((last.planetSpin - first.planetSpin) / (seconds / 3000.0), 1.0, 0.05) << "the planet spins";
+    EXPECT_NEAR((last.planetOrbit - first.planetOrbit) / (seconds / 100000.0), 1.0, 0.05) << "and orbits the star";
+    EXPECT_NEAR((last.moonOrbit - first.moonOrbit) / (seconds / 4000.0), 1.0, 0.05) << "the moon orbits the planet";
+    // And the transforms follow: the planet's axes turned by its spin, the moon's place about the
+    // planet by its orbit, and the moon moved in the scene.
+    EXPECT_NEAR(angle(first.planetRight, last.planetRight), last.planetSpin - first.planetSpin, 2e-5);
+    EXPECT_NEAR(angle(first.moonFromPlanet, last.moonFromPlanet), last.moonOrbit - first.moonOrbit, 2e-5);
+    EXPECT_NEAR(last.moonFromPlanet.Length(), 2200000.0, 2.0) << "on its orbit";
+    EXPECT_GT((last.moonAt - first.moonAt).Length(), 100.0 * seconds) << "the moon moves in the scene";
+    EXPECT_NEAR(last.planetFromStar, 9000000.0, 1.0);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
 // What a player's profile and mods give the running game: the profile of the user-data folder is
 // loaded at start, its options lie over the defaults and its key bindings over the default
 // content's; a mod folder is registered and written into the load order; the profile and the
@@ -1342,10 +1441,10 @@ TEST_F(QVRealGameTest, TheProfileModsAndKeyBindingsReachThePlayer)
     EXPECT_NE(profile.find("[\"LOOK_LEFT\"] = \"KEY_J\""), std::string::npos) << profile;
     const std::string info = QVReadFileBytes(mFolder.GetPath() / "UserData" / "PersistentInfo.lua");
     EXPECT_NE(info.find("WindowPositionX"), std::string::npos) << info;
-    // The open console's lines reach the render context, which does not draw them yet and says
-    // so once; nothing else is reported.
-    EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 1u);
-    EXPECT_EQ(Count("<ERROR>"), 1u) << mLog;
+    // The open console's lines reach the render context, which keeps them for the console's
+    // drawing; nothing is reported.
+    EXPECT_EQ(Count("Render message MESSAGE_SET_CONSOLE_LINES dropped"), 0u);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
 namespace
@@ -1695,6 +1794,115 @@ INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Vie
                              return inInfo.param == GameStart::Viewer ? std::string("Viewer") : std::string("Character");
                          });
 
+// A player's save in the older text form (its first line "TOLVAR SAVE") is loaded like any other:
+// the script's System.LoadGame (the quick-load key's call) hands the file to the load, which reads
+// its first line and takes the text reader. The save is a small one of the start scene, written
+// here in the text form from the running game: the scene's script lines, and the viewer, the
+// floor, the crate and the ball as its roots (the text form predates anchors, which write
+// nothing in it). Loaded, the start scene is back with these entities under their identifiers,
+// where they were, its script finds them again, the viewer is the camera actor again and the game
+// goes on; nothing is reported.
+TEST_F(QVRealGameTest, APlayersTextSaveOfTheStartSceneLoads)
+{
+    struct Seen
+    {
+        QVID sceneID;
+        uint32_t crateID = 0;
+        uint32_t viewerID = 0;
+        QVPreciseVector crateAt;
+        bool written = false;
+        bool sceneBack = false;
+        bool crateBack = false;
+        QVPreciseVector loadedCrateAt;
+        bool viewerIsCamera = false;
+        bool scriptFoundCrate = false;
+        bool runningAfterLoad = false;
+        std::vector<std::string> loadedNames;
+    } seen;
+    const std::filesystem::path saves = mFolder.GetPath() / "UserData";
+    gPassWork[20] = [&] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        QVEntity* floor = FindEntity(*start.scene, "Floor");
+        ASSERT_NE(floor, nullptr);
+        seen.sceneID = start.scene->GetSceneID();
+        seen.crateID = start.crate->GetID().GetValue();
+        seen.viewerID = start.viewer->GetID().GetValue();
+        seen.crateAt = start.crate->GetWorldTranslate();
+        {
+            QVTextFileStream stream;
+            ASSERT_TRUE(stream.Open(QVString("UserData\\StartScene.txt"), false, true));
+            stream.SetDataVersion(18);
+            stream.WriteString("BEGIN SCRIPT");
+            stream.WriteString("StartScene");
+            start.scene->GetScript().CallMethod("Save", static_cast<QVStream*>(&stream));
+            stream.WriteString("END SCRIPT");
+            stream.WriteUInt(seen.sceneID.GetValue());
+            stream.WriteUInt(seen.viewerID);
+            stream.WriteUInt(seen.viewerID);
+            const QVEntity* roots[] = {start.viewer, floor, start.crate, start.ball};
+            stream.WriteInt(4);
+            for (const QVEntity* root : roots)
+            {
+                stream.WriteString("START OBJECT");
+                stream.WriteString(root->GetSaveTag().GetString());
+                const_cast<QVEntity*>(root)->Save(stream);
+            }
+            stream.WriteString("XENO SPAWN GROUPS BEGIN");
+            stream.WriteInt(0);
+            stream.WriteInt(0);
+            stream.WriteString("XENO SPAWN GROUPS END");
+        }
+        const std::string sceneLines = QVReadFileBytes(saves / "StartScene.txt");
+        std::ostringstream file;
+        file << "TOLVAR SAVE\r\n18\r\n18\r\n1\r\nSat Jan  1 00:00:00 2000\r\nText save\r\n" << QVID::GetNextValue()
+             << "\r\n0\r\nBEGIN SCENE\r\n" << seen.sceneID.GetValue() << "\r\n1\r\nSTART OBJECT\r\nSCENE\r\n"
+             << sceneLines << "END SCENE\r\n";
+        std::ofstream(saves / "StartText.sav", std::ios::binary | std::ios::trunc) << file.str();
+        seen.written = true;
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('StartText.sav')"));
+    };
+    constexpr int kLast = 40;
+    gPassWork[kLast] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        seen.sceneBack = scene->GetSceneID() == seen.sceneID;
+        for (QVEntity* entity : scene->GetAllEntities())
+        {
+            if (!entity->IsAnchorObject())
+                seen.loadedNames.push_back(entity->GetName().GetStd());
+        }
+        QVEntity* crate = Gameplay().FindEntity(QVID(seen.crateID));
+        seen.crateBack = crate && crate->GetName() == QVString("Crate");
+        if (crate)
+            seen.loadedCrateAt = crate->GetWorldTranslate();
+        QVEntity* viewer = Gameplay().FindEntity(QVID(seen.viewerID));
+        seen.viewerIsCamera = viewer && scene->GetPlayerCameraActor() == viewer;
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(("__foundCrate = StartScene.Crate ~= nil and StartScene.Crate.Engine:GetID() == " +
+                                       std::to_string(seen.crateID))
+                                          .c_str()));
+        seen.scriptFoundCrate = script->GetGlobal("__foundCrate").AsBool(false);
+        seen.runningAfterLoad = !Gameplay().IsPaused();
+    };
+    RunGame(kLast, 4);
+
+    ASSERT_TRUE(seen.written);
+    EXPECT_EQ(Count("Load Game: UserData\\StartText.sav"), 1u) << "the player's load call";
+    EXPECT_EQ(Count("Finalize Load Game"), 1u);
+    EXPECT_TRUE(seen.sceneBack) << "the start scene is the current scene again";
+    for (const char* name : {"Ball", "Crate", "Floor"})
+        EXPECT_NE(std::find(seen.loadedNames.begin(), seen.loadedNames.end(), name), seen.loadedNames.end()) << name;
+    EXPECT_TRUE(seen.crateBack);
+    EXPECT_NEAR(seen.loadedCrateAt.x, seen.crateAt.x, 0.01);
+    EXPECT_NEAR(seen.loadedCrateAt.y, seen.crateAt.y, 0.01);
+    EXPECT_NEAR(seen.loadedCrateAt.z, seen.crateAt.z, 0.01);
+    EXPECT_TRUE(seen.viewerIsCamera);
+    EXPECT_TRUE(seen.scriptFoundCrate) << "the scene's script read its own lines back";
+    EXPECT_TRUE(seen.runningAfterLoad) << "the loaded game goes on";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
 // An entity whose class lists components gets their records in the running scene (the stage-1
 // ones at once, the equipment initialised by the post-update, the walk controller once the
 // entity reaches stage 4). A saved game brings them back under the same identifier: the saved
@@ -1993,6 +2201,93 @@ TEST_F(QVRealGameTest, ShuttleFliesForwardAndLandsOnTheFloor)
     // The floor's top is half a metre below the scene's origin, and the hull's flat belly half a
     // metre below the shuttle's origin.
     EXPECT_NEAR(seen.landedZ, 0.0, 0.2) << "rests on the floor";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The start scene's courier flies by its vehicle mover: once its rest on its pad is over (cut
+// short here), the mover steers it from its first beacon toward the second (its move target), and
+// it flies there on its own body in the scene's physics world, its nose turning toward the
+// beacon, until it arrives and rests (without a body). The main thread runs on a fixed test clock of 1/20 s a pass
+// (three physics steps), so the flight of 24 m at 6 m/s takes the same passes on any machine.
+TEST_F(QVRealGameTest, TheCourierFliesToItsBeaconByItsVehicleMover)
+{
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
+                        "MaxFramerate = 0,");
+    int64_t clock = QVOSGetPerformanceCounter();
+    QVOSSetThreadCounterOverride(&clock);
+    struct Seen
+    {
+        bool driven = false;
+        bool bodyInSceneWorld = false;
+        QVPreciseVector start;
+        double startDistance = 0.0;
+        bool aimedAtBeacon = false;
+        std::string moveType;
+        float noseRight = -1.0f;
+        double maxDrift = 0.0;
+        int arrivedAt = 0;
+        double arrivedDistance = 1e9;
+    } seen;
+    const auto find = [](const char* inName) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        return scene ? FindEntity(*scene, inName) : nullptr;
+    };
+    constexpr int kLast = 250;
+    for (int pass = 1; pass <= kLast; ++pass)
+    {
+        gPassWork[pass] = [&, pass] {
+            clock += QVOSGetPerformanceFrequency() / 20;
+            QVEntity* courier = find("Courier");
+            QVEntity* beacon = find("Courier Beacon 2");
+            if (pass < 3 || !courier || !beacon || seen.arrivedAt)
+                return;
+            QVScript* script = Gameplay().GetScript();
+            if (pass == 3)
+            {
+                seen.start = courier->GetScenePosition();
+                seen.startDistance = (beacon->GetScenePosition() - seen.start).Length();
+                ASSERT_TRUE(script->RunString("StartScene.Courier.Rest = 0"));
+                return;
+            }
+            QVVehicleActor* ship = courier->AsVehicleActor();
+            ASSERT_NE(ship, nullptr);
+            // In flight it is driven on its body (resting, it has none).
+            seen.driven = seen.driven || ship->IsPhysicsDriven();
+            seen.bodyInSceneWorld = seen.bodyInSceneWorld ||
+                                    (ship->GetVehicleBody() && ship->GetVehicleBody()->GetPhysicsWorld() ==
+                                                                   Gameplay().GetCurrentScene()->GetPhysicsWorld());
+            const QVPreciseVector at = courier->GetScenePosition();
+            seen.maxDrift = std::max({seen.maxDrift, std::fabs(at.y - seen.start.y), std::fabs(at.z - seen.start.z)});
+            seen.noseRight = std::max(seen.noseRight, courier->GetSceneOrientation().GetForward().x);
+            ASSERT_TRUE(script->RunString("local courier = StartScene.Courier\n"
+                                          "local mover = courier.Engine:GetMover()\n"
+                                          "__moveType = mover.MoveType\n"
+                                          "__aimed = mover.MoveTargetID == courier.Beacons[2].Engine:GetID()\n"
+                                          "__legs = courier.Legs"));
+            if (script->GetGlobal("__moveType").AsString("").GetStd() == "GOTO")
+                seen.moveType = "GOTO";
+            seen.aimedAtBeacon = seen.aimedAtBeacon || script->GetGlobal("__aimed").AsBool(false);
+            if (script->GetGlobal("__legs").AsInt(0) >= 1)
+            {
+                seen.arrivedAt = pass;
+                seen.arrivedDistance = (beacon->GetScenePosition() - at).Length();
+            }
+        };
+    }
+    RunGame(kLast, 4);
+    QVOSSetThreadCounterOverride(nullptr);
+
+    EXPECT_TRUE(seen.driven);
+    EXPECT_TRUE(seen.bodyInSceneWorld);
+    EXPECT_EQ(seen.moveType, "GOTO");
+    EXPECT_TRUE(seen.aimedAtBeacon) << "the mover aims at the second beacon";
+    EXPECT_NEAR(seen.startDistance, 24.0, 0.1) << "it started at its first beacon";
+    EXPECT_GT(seen.noseRight, 0.5f) << "its nose turned toward the beacon";
+    EXPECT_LT(seen.maxDrift, 2.0) << "along the beacons' line";
+    ASSERT_GT(seen.arrivedAt, 0) << "it arrived at the second beacon";
+    // 24 m at 6 m/s, slowing within 8 m of the beacon: more than 4 s of game time.
+    EXPECT_GT(seen.arrivedAt, 3 + 4 * 20);
+    EXPECT_LT(seen.arrivedDistance, 1.6);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 

@@ -97,7 +97,12 @@ return {
     -- from the scans of the texture and shader-cache folders. The texture records of the planet
     -- terrain textures are kept here so the terrain sets below find them when the editor data
     -- loads, before the texture folder is scanned (scripts/make-planet-terrains.py --records).
-    PhysicsEffects = {},
+    PhysicsEffects = {
+        -- The blast of a blaster shot's impact (QVBlast, QVItems.lua): a push of the actors
+        -- within a few metres and a little damage near it; no particles or sound yet.
+        BlasterBlast = { Name = "BlasterBlast", Force = 40, ForceRadius = 2.5, Damage = 1, DamageRadius = 1.5,
+            CameraShake = 0, DamageResponsibleActor = false },
+    },
     Textures = {
         ["Terrain_Rock.png"] = { Initialized = true, Name = "Terrain_Rock.png", Path = "Terrain_Rock.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.4417, AverageColorY = 0.4101, AverageColorZ = 0.3785 },

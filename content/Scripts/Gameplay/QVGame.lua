@@ -25,7 +25,8 @@ end
 -- point light above them and a little ambient light, out in the default star system
 -- (QVStarSystem.lua), whose planet hangs far off to the viewer's left. The viewer carries the camera, which looks
 -- along +Y. Positions are in metres in the scene frame (z up). The crate and the floor under it
--- are physical props (QVProps.lua). On the planet's +z pole stand the player's character, a
+-- are physical props (QVProps.lua). Behind the viewer a shuttle hovers, and further back a
+-- courier ship flies between two beacons by itself (QVShips.lua). On the planet's +z pole stand the player's character, a
 -- crate a few metres ahead on its left, the parked shuttle ahead on its right and the walker
 -- further north.
 --
@@ -34,6 +35,12 @@ end
 -- identifiers it saved.
 StartScene = StartScene or { Name = "Start", BallTurnRate = 0.6, LookRate = 1.2 }
 StartScene.FullName = "StartScene"
+-- The star system moves: the planets go along their orbits and spin at their definitions'
+-- OrbitTime and RotationTime (QVPlanets.lua, QVStarSystem.lua) at these rates. A day on Tolvar is
+-- five hours; its moon goes round it in seven. Slow enough for the player: the character walks
+-- in the planet's own frame, and the shuttle's cruise is fifty times the moon's speed.
+StartScene.OrbitTimeDelta = 1
+StartScene.RotationTimeDelta = 1
 -- Who the player is when the game starts: "Character", the player's character on the planet's
 -- surface, or "Viewer", the seat out in space by the props (no key goes between the two).
 StartScene.PlayerStart = "Character"
@@ -41,7 +48,7 @@ StartScene.PlayerStart = "Character"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
-    "Ship", "SurfaceCrate",
+    "Ship", "SurfaceCrate", "Courier",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -72,6 +79,36 @@ function StartScene:Decode(table)
     self.SavedIDs = {}
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self.SavedIDs[key] = table:Get(key .. "ID", nil)
+    end
+end
+
+-- The same in the older text form of savegames (a file that begins "TOLVAR SAVE", which the
+-- load picks by its first line): the number of entities kept, then each one's field name and
+-- identifier.
+function StartScene:Save(stream)
+    local kept = {}
+    for _, key in ipairs(QV_START_SCENE_ENTITIES) do
+        local entity = self[key] and self[key].Engine
+        if entity then
+            table.insert(kept, { key, entity:GetID() })
+        end
+    end
+    stream:WriteInt(#kept)
+    for _, pair in ipairs(kept) do
+        stream:WriteString(pair[1])
+        stream:WriteNumber(pair[2])
+    end
+end
+
+function StartScene:Load(stream)
+    self.SavedIDs = {}
+    local count = stream:ReadInt() or 0
+    for _ = 1, count do
+        local key = stream:ReadString()
+        local id = stream:ReadNumber()
+        if key and id then
+            self.SavedIDs[key] = id
+        end
     end
 end
 
@@ -119,6 +156,8 @@ function StartScene:Build()
     self.Shuttle = QVMergeTables(QVShuttle:New(), { Position = QVVector(0, -12, 1.5) })
     scene:AddEntity(self.Shuttle)
     self.Shuttle.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    -- Further behind, the courier flies between its two beacons on its own (QVShips.lua).
+    self.Courier = QVPlaceCourier(scene)
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
     self:SetLights()
     self:PlayCharacter(self.PlayerStart == "Character")

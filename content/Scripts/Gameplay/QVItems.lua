@@ -47,7 +47,34 @@ function QVMakeItemClasses()
         if hit and hit.Engine then
             QVApplyWorldImpulse(hit.Engine, self.Engine:GetWorldDirForLocalVector(QVVector(0, self.PushImpulse, 0)))
         end
+        -- The impact's blast, where the shot is.
+        if self.Engine and not self.Blasted then
+            self.Blasted = true
+            self.Engine:AddEntitySibling(QVMergeTables(QVBlast:New(), { Responsible = self.OwnerEntity }))
+        end
         return "Hit"
+    end
+    -- The blast of a shot's impact: a short-lived mark that plays the "BlasterBlast" physics
+    -- effect (QVEditorData.lua) at its first update: on the physics world's next step the effect
+    -- pushes the actors within its reach away from it and deals its damage (the shooter, its
+    -- Responsible, is spared the push). It is gone after Lifetime seconds, its effect with it.
+    QVBlast = QVDefineClass("QVBlast", { Name = "Blaster Blast", Lifetime = 0.5, PhysicsEffect = "BlasterBlast" })
+    function QVBlast:GetCollisionResponse(other)
+        return "Hit"
+    end
+    function QVBlast:Update(seconds)
+        local engine = self.Engine
+        if not engine then
+            return
+        end
+        if not self.Played then
+            self.Played = true
+            engine:PlayPhysicsEffect("Blast", self.PhysicsEffect, 1, QVVector(0, 0, 0), QVVector(0, 0, 0), self.Responsible)
+        end
+        self.Age = (self.Age or 0) + seconds
+        if self.Age >= self.Lifetime then
+            engine:MarkForDestruction()
+        end
     end
     -- Worn on the head: a little more energy capacity.
     QVHelmet = QVDefineClass("QVHelmet", {

@@ -269,3 +269,183 @@ function QVLeaveShip(ship, character)
     characterEngine:SetPhysicsType("QV_PHYSICS_DRIVEN")
     return true
 end
+
+-- The courier: a shuttle out in space, behind the viewer, that flies on its own between two
+-- beacons with the engine's vehicle mover (GetMover): the mover steers it toward the beacon
+-- ahead ("GOTO": the nose turned toward it, slowing within BrakeRadius), the courier rests at a
+-- beacon for Rest seconds and then flies to the other. It first waits StartRest seconds on its
+-- pad. It flies on its body while it is near the player (high process); resting, it has no body
+-- (its physics is disabled) and stays where it stopped.
+QVCourierFlight = {
+    MoveSpeed = 6,
+    BrakeRadius = 8,
+    BrakeHardness = 0.6,
+    -- Within this distance (metres) of its beacon the courier has arrived.
+    ArriveRadius = 1.5,
+    -- Radians per second of turn for each radian the beacon lies off the nose, at most MaxTurn.
+    TurnGain = 2,
+    MaxTurn = 1.2,
+    Rest = 4,
+    StartRest = 10,
+}
+
+-- Where the courier's beacons stand (scene frame, metres): behind the viewer and the shuttle,
+-- above the floor.
+QVCourierBeacons = { QVVector(-12, -30, 4), QVVector(12, -30, 4) }
+
+-- The vehicle mover's settings for a flight to the beacon's engine.
+local function QVAimCourier(mover, beacon)
+    local flight = QVCourierFlight
+    mover.MoveType = "GOTO"
+    mover.MoveTargetID = beacon:GetID()
+    mover.MoveSpeed = flight.MoveSpeed
+    mover.MoveTargetRadiusSpeed0 = 0
+    mover.MoveTargetRadiusSpeed1 = flight.BrakeRadius
+    mover.MoveTargetBrakeRadius = flight.BrakeRadius
+    mover.MoveTargetBrakeHardness = flight.BrakeHardness
+    -- Out in space there is no ground to keep off.
+    mover.MinHeight0 = -2
+    mover.MinHeight1 = -1
+    mover.EnableAvoidance = false
+end
+
+-- A turn rate toward an angle off the nose, limited.
+local function QVTurnToward(offNose)
+    local flight = QVCourierFlight
+    return math.max(-flight.MaxTurn, math.min(flight.MaxTurn, flight.TurnGain * offNose))
+end
+
+-- Every frame: rest, or one steering step of the mover toward the beacon ahead, its desired
+-- velocity (braked by its movement lock) becoming the courier's movement velocity and its facing
+-- vector the courier's turn.
+-- The courier stops and rests without a body.
+local function QVRestCourier(engine)
+    engine:SetMovementVelocity(QVVector(0, 0, 0))
+    engine:SetRotationVelocity(QVVector(0, 0, 0))
+    if not engine:IsPhysicsDisabled() then
+        engine:SetPhysicsType("QV_PHYSICS_DISABLED")
+    end
+end
+
+function QVCourierUpdate(self, seconds)
+    local engine = self.Engine
+    local beacons = self.Beacons
+    if not (engine and engine.GetMover and beacons and engine:IsHighProcess()) then
+        return
+    end
+    local target = beacons[self.Target or 1]
+    local beacon = target and target.Engine
+    if not beacon then
+        return
+    end
+    if (self.Rest or 0) > 0 then
+        self.Rest = math.max(0, self.Rest - seconds)
+        QVRestCourier(engine)
+        return
+    end
+    if engine:GetLocalDistanceTo(beacon) < QVCourierFlight.ArriveRadius then
+        self.Target = (self.Target or 1) % #beacons + 1
+        self.Rest = QVCourierFlight.Rest
+        self.Legs = (self.Legs or 0) + 1
+        QVRestCourier(engine)
+        return
+    end
+    if not engine:IsPhysicsDriven() then
+        engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+    end
+    local mover = engine:GetMover()
+    QVAimCourier(mover, beacon)
+    mover:Update(seconds)
+    local facing = mover:GetFacingVector()
+    local velocity = mover:GetDesiredVelocity():Times(1 - mover:GetMovementLock())
+    engine:SetMovementVelocity(velocity)
+    local yaw = math.atan2(-facing.x, facing.y)
+    local pitch = math.atan2(facing.z, math.sqrt(facing.x * facing.x + facing.y * facing.y))
+    engine:SetRotationVelocity(QVVector(QVTurnToward(yaw), QVTurnToward(pitch), 0))
+end
+
+QVCourier = QVDefineClass("Courier", QVMergeTables(QVMergeTables({}, QVShuttle), { Name = "Courier" }))
+QVCourier.Update = QVCourierUpdate
+QVCourier.CreateCamera = QVShuttle.CreateCamera
+
+-- A savegame keeps the courier's beacons (by identifier), the beacon ahead, its rest and legs.
+function QVCourier:Encode(table)
+    table:Set("Target", self.Target or 1)
+    table:Set("Rest", self.Rest or 0)
+    table:Set("Legs", self.Legs or 0)
+    for i, beacon in ipairs(self.Beacons or {}) do
+        if beacon.Engine then
+            table:Set("Beacon" .. i, beacon.Engine:GetID())
+        end
+    end
+end
+
+function QVCourier:Decode(table)
+    self.Target = table:Get("Target", 1)
+    self.Rest = table:Get("Rest", 0)
+    self.Legs = table:Get("Legs", 0)
+    self.BeaconIDs = { table:Get("Beacon1", nil), table:Get("Beacon2", nil) }
+end
+
+-- The same in the text form of savegames.
+function QVCourier:Save(stream)
+    stream:WriteInt(self.Target or 1)
+    stream:WriteNumber(self.Rest or 0)
+    stream:WriteInt(self.Legs or 0)
+    local beacons = self.Beacons or {}
+    for i = 1, 2 do
+        local beacon = beacons[i] and beacons[i].Engine
+        stream:WriteNumber(beacon and beacon:GetID() or 0)
+    end
+end
+
+function QVCourier:Load(stream)
+    self.Target = stream:ReadInt() or 1
+    self.Rest = stream:ReadNumber() or 0
+    self.Legs = stream:ReadInt() or 0
+    self.BeaconIDs = { stream:ReadNumber(), stream:ReadNumber() }
+end
+
+-- After a load, once every entity exists: the beacons found again.
+function QVCourier:LoadFinalize()
+    if self.BeaconIDs then
+        self.Beacons = {}
+        for _, id in ipairs(self.BeaconIDs) do
+            table.insert(self.Beacons, System.GetEntity(id))
+        end
+        self.BeaconIDs = nil
+    end
+    -- Physics types are not saved: a resting courier rests without a body again, a flying one
+    -- flies on its body again.
+    if self.Engine then
+        if (self.Rest or 0) > 0 then
+            QVRestCourier(self.Engine)
+        else
+            self.Engine:SetPhysicsType("QV_PHYSICS_DRIVEN")
+        end
+    end
+end
+
+-- Places the courier and its beacons in the scene (a scene object) and answers the courier's
+-- instance; it starts at its first beacon and first flies to the second.
+function QVPlaceCourier(scene)
+    QVMakeCharacterClasses()
+    local beacons = {}
+    for i, position in ipairs(QVCourierBeacons) do
+        local beacon = QVMergeTables(QVWaypoint:New(), { Name = "Courier Beacon " .. i, Position = position })
+        scene:AddEntity(beacon)
+        beacons[i] = beacon
+    end
+    local courier = QVMergeTables(QVCourier:New(), {
+        Position = QVCourierBeacons[1],
+        Beacons = beacons,
+        Target = 2,
+        Rest = QVCourierFlight.StartRest,
+        Legs = 0,
+    })
+    scene:AddEntity(courier)
+    if courier.Engine then
+        QVRestCourier(courier.Engine)
+    end
+    return courier
+end

@@ -76,6 +76,11 @@ public:
     static int32_t GetEntityCount();
 
     // --- node overrides ---
+    // The per-frame update the scene runs on its root entities (and on every entity after a
+    // script reload): by default the transform pass below, which also reads the physics back
+    // and sends the transform; entities with work of their own each frame (actors, planets) add
+    // it around that.
+    void Update() override { UpdateTransformsAndBounds(); }
     void UpdateTransformsAndBounds() override;
     void UpdateWorldTransform() override;
     void UpdateBounds() override;

@@ -68,9 +68,10 @@ public:
     virtual bool HasAnchorFor(const QVEntity& inEntity) const = 0;
     // 2 when the entity falls in the current window of the scheduler inScheduleType, 1 otherwise.
     virtual int32_t GetScheduleLevel(int32_t /*inScheduleType*/, const QVEntity& /*inEntity*/) const { return 2; }
-    // The entity or one of its ancestors is the reference entity and was re-parented: the scene
-    // sends its current-player message again.
-    virtual void OnReferenceEntityMoved() {}
+    // The entity or one of its ancestors is the reference entity and was re-parented (or got a
+    // new render parent): the scene sends its current-player message again, so the render side
+    // finds the player's view under its new parent.
+    virtual void OnReferenceEntityMoved() = 0;
 
     // --- what the camera's look-at reads ---
     // The entities with the flag "HACKTargetable" and the planet entities, in the order they

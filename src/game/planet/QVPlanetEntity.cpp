@@ -158,6 +158,19 @@ void QVPlanetEntity::Update()
 {
     UpdateOrbit(QVEntityHost::Get().GetFrameTime());
     QVWorldspaceEntity::Update();
+    QVEntityScene* scene = GetScene();
+    if (!scene || !mID.IsValid())
+        return;
+    for (QVEntity* planet : scene->GetPlanets())
+    {
+        QVPlanetEntity* moon = planet != this ? planet->AsPlanetEntity() : nullptr;
+        if (moon && moon->mParentPlanetID == mID)
+        {
+            const QVSmartReference<QVEntity> hold(moon);
+            moon->FollowParent();
+            moon->UpdateTransformsAndBounds();
+        }
+    }
 }
 
 void QVPlanetEntity::UpdateOrbit(double inSeconds)
@@ -191,7 +204,16 @@ void QVPlanetEntity::UpdateOrbit(double inSeconds)
     // The spin angle goes to the float matrix within one turn.
     const float spin = static_cast<float>(WrapAngle(mRotationTimer + static_cast<double>(tilt.x)));
     transform.SetRotation(QVMakeRotationMatrixZYX(spin, tilt.y, tilt.z));
+    mOrbitTransform = transform;
+    FollowParent();
+}
 
+void QVPlanetEntity::FollowParent()
+{
+    if (!mpPlanetDef || mpPlanetDef->IsStar())
+        return;
+    QVTransform transform = mOrbitTransform;
+    const QVEntityScene* scene = GetScene();
     if (mParentPlanetID.IsValid() && scene)
     {
         for (QVEntity* planet : scene->GetPlanets())

@@ -33,7 +33,9 @@ public:
     static const QVEnum& GetPlanetSaveTag();
 
     // --- node and entity ---
-    // The orbit and spin, then the entity's update.
+    // The orbit and spin for the frame time, then the entity's update; then the moons of this
+    // planet take their places about it again, so a moon follows its parent's place of this
+    // frame whichever of the two the scene updates first.
     void Update() override;
     // Centre (0, 0, 0), radius AtmosphereAltitude x 1.3 + Radius; children are not merged in.
     void UpdateBounds() override;
@@ -136,6 +138,9 @@ public:
     int32_t GetPendingTerrainCount() const { return mPendingTerrain.GetCount(); }
     // Orbit and spin for the frame time (seconds): the local transform from the timers.
     void UpdateOrbit(double inSeconds);
+    // The local transform again from the place on the own orbit and the parent planet's
+    // current transform (the own orbit alone without a parent).
+    void FollowParent();
 
 private:
     // QV_MSG_ADD_PLANET with a copy of the definition to the context of the kind.
@@ -160,6 +165,8 @@ private:
     double mActiveDistanceOn = 1e9;
     double mActiveDistanceOff = 2e9;
     QVID mParentPlanetID = QVID::None();
+    // The place and turn on the own orbit, before the parent's transform is applied.
+    QVTransform mOrbitTransform;
     QVSmartReference<QVPlanetEntityNode> mFaces[QV_FACE_COUNT];
     QVArray<QVSmartReference<QVObject>> mPendingTerrain{1};
 };

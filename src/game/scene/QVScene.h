@@ -173,6 +173,9 @@ public:
     // Tells the render context which entity the scene's camera follows (its anchor or planet
     // becomes the render side's centre); nothing without a camera actor. Every frame.
     void SendCurrentPlayer() const;
+    // The reference entity was re-parented: the render side hears at once which entity the
+    // camera follows, not only at the end of the frame.
+    void OnReferenceEntityMoved() override { SendCurrentPlayer(); }
     // The worldspace the player is in (the player-controlled actor's, else the camera actor's)
     // is marked as visited by the player. Every frame, after the transforms.
     void MarkPlayerVisit() const;

@@ -147,8 +147,10 @@ void QVScene::Update(float inSeconds, bool inPaused)
         if (i >= mRootEntities.GetCount())
             continue;
         const QVSmartReference<QVEntity> root = mRootEntities[i];
+        // The per-frame update: the transform pass of the root and everything under it, and
+        // what a root does each frame of its own (a planet moves along its orbit and spins).
         if (root)
-            root->UpdateTransformsAndBounds();
+            root->Update();
     }
     MarkPlayerVisit();
     UpdateCarriedCameraLookAt();

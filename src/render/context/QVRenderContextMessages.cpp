@@ -7,8 +7,11 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassSkybox.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/shaders/QVShaderCompiler.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/context/QVMessage.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <unordered_map>
 
@@ -78,10 +81,10 @@ const Row* GetRows(int32_t& outCount)
         {QVMSG_SET_TILE_RENDER_STYLE, &Handlers::NotBuiltYet},
         {MSG_SET_TILE_TEXT, &Handlers::NotBuiltYet},
         {QVMSG_SET_MENU_DOCUMENT, &Handlers::NotBuiltYet},
-        {MESSAGE_SET_CONSOLE_LINES, &Handlers::NotBuiltYet},
+        {MESSAGE_SET_CONSOLE_LINES, &Handlers::SetConsoleLines},
         {QV_GENERATE_TEXTURE, &Handlers::NotBuiltYet},
-        {QV_DEBUG_TEXTURE, &Handlers::NotBuiltYet},
-        {QV_RELOAD_SHADERS, &Handlers::NotBuiltYet},
+        {QV_DEBUG_TEXTURE, &Handlers::DebugTexture},
+        {QV_RELOAD_SHADERS, &Handlers::ReloadShaders},
         {QVMSG_SAVE_SCREENSHOT, &Handlers::SaveScreenshot},
         {QV_MSG_GENERATE_PLANET_HEIGHTMAP, &Handlers::GeneratePlanetHeightmap},
         {QV_MSG_GENERATE_PLANET_NORMALS, &Handlers::AcceptPlanetNormals},
@@ -178,6 +181,34 @@ void QVRenderMessageHandlers::SetSkyboxControl(QVRenderContext& ioContext, const
 {
     if (QVRenderer* renderer = ioContext.GetRenderer())
         QVSetSkyboxControl(*renderer, inMessage.GetArgument<float>(0), inMessage.GetArgument<float>(1));
+}
+
+void QVRenderMessageHandlers::SetConsoleLines(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    constexpr int32_t QV_CONSOLE_LINE_COUNT = 5;
+    QVArray<QVString>& lines = ioContext.mConsoleLines;
+    while (lines.GetCount() < QV_CONSOLE_LINE_COUNT)
+        lines.Add(QVString());
+    const int32_t count = inMessage.GetArgumentCount();
+    for (int32_t i = 0; i < QV_CONSOLE_LINE_COUNT; ++i)
+        lines[i] = i < count ? inMessage.GetArgument<QVString>(i) : QVString();
+}
+
+void QVRenderMessageHandlers::DebugTexture(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    // The render scripts make the texture and show it; content without "GenerateTexture" has
+    // none to show.
+    if (QVScript* script = ioContext.GetScript())
+        script->GetGlobals().CallMemberFunction("GenerateTexture", inMessage.GetArgument<QVString>(0), 1);
+}
+
+void QVRenderMessageHandlers::ReloadShaders(QVRenderContext& ioContext, const QVMessage&)
+{
+    // Every shader of the compiler's cache is compiled again from its effect file, then every
+    // pass makes its shaders anew from the fresh programs.
+    if (QVShaderCompiler* compiler = QVShaderCompiler::GetInstance())
+        compiler->RecompileAll();
+    ioContext.RefreshShaders();
 }
 
 void QVRenderMessageHandlers::NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -88,6 +88,15 @@ public:
     static void DestroyPlanetDiffuseMap(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void InvalidatePlanetTasks(QVRenderContext& ioContext, const QVMessage& inMessage);
 
+    // --- console and tools (QVRenderContextMessages.cpp) ---
+    // The console's five lines (top, the input line, first) replace the kept ones; a line the
+    // message does not carry is blank. The console drawing reads them.
+    static void SetConsoleLines(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The render script's "GenerateTexture" with the texture's name and 1.
+    static void DebugTexture(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // Every cached shader compiled again, then every pass's shaders made anew (RefreshShaders).
+    static void ReloadShaders(QVRenderContext& ioContext, const QVMessage& inMessage);
+
     // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

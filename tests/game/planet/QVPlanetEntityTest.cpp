@@ -125,6 +125,32 @@ TEST_F(QVPlanetEntityTest, AStarStandsAtItsPlaceAndAMoonTurnsWithItsParentsSpin)
         << "the parent's spin carries the moon round";
 }
 
+// The scene's own frames move its planets (no script reload needed): each frame advances the
+// orbit and spin timers by the frame time at the scene's rates, and a moon stands where its
+// parent of the same frame carries it, whichever of the two the scene updates first. A paused
+// frame moves nothing.
+TEST_F(QVPlanetEntityTest, TheScenesFramesMovePlanetsAndAMoonFollowsItsParentOfTheSameFrame)
+{
+    QVPlanetEntity* parent = AddPlanet("Terra", "Radius = 100, OrbitRadius = 5000, OrbitTime = 100, RotationTime = 10");
+    QVPlanetEntity* moon = AddPlanet("Luna", "Parent = 'Terra', Radius = 10, OrbitRadius = 300, OrbitTime = 1e9");
+    ASSERT_TRUE(parent && moon);
+    SetRates(1.0, 1.0);
+    constexpr float kFrame = 0.5f;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        mScene.Update(kFrame, false);
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(parent->GetOrbitTimer(), frame * kFrame / 100.0, 1e-9);
+        EXPECT_NEAR(parent->GetRotationTimer(), frame * kFrame / 10.0, 1e-9);
+        const QVPreciseVector expected = parent->GetLocalTransform().TransformPrecise(QVPreciseVector(300.0, 0.0, 0.0));
+        ExpectNear(moon->GetLocalTransform().mTranslation, expected, 1e-3, "the moon about its parent of this frame");
+        ExpectNear(moon->GetScenePosition(), expected, 1e-3, "and its place in the scene");
+    }
+    const double orbit = parent->GetOrbitTimer();
+    mScene.Update(kFrame, true);
+    EXPECT_EQ(parent->GetOrbitTimer(), orbit) << "paused";
+}
+
 TEST_F(QVPlanetEntityTest, AMissingParentIsReported)
 {
     QVReportRecorder reports;

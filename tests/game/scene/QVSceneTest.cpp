@@ -21,6 +21,16 @@ bool IsRoot(const QVScene& inScene, const QVEntity* inEntity)
     }
     return false;
 }
+
+QVEntity* FindEntityNamed(const QVScene& inScene, const char* inName)
+{
+    for (QVEntity* entity : inScene.GetAllEntities())
+    {
+        if (entity->GetName() == QVString(inName))
+            return entity;
+    }
+    return nullptr;
+}
 } // namespace
 
 // A scene made from a script table is started: the table knows its scene, the script's
@@ -377,4 +387,42 @@ TEST(QVScene, AnchorsTheCameraActorAndTheAmbientLightReachTheRenderContext)
     for (QVArray<QVMessage*>* list : {&anchors, &ambient, &player})
         for (QVMessage* message : *list)
             QVMessage::Release(message);
+}
+
+// The camera actor moved under another entity (its render parent changes) makes the scene send
+// its current-player message at once, within the same call; an entity that is not the camera
+// actor moving sends none.
+TEST(QVScene, ReparentingTheCameraActorSendsTheCurrentPlayerAtOnce)
+{
+    QVSceneFixture fixture;
+    fixture.Run(R"(
+        StartScene = { Name = 'Start' }
+        System.AddScene(StartScene)
+        Viewer = StartScene.SystemScene:AddEntity({ Name = 'Viewer', Position = QVVector(1, 0, 0) })
+        Crate = StartScene.SystemScene:AddEntity({ Name = 'Crate', Position = QVVector(3, 0, 0) })
+        Box = StartScene.SystemScene:AddEntity({ Name = 'Box', Position = QVVector(5, 0, 0) })
+        StartScene.SystemScene:SetPlayerCameraActor(Viewer)
+    )");
+    QVScene& scene = *fixture.mGameplay.GetScene(0);
+    QVEntity* viewer = FindEntityNamed(scene, "Viewer");
+    QVEntity* crate = FindEntityNamed(scene, "Crate");
+    QVEntity* box = FindEntityNamed(scene, "Box");
+    ASSERT_TRUE(viewer && crate && box);
+    QVArray<QVMessage*> player;
+    fixture.mRender.TakeInboxMessagesOfType(MESSAGE_SET_CURRENT_PLAYER, player);
+    for (QVMessage* message : player)
+        QVMessage::Release(message);
+    player.Reset();
+
+    box->SetParent(crate);
+    fixture.mRender.TakeInboxMessagesOfType(MESSAGE_SET_CURRENT_PLAYER, player);
+    EXPECT_EQ(player.GetCount(), 0) << "the box is not the player";
+
+    viewer->SetParent(crate);
+    fixture.mRender.TakeInboxMessagesOfType(MESSAGE_SET_CURRENT_PLAYER, player);
+    ASSERT_GE(player.GetCount(), 1);
+    EXPECT_EQ(player[0]->GetArgument<QVID>(0), scene.GetSceneID());
+    EXPECT_EQ(player[0]->GetArgument<QVID>(1), viewer->GetID());
+    for (QVMessage* message : player)
+        QVMessage::Release(message);
 }
