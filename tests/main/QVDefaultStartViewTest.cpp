@@ -28,11 +28,7 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 90,");
-        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
+        UseSmallWindow(160, 90);
     }
 };
 

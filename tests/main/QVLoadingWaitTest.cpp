@@ -53,19 +53,8 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 90,");
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,", "MaxFramerate = 0,");
-        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
-        mClock = QVOSGetPerformanceCounter();
-        QVOSSetThreadCounterOverride(&mClock);
-    }
-    void TearDown() override
-    {
-        QVOSSetThreadCounterOverride(nullptr);
-        QVRealGameFixture::TearDown();
+        UseSmallWindow(160, 90);
+        UseTestClock();
     }
 
     // Runs the game; each pass moves the clock 1/60 s and calls inWork(pass, character), which
@@ -87,7 +76,6 @@ protected:
         RunGame(kPassLimit, 3);
     }
 
-    int64_t mClock = 0;
     bool mDone = false;
 };
 } // namespace

@@ -81,21 +81,9 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,", "ResolutionWidth = 320,");
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,", "ResolutionHeight = 180,");
-        QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
-        // A fixed test clock, 1/60 s a pass, so that speeds, turns and fire intervals do not
-        // depend on how busy the machine is; no frame-rate limit, which would wait on it.
-        QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,", "MaxFramerate = 0,");
-        mClock = QVOSGetPerformanceCounter();
-        QVOSSetThreadCounterOverride(&mClock);
-    }
-    void TearDown() override
-    {
-        QVOSSetThreadCounterOverride(nullptr);
-        QVRealGameFixture::TearDown();
+        UseSmallWindow(320, 180);
+        // 1/60 s a pass: speeds, turns and fire intervals do not depend on how busy the machine is.
+        UseTestClock();
     }
 
     // Runs the game until the player's character has stood on the terrain for a while, then
@@ -133,7 +121,6 @@ protected:
         ASSERT_EQ(mLastStep, inSteps - 1) << "every step ran (the character settled at pass " << mSettledAt << ")";
     }
 
-    int64_t mClock = 0;
     int mSettledAt = 0;
     int mLastStep = -1;
 };

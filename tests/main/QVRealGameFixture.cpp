@@ -11,6 +11,7 @@
 #include "main/QVEngineSetup.h"
 #include "physics/QVPhysicsActor.h"
 #include "physics/QVPhysicsWorld.h"
+#include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 std::map<int, std::function<void()>> gPassWork;
 
@@ -179,6 +181,9 @@ void QVRealGameFixture::SetUp()
 
 void QVRealGameFixture::TearDown()
 {
+    if (mTestClock)
+        QVOSSetThreadCounterOverride(nullptr);
+    mTestClock = false;
     QVSetInputCaptureQuery(nullptr);
     gPassWork.clear();
     QVResetWindowFlags();
@@ -201,6 +206,26 @@ void QVRealGameFixture::StartAsViewer()
 {
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
                         "StartScene.PlayerStart = \"Viewer\"");
+}
+
+void QVRealGameFixture::UseSmallWindow(int inWidth, int inHeight)
+{
+    const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
+    QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,",
+                        "ResolutionWidth = " + std::to_string(inWidth) + ",");
+    QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,",
+                        "ResolutionHeight = " + std::to_string(inHeight) + ",");
+    QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
+                        "RelaxCPUUsage = false, SkyboxResolution = 64,");
+}
+
+void QVRealGameFixture::UseTestClock()
+{
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
+                        "MaxFramerate = 0,");
+    mClock = QVOSGetPerformanceCounter();
+    QVOSSetThreadCounterOverride(&mClock);
+    mTestClock = true;
 }
 
 size_t QVRealGameFixture::Count(const std::string& inText) const

@@ -81,8 +81,21 @@ protected:
     void StartAsViewer();
     // How often the text is in the game's log.
     size_t Count(const std::string& inText) const;
+    // A small window (and sky) of inWidth x inHeight, for tests that need few or no pixels:
+    // drawing fewer keeps the passes short (call before RunGame).
+    void UseSmallWindow(int inWidth, int inHeight);
+    // A fixed test clock that moves only where the test moves mClock, so that speeds, turns and
+    // intervals do not depend on how busy the machine is; without a frame-rate limit, which would
+    // wait on it. Taken down at TearDown (call before RunGame).
+    void UseTestClock();
+
+    // The test clock's counter (ticks of the performance counter).
+    int64_t mClock = 0;
 
     QVScopedWorkingFolder mFolder;
     QVReportRecorder mReports;
     std::string mLog;
+
+private:
+    bool mTestClock = false;
 };

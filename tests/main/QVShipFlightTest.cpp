@@ -116,20 +116,8 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        const std::filesystem::path options = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
-        // No frame-rate limit: the pacer must never wait on the test clock.
-        QVReplaceInTestFile(options, "MaxFramerate = 90,", "MaxFramerate = 0,");
-        QVReplaceInTestFile(options, "ResolutionWidth = 1280,", "ResolutionWidth = 160,");
-        QVReplaceInTestFile(options, "ResolutionHeight = 720,", "ResolutionHeight = 90,");
-        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                            "RelaxCPUUsage = false, SkyboxResolution = 64,");
-        mClock = QVOSGetPerformanceCounter();
-        QVOSSetThreadCounterOverride(&mClock);
-    }
-    void TearDown() override
-    {
-        QVOSSetThreadCounterOverride(nullptr);
-        QVRealGameFixture::TearDown();
+        UseSmallWindow(160, 90);
+        UseTestClock();
     }
 
     // Every pass from the first to the last moves the clock and then does the pass's work.
@@ -144,7 +132,6 @@ protected:
         }
     }
 
-    int64_t mClock = 0;
 };
 } // namespace
 
