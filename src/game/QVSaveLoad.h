@@ -35,6 +35,8 @@ public:
     static constexpr uint32_t QV_SAVEGAME_VERSION = 19;
     static constexpr int32_t QV_SAVEGAME_DEFAULT_VERSION = 18;
     static constexpr int32_t QV_DEFAULT_BACKUP_COUNT = 5;
+    // How long shut-down waits for one savegame write before it reports the save as unfinished.
+    static constexpr double QV_SHUTDOWN_WRITE_SECONDS = 60.0;
 
     QVSaveLoad();
     ~QVSaveLoad() override;
@@ -45,6 +47,7 @@ public:
     void FlushStoredDeletions() override;
     void ClearStorage() override;
     void UpdateSaveLoad() override;
+    void FinishSaves() override;
     void OnEntityRegistered(QVID inID, QVEntity& ioEntity) override;
     void OnEntityUnregistered(QVID inID) override;
     bool StoreEntity(QVEntity& ioEntity) override;

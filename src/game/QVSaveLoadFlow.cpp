@@ -21,9 +21,11 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -122,6 +124,36 @@ void QVSaveLoad::SaveGame(const QVString& inPath)
     QVSmartReference<QVSavegameTask> task(new QVSavegameTask(inPath, std::move(root)));
     mWrites.Add(task);
     mpContext->QueueTask(task.Get());
+}
+
+void QVSaveLoad::FinishSaves()
+{
+    // A save asked for in the last frame has not been encoded yet: the game is still whole here.
+    RunPendingSave();
+    if (mWrites.IsEmpty())
+        return;
+    QVLog::Write("Finishing ", mWrites.GetCount(), " savegame write(s) before shut-down");
+    // In the order they were asked for, one at a time as the task queue runs them: two saves of
+    // one name never write at once.
+    for (int32_t i = 0; i < mWrites.GetCount(); ++i)
+    {
+        QVSavegameTask& task = *mWrites[i];
+        if (!task.IsStarted())
+            task.Launch();
+        const auto start = std::chrono::steady_clock::now();
+        while (!task.IsFinished() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < QV_SHUTDOWN_WRITE_SECONDS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!task.IsFinished())
+            QV_REPORT_ERROR(QVString("Savegame ") + task.GetPath() + " was still being written at shut-down after " +
+                            static_cast<int32_t>(QV_SHUTDOWN_WRITE_SECONDS) +
+                            " seconds and is lost; the file before it is kept");
+    }
+    PollSaveTask();
+    if (!mWrites.IsEmpty())
+        mWrites.Clear();
+    else
+        QVLog::Write("Savegame writes finished");
 }
 
 void QVSaveLoad::PollSaveTask()
