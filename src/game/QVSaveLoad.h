@@ -35,6 +35,8 @@ public:
     static constexpr uint32_t QV_SAVEGAME_VERSION = 19;
     static constexpr int32_t QV_SAVEGAME_DEFAULT_VERSION = 18;
     static constexpr int32_t QV_DEFAULT_BACKUP_COUNT = 5;
+    // The most numbered backups a save keeps ("SaveBackupCount" is held to 0 .. this).
+    static constexpr int32_t QV_MAX_BACKUP_COUNT = 99;
     // How long shut-down waits for one savegame write before it reports the save as unfinished.
     static constexpr double QV_SHUTDOWN_WRITE_SECONDS = 60.0;
 

@@ -109,7 +109,16 @@ void QVSaveLoad::RunPendingSave()
         return;
     }
     const QVScriptVar option = mpContext->GetOption("SaveBackupCount");
-    const int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
+    int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
+    // Every save copies each backup one number up: a count from the profile is held to what
+    // the numbered names hold and a save can copy in a frame.
+    if (backups < 0 || backups > QV_MAX_BACKUP_COUNT)
+    {
+        const int32_t bounded = backups < 0 ? 0 : QV_MAX_BACKUP_COUNT;
+        QVLog::Write("SaveBackupCount ", backups, " is out of range (0 to ", QV_MAX_BACKUP_COUNT, "); ", bounded,
+                     " backups are kept");
+        backups = bounded;
+    }
     QVBackupFile(path, backups);
     SaveGame(path);
 }

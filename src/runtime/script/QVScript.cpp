@@ -4,6 +4,7 @@
 #include "runtime/script/QVLuaAccess.h"
 #include "runtime/script/QVLuaStackGuard.h"
 #include "runtime/script/QVScriptChunkLoader.h"
+#include "runtime/script/QVScriptDataFile.h"
 
 #include <luabind/luabind.hpp>
 
@@ -64,6 +65,8 @@ bool QVScript::Open()
     // engine does: the standard loaders resolve them the same way as RunFile, and every loader
     // refuses precompiled chunks.
     QVScriptChunkLoader::Install(mpState);
+    // The bounded reader of the game's data files, behind the scripts' "QVLoadLuaDataFile".
+    QVScriptDataFile::Install(mpState);
     luabind::open(mpState);
     // Every context installs the handler as well; doing it here too means no state can run a
     // protected call through luabind without it.
