@@ -78,8 +78,9 @@ public:
     void EncodeGame(QVSLTable& ioRoot);
     void DecodeGame(const QVSLTable& inRoot);
     // The older text form, read from the stream (the reader stops at the first scene that
-    // cannot be made: its lines cannot be skipped).
-    void LoadText(QVStream& ioStream);
+    // cannot be made: its lines cannot be skipped). False when the read stopped at damage or
+    // the current scene it names is none of its scenes.
+    bool LoadText(QVStream& ioStream);
     // Encodes the game and queues the task that writes the file (the name already resolved to
     // a path of the save folder).
     void SaveGame(const QVString& inPath);
@@ -94,11 +95,18 @@ public:
     // one after the folder's own name. False (the caller reports) for a name that is empty,
     // holds a separator or a character no file name may hold, or is "." or "..".
     static bool ResolveSavegameName(const QVString& inName, QVString& outPath);
+    // Whether a decoded savegame table holds what a load needs: its scenes (scene records of
+    // classes the game's scripts have), its current scene among them and the player in that
+    // scene. False, with what is missing in outReason, before anything of the running game goes.
+    bool CheckLoadable(const QVSLTable& inRoot, QVString& outReason) const;
 
 private:
     void RunPendingLoad();
     void RunPendingSave();
     void ResetForLoad();
+    // Resets the running game and builds the one of the table, or of the text file when a path
+    // is given (mTextLoadFailed tells whether its read stopped at damage), then finalizes.
+    void ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextPath);
     void FinalizeLoadGame();
     // The scene of a table entry / text record; null after a report.
     QVScene* DecodeScene(const QVSLTable& inEntry, int32_t inIndex);
@@ -119,4 +127,5 @@ private:
     QVArray<QVID> mStoredUntracked;
     // The save tasks not yet polled as finished.
     QVArray<QVSmartReference<QVSavegameTask>> mWrites;
+    bool mTextLoadFailed = false;
 };

@@ -223,26 +223,50 @@ bool QVSaveLoad::LoadGame(const QVString& inPath)
             QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded; the game goes on");
             return false;
         }
+        QVString reason;
+        if (!CheckLoadable(*root, reason))
+        {
+            QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded (" + reason +
+                            "); the game goes on");
+            return false;
+        }
     }
 
+    // The text form is read into the game as it goes, so its damage is found after the reset:
+    // the running game is kept as a table first and comes back from it when the read fails.
+    QVSmartReference<QVSLTable> snapshot;
+    if (isText)
+    {
+        snapshot = QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
+        EncodeGame(*snapshot);
+    }
+    ResetAndDecode(root.Get(), isText ? &inPath : nullptr);
+    if (!mTextLoadFailed)
+        return true;
+    QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded; the game before it is restored");
+    ResetAndDecode(snapshot.Get(), nullptr);
+    return false;
+}
+
+void QVSaveLoad::ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextPath)
+{
+    mTextLoadFailed = false;
     ResetForLoad();
     QVGame* game = QVGame::Get();
     if (game && game->GetGameplay() == mpContext)
         game->ResetContexts();
     if (game)
         game->SetLoading(true);
-    if (isText)
+    if (inTextPath)
     {
         QVTextFileStream stream;
-        if (stream.Open(inPath, false, false))
-            LoadText(stream);
+        mTextLoadFailed = !stream.Open(*inTextPath, false, false) || !LoadText(stream);
     }
-    else
-        DecodeGame(*root);
+    else if (inRoot)
+        DecodeGame(*inRoot);
     if (game)
         game->SetLoading(false);
     FinalizeLoadGame();
-    return true;
 }
 
 void QVSaveLoad::ResetForLoad()
