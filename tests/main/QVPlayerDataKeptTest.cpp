@@ -4,8 +4,11 @@
 
 #include "main/QVRealGameFixture.h"
 
+#include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
 #include "game/QVSaveLoad.h"
+#include "game/services/QVGameSubsystems.h"
 #include "runtime/script/QVScript.h"
 
 #include <filesystem>
@@ -79,4 +82,50 @@ TEST_F(QVPlayerDataKeptTest, AHugeBackupCountIsBounded)
     EXPECT_TRUE(secondWritten) << "the first save became the first backup";
     EXPECT_EQ(Count("SaveBackupCount 10000000 is out of range (0 to 99); 99 backups are kept"), 2u) << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// A save of the running game with one bit flipped in the start scene's class name or in the key
+// "Scenes" still decodes; the load refuses it before the reset and the game goes on as it was.
+TEST_F(QVPlayerDataKeptTest, ASaveDamagedByOneFlippedBitIsRefusedBeforeTheReset)
+{
+    const std::filesystem::path userData = mFolder.GetPath() / "UserData";
+    struct
+    {
+        bool saved = false;
+        bool refused[2] = {false, false};
+        bool sameScene = false;
+        bool sameEntities = false;
+    } seen;
+    gPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Good.sav')")); };
+    gPassWork[6] = [&] {
+        seen.saved = QVWaitUntil([&] { return std::filesystem::exists(userData / "Good.sav"); });
+        ASSERT_TRUE(seen.saved);
+        const std::string good = QVReadFileBytes(userData / "Good.sav");
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        const QVScene* scene = Gameplay().GetCurrentScene();
+        const int32_t entities = Gameplay().GetEntityCount();
+        const char* names[] = {"StartScene", "Scenes"};
+        for (int i = 0; i < 2; ++i)
+        {
+            std::string bytes = good;
+            const size_t at = bytes.find(names[i]);
+            ASSERT_NE(at, std::string::npos) << names[i];
+            bytes[at + 2] = static_cast<char>(bytes[at + 2] ^ 1);
+            std::ofstream(userData / "Flipped.sav", std::ios::binary | std::ios::trunc) << bytes;
+            seen.refused[i] = !saveLoad.LoadGame(QVString("UserData\\Flipped.sav"));
+        }
+        seen.sameScene = Gameplay().GetCurrentScene() == scene;
+        seen.sameEntities = Gameplay().GetEntityCount() == entities;
+    };
+    RunGame(8, 4);
+
+    EXPECT_TRUE(seen.refused[0]) << "a flipped bit in the scene's class";
+    EXPECT_TRUE(seen.refused[1]) << "a flipped bit in the key Scenes";
+    EXPECT_TRUE(seen.sameScene);
+    EXPECT_TRUE(seen.sameEntities);
+    EXPECT_EQ(Count("Savegame UserData\\Flipped.sav is damaged and was not loaded (scene #0 names the script class"), 1u)
+        << mLog;
+    EXPECT_EQ(Count("Savegame UserData\\Flipped.sav is damaged and was not loaded (it holds no \"Scenes\")"), 1u);
+    EXPECT_EQ(Count("Preparing to load game"), 0u) << "nothing of the running game was reset";
+    EXPECT_EQ(Count("<ERROR>"), 2u) << mLog;
 }
