@@ -101,6 +101,11 @@ public:
     bool CheckLoadable(const QVSLTable& inRoot, QVString& outReason) const;
 
 private:
+    // A write stopped by the end of the process (a kill, a power cut) leaves its temporary
+    // "<name>.tmp" beside the save it was to replace, which stays whole. Such files are removed
+    // (and logged) when a context attaches: a temporary file is never taken for a save, since
+    // nothing tells a complete one from one cut short but its decoding.
+    void RemoveUnfinishedWrites();
     void RunPendingLoad();
     void RunPendingSave();
     void ResetForLoad();

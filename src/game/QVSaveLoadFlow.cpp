@@ -22,9 +22,12 @@
 #include "runtime/script/QVScriptVar.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -36,7 +39,21 @@ constexpr int32_t QV_LOAD_GARBAGE_STEP_SIZE = 1000;
 
 void ReportRefusedName(const QVString& inName)
 {
-    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + inName);
+    // Control characters are shown as codes: the report stays one line of the log.
+    std::string shown;
+    for (const char character : inName.GetStd())
+    {
+        const auto code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7F)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", code);
+            shown += escaped;
+        }
+        else
+            shown += character;
+    }
+    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + QVString(shown));
 }
 
 // True when a line of the text file is "END SCENE": the file holds its whole scene block.
@@ -65,8 +82,32 @@ bool QVSaveLoad::ResolveSavegameName(const QVString& inName, QVString& outPath)
     const std::string& text = name.GetStd();
     if (!QVIsValidFileName(name) || text.find('\\') != std::string::npos || text == "." || text == "..")
         return false;
+    // Control characters (a newline, a tab, an escape) make names that lists and logs cannot show.
+    for (const char character : text)
+    {
+        if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F)
+            return false;
+    }
     outPath = folder + name;
     return true;
+}
+
+void QVSaveLoad::RemoveUnfinishedWrites()
+{
+    const QVString folder = QVContext::GetDirectoryName(QV_DIR_USERDATA);
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator entry(QVOSResolvePath(folder.GetView()), error); !error && entry != end;
+         entry.increment(error))
+    {
+        std::error_code typeError;
+        if (entry->path().extension() != ".tmp" || !entry->is_regular_file(typeError) || entry->is_symlink(typeError))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(entry->path(), removeError))
+            QVLog::Write("Removed ", folder + entry->path().filename().string().c_str(),
+                         ", a write that an ended game left unfinished");
+    }
 }
 
 void QVSaveLoad::UpdateSaveLoad()
@@ -89,9 +130,11 @@ void QVSaveLoad::RunPendingLoad()
         ReportRefusedName(name);
         return;
     }
-    // A name that names no file is dropped without a word.
     if (!QVFileExists(path))
+    {
+        QV_REPORT_ERROR(QVString("Savegame ") + path + " does not exist and was not loaded; the game goes on");
         return;
+    }
     LoadGame(path);
 }
 

@@ -259,6 +259,11 @@ TEST(QVSavegameNames, NamesStayInTheSaveFolder)
         {"..", false, ""},
         {".", false, ""},
         {"", false, ""},
+        {"Game\n.sav", false, ""},
+        {"Game\t.sav", false, ""},
+        {"Game\x1b[31m.sav", false, ""},
+        {"Game\x7f.sav", false, ""},
+        {"Spiel \xc3\xbc.sav", true, "UserData\\Spiel \xc3\xbc.sav"},
     };
     for (const Case& c : cases)
     {

@@ -84,6 +84,30 @@ TEST_F(QVPlayerDataKeptTest, AHugeBackupCountIsBounded)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+// What the scripts ask with a bad save name and what an ended game left behind: a name with a
+// newline is refused, a load of a save that is not there is reported, and a temporary file of a
+// write cut short by a kill is removed at the next start (the save it was to replace stays).
+TEST_F(QVPlayerDataKeptTest, BadNamesMissingSavesAndLeftoverWritesAreHandled)
+{
+    const std::filesystem::path userData = mFolder.GetPath() / "UserData";
+    std::filesystem::create_directories(userData);
+    std::ofstream(userData / "Kept.sav", std::ios::binary) << "the old save";
+    std::ofstream(userData / "Kept.sav.tmp", std::ios::binary) << "a write cut short";
+    gPassWork[3] = [] {
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Two\\nLines.sav')"));
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Missing.sav')"));
+    };
+    RunGame(5, 4);
+
+    EXPECT_FALSE(std::filesystem::exists(userData / "Kept.sav.tmp"));
+    EXPECT_EQ(QVReadFileBytes(userData / "Kept.sav"), "the old save");
+    EXPECT_EQ(Count("Removed UserData\\Kept.sav.tmp, a write that an ended game left unfinished"), 1u) << mLog;
+    EXPECT_EQ(Count("Savegame name refused, not a file name of the save folder: Two\\x0ALines.sav"), 1u) << mLog;
+    EXPECT_EQ(Count("Savegame UserData\\Missing.sav does not exist and was not loaded; the game goes on"), 1u) << mLog;
+    EXPECT_FALSE(std::filesystem::exists(userData / "Two\nLines.sav"));
+    EXPECT_EQ(Count("<ERROR>"), 2u) << mLog;
+}
+
 // A save of the running game with one bit flipped in the start scene's class name or in the key
 // "Scenes" still decodes; the load refuses it before the reset and the game goes on as it was.
 TEST_F(QVPlayerDataKeptTest, ASaveDamagedByOneFlippedBitIsRefusedBeforeTheReset)
