@@ -6,6 +6,7 @@
 #include "runtime/script/QVLuaStackGuard.h"
 #include "runtime/script/QVScriptChunkLoader.h"
 #include "runtime/script/QVScriptDataFile.h"
+#include "runtime/script/QVScriptSandbox.h"
 
 #include <luabind/luabind.hpp>
 
@@ -82,6 +83,9 @@ bool QVScript::Open()
     // engine does: the standard loaders resolve them the same way as RunFile, and every loader
     // refuses precompiled chunks.
     QVScriptChunkLoader::Install(mpState);
+    // Mods run in the same states as the game's scripts: what reaches past the game's folders
+    // (programs, native code, files anywhere) goes (QVScriptSandbox).
+    QVScriptSandbox::Confine(mpState);
     // The bounded reader of the game's data files, behind the scripts' "QVLoadLuaDataFile".
     QVScriptDataFile::Install(mpState);
     lua_sethook(mpState, &StopOverdueScript, LUA_MASKCOUNT, kQuitCheckInstructions);
