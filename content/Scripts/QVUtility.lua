@@ -82,25 +82,15 @@ function QVGetOption(name, default)
 end
 
 -- Reads a data file: a Lua chunk that returns one table (the editor data, player profiles, the
--- persistent info, the mod load order). The chunk runs in an empty environment, so a data file
--- builds its table out of constants and reaches no function of the game. flag tells the kind
--- of file (1 for the editor data, 0 for the others) and changes nothing here.
--- Returns the table; nil when the file does not exist or returns something else. A file that
--- does not compile or fails while it runs raises an error, which the engine reports.
+-- persistent info, the mod load order). The engine's reader runs the chunk in an empty
+-- environment, so a data file builds its table out of constants and reaches no function of the
+-- game, and bounds its run (instructions and memory; it stops when the game is ending). flag
+-- tells the kind of file (1 for the editor data, 0 for the others) and changes nothing here.
+-- Returns the table; nil when the file does not exist. A file that does not compile, fails or
+-- is stopped while it runs or returns something else is reported, kept aside as
+-- "<file>.damaged" so the file written in its place does not lose it, and read as nil.
 function QVLoadLuaDataFile(path, flag)
-    local chunk, message = loadfile(path)
-    if not chunk then
-        if string.find(message, "cannot open", 1, true) == 1 then
-            return nil
-        end
-        error(message, 0)
-    end
-    setfenv(chunk, {})
-    local result = chunk()
-    if type(result) ~= "table" then
-        return nil
-    end
-    return result
+    return QVRunDataFile(path)
 end
 
 -- The text of a value as a Lua expression that needs no function of the game: numbers (with

@@ -8,6 +8,7 @@
 #include "entities/creation/QVCreationBuffer.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVSaveLoadInterface.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "planets/QVAtmosphereNode.h"
@@ -207,6 +208,12 @@ void QVGame::Shutdown()
         return;
     }
 
+    // The saves asked for before the end (a save and a quit in one frame, a signal during a
+    // write) are written while the gameplay context is still whole.
+    {
+        QVScopedCurrentContext current(mpGameplay);
+        mSubsystems.GetSaveLoad().FinishSaves();
+    }
     QVContext::StopContexts({mpGeneration, mpGameplay, mpRender});
     QVContentManager::Get().Cleanup();
 

@@ -24,6 +24,8 @@ void QVSaveLoad::AttachContext(QVGameplayContext* inContext)
     if (inContext != mpContext)
         ClearStorage();
     mpContext = inContext;
+    if (mpContext && mWrites.IsEmpty())
+        RemoveUnfinishedWrites();
 }
 
 QVEntity* QVSaveLoad::FindLive(QVID inID) const

@@ -35,6 +35,10 @@ public:
     static constexpr uint32_t QV_SAVEGAME_VERSION = 19;
     static constexpr int32_t QV_SAVEGAME_DEFAULT_VERSION = 18;
     static constexpr int32_t QV_DEFAULT_BACKUP_COUNT = 5;
+    // The most numbered backups a save keeps ("SaveBackupCount" is held to 0 .. this).
+    static constexpr int32_t QV_MAX_BACKUP_COUNT = 99;
+    // How long shut-down waits for one savegame write before it reports the save as unfinished.
+    static constexpr double QV_SHUTDOWN_WRITE_SECONDS = 60.0;
 
     QVSaveLoad();
     ~QVSaveLoad() override;
@@ -45,6 +49,7 @@ public:
     void FlushStoredDeletions() override;
     void ClearStorage() override;
     void UpdateSaveLoad() override;
+    void FinishSaves() override;
     void OnEntityRegistered(QVID inID, QVEntity& ioEntity) override;
     void OnEntityUnregistered(QVID inID) override;
     bool StoreEntity(QVEntity& ioEntity) override;
@@ -73,8 +78,9 @@ public:
     void EncodeGame(QVSLTable& ioRoot);
     void DecodeGame(const QVSLTable& inRoot);
     // The older text form, read from the stream (the reader stops at the first scene that
-    // cannot be made: its lines cannot be skipped).
-    void LoadText(QVStream& ioStream);
+    // cannot be made: its lines cannot be skipped). False when the read stopped at damage or
+    // the current scene it names is none of its scenes.
+    bool LoadText(QVStream& ioStream);
     // Encodes the game and queues the task that writes the file (the name already resolved to
     // a path of the save folder).
     void SaveGame(const QVString& inPath);
@@ -89,11 +95,23 @@ public:
     // one after the folder's own name. False (the caller reports) for a name that is empty,
     // holds a separator or a character no file name may hold, or is "." or "..".
     static bool ResolveSavegameName(const QVString& inName, QVString& outPath);
+    // Whether a decoded savegame table holds what a load needs: its scenes (scene records of
+    // classes the game's scripts have), its current scene among them and the player in that
+    // scene. False, with what is missing in outReason, before anything of the running game goes.
+    bool CheckLoadable(const QVSLTable& inRoot, QVString& outReason) const;
 
 private:
+    // A write stopped by the end of the process (a kill, a power cut) leaves its temporary
+    // "<name>.tmp" beside the save it was to replace, which stays whole. Such files are removed
+    // (and logged) when a context attaches: a temporary file is never taken for a save, since
+    // nothing tells a complete one from one cut short but its decoding.
+    void RemoveUnfinishedWrites();
     void RunPendingLoad();
     void RunPendingSave();
     void ResetForLoad();
+    // Resets the running game and builds the one of the table, or of the text file when a path
+    // is given (mTextLoadFailed tells whether its read stopped at damage), then finalizes.
+    void ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextPath);
     void FinalizeLoadGame();
     // The scene of a table entry / text record; null after a report.
     QVScene* DecodeScene(const QVSLTable& inEntry, int32_t inIndex);
@@ -114,4 +132,5 @@ private:
     QVArray<QVID> mStoredUntracked;
     // The save tasks not yet polled as finished.
     QVArray<QVSmartReference<QVSavegameTask>> mWrites;
+    bool mTextLoadFailed = false;
 };

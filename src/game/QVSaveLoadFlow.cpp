@@ -21,9 +21,14 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -34,7 +39,21 @@ constexpr int32_t QV_LOAD_GARBAGE_STEP_SIZE = 1000;
 
 void ReportRefusedName(const QVString& inName)
 {
-    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + inName);
+    // Control characters are shown as codes: the report stays one line of the log.
+    std::string shown;
+    for (const char character : inName.GetStd())
+    {
+        const auto code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7F)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", code);
+            shown += escaped;
+        }
+        else
+            shown += character;
+    }
+    QV_REPORT_ERROR(QVString("Savegame name refused, not a file name of the save folder: ") + QVString(shown));
 }
 
 // True when a line of the text file is "END SCENE": the file holds its whole scene block.
@@ -63,8 +82,32 @@ bool QVSaveLoad::ResolveSavegameName(const QVString& inName, QVString& outPath)
     const std::string& text = name.GetStd();
     if (!QVIsValidFileName(name) || text.find('\\') != std::string::npos || text == "." || text == "..")
         return false;
+    // Control characters (a newline, a tab, an escape) make names that lists and logs cannot show.
+    for (const char character : text)
+    {
+        if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F)
+            return false;
+    }
     outPath = folder + name;
     return true;
+}
+
+void QVSaveLoad::RemoveUnfinishedWrites()
+{
+    const QVString folder = QVContext::GetDirectoryName(QV_DIR_USERDATA);
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator entry(QVOSResolvePath(folder.GetView()), error); !error && entry != end;
+         entry.increment(error))
+    {
+        std::error_code typeError;
+        if (entry->path().extension() != ".tmp" || !entry->is_regular_file(typeError) || entry->is_symlink(typeError))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(entry->path(), removeError))
+            QVLog::Write("Removed ", folder + entry->path().filename().string().c_str(),
+                         ", a write that an ended game left unfinished");
+    }
 }
 
 void QVSaveLoad::UpdateSaveLoad()
@@ -87,9 +130,11 @@ void QVSaveLoad::RunPendingLoad()
         ReportRefusedName(name);
         return;
     }
-    // A name that names no file is dropped without a word.
     if (!QVFileExists(path))
+    {
+        QV_REPORT_ERROR(QVString("Savegame ") + path + " does not exist and was not loaded; the game goes on");
         return;
+    }
     LoadGame(path);
 }
 
@@ -107,7 +152,16 @@ void QVSaveLoad::RunPendingSave()
         return;
     }
     const QVScriptVar option = mpContext->GetOption("SaveBackupCount");
-    const int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
+    int32_t backups = option.IsNumber() ? option.AsInt(QV_DEFAULT_BACKUP_COUNT) : QV_DEFAULT_BACKUP_COUNT;
+    // Every save copies each backup one number up: a count from the profile is held to what
+    // the numbered names hold and a save can copy in a frame.
+    if (backups < 0 || backups > QV_MAX_BACKUP_COUNT)
+    {
+        const int32_t bounded = backups < 0 ? 0 : QV_MAX_BACKUP_COUNT;
+        QVLog::Write("SaveBackupCount ", backups, " is out of range (0 to ", QV_MAX_BACKUP_COUNT, "); ", bounded,
+                     " backups are kept");
+        backups = bounded;
+    }
     QVBackupFile(path, backups);
     SaveGame(path);
 }
@@ -122,6 +176,36 @@ void QVSaveLoad::SaveGame(const QVString& inPath)
     QVSmartReference<QVSavegameTask> task(new QVSavegameTask(inPath, std::move(root)));
     mWrites.Add(task);
     mpContext->QueueTask(task.Get());
+}
+
+void QVSaveLoad::FinishSaves()
+{
+    // A save asked for in the last frame has not been encoded yet: the game is still whole here.
+    RunPendingSave();
+    if (mWrites.IsEmpty())
+        return;
+    QVLog::Write("Finishing ", mWrites.GetCount(), " savegame write(s) before shut-down");
+    // In the order they were asked for, one at a time as the task queue runs them: two saves of
+    // one name never write at once.
+    for (int32_t i = 0; i < mWrites.GetCount(); ++i)
+    {
+        QVSavegameTask& task = *mWrites[i];
+        if (!task.IsStarted())
+            task.Launch();
+        const auto start = std::chrono::steady_clock::now();
+        while (!task.IsFinished() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < QV_SHUTDOWN_WRITE_SECONDS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!task.IsFinished())
+            QV_REPORT_ERROR(QVString("Savegame ") + task.GetPath() + " was still being written at shut-down after " +
+                            static_cast<int32_t>(QV_SHUTDOWN_WRITE_SECONDS) +
+                            " seconds and is lost; the file before it is kept");
+    }
+    PollSaveTask();
+    if (!mWrites.IsEmpty())
+        mWrites.Clear();
+    else
+        QVLog::Write("Savegame writes finished");
 }
 
 void QVSaveLoad::PollSaveTask()
@@ -182,26 +266,50 @@ bool QVSaveLoad::LoadGame(const QVString& inPath)
             QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded; the game goes on");
             return false;
         }
+        QVString reason;
+        if (!CheckLoadable(*root, reason))
+        {
+            QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded (" + reason +
+                            "); the game goes on");
+            return false;
+        }
     }
 
+    // The text form is read into the game as it goes, so its damage is found after the reset:
+    // the running game is kept as a table first and comes back from it when the read fails.
+    QVSmartReference<QVSLTable> snapshot;
+    if (isText)
+    {
+        snapshot = QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
+        EncodeGame(*snapshot);
+    }
+    ResetAndDecode(root.Get(), isText ? &inPath : nullptr);
+    if (!mTextLoadFailed)
+        return true;
+    QV_REPORT_ERROR(QVString("Savegame ") + inPath + " is damaged and was not loaded; the game before it is restored");
+    ResetAndDecode(snapshot.Get(), nullptr);
+    return false;
+}
+
+void QVSaveLoad::ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextPath)
+{
+    mTextLoadFailed = false;
     ResetForLoad();
     QVGame* game = QVGame::Get();
     if (game && game->GetGameplay() == mpContext)
         game->ResetContexts();
     if (game)
         game->SetLoading(true);
-    if (isText)
+    if (inTextPath)
     {
         QVTextFileStream stream;
-        if (stream.Open(inPath, false, false))
-            LoadText(stream);
+        mTextLoadFailed = !stream.Open(*inTextPath, false, false) || !LoadText(stream);
     }
-    else
-        DecodeGame(*root);
+    else if (inRoot)
+        DecodeGame(*inRoot);
     if (game)
         game->SetLoading(false);
     FinalizeLoadGame();
-    return true;
 }
 
 void QVSaveLoad::ResetForLoad()

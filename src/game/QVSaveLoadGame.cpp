@@ -280,10 +280,10 @@ void QVSaveLoad::DecodeStoredEntities(const QVSLTable& inRoot)
     }
 }
 
-void QVSaveLoad::LoadText(QVStream& ioStream)
+bool QVSaveLoad::LoadText(QVStream& ioStream)
 {
     if (!mpContext)
-        return;
+        return false;
     mpContext->ClearStorage();
     ioStream.CheckNextString("TOLVAR SAVE");
     const int32_t version = ioStream.ReadInt();
@@ -345,7 +345,10 @@ void QVSaveLoad::LoadText(QVStream& ioStream)
         complete = scene->Load(ioStream);
     }
     if (complete && !ioStream.CheckNextString("END SCENE"))
+    {
         QV_REPORT_ERROR("QVGameplayContext::Load error - END SCENE");
+        complete = false;
+    }
     QVScene* current = nullptr;
     for (int32_t i = 0; currentID != 0 && i < mpContext->GetSceneCount() && !current; ++i)
     {
@@ -353,4 +356,6 @@ void QVSaveLoad::LoadText(QVStream& ioStream)
             current = mpContext->GetScene(i);
     }
     mpContext->SetCurrentScene(current);
+    // A file that names a current scene it does not hold is damaged too.
+    return complete && (current || currentID == 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/os/QVOSShell.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
+#include "runtime/io/QVSafePath.h"
 
 namespace
 {
@@ -27,6 +28,12 @@ bool IsWebLink(const QVString& inURL)
 
 void QVOpenExplorer(const QVString& inPath)
 {
+    // Scripts and mods name the folder: only folders of the game are opened.
+    if (!QVIsInGameFolders(inPath))
+    {
+        QV_REPORT_ERROR("Trying to open explorer with a path outside the game's folders: " + inPath);
+        return;
+    }
     QVOSFileInfo info;
     if (inPath.IsEmpty() || QVOSGetFileInfo(inPath.GetStd(), info) != 0 || !info.isDirectory)
     {

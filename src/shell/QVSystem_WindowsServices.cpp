@@ -5,6 +5,7 @@
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/core/QVMutex.h"
+#include "runtime/io/QVSafePath.h"
 
 #include "platform/os/QVOSPath.h"
 
@@ -119,6 +120,12 @@ void QVApplyCursorLimit(bool inMouseModeCursor, bool inForceRelease, bool inLimi
 
 void QVLoadCustomCursor(const QVString& inPath)
 {
+    // The path comes from the options (a profile, a mod): only files of the game are read.
+    if (!QVIsInGameFolders(inPath))
+    {
+        QV_REPORT_ERROR("Custom cursor refused, not a file of the game's folders: " + inPath);
+        return;
+    }
     QVOSWindow::LoadCursorFromFile(QVOSResolvePath(inPath.GetStd()).c_str());
 }
 

@@ -107,6 +107,7 @@ public:
     void FlushStoredDeletions() override { mrLog.Record("FlushStoredDeletions"); }
     void ClearStorage() override { mrLog.Record("ClearStorage"); }
     void UpdateSaveLoad() override { mrLog.Record("UpdateSaveLoad"); }
+    void FinishSaves() override { mrLog.Record("FinishSaves"); }
     void OnEntityRegistered(QVID, QVEntity&) override {}
     void OnEntityUnregistered(QVID) override {}
     bool StoreEntity(QVEntity& ioEntity) override

@@ -149,7 +149,20 @@ TEST_F(QVSaveLoadTest, ADamagedSaveFileIsRefusedAndTheGameGoesOn)
     // A string table longer than the file.
     std::string longStrings = good;
     longStrings[3] = static_cast<char>(0x7f);
+    // One flipped bit in a name the file holds: the file still decodes, but what a load needs
+    // is gone (the scenes, the scene's class, which scene is current).
+    const auto flipped = [&](const std::string& inName) {
+        std::string bytes = good;
+        const size_t at = bytes.find(inName);
+        EXPECT_NE(at, std::string::npos) << inName;
+        if (at != std::string::npos)
+            bytes[at + inName.size() - 2] = static_cast<char>(bytes[at + inName.size() - 2] ^ 1);
+        return bytes;
+    };
     const Case cases[] = {
+        {"a bit flipped in the key Scenes", flipped("Scenes")},
+        {"a bit flipped in the scene's class name", flipped("KeptScene")},
+        {"a bit flipped in the key CurrentSceneID", flipped("CurrentSceneID")},
         {"empty", ""},
         {"truncated", good.substr(0, good.size() / 2)},
         {"one byte short", good.substr(0, good.size() - 1)},
@@ -277,6 +290,11 @@ TEST(QVSavegameNames, NamesStayInTheSaveFolder)
         {"..", false, ""},
         {".", false, ""},
         {"", false, ""},
+        {"Game\n.sav", false, ""},
+        {"Game\t.sav", false, ""},
+        {"Game\x1b[31m.sav", false, ""},
+        {"Game\x7f.sav", false, ""},
+        {"Spiel \xc3\xbc.sav", true, "UserData\\Spiel \xc3\xbc.sav"},
     };
     for (const Case& c : cases)
     {

@@ -165,16 +165,24 @@ TEST_F(QVSaveLoadTest, TextScenesReadBackAndDamageStopsTheRead)
          Lines({"1", "1", "START OBJECT", "SCENE", "BEGIN SCRIPT", "NO SCRIPT", "END SCRIPT", "1", "0", "0",
                 "2000000000"}),
          "of 2000000000 root entities"},
+        {"a damaged object marker", Lines({std::to_string(sceneID.GetValue()), "1", "START OBJEKT", "SCENE"}) + sceneLines,
+         "Loading savegame; scene #0 cannot be created"},
     };
+    // A text file is read into the game as it goes: one whose read stops at damage is refused
+    // after the reset, and the game from before the load comes back.
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         mReports.Clear();
         // The file ends with its last line: the damage is inside it.
         mGame.mFolder.WriteFile(std::filesystem::path("UserData") / "old.sav", header + c.scenes + Lines({"END SCENE"}));
-        EXPECT_TRUE(mpSaveLoad->LoadGame(QVString("UserData\\old.sav")));
+        EXPECT_FALSE(mpSaveLoad->LoadGame(QVString("UserData\\old.sav")));
         EXPECT_TRUE(mReports.Contains(c.report)) << testing::PrintToString(mReports.GetTexts());
         EXPECT_FALSE(mReports.Contains("Load error - END SCENE")) << "the read stopped at the damage";
+        EXPECT_TRUE(mReports.Contains("UserData\\old.sav is damaged and was not loaded; the game before it is restored"));
+        ASSERT_NE(Gameplay().GetCurrentScene(), nullptr);
+        EXPECT_EQ(Gameplay().GetCurrentScene()->GetSceneID(), sceneID);
+        EXPECT_NE(FindNamed("Rock"), nullptr) << "the game before the load is back";
     }
 
     // A text save cut short is refused before anything of the running game goes.

@@ -33,6 +33,20 @@ bool IsDirectory(const QVString& inPath)
     return std::filesystem::is_directory(QVOSResolvePath(inPath.GetView()), error);
 }
 
+// A mod folder that is a symbolic link leads anywhere on the machine (the mod's files are read
+// and its scripts run from there): such a folder is refused with a report.
+bool IsRefusedLink(const QVString& inPath)
+{
+    std::string path = inPath.GetStd();
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    std::error_code error;
+    if (!std::filesystem::is_symlink(QVOSResolvePath(path), error))
+        return false;
+    QV_REPORT_ERROR("InitMods: Mod folder refused, a link to a folder elsewhere: " + inPath);
+    return true;
+}
+
 bool Contains(const QVArray<QVString>& inList, const QVString& inPath)
 {
     for (const QVString& entry : inList)
@@ -77,7 +91,7 @@ void ReadLoadOrder(const QVScriptVar& inGlobals, const QVString& inModsFolder, Q
                 continue;
             }
             const QVString path = ToLower(inModsFolder + name + "\\");
-            if (IsDirectory(path))
+            if (IsDirectory(path) && !IsRefusedLink(path))
                 Register(ioList, path);
         }
     }
@@ -128,7 +142,7 @@ void QVModLoadOrder::InitMods(QVContext& ioContext)
     for (const QVString& folder : folders)
     {
         const QVString path = ToLower(folder);
-        if (!Contains(list, path))
+        if (!Contains(list, path) && !IsRefusedLink(path))
             Register(list, path);
     }
     globals.CallSaveLuaDataFile(QV_LOAD_ORDER_FILE, MakeModList(*script, list, modsFolder));

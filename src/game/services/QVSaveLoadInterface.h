@@ -26,6 +26,10 @@ public:
     virtual void ClearStorage() = 0;
     // The pending save and load, then the save task's poll.
     virtual void UpdateSaveLoad() = 0;
+    // Shut-down, before the contexts stop: the save asked for and not yet begun is made, every
+    // queued and running write is finished and each that failed or did not end in time is
+    // reported, so that a save asked for just before quitting is never dropped without a word.
+    virtual void FinishSaves() = 0;
     // An entity was registered under the identifier / its identifier was unregistered: owners
     // of stored children and entities back from storage are noted.
     virtual void OnEntityRegistered(QVID inID, QVEntity& ioEntity) = 0;

@@ -17,6 +17,7 @@ constexpr int64_t kRepeatNanoseconds = 1000000000;
 
 std::atomic<bool> sQuitRequested{false};
 std::atomic<int64_t> sFirstRequestTime{0};
+std::atomic<bool> sTakenUp{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<int64_t>::is_always_lock_free, "read in a signal handler");
 
@@ -74,4 +75,15 @@ void QVOSRequestQuit()
 void QVOSClearQuitRequest()
 {
     sQuitRequested.store(false);
+    sTakenUp.store(false);
+}
+
+void QVOSMarkQuitTakenUp()
+{
+    sTakenUp.store(true);
+}
+
+bool QVOSIsQuitOverdue(int64_t inNanoseconds)
+{
+    return sQuitRequested.load() && !sTakenUp.load() && Now() - sFirstRequestTime.load() > inNanoseconds;
 }

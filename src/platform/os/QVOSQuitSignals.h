@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The system's request to end the program: SIGTERM and SIGINT. The handlers only note the
 // request; the window layer turns it into closing the window, so the game shuts down in order
 // from its frame loop, and long start-up work (shader compilation) asks for it to stop early.
@@ -16,3 +18,9 @@ bool QVOSIsQuitRequested();
 void QVOSRequestQuit();
 // Forgets a request (tests that run several games in one process).
 void QVOSClearQuitRequest();
+// The frame loop took the request up (the window layer turned it into closing the window).
+void QVOSMarkQuitTakenUp();
+// True when a request came more than inNanoseconds ago and nothing took it up: the program is
+// held somewhere (a script that never returns) and never gets back to its frame loop. Any
+// thread; cheap enough for a script hook.
+bool QVOSIsQuitOverdue(int64_t inNanoseconds);

@@ -541,7 +541,11 @@ bool QVOSWindow::PeekMessage(QVOSMessage& outMessage)
     // request.
     const bool quitRequested = QVOSIsQuitRequested();
     if (quitRequested && !sState.quitRequestSeen)
+    {
         Queue(MakeMessage(QV_WM_CLOSE));
+        // The frame loop has it: scripts are no longer stopped for it.
+        QVOSMarkQuitTakenUp();
+    }
     sState.quitRequestSeen = quitRequested;
     if (sState.videoStarted)
     {

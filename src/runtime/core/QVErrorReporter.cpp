@@ -1,5 +1,7 @@
 #include "runtime/core/QVErrorReporter.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include "runtime/core/QVLog.h"
 #include "runtime/core/QVMutex.h"
 #include "shell/QVMinidump.h"
@@ -212,6 +214,13 @@ QVReportAnswer QVErrorReporter::AskPerson(const QVString& inBoxText, QVReportBox
     if (policy != QVReportAnswer::QV_ANSWER_ASK)
         return policy;
 
+    // A game asked to end (SIGTERM, SIGINT) asks nobody: a box would hold it until someone
+    // answers, and the request would never reach the frame loop.
+    if (QVOSIsQuitRequested())
+    {
+        std::fprintf(stderr, "Error\n%s\n", inBoxText.c_str());
+        return QVReportAnswer::QV_ANSWER_CONTINUE;
+    }
     switch (QVOSShowMessageBox("Error", inBoxText.c_str(), GetButtons(inBox)))
     {
     case QVOSBoxAnswer::QV_OS_ANSWER_OK:

@@ -4,6 +4,7 @@
 #include "platform/os/QVOSPath.h"
 #include "runtime/io/QVFileSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,23 @@ bool QVIsSafeRelativePath(const QVString& inPath)
     if (path.find(':') != std::string::npos)
         return false;
     return !QVHasParentReference(inPath);
+}
+
+bool QVIsInGameFolders(const QVString& inPath)
+{
+    if (!QVIsSafeRelativePath(inPath))
+        return false;
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(std::filesystem::current_path(error), error);
+    if (error)
+        return false;
+    // weakly_canonical follows the links of the parts that exist, so a link to a folder
+    // elsewhere is seen where it leads.
+    const std::filesystem::path target = std::filesystem::weakly_canonical(root / QVOSResolvePath(inPath.GetView()), error);
+    if (error)
+        return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return mismatch.first == root.end();
 }
 
 bool QVIsPlainFileName(const QVString& inName)

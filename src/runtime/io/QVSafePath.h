@@ -10,6 +10,11 @@ bool QVHasParentReference(const QVString& inPath);
 // True for a non-empty relative path that cannot leave the folder it is taken from: no leading
 // separator, no drive or other ":", and no ".." part (either separator counts).
 bool QVIsSafeRelativePath(const QVString& inPath);
+// True for a path of the game's folders: it passes QVIsSafeRelativePath, and what it names (the
+// nearest existing part of it, its links followed) lies inside the working folder, where every
+// folder of the game is. Scripts and mods reach files (io.open, System.OpenExplorer, the custom
+// cursor) only through this check.
+bool QVIsInGameFolders(const QVString& inPath);
 // True for a name that can stand as one file or folder name inside a game folder: not empty, no
 // separator ("\" or "/"), no control character, none of QVIsValidFileName's refused characters,
 // not "." or "..".

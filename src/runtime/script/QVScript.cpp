@@ -1,9 +1,12 @@
 #include "runtime/script/QVScript.h"
 
+#include "platform/os/QVOSQuitSignals.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVLuaAccess.h"
 #include "runtime/script/QVLuaStackGuard.h"
 #include "runtime/script/QVScriptChunkLoader.h"
+#include "runtime/script/QVScriptDataFile.h"
+#include "runtime/script/QVScriptSandbox.h"
 
 #include <luabind/luabind.hpp>
 
@@ -48,6 +51,22 @@ int QVLuaErrorHandler(lua_State* inState)
     return 1;
 }
 
+namespace
+{
+// Every state checks this often whether the game was asked to end (SIGTERM, SIGINT) and is held
+// by a script that does not return: without the check a `while true do end` kept the game from
+// its frame loop, where the request is acted on, for ever.
+constexpr int kQuitCheckInstructions = 100000;
+// How long a request may wait for the frame loop before the running script is stopped.
+constexpr int64_t kQuitOverdueNanoseconds = 1000000000;
+
+void StopOverdueScript(lua_State* inState, lua_Debug*)
+{
+    if (QVOSIsQuitOverdue(kQuitOverdueNanoseconds))
+        luaL_error(inState, "stopped: the game was asked to end and this script did not return");
+}
+} // namespace
+
 QVScript::~QVScript()
 {
     Close();
@@ -64,6 +83,12 @@ bool QVScript::Open()
     // engine does: the standard loaders resolve them the same way as RunFile, and every loader
     // refuses precompiled chunks.
     QVScriptChunkLoader::Install(mpState);
+    // Mods run in the same states as the game's scripts: what reaches past the game's folders
+    // (programs, native code, files anywhere) goes (QVScriptSandbox).
+    QVScriptSandbox::Confine(mpState);
+    // The bounded reader of the game's data files, behind the scripts' "QVLoadLuaDataFile".
+    QVScriptDataFile::Install(mpState);
+    lua_sethook(mpState, &StopOverdueScript, LUA_MASKCOUNT, kQuitCheckInstructions);
     luabind::open(mpState);
     // Every context installs the handler as well; doing it here too means no state can run a
     // protected call through luabind without it.

@@ -109,3 +109,22 @@ TEST(QVModLoadOrder, WithoutAModsFolderItIsMadeAndNothingWritten)
     EXPECT_TRUE(std::filesystem::is_directory(fixture.mFolder.GetPath() / "Mods"));
     EXPECT_FALSE(std::filesystem::exists(fixture.mFolder.GetPath() / "Mods" / "LoadOrder.lua"));
 }
+
+// A mod folder that is a symbolic link (to a folder outside the game) is refused with a report,
+// whether the load order names it or the listing finds it; the other mods load.
+TEST(QVModLoadOrder, LinkedModFoldersAreRefused)
+{
+    QVGameplayFixture fixture;
+    QVTempFolder elsewhere;
+    std::filesystem::create_directories(elsewhere.GetPath() / "Outside");
+    const std::filesystem::path mods = fixture.mFolder.GetPath() / "Mods";
+    std::filesystem::create_directories(mods / "A");
+    std::filesystem::create_directory_symlink(elsewhere.GetPath() / "Outside", mods / "Named");
+    std::filesystem::create_directory_symlink(elsewhere.GetPath() / "Outside", mods / "Listed");
+    fixture.mFolder.WriteFile("Mods/LoadOrder.lua", "return { ModList = { 'Named', 'A' } }");
+    QVReportRecorder reports;
+    QVModLoadOrder::InitMods(fixture.mGameplay);
+    EXPECT_EQ(ModFolders(fixture.mGameplay), std::vector<std::string>{"mods\\a\\"});
+    EXPECT_TRUE(reports.Contains("InitMods: Mod folder refused, a link to a folder elsewhere: mods\\named\\"));
+    EXPECT_TRUE(reports.Contains("InitMods: Mod folder refused, a link to a folder elsewhere: mods\\listed\\"));
+}

@@ -1,9 +1,13 @@
 #include "QVScriptTestState.h"
 
+#include "platform/os/QVOSQuitSignals.h"
+
 #include <luabind/luabind.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -230,3 +234,29 @@ TEST_F(QVScriptTest, CurrentScriptComesFromTheInstalledProvider)
     EXPECT_EQ(QVScript::GetCurrent(), nullptr);
 }
 } // namespace
+
+// SIGTERM only notes a request that the frame loop acts on: a script that never returns is
+// stopped once the request has waited a second for the loop, so the game still ends. Once the
+// loop has taken the request up (closing the window), the scripts of the orderly shut-down run
+// to their end.
+TEST_F(QVScriptTest, AScriptThatNeverReturnsIsStoppedWhenTheGameIsAskedToEnd)
+{
+    std::thread signal([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QVOSRequestQuit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool ran = mScript.RunString("while true do end");
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    signal.join();
+    EXPECT_FALSE(ran);
+    EXPECT_LT(seconds, 10.0);
+    const std::vector<std::string> errors = ScriptErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("stopped: the game was asked to end and this script did not return"), std::string::npos)
+        << errors[0];
+
+    QVOSMarkQuitTakenUp();
+    EXPECT_EQ(Eval("(function() local n = 0 for i = 1, 3000000 do n = n + 1 end return n end)()").AsInt(0), 3000000);
+    QVOSClearQuitRequest();
+}

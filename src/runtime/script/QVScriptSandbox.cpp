@@ -1,0 +1,118 @@
+#include "runtime/script/QVScriptSandbox.h"
+
+#include "platform/os/QVOSPath.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
+
+#include <lua.hpp>
+
+#include <initializer_list>
+#include <string>
+
+namespace
+{
+// The registry keys of the original io functions: addresses only this file knows. The debug
+// functions that could reach the registry or a closure's upvalues are removed.
+char sOpenKey;
+char sLinesKey;
+char sInputKey;
+char sOutputKey;
+
+void RemoveFields(lua_State* inState, const char* inLibrary, std::initializer_list<const char*> inNames)
+{
+    lua_getglobal(inState, inLibrary);
+    if (lua_istable(inState, -1))
+    {
+        for (const char* name : inNames)
+        {
+            lua_pushnil(inState);
+            lua_setfield(inState, -2, name);
+        }
+    }
+    lua_pop(inState, 1);
+}
+
+// Calls the original function stored under the key with the call's arguments, the first one (a
+// path) resolved; a path outside the game's folders is refused.
+int CallConfined(lua_State* inState, void* inKey, bool inPathOptional)
+{
+    if (!lua_isstring(inState, 1) || lua_isnumber(inState, 1))
+    {
+        if (!inPathOptional || (!lua_isnoneornil(inState, 1) && !lua_isuserdata(inState, 1)))
+            return luaL_argerror(inState, 1, "a path of the game's folders expected");
+    }
+    else
+    {
+        const QVString path(lua_tostring(inState, 1));
+        if (!QVIsInGameFolders(path))
+        {
+            QV_REPORT_ERROR("Script file access refused, not a path of the game's folders: " + path);
+            lua_pushnil(inState);
+            lua_pushfstring(inState, "%s: not a path of the game's folders", path.c_str());
+            return 2;
+        }
+        const std::string resolved = QVOSResolvePath(path.GetView());
+        lua_pushlstring(inState, resolved.data(), resolved.size());
+        lua_replace(inState, 1);
+    }
+    const int arguments = lua_gettop(inState);
+    lua_pushlightuserdata(inState, inKey);
+    lua_rawget(inState, LUA_REGISTRYINDEX);
+    lua_insert(inState, 1);
+    lua_call(inState, arguments, LUA_MULTRET);
+    return lua_gettop(inState);
+}
+
+int Open(lua_State* inState) { return CallConfined(inState, &sOpenKey, false); }
+int Lines(lua_State* inState) { return CallConfined(inState, &sLinesKey, true); }
+int Input(lua_State* inState) { return CallConfined(inState, &sInputKey, true); }
+int Output(lua_State* inState) { return CallConfined(inState, &sOutputKey, true); }
+
+void Wrap(lua_State* inState, const char* inName, void* inKey, lua_CFunction inWrapper)
+{
+    lua_getfield(inState, -1, inName);
+    lua_pushlightuserdata(inState, inKey);
+    lua_insert(inState, -2);
+    lua_rawset(inState, LUA_REGISTRYINDEX);
+    lua_pushcfunction(inState, inWrapper);
+    lua_setfield(inState, -2, inName);
+}
+} // namespace
+
+void QVScriptSandbox::Confine(lua_State* inState)
+{
+    RemoveFields(inState, "os", {"execute", "exit", "remove", "rename", "tmpname", "getenv", "setlocale"});
+    RemoveFields(inState, "io", {"popen", "tmpfile"});
+    RemoveFields(inState, "package", {"loadlib"});
+    RemoveFields(inState, "debug", {"debug", "getfenv", "gethook", "getlocal", "getmetatable", "getregistry",
+                                    "getupvalue", "setfenv", "sethook", "setlocal", "setmetatable", "setupvalue"});
+    lua_getglobal(inState, "package");
+    if (lua_istable(inState, -1))
+    {
+        // Only the engine's Lua-file searcher stays (package.loaders[1] looks in package.preload).
+        lua_getfield(inState, -1, "loaders");
+        if (lua_istable(inState, -1))
+        {
+            lua_pushnil(inState);
+            lua_rawseti(inState, -2, 4);
+            lua_pushnil(inState);
+            lua_rawseti(inState, -2, 3);
+        }
+        lua_pop(inState, 1);
+        lua_pushliteral(inState, "");
+        lua_setfield(inState, -2, "cpath");
+        // Lua files are looked for in the game's folders only, not in the system's.
+        lua_pushliteral(inState, "?.lua;Scripts\\?.lua");
+        lua_setfield(inState, -2, "path");
+    }
+    lua_pop(inState, 1);
+    lua_getglobal(inState, "io");
+    if (lua_istable(inState, -1))
+    {
+        Wrap(inState, "open", &sOpenKey, &Open);
+        Wrap(inState, "lines", &sLinesKey, &Lines);
+        Wrap(inState, "input", &sInputKey, &Input);
+        Wrap(inState, "output", &sOutputKey, &Output);
+    }
+    lua_pop(inState, 1);
+}

@@ -1,0 +1,5 @@
+return {
+    ["ModList"] = {
+        [1] = "mymod",
+    },
+}

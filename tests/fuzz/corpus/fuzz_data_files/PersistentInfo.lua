@@ -1,0 +1,5 @@
+return {
+    ["CurrentProfile"] = "DefaultProfile",
+    ["WindowPositionX"] = 0,
+    ["WindowPositionY"] = 0,
+}

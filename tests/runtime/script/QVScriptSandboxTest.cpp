@@ -1,0 +1,67 @@
+// What the standard libraries leave to scripts and mods: computing and the game's own files,
+// nothing that runs programs, loads native code or reaches files outside the game's folders.
+
+#include "QVScriptTestState.h"
+
+#include "common/QVScopedCurrentPath.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using QVScriptSandboxTest = QVScriptTestState;
+} // namespace
+
+TEST_F(QVScriptSandboxTest, ProgramsNativeCodeAndTheProcessAreOutOfReach)
+{
+    const char* removed[] = {"os.execute", "os.exit", "os.remove", "os.rename", "os.tmpname", "os.getenv",
+                             "os.setlocale", "io.popen", "io.tmpfile", "package.loadlib", "debug.getregistry",
+                             "debug.getupvalue", "debug.setupvalue", "debug.sethook", "debug.getlocal",
+                             "package.loaders[3]", "package.loaders[4]"};
+    for (const char* name : removed)
+        EXPECT_TRUE(Eval(name).IsNil()) << name;
+    const char* kept[] = {"os.clock", "os.date", "os.time", "os.difftime", "io.open", "io.lines", "io.write",
+                          "string.format", "table.sort", "math.floor", "coroutine.wrap", "require",
+                          "debug.traceback", "debug.getinfo", "package.loaders[2]"};
+    for (const char* name : kept)
+        EXPECT_TRUE(Eval(name).IsFunction()) << name;
+    EXPECT_EQ(Eval("package.cpath").AsString("x"), QVString(""));
+    // A C module cannot be required, even by a path that names one.
+    Run("local ok = pcall(require, 'socket.core') assert(not ok)");
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+TEST_F(QVScriptSandboxTest, FilesAreReadAndWrittenInTheGameFoldersOnly)
+{
+    QVTempFolder game;
+    QVTempFolder elsewhere;
+    elsewhere.WriteFile("secret.txt", "secret");
+    std::filesystem::create_directory_symlink(elsewhere.GetPath(), game.GetPath() / "Link");
+    game.WriteFile("Data/Note.txt", "note");
+    std::filesystem::create_directories(game.GetPath() / "UserData");
+    QVScopedCurrentPath inGame(game.GetPath());
+
+    Run("local f = assert(io.open('Data\\\\Note.txt')) Read = f:read('*a') f:close()");
+    EXPECT_EQ(Eval("Read").AsString(""), QVString("note"));
+    Run("local f = assert(io.open('UserData\\\\Mine.txt', 'w')) f:write('mine') f:close()");
+    EXPECT_EQ(QVReadFileBytes(game.GetPath() / "UserData" / "Mine.txt"), "mine");
+    Run("Count = 0 for line in io.lines('Data\\\\Note.txt') do Count = Count + 1 end");
+    EXPECT_EQ(Eval("Count").AsInt(0), 1);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+
+    const std::string secret = (elsewhere.GetPath() / "secret.txt").string();
+    const std::string outside[] = {secret, "../secret.txt", "Data\\..\\..\\secret.txt", "Link/secret.txt", "C:secret.txt"};
+    for (const std::string& path : outside)
+    {
+        SCOPED_TRACE(path);
+        mReports.Clear();
+        mScript.GetGlobals().SetTableValue("Path", QVString(path));
+        Run("File, Message = io.open(Path, 'w')");
+        EXPECT_TRUE(Eval("File").IsNil());
+        EXPECT_NE(Eval("Message").AsString("").GetStd().find("not a path of the game's folders"), std::string::npos);
+        EXPECT_TRUE(mReports.Contains("Script file access refused, not a path of the game's folders: "));
+        Run("assert(io.lines(Path) == nil) assert(io.input(Path) == nil) assert(io.output(Path) == nil)");
+    }
+    EXPECT_EQ(QVReadFileBytes(secret), "secret") << "nothing outside was written";
+}
