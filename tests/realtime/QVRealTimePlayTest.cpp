@@ -126,17 +126,28 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
 
     // Holding W walks the character ahead, toward the shuttle parked ahead on its right: the
     // ground in the picture moves, clearly more than it changes while the player stands still
-    // (the walker pacing, the terrain's detail coming in).
-    const QVTestImage standing = game.TakeScreenshot(keyboard, 30s);
-    std::this_thread::sleep_for(kWalkTime);
-    const QVTestImage stood = game.TakeScreenshot(keyboard, 30s);
-    ASSERT_TRUE(keyboard.SetKey("w", true));
-    std::this_thread::sleep_for(kWalkTime);
-    ASSERT_TRUE(keyboard.SetKey("w", false));
-    const QVTestImage walked = game.TakeScreenshot(keyboard, 30s);
-    ASSERT_FALSE(standing.IsEmpty() || stood.IsEmpty() || walked.IsEmpty()) << game.ReadLog();
-    const double still = QVMeanDifference(standing, stood, Ground(stood));
-    const double moved = QVMeanDifference(stood, walked, Ground(stood));
+    // (the walker pacing, the terrain's detail coming in). The game holds still while the ground
+    // under the character is made (its loading wait, which ignores the keys), and how long that
+    // takes depends on the machine: the walk is tried again until it moves the picture or the
+    // deadline passes.
+    double still = 0.0;
+    double moved = 0.0;
+    QVTestImage walked;
+    const auto walkDeadline = std::chrono::steady_clock::now() + kPictureDeadline;
+    do
+    {
+        const QVTestImage standing = game.TakeScreenshot(keyboard, 30s);
+        std::this_thread::sleep_for(kWalkTime);
+        const QVTestImage stood = game.TakeScreenshot(keyboard, 30s);
+        ASSERT_TRUE(keyboard.SetKey("w", true));
+        std::this_thread::sleep_for(kWalkTime);
+        ASSERT_TRUE(keyboard.SetKey("w", false));
+        walked = game.TakeScreenshot(keyboard, 30s);
+        ASSERT_FALSE(standing.IsEmpty() || stood.IsEmpty() || walked.IsEmpty()) << game.ReadLog();
+        still = QVMeanDifference(standing, stood, Ground(stood));
+        moved = QVMeanDifference(stood, walked, Ground(stood));
+    } while (moved <= std::max(kLeastWalkDifference, 3.0 * still) && std::chrono::steady_clock::now() < walkDeadline &&
+             game.IsRunning());
     EXPECT_GT(moved, std::max(kLeastWalkDifference, 3.0 * still))
         << "the ground did not move while W was held (standing still it changed by " << still << ")";
     EXPECT_EQ(MissingSkyAndGround(walked), "") << "after walking";
