@@ -5,16 +5,15 @@
 #include "content/records/QVImageFile.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVDirectoryKeys.h"
+#include "runtime/context/QVParallelFor.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/io/QVFilePath.h"
 #include "runtime/io/QVFileSystem.h"
 #include "runtime/script/QVScript.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // The texture and shader-cache records, the scans that make them from the files, and the hot
@@ -57,20 +56,9 @@ void DecodeScannedTextures(std::vector<ScannedTexture>& ioEntries)
         if (entry.mpImage)
             pending.push_back(&entry);
     }
-    if (pending.empty())
-        return;
-    std::atomic<size_t> next{0};
-    const auto work = [&pending, &next] {
-        for (size_t i = next++; i < pending.size(); i = next++)
-            pending[i]->mpImage->LoadPath(pending[i]->mPath, 3);
-    };
-    const size_t threadCount = std::min<size_t>(pending.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < threadCount; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    QVParallelFor(pending.size(), [&pending](size_t inIndex) {
+        pending[inIndex]->mpImage->LoadPath(pending[inIndex]->mPath, 3);
+    });
 }
 } // namespace
 

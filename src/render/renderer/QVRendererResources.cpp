@@ -4,12 +4,11 @@
 #include "render/renderer/QVRendererReport.h"
 #include "render/renderer/QVResultText.h"
 #include "render/textures/QVTextureFormats.h"
+#include "runtime/context/QVParallelFor.h"
 #include "runtime/text/QVWString.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,24 +91,13 @@ QVArray<QVSmartReference<QVTexture>> QVRenderer::LoadTextures(const QVArray<QVEn
         loads[i].mPath = QVWString(inPaths[static_cast<int32_t>(i)].GetString()).c_str();
     // The image loader makes no GL call of its own: off the GL thread the texture is queued for
     // the GL thread, which realises it at its next Present or at its first bind.
-    std::atomic<size_t> next{0};
-    const auto work = [this, format, inGenerateMips, &loads, &next] {
-        for (size_t i = next++; i < loads.size(); i = next++)
-        {
-            QVGpuPtr<QVGpuTexture2D> texture;
-            loads[i].mResult = mpDevice ? QVLoadImageTexture(mpDevice.Get(), mpContext.Get(), loads[i].mPath.c_str(), format,
-                                                             inGenerateMips, texture.ReleaseAndGetAddressOf(),
-                                                             loads[i].mpView.ReleaseAndGetAddressOf())
-                                        : QV_E_FAIL;
-        }
-    };
-    const size_t threadCount = std::min<size_t>(loads.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < threadCount; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    QVParallelFor(loads.size(), [this, format, inGenerateMips, &loads](size_t i) {
+        QVGpuPtr<QVGpuTexture2D> texture;
+        loads[i].mResult = mpDevice ? QVLoadImageTexture(mpDevice.Get(), mpContext.Get(), loads[i].mPath.c_str(), format,
+                                                         inGenerateMips, texture.ReleaseAndGetAddressOf(),
+                                                         loads[i].mpView.ReleaseAndGetAddressOf())
+                                    : QV_E_FAIL;
+    });
 
     QVArray<QVSmartReference<QVTexture>> textures(inPaths.GetCount());
     for (size_t i = 0; i < loads.size(); ++i)
