@@ -147,7 +147,8 @@ protected:
 
 // While the GPU has not answered, every frame end asks once, without flushing, and goes on:
 // the records wait and the published table stays; once the answers come the frames are
-// published in order, never in the frame that made them.
+// published in order. Whether the GPU has caught up by a frame's end depends on the machine
+// and its load, so no test asks for it.
 TEST_F(QVRenderContextTimingTest, TimesArePublishedLaterWithoutWaiting)
 {
     QVGpuFaults::SetQueriesNotReady(true);
@@ -164,14 +165,6 @@ TEST_F(QVRenderContextTimingTest, TimesArePublishedLaterWithoutWaiting)
     QVGpuFaults::SetQueriesNotReady(false);
     ASSERT_TRUE(RunUntilPublished(500)) << "the GPU answers within 500 frames";
     EXPECT_EQ(Gpu().GetFlushingQueryPollCount(), 0u);
-
-    // A GPU that runs behind the CPU (llvmpipe does) never has a frame's own queries answered
-    // when the frame ends: each frame's times appear at a later frame's end.
-    for (int32_t frame = 0; frame < 20; ++frame)
-    {
-        RunFrame();
-        ASSERT_GE(mRender->GetPendingGPUFrameCount(), 1) << frame;
-    }
 }
 
 // Real GPU times: non-negative, finite, the total the sum of the sections, and only the
