@@ -3,7 +3,7 @@
 #include "game/QVGameObjectCodec.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 void QVSetUpEngine()
 {

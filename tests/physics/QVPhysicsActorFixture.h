@@ -15,7 +15,7 @@
 #include "physics/QVPhysicsTerrain.h"
 #include "platform/physics/QVKitCharacterBody.h"
 #include "platform/physics/QVKitCharacterContext.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "physics/QVPhysicsEffect.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptBoundPointerImpl.h"
 #include "runtime/script/QVScriptVar.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <luabind/luabind.hpp>
 

@@ -6,7 +6,7 @@
 #include "entities/entity/QVProjectile.h"
 #include "physics/QVPhysicsProjectile.h"
 #include "platform/physics/QVKitShapePhantom.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <luabind/luabind.hpp>
 
