@@ -1,13 +1,12 @@
 // The inventory class QVSystemInventory seen from the gameplay context's scripts: what its
 // methods answer for a live record, and nil from every method once the record, its entity or
 // its scene is gone.
-#include "../game/scene/QVSceneTestSupport.h"
-
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
 #include "entities/components/QVComponentHandle.h"
 #include "entities/components/QVSceneComponents.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
+#include "game/scene/QVSceneTestSupport.h"
 #include "rules/values/QVSLTable.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,10 @@
 // The scene class QVSystemScene seen from a gameplay context's scripts: entities added, moved,
 // removed and picked, the queries of planets and actors, and the render settings that reach the
 // render context's inbox.
-#include "../game/scene/QVSceneTestSupport.h"
-
 #include "common/QVTestSupport.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
+#include "game/scene/QVSceneTestSupport.h"
 #include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>
