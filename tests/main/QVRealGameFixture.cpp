@@ -31,12 +31,17 @@ namespace
 {
 int sPass = 0;
 int sLastPass = 0;
+// The test clock the passes move, and by how many ticks a pass; none without.
+int64_t* sClock = nullptr;
+int64_t sClockStep = 0;
 
 void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
 {
     outWantsMouse = false;
     outWantsKeyboard = false;
     ++sPass;
+    if (sClock)
+        *sClock += sClockStep;
     const auto work = gPassWork.find(sPass);
     if (work != gPassWork.end())
         work->second();
@@ -175,6 +180,8 @@ void QVRealGameFixture::SetUp()
     }
     QVResetWindowFlags();
     sPass = 0;
+    sClock = nullptr;
+    sClockStep = 0;
     gPassWork.clear();
     QVSetInputCaptureQuery(&OnPass);
 }
@@ -184,6 +191,8 @@ void QVRealGameFixture::TearDown()
     if (mTestClock)
         QVOSSetThreadCounterOverride(nullptr);
     mTestClock = false;
+    sClock = nullptr;
+    sClockStep = 0;
     QVSetInputCaptureQuery(nullptr);
     gPassWork.clear();
     QVResetWindowFlags();
@@ -219,13 +228,21 @@ void QVRealGameFixture::UseSmallWindow(int inWidth, int inHeight)
                         "RelaxCPUUsage = false, SkyboxResolution = 64,");
 }
 
-void QVRealGameFixture::UseTestClock()
+void QVRealGameFixture::UseTestClock(int64_t inTicksPerPass)
 {
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
                         "MaxFramerate = 0,");
     mClock = QVOSGetPerformanceCounter();
     QVOSSetThreadCounterOverride(&mClock);
     mTestClock = true;
+    sClock = inTicksPerPass > 0 ? &mClock : nullptr;
+    sClockStep = inTicksPerPass;
+}
+
+void QVRealGameFixture::EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork)
+{
+    for (int pass = inFirst; pass <= inLast; ++pass)
+        gPassWork[pass] = [inWork, pass] { inWork(pass); };
 }
 
 size_t QVRealGameFixture::Count(const std::string& inText) const

@@ -86,8 +86,11 @@ protected:
     void UseSmallWindow(int inWidth, int inHeight);
     // A fixed test clock that moves only where the test moves mClock, so that speeds, turns and
     // intervals do not depend on how busy the machine is; without a frame-rate limit, which would
-    // wait on it. Taken down at TearDown (call before RunGame).
-    void UseTestClock();
+    // wait on it. With inTicksPerPass, the clock moves that many ticks at the start of every pass,
+    // before the pass's work. Taken down at TearDown (call before RunGame).
+    void UseTestClock(int64_t inTicksPerPass = 0);
+    // The same work at every pass from inFirst to inLast, handed the pass's number.
+    void EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork);
 
     // The test clock's counter (ticks of the performance counter).
     int64_t mClock = 0;
