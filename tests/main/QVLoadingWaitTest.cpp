@@ -56,7 +56,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         UseSmallWindow(160, 90);
-        UseTestClock();
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 
     // Runs the game; each pass moves the clock 1/60 s and calls inWork(pass, character), which
@@ -66,7 +66,6 @@ protected:
         for (int pass = 1; pass <= kPassLimit; ++pass)
         {
             gPassWork[pass] = [this, pass, inWork] {
-                mClock += QVOSGetPerformanceFrequency() / 60;
                 QVEntity* player = Gameplay().GetCurrentScene() ? FindEntity(Scene(), "QVPlayer") : nullptr;
                 if (mDone || !player)
                     return;

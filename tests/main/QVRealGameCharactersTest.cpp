@@ -154,8 +154,6 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
         bool cameraOnShip = false;
         double groundHeight = 1e9;
         double highest = -1e9;
-        double lastHeight = 1e9;
-        int stillPasses = 0;
         double landedHeight = 1e9;
         bool landedStill = false;
         bool leftShip = false;
@@ -196,20 +194,13 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
             inPass.Done();
         }
     });
-    trip.Step("Descending", [&](QVGameScenario::Pass& inPass) {
-        // Landed once the ship stops sinking for a while.
-        const double height = HeightAboveTerrain(*ship);
-        seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
-        seen.lastHeight = height;
-        if (seen.stillPasses >= 20 || inPass.At() >= 400)
-        {
-            seen.landedHeight = height;
-            seen.landedStill = seen.stillPasses >= 20;
-            PostKey(kVirtualKeyControl, kScanCodeControl, false);
-            PostLetterKey('F', kScanCodeF, true);
-            inPass.Done();
-        }
-    });
+    // Landed once the ship stops sinking for a while.
+    trip.Step("Descending", QVComesToRest(ship, 20, 400, [&](double inHeight, bool inStill) {
+                  seen.landedHeight = inHeight;
+                  seen.landedStill = inStill;
+                  PostKey(kVirtualKeyControl, kScanCodeControl, false);
+                  PostLetterKey('F', kScanCodeF, true);
+              }));
     trip.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 2)
             PostLetterKey('F', kScanCodeF, false);

@@ -178,7 +178,7 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
         seen.equipmentInitialised = seen.before[1] && QVFindComponent<QVPlayerEquipmentComponent>(*satchel)->mInitialised;
         const QVComponentHandle<QVInventoryComponent> handle{seen.satchel};
 
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSaveLoad& saveLoad = SaveLoad();
         QVSmartReference<QVSLTable> saved(QVSLTable::TakeFromPool());
         satchel->Encode(*saved, QVEncodeContext{true});
         const QVSmartReference<QVTable> components = saved->GetTable("Components");
@@ -189,11 +189,7 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
 
         const QVString path("UserData\\Components.sav");
         saveLoad.SaveGame(path);
-        ASSERT_TRUE(QVWaitUntil([&] {
-            Gameplay().RunTaskQueue();
-            saveLoad.PollSaveTask();
-            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
-        }));
+        ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
         const std::string file = QVReadFileBytes(mFolder.GetPath() / "UserData" / "Components.sav");
         seen.fileHoldsTheNames = file.find("PlayerEquipment") != std::string::npos &&
                                  file.find("Inventory") != std::string::npos;
@@ -320,14 +316,10 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     gPassWork[7] = [&] {
         ASSERT_NE(viewer(), nullptr);
         seen.before = describe(*viewer());
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSaveLoad& saveLoad = SaveLoad();
         const QVString path("UserData\\Items.sav");
         saveLoad.SaveGame(path);
-        ASSERT_TRUE(QVWaitUntil([&] {
-            Gameplay().RunTaskQueue();
-            saveLoad.PollSaveTask();
-            return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
-        }));
+        ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
         ASSERT_TRUE(saveLoad.LoadGame(path));
     };
     gPassWork[9] = [&] {

@@ -74,7 +74,7 @@ double AngleBetween(double inA, double inB)
 // the passing identifiers a load draws for render objects and scene handles).
 QVSmartReference<QVSLTable> EncodeRunningGame()
 {
-    QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+    QVSaveLoad& saveLoad = SaveLoad();
     QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
     saveLoad.EncodeGame(*root);
     root->Erase(QVSLAtom::MakeString("SaveTime"));
@@ -256,16 +256,12 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             // The loaded game waits, paused by its script, until the terrain is under the player.
             if (check == Check::Loaded && onPlanet && Gameplay().IsPaused())
                 return;
-            QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+            QVSaveLoad& saveLoad = SaveLoad();
             if (check == Check::Waiting)
             {
                 seen.savedGame = EncodeRunningGame();
                 saveLoad.SaveGame(determinismPath);
-                ASSERT_TRUE(QVWaitUntil([&] {
-                    Gameplay().RunTaskQueue();
-                    saveLoad.PollSaveTask();
-                    return Gameplay().GetTaskCount() == 0 && saveLoad.GetPendingWriteCount() == 0;
-                }));
+                ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
                 stepAndCapture(seen.unsavedStepCount, seen.unsaved);
                 seen.unsavedPlayerHeight = playerHeight();
                 ASSERT_TRUE(saveLoad.LoadGame(determinismPath));

@@ -3,9 +3,11 @@
 #include "main/QVRealGameFixture.h"
 
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 
+#include <cmath>
 #include <utility>
 
 QVGameScenario::Work QVPlayerIs(QVEntity* const& inCharacter)
@@ -38,6 +40,22 @@ QVGameScenario::Work QVStandsStill(QVEntity* const& inCharacter, int inPasses, s
         if (standingSince && inPass.Number() - standingSince >= inPasses)
         {
             then();
+            inPass.Done();
+        }
+    };
+}
+
+QVGameScenario::Work QVComesToRest(QVVehicleActor* const& inShip, int inStillPasses, int inGiveUp,
+                                   std::function<void(double, bool)> inThen)
+{
+    return [&inShip, inStillPasses, inGiveUp, then = std::move(inThen), stillPasses = 0,
+            lastHeight = 1e9](QVGameScenario::Pass& inPass) mutable {
+        const double height = HeightAboveTerrain(*inShip);
+        stillPasses = std::fabs(height - lastHeight) < 0.002 ? stillPasses + 1 : 0;
+        lastHeight = height;
+        if (stillPasses >= inStillPasses || inPass.At() >= inGiveUp)
+        {
+            then(height, stillPasses >= inStillPasses);
             inPass.Done();
         }
     };

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QVEntity;
+class QVVehicleActor;
 
 // Done once the character is the scene's player-controlled actor.
 QVGameScenario::Work QVPlayerIs(QVEntity* const& inCharacter);
@@ -20,3 +21,8 @@ QVGameScenario::Work QVStandsOnThePlanet(QVEntity* const& inCharacter, int inPas
 // controller in the planet's physics world, at full simulation) for inPasses passes in a row;
 // inThen runs at that pass.
 QVGameScenario::Work QVStandsStill(QVEntity* const& inCharacter, int inPasses, std::function<void()> inThen);
+// Done once the ship's height above the terrain has changed by less than 2 mm a pass for
+// inStillPasses passes in a row, or at the step's pass inGiveUp; inThen runs at that pass with the
+// height and whether the ship came to rest.
+QVGameScenario::Work QVComesToRest(QVVehicleActor* const& inShip, int inStillPasses, int inGiveUp,
+                                   std::function<void(double, bool)> inThen);

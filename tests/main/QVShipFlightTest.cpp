@@ -138,8 +138,6 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         double arrivedAfter = 0.0;
         int takeOffAt = 0;
         double flightSeconds = 0.0;
-        double lastHeight = 1e9;
-        int stillPasses = 0;
         bool landedStill = false;
         float landedTilt = 1.0f;
         double landedHeight = 1e9;
@@ -154,6 +152,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     // What the steps read, found anew at every pass.
     struct
     {
+        int pass = 0;
         QVEntity* player = nullptr;
         QVVehicleActor* ship = nullptr;
         QVPlanetEntity* planet = nullptr;
@@ -221,22 +220,18 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         if (pitch == 0 && inPass.At() >= 5)
             inPass.Done();
     });
+    QVGameScenario::Work touchDown = QVComesToRest(now.ship, 10, 400, [&](double inHeight, bool inStill) {
+        seen.landedHeight = inHeight;
+        seen.landedStill = inStill;
+        seen.flightSeconds = (now.pass - seen.takeOffAt) * kPassSeconds;
+        // The way to the moon's centre in the ship's own frame: straight down when it stands level.
+        seen.landedTilt = 1.0f + now.ship->GetLocalToPlanetVector().Unit().z;
+        keys.Release();
+        PostLetterKey('F', kScanCodeF, true);
+    });
     flight.Step("Descending", [&](QVGameScenario::Pass& inPass) {
         keys.Set(0, 0, false, false, true);
-        const double height = HeightAboveTerrain(*now.ship);
-        seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
-        seen.lastHeight = height;
-        if (seen.stillPasses >= 10 || inPass.At() >= 400)
-        {
-            seen.landedHeight = height;
-            seen.landedStill = seen.stillPasses >= 10;
-            seen.flightSeconds = (inPass.Number() - seen.takeOffAt) * kPassSeconds;
-            // The way to the moon's centre in the ship's own frame: straight down when it stands level.
-            seen.landedTilt = 1.0f + now.ship->GetLocalToPlanetVector().Unit().z;
-            keys.Release();
-            PostLetterKey('F', kScanCodeF, true);
-            inPass.Done();
-        }
+        touchDown(inPass);
     });
     flight.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 2)
@@ -277,6 +272,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     };
     flight.SetStateReader(shipState);
     EveryPass(1, kPasses, [&](int pass) {
+        now.pass = pass;
         now.player = FindEntity(*scene(), "QVPlayer");
         QVEntity* lander = FindEntity(*scene(), "Lander");
         now.planet = FindPlanet(*scene(), "Tolvar");
@@ -346,8 +342,6 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
         bool shipParked = false;
         double besideDistance = 1e9;
         double characterHeight = 1e9;
-        double lastHeight = 1e9;
-        int stillPasses = 0;
     } seen;
     QVEntity* player = nullptr;
     QVVehicleActor* ship = nullptr;
@@ -407,17 +401,10 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
             inPass.Done();
         }
     });
-    trip.Step("Landing", [&](QVGameScenario::Pass& inPass) {
-        const double height = HeightAboveTerrain(*ship);
-        seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
-        seen.lastHeight = height;
-        if (seen.stillPasses >= 10 || inPass.At() >= 300)
-        {
-            PostKey(kVirtualKeyControl, kScanCodeControl, false);
-            PostLetterKey('F', kScanCodeF, true);
-            inPass.Done();
-        }
-    });
+    trip.Step("Landing", QVComesToRest(ship, 10, 300, [](double, bool) {
+                  PostKey(kVirtualKeyControl, kScanCodeControl, false);
+                  PostLetterKey('F', kScanCodeF, true);
+              }));
     trip.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 2)
             PostLetterKey('F', kScanCodeF, false);
