@@ -83,7 +83,7 @@ protected:
         QVRealGameFixture::SetUp();
         UseSmallWindow(320, 180);
         // 1/60 s a pass: speeds, turns and fire intervals do not depend on how busy the machine is.
-        UseTestClock();
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 
     // Runs the game until the player's character has stood on the terrain for a while, then
@@ -98,7 +98,6 @@ protected:
         for (int pass = 1; pass <= passes; ++pass)
         {
             gPassWork[pass] = [this, pass, inSteps, inStep] {
-                mClock += QVOSGetPerformanceFrequency() / 60;
                 QVEntity* player = FindEntity(Scene(), "QVPlayer");
                 if (!player)
                     return;
