@@ -239,7 +239,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     };
     gPassWork[5] = [&] {
         filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
-        loadedAgain = QVGame::Get()->GetRender()->GetTexture(face, false, true) != nullptr;
+        loadedAgain = RunningGame().GetRender()->GetTexture(face, false, true) != nullptr;
     };
     RunGame(6, 3);
 
@@ -566,11 +566,11 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
     };
     gPassWork[5] = [&] {
         liveGeometries = QVDebugGeometry::GetLiveCount();
-        QVObject* stored = QVGame::Get()->GetRender()->FindStoredObject(lineID);
+        QVObject* stored = RunningGame().GetRender()->FindStoredObject(lineID);
         storedOnRenderSide = stored && stored->GetNameEnum() == QVEnum("Probe") && stored->GetParent() != nullptr;
         lineOpaque = stored && stored->GetMaterial() && !stored->GetMaterial()->IsTransparent() &&
                      stored->GetMaterial()->IsUnlit();
-        QVObject* sphere = QVGame::Get()->GetRender()->FindStoredObject(sphereID);
+        QVObject* sphere = RunningGame().GetRender()->FindStoredObject(sphereID);
         if (QVMaterial* material = sphere ? sphere->GetMaterial() : nullptr)
         {
             sphereTransparent = material->IsTransparent();
@@ -678,7 +678,7 @@ TEST_F(QVRealGameTest, TheStartSceneTurnsTheBallLightsTheSunAndKeepsTheSessionCl
         seen.lateYaw = angles.x;
         seen.pitch = angles.y;
         QVScene* scene = Gameplay().GetCurrentScene();
-        QVSceneView* view = QVGame::Get()->GetRender()->FindSceneView(scene->GetSceneID());
+        QVSceneView* view = RunningGame().GetRender()->FindSceneView(scene->GetSceneID());
         QVObject* sun = view ? view->FindChild(QVEnum("Sun")) : nullptr;
         seen.sunOnRenderSide = sun && sun->AsLight();
 
@@ -1063,7 +1063,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         start.scene->SetPlayerControlledActor(start.viewer);
         QVMessage* debug = QVMessage::Acquire(QV_MSG_TOGGLE_DEBUG_INFO);
         debug->AddArgument(true);
-        QVGame::Get()->GetGeneration()->PostMessage(debug);
+        RunningGame().GetGeneration()->PostMessage(debug);
     };
     constexpr int kPasses = 60;
     for (int pass = 3; pass <= kPasses; ++pass)
@@ -1074,7 +1074,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             if (pass < kPasses)
                 return;
             // The render context runs on this thread (three processors): its views are read here.
-            QVRenderContext* render = QVGame::Get()->GetRender();
+            QVRenderContext* render = RunningGame().GetRender();
             QVSceneView* view = render->FindSceneView(seen.sceneID);
             QVPlanetView* planet = view ? view->FindPlanetView(seen.planetID) : nullptr;
             seen.planetViewMade = planet != nullptr;
@@ -1090,7 +1090,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             render->GetPlanetTaskCounts(heights, normals, diffuse);
             seen.tasksLeft = heights + normals + diffuse;
             seen.completeAtEnd = Gameplay().IsGenerationComplete();
-            QVGame::Get()->GetGeneration()->GetDebugInfo(seen.generationDebug);
+            RunningGame().GetGeneration()->GetDebugInfo(seen.generationDebug);
             // The heights the planet entity got from the terrain leaves around the viewer, in a
             // ring of directions 200 units apart: filled from the render thread's heightmaps (a
             // request the render side dropped would have left zeros).
@@ -1279,7 +1279,7 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
         Gameplay().GetCurrentScene()->SetPlayerControlledActor(nullptr);
         // The generation thread stops here, so that its planet lists can be read; the planets
         // it has not taken from its inbox yet are read from there.
-        QVGenerationContext* generation = QVGame::Get()->GetGeneration();
+        QVGenerationContext* generation = RunningGame().GetGeneration();
         generation->RequestStop();
         generation->StopThread();
         for (const auto* list : {&generation->GetPlanets(), &generation->GetPendingPlanetAdditions()})
@@ -1495,7 +1495,7 @@ double AngleBetween(double inA, double inB)
 // the passing identifiers a load draws for render objects and scene handles).
 QVSmartReference<QVSLTable> EncodeRunningGame()
 {
-    QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+    QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
     QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
     saveLoad.EncodeGame(*root);
     root->Erase(QVSLAtom::MakeString("SaveTime"));
@@ -1677,7 +1677,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             // The loaded game waits, paused by its script, until the terrain is under the player.
             if (check == Check::Loaded && onPlanet && Gameplay().IsPaused())
                 return;
-            QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+            QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
             if (check == Check::Waiting)
             {
                 seen.savedGame = EncodeRunningGame();
@@ -1939,7 +1939,7 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
         seen.equipmentInitialised = seen.before[1] && QVFindComponent<QVPlayerEquipmentComponent>(*satchel)->mInitialised;
         const QVComponentHandle<QVInventoryComponent> handle{seen.satchel};
 
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
         QVSmartReference<QVSLTable> saved(QVSLTable::TakeFromPool());
         satchel->Encode(*saved, QVEncodeContext{true});
         const QVSmartReference<QVTable> components = saved->GetTable("Components");
@@ -2081,7 +2081,7 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     gPassWork[7] = [&] {
         ASSERT_NE(viewer(), nullptr);
         seen.before = describe(*viewer());
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
         const QVString path("UserData\\Items.sav");
         saveLoad.SaveGame(path);
         ASSERT_TRUE(QVWaitUntil([&] {
