@@ -33,18 +33,12 @@
 
 #include <thread>
 
-namespace
-{
-QVGame* sGame = nullptr;
-} // namespace
-
 QVGame::QVGame() : QVGame(std::thread::hardware_concurrency()) {}
 
 QVGame::QVGame(uint32_t inProcessorCount)
     : mpTimer(new QVTimer())
     , mpInput(new QVInput())
 {
-    sGame = this;
     QVLog::Write("Number of Cores: ", static_cast<int>(inProcessorCount));
     // Three processors are not enough for a render thread beside the main and generation ones.
     mMultithreaded = inProcessorCount > 3;
@@ -59,13 +53,6 @@ QVGame::~QVGame()
         if (context)
             DeleteContext(context);
     mpInput = nullptr;
-    if (sGame == this)
-        sGame = nullptr;
-}
-
-QVGame* QVGame::Get()
-{
-    return sGame;
 }
 
 QVContext* QVGame::GetGameplayContext()
@@ -82,7 +69,7 @@ void QVGame::Init()
     QVHeightfieldRender::InitPools();
 
     QVLog::Write("Create Contexts");
-    mpGameplay = new QVGameplayContext(mSubsystems);
+    mpGameplay = new QVGameplayContext(mSubsystems, this);
     mpRender = new QVRenderContext();
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the

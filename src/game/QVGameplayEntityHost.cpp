@@ -56,8 +56,7 @@ float QVGameplayEntityHost::GetFrameTime() const
 
 bool QVGameplayEntityHost::IsLoadingGame() const
 {
-    const QVGame* game = QVGame::Get();
-    return game && game->IsLoading();
+    return mrContext.IsReadingSavegame();
 }
 
 bool QVGameplayEntityHost::IsGameplayLoading() const
@@ -72,13 +71,12 @@ bool QVGameplayEntityHost::IsGamePaused() const
 
 bool QVGameplayEntityHost::IsStartingGame() const
 {
-    const QVGame* game = QVGame::Get();
-    return game && game->IsStartGame();
+    return mrContext.IsStartGame();
 }
 
 bool QVGameplayEntityHost::IsShuttingDown() const
 {
-    const QVGame* game = QVGame::Get();
+    const QVGame* game = mrContext.GetGame();
     return mrContext.IsBeingDestroyed() || (game && game->IsShuttingDown());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShape.h"
 #include "platform/physics/QVKitWorld.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVTransform.h"
 
@@ -22,9 +23,6 @@
 
 namespace
 {
-// 2 pi as the hull rings use it (single precision).
-constexpr float QV_RING_TURN = 6.2831855f;
-constexpr float QV_DEGREES_TO_RADIANS = 0.017453292f;
 // The mass the walking inertia is scaled to: contacts then cannot turn the body.
 constexpr float QV_CHARACTER_INERTIA_MASS = 1.8446726e19f;
 
@@ -44,7 +42,7 @@ QVSmartReference<QVPhysicsConvexShape> MakeStanceShape(float inHeight, float inR
     {
         for (int32_t i = 0; i <= 5; ++i)
         {
-            const float angle = static_cast<float>(i) / 5.0f * QV_RING_TURN;
+            const float angle = static_cast<float>(i) / 5.0f * QV_TWO_PI;
             points.Add(QVVector(std::sin(angle) * ring.mRadius, std::cos(angle) * ring.mRadius, ring.mHeight));
         }
     }

@@ -1,6 +1,7 @@
 #include "planets/QVPlanetDef.h"
 
 #include "runtime/context/QVContext.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/script/QVScriptVar.h"
 
 #include <cfloat>
@@ -8,9 +9,6 @@
 
 namespace
 {
-// Pi as the float the LOD arithmetic has always used.
-constexpr double QV_PI_FLOAT = static_cast<double>(3.1415927f);
-
 QVVector OneMinus(const QVVector& inColor)
 {
     return QVVector(1.0f - inColor.x, 1.0f - inColor.y, 1.0f - inColor.z);
@@ -120,7 +118,8 @@ void QVPlanetDef::DecodeGenerationVars(const QVScriptVar& inTable)
 
 int32_t QVPlanetDef::ComputeLODDepth(double inRadius, float inCellSize, double& outLeafCellSize)
 {
-    const double quarter = inRadius * 2.0 * QV_PI_FLOAT * 0.25;
+    // Pi as the float the LOD arithmetic has always used.
+    const double quarter = inRadius * 2.0 * static_cast<double>(QV_PI) * 0.25;
     const double levels = std::floor(std::log(quarter / inCellSize) / std::log(2.0));
     // A non-finite level count (zero radius or cell size) also ends at the minimum depth.
     int32_t depth = (levels >= 1.0 && levels < 64.0) ? static_cast<int32_t>(levels) : 1;

@@ -172,7 +172,7 @@ protected:
                 settledSince = 0;
                 return;
             }
-            QVGame::Get()->GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+            RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
             capturedAt = inPass;
             mWaited += "captured at pass " + std::to_string(inPass) + "\n";
             EndAfterPass(inPass + 1);

@@ -208,7 +208,7 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
             seen[index].tilt = pitch - seen[index].pitchBefore;
             if (!test.ship)
             {
-                mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
+                mouseLook = !RunningGame().GetInput().GetMouseModeCursor();
                 cursorCount = QVGetCursorDisplayCount();
             }
         }

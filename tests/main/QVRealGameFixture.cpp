@@ -16,6 +16,7 @@
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
+#include "runtime/context/QVContextBlock.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
@@ -58,7 +59,12 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
 
 QVGameplayContext& Gameplay()
 {
-    return *QVGame::Get()->GetGameplay();
+    return *static_cast<QVGameplayContext*>(QVContextBlock::GetForThread().mpGameplay);
+}
+
+QVGame& RunningGame()
+{
+    return *Gameplay().GetGame();
 }
 
 QVEntity* FindEntity(const QVScene& inScene, const char* inName)
@@ -157,7 +163,7 @@ bool IsWaitingForLoading()
 bool IsPictureSettled(std::string& outPending)
 {
     int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    RunningGame().GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
     std::ostringstream pending;
     if (!Gameplay().IsGenerationComplete())
         pending << "generation not complete; ";
@@ -171,7 +177,7 @@ bool IsPictureSettled(std::string& outPending)
 
 QVSaveLoad& SaveLoad()
 {
-    return static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+    return static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
 }
 
 bool IsSaveWritten(QVSaveLoad& ioSaveLoad)

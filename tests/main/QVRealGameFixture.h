@@ -16,6 +16,7 @@
 #include <string>
 
 class QVEntity;
+class QVGame;
 class QVGameplayContext;
 class QVSaveLoad;
 class QVScene;
@@ -24,8 +25,9 @@ class QVScene;
 // closes the window.
 extern std::map<int, std::function<void()>> gPassWork;
 
-// The running game's gameplay context.
+// The running game's gameplay context (the main thread's), and the game that owns it.
 QVGameplayContext& Gameplay();
+QVGame& RunningGame();
 // The scene's entity of the name; null when none.
 QVEntity* FindEntity(const QVScene& inScene, const char* inName);
 

@@ -107,7 +107,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         start.scene->SetPlayerControlledActor(start.viewer);
         QVMessage* debug = QVMessage::Acquire(QV_MSG_TOGGLE_DEBUG_INFO);
         debug->AddArgument(true);
-        QVGame::Get()->GetGeneration()->PostMessage(debug);
+        RunningGame().GetGeneration()->PostMessage(debug);
     };
     constexpr int kPasses = 60;
     for (int pass = 3; pass <= kPasses; ++pass)
@@ -118,7 +118,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             if (pass < kPasses)
                 return;
             // The render context runs on this thread (three processors): its views are read here.
-            QVRenderContext* render = QVGame::Get()->GetRender();
+            QVRenderContext* render = RunningGame().GetRender();
             QVSceneView* view = render->FindSceneView(seen.sceneID);
             QVPlanetView* planet = view ? view->FindPlanetView(seen.planetID) : nullptr;
             seen.planetViewMade = planet != nullptr;
@@ -134,7 +134,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
             render->GetPlanetTaskCounts(heights, normals, diffuse);
             seen.tasksLeft = heights + normals + diffuse;
             seen.completeAtEnd = Gameplay().IsGenerationComplete();
-            QVGame::Get()->GetGeneration()->GetDebugInfo(seen.generationDebug);
+            RunningGame().GetGeneration()->GetDebugInfo(seen.generationDebug);
             // The heights the planet entity got from the terrain leaves around the viewer, in a
             // ring of directions 200 units apart: filled from the render thread's heightmaps (a
             // request the render side dropped would have left zeros).
@@ -323,7 +323,7 @@ TEST_F(QVRealGameTest, TheStartSceneHasAStarSystemThatTheGenerationContextLearns
         Gameplay().GetCurrentScene()->SetPlayerControlledActor(nullptr);
         // The generation thread stops here, so that its planet lists can be read; the planets
         // it has not taken from its inbox yet are read from there.
-        QVGenerationContext* generation = QVGame::Get()->GetGeneration();
+        QVGenerationContext* generation = RunningGame().GetGeneration();
         generation->RequestStop();
         generation->StopThread();
         for (const auto* list : {&generation->GetPlanets(), &generation->GetPendingPlanetAdditions()})

@@ -132,11 +132,11 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
     };
     gPassWork[5] = [&] {
         liveGeometries = QVDebugGeometry::GetLiveCount();
-        QVObject* stored = QVGame::Get()->GetRender()->FindStoredObject(lineID);
+        QVObject* stored = RunningGame().GetRender()->FindStoredObject(lineID);
         storedOnRenderSide = stored && stored->GetNameEnum() == QVEnum("Probe") && stored->GetParent() != nullptr;
         lineOpaque = stored && stored->GetMaterial() && !stored->GetMaterial()->IsTransparent() &&
                      stored->GetMaterial()->IsUnlit();
-        QVObject* sphere = QVGame::Get()->GetRender()->FindStoredObject(sphereID);
+        QVObject* sphere = RunningGame().GetRender()->FindStoredObject(sphereID);
         if (QVMaterial* material = sphere ? sphere->GetMaterial() : nullptr)
         {
             sphereTransparent = material->IsTransparent();

@@ -150,7 +150,7 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     };
     gPassWork[5] = [&] {
         filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
-        loadedAgain = QVGame::Get()->GetRender()->GetTexture(face, false, true) != nullptr;
+        loadedAgain = RunningGame().GetRender()->GetTexture(face, false, true) != nullptr;
     };
     RunGame(6, 3);
 
@@ -254,7 +254,7 @@ TEST_F(QVRealGameTest, TheStartSceneTurnsTheBallLightsTheSunAndKeepsTheSessionCl
         seen.lateYaw = angles.x;
         seen.pitch = angles.y;
         QVScene* scene = Gameplay().GetCurrentScene();
-        QVSceneView* view = QVGame::Get()->GetRender()->FindSceneView(scene->GetSceneID());
+        QVSceneView* view = RunningGame().GetRender()->FindSceneView(scene->GetSceneID());
         QVObject* sun = view ? view->FindChild(QVEnum("Sun")) : nullptr;
         seen.sunOnRenderSide = sun && sun->AsLight();
 

@@ -12,6 +12,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/math/QVRotationMath.h"
 
@@ -57,9 +58,8 @@ QVPreciseVector RandomSurfacePoint(uint32_t inSeed, double inRadius)
         direction = direction * (1.0 / length);
     // (pitch, yaw) in degrees.
     const QVPreciseVector angles = QVPreciseDirectionToAngles(direction);
-    constexpr double QV_DEGREES_TO_RADIANS = 3.14159265358979323846 / 180.0;
-    const double pitch = angles.x * QV_DEGREES_TO_RADIANS;
-    const double yaw = angles.y * QV_DEGREES_TO_RADIANS;
+    const double pitch = angles.x * QV_DEGREES_TO_RADIANS_PRECISE;
+    const double yaw = angles.y * QV_DEGREES_TO_RADIANS_PRECISE;
     return QVPreciseVector(inRadius * std::cos(pitch) * std::cos(yaw), inRadius * std::cos(pitch) * std::sin(yaw),
                            inRadius * std::sin(pitch));
 }

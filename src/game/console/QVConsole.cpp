@@ -76,7 +76,7 @@ QVConsoleInput QVConsole::ReadInput(QVGameplayContext& ioContext, QVInput& ioInp
 
 void QVConsole::Update(QVGameplayContext& ioContext)
 {
-    QVGame* game = QVGame::Get();
+    QVGame* game = ioContext.GetGame();
     UpdateWith(ioContext, game ? ReadInput(ioContext, game->GetInput()) : QVConsoleInput());
 }
 

@@ -12,6 +12,7 @@
 #include "physics/sensors/QVPhysicsVisionShape.h"
 #include "platform/physics/QVKitAabbPhantom.h"
 
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVScalarMath.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 namespace
 {
 constexpr uint32_t QV_VISION_FILTER_INFO = QVKitMakeFilterInfo(QV_LAYER_EFFECT, 0);
-constexpr float QV_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 
 // The rays of every vision sensor go into this one list, emptied before each ray. Gameplay
 // thread only.

@@ -7,6 +7,7 @@
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 #include "runtime/math/QVAABB.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVTransform.h"
 
 class QVCameraEntity;
@@ -33,7 +34,7 @@ public:
     };
 
     // The start pyramid: a 90-degree opening, 128 long.
-    static constexpr float QV_DEFAULT_CONE_ANGLE = 1.5707964f;
+    static constexpr float QV_DEFAULT_CONE_ANGLE = QV_HALF_PI;
     static constexpr float QV_DEFAULT_RANGE = 128.0f;
 
     QVVisionSensor();

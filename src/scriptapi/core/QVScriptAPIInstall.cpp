@@ -1,7 +1,8 @@
 #include "scriptapi/core/QVScriptAPI.h"
 
-#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
 #include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVGameSubsystems.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/script/QVScriptAPIRegistry.h"
 #include "scriptapi/core/QVScriptAPIHooks.h"
@@ -9,11 +10,12 @@
 namespace
 {
 // The scripts' Editor(): the game's editor opens (the common interface sits below the game and
-// reaches it through this hook).
+// reaches it through this hook), from the scripts of any context linked to a gameplay context.
 void OpenGameEditor()
 {
-    if (QVGame* game = QVGame::Get())
-        game->GetSubsystems().GetDebugTools().OpenEditor();
+    const QVContext* current = QVContext::GetCurrentContext();
+    if (auto* gameplay = current ? dynamic_cast<QVGameplayContext*>(current->GetGameplayContext()) : nullptr)
+        gameplay->GetSubsystems().GetDebugTools().OpenEditor();
 }
 } // namespace
 

@@ -31,7 +31,7 @@ struct QVVehicleMoverHandle
 
 // A field of the mover as a read-write property: a gone vehicle reads the field's start value
 // and takes no writes.
-template <typename T, T QVVehicleMover::*Field>
+template <typename T, auto Field>
 T GetField(const QVVehicleMoverHandle& inHandle)
 {
     if (const QVVehicleMover* mover = inHandle.Resolve())
@@ -40,7 +40,7 @@ T GetField(const QVVehicleMoverHandle& inHandle)
     return fresh.*Field;
 }
 
-template <typename T, T QVVehicleMover::*Field>
+template <typename T, auto Field>
 void SetField(const QVVehicleMoverHandle& inHandle, T inValue)
 {
     if (QVVehicleMover* mover = inHandle.Resolve())

@@ -1,6 +1,5 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
-#include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
@@ -26,42 +25,38 @@ constexpr int32_t QV_GAME_MINOR_VERSION = 5;
 
 void BeginStartGame()
 {
-    if (QVGame* game = QVGame::Get())
-        game->SetStartGame(true);
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+        gameplay->SetStartGame(true);
 }
 
 // The save runs at the game's next frame.
 void SaveGame(const char* inName)
 {
-    if (QVGame* game = QVGame::Get())
-    {
-        game->SetPendingSaveName(inName ? inName : "");
-        game->SetRecentSavegame(inName ? inName : "");
-    }
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+        gameplay->GetSubsystems().GetSaveLoad().RequestSave(inName ? inName : "");
 }
 
 // The load runs at the game's next frame.
 void LoadGame(const char* inName)
 {
-    if (QVGame* game = QVGame::Get())
-    {
-        game->SetPendingLoadName(inName ? inName : "");
-        game->SetRecentSavegame(inName ? inName : "");
-    }
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+        gameplay->GetSubsystems().GetSaveLoad().RequestLoad(inName ? inName : "");
 }
 
 // Only from the gameplay context's scripts: the load resets that context.
 void LoadRecentGame()
 {
-    QVGame* game = QVGame::Get();
-    if (game && QVGetScriptGameplay())
-        game->SetPendingLoadName(game->GetRecentSavegame());
+    if (QVGameplayContext* gameplay = QVGetScriptGameplay())
+    {
+        QVSaveLoadInterface& saveLoad = gameplay->GetSubsystems().GetSaveLoad();
+        saveLoad.RequestLoad(saveLoad.GetRecentSavegame());
+    }
 }
 
 QVString GetRecentSavegame()
 {
-    const QVGame* game = QVGame::Get();
-    return game ? game->GetRecentSavegame() : QVString();
+    const QVGameplayContext* gameplay = QVGetScriptGameplay();
+    return gameplay ? gameplay->GetSubsystems().GetSaveLoad().GetRecentSavegame() : QVString();
 }
 
 // Savegames live in the user-data folder, and a script deletes nothing else: the name is a file

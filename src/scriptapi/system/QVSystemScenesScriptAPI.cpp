@@ -183,7 +183,8 @@ luabind::object CreateInteriorGen(lua_State* inState)
 // The game's input object (the game keeps it); nil without a game.
 luabind::object GetInput(lua_State* inState)
 {
-    QVGame* game = QVGame::Get();
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    QVGame* game = gameplay ? gameplay->GetGame() : nullptr;
     if (!game)
         return QVScriptNil(inState);
     return luabind::object(inState, &game->GetInput());

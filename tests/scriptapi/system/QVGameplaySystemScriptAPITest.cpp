@@ -88,9 +88,11 @@ protected:
 
     QVReportRecorder mReports;
     QVLogCapture mLog;
-    QVSceneFixture mFixture;
-    QVGameplayContext& mGameplay = mFixture.mGameplay;
+    // The game owns the fixture's context: the context reaches its input through it.
     QVGame mGame{1};
+    QVSceneFixture mFixture{&mGame};
+    QVGameplayContext& mGameplay = mFixture.mGameplay;
+    QVRecordingSaveLoad& mSaveLoad = static_cast<QVRecordingSaveLoad&>(mGameplay.GetSubsystems().GetSaveLoad());
     QVScene* mScene = nullptr;
     QVSmartReference<QVTestActor> mPilot;
     QVSmartReference<QVEntity> mCrate;
@@ -170,20 +172,20 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         // The input's script class is bound with the other gameplay classes.
         {"GetInput", "assert(QVInput == nil or System.GetInput() ~= nil)", nullptr},
         // Game flow, savegames and time.
-        {"BeginStartGame", "System.BeginStartGame()", [&]() { EXPECT_TRUE(mGame.IsStartGame()); }},
+        {"BeginStartGame", "System.BeginStartGame()", [&]() { EXPECT_TRUE(mGameplay.IsStartGame()); }},
         {"SaveGame", "System.SaveGame('Slot.sav')",
          [&]() {
-             EXPECT_EQ(mGame.GetPendingSaveName(), QVString("Slot.sav"));
-             EXPECT_EQ(mGame.GetRecentSavegame(), QVString("Slot.sav"));
+             EXPECT_EQ(mSaveLoad.mPendingSaveName, QVString("Slot.sav"));
+             EXPECT_EQ(mSaveLoad.mRecentSavegame, QVString("Slot.sav"));
          }},
         {"LoadGame", "System.LoadGame('Other.sav')",
          [&]() {
-             EXPECT_EQ(mGame.GetPendingLoadName(), QVString("Other.sav"));
-             EXPECT_EQ(mGame.GetRecentSavegame(), QVString("Other.sav"));
-             mGame.SetPendingLoadName("");
+             EXPECT_EQ(mSaveLoad.mPendingLoadName, QVString("Other.sav"));
+             EXPECT_EQ(mSaveLoad.mRecentSavegame, QVString("Other.sav"));
+             mSaveLoad.mPendingLoadName = "";
          }},
         {"LoadRecentGame", "System.LoadRecentGame()",
-         [&]() { EXPECT_EQ(mGame.GetPendingLoadName(), QVString("Other.sav")); }},
+         [&]() { EXPECT_EQ(mSaveLoad.mPendingLoadName, QVString("Other.sav")); }},
         {"GetRecentSavegame", "assert(System.GetRecentSavegame() == 'Other.sav')", nullptr},
         {"DeleteSavegame", "System.DeleteSavegame('Old.sav')",
          [&]() { EXPECT_FALSE(std::filesystem::exists(File("UserData/Old.sav"))); }},

@@ -9,6 +9,7 @@
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptVar.h"
@@ -19,7 +20,6 @@
 namespace
 {
 constexpr float QV_FIXED_STEP = 1.0f / 60.0f;
-constexpr float QV_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 
 // The gameplay option that bounds the camera's lift over the terrain (0: no lift).
 float GetMaxCameraTerrainAdjustment()

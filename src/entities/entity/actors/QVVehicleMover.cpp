@@ -68,27 +68,12 @@ void QVVehicleMover::OnLastRelease()
 
 void QVVehicleMover::Reset()
 {
+    QVMoverTuning::Reset();
     mMoveType = QV_MOVE_NONE;
-    mMoveTargetID = QVID::None();
-    mMoveTargetOffset = QVVector();
-    mAttractionFactor = 1.0f;
-    mAvoidanceFactor = 0.5f;
-    mRadiusSpeed0 = 0.0f;
-    mRadiusSpeed1 = 0.0f;
-    mBrakeRadius = 0.0f;
-    mBrakeHardness = 0.0f;
-    mProjectileAvoidanceFactor = 0.5f;
     mMinHeight0 = 0.0f;
     mMinHeight1 = 0.0f;
     mMinHeightAvoidanceFactor = 0.0f;
-    mFaceTargetID = QVID::None();
-    mFaceTargetOffset = QVVector();
-    mClutch = false;
-    mLeadTarget = false;
-    mEnableAvoidance = true;
-    mAvoidanceDelegate = QVScriptVar();
     mMoveSpeed = -1.0f;
-    mProjectileSpeed = -1.0f;
     mMovingVector = QV_FORWARD;
     mFacingVector = QV_FORWARD;
     mMovementLock = 0.0f;
