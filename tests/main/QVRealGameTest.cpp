@@ -233,12 +233,12 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     bool loadedAgain = false;
     const std::string compiled = "Shader Compilation Successful: Shaders\\Tolvar.fx";
     gPassWork[2] = [&] {
-        filedBefore = QVRenderPassState::Get().FindTexture(face) != nullptr;
+        filedBefore = QVGame::Get()->GetRender()->GetFrameState().FindTexture(face) != nullptr;
         Touch(root / "Shaders" / "Tolvar.fx");
         Touch(root / "Data" / "Textures" / "Terrain_Grass.png");
     };
     gPassWork[5] = [&] {
-        filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
+        filedAfterTouch = QVGame::Get()->GetRender()->GetFrameState().FindTexture(face) != nullptr;
         loadedAgain = QVGame::Get()->GetRender()->GetTexture(face, false, true) != nullptr;
     };
     RunGame(6, 3);
