@@ -51,10 +51,15 @@ QVRenderContext::QVRenderContext(const QVRendererParts& inRendererParts) : QVCon
     mpCollector = new QVRenderCollector();
 }
 
+QVPlanetViewResources* QVRenderContext::GetPlanetResources() const
+{
+    return mpPlanetResources.get();
+}
+
 QVRenderContext::~QVRenderContext()
 {
     StopThread();
-    QVUninstallRenderPlanetResources(*this);
+    mpPlanetResources.reset();
     // The thread gave the GL context up when it ended; the GPU objects die here, on the main
     // thread, with the context current again.
     QVGpuDevice* device = mpRenderer ? mpRenderer->GetDevice() : nullptr;
@@ -101,7 +106,8 @@ void QVRenderContext::Init()
     mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this, mFrameState);
     mpCollector->SetHost(mpSequenceHost.get());
     // The current planet's terrain set and textures come from here from now on.
-    QVInstallRenderPlanetResources(*this);
+    if (!mpPlanetResources)
+        mpPlanetResources = std::make_unique<QVRenderPlanetResources>(*this);
     ApplyOptions();
     // The render scripts may sample the noise textures as they load.
     if (hasDevice)

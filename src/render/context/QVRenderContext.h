@@ -29,6 +29,8 @@ class QVPlanetDef;
 class QVPlanetView;
 class QVRenderCollector;
 class QVRenderContextSequenceHost;
+class QVRenderPlanetResources;
+class QVPlanetViewResources;
 class QVRenderer;
 class QVSceneView;
 class QVView;
@@ -93,6 +95,9 @@ public:
     // The frame state the passes read while they draw (textures by name, current planet view
     // and fog, portal depth, vertex lighting); one per render context.
     QVRenderPassState& GetFrameState() { return mFrameState; }
+    // The planet views' terrain sets and textures (the scene views hand them to the planet
+    // views they make); made by Init, null before.
+    QVPlanetViewResources* GetPlanetResources() const;
     QVGpuAnnotation* GetAnnotation() const { return mpAnnotation.Get(); }
     bool IsRetroMode() const { return mRetroMode; }
     int32_t GetSampleCount() const { return mSampleCount; }
@@ -264,6 +269,7 @@ private:
     // Declared before the renderer: the passes hold it until the renderer goes.
     QVRenderPassState mFrameState;
     std::unique_ptr<QVRenderer> mpRenderer;
+    std::unique_ptr<QVRenderPlanetResources> mpPlanetResources;
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     QVArray<QVString> mConsoleLines;
     int64_t mNewestShaderTime = 0;

@@ -49,7 +49,7 @@ void QVRenderMessageHandlers::SetTimeDelta(QVRenderContext& ioContext, const QVM
 
 void QVRenderMessageHandlers::AddScene(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSmartReference<QVSceneView> scene(new QVSceneView());
+    QVSmartReference<QVSceneView> scene(new QVSceneView(ioContext.GetPlanetResources()));
     scene->SetID(inMessage.GetArgument<QVID>(0));
     scene->CreateAmbientLight();
     ioContext.mSceneViews.Add(scene);

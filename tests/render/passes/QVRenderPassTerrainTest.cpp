@@ -139,7 +139,6 @@ protected:
             mRender->GetFrameState().SetCurrentPlanetView(nullptr);
         if (mRender)
             mRender->SetCurrentPlanetView(nullptr);
-        QVPlanetView::SetResources(nullptr);
         mNodes.clear();
         mPass.Reset();
         mpView.Reset();
@@ -166,11 +165,10 @@ protected:
     void MakeCurrentPlanet(const std::vector<bool>& inEnabled)
     {
         mResources.mEnabled = inEnabled;
-        QVPlanetView::SetResources(&mResources);
         EXPECT_TRUE(mScript.RunString("__planet = { Name = 'Terra', Radius = 1000, PlanetTerrainName = 'Lush' }"));
         QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
         definition->Decode(mScript.GetGlobal("__planet"));
-        mpView = new QVPlanetView();
+        mpView = new QVPlanetView(&mResources);
         mpView->SetPlanetDef(definition.Get());
         mRender->SetCurrentPlanetView(mpView.Get());
         mpView->UpdateTransformsAndBounds();
