@@ -34,6 +34,7 @@
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -138,7 +139,7 @@ public:
             return;
         mpCompiler = std::make_unique<QVShaderCompiler>();
         QVShaderCompiler::SetInstance(mpCompiler.get());
-        mRender = std::make_unique<QVRenderContext>();
+        mRender = std::make_unique<QVRenderContext>(QVRendererParts{&QVMakeBuiltInRenderPass});
         QVContextBlock::GetForThread() = QVContextBlock{mRender.get(), &mGameplay, mRender.get(), nullptr};
         mRender->InitScriptState();
         mRender->Init();

@@ -16,6 +16,7 @@
 #include "planets/QVHeightfieldRender.h"
 #include "planets/terrain/QVTerrainSharedData.h"
 #include "render/context/QVRenderContext.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextBlock.h"
@@ -70,7 +71,8 @@ void QVGame::Init()
 
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext(mSubsystems, this);
-    mpRender = new QVRenderContext();
+    // The renderer builds its passes from the built-in pass table when it creates its device.
+    mpRender = new QVRenderContext(QVRendererParts{&QVMakeBuiltInRenderPass});
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the
     // planet texture work still queued from the render context and the game's shutting-down flag.

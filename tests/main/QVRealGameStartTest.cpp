@@ -144,12 +144,12 @@ TEST_F(QVRealGameTest, TouchedEffectFilesAndTexturesAreReloaded)
     bool loadedAgain = false;
     const std::string compiled = "Shader Compilation Successful: Shaders\\Tolvar.fx";
     gPassWork[2] = [&] {
-        filedBefore = QVRenderPassState::Get().FindTexture(face) != nullptr;
+        filedBefore = RunningGame().GetRender()->GetFrameState().FindTexture(face) != nullptr;
         Touch(root / "Shaders" / "Tolvar.fx");
         Touch(root / "Data" / "Textures" / "Terrain_Grass.png");
     };
     gPassWork[5] = [&] {
-        filedAfterTouch = QVRenderPassState::Get().FindTexture(face) != nullptr;
+        filedAfterTouch = RunningGame().GetRender()->GetFrameState().FindTexture(face) != nullptr;
         loadedAgain = RunningGame().GetRender()->GetTexture(face, false, true) != nullptr;
     };
     RunGame(6, 3);

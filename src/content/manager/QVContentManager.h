@@ -174,8 +174,6 @@ public:
     void ClearPaletteVariants();
 
     // --- fonts (font lock) ---
-    // The maker of new fonts; the render side installs its own before the contexts start.
-    void SetFontFactory(QVFontRegistry::Factory inFactory) { mFonts.SetFactory(std::move(inFactory)); }
     // Registers a font definition in its four styles (plain, bold, italic, bold italic); the
     // script function System.CreateFont.
     void CreateFont(const QVScriptVar& inTable) { mFonts.CreateFont(inTable); }

@@ -2,7 +2,9 @@
 
 #include "entities/entity/QVEntityHost.h"
 #include "entities/components/QVSceneComponents.h"
-#include "game/scene/QVSceneMenuSystem.h"
+#include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVMenusInterface.h"
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 #include "physics/QVPhysicsWorldOwner.h"
@@ -125,13 +127,10 @@ void QVScene::OnEngineInit()
             scheduler.SetOutOfWindowLevel(outOfWindow[type]);
         }
     }
-    mrMenuSystem = QVSceneMenuSystem::Create(*this);
     if (mScript.IsTable())
     {
         if (sScriptPublisher)
             sScriptPublisher(mScript, "SystemScene", this);
-        if (mrMenuSystem)
-            mrMenuSystem->Publish(mScript, "MenuSystem");
         mScript.CallMethod("OnEngineInit");
     }
     mrPhysicsWorld = new QVPhysicsWorld();
@@ -333,8 +332,8 @@ void QVScene::OnScriptsReloaded()
         const QVSmartReference<QVEntity> entity(mAllEntities[i]);
         entity->Update();
     }
-    if (mrMenuSystem)
-        mrMenuSystem->RecreateMenus();
+    if (mpContext)
+        mpContext->GetSubsystems().GetMenus().RecreateSceneMenus(*this);
 }
 
 QVEntity* QVScene::GetReferenceEntity() const

@@ -159,12 +159,12 @@ void QVRenderContext::PollHeightReadbacks()
 
 void QVRenderContext::SetTextureByName(QVEnum inName, QVTexture* inTexture)
 {
-    QVRenderPassState::Get().SetTexture(inName, inTexture);
+    mFrameState.SetTexture(inName, inTexture);
 }
 
 void QVRenderContext::RemoveTextureByName(QVEnum inName)
 {
-    QVRenderPassState::Get().SetTexture(inName, nullptr);
+    mFrameState.SetTexture(inName, nullptr);
 }
 
 void QVRenderMessageHandlers::GeneratePlanetHeightmap(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -68,7 +68,7 @@ QVTexture* QVRenderContext::GetTexture(QVEnum inName, bool inGenerateMips, bool 
 {
     if (inName.IsEmpty())
         return nullptr;
-    QVRenderPassState& state = QVRenderPassState::Get();
+    QVRenderPassState& state = mFrameState;
     if (QVTexture* filed = state.FindTexture(inName))
         return filed;
     // Only the files the content manager knows are loaded (mods included): an unknown name
@@ -88,7 +88,7 @@ void QVRenderContext::LoadTextures(const QVEnum* inNames, int32_t inCount, bool 
 {
     if (!mpRenderer->HasDevice())
         return;
-    QVRenderPassState& state = QVRenderPassState::Get();
+    QVRenderPassState& state = mFrameState;
     QVArray<QVEnum> names;
     QVArray<QVEnum> paths;
     for (int32_t i = 0; i < inCount; ++i)

@@ -110,7 +110,7 @@ void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScen
     luabind::object table = ioTable.CopyLuaObject();
     table[inKey] = luabind::object(state, inScene);
     QVGameplayContext* gameplay = QVGetScriptGameplay();
-    if (inScene && !inScene->GetMenuSystem() && gameplay)
+    if (inScene && gameplay)
         table["MenuSystem"] = luabind::object(state, &gameplay->GetSubsystems().GetMenus());
 }
 

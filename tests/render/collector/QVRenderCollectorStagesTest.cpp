@@ -56,7 +56,6 @@ protected:
     {
         mCollector = nullptr;
         mScene = nullptr;
-        QVRenderGroup::SetHost(nullptr);
         QVRenderGroup::FreePool();
     }
 

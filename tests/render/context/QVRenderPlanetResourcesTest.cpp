@@ -75,7 +75,7 @@ TEST_F(QVRenderPlanetResourcesTest, TheCurrentPlanetGetsItsSetAndTexturesFromThe
 
     QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
     definition->Decode(Eval("{ Name = 'Terra', Radius = 1000, PlanetTerrainName = 'QVResourcesTestSet' }"));
-    mpView = new QVPlanetView();
+    mpView = new QVPlanetView(mRender->GetPlanetResources());
     mpView->SetPlanetDef(definition.Get());
     mRender->SetCurrentPlanetView(mpView.Get());
     mpView->UpdateTransformsAndBounds();

@@ -27,7 +27,7 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        QVRenderPassState::Get().Reset();
+        mRender->GetFrameState().Reset();
         CopyEngineShaders();
         StartShaderCompiler();
         mRender->Init();
@@ -38,8 +38,9 @@ protected:
 
     void TearDown() override
     {
+        if (mRender)
+            mRender->GetFrameState().Reset();
         QVRenderTest::TearDown();
-        QVRenderPassState::Get().Reset();
     }
 
     // The planet class table of the global (the default content's QVPlanets.lua is loaded into
