@@ -11,5 +11,5 @@ void QVBroadPhaseBorder::OnLeftBroadphase(QVKitCollidable& ioCollidable)
     if (!object)
         return;
     if (QVEntity* entity = object->GetPhysicsEntity())
-        entity->SetPhysicsOutOfBounds();
+        entity->GetPhysicsFace().SetPhysicsOutOfBounds();
 }

@@ -2,6 +2,7 @@
 // velocity for the kit body and the turn.
 #include "physics/QVPhysicsActor.h"
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -86,10 +87,12 @@ QVPhysicsActor::StepStats QVPhysicsActor::ComputeStats()
             // A planet that owns a physics world tells its radius and surface gravity; any
             // other planet entity its definition's radius at the standard pull.
             const auto* pull = dynamic_cast<const QVPhysicsPlanet*>(planet);
-            const double radius = pull ? pull->GetGravityRadius() : planet->GetPlanetRadius();
+            const QVTerrainSurface* ground = planet->GetTerrainSurface();
+            const double radius = pull ? pull->GetGravityRadius() : (ground ? ground->GetPlanetRadius() : 0.0);
             const double surfaceGravity = pull ? pull->GetSurfaceGravity() : 1.0;
             double top = radius;
-            planet->GetAtmosphereTop(top);
+            if (ground)
+                ground->GetAtmosphereTop(top);
             const double d = owner->GetPlanetPosition().Length();
             const double q = radius > 0.0 ? std::max(1.0, d / radius) : 1.0;
             stats.mGravity = static_cast<float>(surfaceGravity / (q * q));

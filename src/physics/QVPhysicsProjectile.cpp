@@ -130,7 +130,7 @@ void QVPhysicsProjectile::AddVelocityInPlanet(const QVVector& inVelocity)
     QVVector velocity = inVelocity;
     QVEntity* entity = GetOwnerEntity();
     if (mpWorld && entity)
-        mpWorld->ToWorldVector(entity->GetPhysicsPlanet(), inVelocity, velocity);
+        mpWorld->ToWorldVector(entity->GetPhysicsFace().GetPhysicsPlanet(), inVelocity, velocity);
     AddVelocity(velocity);
 }
 
@@ -139,7 +139,7 @@ void QVPhysicsProjectile::Reflect(const QVContactPoint& inContact)
     QVVector normal = inContact.mNormal;
     QVEntity* entity = GetOwnerEntity();
     if (mpWorld && entity)
-        mpWorld->ToWorldVector(entity->GetPhysicsPlanet(), inContact.mNormal, normal);
+        mpWorld->ToWorldVector(entity->GetPhysicsFace().GetPhysicsPlanet(), inContact.mNormal, normal);
     const QVVector into = normal.Times(-1.0f);
     QVVector forward = mPose.GetForward();
     if (forward.Dot(into) > 0.0f)
@@ -180,7 +180,7 @@ void QVPhysicsProjectile::PrePhysicsStep(float inDeltaTime)
                      [](const QVKitCastHit& a, const QVKitCastHit& b) { return a.mFraction < b.mFraction; });
     const QVSmartReference<QVObject> hold(projectile);
     bool active = !projectile->IsHitThisStep();
-    QVWorldspaceFrame* planet = projectile->GetPhysicsPlanet();
+    QVWorldspaceFrame* planet = projectile->GetPhysicsFace().GetPhysicsPlanet();
     for (const QVKitCastHit& hit : hits)
     {
         if (!active)

@@ -69,14 +69,14 @@ bool QVPhysicsWorld::IsWellInside(const QVEntity* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return false;
-    return !ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsBoundingRadius(), mCentre, 0.9 * mHalfExtent);
+    return !ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsFace().GetPhysicsBoundingRadius(), mCentre, 0.9 * mHalfExtent);
 }
 
 bool QVPhysicsWorld::IsOutside(const QVEntity* inEntity) const
 {
     if (!mpOwner || !inEntity)
         return true;
-    return ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsBoundingRadius(), mCentre, mHalfExtent);
+    return ReachesPast(GetEntityPosition(inEntity), inEntity->GetPhysicsFace().GetPhysicsBoundingRadius(), mCentre, mHalfExtent);
 }
 
 const QVWorldspaceFrame* QVPhysicsWorld::GetOtherOwnerFrame(const QVWorldspaceFrame* inPlanet) const
@@ -103,9 +103,10 @@ bool QVPhysicsWorld::GetOwnerToPlanet(const QVWorldspaceFrame* inPlanet, QVTrans
 
 QVPreciseVector QVPhysicsWorld::GetEntityPosition(const QVEntity* inEntity) const
 {
-    const QVPreciseVector position = inEntity->GetPhysicsPosition();
+    const QVPhysicsFace& face = inEntity->GetPhysicsFace();
+    const QVPreciseVector position = face.GetPhysicsPosition();
     QVTransform toOwner;
-    return GetPlanetToOwner(inEntity->GetPhysicsPlanet(), toOwner) ? toOwner.TransformPrecise(position) : position;
+    return GetPlanetToOwner(face.GetPhysicsPlanet(), toOwner) ? toOwner.TransformPrecise(position) : position;
 }
 
 void QVPhysicsWorld::ToWorldLocal(const QVWorldspaceFrame* inPlanet, QVTransform& ioTransform) const

@@ -36,7 +36,7 @@ void QVPhysicsWorld::CastRay(const QVEntity* inCaster, const QVPreciseVector& in
 {
     if (!mpKitWorld)
         return;
-    const QVWorldspaceFrame* casterPlanet = inCaster ? inCaster->GetPhysicsPlanet() : nullptr;
+    const QVWorldspaceFrame* casterPlanet = inCaster ? inCaster->GetPhysicsFace().GetPhysicsPlanet() : nullptr;
     QVPreciseVector o;
     ToWorldLocalPosition(casterPlanet, inOrigin, o);
     QVVector u;
@@ -54,9 +54,10 @@ void QVPhysicsWorld::CastRay(const QVEntity* inCaster, const QVPreciseVector& in
         const QVEntity* entity = object ? object->GetPhysicsEntity() : nullptr;
         if (!entity || entity == inCaster)
             continue;
-        if (entity->IsPhysicsPortal())
+        const QVPhysicsFace& face = entity->GetPhysicsFace();
+        if (face.IsPhysicsPortal())
         {
-            QVPhysicsWorld* farWorld = entity->GetLinkedPortalWorld();
+            QVPhysicsWorld* farWorld = face.GetLinkedPortalWorld();
             if (hit.mFraction > QV_PORTAL_MIN_FRACTION && farWorld && farWorld != this)
             {
                 // The ray goes on behind the portal; this world's later hits are hidden by it.
@@ -68,9 +69,9 @@ void QVPhysicsWorld::CastRay(const QVEntity* inCaster, const QVPreciseVector& in
             continue;
         }
         QVPickResult& result = ioResults.AddDefault();
-        result.mEntityID = entity->GetPhysicsEntityID();
+        result.mEntityID = face.GetPhysicsEntityID();
         result.mpObject = object;
-        result.mpWorldspace = entity->GetPhysicsPlanet();
+        result.mpWorldspace = face.GetPhysicsPlanet();
         FromWorldLocalPosition(result.mpWorldspace, o + span * static_cast<double>(hit.mFraction), result.mPosition);
         FromWorldVector(result.mpWorldspace, QVConvertVectorFromHavok(hit.mNormal), result.mNormal);
         result.mDistance = inTravelled + hit.mFraction * inLength;

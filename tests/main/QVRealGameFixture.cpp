@@ -1,5 +1,6 @@
 #include "main/QVRealGameFixture.h"
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "main/QVGameTestFiles.h"
 
 #include "entities/entity/QVEntity.h"
@@ -149,7 +150,8 @@ double HeightAboveTerrain(const QVEntity& inEntity)
     const QVEntity* planet = inEntity.GetCurrentPlanet();
     const QVPreciseVector position = inEntity.GetPlanetPosition();
     double radius = 0.0;
-    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
+    const QVTerrainSurface* surface = planet ? planet->GetTerrainSurface() : nullptr;
+    if (!surface || !surface->GetSurfaceRadiusAt(position, radius))
         return 1e9;
     return position.Length() - radius;
 }

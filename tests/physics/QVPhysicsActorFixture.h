@@ -7,6 +7,7 @@
 #include "QVPhysicsTestPlanet.h"
 
 #include "entities/QVEntityTestFakes.h"
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/components/QVSceneComponents.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
@@ -23,10 +24,11 @@
 #include <vector>
 
 // A planet whose atmosphere reaches far out, so that characters near it are within its reach.
-class CharacterPlanet : public TestPlanet
+class CharacterPlanet : public TestPlanet, public QVTerrainSurfaceStub
 {
 public:
     CharacterPlanet() : TestPlanet(Kind::Planet) {}
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     bool GetAtmosphereTop(double& outTop) const override
     {
         outTop = mRadius + mAtmosphere;

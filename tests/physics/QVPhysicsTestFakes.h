@@ -11,9 +11,10 @@
 #include <vector>
 
 // An entity whose answers to the worlds are set by the test.
-class FakeEntity : public QVEntity
+class FakeEntity : public QVEntity, public QVPhysicsFace
 {
 public:
+    QVPhysicsFace& GetPhysicsFace() const override { return const_cast<FakeEntity&>(*this); }
     QVID GetPhysicsEntityID() const override { return mID; }
     QVWorldspaceFrame* GetPhysicsPlanet() const override { return mpPlanet; }
     QVPreciseVector GetPhysicsPosition() const override { return mPosition; }

@@ -1,6 +1,7 @@
 #include "QVPhysicsTestPlanet.h"
 
 #include "common/QVTestSupport.h"
+#include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/actors/QVActor.h"
 #include "physics/QVPhysicsSphereShape.h"
 #include "physics/sensors/QVSensor.h"
@@ -13,10 +14,11 @@
 namespace
 {
 // A projectile as the sensor sees one: its kind and the entity that fired it.
-class TestProjectile : public QVEntity
+class TestProjectile : public QVEntity, public QVFiredProjectile
 {
 public:
     bool IsProjectile() const override { return true; }
+    const QVFiredProjectile* GetFiredProjectile() const override { return this; }
     QVEntity* GetProjectileOwner() const override { return mpFiredBy; }
     QVEntity* mpFiredBy = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObjectCodec.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
@@ -148,7 +149,10 @@ void QVEntity::CreateDefaultChildren(QVArray<QVCreationInfo>& ioList)
         });
         // A random surface point only on a planet; elsewhere the child keeps its position.
         if (randomCube && IsPlanetEntity())
-            info.mPosition = RandomSurfacePoint(info.mSeed, GetPlanetRadius());
+        {
+            const QVTerrainSurface* surface = GetTerrainSurface();
+            info.mPosition = RandomSurfacePoint(info.mSeed, surface ? surface->GetPlanetRadius() : 0.0);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entities/entity/QVEntity.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVInteriorMapOwner.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "runtime/context/QVContext.h"
@@ -114,16 +115,23 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
         if (!interior)
             return;
     }
-    interior->SetInteriorMapForOwner(nullptr, this);
-    interior->SetInteriorMapForOwner(inMap, this);
+    QVInteriorMapOwner* map = interior->GetInteriorMapOwner();
+    if (map)
+    {
+        map->SetInteriorMapForOwner(nullptr, this);
+        map->SetInteriorMapForOwner(inMap, this);
+    }
 
     if (reused)
     {
         // The viewer is attached again under the rooms of the new map.
         if (QVEntity* viewer = mpScene ? mpScene->GetReferenceEntity() : nullptr)
             viewer->mRenderParentID = QVID::None();
-        interior->ProcessCreationList();
-        interior->DropInteriorPhysics();
+        if (map)
+        {
+            map->ProcessCreationList();
+            map->DropInteriorPhysics();
+        }
         interior->EnterPhysicsWorld();
         if (mpScene)
             mpScene->ResetInteriorRecords(interior->GetID());
@@ -162,8 +170,9 @@ QVScriptVar QVEntity::GetInteriorScript() const
 
 QVRefObject* QVEntity::GetInteriorMap() const
 {
-    const QVEntity* interior = GetInteriorEntity();
-    return interior ? interior->GetOwnInteriorMap() : nullptr;
+    QVEntity* interior = GetInteriorEntity();
+    const QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    return map ? map->GetOwnInteriorMap() : nullptr;
 }
 
 bool QVEntity::GetInteriorRootTransform(QVTransform& ioTransform)
@@ -189,6 +198,7 @@ QVTransform QVEntity::GetInteriorRootTransformScript()
 
 QVTransform QVEntity::GetDefaultPlayerOrientation() const
 {
-    const QVEntity* interior = GetInteriorEntity();
-    return interior ? interior->GetOwnDefaultPlayerOrientation() : QVTransform();
+    QVEntity* interior = GetInteriorEntity();
+    const QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    return map ? map->GetOwnDefaultPlayerOrientation() : QVTransform();
 }

@@ -3,17 +3,6 @@
 #include "physics/QVPhysicsObject.h"
 #include "physics/QVPhysicsWorld.h"
 
-QVWorldspaceFrame* QVEntity::GetPhysicsPlanet() const
-{
-    return mpPlanet;
-}
-
-float QVEntity::GetPhysicsBoundingRadius() const
-{
-    // An empty sphere widens nothing.
-    return mBounds.IsEmpty() ? 0.0f : static_cast<float>(mBounds.mRadius);
-}
-
 QVPhysicsWorld* QVEntity::GetPhysicsWorld()
 {
     return mpPlanet ? mpPlanet->GetPhysicsWorld() : nullptr;

@@ -1,5 +1,6 @@
 #include "physics/sensors/QVSensor.h"
 
+#include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "physics/QVPhysicsConversions.h"
@@ -156,10 +157,11 @@ void QVSensor::ProcessHit(const QVKitCastHit& inHit)
     const bool ignored = IsIgnored(entity->GetID());
     mIgnoredSeen = mIgnoredSeen || ignored;
     // Once an ignored target was touched, the rest of the step is passed over.
-    if (entity == owner || (entity->IsProjectile() && entity->GetProjectileOwner() == owner) || mIgnoredSeen)
+    const QVFiredProjectile* shot = entity->IsProjectile() ? entity->GetFiredProjectile() : nullptr;
+    if (entity == owner || (shot && shot->GetProjectileOwner() == owner) || mIgnoredSeen)
         return;
 
-    QVWorldspaceFrame* planet = owner->GetPhysicsPlanet();
+    QVWorldspaceFrame* planet = owner->GetPhysicsFace().GetPhysicsPlanet();
     QVPreciseVector planetPosition;
     QVVector planetNormal;
     mpWorld->FromWorldLocalPosition(planet, QVPreciseVector(inHit.mPosition.x, inHit.mPosition.y, inHit.mPosition.z),

@@ -1,6 +1,7 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVEntityHost.h"
 #include "physics/QVPhysicsVehicle.h"
 #include "physics/QVPhysicsWorld.h"
@@ -397,7 +398,8 @@ void QVVehicleActor::UpdateCamera()
         const QVVector planetOffset = RotationOf(mWorldTransform).TransformNormal(offset);
         const QVPreciseVector p = GetPlanetPosition() + QVPreciseVector(planetOffset.x, planetOffset.y, planetOffset.z);
         double radius = 0.0;
-        if (planet->GetSurfaceRadiusAt(p, radius))
+        const QVTerrainSurface* surface = planet->GetTerrainSurface();
+        if (surface && surface->GetSurfaceRadiusAt(p, radius))
         {
             const double h = p.Length() - radius - 1.0;
             if (h < 0.0)

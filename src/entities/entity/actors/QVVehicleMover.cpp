@@ -1,5 +1,6 @@
 #include "entities/entity/actors/QVVehicleMover.h"
 
+#include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "physics/sensors/QVSenseResult.h"
@@ -306,7 +307,8 @@ void QVVehicleMover::HandleSenseResult(const QVSenseResult& inResult)
 {
     QVEntity* sensed = inResult.GetEntity();
     // The vehicle's own shots are no obstacle, and the delegate does not hear of them.
-    if (sensed && sensed->IsProjectile() && mpOwner && sensed->GetProjectileOwner() == static_cast<QVEntity*>(mpOwner))
+    const QVFiredProjectile* shot = sensed && sensed->IsProjectile() ? sensed->GetFiredProjectile() : nullptr;
+    if (shot && mpOwner && shot->GetProjectileOwner() == static_cast<QVEntity*>(mpOwner))
         return;
 
     if (mAvoidanceDelegate.IsTable() && mAvoidanceDelegate.GetTableValue("HandleAvoidanceSensation").IsFunction())
