@@ -28,7 +28,7 @@
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationHost.h"
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainManager.h"
 #include "planets/terrain/QVTerrainNode.h"
 #include "platform/os/QVOSClock.h"

@@ -1,7 +1,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameGenerationHost.h"
 
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 
 #include "content/manager/QVContentManager.h"
 #include "content/palettes/QVPalette.h"

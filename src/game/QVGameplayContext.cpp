@@ -9,7 +9,7 @@
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVID.h"

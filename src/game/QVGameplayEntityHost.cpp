@@ -9,7 +9,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
-#include "physics/QVPhysicsEffect.h"
+#include "entities/physics/bodies/QVPhysicsEffect.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"

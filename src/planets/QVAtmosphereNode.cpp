@@ -1,6 +1,6 @@
 #include "planets/QVAtmosphereNode.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "platform/gpu/QVGpuBuffer.h"
 #include "render/context/QVRenderContext.h"

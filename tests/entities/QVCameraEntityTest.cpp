@@ -3,7 +3,7 @@
 #include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
-#include "physics/QVPhysicsTestPlanet.h"
+#include "entities/physics/QVPhysicsTestPlanet.h"
 
 #include <cfloat>
 #include <cmath>

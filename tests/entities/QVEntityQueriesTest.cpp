@@ -6,7 +6,7 @@
 
 #include "entities/capabilities/QVActorFaceStub.h"
 #include "entities/capabilities/QVInteriorMapOwnerStub.h"
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/os/QVOSClock.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"

@@ -17,7 +17,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsActor.h"
+#include "entities/physics/actor/QVPhysicsActor.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"

@@ -11,7 +11,7 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 

@@ -8,7 +8,7 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsVehicle.h"
+#include "entities/physics/vehicle/QVPhysicsVehicle.h"
 #include "platform/os/QVOSClock.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"

@@ -1,7 +1,7 @@
 #include "QVGenerationTestFixture.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "rules/program/QVSL.h"
 #include "rules/evaluation/stack/QVSLStack.h"
 #include "runtime/context/QVScopedCurrentContext.h"

@@ -6,7 +6,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
 #include "runtime/containers/QVSmartReference.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVEntityScene.h"
-#include "physics/QVPhysicsObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/context/QVMessage.h"

@@ -2,10 +2,10 @@
 
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"

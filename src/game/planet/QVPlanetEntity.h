@@ -3,7 +3,7 @@
 #include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/planet/QVPlanetEntityNode.h"
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 

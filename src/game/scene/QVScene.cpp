@@ -5,9 +5,9 @@
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVMenusInterface.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
-#include "physics/QVPhysicsWorldOwner.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
 #include "runtime/context/QVMessage.h"
 
 namespace

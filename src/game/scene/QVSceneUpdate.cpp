@@ -3,9 +3,9 @@
 #include "entities/components/QVSceneComponents.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVMenusInterface.h"
-#include "physics/QVPhysicsSystem.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 

@@ -3,7 +3,7 @@
 
 #include "render/collector/QVRenderCollector.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/views/QVCamera.h"

@@ -15,7 +15,7 @@
 #include "render/planet/QVPlanetDiffuseTexture.h"
 #include "render/planet/QVPlanetHeightTexture.h"
 #include "render/textures/QVTexturePool.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
 #include "runtime/context/QVContextMessages.h"

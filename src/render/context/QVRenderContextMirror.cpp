@@ -7,7 +7,7 @@
 #include "render/views/QVView.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/lights/QVLight.h"

@@ -6,7 +6,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"

@@ -4,7 +4,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/gpu/QVGpuDevice.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"

@@ -1,7 +1,7 @@
 // The constant-buffer fills of the pass base: object, instance and planet images.
 #include "render/passes/QVRenderPass.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"

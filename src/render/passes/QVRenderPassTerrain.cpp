@@ -1,6 +1,6 @@
 #include "render/passes/QVRenderPassTerrain.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "render/passes/QVRenderGeometries.h"

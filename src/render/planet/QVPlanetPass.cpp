@@ -1,6 +1,6 @@
 #include "render/planet/QVPlanetPass.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"

@@ -1,7 +1,7 @@
 #include "scriptapi/core/QVScriptAPI.h"
 
 #include "entities/QVObject.h"
-#include "physics/QVPhysicsBody.h"
+#include "entities/physics/bodies/QVPhysicsBody.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/core/QVEnum.h"

@@ -5,7 +5,7 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
 #include "runtime/math/QVTransform.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "scriptapi/values/QVSenseResultScript.h"
 

@@ -5,7 +5,7 @@
 #include "game/scene/QVScene.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 #include "platform/window/QVOSWindow.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"

@@ -1,7 +1,7 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 #include "scriptapi/values/QVSenseResultScript.h"
 
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "scriptapi/core/QVScriptInstances.h"
 

@@ -2,7 +2,7 @@
 
 #include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/entity/actors/QVActor.h"
-#include "physics/sensors/QVSensorObject.h"
+#include "entities/physics/sensors/QVSensorObject.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <cmath>

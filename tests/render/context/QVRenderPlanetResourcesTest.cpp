@@ -5,7 +5,7 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataPlanetTerrains.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderPlanetResources.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVViewTestSupport.h"

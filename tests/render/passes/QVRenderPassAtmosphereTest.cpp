@@ -1,6 +1,6 @@
 #include "render/passes/QVPassPixelTest.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVRenderPassAtmosphere.h"

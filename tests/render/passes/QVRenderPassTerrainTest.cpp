@@ -3,7 +3,7 @@
 // fill the texture records, and the built-in pass made from the engine's terrain effect.
 #include "render/QVRenderTestFixture.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVBuiltInRenderPasses.h"

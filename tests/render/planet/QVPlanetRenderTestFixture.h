@@ -8,7 +8,7 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/context/QVMessage.h"

@@ -8,8 +8,8 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVCharacterActor.h"
-#include "physics/QVPhysicsActor.h"
-#include "physics/sensors/QVSensorObject.h"
+#include "entities/physics/actor/QVPhysicsActor.h"
+#include "entities/physics/sensors/QVSensorObject.h"
 #include "scriptapi/core/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPITestState.h"
 

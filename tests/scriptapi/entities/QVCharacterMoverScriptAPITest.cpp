@@ -4,7 +4,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVCharacterActor.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "scriptapi/entities/QVCharacterMoverScript.h"
 #include "scriptapi/core/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPITestState.h"

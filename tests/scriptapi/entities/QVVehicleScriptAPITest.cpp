@@ -4,7 +4,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "scriptapi/core/QVScriptAPI.h"
 #include "scriptapi/QVScriptAPITestState.h"
 

@@ -3,7 +3,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"

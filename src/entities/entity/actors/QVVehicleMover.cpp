@@ -3,7 +3,7 @@
 #include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVVehicleActor.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVScalarMath.h"

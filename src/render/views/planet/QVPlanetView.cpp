@@ -1,7 +1,7 @@
 #include "render/views/planet/QVPlanetView.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVSelectiveRenderNode.h"

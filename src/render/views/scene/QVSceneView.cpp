@@ -2,7 +2,7 @@
 
 #include "render/views/scene/QVSceneView.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
 #include "render/views/QVMenuView.h"

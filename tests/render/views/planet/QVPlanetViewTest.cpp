@@ -3,7 +3,7 @@
 
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
