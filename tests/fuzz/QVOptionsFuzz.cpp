@@ -8,6 +8,7 @@
 // size, the frame rate limit, the CPU relaxing, the console key). A crash, a hang, a frame time
 // that is not a number of seconds or a console key that is no input code is a finding.
 #include "QVFuzzGameplay.h"
+#include "game/QVPlayerProfile.h"
 #include "game/console/QVConsole.h"
 #include "game/services/QVProfileInterface.h"
 #include "runtime/context/QVContext.h"

@@ -7,6 +7,7 @@
 // written under a name that is no plain file name, or a persistent info that is not a table
 // after the read is a finding.
 #include "QVFuzzGameplay.h"
+#include "game/QVPlayerProfile.h"
 #include "game/services/QVProfileInterface.h"
 #include "runtime/io/QVSafePath.h"
 

@@ -9,6 +9,7 @@
 // no profile. A crash, a hang, a console key that is no input code or a profile name that is no
 // plain file name is a finding.
 #include "QVFuzzGameplay.h"
+#include "game/QVPlayerProfile.h"
 #include "game/console/QVConsole.h"
 #include "game/services/QVProfileInterface.h"
 #include "runtime/io/QVSafePath.h"
