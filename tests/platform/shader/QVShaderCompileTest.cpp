@@ -125,6 +125,14 @@ TEST_F(QVShaderCompileTest, ErrorsNameFileAndLine)
     EXPECT_NE(Text(mErrors).find("macro.fx:3: ')' where ']'"), std::string::npos) << Text(mErrors);
     EXPECT_EQ(mInclude.mOpen, 0);
 
+    // A return whose value does not parse crashes the system's HLSL parser too; the parse runs in
+    // a child process, so the compile fails with the file's name and the game goes on.
+    mFolder.WriteFile("return.fx", "float4 PS() : SV_Target\n{\n    return true ? 1 : float\n3(1.0f, 1.0f, 1.0f);\n}\n");
+    EXPECT_EQ(Compile("return.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find("return.fx: the shader compiler "), std::string::npos)
+        << Text(mErrors);
+    EXPECT_FALSE(mCode);
+
     mFolder.WriteFile("a.fx", kShader);
     mInclude.mFiles["Common.fxh"] = "#define FACTOR 1\n";
     EXPECT_EQ(Compile("a.fx", "NoSuchEntry", "ps_5_0"), QV_SHADER_E_FAIL);
