@@ -40,8 +40,6 @@ QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems)
 {
     mEntities.max_load_factor(1.0f);
     mSeedIDMapsByParentID.max_load_factor(1.0f);
-    // Entities made from here on register with this context.
-    QVEntityHost::Install(mpEntityHost.get());
     mrSubsystems.GetSaveLoad().AttachContext(this);
     // Changed models found by the asset search rebuild this context's entities.
     QVContentManager::Get().SetAssetReloadHandler(this);
@@ -62,8 +60,6 @@ QVGameplayContext::~QVGameplayContext()
     mrSubsystems.GetProfile().Reset();
     CloseScript();
     mrSubsystems.GetSaveLoad().AttachContext(nullptr);
-    if (&QVEntityHost::Get() == mpEntityHost.get())
-        QVEntityHost::Install(nullptr);
     if (mpPhysicsSystem)
         mpPhysicsSystem->Shutdown();
 }

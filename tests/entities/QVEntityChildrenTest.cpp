@@ -54,7 +54,7 @@ protected:
     {
         QVEntityTest::SetUp();
         mStoring.script = &mScript;
-        QVEntityHost::Install(&mStoring);
+        UseHost(mStoring);
         ASSERT_TRUE(mScript.RunString("Module = {}\n"
                                       "function Module:New() local o = {} setmetatable(o, {__index = self}) return o end\n"));
     }
@@ -146,6 +146,7 @@ TEST_F(QVEntityChildrenTest, UnloadFollowsThePersistenceProfile)
     info->mParentID = QVID(900);
     info->mSeed = 31;
     QVSmartReference<QVEntity> loose(new QVEntity());
+    loose->SetHost(mStoring);
     loose->SetScript(MakeInstance("Name = 'Loose'"));
     loose->SetCreationInfo(info.Get());
     loose->InitFromScript();

@@ -142,7 +142,8 @@ public:
 // Without a host of its own the entity posts to the render context of the thread's block.
 TEST_F(QVEntityTest, DefaultHostPostsToTheRenderContextInbox)
 {
-    QVEntityHost::Install(nullptr);
+    QVDetachedEntityHost detachedHost;
+    UseHost(detachedHost);
     PlainGameplayContext gameplay;
     RecordingRenderContext render;
     gameplay.SetContexts(&gameplay, &render, nullptr);

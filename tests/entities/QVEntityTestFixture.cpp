@@ -17,13 +17,12 @@ void QVEntityTest::SetUp()
     luabind::module(mScript.GetState())[(luabind::class_<QVTransform>("QVTransform").def(luabind::constructor<>()),
                                          luabind::class_<QVObject>("QVObject"))];
     mHost.script = &mScript;
-    QVEntityHost::Install(&mHost);
+    UseHost(mHost);
 }
 
 void QVEntityTest::TearDown()
 {
     mEntities.clear();
-    QVEntityHost::Install(nullptr);
 }
 
 QVScriptVar QVEntityTest::MakeInstance(const char* inClassBody)
@@ -39,6 +38,7 @@ QVWorldspaceEntity* QVEntityTest::MakeWorld()
 {
     auto* world = new QVWorldspaceEntity();
     mEntities.emplace_back(world);
+    world->SetHost(*mpEntityHost);
     world->SetScript(MakeInstance("Name = 'World'"));
     world->InitFromScript();
     return world;

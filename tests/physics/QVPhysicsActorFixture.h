@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(mScript.Open());
         QVRegisterCommonScriptAPI(mScript);
         mHost.script = &mScript;
-        QVEntityHost::Install(&mHost);
+        mScene.host = &mHost;
     }
 
     void TearDown() override
@@ -85,7 +85,6 @@ protected:
         mGround.clear();
         mTerrains.clear();
         QVPhysicsBodyFixture::TearDown();
-        QVEntityHost::Install(nullptr);
     }
 
     CharacterPlanet& MakeCharacterPlanet(double inSurfaceGravity = 1.0, double inRadius = 1.0e6)
@@ -115,6 +114,7 @@ protected:
         Character character;
         character.mEntity = inCharacterLike ? new CharacterLikeEntity() : new QVEntity();
         character.mEntity->SetID(QVID());
+        character.mEntity->SetHost(mHost);
         character.mEntity->SetScript(Instance(inScript));
         character.mEntity->SetTranslate(inFeet.x, inFeet.y, inFeet.z);
         character.mEntity->SetParent(&ioPlanet);
@@ -151,6 +151,7 @@ protected:
     {
         QVSmartReference<QVEntity> entity(new QVEntity());
         entity->SetID(QVID());
+        entity->SetHost(mHost);
         entity->SetTranslate(inCentre.x, inCentre.y, inCentre.z);
         entity->SetYawPitchRoll(QVVector(0.0f, inPitchDegrees * 0.017453292f, 0.0f));
         entity->SetParent(&ioPlanet);

@@ -85,7 +85,7 @@ const QVObject* FindPlanetEntityAbove(const QVObject* inObject)
 
 void QVEntity::CreateDefaultChildrenOnce()
 {
-    if (mDefaultChildrenCreated || (QVEntityHost::Get().IsLoadingGame() && mIsLoaded))
+    if (mDefaultChildrenCreated || (GetHost().IsLoadingGame() && mIsLoaded))
         return;
     // Marked first, so that a stage change during the walk cannot start a second one.
     mDefaultChildrenCreated = true;
@@ -154,7 +154,7 @@ void QVEntity::CreateDefaultChildren(QVArray<QVCreationInfo>& ioList)
 
 QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     const QVString className = inInfo.mType.GetString();
     QVScriptVar script = NewInstance(host.GetClassTable(className));
 
@@ -172,7 +172,7 @@ QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
                 live->SetParent(target);
             return live;
         }
-        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(recorded);
+        const QVSmartReference<QVStoredEntity> stored = GetHost().GetStoredEntity(recorded);
         if (stored)
             RestoreStoredChild(stored.Get());
         // Either it came back from storage or it was destroyed in play and stays so.
@@ -198,6 +198,7 @@ QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
     const QVSmartReference<QVEntity> entity = host.CreateEntityFromScript(script);
     if (!entity)
         return nullptr;
+    entity->SetHost(host);
     QVSmartReference<QVCreationInfo> info(QVCreationInfo::TakeFromPool());
     *info = inInfo;
     // The child's creation info names this entity, under which the seed map records it: an
@@ -229,7 +230,7 @@ void QVEntity::AddStoredChild(QVStoredEntity& ioStored)
     mStoredChildren.Add(ioStored.mEntityID);
     ioStored.mParentID = mID;
     if (wasEmpty)
-        QVEntityHost::Get().AddStoredOwner(*this);
+        GetHost().AddStoredOwner(*this);
 }
 
 void QVEntity::RemoveStoredChild(QVStoredEntity& ioStored)
@@ -254,7 +255,7 @@ void QVEntity::UpdateStoredChildren()
     {
         if (i >= mStoredChildren.GetCount())
             continue;
-        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(mStoredChildren[i]);
+        const QVSmartReference<QVStoredEntity> stored = GetHost().GetStoredEntity(mStoredChildren[i]);
         if (!stored)
             continue;
         const QVDataPersistenceProfile profile = QVContentManager::Get().GetPersistenceProfile(stored->mPersistenceData);
@@ -285,6 +286,8 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
     const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded);
     if (object)
     {
+        if (QVEntity* decoded = object->AsEntity())
+            decoded->SetHost(GetHost());
         object->Decode(*encoded);
         QVObject* target = asSibling ? static_cast<QVObject*>(GetPlanet()) : this;
         QVEntity* entity = object->AsEntity();
@@ -295,7 +298,7 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
         else if (entity && mpScene)
             mpScene->AddEntity(*entity);
     }
-    QVEntityHost::Get().DeleteStoredEntity(id);
+    GetHost().DeleteStoredEntity(id);
     for (int32_t i = mStoredChildren.GetCount() - 1; i >= 0; --i)
     {
         if (mStoredChildren[i] == id)

@@ -50,7 +50,7 @@ QVString ResolveInteriorPath(const QVString& inPath, const QVString& inEntityNam
 
 void QVEntity::RequestInterior(bool inAgain)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     if (!mHighProcess || !mHasInterior || host.IsLoadingGame() || !mStoredChildren.IsEmpty())
         return;
     if (!mpScene || mInteriorCreated)
@@ -110,9 +110,10 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
     const bool reused = interior.Get() != nullptr;
     if (!reused)
     {
-        interior = QVEntityHost::Get().CreateInteriorEntity();
+        interior = GetHost().CreateInteriorEntity();
         if (!interior)
             return;
+        interior->SetHost(GetHost());
     }
     interior->SetInteriorMapForOwner(nullptr, this);
     interior->SetInteriorMapForOwner(inMap, this);

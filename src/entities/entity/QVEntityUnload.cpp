@@ -32,7 +32,7 @@ void QVEntity::UnloadChildren()
 
 void QVEntity::StoreOrForget(const QVDataPersistenceProfile& inProfile)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     host.StoreChildEntities(*this);
     const bool alive = !(inProfile.mStoreOnlyAlive && IsActor() && IsDeadActor());
     if ((inProfile.mPersistInStorage && alive) || !mStoredChildren.IsEmpty())

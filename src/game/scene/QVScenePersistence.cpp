@@ -183,6 +183,7 @@ void QVScene::Decode(const QVSLTable& inTable)
             ReportNotAnEntity(i);
             continue;
         }
+        entity->SetHost(GetEntityHost());
         entity->Decode(*entry);
         AddEntity(*entity);
     }
@@ -246,6 +247,7 @@ bool QVScene::Load(QVStream& ioStream)
             ReportNotAnEntity(i);
             continue;
         }
+        entity->SetHost(GetEntityHost());
         entity->Load(ioStream);
         AddEntity(*entity);
     }
