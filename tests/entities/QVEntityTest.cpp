@@ -142,8 +142,7 @@ public:
 // Without a host of its own the entity posts to the render context of the thread's block.
 TEST_F(QVEntityTest, DefaultHostPostsToTheRenderContextInbox)
 {
-    QVDetachedEntityHost detachedHost;
-    UseHost(detachedHost);
+    UseHost(mDetachedHost);
     PlainGameplayContext gameplay;
     RecordingRenderContext render;
     gameplay.SetContexts(&gameplay, &render, nullptr);

@@ -86,6 +86,8 @@ protected:
     QVReportRecorder mReports;
     QVScript mScript;
     RecordingHost mHost;
+    // The host of entities outside a gameplay context, for tests of what it does.
+    QVDetachedEntityHost mDetachedHost;
     FakeScene mScene;
     QVEntityHost* mpEntityHost = &mHost;
     std::vector<QVSmartReference<QVObject>> mEntities;

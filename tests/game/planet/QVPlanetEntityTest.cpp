@@ -384,6 +384,7 @@ TEST_F(QVPlanetEntityTest, EncodingAndDecodingKeepThePlanetsPlace)
     EXPECT_EQ(saved->GetRawNumber(), planet->GetOrbitTimer()) << "saved as a double, not a float";
 
     QVSmartReference<QVPlanetEntity> copy(new QVPlanetEntity());
+    copy->SetHost(mFixture.mGameplay.GetEntityHost());
     copy->Decode(*table);
     EXPECT_EQ(copy->GetOrbitTimer(), planet->GetOrbitTimer());
     EXPECT_EQ(copy->GetRotationTimer(), planet->GetRotationTimer());
