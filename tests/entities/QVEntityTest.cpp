@@ -58,6 +58,7 @@ TEST_F(QVEntityTest, InitFromScriptReadsNameFlagsAndPlacement)
 TEST_F(QVEntityTest, EntityWithoutScriptIsReportedAndTakesDefaults)
 {
     QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetHost(mHost);
     entity->InitFromScript();
     EXPECT_TRUE(entity->GetID().IsValid());
     EXPECT_EQ(mHost.FindEntity(entity->GetID()), entity.Get());

@@ -6,6 +6,7 @@
 
 #include "common/QVTestSupport.h"
 #include "entities/QVEncodeContext.h"
+#include "entities/entity/QVEntityHost.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "planets/QVGenerationMessages.h"
