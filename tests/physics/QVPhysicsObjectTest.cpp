@@ -8,13 +8,17 @@
 
 namespace
 {
-using QVPhysicsObjectTest = QVPhysicsBodyFixture;
+class QVPhysicsObjectTest : public QVPhysicsBodyFixture
+{
+protected:
+    // Outlives the fixture's tear-down, which lets go of the entities under its planets.
+    RecordingHost mHost;
+};
 } // namespace
 
 TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
 {
-    // Declared before the entity, which unregisters from it when it goes.
-    RecordingHost host;
+    RecordingHost& host = mHost;
     FakeScene scene;
     scene.mID = QVID(77);
     TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
