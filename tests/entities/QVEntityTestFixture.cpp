@@ -20,9 +20,13 @@ void QVEntityTest::SetUp()
     UseHost(mHost);
 }
 
+// The entities go before the fixture's members: a test's own host (a member of the derived
+// fixture) is gone by the time the base's members are destroyed, and entities unregister from
+// their host when they end.
 void QVEntityTest::TearDown()
 {
     mEntities.clear();
+    mScene.created.clear();
 }
 
 QVScriptVar QVEntityTest::MakeInstance(const char* inClassBody)
