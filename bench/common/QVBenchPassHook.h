@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QVBenchGame.h"
 #include "game/QVGame.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"

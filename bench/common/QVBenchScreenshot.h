@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/QVGame.h"
+#include "common/QVBenchGame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +24,7 @@ public:
     void Request()
     {
         mRequested = true;
-        QVGame::Get()->RequestScreenshot();
+        QVBenchGame().RequestScreenshot();
     }
 
     // Once the file is there, reads it (a later request replaces the verdict).

@@ -14,6 +14,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "render/context/QVRenderContext.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -42,7 +43,7 @@ public:
         mPath = QVMakeBenchContentFolder("/tmp/qv_save_bench_XXXXXX");
         mpSubsystems = std::make_unique<QVGameSubsystems>();
         mpGameplay = std::make_unique<QVGameplayContext>(*mpSubsystems);
-        mpRender = std::make_unique<QVRenderContext>();
+        mpRender = std::make_unique<QVRenderContext>(QVRendererParts{&QVMakeBuiltInRenderPass});
         mpGeneration = std::make_unique<QVGenerationContext>();
         for (QVContext* context : {static_cast<QVContext*>(mpGameplay.get()), static_cast<QVContext*>(mpRender.get()),
                                    static_cast<QVContext*>(mpGeneration.get())})

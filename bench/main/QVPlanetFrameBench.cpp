@@ -16,7 +16,7 @@
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
 #include "runtime/script/QVScript.h"
@@ -67,7 +67,7 @@ double Worst(const std::vector<double>& inTimes)
 int32_t QueuedPlanetTasks()
 {
     int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    QVBenchGame().GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
     return heights + normals + diffuse;
 }
 
@@ -75,7 +75,7 @@ int32_t QueuedPlanetTasks()
 // looking at the horizon, 3000 m above the radius (above the highest terrain).
 bool PutViewerOnThePlanet()
 {
-    QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+    QVGameplayContext& gameplay = *QVBenchGame().GetGameplay();
     QVScene* scene = gameplay.GetCurrentScene();
     QVEntity* viewer = scene ? scene->GetReferenceEntity() : nullptr;
     if (!viewer || !gameplay.GetScript()->RunString(

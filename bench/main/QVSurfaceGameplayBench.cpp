@@ -112,9 +112,9 @@ void UseSmallWindow(const std::filesystem::path& inFolder)
 
 bool IsSettled()
 {
-    QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+    QVGameplayContext& gameplay = *QVBenchGame().GetGameplay();
     int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    QVBenchGame().GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
     return gameplay.IsGenerationComplete() && !gameplay.IsLoadingBusy() && heights + normals + diffuse == 0;
 }
 
@@ -184,7 +184,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
         gBenchPass = 0;
         gBenchClosePass = kStreamDeadline + kSettledFrames + 100000;
         gBenchPassWork = [&](int inPass) {
-            QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+            QVGameplayContext& gameplay = *QVBenchGame().GetGameplay();
             // The profile sections are timed only while the debug values are on.
             if (inPass == 1)
                 gameplay.SetDebugInfoOn(true);
@@ -236,16 +236,16 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
             {
                 idleBegin = Clock::now();
                 idleStart = QVReadThreadProcessorTimes();
-                generationFrames[0] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
-                renderFrames[0] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
+                generationFrames[0] = QVBenchGame().GetGeneration()->GetFinishedFrameCount();
+                renderFrames[0] = QVBenchGame().GetRender()->GetFinishedFrameCount();
                 return;
             }
             const double elapsed = std::chrono::duration<double>(Clock::now() - idleBegin).count();
             if (elapsed >= kIdleSeconds && idleEnd.empty())
             {
                 idleEnd = QVReadThreadProcessorTimes();
-                generationFrames[1] = QVGame::Get()->GetGeneration()->GetFinishedFrameCount();
-                renderFrames[1] = QVGame::Get()->GetRender()->GetFinishedFrameCount();
+                generationFrames[1] = QVBenchGame().GetGeneration()->GetFinishedFrameCount();
+                renderFrames[1] = QVBenchGame().GetRender()->GetFinishedFrameCount();
                 idleSeconds = elapsed;
                 idleFrames = inPass - idleFrom;
                 gBenchClosePass = inPass + 1;

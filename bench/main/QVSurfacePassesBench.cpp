@@ -65,13 +65,13 @@ double Median(std::vector<double> inTimes)
 int32_t QueuedPlanetTasks()
 {
     int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    QVBenchGame().GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
     return heights + normals + diffuse;
 }
 
 bool IsSettled()
 {
-    QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+    QVGameplayContext& gameplay = *QVBenchGame().GetGameplay();
     return gameplay.IsGenerationComplete() && !gameplay.IsLoadingBusy() && QueuedPlanetTasks() == 0;
 }
 
@@ -121,7 +121,7 @@ void BM_SurfaceFramePasses(benchmark::State& ioState)
             const Clock::time_point now = Clock::now();
             const double milliseconds = std::chrono::duration<double, std::milli>(now - last).count();
             last = now;
-            QVGameplayContext& gameplay = *QVGame::Get()->GetGameplay();
+            QVGameplayContext& gameplay = *QVBenchGame().GetGameplay();
             if (inPass % 100 == 0 && std::getenv("QV_BENCH_PROGRESS"))
                 std::fprintf(stderr, "pass %d: sky %d switch %d measure %d, %d planet tasks, %.1f ms\n", inPass,
                              skyDoneAt, switchedAt, measureFrom, QueuedPlanetTasks(), milliseconds);
@@ -159,7 +159,7 @@ void BM_SurfaceFramePasses(benchmark::State& ioState)
             }
             frames.push_back(milliseconds);
             float times[QVGPUFrameTiming::QV_TIME_COUNT] = {};
-            QVGame::Get()->GetRender()->GetGPUTimes(times);
+            QVBenchGame().GetRender()->GetGPUTimes(times);
             for (int i = 0; i < QVGPUFrameTiming::QV_TIME_COUNT; ++i)
                 sections[i].push_back(times[i]);
             if (inPass == measureFrom + kMeasuredFrames / 2)

@@ -4,11 +4,11 @@
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsBody.h"
-#include "physics/QVPhysicsBoxShape.h"
-#include "physics/QVPhysicsSystem.h"
-#include "physics/QVPhysicsWorld.h"
-#include "physics/QVPhysicsWorldOwner.h"
+#include "entities/physics/bodies/QVPhysicsBody.h"
+#include "entities/physics/shapes/QVPhysicsBoxShape.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
 #include "platform/physics/QVKitBody.h"
 
 #include <benchmark/benchmark.h>

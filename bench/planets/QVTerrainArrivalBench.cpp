@@ -28,12 +28,13 @@
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationHost.h"
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainManager.h"
 #include "planets/terrain/QVTerrainNode.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -138,7 +139,7 @@ public:
             return;
         mpCompiler = std::make_unique<QVShaderCompiler>();
         QVShaderCompiler::SetInstance(mpCompiler.get());
-        mRender = std::make_unique<QVRenderContext>();
+        mRender = std::make_unique<QVRenderContext>(QVRendererParts{&QVMakeBuiltInRenderPass});
         QVContextBlock::GetForThread() = QVContextBlock{mRender.get(), &mGameplay, mRender.get(), nullptr};
         mRender->InitScriptState();
         mRender->Init();

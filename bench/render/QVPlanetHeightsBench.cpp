@@ -14,7 +14,7 @@
 
 #include "common/QVBenchContent.h"
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/gpu/QVGpuContext.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"

@@ -1,7 +1,7 @@
 // Rule evaluation against plain C++ doing the same work: join queries over stored facts, a
 // production that grows pass after pass, and the compilation of every variant of a program.
 
-#include "rules/evaluation/QVSLStack.h"
+#include "rules/evaluation/stack/QVSLStack.h"
 #include "rules/program/QVSLRuleProgram.h"
 #include "rules/program/QVSLUserRule.h"
 #include "rules/program/QVSLUserRuleDef.h"

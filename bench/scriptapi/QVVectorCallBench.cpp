@@ -4,7 +4,7 @@
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "runtime/context/QVContext.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptVar.h"
-
-namespace
-{
-constexpr float QV_PI = 3.1415927f;
-constexpr float QV_HALF_PI = QV_PI / 2.0f;
-}
 
 QVCameraData::QVCameraData()
 {

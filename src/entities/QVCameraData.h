@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/QVPlatformMath.h"
+#include "runtime/math/QVMathConstants.h"
 
 class QVTransform;
 
@@ -22,7 +23,7 @@ public:
     float mForwardOffset = 0.0f;   // option "CameraForwardOffset"
     float mNear = 0.01f;
     float mFar = 1e12f;
-    float mFieldOfView = 1.5707964f;  // radians
+    float mFieldOfView = QV_HALF_PI;  // radians
     float mWidth = 1.0f;
     float mHeight = 1.0f;
     float mDepth = 0.0f;              // the third component of the view size

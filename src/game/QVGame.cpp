@@ -1,7 +1,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameGenerationHost.h"
 
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 
 #include "content/manager/QVContentManager.h"
 #include "content/palettes/QVPalette.h"
@@ -16,6 +16,7 @@
 #include "planets/QVHeightfieldRender.h"
 #include "planets/terrain/QVTerrainSharedData.h"
 #include "render/context/QVRenderContext.h"
+#include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/shaders/QVShaderCompiler.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextBlock.h"
@@ -33,18 +34,12 @@
 
 #include <thread>
 
-namespace
-{
-QVGame* sGame = nullptr;
-} // namespace
-
 QVGame::QVGame() : QVGame(std::thread::hardware_concurrency()) {}
 
 QVGame::QVGame(uint32_t inProcessorCount)
     : mpTimer(new QVTimer())
     , mpInput(new QVInput())
 {
-    sGame = this;
     QVLog::Write("Number of Cores: ", static_cast<int>(inProcessorCount));
     // Three processors are not enough for a render thread beside the main and generation ones.
     mMultithreaded = inProcessorCount > 3;
@@ -59,13 +54,6 @@ QVGame::~QVGame()
         if (context)
             DeleteContext(context);
     mpInput = nullptr;
-    if (sGame == this)
-        sGame = nullptr;
-}
-
-QVGame* QVGame::Get()
-{
-    return sGame;
 }
 
 QVContext* QVGame::GetGameplayContext()
@@ -82,8 +70,9 @@ void QVGame::Init()
     QVHeightfieldRender::InitPools();
 
     QVLog::Write("Create Contexts");
-    mpGameplay = new QVGameplayContext(mSubsystems);
-    mpRender = new QVRenderContext();
+    mpGameplay = new QVGameplayContext(mSubsystems, this);
+    // The renderer builds its passes from the built-in pass table when it creates its device.
+    mpRender = new QVRenderContext(QVRendererParts{&QVMakeBuiltInRenderPass});
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the
     // planet texture work still queued from the render context and the game's shutting-down flag.

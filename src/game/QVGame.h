@@ -25,7 +25,8 @@ class QVShaderCompiler;
 // frame timer and the input; decides whether the render context gets a thread of its own;
 // runs the start-up order of the whole program, one gameplay frame per Run with the render
 // frame handed over in lock-step, and the tear-down in a fixed order. It is also the entity
-// factory that turns a script class table into an entity of the right class.
+// factory that turns a script class table into an entity of the right class. The gameplay
+// context it makes is handed the game, and reaches its input and its reset through it.
 //
 // Everything here runs on the main thread.
 class QVGame : public QVGameInterface
@@ -57,9 +58,6 @@ public:
     ~QVGame() override;
     QVGame(const QVGame&) = delete;
     QVGame& operator=(const QVGame&) = delete;
-
-    // The game object of the process (set by the constructor, cleared by the destructor).
-    static QVGame* Get();
 
     // Start-up: statics, contexts, options, mods, localization, shader compiler, the other
     // contexts' script states, window, debug interface, each context's Init, texture images,
@@ -103,18 +101,6 @@ public:
     // Set by Shutdown; read by the generation thread too.
     bool IsShuttingDown() const { return mShuttingDown.load(); }
     bool IsMultithreaded() const { return mMultithreaded; }
-    // Set by the scripts' BeginStartGame, cleared by the gameplay update after "MainUpdate".
-    bool IsStartGame() const { return mStartGame; }
-    void SetStartGame(bool inOn) { mStartGame = inOn; }
-    // True while a savegame is read.
-    bool IsLoading() const { return mLoading; }
-    void SetLoading(bool inOn) { mLoading = inOn; }
-    const QVString& GetPendingSaveName() const { return mPendingSaveName; }
-    void SetPendingSaveName(const QVString& inName) { mPendingSaveName = inName; }
-    const QVString& GetPendingLoadName() const { return mPendingLoadName; }
-    void SetPendingLoadName(const QVString& inName) { mPendingLoadName = inName; }
-    const QVString& GetRecentSavegame() const { return mRecentSavegame; }
-    void SetRecentSavegame(const QVString& inName) { mRecentSavegame = inName; }
 
     // The subsystems not built yet (each its no-op class today), owned here and handed to the
     // gameplay context. Tests may replace one before Init.
@@ -142,11 +128,6 @@ private:
     QVSmartReference<QVTimer> mpTimer;
     QVSmartReference<QVInput> mpInput;
     bool mMultithreaded = false;
-    bool mStartGame = false;
-    bool mLoading = false;
-    QVString mPendingSaveName;
-    QVString mPendingLoadName;
-    QVString mRecentSavegame;
     QVGameSubsystems mSubsystems;
     // The process's shader compiler when Init made it (one installed before is kept).
     QVShaderCompiler* mpOwnedCompiler = nullptr;

@@ -9,7 +9,7 @@
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVID.h"
@@ -31,9 +31,10 @@ QVString JoinPath(const QVString& inFolder, const char* inName)
 }
 } // namespace
 
-QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems)
+QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems, QVGame* inGame)
     : QVContext(QV_KIND_GAMEPLAY)
     , mrSubsystems(ioSubsystems)
+    , mpGame(inGame)
     , mpEntityHost(std::make_unique<QVGameplayEntityHost>(*this))
     , mScenes(1)
     , mTasks(1)
@@ -104,8 +105,8 @@ void QVGameplayContext::Init()
     ReloadScripts();
     LoadUserScript();
 
-    if (QVGame* game = QVGame::Get())
-        game->GetInput().LoadOptions();
+    if (mpGame)
+        mpGame->GetInput().LoadOptions();
     mrSubsystems.GetAudio().ApplyOptions();
     mrSubsystems.GetConsole().ApplyKeyBindings(*this);
 

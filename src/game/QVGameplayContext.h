@@ -18,6 +18,7 @@
 
 class QVEntity;
 class QVEntityHost;
+class QVGame;
 class QVGameSubsystems;
 class QVPhysicsSystem;
 class QVRefObject;
@@ -43,7 +44,9 @@ using QVPlayerPlanetPositions = std::map<QVID, QVPlayerPlanetPosition>;
 class QVGameplayContext : public QVContext, public QVAssetReloadHandler
 {
 public:
-    explicit QVGameplayContext(QVGameSubsystems& ioSubsystems);
+    // The game that made the context and owns it (null for a context made on its own): its
+    // input, its shut-down and its reset of the other contexts before a load.
+    explicit QVGameplayContext(QVGameSubsystems& ioSubsystems, QVGame* inGame = nullptr);
     ~QVGameplayContext() override;
 
     // The base start-up and script state, physics, the context's scripts, the user's own
@@ -154,6 +157,12 @@ public:
     // time; once false it stays false until the next load.
     bool IsLoading();
     void SetLoadingFlag(bool inLoading) { mLoading = inLoading; }
+    // True while a savegame is read.
+    bool IsReadingSavegame() const { return mReadingSavegame; }
+    void SetReadingSavegame(bool inOn) { mReadingSavegame = inOn; }
+    // Set by the scripts' BeginStartGame, cleared by the update after "MainUpdate".
+    bool IsStartGame() const { return mStartGame; }
+    void SetStartGame(bool inOn) { mStartGame = inOn; }
     // Generation or render work pending, or buffer time left.
     bool IsLoadingBusy() const;
     void SetGenerationProgress(int32_t inPending, int32_t inTotal, bool inComplete);
@@ -227,6 +236,8 @@ public:
 
     // The subsystems the game handed in (the game owns them).
     QVGameSubsystems& GetSubsystems() const { return mrSubsystems; }
+    // The game that owns the context, or null.
+    QVGame* GetGame() const { return mpGame; }
     // The physics kit's set-up, started by Init; null before.
     QVPhysicsSystem* GetPhysicsSystem() const { return mpPhysicsSystem.get(); }
 
@@ -241,6 +252,7 @@ private:
     void RemoveMarkedEntitiesAndScenes();
 
     QVGameSubsystems& mrSubsystems;
+    QVGame* mpGame = nullptr;
     std::unique_ptr<QVEntityHost> mpEntityHost;
     QVArray<QVSmartReference<QVScene>> mScenes;
     QVSmartReference<QVScene> mCurrentScene;
@@ -265,6 +277,8 @@ private:
     bool mPaused = false;
     int32_t mSavegameVersion = INT_MAX;
     bool mLoading = false;
+    bool mReadingSavegame = false;
+    bool mStartGame = false;
     bool mGenerationComplete = true;
     float mLoadingBufferTime = 0.0f;
     int32_t mGenerationPending = 0;

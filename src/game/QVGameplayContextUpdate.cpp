@@ -71,8 +71,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
 
     SetProfileSection(QV_SECTION_SCRIPT_MAIN_UPDATE);
     CallGlobal("MainUpdate", seconds);
-    if (QVGame* game = QVGame::Get())
-        game->SetStartGame(false);
+    mStartGame = false;
     UpdateShouldSpawnEnemies();
 
     mSceneFrameTime = seconds;
@@ -159,8 +158,8 @@ void QVGameplayContext::OnScriptsReloaded()
     if (QVContext* render = GetRenderContext())
         render->PostMessage(QVMessage::Acquire(QV_MSG_INVALIDATE_PLANET_TASKS));
     QVContext::OnScriptsReloaded();
-    if (QVGame* game = QVGame::Get())
-        game->GetInput().LoadOptions();
+    if (mpGame)
+        mpGame->GetInput().LoadOptions();
     mrSubsystems.GetAudio().ApplyOptions();
     // Held: an entity's update may change the current scene.
     if (const QVSmartReference<QVScene> scene = mCurrentScene)

@@ -9,7 +9,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
-#include "physics/QVPhysicsEffect.h"
+#include "entities/physics/bodies/QVPhysicsEffect.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/materials/QVMaterial.h"
@@ -56,8 +56,7 @@ float QVGameplayEntityHost::GetFrameTime() const
 
 bool QVGameplayEntityHost::IsLoadingGame() const
 {
-    const QVGame* game = QVGame::Get();
-    return game && game->IsLoading();
+    return mrContext.IsReadingSavegame();
 }
 
 bool QVGameplayEntityHost::IsGameplayLoading() const
@@ -72,13 +71,12 @@ bool QVGameplayEntityHost::IsGamePaused() const
 
 bool QVGameplayEntityHost::IsStartingGame() const
 {
-    const QVGame* game = QVGame::Get();
-    return game && game->IsStartGame();
+    return mrContext.IsStartGame();
 }
 
 bool QVGameplayEntityHost::IsShuttingDown() const
 {
-    const QVGame* game = QVGame::Get();
+    const QVGame* game = mrContext.GetGame();
     return mrContext.IsBeingDestroyed() || (game && game->IsShuttingDown());
 }
 

@@ -49,6 +49,9 @@ public:
     void FlushStoredDeletions() override;
     void ClearStorage() override;
     void UpdateSaveLoad() override;
+    void RequestSave(const QVString& inName) override;
+    void RequestLoad(const QVString& inName) override;
+    const QVString& GetRecentSavegame() const override { return mRecentSavegame; }
     void FinishSaves() override;
     void OnEntityRegistered(QVID inID, QVEntity& ioEntity) override;
     void OnEntityUnregistered(QVID inID) override;
@@ -90,6 +93,11 @@ public:
     // Reports each finished write that failed and forgets the finished ones.
     void PollSaveTask();
     int32_t GetPendingWriteCount() const { return mWrites.GetCount(); }
+    // The save and load asked for and not yet run (empty when none).
+    const QVString& GetPendingSaveName() const { return mPendingSaveName; }
+    const QVString& GetPendingLoadName() const { return mPendingLoadName; }
+    // Drops the load asked for.
+    void ClearPendingLoad() { mPendingLoadName = QVString(); }
 
     // The path of a save name in the save folder (the user-data folder): a bare file name, or
     // one after the folder's own name. False (the caller reports) for a name that is empty,
@@ -125,6 +133,9 @@ private:
     QVEntity* FindLive(QVID inID) const;
 
     QVGameplayContext* mpContext = nullptr;
+    QVString mPendingSaveName;
+    QVString mPendingLoadName;
+    QVString mRecentSavegame;
     std::unordered_map<QVID, QVSmartReference<QVStoredEntity>> mStoredEntities;
     QVArray<QVID> mStoredOwners;
     std::unordered_map<QVID, float> mStoredExpiring;

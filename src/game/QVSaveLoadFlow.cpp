@@ -117,13 +117,26 @@ void QVSaveLoad::UpdateSaveLoad()
     PollSaveTask();
 }
 
+void QVSaveLoad::RequestSave(const QVString& inName)
+{
+    const QVString name = inName;
+    mPendingSaveName = name;
+    mRecentSavegame = name;
+}
+
+void QVSaveLoad::RequestLoad(const QVString& inName)
+{
+    const QVString name = inName;
+    mPendingLoadName = name;
+    mRecentSavegame = name;
+}
+
 void QVSaveLoad::RunPendingLoad()
 {
-    QVGame* game = QVGame::Get();
-    if (!game || !mpContext || game->GetPendingLoadName().IsEmpty())
+    if (!mpContext || mPendingLoadName.IsEmpty())
         return;
-    const QVString name = game->GetPendingLoadName();
-    game->SetPendingLoadName(QVString());
+    const QVString name = mPendingLoadName;
+    mPendingLoadName = QVString();
     QVString path;
     if (!ResolveSavegameName(name, path))
     {
@@ -140,11 +153,10 @@ void QVSaveLoad::RunPendingLoad()
 
 void QVSaveLoad::RunPendingSave()
 {
-    QVGame* game = QVGame::Get();
-    if (!game || !mpContext || game->GetPendingSaveName().IsEmpty())
+    if (!mpContext || mPendingSaveName.IsEmpty())
         return;
-    const QVString name = game->GetPendingSaveName();
-    game->SetPendingSaveName(QVString());
+    const QVString name = mPendingSaveName;
+    mPendingSaveName = QVString();
     QVString path;
     if (!ResolveSavegameName(name, path))
     {
@@ -295,11 +307,11 @@ void QVSaveLoad::ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextP
 {
     mTextLoadFailed = false;
     ResetForLoad();
-    QVGame* game = QVGame::Get();
+    // Only the game's own gameplay context resets the other contexts.
+    QVGame* game = mpContext->GetGame();
     if (game && game->GetGameplay() == mpContext)
         game->ResetContexts();
-    if (game)
-        game->SetLoading(true);
+    mpContext->SetReadingSavegame(true);
     if (inTextPath)
     {
         QVTextFileStream stream;
@@ -307,8 +319,7 @@ void QVSaveLoad::ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextP
     }
     else if (inRoot)
         DecodeGame(*inRoot);
-    if (game)
-        game->SetLoading(false);
+    mpContext->SetReadingSavegame(false);
     FinalizeLoadGame();
 }
 

@@ -2,16 +2,13 @@
 
 #include "game/QVGameObjectCodec.h"
 #include "render/content/QVRenderContentOps.h"
-#include "render/passes/QVBuiltInRenderPasses.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 void QVSetUpEngine()
 {
     // The content data reaches geometry, materials and model files through the render side's
     // operations; they are in place before any context starts.
     QVRenderContentOps::Install();
-    // The renderer builds its pass table from these when it creates its device.
-    QVInstallBuiltInRenderPasses();
     // Saved entities are made by their save tags through the game's codec.
     QVGameObjectCodec::Install();
     // The contexts register their script interfaces through these when they make their states.

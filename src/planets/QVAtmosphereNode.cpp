@@ -1,6 +1,6 @@
 #include "planets/QVAtmosphereNode.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "platform/gpu/QVGpuBuffer.h"
 #include "render/context/QVRenderContext.h"
@@ -9,6 +9,7 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/context/QVContextBlock.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <cmath>
@@ -116,8 +117,6 @@ void BuildSharedBuffers()
 }
 
 // Yaw, pitch and roll that turn the face 1 patch onto each face.
-constexpr float QV_HALF_PI = 1.5707964f;
-constexpr float QV_PI = 3.1415927f;
 const float kFaceRotations[QVTerrainUtil::QV_FACE_COUNT][3] = {
     {0.0f, -QV_HALF_PI, 0.0f}, {0.0f, 0.0f, 0.0f}, {QV_HALF_PI, 0.0f, 0.0f},
     {-QV_HALF_PI, 0.0f, 0.0f}, {QV_PI, 0.0f, 0.0f}, {0.0f, QV_HALF_PI, 0.0f},

@@ -2,7 +2,7 @@
 
 #include "content/records/QVDataPlanetTerrains.h"
 #include "planets/QVFlattenLocation.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/containers/QVSmartReference.h"

@@ -1,7 +1,7 @@
 #include "common/QVTestMain.h"
 
 #include "runtime/core/QVErrorReporter.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 // The tests that make the game's contexts (gameplay, render, generation) or bind their script
 // interfaces: the script bindings are installed as the executable installs them.

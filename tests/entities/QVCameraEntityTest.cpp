@@ -1,8 +1,9 @@
 #include "QVEntityTestFixture.h"
 
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
-#include "physics/QVPhysicsTestPlanet.h"
+#include "entities/physics/QVPhysicsTestPlanet.h"
 
 #include <cfloat>
 #include <cmath>
@@ -138,11 +139,12 @@ public:
 
 // A worldspace with a physics world of its own; as a planet entity it has a bound of the given
 // radius and a terrain that answers every ray with groundDistance, counting the rays.
-class LookAtWorld : public TestPlanet
+class LookAtWorld : public TestPlanet, public QVTerrainSurfaceStub
 {
 public:
     explicit LookAtWorld(bool inPlanet) : TestPlanet(Kind::Plain), planet(inPlanet) {}
     bool IsPlanetEntity() const override { return planet; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     void SetRadius(double inRadius) { mObject3DBounds = QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), inRadius); }
     double RayTerrain(QVWorldspaceEntity* inWorldspace, const QVPreciseVector&, const QVVector&, double) const override
     {

@@ -1,5 +1,7 @@
 #include "entities/QVEntityTestFixture.h"
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVActorFaceStub.h"
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "rules/values/QVSLTable.h"
 
 namespace
@@ -230,19 +232,21 @@ TEST_F(QVEntityChildrenTest, ToWatchDescribesTheEntity)
 namespace
 {
 // A worldspace that stands in for a planet entity of the given radius.
-class PlanetStandIn : public QVWorldspaceEntity
+class PlanetStandIn : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     bool IsPlanetEntity() const override { return true; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     double GetPlanetRadius() const override { return 1000.0; }
 };
 
 // An entity whose stage a test sets, and which can be a (dead) actor.
-class StagedEntity : public QVEntity
+class StagedEntity : public QVEntity, public QVActorFaceStub
 {
 public:
     void SetStage(int32_t inStage) { mLifecycleStage = inStage; }
     bool IsActor() const override { return actor; }
+    const QVActorFace* GetActorFace() const override { return this; }
     bool IsDeadActor() const override { return dead; }
     bool actor = false;
     bool dead = false;

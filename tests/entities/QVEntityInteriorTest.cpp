@@ -1,13 +1,15 @@
 #include "entities/QVEntityTestFixture.h"
+#include "entities/capabilities/QVInteriorMapOwnerStub.h"
 
 namespace
 {
 // An interior whose map rejects positions with negative x, offers open positions along y and
 // has one room covering x above 100.
-class FakeInterior : public QVWorldspaceEntity
+class FakeInterior : public QVWorldspaceEntity, public QVInteriorMapOwnerStub
 {
 public:
     bool IsInteriorEntity() const override { return true; }
+    QVInteriorMapOwner* GetInteriorMapOwner() override { return this; }
     bool HasInteriorMap() const override { return true; }
     bool InteriorRejectsPosition(const QVPreciseVector& inPosition) const override { return inPosition.x < 0.0; }
     QVPreciseVector GetOpenPositionNear(const QVPreciseVector&, int32_t inIndex) const override

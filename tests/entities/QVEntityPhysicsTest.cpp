@@ -3,13 +3,13 @@
 // resolution and inheritance, and the move between worldspaces.
 #include "entities/QVEntityTestFixture.h"
 #include "entities/entity/QVEntityObjectOps.h"
-#include "physics/QVPhysicsTestPlanet.h"
+#include "entities/physics/QVPhysicsTestPlanet.h"
 
 #include "content/manager/QVContentManager.h"
 #include "content/manager/QVContentModelOps.h"
 #include "content/manager/QVContentObjectOps.h"
-#include "physics/QVPhysicsGeometry.h"
-#include "physics/QVPhysicsSphereShape.h"
+#include "entities/physics/shapes/QVPhysicsGeometry.h"
+#include "entities/physics/shapes/QVPhysicsSphereShape.h"
 
 #include <string>
 

@@ -4,7 +4,9 @@
 
 #include "entities/QVEntityTestFixture.h"
 
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/capabilities/QVActorFaceStub.h"
+#include "entities/capabilities/QVInteriorMapOwnerStub.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <algorithm>
@@ -24,10 +26,11 @@ struct RoomBox
 
 // An interior with a map whose rooms are boxes; it remembers every position it was asked about
 // and what it was told as an interior.
-class FakeInterior : public QVWorldspaceEntity
+class FakeInterior : public QVWorldspaceEntity, public QVInteriorMapOwnerStub
 {
 public:
     bool IsInteriorEntity() const override { return true; }
+    QVInteriorMapOwner* GetInteriorMapOwner() override { return this; }
     bool HasInteriorMap() const override { return hasMap; }
     QVEntity* GetRoomAtPosition(const QVPreciseVector& inPosition) override
     {
@@ -75,10 +78,11 @@ public:
 };
 
 // An actor that looks through its camera entity.
-class FakeActor : public QVEntity
+class FakeActor : public QVEntity, public QVActorFaceStub
 {
 public:
     bool IsActor() const override { return true; }
+    const QVActorFace* GetActorFace() const override { return this; }
     QVEntity* GetCameraEntity() const override { return camera; }
     QVEntity* camera = nullptr;
 };

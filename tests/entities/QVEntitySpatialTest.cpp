@@ -3,6 +3,8 @@
 // current planet's frame; bounds gaps; level angles; the in-space boundary; the closest actor.
 #include "entities/QVEntityTestFixture.h"
 
+#include "entities/capabilities/QVActorFaceStub.h"
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <cfloat>
@@ -12,10 +14,11 @@ namespace
 {
 // A planet worldspace whose definition gives a radius of 1000 and an atmosphere of 100, and a
 // surface radius of 990 everywhere.
-class FakePlanet : public QVWorldspaceEntity
+class FakePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     bool IsPlanetEntity() const override { return true; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     bool GetAtmosphereTop(double& outTop) const override
     {
         outTop = 1000.0 + 100.0;
@@ -35,10 +38,11 @@ public:
 };
 
 // An actor with a velocity and a dead flag.
-class FakeActor : public QVEntity
+class FakeActor : public QVEntity, public QVActorFaceStub
 {
 public:
     bool IsActor() const override { return true; }
+    const QVActorFace* GetActorFace() const override { return this; }
     bool IsDeadActor() const override { return dead; }
     QVVector GetLocalVelocity() const override { return velocity; }
     bool dead = false;

@@ -4,7 +4,7 @@
 
 #include "entities/QVContactPoint.h"
 #include "runtime/io/QVStream.h"
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,4 +1,5 @@
 #include "entities/QVEntityTestFixture.h"
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/entity/QVProjectile.h"
 #include "runtime/math/QVRotationMath.h"
 
@@ -15,10 +16,11 @@ public:
 };
 
 // A planet whose terrain is the plane z = 0, entered from above.
-class FlatPlanet : public QVWorldspaceEntity
+class FlatPlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     bool IsPlanetEntity() const override { return true; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     bool IntersectTerrainSegment(const QVPreciseVector& inStart, const QVPreciseVector& inEnd, double& outT,
                                  QVPreciseVector& outPoint, double& outHeight) const override
     {

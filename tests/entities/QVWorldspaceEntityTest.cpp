@@ -4,7 +4,7 @@
 
 #include "entities/QVEncodeContext.h"
 #include "entities/QVEntityTestFixture.h"
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 #include "rules/values/QVSLTable.h"
 
 #include <vector>

@@ -12,7 +12,7 @@
 #include "content/records/QVDataTexture.h"
 #include "content/records/QVDataValuesAnim.h"
 #include "content/records/QVDataWallPattern.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVLuaStackGuard.h"

@@ -13,7 +13,7 @@
 #include "game/QVGameplayContext.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"

@@ -51,10 +51,12 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
     ++sPass;
     if (sPass == 2)
         PostMessageToWindow(QV_WM_KEYUP, QV_VK_SNAPSHOT);
+    // The running game's gameplay context is the main thread's.
+    auto* gameplay = static_cast<QVGameplayContext*>(QVContextBlock::GetForThread().mpGameplay);
     if (sPass == 2 && sResetOnPass2)
-        QVGame::Get()->ResetContexts();
+        gameplay->GetGame()->ResetContexts();
     if (sPass == 3 && sScriptOnPass3)
-        QVGame::Get()->GetGameplay()->GetScript()->RunString(sScriptOnPass3);
+        gameplay->GetScript()->RunString(sScriptOnPass3);
     if (sPass == 6)
         PostMessageToWindow(QV_WM_CLOSE, 0);
 }

@@ -1,7 +1,7 @@
 #include "game/scene/QVSceneTestSupport.h"
 
 #include "entities/entity/QVEntityHost.h"
-#include "physics/QVPhysicsEffect.h"
+#include "entities/physics/bodies/QVPhysicsEffect.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVLog.h"

@@ -2,7 +2,7 @@
 
 #include "common/QVLogCapture.h"
 #include "game/QVGameplayMessages.h"
-#include "physics/QVPhysicsSystem.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
 #include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>

@@ -107,6 +107,10 @@ public:
     void FlushStoredDeletions() override { mrLog.Record("FlushStoredDeletions"); }
     void ClearStorage() override { mrLog.Record("ClearStorage"); }
     void UpdateSaveLoad() override { mrLog.Record("UpdateSaveLoad"); }
+    // The names are kept as asked for; nothing is saved or loaded.
+    void RequestSave(const QVString& inName) override { mPendingSaveName = mRecentSavegame = inName; }
+    void RequestLoad(const QVString& inName) override { mPendingLoadName = mRecentSavegame = inName; }
+    const QVString& GetRecentSavegame() const override { return mRecentSavegame; }
     void FinishSaves() override { mrLog.Record("FinishSaves"); }
     void OnEntityRegistered(QVID, QVEntity&) override {}
     void OnEntityUnregistered(QVID) override {}
@@ -121,6 +125,10 @@ public:
     {
         mrLog.Record("AddStoredOwner " + std::to_string(ioOwner.GetID().GetValue()));
     }
+
+    QVString mPendingSaveName;
+    QVString mPendingLoadName;
+    QVString mRecentSavegame;
 
 private:
     QVCallLog& mrLog;
@@ -239,16 +247,17 @@ public:
 
 // A gameplay context with the default core scripts of the content folder in a working folder of
 // its own, linked to a render context (which is never run: the test reads its inbox) and a
-// generation context; the subsystems are the recording fakes and "Calls" is empty.
+// generation context; the subsystems are the recording fakes and "Calls" is empty. A game given
+// is the context's owner (its input, its shut-down).
 class QVGameplayFixture
 {
 public:
-    QVGameplayFixture()
+    explicit QVGameplayFixture(QVGame* inGame = nullptr)
         : mScripts(CopyScripts(mFolder))
         , mWorking(mFolder.GetPath())
         , mSavedBlock(QVContextBlock::GetForThread())
         , mSubsystems(mCallLog)
-        , mGameplay(mSubsystems)
+        , mGameplay(mSubsystems, inGame)
     {
         for (QVContext* context : {static_cast<QVContext*>(&mGameplay), static_cast<QVContext*>(&mRender),
                                    static_cast<QVContext*>(&mGeneration)})

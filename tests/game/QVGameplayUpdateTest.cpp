@@ -1,7 +1,5 @@
 #include "QVGameplayTestSupport.h"
 
-#include "common/QVLogCapture.h"
-#include "game/QVGame.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -199,12 +197,10 @@ TEST_F(QVGameplayUpdateTest, MissingOrFailingCallbacksDoNotStopTheFrame)
 // The scripts' start-game flag lasts until the first "MainUpdate" after it was set.
 TEST_F(QVGameplayUpdateTest, StartGameFlagIsClearedAfterMainUpdate)
 {
-    QVLogCapture log;
-    QVGame game(1);
-    game.SetStartGame(true);
+    mGameplay.SetStartGame(true);
     mFixture.Run("function MainUpdate() Calls[#Calls + 1] = 'seen' end");
     mGameplay.UpdateFrame(0.01f, 0.01f);
-    EXPECT_FALSE(game.IsStartGame());
+    EXPECT_FALSE(mGameplay.IsStartGame());
 }
 
 // The loading share and the "Loading" debug value from the progress messages.

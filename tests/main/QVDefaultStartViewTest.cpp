@@ -75,7 +75,7 @@ TEST_F(QVDefaultStartViewTest, TheRenderCameraFollowsTheCharacterWhateverOtherCa
         ASSERT_NE(character, nullptr);
         ASSERT_EQ(scene->GetPlayerCameraActor(), character);
         // Three processors: the render context runs on this thread, between the passes.
-        QVSceneView* view = QVGame::Get()->GetRender()->FindSceneView(scene->GetSceneID());
+        QVSceneView* view = RunningGame().GetRender()->FindSceneView(scene->GetSceneID());
         ASSERT_NE(view, nullptr);
         const QVObject* characterView = view->FindEntityView(character->GetID());
         ASSERT_NE(characterView, nullptr);

@@ -10,7 +10,9 @@
 
 #include "common/QVTestSupport.h"
 #include "main/QVGameTestFiles.h"
+#include "main/QVGameScenario.h"
 #include "main/QVRealGameFixture.h"
+#include "main/QVScenarioSteps.h"
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVVehicleActor.h"
@@ -54,7 +56,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         UseSmallWindow(160, 90);
-        UseTestClock();
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 
     // Runs the game; each pass moves the clock 1/60 s and calls inWork(pass, character), which
@@ -64,7 +66,6 @@ protected:
         for (int pass = 1; pass <= kPassLimit; ++pass)
         {
             gPassWork[pass] = [this, pass, inWork] {
-                mClock += QVOSGetPerformanceFrequency() / 60;
                 QVEntity* player = Gameplay().GetCurrentScene() ? FindEntity(Scene(), "QVPlayer") : nullptr;
                 if (mDone || !player)
                     return;
@@ -74,6 +75,17 @@ protected:
             };
         }
         RunGame(kPassLimit, 3);
+    }
+
+    // Runs the game through the scenario, the character found at each pass into outPlayer; the
+    // game ends once the scenario is over.
+    void RunUntilOver(QVGameScenario& ioScenario, QVEntity*& outPlayer)
+    {
+        RunUntilDone([&](int inPass, QVEntity& inPlayer) {
+            outPlayer = &inPlayer;
+            ioScenario.Run(inPass);
+            return ioScenario.IsOver();
+        });
     }
 
     bool mDone = false;
@@ -166,12 +178,8 @@ TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround
 // planet while its ground comes.
 TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
 {
-    enum class Step { Starting, Saved, Loaded, Waited, LoadedShort };
     struct
     {
-        Step step = Step::Starting;
-        int stepAt = 0;
-        int standingSince = 0;
         bool waitingAfterLoad = false;
         bool pausedAfterLoad = false;
         int loadWaitPasses = 0;
@@ -185,75 +193,70 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
         double lowestAfterShortWait = 1e9;
     } seen;
     const std::filesystem::path save = mFolder.GetPath() / "UserData" / "Wait.sav";
-    RunUntilDone([&](int inPass, QVEntity& inPlayer) {
-        const auto next = [&seen, inPass](Step inStep) {
-            seen.step = inStep;
-            seen.stepAt = inPass;
-        };
-        QVScript& script = *Gameplay().GetScript();
-        const int at = inPass - seen.stepAt;
-        switch (seen.step)
+    QVEntity* player = nullptr;
+    const auto script = [] { return Gameplay().GetScript(); };
+    QVGameScenario loads;
+    // The start's wait is over and the character has stood on the ground for a while.
+    loads.Step("Starting", QVStandsStill(player, 30, [&] {
+                   seen.atSave = player->GetPlanetPosition();
+                   EXPECT_TRUE(script()->RunString("System.SaveGame('Wait.sav')"));
+               }),
+               kPassLimit - 600);
+    loads.Step("Saved", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
         {
-        case Step::Starting:
-        {
-            // The start's wait is over and the character has stood on the ground for a while.
-            const bool standing = !IsWaitingForLoading() && ControllerInPlanetWorld(inPlayer) && inPlayer.GetLifecycleStage() >= 7;
-            seen.standingSince = standing ? (seen.standingSince ? seen.standingSince : inPass) : 0;
-            if (seen.standingSince && inPass - seen.standingSince >= 30)
-            {
-                seen.atSave = inPlayer.GetPlanetPosition();
-                EXPECT_TRUE(script.RunString("System.SaveGame('Wait.sav')"));
-                next(Step::Saved);
-            }
-            return inPass >= kPassLimit - 600;
+            EXPECT_TRUE(QVWaitUntil([&save] { return std::filesystem::exists(save); }));
+            EXPECT_TRUE(script()->RunString("System.LoadGame('Wait.sav')"));
+            inPass.Done();
         }
-        case Step::Saved:
-            if (at == 2)
-            {
-                EXPECT_TRUE(QVWaitUntil([&save] { return std::filesystem::exists(save); }));
-                EXPECT_TRUE(script.RunString("System.LoadGame('Wait.sav')"));
-                next(Step::Loaded);
-            }
-            return false;
-        case Step::Loaded:
-            if (at == 1)
+    });
+    loads.Step(
+        "Loaded",
+        [&](QVGameScenario::Pass& inPass) {
+            if (inPass.At() == 1)
             {
                 seen.waitingAfterLoad = IsWaitingForLoading();
                 seen.pausedAfterLoad = Gameplay().IsPaused();
             }
-            if (at >= 1 && !IsWaitingForLoading())
+            if (inPass.At() >= 1 && !IsWaitingForLoading())
             {
-                seen.loadWaitPasses = at;
-                seen.heightAfterLoad = HeightAboveTerrain(inPlayer);
-                seen.movedByLoad = AlongGround(seen.atSave, inPlayer.GetPlanetPosition());
-                next(Step::Waited);
+                seen.loadWaitPasses = inPass.At();
+                seen.heightAfterLoad = HeightAboveTerrain(*player);
+                seen.movedByLoad = AlongGround(seen.atSave, player->GetPlanetPosition());
+                inPass.Done();
             }
-            return at > 1200;
-        case Step::Waited:
-            if (at == 30)
-            {
-                seen.pausedAfterWait = Gameplay().IsPaused();
-                // The wait may last 50 ms: far shorter than the terrain takes to come.
-                EXPECT_TRUE(script.RunString("Options.LoadingWaitLimit = 0.05 System.LoadGame('Wait.sav')"));
-                next(Step::LoadedShort);
-            }
-            return false;
-        case Step::LoadedShort:
-            if (at == 1)
-                seen.waitingAfterShortLoad = IsWaitingForLoading();
-            if (at >= 1 && !IsWaitingForLoading() && !seen.shortWaitPasses)
-                seen.shortWaitPasses = at;
-            if (!seen.shortWaitPasses)
-                return at > 600;
-            if (at == seen.shortWaitPasses + 1)
-                seen.pausedAfterShortWait = Gameplay().IsPaused();
-            seen.lowestAfterShortWait = std::min(seen.lowestAfterShortWait, HeightAboveTerrain(inPlayer));
-            return at >= seen.shortWaitPasses + 300;
+        },
+        1201);
+    loads.Step("Waited", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 30)
+        {
+            seen.pausedAfterWait = Gameplay().IsPaused();
+            // The wait may last 50 ms: far shorter than the terrain takes to come.
+            EXPECT_TRUE(script()->RunString("Options.LoadingWaitLimit = 0.05 System.LoadGame('Wait.sav')"));
+            inPass.Done();
         }
-        return true;
     });
+    loads.Step("LoadedShort", [&](QVGameScenario::Pass& inPass) {
+        const int at = inPass.At();
+        if (at == 1)
+            seen.waitingAfterShortLoad = IsWaitingForLoading();
+        if (at >= 1 && !IsWaitingForLoading() && !seen.shortWaitPasses)
+            seen.shortWaitPasses = at;
+        if (!seen.shortWaitPasses)
+        {
+            if (at > 600)
+                inPass.Fail();
+            return;
+        }
+        if (at == seen.shortWaitPasses + 1)
+            seen.pausedAfterShortWait = Gameplay().IsPaused();
+        seen.lowestAfterShortWait = std::min(seen.lowestAfterShortWait, HeightAboveTerrain(*player));
+        if (at >= seen.shortWaitPasses + 300)
+            inPass.Done();
+    });
+    RunUntilOver(loads, player);
 
-    ASSERT_EQ(seen.step, Step::LoadedShort) << mLog;
+    ASSERT_TRUE(loads.Reached("LoadedShort")) << loads.Report() << mLog;
     EXPECT_TRUE(seen.waitingAfterLoad) << "the loaded game waits";
     EXPECT_TRUE(seen.pausedAfterLoad) << "held still";
     EXPECT_GT(seen.loadWaitPasses, 3) << "until the ground is back, not at once";
@@ -281,12 +284,8 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
 // character would be let go where nothing holds it; so does a shuttle out in space.
 TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheGround)
 {
-    enum class Step { Settling, WalkingAway, PressingAway, WalkingBack, Boarding, Climbing, PressingAloft, Done };
     struct
     {
-        Step step = Step::Settling;
-        int stepAt = 0;
-        int standingSince = 0;
         float awayDistance = 0.0f;
         QVPreciseVector beforeKey;
         double movedByKey = 1e9;
@@ -302,110 +301,99 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
         bool characterStillInside = false;
         bool leftInSpace = true;
     } seen;
+    QVEntity* player = nullptr;
+    QVVehicleActor* ship = nullptr;
+    QVGameScenario keys;
+    // Back, away from the shuttle ahead on the right, for two and a half seconds.
+    keys.Step("Settling", QVStandsStill(player, 30, [] { PostLetterKey('S', kScanCodeS, true); }), kPassLimit - 900);
+    keys.Step("WalkingAway", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 150)
+            PostLetterKey('S', kScanCodeS, false);
+        if (inPass.At() == 200)
+        {
+            seen.awayDistance = player->GetLocalDistanceTo(*ship);
+            seen.beforeKey = player->GetPlanetPosition();
+            seen.shipParkedBefore = ship->IsParked();
+            seen.shipPassiveBefore = ship->IsPhysicsPassive();
+            PostLetterKey('F', kScanCodeF, true);
+            inPass.Done();
+        }
+    });
+    keys.Step("PressingAway", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 3)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 20)
+        {
+            seen.movedByKey = (player->GetPlanetPosition() - seen.beforeKey).Length();
+            seen.stillCharacter = Scene().GetPlayerControlledActor() == player && Scene().GetPlayerCameraActor() == player;
+            seen.characterDriven = player->IsPhysicsDriven();
+            seen.shipUnchanged = ship->IsParked() == seen.shipParkedBefore && seen.shipParkedBefore &&
+                                 ship->IsPhysicsPassive() == seen.shipPassiveBefore && !ship->IsPhysicsDriven();
+            PostLetterKey('W', kScanCodeW, true);
+            inPass.Done();
+        }
+    });
+    keys.Step("WalkingBack", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 150)
+            PostLetterKey('W', kScanCodeW, false);
+        if (inPass.At() == 200)
+        {
+            seen.backDistance = player->GetLocalDistanceTo(*ship);
+            PostLetterKey('F', kScanCodeF, true);
+            inPass.Done();
+        }
+    });
+    keys.Step("Boarding", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 3)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 10)
+        {
+            seen.boarded = Scene().GetPlayerControlledActor() == ship;
+            if (!seen.boarded)
+            {
+                inPass.Fail();
+                return;
+            }
+            // Up for three seconds at the climbing speed (4 m/s).
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+            inPass.Done();
+        }
+    });
+    keys.Step("Climbing", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 180)
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+            seen.aloftHeight = HeightAboveTerrain(*ship);
+            PostLetterKey('F', kScanCodeF, true);
+            inPass.Done();
+        }
+    });
+    keys.Step("PressingAloft", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 3)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 20)
+        {
+            seen.stillInShip = Scene().GetPlayerControlledActor() == ship && Scene().GetPlayerCameraActor() == ship;
+            seen.characterStillInside = player->IsPhysicsDisabled();
+            // The other shuttle, hovering out in space by the viewer's seat: nobody is let out
+            // there either.
+            QVScript& script = *Gameplay().GetScript();
+            EXPECT_TRUE(script.RunString("__leftInSpace = QVLeaveShip(StartScene.Shuttle, StartScene.Player)"));
+            seen.leftInSpace = script.GetGlobal("__leftInSpace").AsBool(true);
+            inPass.Done();
+        }
+    });
     RunUntilDone([&](int inPass, QVEntity& inPlayer) {
+        player = &inPlayer;
         QVEntity* lander = FindEntity(Scene(), "Lander");
-        QVVehicleActor* ship = lander ? lander->AsVehicleActor() : nullptr;
+        ship = lander ? lander->AsVehicleActor() : nullptr;
         if (!ship)
             return false;
-        const auto next = [&seen, inPass](Step inStep) {
-            seen.step = inStep;
-            seen.stepAt = inPass;
-        };
-        const int at = inPass - seen.stepAt;
-        switch (seen.step)
-        {
-        case Step::Settling:
-        {
-            const bool standing = !IsWaitingForLoading() && ControllerInPlanetWorld(inPlayer) && inPlayer.GetLifecycleStage() >= 7;
-            seen.standingSince = standing ? (seen.standingSince ? seen.standingSince : inPass) : 0;
-            if (seen.standingSince && inPass - seen.standingSince >= 30)
-            {
-                // Back, away from the shuttle ahead on the right, for two and a half seconds.
-                PostLetterKey('S', kScanCodeS, true);
-                next(Step::WalkingAway);
-            }
-            return inPass >= kPassLimit - 900;
-        }
-        case Step::WalkingAway:
-            if (at == 150)
-                PostLetterKey('S', kScanCodeS, false);
-            if (at == 200)
-            {
-                seen.awayDistance = inPlayer.GetLocalDistanceTo(*ship);
-                seen.beforeKey = inPlayer.GetPlanetPosition();
-                seen.shipParkedBefore = ship->IsParked();
-                seen.shipPassiveBefore = ship->IsPhysicsPassive();
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::PressingAway);
-            }
-            return false;
-        case Step::PressingAway:
-            if (at == 3)
-                PostLetterKey('F', kScanCodeF, false);
-            if (at == 20)
-            {
-                seen.movedByKey = (inPlayer.GetPlanetPosition() - seen.beforeKey).Length();
-                seen.stillCharacter = Scene().GetPlayerControlledActor() == &inPlayer && Scene().GetPlayerCameraActor() == &inPlayer;
-                seen.characterDriven = inPlayer.IsPhysicsDriven();
-                seen.shipUnchanged = ship->IsParked() == seen.shipParkedBefore && seen.shipParkedBefore &&
-                                     ship->IsPhysicsPassive() == seen.shipPassiveBefore && !ship->IsPhysicsDriven();
-                PostLetterKey('W', kScanCodeW, true);
-                next(Step::WalkingBack);
-            }
-            return false;
-        case Step::WalkingBack:
-            if (at == 150)
-                PostLetterKey('W', kScanCodeW, false);
-            if (at == 200)
-            {
-                seen.backDistance = inPlayer.GetLocalDistanceTo(*ship);
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::Boarding);
-            }
-            return false;
-        case Step::Boarding:
-            if (at == 3)
-                PostLetterKey('F', kScanCodeF, false);
-            if (at == 10)
-            {
-                seen.boarded = Scene().GetPlayerControlledActor() == ship;
-                // Up for three seconds at the climbing speed (4 m/s).
-                PostKey(kVirtualKeySpace, kScanCodeSpace, true);
-                next(Step::Climbing);
-            }
-            return !seen.boarded && at >= 10;
-        case Step::Climbing:
-            if (at == 180)
-            {
-                PostKey(kVirtualKeySpace, kScanCodeSpace, false);
-                seen.aloftHeight = HeightAboveTerrain(*ship);
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::PressingAloft);
-            }
-            return false;
-        case Step::PressingAloft:
-            if (at == 3)
-                PostLetterKey('F', kScanCodeF, false);
-            if (at == 20)
-            {
-                seen.stillInShip = Scene().GetPlayerControlledActor() == ship && Scene().GetPlayerCameraActor() == ship;
-                seen.characterStillInside = inPlayer.IsPhysicsDisabled();
-                // The other shuttle, hovering out in space by the viewer's seat: nobody is let out
-                // there either.
-                QVScript& script = *Gameplay().GetScript();
-                EXPECT_TRUE(script.RunString("__leftInSpace = QVLeaveShip(StartScene.Shuttle, StartScene.Player)"));
-                seen.leftInSpace = script.GetGlobal("__leftInSpace").AsBool(true);
-                next(Step::Done);
-                return true;
-            }
-            return false;
-        case Step::Done:
-            return true;
-        }
-        return true;
+        keys.Run(inPass);
+        return keys.IsOver();
     });
 
-    ASSERT_EQ(seen.step, Step::Done) << mLog;
+    ASSERT_TRUE(keys.IsDone()) << keys.Report() << mLog;
     EXPECT_GT(seen.awayDistance, 10.0f) << "the walk took the character out of the shuttle's reach";
     EXPECT_LT(seen.movedByKey, 0.05) << "the key away from the shuttle moved nobody";
     EXPECT_TRUE(seen.stillCharacter) << "and the character is still the player";

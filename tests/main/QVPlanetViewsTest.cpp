@@ -10,33 +10,24 @@
 
 #include "common/QVReferenceImage.h"
 #include "common/QVTestSupport.h"
-#include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
-#include "main/QVEngineSetup.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/os/QVOSClock.h"
-#include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScript.h"
-#include "shell/QVMain.h"
-#include "shell/QVScopedWorkingFolder.h"
-#include "shell/QVSystem_Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -61,29 +52,6 @@ enum class View
     // The start scene's viewer, where the game puts it, turned toward the default planet.
     Distant,
 };
-
-// The pass hook's state: the work of every pass, the fixed clock, and the pass after which the
-// window closes.
-std::function<void(int)> sPassWork;
-int sPass = 0;
-int sClosePass = 0;
-int64_t sClock = 0;
-
-void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
-{
-    outWantsMouse = false;
-    outWantsKeyboard = false;
-    ++sPass;
-    sClock += QVOSGetPerformanceFrequency() / 60;
-    if (sPassWork)
-        sPassWork(sPass);
-    if (sPass == sClosePass || sPass == kDeadlinePasses + 3)
-    {
-        QVOSMessage close;
-        close.message = QV_WM_CLOSE;
-        QVOSWindow::PostMessage(close);
-    }
-}
 
 // The scene's planet of the definition's name; null when none.
 QVPlanetEntity* FindPlanet(QVScene& ioScene, const char* inName)
@@ -115,44 +83,17 @@ QVPlanetEntity* AddStillPlanet(QVScene& ioScene)
     return nullptr;
 }
 
-class QVPlanetViewsTest : public testing::TestWithParam<std::tuple<View, uint32_t>>
+class QVPlanetViewsTest : public QVRealGameFixture, public testing::WithParamInterface<std::tuple<View, uint32_t>>
 {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
-        std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
-        const std::filesystem::path gameplayOptions = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
-        // No frame-rate limit: the pacer must never wait on the frozen clock.
-        QVReplaceInTestFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
-        QVReplaceInTestFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
-        QVReplaceInTestFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
+        QVRealGameFixture::SetUp();
         // A small generated sky: its six faces are drawn in the first frames.
-        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                      "RelaxCPUUsage = false, SkyboxResolution = 256,");
+        UseSmallWindow(kWidth, kHeight, 256);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
         // The views are taken from the viewer's seat out in space, moved where each view needs it.
-        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua",
-                            "StartScene.PlayerStart = \"Character\"", "StartScene.PlayerStart = \"Viewer\"");
-        QVSetUpEngine();
-        QVOSMessage leftover;
-        while (QVOSWindow::PeekMessage(leftover))
-        {
-        }
-        QVResetWindowFlags();
-        sPass = 0;
-        sClosePass = 0;
-        sClock = QVOSGetPerformanceCounter();
-        QVOSSetThreadCounterOverride(&sClock);
-        QVSetInputCaptureQuery(&OnPass);
-    }
-    void TearDown() override
-    {
-        QVSetInputCaptureQuery(nullptr);
-        QVOSSetThreadCounterOverride(nullptr);
-        sPassWork = nullptr;
-        QVResetWindowFlags();
+        StartAsViewer();
     }
 
     // Runs the game until the view is placed and settled, takes the screenshot and answers it.
@@ -166,7 +107,7 @@ protected:
         bool movedToGround = inView != View::Surface;
         std::string pending = "never placed";
         mWaited.clear();
-        sPassWork = [&](int inPass) {
+        EveryPass(1, kDeadlinePasses + 3, [&](int inPass) {
             if (capturedAt)
                 return;
             if (!planet)
@@ -231,15 +172,15 @@ protected:
                 settledSince = 0;
                 return;
             }
-            QVGame::Get()->GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+            RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
             capturedAt = inPass;
             mWaited += "captured at pass " + std::to_string(inPass) + "\n";
-            sClosePass = inPass + 2;
-        };
-        QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
+            EndAfterPass(inPass + 1);
+        });
+        EndAfterPass(kDeadlinePasses + 2);
+        RunSession(inProcessors);
         EXPECT_GT(capturedAt, 0) << "no capture within " << kDeadlinePasses << " passes; pending: " << pending;
         EXPECT_LE(capturedAt, kDeadlinePasses) << mWaited;
-        mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
         for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
         {
             const std::string name = entry.path().filename().string();
@@ -249,9 +190,6 @@ protected:
         return QVTestImage();
     }
 
-    QVScopedWorkingFolder mFolder;
-    QVReportRecorder mReports;
-    std::string mLog;
     // What the capture waited for, pass by pass (shown with a failure).
     std::string mWaited;
 };

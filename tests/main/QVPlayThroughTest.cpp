@@ -14,18 +14,13 @@
 
 #include "common/QVReferenceImage.h"
 #include "common/QVTestSupport.h"
-#include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 #include "entities/entity/QVEntity.h"
-#include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
-#include "render/context/QVRenderContext.h"
-#include "runtime/script/QVScript.h"
-#include "shell/QVMain.h"
-#include "shell/QVSystem_Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -52,21 +47,6 @@ constexpr uint16_t kScanCodeF5 = 0x3F;
 constexpr uint16_t kScanCodeF9 = 0x43;
 constexpr uint32_t kVirtualKeyF5 = 0x74;
 constexpr uint32_t kVirtualKeyF9 = 0x78;
-
-// The pass hook: the fixed clock (1/60 s a pass) and the play-through's work of each pass.
-int64_t sClock = 0;
-int sPass = 0;
-std::function<void(int)> sPassWork;
-
-void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
-{
-    outWantsMouse = false;
-    outWantsKeyboard = false;
-    ++sPass;
-    sClock += QVOSGetPerformanceFrequency() / 60;
-    if (sPassWork)
-        sPassWork(sPass);
-}
 
 void Pause(bool inPaused)
 {
@@ -153,24 +133,9 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        const std::filesystem::path gameplayOptions = mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua";
-        // No frame-rate limit: the pacer must never wait on the frozen clock.
-        QVReplaceInTestFile(gameplayOptions, "MaxFramerate = 90,", "MaxFramerate = 0,");
-        QVReplaceInTestFile(gameplayOptions, "ResolutionWidth = 1280,", "ResolutionWidth = " + std::to_string(kWidth) + ",");
-        QVReplaceInTestFile(gameplayOptions, "ResolutionHeight = 720,", "ResolutionHeight = " + std::to_string(kHeight) + ",");
         // A small generated sky: its six faces are drawn in the first frames.
-        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                            "RelaxCPUUsage = false, SkyboxResolution = 256,");
-        sPass = 0;
-        sClock = QVOSGetPerformanceCounter();
-        QVOSSetThreadCounterOverride(&sClock);
-        QVSetInputCaptureQuery(&OnPass);
-    }
-    void TearDown() override
-    {
-        sPassWork = nullptr;
-        QVOSSetThreadCounterOverride(nullptr);
-        QVRealGameFixture::TearDown();
+        UseSmallWindow(kWidth, kHeight, 256);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 
     // The screenshots written into the working folder that were not there before.
@@ -461,20 +426,17 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     };
     // The window closes two passes after the last step, or at the pass limit.
     int donePass = 0;
-    sPassWork = [&](int inPass) {
+    EveryPass(1, kPassLimit, [&](int inPass) {
         if (play.GetStage() != Stage::Done)
             play.Pass(inPass, capture);
         else if (!donePass)
-            donePass = inPass;
-        if ((donePass && inPass == donePass + 2) || inPass == kPassLimit)
         {
-            QVOSMessage close;
-            close.message = QV_WM_CLOSE;
-            QVOSWindow::PostMessage(close);
+            donePass = inPass;
+            EndAfterPass(donePass + 1);
         }
-    };
-    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
-    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+    });
+    EndAfterPass(kPassLimit - 1);
+    RunSession(processors);
 
     ASSERT_EQ(play.GetStage(), Stage::Done) << trace << "\n" << mLog;
     // Standing at the start, where the game put the character.
@@ -603,7 +565,7 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     bool written = false;
     std::string walkTrace;
     StartWait firstStart;
-    sPassWork = [&](int inPass) {
+    EveryPass(1, kPassLimit, [&](int inPass) {
         QVEntity* player = nullptr;
         if (!firstStart.Ready(inPass))
         {
@@ -636,26 +598,21 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
             written = QVWaitUntil([&save] { return std::filesystem::exists(save); });
             CloseWindow();
         }
-    };
-    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
-    const std::string firstLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+    });
+    RunSession(processors);
+    const std::string firstLog = mLog;
     ASSERT_TRUE(written) << firstLog;
     EXPECT_GT(saved.north, 2.0) << "the character walked before the save";
     EXPECT_LT(saved.north, 10.0) << walkTrace;
 
     // The second session, in the same folder.
-    QVOSMessage leftover;
-    while (QVOSWindow::PeekMessage(leftover))
-    {
-    }
-    QVResetWindowFlags();
-    sPass = 0;
+    PrepareAnotherRun();
     SitePoint loaded;
     SitePoint fresh;
     bool pausedByLoad = false;
     int loadedAt = 0;
     StartWait secondStart;
-    sPassWork = [&](int inPass) {
+    EveryPass(1, kPassLimit, [&](int inPass) {
         QVEntity* player = nullptr;
         if (!secondStart.Ready(inPass))
         {
@@ -689,9 +646,8 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
         }
         if (!loadedAt && at >= kWaitDeadline)
             CloseWindow();
-    };
-    QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });
-    mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+    });
+    RunSession(processors);
 
     EXPECT_LT(std::hypot(fresh.east, fresh.north), 1.0) << "the new session starts at the start";
     EXPECT_TRUE(pausedByLoad);

@@ -17,7 +17,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsActor.h"
+#include "entities/physics/actor/QVPhysicsActor.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
@@ -83,7 +83,7 @@ protected:
         QVRealGameFixture::SetUp();
         UseSmallWindow(320, 180);
         // 1/60 s a pass: speeds, turns and fire intervals do not depend on how busy the machine is.
-        UseTestClock();
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 
     // Runs the game until the player's character has stood on the terrain for a while, then
@@ -98,7 +98,6 @@ protected:
         for (int pass = 1; pass <= passes; ++pass)
         {
             gPassWork[pass] = [this, pass, inSteps, inStep] {
-                mClock += QVOSGetPerformanceFrequency() / 60;
                 QVEntity* player = FindEntity(Scene(), "QVPlayer");
                 if (!player)
                     return;
@@ -209,7 +208,7 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
             seen[index].tilt = pitch - seen[index].pitchBefore;
             if (!test.ship)
             {
-                mouseLook = !QVGame::Get()->GetInput().GetMouseModeCursor();
+                mouseLook = !RunningGame().GetInput().GetMouseModeCursor();
                 cursorCount = QVGetCursorDisplayCount();
             }
         }

@@ -125,7 +125,7 @@ TEST_F(QVPlayerDataKeptTest, ASaveDamagedByOneFlippedBitIsRefusedBeforeTheReset)
         seen.saved = QVWaitUntil([&] { return std::filesystem::exists(userData / "Good.sav"); });
         ASSERT_TRUE(seen.saved);
         const std::string good = QVReadFileBytes(userData / "Good.sav");
-        QVSaveLoad& saveLoad = static_cast<QVSaveLoad&>(QVGame::Get()->GetSubsystems().GetSaveLoad());
+        QVSaveLoad& saveLoad = SaveLoad();
         const QVScene* scene = Gameplay().GetCurrentScene();
         const int32_t entities = Gameplay().GetEntityCount();
         const char* names[] = {"StartScene", "Scenes"};

@@ -1,5 +1,6 @@
 #include "main/QVRealGameFixture.h"
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "main/QVGameTestFiles.h"
 
 #include "entities/entity/QVEntity.h"
@@ -7,14 +8,16 @@
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
-#include "physics/QVPhysicsActor.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/actor/QVPhysicsActor.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
+#include "runtime/context/QVContextBlock.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 #include "shell/QVMain.h"
@@ -22,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -31,12 +35,17 @@ namespace
 {
 int sPass = 0;
 int sLastPass = 0;
+// The test clock the passes move, and by how many ticks a pass; none without.
+int64_t* sClock = nullptr;
+int64_t sClockStep = 0;
 
 void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
 {
     outWantsMouse = false;
     outWantsKeyboard = false;
     ++sPass;
+    if (sClock)
+        *sClock += sClockStep;
     const auto work = gPassWork.find(sPass);
     if (work != gPassWork.end())
         work->second();
@@ -51,7 +60,12 @@ void OnPass(bool& outWantsMouse, bool& outWantsKeyboard)
 
 QVGameplayContext& Gameplay()
 {
-    return *QVGame::Get()->GetGameplay();
+    return *static_cast<QVGameplayContext*>(QVContextBlock::GetForThread().mpGameplay);
+}
+
+QVGame& RunningGame()
+{
+    return *Gameplay().GetGame();
 }
 
 QVEntity* FindEntity(const QVScene& inScene, const char* inName)
@@ -136,7 +150,8 @@ double HeightAboveTerrain(const QVEntity& inEntity)
     const QVEntity* planet = inEntity.GetCurrentPlanet();
     const QVPreciseVector position = inEntity.GetPlanetPosition();
     double radius = 0.0;
-    if (!planet || !planet->GetSurfaceRadiusAt(position, radius))
+    const QVTerrainSurface* surface = planet ? planet->GetTerrainSurface() : nullptr;
+    if (!surface || !surface->GetSurfaceRadiusAt(position, radius))
         return 1e9;
     return position.Length() - radius;
 }
@@ -150,7 +165,7 @@ bool IsWaitingForLoading()
 bool IsPictureSettled(std::string& outPending)
 {
     int32_t heights = 0, normals = 0, diffuse = 0;
-    QVGame::Get()->GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
+    RunningGame().GetRender()->GetPlanetTaskCounts(heights, normals, diffuse);
     std::ostringstream pending;
     if (!Gameplay().IsGenerationComplete())
         pending << "generation not complete; ";
@@ -162,6 +177,18 @@ bool IsPictureSettled(std::string& outPending)
     return outPending.empty();
 }
 
+QVSaveLoad& SaveLoad()
+{
+    return static_cast<QVSaveLoad&>(RunningGame().GetSubsystems().GetSaveLoad());
+}
+
+bool IsSaveWritten(QVSaveLoad& ioSaveLoad)
+{
+    Gameplay().RunTaskQueue();
+    ioSaveLoad.PollSaveTask();
+    return Gameplay().GetTaskCount() == 0 && ioSaveLoad.GetPendingWriteCount() == 0;
+}
+
 void QVRealGameFixture::SetUp()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -169,12 +196,11 @@ void QVRealGameFixture::SetUp()
     const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
     std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
     QVSetUpEngine();
-    QVOSMessage leftover;
-    while (QVOSWindow::PeekMessage(leftover))
-    {
-    }
-    QVResetWindowFlags();
-    sPass = 0;
+    PrepareAnotherRun();
+    // No last pass until RunGame or EndAfterPass gives one: a test that closes the window itself.
+    sLastPass = std::numeric_limits<int>::max() - 1;
+    sClock = nullptr;
+    sClockStep = 0;
     gPassWork.clear();
     QVSetInputCaptureQuery(&OnPass);
 }
@@ -184,6 +210,8 @@ void QVRealGameFixture::TearDown()
     if (mTestClock)
         QVOSSetThreadCounterOverride(nullptr);
     mTestClock = false;
+    sClock = nullptr;
+    sClockStep = 0;
     QVSetInputCaptureQuery(nullptr);
     gPassWork.clear();
     QVResetWindowFlags();
@@ -192,9 +220,24 @@ void QVRealGameFixture::TearDown()
 void QVRealGameFixture::RunGame(int inPasses, uint32_t inProcessors)
 {
     sLastPass = inPasses;
-    QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
+    RunSession(inProcessors);
     EXPECT_EQ(sPass, sLastPass + 1) << "the game ran its passes and ended when its window was closed";
+}
+
+void QVRealGameFixture::RunSession(uint32_t inProcessors)
+{
+    QVRunGame(QVArray<QVString>(), [inProcessors]() -> QVGameInterface* { return new QVGame(inProcessors); });
     mLog = QVReadFileBytes(mFolder.GetPath() / "TolvarLog.txt");
+}
+
+void QVRealGameFixture::PrepareAnotherRun()
+{
+    QVOSMessage leftover;
+    while (QVOSWindow::PeekMessage(leftover))
+    {
+    }
+    QVResetWindowFlags();
+    sPass = 0;
 }
 
 void QVRealGameFixture::EndAfterPass(int inPass)
@@ -208,7 +251,7 @@ void QVRealGameFixture::StartAsViewer()
                         "StartScene.PlayerStart = \"Viewer\"");
 }
 
-void QVRealGameFixture::UseSmallWindow(int inWidth, int inHeight)
+void QVRealGameFixture::UseSmallWindow(int inWidth, int inHeight, int inSkyboxResolution)
 {
     const std::filesystem::path scripts = mFolder.GetPath() / "Scripts";
     QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionWidth = 1280,",
@@ -216,16 +259,24 @@ void QVRealGameFixture::UseSmallWindow(int inWidth, int inHeight)
     QVReplaceInTestFile(scripts / "DataGameplay" / "QVOptions.lua", "ResolutionHeight = 720,",
                         "ResolutionHeight = " + std::to_string(inHeight) + ",");
     QVReplaceInTestFile(scripts / "DataRender" / "QVOptions.lua", "RelaxCPUUsage = false,",
-                        "RelaxCPUUsage = false, SkyboxResolution = 64,");
+                        "RelaxCPUUsage = false, SkyboxResolution = " + std::to_string(inSkyboxResolution) + ",");
 }
 
-void QVRealGameFixture::UseTestClock()
+void QVRealGameFixture::UseTestClock(int64_t inTicksPerPass)
 {
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MaxFramerate = 90,",
                         "MaxFramerate = 0,");
     mClock = QVOSGetPerformanceCounter();
     QVOSSetThreadCounterOverride(&mClock);
     mTestClock = true;
+    sClock = inTicksPerPass > 0 ? &mClock : nullptr;
+    sClockStep = inTicksPerPass;
+}
+
+void QVRealGameFixture::EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork)
+{
+    for (int pass = inFirst; pass <= inLast; ++pass)
+        gPassWork[pass] = [inWork, pass] { inWork(pass); };
 }
 
 size_t QVRealGameFixture::Count(const std::string& inText) const

@@ -16,15 +16,18 @@
 #include <string>
 
 class QVEntity;
+class QVGame;
 class QVGameplayContext;
+class QVSaveLoad;
 class QVScene;
 
 // The work of each pass of the frame loop, by pass number (from 1); the pass after the last one
 // closes the window.
 extern std::map<int, std::function<void()>> gPassWork;
 
-// The running game's gameplay context.
+// The running game's gameplay context (the main thread's), and the game that owns it.
 QVGameplayContext& Gameplay();
+QVGame& RunningGame();
 // The scene's entity of the name; null when none.
 QVEntity* FindEntity(const QVScene& inScene, const char* inName);
 
@@ -59,6 +62,12 @@ double HeightAboveTerrain(const QVEntity& inEntity);
 // holds still until the terrain is under the player.
 bool IsWaitingForLoading();
 
+// The game's save and load subsystem.
+QVSaveLoad& SaveLoad();
+// The save's background work is done: runs the game's task queue and polls the save task once,
+// and answers whether no task and no write is left (for QVWaitUntil).
+bool IsSaveWritten(QVSaveLoad& ioSaveLoad);
+
 // Everything a picture of the game depends on is done: the generation context reported its
 // completion, nothing loads, and the render side queued no planet task at its last frame. What is
 // still pending is named in outPending.
@@ -73,6 +82,12 @@ protected:
     // Runs the game as the executable does, for inPasses passes; inProcessors chooses whether the
     // render context gets a thread of its own (above 3).
     void RunGame(int inPasses, uint32_t inProcessors);
+    // Runs the game until its window is closed (by EndAfterPass, or by the test), then reads its
+    // log: for tests that end the game at a moment of their own.
+    void RunSession(uint32_t inProcessors);
+    // Before another run of the game in the same test: the run before's leftover window messages
+    // are dropped, the window's flags reset, and the passes counted from 1 again.
+    void PrepareAnotherRun();
     // The game ends after this pass instead of the last one RunGame was given (a test done early;
     // call from a pass's work).
     void EndAfterPass(int inPass);
@@ -83,11 +98,15 @@ protected:
     size_t Count(const std::string& inText) const;
     // A small window (and sky) of inWidth x inHeight, for tests that need few or no pixels:
     // drawing fewer keeps the passes short (call before RunGame).
-    void UseSmallWindow(int inWidth, int inHeight);
+    // A sky of inSkyboxResolution instead of 64 for tests that compare pictures.
+    void UseSmallWindow(int inWidth, int inHeight, int inSkyboxResolution = 64);
     // A fixed test clock that moves only where the test moves mClock, so that speeds, turns and
     // intervals do not depend on how busy the machine is; without a frame-rate limit, which would
-    // wait on it. Taken down at TearDown (call before RunGame).
-    void UseTestClock();
+    // wait on it. With inTicksPerPass, the clock moves that many ticks at the start of every pass,
+    // before the pass's work. Taken down at TearDown (call before RunGame).
+    void UseTestClock(int64_t inTicksPerPass = 0);
+    // The same work at every pass from inFirst to inLast, handed the pass's number.
+    void EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork);
 
     // The test clock's counter (ticks of the performance counter).
     int64_t mClock = 0;

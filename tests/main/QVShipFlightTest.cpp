@@ -9,7 +9,9 @@
 
 #include "common/QVTestSupport.h"
 #include "main/QVGameTestFiles.h"
+#include "main/QVGameScenario.h"
 #include "main/QVRealGameFixture.h"
+#include "main/QVScenarioSteps.h"
 
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
@@ -18,10 +20,10 @@
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPhysicsVehicle.h"
-#include "physics/QVPhysicsWorld.h"
-#include "physics/QVPhysicsWorldOwner.h"
-#include "planets/QVPlanetDef.h"
+#include "entities/physics/vehicle/QVPhysicsVehicle.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
@@ -117,32 +119,16 @@ protected:
     {
         QVRealGameFixture::SetUp();
         UseSmallWindow(160, 90);
-        UseTestClock();
+        UseTestClock(static_cast<int64_t>(static_cast<double>(QVOSGetPerformanceFrequency()) * kPassSeconds));
     }
-
-    // Every pass from the first to the last moves the clock and then does the pass's work.
-    void EveryPass(int inPasses, const std::function<void(int)>& inWork)
-    {
-        for (int pass = 1; pass <= inPasses; ++pass)
-        {
-            gPassWork[pass] = [this, inWork, pass] {
-                mClock += static_cast<int64_t>(static_cast<double>(QVOSGetPerformanceFrequency()) * kPassSeconds);
-                inWork(pass);
-            };
-        }
-    }
-
 };
 } // namespace
 
 TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThere)
 {
     constexpr int kPasses = 2200;
-    enum class Step { ToCharacter, Settling, Boarding, Climbing, Cruising, Braking, Levelling, Descending, Leaving, Standing, Done };
     struct
     {
-        Step step = Step::ToCharacter;
-        int stepAt = 0;
         bool boarded = false;
         double topSpeed = 0.0;
         int bodyOutOfWorld = 0;
@@ -152,8 +138,6 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         double arrivedAfter = 0.0;
         int takeOffAt = 0;
         double flightSeconds = 0.0;
-        double lastHeight = 1e9;
-        int stillPasses = 0;
         bool landedStill = false;
         float landedTilt = 1.0f;
         double landedHeight = 1e9;
@@ -165,162 +149,154 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         const QVObject* lastParent = nullptr;
         std::ostringstream trace;
     } seen;
+    // What the steps read, found anew at every pass.
+    struct
+    {
+        int pass = 0;
+        QVEntity* player = nullptr;
+        QVVehicleActor* ship = nullptr;
+        QVPlanetEntity* planet = nullptr;
+        QVPlanetEntity* moon = nullptr;
+        QVPreciseVector shipAt;
+        double speed = 0.0;
+        bool overMoon = false;
+    } now;
     QVFlightKeys keys;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    EveryPass(kPasses, [&](int pass) {
-        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+    QVGameScenario flight;
+    flight.Step("ToCharacter", QVPlayerIs(now.player));
+    // The start's loading wait is over: the game goes on, and the key acts.
+    flight.Step("Settling", QVStandsOnThePlanet(now.player, 20, true, [] { PostLetterKey('F', kScanCodeF, true); }));
+    flight.Step("Boarding", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 6)
+        {
+            seen.boarded = scene()->GetPlayerControlledActor() == now.ship && now.ship->IsPhysicsDriven();
+            seen.takeOffAt = inPass.Number();
+            inPass.Done();
+        }
+    });
+    flight.Step("Climbing", [&](QVGameScenario::Pass& inPass) {
+        // Up, nose first, until the way to the moon is clear of the planet.
+        int turn = 0, pitch = 0;
+        Steer(now.ship->GetLocalToPlanetVector().Times(-1.0f), turn, pitch);
+        keys.Set(turn, pitch, true, true, false);
+        if (DistanceFromSegment(now.planet->GetScenePosition(), now.shipAt, now.moon->GetScenePosition()) >
+            now.planet->GetPlanetDef()->GetRadius() + 50000.0)
+            inPass.Done();
+    });
+    flight.Step("Cruising", [&](QVGameScenario::Pass& inPass) {
+        // At the moon's centre, boost held: the speed falls as the moon's surface comes near.
+        int turn = 0, pitch = 0;
+        Steer(now.ship->GetLocalVectorTo(now.moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
+        keys.Set(turn, pitch, true, true, false);
+        seen.topSpeed = std::max(seen.topSpeed, now.speed);
+        // The ship's body stays in the scene's physics world all the way, whose centre
+        // follows it.
+        if (!now.ship->GetVehicleBody() || now.ship->GetVehicleBody()->GetPhysicsWorld() != scene()->GetPhysicsWorld())
+            ++seen.bodyOutOfWorld;
+        if (now.overMoon && !seen.reachedMoon)
+        {
+            seen.reachedMoon = true;
+            seen.arrivedAfter = inPass.At() * kPassSeconds;
+        }
+        if (now.overMoon && HeightAboveTerrain(*now.ship) < 30.0)
+        {
+            // The world simulates in the moon's frame now that the player is over it.
+            const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
+            seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(now.moon);
+            // The camera came along, behind the ship.
+            if (const QVCameraEntity* camera = now.ship->GetCamera())
+                seen.cameraDistance = (camera->GetScenePosition() - now.ship->GetScenePosition()).Length();
+            inPass.Done();
+        }
+    });
+    // Stopped, the nose comes up to the horizon.
+    flight.Step("Braking", [&](QVGameScenario::Pass& inPass) {
+        const QVVector down = now.ship->GetLocalToPlanetVector().Unit();
+        const int pitch = down.y > 0.05f ? 1 : down.y < -0.05f ? -1 : 0;
+        keys.Set(0, pitch, false, false, false);
+        if (pitch == 0 && inPass.At() >= 5)
+            inPass.Done();
+    });
+    QVGameScenario::Work touchDown = QVComesToRest(now.ship, 10, 400, [&](double inHeight, bool inStill) {
+        seen.landedHeight = inHeight;
+        seen.landedStill = inStill;
+        seen.flightSeconds = (now.pass - seen.takeOffAt) * kPassSeconds;
+        // The way to the moon's centre in the ship's own frame: straight down when it stands level.
+        seen.landedTilt = 1.0f + now.ship->GetLocalToPlanetVector().Unit().z;
+        keys.Release();
+        PostLetterKey('F', kScanCodeF, true);
+    });
+    flight.Step("Descending", [&](QVGameScenario::Pass& inPass) {
+        keys.Set(0, 0, false, false, true);
+        touchDown(inPass);
+    });
+    flight.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 6)
+        {
+            seen.leftShip = scene()->GetPlayerControlledActor() == now.player && scene()->GetPlayerCameraActor() == now.player;
+            inPass.Done();
+        }
+    });
+    flight.Step("Standing", [&](QVGameScenario::Pass& inPass) {
+        QVEntity* player = now.player;
+        if (inPass.At() == 1 || inPass.At() == 10 || inPass.At() == 40)
+        {
+            const QVEntity* current = player->GetCurrentPlanet();
+            seen.trace << "pass " << inPass.Number() << " character over " << (current ? current->GetName().c_str() : "none")
+                       << " parent " << (player->GetParent() ? player->GetParent()->GetName().c_str() : "none")
+                       << " height " << HeightAboveTerrain(*player) << " from the moon's centre "
+                       << (player->GetScenePosition() - now.moon->GetScenePosition()).Length() << " from the ship "
+                       << (player->GetScenePosition() - now.ship->GetScenePosition()).Length() << "\n";
+        }
+        if (inPass.At() == 40)
+        {
+            seen.characterOnMoon = player->GetCurrentPlanet() == now.moon;
+            const QVVector offset = now.ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+            seen.characterHeight = HeightAboveTerrain(*player);
+            inPass.Done();
+        }
+    });
+    const auto shipState = [&] {
+        const QVEntity* current = now.ship->GetCurrentPlanet();
+        std::ostringstream state;
+        state << "ship over " << (current ? current->GetName().c_str() : "none") << " height "
+              << HeightAboveTerrain(*now.ship) << " speed " << now.speed << " to moon "
+              << (now.moon->GetScenePosition() - now.shipAt).Length();
+        return state.str();
+    };
+    flight.SetStateReader(shipState);
+    EveryPass(1, kPasses, [&](int pass) {
+        now.pass = pass;
+        now.player = FindEntity(*scene(), "QVPlayer");
         QVEntity* lander = FindEntity(*scene(), "Lander");
-        QVPlanetEntity* planet = FindPlanet(*scene(), "Tolvar");
-        QVPlanetEntity* moon = FindPlanet(*scene(), "Tolvar Moon");
-        ASSERT_TRUE(player && lander && planet && moon);
-        QVVehicleActor* ship = lander->AsVehicleActor();
-        ASSERT_NE(ship, nullptr);
-        const auto next = [&seen, pass](Step inStep) {
-            seen.step = inStep;
-            seen.stepAt = pass;
-        };
-        const QVPreciseVector shipAt = ship->GetScenePosition();
+        now.planet = FindPlanet(*scene(), "Tolvar");
+        now.moon = FindPlanet(*scene(), "Tolvar Moon");
+        ASSERT_TRUE(now.player && lander && now.planet && now.moon);
+        now.ship = lander->AsVehicleActor();
+        ASSERT_NE(now.ship, nullptr);
+        now.shipAt = now.ship->GetScenePosition();
         // Measured from the moon (which moves at 3.5 km/s about the planet), and not across the
         // pass where the ship passes into the moon's worldspace: the scene's frame follows the
         // player's worldspace.
-        const QVPreciseVector fromMoon = shipAt - moon->GetScenePosition();
-        const bool sameWorldspace = ship->GetParent() == seen.lastParent;
-        seen.lastParent = ship->GetParent();
-        const double speed = sameWorldspace ? (fromMoon - seen.lastShip).Length() / kPassSeconds : 0.0;
+        const QVPreciseVector fromMoon = now.shipAt - now.moon->GetScenePosition();
+        const bool sameWorldspace = now.ship->GetParent() == seen.lastParent;
+        seen.lastParent = now.ship->GetParent();
+        now.speed = sameWorldspace ? (fromMoon - seen.lastShip).Length() / kPassSeconds : 0.0;
         if (pass % 50 == 0)
-        {
-            const QVEntity* current = ship->GetCurrentPlanet();
-            seen.trace << "pass " << pass << " step " << static_cast<int>(seen.step) << " ship over "
-                       << (current ? current->GetName().c_str() : "none") << " height " << HeightAboveTerrain(*ship)
-                       << " speed " << speed << " to moon "
-                       << (moon->GetScenePosition() - shipAt).Length() << "\n";
-        }
+            seen.trace << "pass " << pass << " step " << flight.GetStepName() << " " << shipState() << "\n";
         seen.lastShip = fromMoon;
-        const bool overMoon = ship->GetCurrentPlanet() == moon;
-        int turn = 0, pitch = 0;
-        switch (seen.step)
-        {
-        case Step::ToCharacter:
-            if (scene()->GetPlayerControlledActor() == player)
-                next(Step::Settling);
-            break;
-        case Step::Settling:
-            // The start's loading wait is over: the game goes on, and the key acts.
-            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20 &&
-                !IsWaitingForLoading())
-            {
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::Boarding);
-            }
-            break;
-        case Step::Boarding:
-            if (pass == seen.stepAt + 2)
-                PostLetterKey('F', kScanCodeF, false);
-            if (pass == seen.stepAt + 6)
-            {
-                seen.boarded = scene()->GetPlayerControlledActor() == ship && ship->IsPhysicsDriven();
-                seen.takeOffAt = pass;
-                next(Step::Climbing);
-            }
-            break;
-        case Step::Climbing:
-            // Up, nose first, until the way to the moon is clear of the planet.
-            Steer(ship->GetLocalToPlanetVector().Times(-1.0f), turn, pitch);
-            keys.Set(turn, pitch, true, true, false);
-            if (DistanceFromSegment(planet->GetScenePosition(), shipAt, moon->GetScenePosition()) >
-                planet->GetPlanetDef()->GetRadius() + 50000.0)
-                next(Step::Cruising);
-            break;
-        case Step::Cruising:
-            // At the moon's centre, boost held: the speed falls as the moon's surface comes near.
-            Steer(ship->GetLocalVectorTo(moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
-            keys.Set(turn, pitch, true, true, false);
-            seen.topSpeed = std::max(seen.topSpeed, speed);
-            // The ship's body stays in the scene's physics world all the way, whose centre
-            // follows it.
-            if (!ship->GetVehicleBody() || ship->GetVehicleBody()->GetPhysicsWorld() != scene()->GetPhysicsWorld())
-                ++seen.bodyOutOfWorld;
-            if (overMoon && !seen.reachedMoon)
-            {
-                seen.reachedMoon = true;
-                seen.arrivedAfter = (pass - seen.stepAt) * kPassSeconds;
-            }
-            if (overMoon && HeightAboveTerrain(*ship) < 30.0)
-            {
-                // The world simulates in the moon's frame now that the player is over it.
-                const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
-                seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(moon);
-                // The camera came along, behind the ship.
-                if (const QVCameraEntity* camera = ship->GetCamera())
-                    seen.cameraDistance = (camera->GetScenePosition() - ship->GetScenePosition()).Length();
-                next(Step::Braking);
-            }
-            break;
-        case Step::Braking:
-        case Step::Levelling:
-        {
-            // Stopped, the nose comes up to the horizon.
-            const QVVector down = ship->GetLocalToPlanetVector().Unit();
-            pitch = down.y > 0.05f ? 1 : down.y < -0.05f ? -1 : 0;
-            keys.Set(0, pitch, false, false, false);
-            if (pitch == 0 && pass >= seen.stepAt + 5)
-                next(Step::Descending);
-            break;
-        }
-        case Step::Descending:
-        {
-            keys.Set(0, 0, false, false, true);
-            const double height = HeightAboveTerrain(*ship);
-            seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
-            seen.lastHeight = height;
-            if (seen.stillPasses >= 10 || pass >= seen.stepAt + 400)
-            {
-                seen.landedHeight = height;
-                seen.landedStill = seen.stillPasses >= 10;
-                seen.flightSeconds = (pass - seen.takeOffAt) * kPassSeconds;
-                // The way to the moon's centre in the ship's own frame: straight down when it stands level.
-                seen.landedTilt = 1.0f + ship->GetLocalToPlanetVector().Unit().z;
-                keys.Release();
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::Leaving);
-            }
-            break;
-        }
-        case Step::Leaving:
-            if (pass == seen.stepAt + 2)
-                PostLetterKey('F', kScanCodeF, false);
-            if (pass == seen.stepAt + 6)
-            {
-                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
-                next(Step::Standing);
-            }
-            break;
-        case Step::Standing:
-            if (pass == seen.stepAt + 1 || pass == seen.stepAt + 10 || pass == seen.stepAt + 40)
-            {
-                const QVEntity* current = player->GetCurrentPlanet();
-                seen.trace << "pass " << pass << " character over " << (current ? current->GetName().c_str() : "none")
-                           << " parent " << (player->GetParent() ? player->GetParent()->GetName().c_str() : "none")
-                           << " height " << HeightAboveTerrain(*player) << " from the moon's centre "
-                           << (player->GetScenePosition() - moon->GetScenePosition()).Length() << " from the ship "
-                           << (player->GetScenePosition() - ship->GetScenePosition()).Length() << "\n";
-            }
-            if (pass == seen.stepAt + 40)
-            {
-                seen.characterOnMoon = player->GetCurrentPlanet() == moon;
-                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
-                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
-                seen.characterHeight = HeightAboveTerrain(*player);
-                next(Step::Done);
-            }
-            break;
-        case Step::Done:
-            break;
-        }
+        now.overMoon = now.ship->GetCurrentPlanet() == now.moon;
+        flight.Run(pass);
     });
     RunGame(kPasses, 3);
 
-    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << seen.trace.str() << mLog;
+    ASSERT_TRUE(flight.IsDone()) << flight.Report() << "\n" << seen.trace.str() << mLog;
     EXPECT_TRUE(seen.boarded);
     EXPECT_TRUE(seen.reachedMoon);
     EXPECT_GT(seen.topSpeed, 50000.0) << "the boost reached cruise speed";
@@ -351,11 +327,8 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
 TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
 {
     constexpr int kPasses = 900;
-    enum class Step { ToCharacter, Settling, Boarding, Climbing, Saving, Loading, Loaded, Landing, Leaving, Standing, Done };
     struct
     {
-        Step step = Step::ToCharacter;
-        int stepAt = 0;
         uint32_t shipID = 0;
         uint32_t playerID = 0;
         double savedHeight = 0.0;
@@ -369,126 +342,99 @@ TEST_F(QVShipFlightTest, AGameSavedInTheShipLoadsInTheShip)
         bool shipParked = false;
         double besideDistance = 1e9;
         double characterHeight = 1e9;
-        double lastHeight = 1e9;
-        int stillPasses = 0;
     } seen;
+    QVEntity* player = nullptr;
+    QVVehicleActor* ship = nullptr;
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
-    EveryPass(kPasses, [&](int pass) {
-        QVEntity* player = FindEntity(*scene(), "QVPlayer");
+    QVGameScenario trip;
+    trip.Step("ToCharacter", QVPlayerIs(player));
+    trip.Step("Settling", QVStandsOnThePlanet(player, 20, true, [] { PostLetterKey('F', kScanCodeF, true); }));
+    trip.Step("Boarding", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 6)
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+            inPass.Done();
+        }
+    });
+    trip.Step("Climbing", [&](QVGameScenario::Pass& inPass) {
+        if (HeightAboveTerrain(*ship) > 5.0 || inPass.At() >= 100)
+        {
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+            inPass.Done();
+        }
+    });
+    trip.Step("Saving", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 4)
+        {
+            seen.shipID = ship->GetID().GetValue();
+            seen.playerID = player->GetID().GetValue();
+            seen.savedHeight = HeightAboveTerrain(*ship);
+            seen.savedPosition = ship->GetPlanetPosition();
+            ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('InShip.sav')"));
+            inPass.Done();
+        }
+    });
+    trip.Step("Loading", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
+        {
+            ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "InShip.sav"); }));
+            ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('InShip.sav')"));
+            inPass.Done();
+        }
+    });
+    trip.Step("Loaded", [&](QVGameScenario::Pass& inPass) {
+        // The loaded game makes the planet's terrain again: the check waits until it is there.
+        if (inPass.At() >= 20 && Gameplay().IsGenerationComplete())
+        {
+            QVEntity* loadedShip = Gameplay().FindEntity(QVID(seen.shipID));
+            QVEntity* loadedPlayer = Gameplay().FindEntity(QVID(seen.playerID));
+            ASSERT_TRUE(loadedShip && loadedPlayer);
+            seen.shipIsPlayer = scene()->GetPlayerControlledActor() == loadedShip;
+            seen.shipHasCamera = scene()->GetPlayerCameraActor() == loadedShip;
+            seen.shipDriven = loadedShip->IsPhysicsDriven();
+            seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
+            seen.loadedDistance = (loadedShip->GetPlanetPosition() - seen.savedPosition).Length();
+            // Down onto the ground with the crouch key: the character leaves a ship only there.
+            PostKey(kVirtualKeyControl, kScanCodeControl, true);
+            inPass.Done();
+        }
+    });
+    trip.Step("Landing", QVComesToRest(ship, 10, 300, [](double, bool) {
+                  PostKey(kVirtualKeyControl, kScanCodeControl, false);
+                  PostLetterKey('F', kScanCodeF, true);
+              }));
+    trip.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() == 2)
+            PostLetterKey('F', kScanCodeF, false);
+        if (inPass.At() == 6)
+        {
+            seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
+            seen.shipParked = ship->IsPhysicsPassive();
+            inPass.Done();
+        }
+    });
+    trip.Step("Standing", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() >= 60 && Gameplay().IsGenerationComplete())
+        {
+            const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
+            seen.characterHeight = HeightAboveTerrain(*player);
+            inPass.Done();
+        }
+    });
+    EveryPass(1, kPasses, [&](int pass) {
+        player = FindEntity(*scene(), "QVPlayer");
         QVEntity* lander = FindEntity(*scene(), "Lander");
         ASSERT_TRUE(player && lander);
-        QVVehicleActor* ship = lander->AsVehicleActor();
+        ship = lander->AsVehicleActor();
         ASSERT_NE(ship, nullptr);
-        const auto next = [&seen, pass](Step inStep) {
-            seen.step = inStep;
-            seen.stepAt = pass;
-        };
-        switch (seen.step)
-        {
-        case Step::ToCharacter:
-            if (scene()->GetPlayerControlledActor() == player)
-                next(Step::Settling);
-            break;
-        case Step::Settling:
-            // The start's loading wait is over: the game goes on, and the key acts.
-            if (ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && pass >= seen.stepAt + 20 &&
-                !IsWaitingForLoading())
-            {
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::Boarding);
-            }
-            break;
-        case Step::Boarding:
-            if (pass == seen.stepAt + 2)
-                PostLetterKey('F', kScanCodeF, false);
-            if (pass == seen.stepAt + 6)
-            {
-                PostKey(kVirtualKeySpace, kScanCodeSpace, true);
-                next(Step::Climbing);
-            }
-            break;
-        case Step::Climbing:
-            if (HeightAboveTerrain(*ship) > 5.0 || pass >= seen.stepAt + 100)
-            {
-                PostKey(kVirtualKeySpace, kScanCodeSpace, false);
-                next(Step::Saving);
-            }
-            break;
-        case Step::Saving:
-            if (pass == seen.stepAt + 4)
-            {
-                seen.shipID = ship->GetID().GetValue();
-                seen.playerID = player->GetID().GetValue();
-                seen.savedHeight = HeightAboveTerrain(*ship);
-                seen.savedPosition = ship->GetPlanetPosition();
-                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('InShip.sav')"));
-                next(Step::Loading);
-            }
-            break;
-        case Step::Loading:
-            if (pass == seen.stepAt + 2)
-            {
-                ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "InShip.sav"); }));
-                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('InShip.sav')"));
-                next(Step::Loaded);
-            }
-            break;
-        case Step::Loaded:
-            // The loaded game makes the planet's terrain again: the check waits until it is there.
-            if (pass >= seen.stepAt + 20 && Gameplay().IsGenerationComplete())
-            {
-                QVEntity* loadedShip = Gameplay().FindEntity(QVID(seen.shipID));
-                QVEntity* loadedPlayer = Gameplay().FindEntity(QVID(seen.playerID));
-                ASSERT_TRUE(loadedShip && loadedPlayer);
-                seen.shipIsPlayer = scene()->GetPlayerControlledActor() == loadedShip;
-                seen.shipHasCamera = scene()->GetPlayerCameraActor() == loadedShip;
-                seen.shipDriven = loadedShip->IsPhysicsDriven();
-                seen.characterWithoutPhysics = loadedPlayer->IsPhysicsDisabled();
-                seen.loadedDistance = (loadedShip->GetPlanetPosition() - seen.savedPosition).Length();
-                // Down onto the ground with the crouch key: the character leaves a ship only there.
-                PostKey(kVirtualKeyControl, kScanCodeControl, true);
-                next(Step::Landing);
-            }
-            break;
-        case Step::Landing:
-        {
-            const double height = HeightAboveTerrain(*ship);
-            seen.stillPasses = std::fabs(height - seen.lastHeight) < 0.002 ? seen.stillPasses + 1 : 0;
-            seen.lastHeight = height;
-            if (seen.stillPasses >= 10 || pass >= seen.stepAt + 300)
-            {
-                PostKey(kVirtualKeyControl, kScanCodeControl, false);
-                PostLetterKey('F', kScanCodeF, true);
-                next(Step::Leaving);
-            }
-            break;
-        }
-        case Step::Leaving:
-            if (pass == seen.stepAt + 2)
-                PostLetterKey('F', kScanCodeF, false);
-            if (pass == seen.stepAt + 6)
-            {
-                seen.leftShip = scene()->GetPlayerControlledActor() == player && scene()->GetPlayerCameraActor() == player;
-                seen.shipParked = ship->IsPhysicsPassive();
-                next(Step::Standing);
-            }
-            break;
-        case Step::Standing:
-            if (pass >= seen.stepAt + 60 && Gameplay().IsGenerationComplete())
-            {
-                const QVVector offset = ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
-                seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
-                seen.characterHeight = HeightAboveTerrain(*player);
-                next(Step::Done);
-            }
-            break;
-        case Step::Done:
-            break;
-        }
+        trip.Run(pass);
     });
     RunGame(kPasses, 3);
 
-    ASSERT_EQ(seen.step, Step::Done) << "stopped at step " << static_cast<int>(seen.step) << "\n" << mLog;
+    ASSERT_TRUE(trip.IsDone()) << trip.Report() << "\n" << mLog;
     EXPECT_GT(seen.savedHeight, 3.0) << "saved in flight";
     EXPECT_TRUE(seen.shipIsPlayer) << "the loaded game goes on in the ship";
     EXPECT_TRUE(seen.shipHasCamera);

@@ -4,7 +4,7 @@
 #include "planets/QVAtmosphereNode.h"
 
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/window/QVOSWindow.h"
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"

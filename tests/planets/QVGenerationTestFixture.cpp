@@ -1,9 +1,9 @@
 #include "QVGenerationTestFixture.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "rules/program/QVSL.h"
-#include "rules/evaluation/QVSLStack.h"
+#include "rules/evaluation/stack/QVSLStack.h"
 #include "runtime/context/QVScopedCurrentContext.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"

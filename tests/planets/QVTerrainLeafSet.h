@@ -7,7 +7,7 @@
 // inboxes the tests read.
 
 #include "QVGenerationTestFixture.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVPlanetGen.h"
 #include "planets/terrain/QVTerrainNode.h"
 #include "planets/terrain/QVTerrainStub.h"

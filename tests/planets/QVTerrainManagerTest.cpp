@@ -4,7 +4,7 @@
 
 #include "QVGenerationTestFixture.h"
 
-#include "physics/QVPhysicsTerrain.h"
+#include "entities/physics/bodies/QVPhysicsTerrain.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/terrain/QVTerrainNode.h"
 

@@ -1,6 +1,6 @@
 #include "QVTerrainLeafSet.h"
 
-#include "physics/QVPhysicsTerrain.h"
+#include "entities/physics/bodies/QVPhysicsTerrain.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainSharedData.h"

@@ -12,7 +12,7 @@
 
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainManager.h"
 #include "render/content/QVRenderContentOps.h"
 #include "runtime/context/QVMessage.h"

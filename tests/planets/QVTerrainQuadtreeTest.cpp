@@ -3,7 +3,7 @@
 
 #include "QVTerrainTestPlanet.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainStub.h"
 #include "render/geometry/QVTerrainGeometry.h"

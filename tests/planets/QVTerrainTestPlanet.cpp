@@ -1,7 +1,7 @@
 #include "QVTerrainTestPlanet.h"
 
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainStub.h"
 #include "runtime/context/QVMessage.h"

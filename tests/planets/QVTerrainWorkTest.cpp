@@ -4,8 +4,8 @@
 
 #include "QVTerrainTestPlanet.h"
 
-#include "physics/QVPhysicsTerrain.h"
-#include "planets/QVPlanetDef.h"
+#include "entities/physics/bodies/QVPhysicsTerrain.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainLODOptions.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "runtime/script/QVScript.h"

@@ -49,7 +49,7 @@ protected:
             GTEST_SKIP() << "no OpenGL 4.5 window: " << QVOSWindow::GetLastError() << QVOSWindow::GetGLError();
         mSavedBlock = QVContextBlock::GetForThread();
         mGameplay = std::make_unique<QVGameplayContext>(mSubsystems);
-        mRender = std::make_unique<QVRenderContext>();
+        mRender = std::make_unique<QVRenderContext>(mRendererParts);
         mGeneration = std::make_unique<QVGenerationContext>();
         ConnectContexts();
         SetOption("ResolutionWidth", "64");
@@ -141,6 +141,9 @@ protected:
     QVContextBlock mSavedBlock;
     QVGameSubsystems mSubsystems;
     std::unique_ptr<QVGameplayContext> mGameplay;
+    // What SetUp makes the render context's renderer with (set before SetUp: no passes by
+    // default, the usual per-frame constants update).
+    QVRendererParts mRendererParts;
     std::unique_ptr<QVRenderContext> mRender;
     std::unique_ptr<QVGenerationContext> mGeneration;
     // Made by StartShaderCompiler.

@@ -1,7 +1,7 @@
 #include "rules/QVSLEvalTestSupport.h"
 
-#include "rules/evaluation/QVSLStack.h"
-#include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
+#include "rules/evaluation/facts/QVSLUserRuleTrivialFacts.h"
+#include "rules/evaluation/stack/QVSLStack.h"
 
 #include <gtest/gtest.h>
 

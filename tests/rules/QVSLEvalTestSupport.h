@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/evaluation/QVSLProgramInterface.h"
-#include "rules/evaluation/QVSLStackRef.h"
+#include "rules/evaluation/calls/QVSLProgramInterface.h"
+#include "rules/evaluation/stack/QVSLStackRef.h"
 #include "rules/program/QVSLDebugOutput.h"
 #include "rules/program/QVSLRuleProgram.h"
 #include "rules/program/QVSLUserRule.h"

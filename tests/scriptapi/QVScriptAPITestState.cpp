@@ -1,6 +1,6 @@
 #include "QVScriptAPITestState.h"
 
-#include "scriptapi/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptAPI.h"
 
 void QVScriptAPITestState::SetUp()
 {

@@ -11,8 +11,9 @@ namespace
 [[maybe_unused]] QVContentManager& sInstance = QVContentManager::Get();
 } // namespace
 
-// The record registry registers "Equipment" and "ValueAnims" as it is built.
-QVContentManager::QVContentManager() = default;
+// The record registry registers "Equipment" and "ValueAnims" with the registrar (the first base)
+// as it is built.
+QVContentManager::QVContentManager() : QVDataRecordRegistry(*this, this) {}
 
 QVContentManager::~QVContentManager() = default;
 
@@ -35,17 +36,17 @@ void QVContentManager::Cleanup()
     QVLog::Write("Cleanup Content Manager");
     // Each registry is emptied under its own lock, one after the other; nothing else runs by
     // now, but the locks keep the order of writes plain for other threads' last reads.
-    mTerrainGeometries.Clear();
-    mInteriors.ClearTilesets();
+    QVTerrainGeometryPool::Clear();
+    ClearTilesets();
     mPalettes.Clear();
     mDataScripts.Clear();
     mPaletteVariants.ClearPaletteVariants();
-    mRecords.Cleanup();
-    mAssetRecords.ClearTextures();
-    mInteriors.ClearLights();
+    QVDataRecordRegistry::Cleanup();
+    ClearTextures();
+    ClearLights();
     mLocalization.Clear();
     mFonts.Clear();
-    mInteriorBounds.Clear();
+    QVInteriorBoundsRegistry::Clear();
     mModFiles.ClearModFiles();
     mModels.Clear();
     mEntityTypes.Clear();

@@ -56,16 +56,23 @@ class QVTerrainGeometryFactory;
 // bounds, materials) are held as counted QVRefObjects; the operations the manager needs of
 // them come through interfaces installed by their owners before the contexts start.
 //
-// Each registry is a collaborator the manager owns (the data-script store, the data and asset
-// records, palettes and their variants, fonts, models, entity types, interiors, interior bounds,
-// the terrain geometry pool, localization and mod files); the manager's operations forward to
-// them, and those that span several registries (the asset scans, Cleanup) live here.
+// The record registries (the data records and the asset records, tables of QVRecordTable) are
+// the manager's bases: their getters and setters are the manager's. Every other registry is a
+// collaborator the manager owns (the data-script store, palettes and their variants, fonts,
+// models, entity types, interiors, interior bounds, the terrain geometry pool, localization and
+// mod files); the manager's operations forward to them, and those that span several registries
+// (the asset scans, Cleanup) live here.
 //
 // Threads and locks: every registry has a lock of its own, held for the whole of one operation
 // and never together with another, except where an operation says otherwise. The data-script
 // stores have no lock: they are used from the gameplay thread only. Getters of records held by
 // value return copies; getters of counted objects return new references.
-class QVContentManager : public QVDataRegistrar
+class QVContentManager : public QVDataRegistrar,
+                         public QVDataRecordRegistry,
+                         public QVAssetRecordRegistry,
+                         public QVInteriorRegistry,
+                         public QVInteriorBoundsRegistry,
+                         public QVTerrainGeometryPool
 {
 public:
     // Every registry empty; registers the categories "Equipment" and "ValueAnims".
@@ -82,10 +89,10 @@ public:
     void SetObjectOps(QVContentObjectOps* inOps)
     {
         mModels.SetObjectOps(inOps);
-        mInteriors.SetObjectOps(inOps);
+        QVInteriorRegistry::SetObjectOps(inOps);
     }
-    void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { mTerrainGeometries.SetFactory(inFactory); }
-    void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { mInteriorBounds.SetFactory(inFactory); }
+    void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { QVTerrainGeometryPool::SetFactory(inFactory); }
+    void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { QVInteriorBoundsRegistry::SetFactory(inFactory); }
     void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
     QVAssetReloadHandler* GetAssetReloadHandler() const { return mpAssetReloadHandler; }
     void SetModelOps(QVContentModelOps* inOps) { mModels.SetModelOps(inOps); }
@@ -124,55 +131,12 @@ public:
     void GetDataScriptNames(int32_t inCategory, QVArray<QVEnum>& ioNames) const;
     void GetRegisteredDataScriptNames(QVEnum inCategory, QVArray<QVEnum>& ioNames);
 
-    // --- typed records ---
-    // The wall pattern of a name, or null.
-    QVSmartReference<QVDataWallPattern> GetWallPattern(QVEnum inName) const;
-    // Loads the pattern of the name from the table. A stored pattern is not changed in place:
-    // a new one (with the old one's name as its default) replaces it, so a reader holding the
-    // old one never sees it change.
-    void SetWallPattern(const QVScriptVar& inTable, QVEnum inName);
-    // A copy of the fog of a name, or the default fog (slope 1, everything else 0).
-    QVDataFog GetFog(QVEnum inName) const;
-    // Finds or creates the fog of the name and loads it from the table.
-    void SetFog(const QVTable& inTable, QVEnum inName);
-    // A copy of the persistence profile of a name, or a default profile.
-    QVDataPersistenceProfile GetPersistenceProfile(QVEnum inName) const;
-    void SetPersistenceProfile(const QVTable& inTable, QVEnum inName);
-    // A copy of the physics effect of a name, or a new record (radii 5 and 10, shake 0.1, ...).
-    QVDataPhysicsEffect GetPhysicsEffect(QVEnum inName) const;
-    void SetPhysicsEffect(const QVTable& inTable, QVEnum inName);
-    // A copy of the planet terrain set of a name, or an empty set with the default scales.
-    QVDataPlanetTerrains GetPlanetTerrains(QVEnum inName) const;
-    void SetPlanetTerrains(const QVScriptVar& inTable, QVEnum inName);
-    // The material type (form) of the name becomes the table's "Name" (kept when absent).
-    void SetMaterialType(const QVTable& inTable, QVEnum inName);
-    void SetMaterialForm(const QVTable& inTable, QVEnum inName);
-    // The stored material type (form) name of a name; the empty name when there is none.
-    QVEnum GetMaterialType(QVEnum inName) const;
-    QVEnum GetMaterialForm(QVEnum inName) const;
-    // Copies of the records of the registered categories (under the registrar lock); a default
-    // record for a name without one.
-    QVDataEquipment GetEquipment(QVEnum inName) const;
-    QVDataValuesAnim GetValuesAnim(QVEnum inName) const;
-    // A copy of the inventory item record of the name; the default record (2 x 2, no empty
-    // squares) for a name without one.
-    QVDataInventoryItem GetInventoryItem(QVEnum inName) const;
-    // Loads the record of the name from the table and has its icon and grid texture made, both
-    // under the registrar lock (the model and palette locks are taken inside it).
-    void SetInventoryItem(const QVTable& inTable, QVEnum inName);
-
-    // --- textures and shader-cache files (texture lock, shader-cache lock) ---
-    // A copy of the texture record of the name; an all-zero record (not initialised) without.
-    QVDataTexture GetTextureData(QVEnum inName) const;
-    bool HasTextureData(QVEnum inName) const;
-    // Finds or creates the record of the name and loads it from the table.
-    void SetTextureData(const QVTable& inTable, QVEnum inName);
-    // Appends the name of every texture record.
-    void GetTextureFiles(QVArray<QVEnum>& ioNames) const;
-    void SetShaderCacheEntry(const QVTable& inTable, QVEnum inName);
-    // A copy of the shader-cache record of the name (the editor lists them); empty without.
-    QVDataShaderCache GetShaderCacheEntry(QVEnum inName) const;
-    int32_t GetShaderCacheEntryCount() const;
+    // --- the bases' operations, each under its registry's lock: the typed records
+    // (QVDataRecordRegistry: wall patterns, fog, persistence profiles, physics effects, planet
+    // terrain sets, material names, the registered categories' records, inventory items), the
+    // texture and shader-cache records (QVAssetRecordRegistry), the interior tilesets, pieces
+    // and lights (QVInteriorRegistry), the interior bounds (QVInteriorBoundsRegistry, its lock
+    // held while new bounds are built) and the terrain geometry pool (QVTerrainGeometryPool) ---
 
     // --- asset scans and hot reload (gameplay thread) ---
     // Records every image (.png, .jpg, .jpeg, .bmp) of the texture folder and of every mod's
@@ -210,8 +174,6 @@ public:
     void ClearPaletteVariants();
 
     // --- fonts (font lock) ---
-    // The maker of new fonts; the render side installs its own before the contexts start.
-    void SetFontFactory(QVFontRegistry::Factory inFactory) { mFonts.SetFactory(std::move(inFactory)); }
     // Registers a font definition in its four styles (plain, bold, italic, bold italic); the
     // script function System.CreateFont.
     void CreateFont(const QVScriptVar& inTable) { mFonts.CreateFont(inTable); }
@@ -253,49 +215,6 @@ public:
     // --- name reference counts ---
     // How often the name occurred as a text value in every editor data table loaded so far.
     int32_t GetNameReferenceCount(QVEnum inName) const;
-
-    // --- interior tilesets, pieces and lights (interior lock) ---
-    // Stores a copy of the record under the name, replacing an older one.
-    void SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset);
-    // Copies the record of the name into outTileset; false (and nothing copied) without one.
-    bool FindInteriorTileset(QVEnum inName, QVInteriorTileset& outTileset) const;
-    // Appends a copy of every tileset of the standard grid (GridWidth exactly 2 and GridHeight
-    // exactly 3) that is selected: modified ones with inIncludeDerived, the others with
-    // inIncludeBase. Ordered by name text.
-    void GetInteriorTilesets(QVArray<QVInteriorTileset>& ioTilesets, bool inIncludeBase, bool inIncludeDerived) const;
-    void RemoveInteriorTileset(QVEnum inName);
-    // A clone of the piece stored under the key in the render store (inPhysics false) or the
-    // physics store (true), or null. The clone is made outside the lock.
-    QVSmartReference<QVRefObject> GetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
-    bool HasTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
-    // Prepares the piece for drawing (outside the lock), stores it under the key (null stores
-    // an entry that reads as absent) and adds the key's style to the tileset's styles.
-    void SetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics, QVRefObject* inGeometry);
-    // Empties both piece stores of a tileset.
-    void ClearTilesetGeometry(QVEnum inTilesetName);
-    void SetInteriorLight(QVEnum inName, const QVInteriorLight& inLight);
-    bool FindInteriorLight(QVEnum inName, QVInteriorLight& outLight) const;
-    // Appends a copy of every light, ordered by name text.
-    void GetInteriorLights(QVArray<QVInteriorLight>& ioLights) const;
-    void RemoveInteriorLight(QVEnum inName);
-
-    // --- interior bounds (bounds lock, held while new bounds are built) ---
-    // The bounds of the name, built first when there are none; existing bounds are returned
-    // as they are, whatever the sizes asked for.
-    QVSmartReference<QVRefObject> MakeBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
-                                             const QVVector& inHigh);
-    QVSmartReference<QVRefObject> MakeEntranceBounds(QVEnum inName);
-    // The bounds of the name (built with an empty box when there are none) when their cell
-    // width and height are the ones asked for; null otherwise.
-    QVSmartReference<QVRefObject> GetInteriorBounds(QVEnum inName, int32_t inWidth, int32_t inHeight);
-    // The bounds of the name, or null.
-    QVSmartReference<QVRefObject> FindInteriorBounds(QVEnum inName) const;
-
-    // --- terrain geometry pool (terrain-geometry lock) ---
-    // The last pooled geometry, emptied, or a new one when the pool is empty.
-    QVSmartReference<QVRefObject> TakeTerrainGeometry();
-    void ReturnTerrainGeometry(QVRefObject* inGeometry);
-    int32_t GetPooledTerrainGeometryCount() const;
 
     // --- models (model lock) ---
     // The name a model is registered under: ".qvm" appended unless the text after the last '.'
@@ -356,11 +275,8 @@ private:
     // Scans one texture folder (ScanTextures).
     void ScanTextureFolder(const QVString& inFolder, QVScript& ioScript);
 
-    // The record registries first: the data-script store feeds them. The records register the
-    // categories "Equipment" and "ValueAnims" with this registrar.
-    QVDataRecordRegistry mRecords{*this, this};
-    QVAssetRecordRegistry mAssetRecords;
-    QVDataScriptStore mDataScripts{*this, mRecords, mAssetRecords};
+    // The record registries (the bases, built first) are what the data-script store feeds.
+    QVDataScriptStore mDataScripts{*this, *this, *this};
     QVPaletteRegistry mPalettes;
     QVPaletteVariantCache mPaletteVariants;
     // No lock: filled at start-up before the context threads start.
@@ -371,9 +287,6 @@ private:
     // Model files are opened through the mod files; entity types take their bounds from models.
     QVModelRegistry mModels{mModFiles};
     QVEntityTypeRegistry mEntityTypes{mModels};
-    QVInteriorRegistry mInteriors;
-    QVInteriorBoundsRegistry mInteriorBounds;
-    QVTerrainGeometryPool mTerrainGeometries;
 
     // Used by SearchForNewAssets (gameplay thread, no lock); the reload handler is installed
     // before the contexts start.

@@ -62,41 +62,6 @@ void DecodeScannedTextures(std::vector<ScannedTexture>& ioEntries)
 }
 } // namespace
 
-QVDataTexture QVContentManager::GetTextureData(QVEnum inName) const
-{
-    return mAssetRecords.GetTextureData(inName);
-}
-
-bool QVContentManager::HasTextureData(QVEnum inName) const
-{
-    return mAssetRecords.HasTextureData(inName);
-}
-
-void QVContentManager::SetTextureData(const QVTable& inTable, QVEnum inName)
-{
-    mAssetRecords.SetTextureData(inTable, inName);
-}
-
-void QVContentManager::GetTextureFiles(QVArray<QVEnum>& ioNames) const
-{
-    mAssetRecords.GetTextureFiles(ioNames);
-}
-
-void QVContentManager::SetShaderCacheEntry(const QVTable& inTable, QVEnum inName)
-{
-    mAssetRecords.SetShaderCacheEntry(inTable, inName);
-}
-
-QVDataShaderCache QVContentManager::GetShaderCacheEntry(QVEnum inName) const
-{
-    return mAssetRecords.GetShaderCacheEntry(inName);
-}
-
-int32_t QVContentManager::GetShaderCacheEntryCount() const
-{
-    return mAssetRecords.GetShaderCacheEntryCount();
-}
-
 void QVContentManager::ScanTextures()
 {
     QVScript* script = GetCurrentScript("ScanTextures");

@@ -1,6 +1,7 @@
 #include "content/records/QVDataPlanetTerrain.h"
 
 #include "runtime/containers/QVTable.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVScalarMath.h"
 
 #include <cmath>
@@ -75,8 +76,6 @@ constexpr const char* kFeaturesBlendKeys[4] = {"FeaturesBlendX", "FeaturesBlendY
                                                "FeaturesBlendW"};
 
 // Degrees to radians with the single-precision pi the data was tuned with.
-constexpr float kPi = 3.1415927f;
-constexpr float kRadiansPerDegree = kPi / 180.0f;
 } // namespace
 
 void QVDataPlanetTerrain::Load(const QVTable* inTable)
@@ -133,16 +132,16 @@ float QVDataPlanetTerrain::GetWeight(const QVPlanetTerrainSample& inSample, floa
     const float heightEdge = mHeightEdge + mHeightNoiseMult * inSample.mHeightNoise;
     const float h = LinearStep(inHeight, heightEdge - mHeightFade, heightEdge + mHeightFade);
 
-    const float latitudeEdge = mLatitudeEdge * kRadiansPerDegree + (mLatitudeNoiseMult * kRadiansPerDegree) *
+    const float latitudeEdge = mLatitudeEdge * QV_DEGREES_TO_RADIANS + (mLatitudeNoiseMult * QV_DEGREES_TO_RADIANS) *
                                                                        inSample.mLatitudeNoise;
-    const float latitudeFade = mLatitudeFade * kRadiansPerDegree;
+    const float latitudeFade = mLatitudeFade * QV_DEGREES_TO_RADIANS;
     const float l = LinearStep(std::asin(inAbsSinLatitude), latitudeEdge - latitudeFade, latitudeEdge + latitudeFade);
 
     // A positive fade keeps the terrain on slopes flatter than the edge, a negative one on
     // steeper slopes.
     const float angle = std::acos(inCosSlope);
-    const float normalEdge = mNormalEdge * kRadiansPerDegree;
-    const float half = std::fabs(mNormalFade) * kRadiansPerDegree;
+    const float normalEdge = mNormalEdge * QV_DEGREES_TO_RADIANS;
+    const float half = std::fabs(mNormalFade) * QV_DEGREES_TO_RADIANS;
     const float below = mNormalFade >= 0.0f ? 1.0f : 0.0f;
     const float above = mNormalFade < 0.0f ? 1.0f : 0.0f;
     const float n = QVRemapClamped(angle, normalEdge - half, normalEdge + half, below, above);

@@ -12,6 +12,7 @@
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVMutex.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptVar.h"
@@ -118,10 +119,9 @@ QVID QVDataInventoryItem::RenderIcon(QVContentManager& ioContent) const
     cameraTransform.SetTranslate(QVPreciseVector(-static_cast<double>(mIconPosition.x),
                                                  -static_cast<double>(mIconPosition.y),
                                                  -static_cast<double>(mIconPosition.z)));
-    constexpr float toRadians = 3.1415927f / 180.0f;
     QVTransform objectTransform;
-    objectTransform.SetRotation(QVMakeRotationMatrix(mIconRotation.x * toRadians, mIconRotation.y * toRadians,
-                                                     mIconRotation.z * toRadians));
+    objectTransform.SetRotation(QVMakeRotationMatrix(mIconRotation.x * QV_DEGREES_TO_RADIANS, mIconRotation.y * QV_DEGREES_TO_RADIANS,
+                                                     mIconRotation.z * QV_DEGREES_TO_RADIANS));
     const int32_t pixelSize = GetPixelSize();
 
     Post(render, types.mAddScene, scene, false);

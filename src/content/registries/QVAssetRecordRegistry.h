@@ -2,12 +2,11 @@
 
 #include "content/records/QVDataShaderCache.h"
 #include "content/records/QVDataTexture.h"
+#include "content/registries/QVRecordTable.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/core/QVEnum.h"
-#include "runtime/core/QVMutex.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 class QVTable;
 
@@ -22,24 +21,22 @@ public:
     QVAssetRecordRegistry(const QVAssetRecordRegistry&) = delete;
     QVAssetRecordRegistry& operator=(const QVAssetRecordRegistry&) = delete;
 
-    // An all-zero record (not initialised) for a name without one.
-    QVDataTexture GetTextureData(QVEnum inName) const;
-    bool HasTextureData(QVEnum inName) const;
+    // A copy of the texture record of the name; an all-zero record (not initialised) without.
+    QVDataTexture GetTextureData(QVEnum inName) const { return mTextures.Find(inName); }
+    bool HasTextureData(QVEnum inName) const { return mTextures.Has(inName); }
     // Finds or creates the record of the name and loads it from the table.
-    void SetTextureData(const QVTable& inTable, QVEnum inName);
+    void SetTextureData(const QVTable& inTable, QVEnum inName) { mTextures.Load(inName, &inTable); }
     // Appends the name of every texture record.
-    void GetTextureFiles(QVArray<QVEnum>& ioNames) const;
-    void ClearTextures();
+    void GetTextureFiles(QVArray<QVEnum>& ioNames) const { mTextures.GetNames(ioNames); }
+    void ClearTextures() { mTextures.Clear(); }
 
-    void SetShaderCacheEntry(const QVTable& inTable, QVEnum inName);
-    // An empty record for a name without one.
-    QVDataShaderCache GetShaderCacheEntry(QVEnum inName) const;
-    int32_t GetShaderCacheEntryCount() const;
-    void ClearShaderCacheEntries();
+    void SetShaderCacheEntry(const QVTable& inTable, QVEnum inName) { mShaderCacheEntries.Load(inName, &inTable); }
+    // A copy of the shader-cache record of the name (the editor lists them); empty without.
+    QVDataShaderCache GetShaderCacheEntry(QVEnum inName) const { return mShaderCacheEntries.Find(inName); }
+    int32_t GetShaderCacheEntryCount() const { return mShaderCacheEntries.GetCount(); }
+    void ClearShaderCacheEntries() { mShaderCacheEntries.Clear(); }
 
 private:
-    mutable QVMutex mTextureLock;
-    std::unordered_map<QVEnum, QVDataTexture> mTextures;
-    mutable QVMutex mShaderCacheLock;
-    std::unordered_map<QVEnum, QVDataShaderCache> mShaderCacheEntries;
+    QVRecordTable<QVDataTexture> mTextures;
+    QVRecordTable<QVDataShaderCache> mShaderCacheEntries;
 };

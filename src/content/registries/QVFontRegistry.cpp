@@ -9,10 +9,8 @@ QVFontRegistry::QVFontRegistry()
 {
 }
 
-void QVFontRegistry::SetFactory(Factory inFactory)
+QVFontRegistry::QVFontRegistry(Factory inFactory) : mFactory(std::move(inFactory))
 {
-    QVScopedLock lock(mLock);
-    mFactory = std::move(inFactory);
 }
 
 void QVFontRegistry::CreateFont(const QVScriptVar& inTable)

@@ -21,13 +21,11 @@ class QVFontRegistry
 public:
     using Factory = std::function<QVSmartReference<QVFontInterface>()>;
 
-    // Empty, making stand-in fonts until a factory is installed.
+    // Empty; new fonts come from the factory (stand-in fonts without one).
     QVFontRegistry();
+    explicit QVFontRegistry(Factory inFactory);
     QVFontRegistry(const QVFontRegistry&) = delete;
     QVFontRegistry& operator=(const QVFontRegistry&) = delete;
-
-    // The maker of new fonts (the render side installs its own before the contexts start).
-    void SetFactory(Factory inFactory);
 
     // Registers the definition in the four styles: (bold, italic) = (false, false), (true,
     // false), (false, true), (true, true).

@@ -23,13 +23,15 @@ public:
     // Builds and reads the bounds (installed before the contexts start; not owned).
     void SetFactory(QVInteriorBoundsFactory* inFactory) { mpFactory = inFactory; }
 
-    // The bounds of the name, built first when there are none.
+    // The bounds of the name, built first when there are none; existing bounds are returned
+    // as they are, whatever the sizes asked for.
     QVSmartReference<QVRefObject> MakeBounds(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inLow,
                                              const QVVector& inHigh);
     QVSmartReference<QVRefObject> MakeEntranceBounds(QVEnum inName);
-    // The bounds of the name (built with an empty box when there are none) when their cell size
-    // is the one asked for; null otherwise.
+    // The bounds of the name (built with an empty box when there are none) when their cell
+    // width and height are the ones asked for; null otherwise.
     QVSmartReference<QVRefObject> GetInteriorBounds(QVEnum inName, int32_t inWidth, int32_t inHeight);
+    // The bounds of the name, or null.
     QVSmartReference<QVRefObject> FindInteriorBounds(QVEnum inName) const;
 
     void Clear();

@@ -30,20 +30,27 @@ public:
     // Clones and prepares the pieces (installed before the contexts start; not owned).
     void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
 
+    // Stores a copy of the record under the name, replacing an older one.
     void SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset);
+    // Copies the record of the name into outTileset; false (and nothing copied) without one.
     bool FindInteriorTileset(QVEnum inName, QVInteriorTileset& outTileset) const;
-    // Appends copies of the selected tilesets of the standard grid (2 by 3), ordered by name.
+    // Appends a copy of every tileset of the standard grid (GridWidth exactly 2 and GridHeight
+    // exactly 3) that is selected: modified ones with inIncludeDerived, the others with
+    // inIncludeBase. Ordered by name text.
     void GetInteriorTilesets(QVArray<QVInteriorTileset>& ioTilesets, bool inIncludeBase, bool inIncludeDerived) const;
     void RemoveInteriorTileset(QVEnum inName);
-    // A clone of the stored piece, or null (reported without object operations).
+    // A clone of the piece stored under the key in the render store (inPhysics false) or the
+    // physics store (true), or null. The clone is made outside the lock.
     QVSmartReference<QVRefObject> GetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
     bool HasTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics) const;
-    // Prepares the piece outside the lock, stores it and adds the key's style to its tileset.
+    // Prepares the piece for drawing (outside the lock), stores it under the key (null stores
+    // an entry that reads as absent) and adds the key's style to the tileset's styles.
     void SetTilesetGeometry(const QVTilesetPieceKey& inKey, bool inPhysics, QVRefObject* inGeometry);
+    // Empties both piece stores of a tileset.
     void ClearTilesetGeometry(QVEnum inTilesetName);
     void SetInteriorLight(QVEnum inName, const QVInteriorLight& inLight);
     bool FindInteriorLight(QVEnum inName, QVInteriorLight& outLight) const;
-    // Appends a copy of every light, ordered by name.
+    // Appends a copy of every light, ordered by name text.
     void GetInteriorLights(QVArray<QVInteriorLight>& ioLights) const;
     void RemoveInteriorLight(QVEnum inName);
 

@@ -1,9 +1,9 @@
 #include "entities/entity/QVAnchorObject.h"
 
 #include "entities/entity/QVEntityHost.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
-#include "physics/QVPhysicsWorldOwner.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/text/QVString.h"
 

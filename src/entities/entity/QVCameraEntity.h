@@ -2,7 +2,7 @@
 
 #include "entities/QVCameraData.h"
 #include "entities/entity/QVEntity.h"
-#include "physics/QVPickResult.h"
+#include "entities/physics/world/QVPickResult.h"
 
 // Render messages of the camera entity. Arguments: scene QVID, camera QVID.
 QV_ENUM(MESSAGE_ATTACH_CAMERA);

@@ -1,11 +1,12 @@
 // What the player looks at: the camera's forward ray, the cones over targetable entities and
 // planets, and the ground of the current planet hiding a target.
 #include "entities/QVWorldspaceFrame.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
 #include "runtime/containers/QVSmartReference.h"
 
 #include <algorithm>
@@ -235,7 +236,8 @@ void QVCameraEntity::CheckAdditionalLookAt()
             direction = toTarget / static_cast<float>(distance);
     }
 
-    const double groundDistance = ground->RayTerrain(worldspace, origin, direction, distance);
+    const QVTerrainSurface* surface = ground->GetTerrainSurface();
+    const double groundDistance = surface ? surface->RayTerrain(worldspace, origin, direction, distance) : FLT_MAX;
     if (groundDistance >= FLT_MAX || groundDistance >= QV_GROUND_HIDES_TARGET * distance)
         return;
     QVWorldspaceEntity* groundSpace = ground->AsWorldspaceEntity();

@@ -8,12 +8,17 @@
 #include "entities/QVObject.h"
 #include "entities/QVPlanetTransform.h"
 #include "entities/creation/QVCreationInfo.h"
+#include "entities/entity/QVEntityPhysicsFace.h"
 #include "runtime/core/QVID.h"
 #include "runtime/io/QVStream.h"
 #include "runtime/script/QVScriptVar.h"
 
+class QVActorFace;
 class QVEntityHost;
 class QVEntityScene;
+class QVFiredProjectile;
+class QVInteriorMapOwner;
+class QVTerrainSurface;
 class QVMessage;
 class QVSLTable;
 class QVStoredEntity;
@@ -133,7 +138,7 @@ public:
     virtual void UpdateEntity(float /*inDeltaTime*/) {}
     virtual void FixedUpdate() {}
     virtual void SendTransform();
-    virtual bool IsMarkedForDestruction() const { return mMarkedForDestruction; }
+    bool IsMarkedForDestruction() const { return mMarkedForDestruction; }
     // --- removal by the scene ---
     // Whether the scene's destruction pass takes the entity out of the scene and releases it:
     // an entity marked for destruction (anchors answer by their own rule).
@@ -153,10 +158,6 @@ public:
     void Refresh(QVPhysicsWorld* inWorld) override;
     // The physics world of the entity's worldspace; null without one.
     QVPhysicsWorld* GetPhysicsWorld() override;
-    // An actor marked dead (the actors give it a body).
-    virtual bool IsDeadActor() const { return false; }
-    // The entity that fired this projectile; none for every other kind.
-    virtual QVEntity* GetProjectileOwner() const { return nullptr; }
     // The world translation (in its planet's frame) lies over a terrain patch listed in the
     // physics world of the planet entity that is its worldspace, and the planet knows its terrain
     // heights there; false in any other worldspace.
@@ -166,44 +167,37 @@ public:
     // when the current planet has no surface (actors answer their own).
     virtual double GetPlanetDistance() const;
     // The physics object is in a physics world (its bounds then stand for the entity's).
-    virtual bool IsPhysicsObjectInWorld() const;
+    bool IsPhysicsObjectInWorld() const;
     // Whether the physics world of the worldspace takes the entity (IsWellInside: inside 0.9 of
     // its box) / must let it go (IsOutside: outside its box). Without a world: never taken,
     // always let go.
     virtual bool PhysicsWorldAccepts() const;
     virtual bool PhysicsWorldRejects() const;
-    virtual bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
+    bool IsHeld() const { return mHeld && mLifecycleStage < 7; }
     // The entity's velocity in its worldspace frame: at rest (actors give their own).
     virtual QVVector GetLocalVelocity() const { return QVVector(0.0f, 0.0f, 0.0f); }
     // High process began: the interior the script names is asked for (not again).
-    virtual void CreateInterior() { RequestInterior(false); }
+    void CreateInterior() { RequestInterior(false); }
     // The first interior among the ancestors, or null.
     virtual QVEntity* GetCurrentInterior();
 
-    // --- what interior entities answer about their interior map ---
-    // Plain entities have no map: no position is rejected and there are no rooms.
-    virtual bool HasInteriorMap() const { return false; }
-    // The map rejects the position (interior frame).
-    virtual bool InteriorRejectsPosition(const QVPreciseVector& /*inPosition*/) const { return false; }
-    // The inIndex-th open position near the position (interior frame).
-    virtual QVPreciseVector GetOpenPositionNear(const QVPreciseVector& inPosition, int32_t /*inIndex*/) const
-    {
-        return inPosition;
-    }
-    // The room entity at the position (interior frame), or null.
-    virtual QVEntity* GetRoomAtPosition(const QVPreciseVector& /*inPosition*/) { return nullptr; }
-    // Objects outside every room hang under no render parent.
-    virtual bool OutsideRoomsHaveNoParent() const { return false; }
+    // --- capabilities: what some kinds of entity answer beyond what every entity has ---
+    // Each is null for an entity without it; the kind that has one answers itself.
+    virtual const QVTerrainSurface* GetTerrainSurface() const { return nullptr; }
+    virtual QVInteriorMapOwner* GetInteriorMapOwner() { return nullptr; }
+    virtual const QVActorFace* GetActorFace() const { return nullptr; }
+    virtual const QVFiredProjectile* GetFiredProjectile() const { return nullptr; }
+    // What the physics worlds read of the entity and tell it: every entity has one.
+    virtual QVPhysicsFace& GetPhysicsFace() const { return mPhysicsFace; }
     // Takes the parent entity's physics type (passive under a planet) through SetPhysicsType;
     // projectiles, actors and doors keep their own, and so does an entity without one.
-    virtual void InheritPhysicsType();
+    void InheritPhysicsType();
     // Asks for the interior the script names (again: even when an "Interior" child exists):
     // from the script's generator through the generation context, else from the map file the
     // script's "InteriorPath" names (inside the content folders only), else the script's own
     // "InteriorMap". Needs high process, a scene, no save game being loaded and no stored
     // children; a request already posted is not repeated.
     virtual void RequestInterior(bool inAgain);
-    virtual void ReleaseInterior() {}
     virtual void Attach3D();
     // Particle systems and beams of the render-side view (high process and in a scene only).
     // The value is clamped to [0, 1]; not-a-number becomes 0.
@@ -405,45 +399,6 @@ public:
     // Sets the local transform so that the entity sits at the transform of the given
     // worldspace's frame; nothing under a parent that is not an entity.
     void SetTransformFromWorldspace(QVWorldspaceEntity* inWorldspace, const QVTransform& inTransform);
-    // What a planet entity answers of its definition and terrain: its "Radius" plus
-    // "AtmosphereAltitude", and the surface radius under a position of its frame. Every other
-    // entity is no planet and answers false.
-    virtual bool GetAtmosphereTop(double& /*outTop*/) const { return false; }
-    virtual bool GetSurfaceRadiusAt(const QVPreciseVector& /*inPosition*/, double& /*outRadius*/) const { return false; }
-    // Whether the surface radius under the position is the terrain's own: a planet answers false
-    // where none of its terrain's heights have arrived yet (its surface radius there is the bare
-    // "Radius"). An entity whose surface needs no heights answers whether it has a surface radius.
-    virtual bool IsSurfaceHeightKnownAt(const QVPreciseVector& inPosition) const
-    {
-        double radius = 0.0;
-        return GetSurfaceRadiusAt(inPosition, radius);
-    }
-
-    // --- the terrain ray of planet entities ---
-    // The distance along the ray (origin and direction in the frame of the given worldspace,
-    // the direction of unit length) to this entity's terrain, within the maximum length;
-    // FLT_MAX when nothing is hit. Planet entities answer from their terrain; every other
-    // entity has none and answers FLT_MAX.
-    virtual double RayTerrain(QVWorldspaceEntity* /*inWorldspace*/, const QVPreciseVector& /*inOrigin*/,
-                              const QVVector& /*inDirection*/, double /*inMaxLength*/) const
-    {
-        return FLT_MAX;
-    }
-    // The segment from inStart to inEnd (this entity's frame) against the terrain: whether it
-    // goes from above into the ground, with the segment parameter, the point and the height
-    // above the terrain there. Only planet entities have terrain; every other entity answers
-    // false.
-    virtual bool IntersectTerrainSegment(const QVPreciseVector& /*inStart*/, const QVPreciseVector& /*inEnd*/,
-                                         double& /*outT*/, QVPreciseVector& /*outPoint*/, double& /*outHeight*/) const
-    {
-        return false;
-    }
-    // The terrain's surface normal under the position (this entity's frame); straight up from
-    // the centre for entities without terrain.
-    virtual QVVector GetTerrainNormal(double inX, double inY, double inZ) const
-    {
-        return QVVector(QVPreciseVector(inX, inY, inZ).Unit());
-    }
 
     // --- physics set-up ---
     // Builds the physics object from the script's "Physics" table (or a box around the 3D
@@ -507,8 +462,6 @@ public:
     QVScriptVar GetRoomAtLocalOffsetScript(const QVVector& inOffset);
     // The worldspace's gravity at this entity; zero without a worldspace.
     QVVector GetWorldGravity();
-    // An actor's camera entity (actors answer theirs); null for other entities.
-    virtual QVEntity* GetCameraEntity() const { return nullptr; }
 
     // The interior child: a direct child named "Interior" that is an interior entity, or null.
     QVEntity* GetInteriorEntity() const;
@@ -525,17 +478,6 @@ public:
     // The interior child's default player orientation; the identity without one.
     QVTransform GetDefaultPlayerOrientation() const;
     bool IsInteriorCreated() const { return mInteriorCreated; }
-
-    // --- what interior entities answer about being an interior (the interior code gives
-    // them their bodies; these defaults are what a plain entity answers) ---
-    // Takes the map (null: none) and, with a map, its owner; then its stored interior children.
-    virtual void SetInteriorMapForOwner(QVRefObject* /*inMap*/, QVEntity* /*inOwner*/) {}
-    virtual QVRefObject* GetOwnInteriorMap() const { return nullptr; }
-    virtual QVTransform GetOwnDefaultPlayerOrientation() const { return QVTransform(); }
-    // The entities the interior's map lists that are not made yet.
-    virtual void ProcessCreationList() {}
-    // The interior's own physics (walls, floors) is let go, to be built again on entering.
-    virtual void DropInteriorPhysics() {}
 
     // Fire and air pressure through the scene's records: the fire of this entity (an
     // interior), the pressure of the current interior. Zero values without a scene or record.
@@ -596,9 +538,6 @@ public:
     void DecodeIdentity(const QVSLTable& inTable);
     const QVArray<QVID>& GetStoredChildren() const { return mStoredChildren; }
     bool HasCreatedDefaultChildren() const { return mDefaultChildrenCreated; }
-    // The radius of a planet entity's definition; 0 for every other entity (planet entities
-    // answer it).
-    virtual double GetPlanetRadius() const { return 0.0; }
 
     // --- fields ---
     QVID GetID() const { return mID; }
@@ -639,19 +578,6 @@ public:
     void SetIsLoaded(bool inLoaded) { mIsLoaded = inLoaded; }
     void SetIsDecoded(bool inDecoded) { mIsDecoded = inDecoded; }
 
-    // --- what the physics worlds read (QVEntityPhysicsInfo.cpp) ---
-    // The identifier, the worldspace the entity lives in (its planet; null for the top level),
-    // the translation of its world transform in that frame and its bounding radius.
-    virtual QVID GetPhysicsEntityID() const { return mID; }
-    virtual QVWorldspaceFrame* GetPhysicsPlanet() const;
-    virtual QVPreciseVector GetPhysicsPosition() const { return mWorldTransform.mTranslation; }
-    virtual float GetPhysicsBoundingRadius() const;
-    // A portal answers true, and the physics world of its linked portal (null when it has no
-    // other side, or that side has no world). A plain entity is no portal.
-    virtual bool IsPhysicsPortal() const { return IsPortalEntity(); }
-    virtual QVPhysicsWorld* GetLinkedPortalWorld() const { return nullptr; }
-    // A body left the world's broadphase: the physics stage is refused until it is back.
-    virtual void SetPhysicsOutOfBounds() { mPhysicsRefused = true; }
     // How often a blocked interior position of the entity was replaced.
     static int32_t GetRelocationCount(QVID inID);
 
@@ -710,6 +636,11 @@ protected:
     QVArray<QVID> mStoredChildren;
 
 private:
+    friend class QVEntityPhysicsFace;
+    // The physics worlds hold entities as const while they read them; the out-of-bounds notice
+    // is their one write.
+    mutable QVEntityPhysicsFace mPhysicsFace{*this};
+
     // The debug geometry of the name (a new one, kept for reuse unless the name is the
     // default), attached, scaled, then moved and tinted on the render side.
     void DrawDebugGeometry(QVEnum inName, bool inSphere, const QVVector& inScale, const QVTransform& inTransform,

@@ -6,12 +6,14 @@
 
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObjectCodec.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/math/QVRotationMath.h"
 
@@ -57,9 +59,8 @@ QVPreciseVector RandomSurfacePoint(uint32_t inSeed, double inRadius)
         direction = direction * (1.0 / length);
     // (pitch, yaw) in degrees.
     const QVPreciseVector angles = QVPreciseDirectionToAngles(direction);
-    constexpr double QV_DEGREES_TO_RADIANS = 3.14159265358979323846 / 180.0;
-    const double pitch = angles.x * QV_DEGREES_TO_RADIANS;
-    const double yaw = angles.y * QV_DEGREES_TO_RADIANS;
+    const double pitch = angles.x * QV_DEGREES_TO_RADIANS_PRECISE;
+    const double yaw = angles.y * QV_DEGREES_TO_RADIANS_PRECISE;
     return QVPreciseVector(inRadius * std::cos(pitch) * std::cos(yaw), inRadius * std::cos(pitch) * std::sin(yaw),
                            inRadius * std::sin(pitch));
 }
@@ -148,7 +149,10 @@ void QVEntity::CreateDefaultChildren(QVArray<QVCreationInfo>& ioList)
         });
         // A random surface point only on a planet; elsewhere the child keeps its position.
         if (randomCube && IsPlanetEntity())
-            info.mPosition = RandomSurfacePoint(info.mSeed, GetPlanetRadius());
+        {
+            const QVTerrainSurface* surface = GetTerrainSurface();
+            info.mPosition = RandomSurfacePoint(info.mSeed, surface ? surface->GetPlanetRadius() : 0.0);
+        }
     }
 }
 

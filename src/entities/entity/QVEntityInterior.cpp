@@ -3,6 +3,7 @@
 
 #include "entities/entity/QVEntity.h"
 
+#include "entities/capabilities/QVInteriorMapOwner.h"
 #include "runtime/core/QVLog.h"
 
 #include <unordered_map>
@@ -43,7 +44,8 @@ void QVEntity::CheckInteriorPosition()
     if (!IsSaved())
         return;
     QVEntity* interior = GetCurrentInterior();
-    if (!interior || !interior->InteriorRejectsPosition(GetWorldTranslate()))
+    QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    if (!map || !map->InteriorRejectsPosition(GetWorldTranslate()))
         return;
     if (mCreationInfo && mCreationInfo->mParentID == interior->GetID())
     {
@@ -54,7 +56,7 @@ void QVEntity::CheckInteriorPosition()
     else
     {
         int32_t& count = GetRelocationCounts()[mID];
-        const QVPreciseVector open = interior->GetOpenPositionNear(GetWorldTranslate(), count);
+        const QVPreciseVector open = map->GetOpenPositionNear(GetWorldTranslate(), count);
         mLocalTransform.mTranslation = open;
         QVLog::Write("Bad Entity Location for " + GetName() + " " + QVString(open.x) + ", " + QVString(open.y) + ", " +
                      QVString(open.z));

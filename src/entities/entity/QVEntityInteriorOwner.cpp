@@ -5,6 +5,7 @@
 #include "entities/entity/QVEntity.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVInteriorMapOwner.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "runtime/context/QVContext.h"
@@ -115,16 +116,23 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
             return;
         interior->SetHost(GetHost());
     }
-    interior->SetInteriorMapForOwner(nullptr, this);
-    interior->SetInteriorMapForOwner(inMap, this);
+    QVInteriorMapOwner* map = interior->GetInteriorMapOwner();
+    if (map)
+    {
+        map->SetInteriorMapForOwner(nullptr, this);
+        map->SetInteriorMapForOwner(inMap, this);
+    }
 
     if (reused)
     {
         // The viewer is attached again under the rooms of the new map.
         if (QVEntity* viewer = mpScene ? mpScene->GetReferenceEntity() : nullptr)
             viewer->mRenderParentID = QVID::None();
-        interior->ProcessCreationList();
-        interior->DropInteriorPhysics();
+        if (map)
+        {
+            map->ProcessCreationList();
+            map->DropInteriorPhysics();
+        }
         interior->EnterPhysicsWorld();
         if (mpScene)
             mpScene->ResetInteriorRecords(interior->GetID());
@@ -163,8 +171,9 @@ QVScriptVar QVEntity::GetInteriorScript() const
 
 QVRefObject* QVEntity::GetInteriorMap() const
 {
-    const QVEntity* interior = GetInteriorEntity();
-    return interior ? interior->GetOwnInteriorMap() : nullptr;
+    QVEntity* interior = GetInteriorEntity();
+    const QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    return map ? map->GetOwnInteriorMap() : nullptr;
 }
 
 bool QVEntity::GetInteriorRootTransform(QVTransform& ioTransform)
@@ -190,6 +199,7 @@ QVTransform QVEntity::GetInteriorRootTransformScript()
 
 QVTransform QVEntity::GetDefaultPlayerOrientation() const
 {
-    const QVEntity* interior = GetInteriorEntity();
-    return interior ? interior->GetOwnDefaultPlayerOrientation() : QVTransform();
+    QVEntity* interior = GetInteriorEntity();
+    const QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    return map ? map->GetOwnDefaultPlayerOrientation() : QVTransform();
 }

@@ -198,7 +198,6 @@ void QVEntity::SetHighProcess(bool inOn)
     {
         Detach3D();
         LeavePhysicsWorld();
-        ReleaseInterior();
     }
     for (int32_t i = 0; i < GetChildCount(); ++i)
     {

@@ -8,12 +8,12 @@
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVMotionType.h"
-#include "physics/QVPhysicsBody.h"
-#include "physics/QVPhysicsBoxShape.h"
-#include "physics/QVPhysicsGeometry.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsSphereShape.h"
+#include "entities/physics/bodies/QVMotionType.h"
+#include "entities/physics/bodies/QVPhysicsBody.h"
+#include "entities/physics/shapes/QVPhysicsBoxShape.h"
+#include "entities/physics/shapes/QVPhysicsGeometry.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/shapes/QVPhysicsSphereShape.h"
 #include "runtime/core/QVErrorReporter.h"
 
 namespace

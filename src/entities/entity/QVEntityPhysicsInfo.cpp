@@ -1,18 +1,7 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
-
-QVWorldspaceFrame* QVEntity::GetPhysicsPlanet() const
-{
-    return mpPlanet;
-}
-
-float QVEntity::GetPhysicsBoundingRadius() const
-{
-    // An empty sphere widens nothing.
-    return mBounds.IsEmpty() ? 0.0f : static_cast<float>(mBounds.mRadius);
-}
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 
 QVPhysicsWorld* QVEntity::GetPhysicsWorld()
 {

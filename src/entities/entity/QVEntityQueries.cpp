@@ -5,6 +5,8 @@
 #include "entities/entity/QVEntity.h"
 
 #include "entities/QVWorldspaceFrame.h"
+#include "entities/capabilities/QVActorFace.h"
+#include "entities/capabilities/QVInteriorMapOwner.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 
@@ -30,7 +32,8 @@ QVPreciseVector PointInInterior(const QVEntity& inInterior, const QVEntity& inEn
 QVEntity* InteriorWithMap(QVEntity& ioEntity)
 {
     QVEntity* interior = ioEntity.GetCurrentInterior();
-    return interior && interior->HasInteriorMap() ? interior : nullptr;
+    QVInteriorMapOwner* map = interior ? interior->GetInteriorMapOwner() : nullptr;
+    return map && map->HasInteriorMap() ? interior : nullptr;
 }
 } // namespace
 
@@ -82,17 +85,19 @@ QVEntity* QVEntity::GetCurrentRoom()
     QVEntity* interior = InteriorWithMap(*this);
     if (!interior)
         return nullptr;
-    if (QVEntity* camera = IsActor() ? GetCameraEntity() : nullptr)
+    const QVActorFace* actor = IsActor() ? GetActorFace() : nullptr;
+    if (QVEntity* camera = actor ? actor->GetCameraEntity() : nullptr)
     {
         static constexpr float kProbes[] = {0.0f, QV_ROOM_PROBE_OFFSET, -QV_ROOM_PROBE_OFFSET};
         for (const float probe : kProbes)
         {
             const QVPreciseVector offset(0.0, static_cast<double>(probe), 0.0);
-            if (QVEntity* room = interior->GetRoomAtPosition(PointInInterior(*interior, *camera, offset)))
+            if (QVEntity* room = interior->GetInteriorMapOwner()->GetRoomAtPosition(PointInInterior(*interior, *camera, offset)))
                 return room;
         }
     }
-    return interior->GetRoomAtPosition(PointInInterior(*interior, *this, QVPreciseVector(0.0, 0.0, 0.0)));
+    return interior->GetInteriorMapOwner()->GetRoomAtPosition(
+        PointInInterior(*interior, *this, QVPreciseVector(0.0, 0.0, 0.0)));
 }
 
 QVEntity* QVEntity::GetRoomAtLocalOffset(const QVVector& inOffset)
@@ -104,7 +109,8 @@ QVEntity* QVEntity::GetRoomAtLocalOffset(const QVVector& inOffset)
         return nullptr;
     // The interior's room lookup goes from the map's room at the point through its room table
     // to the live room entity; anything else than a room entity is no answer.
-    QVEntity* room = interior->GetRoomAtPosition(PointInInterior(*interior, *this, QVPreciseVector(inOffset)));
+    QVEntity* room =
+        interior->GetInteriorMapOwner()->GetRoomAtPosition(PointInInterior(*interior, *this, QVPreciseVector(inOffset)));
     return room && room->IsRoomEntity() ? room : nullptr;
 }
 

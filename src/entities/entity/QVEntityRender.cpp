@@ -2,11 +2,12 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/palettes/QVPalette.h"
+#include "entities/capabilities/QVInteriorMapOwner.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVEntityScene.h"
-#include "physics/QVPhysicsObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/context/QVMessage.h"
@@ -259,19 +260,20 @@ void QVEntity::UpdateRenderParent()
     if (!candidate)
         return;
     bool roomFound = false;
-    if (!IsInteriorEntity() && !IsRoomEntity() && candidate->IsInteriorEntity() && candidate->HasInteriorMap())
+    QVInteriorMapOwner* map = candidate->IsInteriorEntity() ? candidate->GetInteriorMapOwner() : nullptr;
+    if (!IsInteriorEntity() && !IsRoomEntity() && map && map->HasInteriorMap())
     {
         // Inside an interior the view hangs under the room it is in. The player's position is
         // its physics body's, which leads the entity's own during a step.
         QVPreciseVector position = mBounds.mCenter;
         if (mpScene->GetReferenceEntity() == this && mpPhysicsObject)
             position = mpPhysicsObject->GetWorldTranslate();
-        if (QVEntity* room = candidate->GetRoomAtPosition(position))
+        if (QVEntity* room = map->GetRoomAtPosition(position))
         {
             candidate = room;
             roomFound = true;
         }
-        else if (candidate->OutsideRoomsHaveNoParent())
+        else if (map->OutsideRoomsHaveNoParent())
             candidate = nullptr;
     }
     const QVID newParent = candidate && candidate->mpScene == mpScene ? candidate->mID : QVID::None();

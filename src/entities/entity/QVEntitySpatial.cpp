@@ -7,10 +7,12 @@
 #include "entities/entity/QVEntity.h"
 
 #include "entities/QVWorldspaceVector.h"
+#include "entities/capabilities/QVActorFace.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/script/QVScriptVar.h"
@@ -44,7 +46,9 @@ QVEntity* FindClosest(const QVEntity& inEntity, const QVWorldspaceEntity* inWorl
     double closestDistance = 0.0;
     for (QVEntity* candidate : inCandidates)
     {
-        if (!candidate || candidate == &inEntity || candidate->IsDeadActor())
+        if (!candidate || candidate == &inEntity)
+            continue;
+        if (const QVActorFace* actor = candidate->GetActorFace(); actor && actor->IsDeadActor())
             continue;
         const double distance = (candidate->GetBoundsInWorldspace(inWorldspace).mCenter - here).LengthSqr();
         if (!closest || distance < closestDistance)
@@ -285,7 +289,8 @@ bool QVEntity::GetIsInSpace() const
         return false;
     double top = 0.0;
     // A current planet without a definition (an anchor, a plain worldspace) has no atmosphere.
-    if (!mpCurrentPlanet->GetAtmosphereTop(top))
+    const QVTerrainSurface* surface = mpCurrentPlanet->GetTerrainSurface();
+    if (!surface || !surface->GetAtmosphereTop(top))
         return false;
     const float distance = static_cast<float>(GetPlanetPosition().Length());
     return top < static_cast<double>(distance);
@@ -380,7 +385,8 @@ void QVEntity::SetTransformFromWorldspace(QVWorldspaceEntity* inWorldspace, cons
 double QVEntity::GetPlanetDistance() const
 {
     double surface = 0.0;
-    if (!mpCurrentPlanet || !mpCurrentPlanet->GetSurfaceRadiusAt(GetPlanetPosition(), surface))
+    const QVTerrainSurface* ground = mpCurrentPlanet ? mpCurrentPlanet->GetTerrainSurface() : nullptr;
+    if (!ground || !ground->GetSurfaceRadiusAt(GetPlanetPosition(), surface))
         return static_cast<double>(FLT_MAX);
     return GetPlanetPosition().Length() - surface;
 }
@@ -394,5 +400,6 @@ bool QVEntity::IsOverTerrain() const
         return false;
     const QVPhysicsWorld* world = mpPlanet->GetPhysicsWorld();
     const QVPreciseVector position = GetWorldTranslate();
-    return world && world->IsOverTerrain(position) && mpPlanet->IsSurfaceHeightKnownAt(position);
+    const QVTerrainSurface* surface = mpPlanet->GetTerrainSurface();
+    return world && world->IsOverTerrain(position) && surface && surface->IsSurfaceHeightKnownAt(position);
 }

@@ -4,6 +4,7 @@
 #include "entities/entity/QVEntity.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVActorFace.h"
 #include "entities/entity/QVEntityHost.h"
 
 void QVEntity::Unload(bool inForce, bool inRemove)
@@ -34,7 +35,8 @@ void QVEntity::StoreOrForget(const QVDataPersistenceProfile& inProfile)
 {
     QVEntityHost& host = GetHost();
     host.StoreChildEntities(*this);
-    const bool alive = !(inProfile.mStoreOnlyAlive && IsActor() && IsDeadActor());
+    const QVActorFace* actor = IsActor() ? GetActorFace() : nullptr;
+    const bool alive = !(inProfile.mStoreOnlyAlive && actor && actor->IsDeadActor());
     if ((inProfile.mPersistInStorage && alive) || !mStoredChildren.IsEmpty())
         host.StoreEntity(*this);
     else if (mCreationInfo && mCreationInfo->mSeed != 0)

@@ -1,12 +1,13 @@
 #include "entities/entity/QVProjectile.h"
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsProjectile.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsProjectile.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/math/QVRotationMath.h"
@@ -243,9 +244,10 @@ void QVProjectile::CheckTerrainImpact(const QVPreciseVector& inFrom, const QVPre
     double t = 0.0;
     double distance = 0.0;
     QVPreciseVector point;
-    if (!planet->IntersectTerrainSegment(a, b, t, point, distance))
+    const QVTerrainSurface* surface = planet->GetTerrainSurface();
+    if (!surface || !surface->IntersectTerrainSegment(a, b, t, point, distance))
         return;
-    const QVVector normal = planet->GetTerrainNormal(point.x, point.y, point.z);
+    const QVVector normal = surface->GetTerrainNormal(point.x, point.y, point.z);
     // Only a move into the surface hits; leaving it (or grazing along it) does not.
     if (!(normal.Dot(mWorldTransform.GetForward()) < 0.0f))
         return;

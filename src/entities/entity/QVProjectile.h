@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/QVContactPoint.h"
+#include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/QVEntity.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
@@ -19,7 +20,7 @@ class QVPhysicsProjectile;
 // "Ignore", "Reflect" or "Bounce") and carries the response out: damage, camera vibration, impact
 // particles and sound, an explosion entity and debris, or a reflection. Nothing of its own state
 // is saved. Gameplay thread only.
-class QVProjectile : public QVEntity
+class QVProjectile : public QVEntity, public QVFiredProjectile
 {
 public:
     QVProjectile();
@@ -51,6 +52,7 @@ public:
     // The entity step, then the interior that encloses the projectile is noted.
     void SetPlanet(QVWorldspaceEntity* inPlanet) override;
     QVEnum GetSaveTag() const override;
+    const QVFiredProjectile* GetFiredProjectile() const override { return this; }
     QVEntity* GetProjectileOwner() const override { return GetOwnerEntity(); }
     QVProjectile* AsProjectile() override { return this; }
     bool IsProjectile() const override { return true; }

@@ -2,8 +2,8 @@
 
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVEntity.h"
-#include "physics/QVPhysicsWorldOwner.h"
-#include "physics/QVPickResult.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
+#include "entities/physics/world/QVPickResult.h"
 
 // An entity that is the origin of a frame of its own (planet, interior, anchor object, asteroid
 // belt, or a plain worldspace). Nodes below it have world transforms in its frame; its own

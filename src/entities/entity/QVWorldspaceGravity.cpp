@@ -2,7 +2,7 @@
 
 #include "entities/entity/QVWorldspaceEntity.h"
 
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 
 #include <algorithm>
 

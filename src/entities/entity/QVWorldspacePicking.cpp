@@ -2,8 +2,8 @@
 
 #include "entities/entity/QVWorldspaceEntity.h"
 
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/core/QVErrorReporter.h"
 
 void QVWorldspaceEntity::PickWorld(const QVEntity* inCaster, const QVPreciseVector& inOrigin,

@@ -6,7 +6,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/scene/QVScene.h"
-#include "physics/QVPickResult.h"
+#include "entities/physics/world/QVPickResult.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
@@ -76,7 +76,7 @@ QVConsoleInput QVConsole::ReadInput(QVGameplayContext& ioContext, QVInput& ioInp
 
 void QVConsole::Update(QVGameplayContext& ioContext)
 {
-    QVGame* game = QVGame::Get();
+    QVGame* game = ioContext.GetGame();
     UpdateWith(ioContext, game ? ReadInput(ioContext, game->GetInput()) : QVConsoleInput());
 }
 

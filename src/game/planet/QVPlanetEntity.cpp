@@ -2,15 +2,16 @@
 
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "planets/QVGenerationMessages.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVScalarMath.h"
 
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr double QV_TWO_PI = 6.283185307179586;
 constexpr int32_t QV_RENDER_CONTEXT = 1;
 constexpr int32_t QV_GENERATION_CONTEXT = 2;
 
@@ -29,8 +29,8 @@ double WrapAngle(double inAngle)
 {
     if (!std::isfinite(inAngle))
         return 0.0;
-    const double wrapped = std::fmod(inAngle, QV_TWO_PI);
-    return wrapped < 0.0 ? wrapped + QV_TWO_PI : wrapped;
+    const double wrapped = std::fmod(inAngle, QV_TWO_PI_PRECISE);
+    return wrapped < 0.0 ? wrapped + QV_TWO_PI_PRECISE : wrapped;
 }
 } // namespace
 
@@ -426,9 +426,10 @@ QVVector QVPlanetEntity::GetSphereCoordinates(const QVEntity& inEntity) const
 
 float QVPlanetEntity::GetGreatCircleDistance(const QVEntity& inA, const QVEntity& inB) const
 {
-    constexpr double degreesToRadians = 3.1415927 / 180.0;
     const QVPreciseVector a = QVPreciseDirectionToAngles(GetVectorTo(inA).Unit());
     const QVPreciseVector b = QVPreciseDirectionToAngles(GetVectorTo(inB).Unit());
+    // The angles are in float-pi degrees: back to radians with the same pi.
+    constexpr double degreesToRadians = static_cast<double>(QV_PI) / 180.0;
     const double phiA = a.x * degreesToRadians, phiB = b.x * degreesToRadians;
     const double deltaLambda = std::fabs(b.y - a.y) * degreesToRadians;
     // Rounding can carry the cosine just past 1 for two equal directions.
@@ -499,8 +500,7 @@ bool QVPlanetEntity::IntersectTerrainSegment(const QVPreciseVector& inStart, con
 
 QVPreciseVector QVPlanetEntity::SphereToPosition(double inLatitude, double inLongitude, double inAltitude) const
 {
-    constexpr double degreesToRadians = 3.141592653589793 / 180.0;
-    const double lat = inLatitude * degreesToRadians, lon = inLongitude * degreesToRadians;
+    const double lat = inLatitude * QV_DEGREES_TO_RADIANS_PRECISE, lon = inLongitude * QV_DEGREES_TO_RADIANS_PRECISE;
     const double r = GetPlanetRadius() + inAltitude;
     return QVPreciseVector(r * std::cos(lat) * std::cos(lon), r * std::cos(lat) * std::sin(lon), r * std::sin(lat));
 }

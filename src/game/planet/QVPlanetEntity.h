@@ -1,8 +1,9 @@
 #pragma once
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "game/planet/QVPlanetEntityNode.h"
-#include "physics/QVPhysicsPlanet.h"
+#include "entities/physics/world/QVPhysicsPlanet.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 
@@ -20,7 +21,7 @@ class QVPlanetDef;
 // precision, and they are saved as doubles.
 //
 // Gameplay thread only.
-class QVPlanetEntity : public QVWorldspaceEntity, public QVPhysicsPlanet
+class QVPlanetEntity : public QVWorldspaceEntity, public QVPhysicsPlanet, public QVTerrainSurface
 {
 public:
     static constexpr int32_t QV_SCHEDULE_PLANETS = 2;
@@ -65,6 +66,8 @@ public:
     void OnAddedToScene(QVEntityScene& ioScene) override;
     void OnRemovedFromScene(QVEntityScene& ioScene) override;
     void GetLocalBounds(QVVector& outMin, QVVector& outMax) override;
+    // --- as a terrain surface ---
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     double GetPlanetRadius() const override;
     bool GetAtmosphereTop(double& outTop) const override;
     bool GetSurfaceRadiusAt(const QVPreciseVector& inPosition, double& outRadius) const override;

@@ -2,7 +2,7 @@
 
 #include "game/planet/QVPlanetRayTests.h"
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainPositions.h"
 #include "runtime/core/QVErrorReporter.h"

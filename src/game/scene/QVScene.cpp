@@ -4,10 +4,11 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/QVGameplayContext.h"
-#include "game/scene/QVSceneMenuSystem.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
-#include "physics/QVPhysicsWorldOwner.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVMenusInterface.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorldOwner.h"
 #include "runtime/context/QVMessage.h"
 
 namespace
@@ -136,13 +137,10 @@ void QVScene::OnEngineInit()
             scheduler.SetOutOfWindowLevel(outOfWindow[type]);
         }
     }
-    mrMenuSystem = QVSceneMenuSystem::Create(*this);
     if (mScript.IsTable())
     {
         if (sScriptPublisher)
             sScriptPublisher(mScript, "SystemScene", this);
-        if (mrMenuSystem)
-            mrMenuSystem->Publish(mScript, "MenuSystem");
         mScript.CallMethod("OnEngineInit");
     }
     mrPhysicsWorld = new QVPhysicsWorld();
@@ -344,8 +342,8 @@ void QVScene::OnScriptsReloaded()
         const QVSmartReference<QVEntity> entity(mAllEntities[i]);
         entity->Update();
     }
-    if (mrMenuSystem)
-        mrMenuSystem->RecreateMenus();
+    if (mpContext)
+        mpContext->GetSubsystems().GetMenus().RecreateSceneMenus(*this);
 }
 
 QVEntity* QVScene::GetReferenceEntity() const

@@ -20,7 +20,6 @@ class QVCameraEntity;
 class QVGameplayContext;
 class QVPhysicsWorld;
 class QVSceneComponents;
-class QVSceneMenuSystem;
 class QVSLTable;
 class QVStream;
 
@@ -245,7 +244,6 @@ public:
     const QVArray<QVEntity*>& GetPortals() const { return mPortals; }
     const QVArray<QVPhysicsWorld*>& GetPhysicsWorlds() const { return mPhysicsWorlds; }
     QVSceneComponents& GetComponents() const { return *mrComponents; }
-    QVSceneMenuSystem* GetMenuSystem() const { return mrMenuSystem.Get(); }
     // The scheduler of the type, made with the defaults when absent.
     QVScheduler& GetScheduler(int32_t inScheduleType);
     float GetTimeTotal() const { return mTimeTotal; }
@@ -273,7 +271,6 @@ private:
     QVID mID;
     QVScriptVar mScript;
     QVGameplayContext* mpContext = nullptr;
-    QVSmartReference<QVSceneMenuSystem> mrMenuSystem;
     QVEntity* mpPlayerControlledActor = nullptr;
     QVEntity* mpPlayerCameraActor = nullptr;
     bool mResetFlag = false;

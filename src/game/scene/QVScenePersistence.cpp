@@ -7,7 +7,7 @@
 #include "entities/QVObjectCodec.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"

@@ -1,10 +1,11 @@
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "entities/components/QVSceneComponents.h"
-#include "game/scene/QVSceneMenuSystem.h"
-#include "physics/QVPhysicsSystem.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVMenusInterface.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 
@@ -89,7 +90,7 @@ void QVScene::Update(float inSeconds, bool inPaused)
     UpdatePhysicsWorldOwner();
 
     SetProfileSection(QV_SECTION_SCENE_SCRIPT_UPDATE);
-    const bool menuClaimsInput = mrMenuSystem && mrMenuSystem->UpdateInput();
+    const bool menuClaimsInput = mpContext && mpContext->GetSubsystems().GetMenus().UpdateSceneMenuInput(*this);
     if (inPaused)
         mScript.CallMethod("UpdatePaused", inSeconds);
     else
@@ -155,13 +156,13 @@ void QVScene::Update(float inSeconds, bool inPaused)
     MarkPlayerVisit();
     UpdateCarriedCameraLookAt();
     SendCurrentPlayer();
-    if (mrMenuSystem && mpContext)
+    if (mpContext)
     {
         const QVTimer& timer = mpContext->GetTimer();
         const float elapsed = timer.GetFrequency() > 0 ? static_cast<float>(static_cast<double>(timer.GetLastCounter()) /
                                                                             static_cast<double>(timer.GetFrequency()))
                                                        : 0.0f;
-        mrMenuSystem->Update(elapsed);
+        mpContext->GetSubsystems().GetMenus().UpdateSceneMenus(*this, elapsed);
     }
 
     SetProfileSection(QV_SECTION_SCENE_COMPONENT_POSTUPDATE);

@@ -43,4 +43,12 @@ public:
     virtual QVScriptVar GetTileAtPos(const QVVector& inPosition, bool inTouchableOnly) = 0;
     // A tile is being dragged.
     virtual bool IsDragging() = 0;
+
+    // --- a scene's menus, as the scene's frame runs them (gameplay thread) ---
+    // The menu-input step of the scene's menus; true when an open menu claims the game's input.
+    virtual bool UpdateSceneMenuInput(QVScene& ioScene) = 0;
+    // The per-frame update of the scene's menus with the context's elapsed time in seconds.
+    virtual void UpdateSceneMenus(QVScene& ioScene, float inElapsedSeconds) = 0;
+    // Every tile's menu of the scene made again (after the scripts were reloaded).
+    virtual void RecreateSceneMenus(QVScene& ioScene) = 0;
 };

@@ -5,7 +5,8 @@
 
 // Menu tiles and menu systems until they are built: no tile is made or opened, no menu is open
 // or dragged, and every text measures (0, 0, 0); the first call logs "Menus is not available
-// yet".
+// yet". The scenes' per-frame menu steps find no menu open and say nothing: only what the
+// scripts ask of the menus is noted.
 class QVMenusUnavailable : public QVMenusInterface
 {
 public:
@@ -33,6 +34,9 @@ public:
     void SetDefaultButtonPos() override { mNote.Note(); }
     QVScriptVar GetTileAtPos(const QVVector&, bool) override { return NoTile(); }
     bool IsDragging() override { return No(); }
+    bool UpdateSceneMenuInput(QVScene&) override { return false; }
+    void UpdateSceneMenus(QVScene&, float) override {}
+    void RecreateSceneMenus(QVScene&) override {}
 
 private:
     QVScriptVar NoTile()

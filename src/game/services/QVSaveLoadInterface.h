@@ -2,6 +2,7 @@
 
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVID.h"
+#include "runtime/text/QVString.h"
 
 class QVEntity;
 class QVGameplayContext;
@@ -26,6 +27,12 @@ public:
     virtual void ClearStorage() = 0;
     // The pending save and load, then the save task's poll.
     virtual void UpdateSaveLoad() = 0;
+    // The scripts' save and load of a save name: each runs at the next UpdateSaveLoad, and the
+    // name becomes the most recent savegame.
+    virtual void RequestSave(const QVString& inName) = 0;
+    virtual void RequestLoad(const QVString& inName) = 0;
+    // The name of the last save or load asked for (empty before any).
+    virtual const QVString& GetRecentSavegame() const = 0;
     // Shut-down, before the contexts stop: the save asked for and not yet begun is made, every
     // queued and running write is finished and each that failed or did not end in time is
     // reported, so that a save asked for just before quitting is never dropped without a word.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "physics/QVPhysicsTerrain.h"
+#include "entities/physics/bodies/QVPhysicsTerrain.h"
 #include "planets/QVFlattenLocation.h"
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/terrain/QVTerrainNeighbor.h"
 #include "planets/terrain/QVTerrainPositions.h"
 #include "planets/terrain/QVTerrainSample.h"

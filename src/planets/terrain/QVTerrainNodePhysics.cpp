@@ -1,6 +1,6 @@
 #include "planets/terrain/QVTerrainNode.h"
 
-#include "physics/QVPhysicsTerrain.h"
+#include "entities/physics/bodies/QVPhysicsTerrain.h"
 #include "planets/QVGenerationContext.h"
 #include "planets/QVGenerationMessages.h"
 #include "planets/QVPlanetGen.h"

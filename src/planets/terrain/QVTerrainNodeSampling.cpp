@@ -1,6 +1,6 @@
 #include "planets/terrain/QVTerrainNode.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVScalarMath.h"
 

@@ -33,9 +33,8 @@ QVRenderCollector::~QVRenderCollector()
 void QVRenderCollector::SetHost(QVRenderSequenceHost* inHost)
 {
     mpHost = inHost;
-    QVRenderGroup::SetHost(inHost);
-    mpMainGroup = QVRenderGroup::Acquire();
-    mpFirstPersonGroup = QVRenderGroup::Acquire();
+    mpMainGroup = QVRenderGroup::Acquire(mpHost);
+    mpFirstPersonGroup = QVRenderGroup::Acquire(mpHost);
     mpCurrentGroup = mpMainGroup;
 }
 
@@ -56,7 +55,7 @@ void QVRenderCollector::TakeCameraSphere()
 
 void QVRenderCollector::BeginGroup(QVGeometry* inGeometry)
 {
-    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(mpHost);
     group->SetFromView(inGeometry);
     if (mpCurrentGroup)
         mpCurrentGroup->AddChild(group.Get());

@@ -23,7 +23,7 @@ bool IsCopiedThroughPortals(QVGeometry& inGeometry)
 // planet view.
 QVRenderGroup* AddCopiedChild(QVRenderGroup& inSourceChild, QVRenderGroup& ioDestination)
 {
-    QVSmartReference<QVRenderGroup> copy = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> copy = QVRenderGroup::Acquire(ioDestination.GetHost());
     copy->SetSphere(inSourceChild.GetSphere());
     copy->SetName(inSourceChild.GetName());
     copy->SetPlanetView(ioDestination.GetPlanetView());

@@ -3,7 +3,7 @@
 
 #include "render/collector/QVRenderCollector.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/views/QVCamera.h"
@@ -65,7 +65,7 @@ int32_t FindStageOfPortal(const QVRenderCollector::StageList& inStages, const QV
 
 QVRenderVolumeStage* QVRenderCollector::AddStage(QVPortalView* inPortal, QVView* inView, StageList& ioStages)
 {
-    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(mpHost);
     group->SetFromView(inView);
     QVSmartReference<QVRenderVolumeStage> stage(new QVRenderVolumeStage(inPortal, inView, group));
     ioStages.Add(stage);
@@ -122,7 +122,7 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
         return current;
 
     // What stands in the portals' openings on the far sides, drawn with this volume too.
-    QVSmartReference<QVRenderGroup> extra = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> extra = QVRenderGroup::Acquire(mpHost);
     for (int32_t i = 0; i < portals.GetCount(); ++i)
     {
         QVPortalView* portal = portals[i];

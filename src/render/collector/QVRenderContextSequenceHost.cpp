@@ -41,7 +41,8 @@ bool ReadBoolOption(const QVRenderContext& inContext, const char* inName, bool i
 }
 } // namespace
 
-QVRenderContextSequenceHost::QVRenderContextSequenceHost(QVRenderContext& ioContext) : mrContext(ioContext)
+QVRenderContextSequenceHost::QVRenderContextSequenceHost(QVRenderContext& ioContext, QVRenderPassState& ioFrameState)
+    : mrContext(ioContext), mrFrameState(ioFrameState)
 {
 }
 
@@ -90,8 +91,7 @@ void QVRenderContextSequenceHost::ClearDepth()
 
 void QVRenderContextSequenceHost::ChangePortalDepth(int32_t inStep)
 {
-    QVRenderPassState& state = QVRenderPassState::Get();
-    state.SetPortalDepth(state.GetPortalDepth() + inStep);
+    mrFrameState.SetPortalDepth(mrFrameState.GetPortalDepth() + inStep);
 }
 
 void QVRenderContextSequenceHost::SetBlurStep(int32_t inStep)
@@ -107,12 +107,12 @@ void QVRenderContextSequenceHost::SetBlurStep(int32_t inStep)
 
 void QVRenderContextSequenceHost::SetCameraPlanetView(QVPlanetView* inPlanetView)
 {
-    QVRenderPassState::Get().SetCurrentPlanetView(inPlanetView);
+    mrFrameState.SetCurrentPlanetView(inPlanetView);
 }
 
 void QVRenderContextSequenceHost::SetPassState(const QVDataFog& inFog)
 {
-    QVRenderPassState::Get().SetCurrentFog(inFog);
+    mrFrameState.SetCurrentFog(inFog);
 }
 
 bool QVRenderContextSequenceHost::IsAnnotating() const

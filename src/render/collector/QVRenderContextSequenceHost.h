@@ -3,6 +3,7 @@
 #include "render/collector/QVRenderSequenceHost.h"
 
 class QVRenderContext;
+class QVRenderPassState;
 class QVRenderer;
 
 // The sequence host of a real frame: the renderer's built-in passes by index, the image passes
@@ -12,7 +13,8 @@ class QVRenderer;
 class QVRenderContextSequenceHost : public QVRenderSequenceHost
 {
 public:
-    explicit QVRenderContextSequenceHost(QVRenderContext& ioContext);
+    // ioFrameState: the context's frame state, which the host keeps current for the passes.
+    QVRenderContextSequenceHost(QVRenderContext& ioContext, QVRenderPassState& ioFrameState);
 
     bool IsInstancing(int32_t inKind) const override;
     void DrawBucket(int32_t inKind, QVRenderGeometries& ioBucket, QVCamera* inCamera) override;
@@ -41,5 +43,6 @@ private:
     QVRenderer& GetRenderer() const;
 
     QVRenderContext& mrContext;
+    QVRenderPassState& mrFrameState;
     int32_t mBlurStep = 1;
 };

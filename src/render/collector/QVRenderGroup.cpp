@@ -13,17 +13,18 @@ namespace
 // The free groups. The array's storage is freed at process exit; the groups in it only by
 // FreePool.
 QVArray<QVRenderGroup*> sFreeGroups;
-QVRenderSequenceHost* sHost = nullptr;
 
 constexpr int32_t kWireframeBucket = 19;
 constexpr int32_t kUnlitBucket = 11;
 } // namespace
 
-QVSmartReference<QVRenderGroup> QVRenderGroup::Acquire()
+QVSmartReference<QVRenderGroup> QVRenderGroup::Acquire(QVRenderSequenceHost* inHost)
 {
-    if (!sFreeGroups.IsEmpty())
-        return QVSmartReference<QVRenderGroup>(sFreeGroups.Pop());
-    return QVSmartReference<QVRenderGroup>(new QVRenderGroup());
+    if (sFreeGroups.IsEmpty())
+        return QVSmartReference<QVRenderGroup>(new QVRenderGroup(inHost));
+    QVSmartReference<QVRenderGroup> group(sFreeGroups.Pop());
+    group->mpHost = inHost;
+    return group;
 }
 
 void QVRenderGroup::FreePool()
@@ -38,27 +39,19 @@ int32_t QVRenderGroup::GetFreeCount()
     return sFreeGroups.GetCount();
 }
 
-void QVRenderGroup::SetHost(QVRenderSequenceHost* inHost)
-{
-    sHost = inHost;
-}
-
-QVRenderSequenceHost* QVRenderGroup::GetHost()
-{
-    return sHost;
-}
-
-QVRenderGroup::QVRenderGroup()
+QVRenderGroup::QVRenderGroup(QVRenderSequenceHost* inHost) : mpHost(inHost)
 {
     // The instancing flags are the passes' and stay with the buckets for the group's life.
     for (int32_t kind = 0; kind < QV_BUCKET_COUNT; ++kind)
-        mBuckets[kind].SetInstancing(sHost && sHost->IsInstancing(kind));
+        mBuckets[kind].SetInstancing(mpHost && mpHost->IsInstancing(kind));
     Reset();
 }
 
 void QVRenderGroup::OnLastRelease()
 {
     Reset();
+    // A free group reaches no host until it is acquired again.
+    mpHost = nullptr;
     sFreeGroups.Add(this);
 }
 
@@ -108,20 +101,20 @@ void QVRenderGroup::AddToBucket(int32_t inKind, QVGeometry* inGeometry)
         return;
     }
     QVRenderGeometries& bucket = mBuckets[inKind];
-    bucket.SetDepthFixDistance(sHost ? sHost->GetDepthFixDistance() : QVRenderGeometries::QV_DEFAULT_DEPTH_FIX_DISTANCE);
+    bucket.SetDepthFixDistance(mpHost ? mpHost->GetDepthFixDistance() : QVRenderGeometries::QV_DEFAULT_DEPTH_FIX_DISTANCE);
     bucket.AddGeometry(inGeometry);
     mHasContent = true;
 }
 
 void QVRenderGroup::AddByMaterial(QVGeometry* inGeometry)
 {
-    if (sHost && sHost->IsWireframeOnly())
+    if (mpHost && mpHost->IsWireframeOnly())
     {
         AddToBucket(kWireframeBucket, inGeometry);
         mHasContent = true;
         return;
     }
-    if (sHost && sHost->IsWireframe())
+    if (mpHost && mpHost->IsWireframe())
         AddToBucket(kWireframeBucket, inGeometry);
     if (QVMaterial* material = inGeometry->GetMaterial())
     {

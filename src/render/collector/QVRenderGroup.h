@@ -31,16 +31,16 @@ public:
     static constexpr int32_t QV_BUCKET_COUNT = 47;
 
     // The last group of the free list, or a new one; the caller's reference is the first.
-    static QVSmartReference<QVRenderGroup> Acquire();
+    // inHost: the renderer side whose passes give a new group's buckets their instancing flags
+    // and whose wireframe switches and depth-fix distance AddByMaterial follows (the
+    // collector's). Null: no instancing, no wireframe, the default depth-fix distance.
+    static QVSmartReference<QVRenderGroup> Acquire(QVRenderSequenceHost* inHost);
     // Deletes every group of the free list (the render context's destruction).
     static void FreePool();
     // Groups waiting in the free list.
     static int32_t GetFreeCount();
-    // The renderer side whose passes give new groups' buckets their instancing flags and whose
-    // wireframe switches and depth-fix distance AddByMaterial follows. Null: no instancing, no
-    // wireframe, the default depth-fix distance.
-    static void SetHost(QVRenderSequenceHost* inHost);
-    static QVRenderSequenceHost* GetHost();
+    // The host the group was acquired with.
+    QVRenderSequenceHost* GetHost() const { return mpHost; }
 
     // Nothing for null. Else the object's world sphere and name, the atmosphere flag of an
     // atmosphere geometry, and the fog of the nearest room, scene or planet view: a room's own
@@ -93,7 +93,7 @@ protected:
     void OnLastRelease() override;
 
 private:
-    QVRenderGroup();
+    explicit QVRenderGroup(QVRenderSequenceHost* inHost);
     ~QVRenderGroup() override = default;
 
     // Everything back to the defaults; the buckets keep their storage and instancing flags.
@@ -101,6 +101,7 @@ private:
     // The fog of the nearest room, scene or planet view of the object (QVRenderGroupFog.cpp).
     void TakeFogFrom(QVObject& inObject);
 
+    QVRenderSequenceHost* mpHost = nullptr;
     QVEnum mName;
     QVRenderGroup* mpParent = nullptr;
     QVRenderGeometries mBuckets[QV_BUCKET_COUNT];

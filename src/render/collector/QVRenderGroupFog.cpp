@@ -4,7 +4,7 @@
 
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"

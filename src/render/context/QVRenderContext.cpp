@@ -15,7 +15,7 @@
 #include "render/planet/QVPlanetDiffuseTexture.h"
 #include "render/planet/QVPlanetHeightTexture.h"
 #include "render/textures/QVTexturePool.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
 #include "runtime/context/QVContextMessages.h"
@@ -43,18 +43,23 @@ constexpr float kFallbackWidth = 1280.0f;
 constexpr float kFallbackHeight = 1024.0f;
 } // namespace
 
-QVRenderContext::QVRenderContext() : QVContext(QV_KIND_RENDER)
+QVRenderContext::QVRenderContext(const QVRendererParts& inRendererParts) : QVContext(QV_KIND_RENDER)
 {
     SetLimitFrameRate(false);
     QVGpuSetLogFunction(&LogGpuLine);
-    mpRenderer = std::make_unique<QVRenderer>(this);
+    mpRenderer = std::make_unique<QVRenderer>(this, inRendererParts);
     mpCollector = new QVRenderCollector();
+}
+
+QVPlanetViewResources* QVRenderContext::GetPlanetResources() const
+{
+    return mpPlanetResources.get();
 }
 
 QVRenderContext::~QVRenderContext()
 {
     StopThread();
-    QVUninstallRenderPlanetResources(*this);
+    mpPlanetResources.reset();
     // The thread gave the GL context up when it ended; the GPU objects die here, on the main
     // thread, with the context current again.
     QVGpuDevice* device = mpRenderer ? mpRenderer->GetDevice() : nullptr;
@@ -62,15 +67,12 @@ QVRenderContext::~QVRenderContext()
         device->AttachThread();
     mpAnnotation.Reset();
     mpCollector = nullptr;
-    // Groups made later must not reach the host that goes here.
-    if (QVRenderGroup::GetHost() == mpSequenceHost.get())
-        QVRenderGroup::SetHost(nullptr);
     mpSequenceHost.reset();
     for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
         face = nullptr;
     // The textures filed for the passes by name go while their device still exists, not at
     // process exit.
-    QVRenderPassState::Get().Reset();
+    mFrameState.Reset();
     ClearSceneMirror();
     mTexturesByID.clear();
     // The pooled planet textures hold GPU textures: they go while the device lives.
@@ -101,10 +103,11 @@ void QVRenderContext::Init()
     {
         mpAnnotation.Attach(mpRenderer->GetContext()->GetAnnotation());
     }
-    mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this);
+    mpSequenceHost = std::make_unique<QVRenderContextSequenceHost>(*this, mFrameState);
     mpCollector->SetHost(mpSequenceHost.get());
     // The current planet's terrain set and textures come from here from now on.
-    QVInstallRenderPlanetResources(*this);
+    if (!mpPlanetResources)
+        mpPlanetResources = std::make_unique<QVRenderPlanetResources>(*this);
     ApplyOptions();
     // The render scripts may sample the noise textures as they load.
     if (hasDevice)

@@ -3,7 +3,9 @@
 #include "platform/gpu/QVGpuAnnotation.h"
 #include "render/textures/QVTexture.h"
 #include "render/passes/QVPerFrameConstants.h"
+#include "render/passes/QVRenderPassState.h"
 #include "render/planet/QVPlanetPass.h"
+#include "render/renderer/QVRendererParts.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
@@ -27,6 +29,8 @@ class QVPlanetDef;
 class QVPlanetView;
 class QVRenderCollector;
 class QVRenderContextSequenceHost;
+class QVRenderPlanetResources;
+class QVPlanetViewResources;
 class QVRenderer;
 class QVSceneView;
 class QVView;
@@ -42,7 +46,9 @@ class QVView;
 class QVRenderContext : public QVContext
 {
 public:
-    QVRenderContext();
+    // inRendererParts: what the context's renderer is made with (the game gives the built-in
+    // pass table; without one the renderer has no passes).
+    explicit QVRenderContext(const QVRendererParts& inRendererParts = {});
     ~QVRenderContext() override;
 
     // Base start-up, the device, the annotation interface, the options, the scripts, five
@@ -86,6 +92,12 @@ public:
     void OnScriptsReloaded() override;
 
     QVRenderer* GetRenderer() const { return mpRenderer.get(); }
+    // The frame state the passes read while they draw (textures by name, current planet view
+    // and fog, portal depth, vertex lighting); one per render context.
+    QVRenderPassState& GetFrameState() { return mFrameState; }
+    // The planet views' terrain sets and textures (the scene views hand them to the planet
+    // views they make); made by Init, null before.
+    QVPlanetViewResources* GetPlanetResources() const;
     QVGpuAnnotation* GetAnnotation() const { return mpAnnotation.Get(); }
     bool IsRetroMode() const { return mRetroMode; }
     int32_t GetSampleCount() const { return mSampleCount; }
@@ -254,7 +266,10 @@ public:
     void RemoveTextureByName(QVEnum inName);
 
 private:
+    // Declared before the renderer: the passes hold it until the renderer goes.
+    QVRenderPassState mFrameState;
     std::unique_ptr<QVRenderer> mpRenderer;
+    std::unique_ptr<QVRenderPlanetResources> mpPlanetResources;
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     QVArray<QVString> mConsoleLines;
     int64_t mNewestShaderTime = 0;

@@ -37,5 +37,5 @@ void QVRenderMessageHandlers::CreateTexture(QVRenderContext& ioContext, const QV
         }
         renderer->CreateTextureFromFloat4Data(texture.Get(), TEXTURE_FORMAT_FLOAT4, 1, texels, name.GetString());
     }
-    QVRenderPassState::Get().SetTexture(name, texture.Get());
+    ioContext.GetFrameState().SetTexture(name, texture.Get());
 }

@@ -113,7 +113,7 @@ void QVRenderContext::Update()
             QVScript::CallFunction(frameUpdate);
     }
 
-    QVRenderPassState::Get().SetCurrentFog(QVDataFog());
+    mFrameState.SetCurrentFog(QVDataFog());
     PublishPlanetTaskCounts();
 
     mFrameList.Reset();
@@ -168,7 +168,7 @@ void QVRenderContext::RenderSceneView(QVSceneView& ioSceneView)
     mpRenderingSceneView = &ioSceneView;
     QVPlanetView* cameraPlanet = ioSceneView.FindPlanetView(ioSceneView.GetCameraPlanetID());
     SetCurrentPlanetView(cameraPlanet);
-    QVRenderPassState::Get().SetCurrentPlanetView(cameraPlanet);
+    mFrameState.SetCurrentPlanetView(cameraPlanet);
     const QVID targetKey = ioSceneView.GetViewSizeID();
     SetCurrentRenderTargetKey(targetKey.IsValid() && FindRenderTargetSet(targetKey) ? targetKey
                                                                                    : mMainRenderTargetKey);

@@ -166,15 +166,15 @@ int32_t QVRenderContext::GetHandledMessageTypes(QVArray<QVEnum>& outTypes)
     return count;
 }
 
-void QVRenderMessageHandlers::ReleaseTexture(QVRenderContext&, const QVMessage& inMessage)
+void QVRenderMessageHandlers::ReleaseTexture(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVRenderPassState::Get().SetTexture(inMessage.GetArgument<QVEnum>(0), nullptr);
+    ioContext.GetFrameState().SetTexture(inMessage.GetArgument<QVEnum>(0), nullptr);
 }
 
 void QVRenderMessageHandlers::SetTextureID(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
     ioContext.SetTextureByID(inMessage.GetArgument<QVID>(0),
-                             QVRenderPassState::Get().FindTexture(inMessage.GetArgument<QVEnum>(1)));
+                             ioContext.GetFrameState().FindTexture(inMessage.GetArgument<QVEnum>(1)));
 }
 
 void QVRenderMessageHandlers::SetSkyboxControl(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -7,7 +7,7 @@
 #include "render/views/QVView.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/lights/QVLight.h"
@@ -49,7 +49,7 @@ void QVRenderMessageHandlers::SetTimeDelta(QVRenderContext& ioContext, const QVM
 
 void QVRenderMessageHandlers::AddScene(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSmartReference<QVSceneView> scene(new QVSceneView());
+    QVSmartReference<QVSceneView> scene(new QVSceneView(ioContext.GetPlanetResources()));
     scene->SetID(inMessage.GetArgument<QVID>(0));
     scene->CreateAmbientLight();
     ioContext.mSceneViews.Add(scene);
@@ -85,7 +85,7 @@ void QVRenderMessageHandlers::SetAdditionalScene(QVRenderContext& ioContext, con
     // Script passes and materials find the scene's picture by the texture name.
     const QVEnum textureName = inMessage.GetArgument<QVEnum>(5);
     if (textureName != QVEnum())
-        QVRenderPassState::Get().SetTexture(textureName, set.mTargets[QVRenderTargetSet::QV_TARGET_COLOUR].Get());
+        ioContext.GetFrameState().SetTexture(textureName, set.mTargets[QVRenderTargetSet::QV_TARGET_COLOUR].Get());
     QVSceneView* scene = FindScene(ioContext, inMessage);
     if (!scene)
         return;

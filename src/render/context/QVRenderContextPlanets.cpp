@@ -6,7 +6,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessageHandlers.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
@@ -159,12 +159,12 @@ void QVRenderContext::PollHeightReadbacks()
 
 void QVRenderContext::SetTextureByName(QVEnum inName, QVTexture* inTexture)
 {
-    QVRenderPassState::Get().SetTexture(inName, inTexture);
+    mFrameState.SetTexture(inName, inTexture);
 }
 
 void QVRenderContext::RemoveTextureByName(QVEnum inName)
 {
-    QVRenderPassState::Get().SetTexture(inName, nullptr);
+    mFrameState.SetTexture(inName, nullptr);
 }
 
 void QVRenderMessageHandlers::GeneratePlanetHeightmap(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -4,7 +4,7 @@
 #include "render/context/QVRenderContext.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "platform/gpu/QVGpuDevice.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
@@ -18,13 +18,13 @@
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
 constexpr int32_t kSkyboxPass = 6;
 constexpr int32_t kSkyboxRGBPass = 7;
 
@@ -40,11 +40,11 @@ struct SkyboxFace
 
 // In slot order: top, left, front, right, back, bottom.
 constexpr SkyboxFace kFaces[QVRenderContext::QV_SKYBOX_FACES] = {
-    {"_Top.png", 0, 0.0f, kPi, 0.0f, -1.0f, 1.0f, 1.0f},
-    {"_Left.png", 2, kPi / 2.0f, kPi / 2.0f, 0.0f, -1.0f, -1.0f, -1.0f},
-    {"_Front.png", 1, 0.0f, kPi / 2.0f, 0.0f, -1.0f, 1.0f, -1.0f},
-    {"_Right.png", 3, -kPi / 2.0f, kPi / 2.0f, 0.0f, 1.0f, 1.0f, -1.0f},
-    {"_Back.png", 4, kPi, kPi / 2.0f, 0.0f, 1.0f, -1.0f, -1.0f},
+    {"_Top.png", 0, 0.0f, QV_PI, 0.0f, -1.0f, 1.0f, 1.0f},
+    {"_Left.png", 2, QV_HALF_PI, QV_HALF_PI, 0.0f, -1.0f, -1.0f, -1.0f},
+    {"_Front.png", 1, 0.0f, QV_HALF_PI, 0.0f, -1.0f, 1.0f, -1.0f},
+    {"_Right.png", 3, -QV_HALF_PI, QV_HALF_PI, 0.0f, 1.0f, 1.0f, -1.0f},
+    {"_Back.png", 4, QV_PI, QV_HALF_PI, 0.0f, 1.0f, -1.0f, -1.0f},
     {"_Bottom.png", 5, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f, -1.0f},
 };
 // The order the quads are made in: left, right, front, back, bottom, top.
@@ -68,7 +68,7 @@ QVTexture* QVRenderContext::GetTexture(QVEnum inName, bool inGenerateMips, bool 
 {
     if (inName.IsEmpty())
         return nullptr;
-    QVRenderPassState& state = QVRenderPassState::Get();
+    QVRenderPassState& state = mFrameState;
     if (QVTexture* filed = state.FindTexture(inName))
         return filed;
     // Only the files the content manager knows are loaded (mods included): an unknown name
@@ -88,7 +88,7 @@ void QVRenderContext::LoadTextures(const QVEnum* inNames, int32_t inCount, bool 
 {
     if (!mpRenderer->HasDevice())
         return;
-    QVRenderPassState& state = QVRenderPassState::Get();
+    QVRenderPassState& state = mFrameState;
     QVArray<QVEnum> names;
     QVArray<QVEnum> paths;
     for (int32_t i = 0; i < inCount; ++i)

@@ -4,7 +4,7 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
-#include "physics/QVPhysicsObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/core/QVEnum.h"
 

@@ -5,16 +5,6 @@
 #include "render/context/QVRenderContext.h"
 #include "render/views/planet/QVPlanetView.h"
 
-#include <memory>
-#include <mutex>
-
-namespace
-{
-// The installed resources; render contexts start and end on the main thread, but the lock
-// keeps a test that runs two of them honest.
-std::mutex gLock;
-std::unique_ptr<QVRenderPlanetResources> gInstalled;
-} // namespace
 
 QVPlanetTerrainSetInfo QVRenderPlanetResources::MakeSetInfo(const QVDataPlanetTerrains& inSet)
 {
@@ -57,22 +47,4 @@ QVSmartReference<QVTexture> QVRenderPlanetResources::GetTexture(QVEnum inName)
     if (!texture)
         mMissing.insert(inName);
     return QVSmartReference<QVTexture>(texture);
-}
-
-void QVInstallRenderPlanetResources(QVRenderContext& inContext)
-{
-    const std::lock_guard<std::mutex> lock(gLock);
-    if (gInstalled && &gInstalled->GetContext() == &inContext)
-        return;
-    gInstalled = std::make_unique<QVRenderPlanetResources>(inContext);
-    QVPlanetView::SetResources(gInstalled.get());
-}
-
-void QVUninstallRenderPlanetResources(QVRenderContext& inContext)
-{
-    const std::lock_guard<std::mutex> lock(gLock);
-    if (!gInstalled || &gInstalled->GetContext() != &inContext)
-        return;
-    QVPlanetView::SetResources(nullptr);
-    gInstalled.reset();
 }

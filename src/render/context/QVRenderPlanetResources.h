@@ -31,9 +31,3 @@ private:
     QVRenderContext& mrContext;
     std::unordered_set<QVEnum> mMissing;
 };
-
-// Makes the render context's planet resources and hands them to the planet views; a second
-// install for the same context keeps the first.
-void QVInstallRenderPlanetResources(QVRenderContext& inContext);
-// Takes them back when they belong to this context (the context is going).
-void QVUninstallRenderPlanetResources(QVRenderContext& inContext);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/QVObject.h"
-#include "physics/QVPhysicsGeometry.h"
+#include "entities/physics/shapes/QVPhysicsGeometry.h"
 #include "render/geometry/QVGeometerySharedData.h"
 #include "render/geometry/QVVertex.h"
 #include "render/lights/QVLight.h"

@@ -2,6 +2,7 @@
 
 #include "render/geometry/QVGeometry.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,14 +169,13 @@ void QVMakeCylinderGeometry(QVGeometry& ioGeometry, int32_t inSegments, float in
         return;
     const int32_t s = inSegments;
     const int32_t r = inRows;
-    constexpr float kTwoPi = 6.2831855f;
     QVArray<QVVertex> vertices(std::max(1, (s + 1) * (r + 1)));
     QVArray<int32_t> indices(std::max(1, 6 * s * r));
     for (int32_t j = 0; j <= r; ++j)
     {
         for (int32_t i = 0; i <= s; ++i)
         {
-            const float theta = kTwoPi * static_cast<float>(i) / static_cast<float>(s);
+            const float theta = QV_TWO_PI * static_cast<float>(i) / static_cast<float>(s);
             const float cosine = std::cos(theta);
             const float sine = std::sin(theta);
             QVVertex vertex(QVVector(-inRadius * cosine, inHeight * static_cast<float>(j) / static_cast<float>(r),

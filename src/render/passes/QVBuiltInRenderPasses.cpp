@@ -102,15 +102,6 @@ const PassRow& GetRow(int32_t inIndex)
     return inIndex >= 0 && inIndex < QVRenderer::QV_PASS_COUNT ? rows[inIndex] : error;
 }
 
-QVSmartReference<QVRefObject> MakePassForRenderer(int32_t inIndex, QVRenderer& ioRenderer)
-{
-    QVSmartReference<QVRenderPass> pass = QVCreateBuiltInRenderPass(inIndex);
-    if (!pass)
-        return QVSmartReference<QVRefObject>();
-    pass->SetRenderer(&ioRenderer);
-    pass->Create();
-    return QVSmartReference<QVRefObject>(pass.Get());
-}
 } // namespace
 
 QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
@@ -159,9 +150,14 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
     return pass;
 }
 
-void QVInstallBuiltInRenderPasses()
+QVSmartReference<QVRefObject> QVMakeBuiltInRenderPass(int32_t inIndex, QVRenderer& ioRenderer)
 {
-    QVRenderer::SetPassFactory(&MakePassForRenderer);
+    QVSmartReference<QVRenderPass> pass = QVCreateBuiltInRenderPass(inIndex);
+    if (!pass)
+        return QVSmartReference<QVRefObject>();
+    pass->SetRenderer(&ioRenderer);
     // The passes' planet blocks read the planet views.
-    QVRenderPass::SetPlanetInputsSource(&QVGetPlanetConstantsInputs);
+    pass->SetPlanetInputsSource(&QVGetPlanetConstantsInputs);
+    pass->Create();
+    return QVSmartReference<QVRefObject>(pass.Get());
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QVRefObject;
+class QVRenderer;
 class QVRenderPass;
 
 // The renderer's table of 47 built-in passes, addressed everywhere by index: a new pass of the
@@ -14,7 +16,7 @@ class QVRenderPass;
 // give null: the pass sequence skips them.
 QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex);
 
-// Makes the renderer build its pass table from QVCreateBuiltInRenderPass when it creates its
-// device (each pass given the renderer and created), and the passes' planet blocks read the
-// planet views (QVGetPlanetConstantsInputs). Called once at start-up.
-void QVInstallBuiltInRenderPasses();
+// The game's pass table (QVRendererParts::mPasses): the built-in pass of the index
+// (QVCreateBuiltInRenderPass) given the renderer, its planet blocks reading the planet views
+// (QVGetPlanetConstantsInputs), and created; null where the table has no pass.
+QVSmartReference<QVRefObject> QVMakeBuiltInRenderPass(int32_t inIndex, QVRenderer& ioRenderer);

@@ -97,14 +97,15 @@ QVPerFrameConstants& QVGetPerFrameConstants()
 
 QVGpuPtr<QVGpuBuffer> QVCreatePerFrameConstantBuffer(QVRenderer& ioRenderer)
 {
-    // The renderer's target binding refreshes the constants of the scene being drawn.
-    QVRenderer::SetPerFrameConstantsUpdate([](QVRenderer& ioTargetRenderer, bool inHUD, const QVVector& inSize) {
-        QVUpdatePerFrameConstants(&ioTargetRenderer, QVGetPerFrameScene(), inHUD, inSize.x, inSize.y, inSize.z);
-    });
     QVGpuPtr<QVGpuBuffer> buffer;
     ioRenderer.CreateConstantBuffer(sizeof(QVPerFrameConstants), buffer, "Per Frame Constant Buffer");
     gImage.mElapsedTime = 0.0f;
     return buffer;
+}
+
+void QVUpdateScenePerFrameConstants(QVRenderer& ioRenderer, bool inHUD, const QVVector& inSize)
+{
+    QVUpdatePerFrameConstants(&ioRenderer, QVGetPerFrameScene(), inHUD, inSize.x, inSize.y, inSize.z);
 }
 
 void QVFillPerFrameConstants(QVPerFrameConstants& ioImage, const QVPerFrameSceneData& inScene,

@@ -125,9 +125,12 @@ struct QVPerFrameSettings
 QVPerFrameConstants& QVGetPerFrameConstants();
 
 // Creates the 13152-byte buffer through the renderer and sets the image's elapsed time to 0;
-// null when the renderer has no device (reported by the renderer). Installs the update of the
-// current scene's constants (QVSetPerFrameScene) into the renderer's target binding.
+// null when the renderer has no device (reported by the renderer).
 QVGpuPtr<QVGpuBuffer> QVCreatePerFrameConstantBuffer(QVRenderer& ioRenderer);
+
+// The renderer's usual per-frame constants update: the constants of the current scene
+// (QVSetPerFrameScene) for the HUD flag and the viewport size (width, height, depth).
+void QVUpdateScenePerFrameConstants(QVRenderer& ioRenderer, bool inHUD, const QVVector& inSize);
 
 // Fills the image for the scene, the HUD flag and the size of the first bound target.
 void QVFillPerFrameConstants(QVPerFrameConstants& ioImage, const QVPerFrameSceneData& inScene,

@@ -1,6 +1,6 @@
 #include "render/passes/QVPlanetConstantsSource.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVRenderPass.h"
 #include "render/views/planet/QVPlanetView.h"

@@ -3,6 +3,7 @@
 #include "content/records/QVDataPlanetTerrain.h"
 #include "render/views/planet/QVPlanetViewResources.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr QVFloat4 kPoint{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr float kDegrees = QVPlanetTextureConstants::QV_PI / 180.0f;
 // The texture coordinates of the near and far tiers repeat every scale x 128 and x 4000
 // units; the far scale the shader multiplies by is the ratio of the two.
 constexpr float kNearStep = 128.0f;
@@ -117,14 +117,14 @@ void QVPlanetTextureConstants::FillRecord(int32_t inIndex, const QVDataPlanetTer
     r.mHeightEdge = static_cast<float>(t.mHeightEdge + inPlanetRadius);
     r.mHeightFade = t.mHeightFade;
     r.mHeightNoiseMult = t.mHeightNoiseMult;
-    r.mNormalEdge = t.mNormalEdge * kDegrees;
-    r.mNormalFade = std::fabs(t.mNormalFade * kDegrees);
+    r.mNormalEdge = t.mNormalEdge * QV_DEGREES_TO_RADIANS;
+    r.mNormalFade = std::fabs(t.mNormalFade * QV_DEGREES_TO_RADIANS);
     const bool flat = t.mNormalFade >= 0.0f;
     r.mNormalFlat = flat ? 1.0f : 0.0f;
     r.mNormalSteep = flat ? 0.0f : 1.0f;
-    r.mLatitudeEdge = t.mLatitudeEdge * kDegrees;
-    r.mLatitudeFade = t.mLatitudeFade * kDegrees;
-    r.mLatitudeNoiseMult = t.mLatitudeNoiseMult * kDegrees;
+    r.mLatitudeEdge = t.mLatitudeEdge * QV_DEGREES_TO_RADIANS;
+    r.mLatitudeFade = t.mLatitudeFade * QV_DEGREES_TO_RADIANS;
+    r.mLatitudeNoiseMult = t.mLatitudeNoiseMult * QV_DEGREES_TO_RADIANS;
     r.mDebugColor.x = t.mDebugColor[0];
     r.mDebugColor.y = t.mDebugColor[1];
     r.mDebugColor.z = t.mDebugColor[2];

@@ -82,8 +82,6 @@ struct QVPlanetTerrainTextureInfo
 struct QVPlanetTextureConstants
 {
     static constexpr int32_t QV_MAX_TERRAINS = 8;
-    // Single-precision pi, for the degree-to-radian conversions.
-    static constexpr float QV_PI = 3.1415927f;
 
     QVPlanetTextureHeader mHeader;
     QVPlanetTerrainRecord mRecords[QV_MAX_TERRAINS];

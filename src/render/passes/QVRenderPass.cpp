@@ -126,7 +126,7 @@ void QVRenderPass::ReleaseShaders()
 
 void QVRenderPass::UpdateVertexLightingMode()
 {
-    const bool vertexLighting = QVRenderPassState::Get().IsVertexLighting() && mVertexLightingSupported;
+    const bool vertexLighting = GetFrameState().IsVertexLighting() && mVertexLightingSupported;
     if (vertexLighting == mVertexLighting)
         return;
     mVertexLighting = vertexLighting;
@@ -200,6 +200,17 @@ void QVRenderPass::CreateInstancingConstantBuffers()
         mpRenderer->CreateConstantBuffer(sizeof(QVInstanceConstants), instances, mName);
         mInstancingConstantBuffers.Add(mConstantBuffers[2]);
     }
+}
+
+const QVRenderPassState& QVRenderPass::GetFrameState() const
+{
+    if (mpFrameState)
+        return *mpFrameState;
+    if (const QVRenderPassState* state = mpRenderer ? mpRenderer->GetFrameState() : nullptr)
+        return *state;
+    // Read only: nothing is filed, no planet view, no fog, no portal, no vertex lighting.
+    static const QVRenderPassState kEmpty;
+    return kEmpty;
 }
 
 QVGpuBuffer* QVRenderPass::GetConstantBuffer(int32_t inIndex) const

@@ -23,6 +23,7 @@ class QVPlanetView;
 class QVRenderer;
 class QVRenderGeometries;
 class QVRenderPassCopy;
+class QVRenderPassState;
 
 // What the planet constants read of a planet view: its definition and world position, the
 // definition of its star (the planet's own when it is a star) and the star light's position,
@@ -135,7 +136,8 @@ public:
     // Fills a planet's inputs from its view: false when the view has no star view or star
     // light. The planet view code installs it; without one every planet counts as starless.
     using PlanetInputsSource = bool (*)(QVPlanetView* inPlanetView, QVPlanetConstantsInputs& outInputs);
-    static void SetPlanetInputsSource(PlanetInputsSource inSource);
+    // Where the pass's planet blocks read a planet view's inputs; none leaves them unfilled.
+    void SetPlanetInputsSource(PlanetInputsSource inSource) { mPlanetInputsSource = inSource; }
     // The planet block for the inputs and the camera position; returns the altitude.
     static float FillPlanetConstants(QVPlanetConstants& ioImage, const QVPlanetConstantsInputs& inInputs,
                                      const QVPreciseVector& inCameraPosition, float inPreviousAltitude);
@@ -144,6 +146,10 @@ public:
     // --- members ---
     void SetRenderer(QVRenderer* inRenderer) { mpRenderer = inRenderer; }
     QVRenderer* GetRenderer() const { return mpRenderer; }
+    // The frame state the pass reads while it draws: the one handed in, else its renderer's
+    // (the render context's), else an empty state (a pass drawn without a render context).
+    void SetFrameState(const QVRenderPassState* inState) { mpFrameState = inState; }
+    const QVRenderPassState& GetFrameState() const;
     void SetName(const QVString& inName) { mName = inName; }
     const QVString& GetName() const { return mName; }
     void SetPassIndex(int32_t inIndex) { mPassIndex = inIndex; }
@@ -228,6 +234,8 @@ protected:
     int32_t mStencilRefOffset = 0;
     QVObject* mpCamera = nullptr;
     QVRenderer* mpRenderer = nullptr;
+    const QVRenderPassState* mpFrameState = nullptr;
+    PlanetInputsSource mPlanetInputsSource = nullptr;
     QVPlanetView* mpPlanetView = nullptr;
     float mAltitude = 0.0f;
     bool mInstancing = false;

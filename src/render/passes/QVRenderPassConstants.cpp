@@ -1,7 +1,7 @@
 // The constant-buffer fills of the pass base: object, instance and planet images.
 #include "render/passes/QVRenderPass.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
@@ -13,7 +13,6 @@
 
 namespace
 {
-QVRenderPass::PlanetInputsSource gPlanetInputsSource = nullptr;
 
 QVFloat4 Register(const QVVector& inValue, float inW = 1.0f)
 {
@@ -38,7 +37,8 @@ void FillSlots(QVMaterialSlotConstants* outSlots, const QVMaterial& inMaterial, 
     }
 }
 
-void FillRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVMaterial& inMaterial)
+void FillRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVMaterial& inMaterial,
+                const QVDataFog& inFog)
 {
     const QVMatrix world = inGeometry.GetWorldMatrix();
     for (int row = 0; row < 4; ++row)
@@ -50,7 +50,7 @@ void FillRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, cons
     // shaders test for an emit texture.
     outRecord.mMaterialWord = static_cast<uint32_t>(inMaterial.GetEmitTexture().GetIndex());
     outRecord.mAlpha = inGeometry.GetAlpha();
-    const QVDataFog& fog = QVRenderPassState::Get().GetCurrentFog();
+    const QVDataFog& fog = inFog;
     outRecord.mFogColor = QVFloat4{fog.mRed, fog.mGreen, fog.mBlue, 1.0f};
     outRecord.mFogSlope = fog.mSlope;
     outRecord.mFogDensity = fog.mDensity;
@@ -75,18 +75,13 @@ float Fraction(double inValue, double inRange)
 }
 } // namespace
 
-void QVRenderPass::SetPlanetInputsSource(PlanetInputsSource inSource)
-{
-    gPlanetInputsSource = inSource;
-}
-
 void QVRenderPass::FillObjectConstants(QVGeometry* inGeometry)
 {
     QVMaterial* material = inGeometry ? inGeometry->GetMaterial() : nullptr;
     if (!CheckMaterial(inGeometry, material))
         return;
     FillSlots(mObjectConstants.mSlots, *material, inGeometry->GetAlpha());
-    FillRecord(mObjectConstants.mObject, *inGeometry, *material);
+    FillRecord(mObjectConstants.mObject, *inGeometry, *material, GetFrameState().GetCurrentFog());
     Upload(GetConstantBuffer(1), &mObjectConstants);
 }
 
@@ -101,7 +96,7 @@ void QVRenderPass::FillInstanceConstants(const QVArray<QVGeometry*>& inBatch)
     FillSlots(mInstanceConstants.mSlots, *material, first->GetAlpha());
     const int32_t count = std::min(inBatch.GetCount(), QVInstanceConstants::QV_MAX_INSTANCES);
     for (int32_t i = 0; i < count; ++i)
-        FillRecord(mInstanceConstants.mInstances[i], *inBatch[i], *material);
+        FillRecord(mInstanceConstants.mInstances[i], *inBatch[i], *material, GetFrameState().GetCurrentFog());
     Upload(GetInstancingConstantBuffer(1), &mInstanceConstants);
 }
 
@@ -110,7 +105,7 @@ void QVRenderPass::UpdatePlanetConstants(QVPlanetView* inPlanetView)
     if (inPlanetView)
     {
         QVPlanetConstantsInputs inputs;
-        if (gPlanetInputsSource && gPlanetInputsSource(inPlanetView, inputs) && inputs.mpDef && inputs.mpStarDef)
+        if (mPlanetInputsSource && mPlanetInputsSource(inPlanetView, inputs) && inputs.mpDef && inputs.mpStarDef)
         {
             const QVPreciseVector camera = mpCamera ? mpCamera->GetWorldTranslate() : QVPreciseVector(0.0, 0.0, 0.0);
             mAltitude = FillPlanetConstants(mPlanetConstants, inputs, camera, mAltitude);

@@ -72,7 +72,7 @@ void QVRenderPass::ApplyStates()
     context->GSSetShader(nullptr);
     BindShaders(QV_VARIANT_STANDARD);
     BindConstantBuffers(mConstantBuffers);
-    const int32_t portalDepth = QVRenderPassState::Get().GetPortalDepth();
+    const int32_t portalDepth = GetFrameState().GetPortalDepth();
     const uint32_t stencilRef = static_cast<uint32_t>(mStencilRefOffset + portalDepth);
     context->OMSetDepthStencilState(portalDepth < 1 ? mpDepthStencilState.Get() : mpStencilDepthStencilState.Get(),
                                     stencilRef);
@@ -152,7 +152,7 @@ void QVRenderPass::RenderInstanceBatches(QVRenderGeometries* inGeometries, QVObj
 
 void QVRenderPass::FollowCurrentPlanetView()
 {
-    QVPlanetView* current = QVRenderPassState::Get().GetCurrentPlanetView();
+    QVPlanetView* current = GetFrameState().GetCurrentPlanetView();
     if (current != mpPlanetView)
         SetPlanetView(current);
 }
@@ -185,7 +185,7 @@ void QVRenderPass::SetMaterialTextures(QVMaterial* inMaterial)
 {
     if (!mpRenderer)
         return;
-    const QVRenderPassState& state = QVRenderPassState::Get();
+    const QVRenderPassState& state = GetFrameState();
     mpRenderer->SetTextures(state.FindTexture(inMaterial->GetTexture()), state.FindTexture(inMaterial->GetNormalTexture()),
                             nullptr, nullptr, QVRenderPassState::GetCurrentTarget(QVRenderTargetSet::QV_TARGET_PORTAL_DEPTH));
 }

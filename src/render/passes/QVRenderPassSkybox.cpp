@@ -36,7 +36,7 @@ void QVRenderPassSkybox::RenderObject(QVGeometry* inGeometry)
     if (!mpRenderer || !CheckMaterial(inGeometry, material))
         return;
     const QVRenderContext* context = QVRenderPassState::GetRenderContext();
-    mpRenderer->SetTextures(QVRenderPassState::Get().FindTexture(material->GetTexture()),
+    mpRenderer->SetTextures(GetFrameState().FindTexture(material->GetTexture()),
                             QVRenderPassState::GetCurrentTarget(QVRenderTargetSet::QV_TARGET_QUARTER),
                             context ? context->GetPerlinNoise() : nullptr);
 }

@@ -4,12 +4,6 @@
 #include "render/targets/QVRenderTargetSet.h"
 #include "runtime/context/QVContextBlock.h"
 
-QVRenderPassState& QVRenderPassState::Get()
-{
-    static QVRenderPassState state;
-    return state;
-}
-
 QVTexture* QVRenderPassState::FindTexture(QVEnum inName) const
 {
     const auto found = mTextures.find(inName);

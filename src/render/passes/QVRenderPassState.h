@@ -14,13 +14,12 @@ struct QVRenderTargetSet;
 
 // What the passes read of the render context while they draw, besides its render-target sets
 // and noise textures: the textures by name, the planet view and fog of what is drawn now, the
-// portal depth and the vertex lighting option. One per process, used on the render thread only;
-// the render context's frame and message handling keep it current.
+// portal depth and the vertex lighting option. The render context owns one (its frame state),
+// used on the render thread only, and hands it to its sequence host and, through its renderer,
+// to the passes; the context's frame and message handling keep it current.
 class QVRenderPassState
 {
 public:
-    static QVRenderPassState& Get();
-
     // The texture registered under the name, or null.
     QVTexture* FindTexture(QVEnum inName) const;
     // Registers (or, with null, removes) a texture under the name.

@@ -1,6 +1,6 @@
 #include "render/passes/QVRenderPassTerrain.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "render/passes/QVRenderGeometries.h"
@@ -160,7 +160,7 @@ void QVRenderPassTerrain::Render(QVRenderGeometries* inGeometries, QVObject* inC
     }
     const bool high = mAltitude > QV_HIGH_ALTITUDE;
     QVRenderContext* context = QVRenderPassState::GetRenderContext();
-    QVPlanetView* view = QVRenderPassState::Get().GetCurrentPlanetView();
+    QVPlanetView* view = GetFrameState().GetCurrentPlanetView();
     for (int32_t face = 0; face < QV_FACE_COUNT; ++face)
     {
         FaceRecord& record = mFaceBuckets[face];
@@ -192,7 +192,7 @@ void QVRenderPassTerrain::SetupFace(QVRenderContext* inContext, QVPlanetView* in
         if (gpu)
         {
             QVTexture* colour =
-                inPlanetView ? QVRenderPassState::Get().FindTexture(inPlanetView->GetFaceTextureName(inFace)) : nullptr;
+                inPlanetView ? GetFrameState().FindTexture(inPlanetView->GetFaceTextureName(inFace)) : nullptr;
             QVGpuShaderResourceView* view = ViewOf(colour);
             gpu->PSSetShaderResources(0, 1, &view);
         }

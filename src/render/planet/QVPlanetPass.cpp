@@ -1,19 +1,19 @@
 #include "render/planet/QVPlanetPass.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/math/QVMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float kTwoPi = 2.0f * 3.1415927f;
 // 2^-31: a draw in [0, 2147483647] to [0, 1].
 constexpr float kDrawScale = 1.0f / 2147483648.0f;
 constexpr int32_t kPixelSlots = 9;
@@ -91,7 +91,7 @@ void QVPlanetPass::Setup(QVID inPlanetID, QVPlanetDef* inDefinition)
         const float u1 = static_cast<float>(mpRandom->NextInt()) * kDrawScale;
         const float u2 = static_cast<float>(mpRandom->NextInt()) * kDrawScale;
         const float u3 = static_cast<float>(mpRandom->NextInt()) * kDrawScale;
-        const float theta = kTwoPi * u1;
+        const float theta = QV_TWO_PI * u1;
         const float z = 2.0f * u2 - 1.0f;
         const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
         point = QVFloat4{r * std::cos(theta), r * std::sin(theta), z, u3};

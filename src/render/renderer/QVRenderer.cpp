@@ -27,8 +27,6 @@ QVString AdapterName(QVGpuAdapter* inAdapter)
     return QVString(desc.Description);
 }
 
-QVRenderer::PassFactory sPassFactory = nullptr;
-
 const char* FeatureLevelName(uint32_t inLevel)
 {
     switch (inLevel)
@@ -45,13 +43,8 @@ const char* FeatureLevelName(uint32_t inLevel)
 }
 } // namespace
 
-void QVRenderer::SetPassFactory(PassFactory inFactory)
-{
-    sPassFactory = inFactory;
-}
-
-QVRenderer::QVRenderer(QVContext* inContext)
-    : mpRenderContext(inContext), mpTargetSetOwner(dynamic_cast<QVRenderContext*>(inContext))
+QVRenderer::QVRenderer(QVContext* inContext, const QVRendererParts& inParts)
+    : mpRenderContext(inContext), mParts(inParts), mpTargetSetOwner(dynamic_cast<QVRenderContext*>(inContext))
 {
     mPasses.SetCapacity(QV_PASS_COUNT);
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
@@ -286,7 +279,7 @@ void QVRenderer::CreateDevice()
     CreateDefaultSamplers();
 
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
-        mPasses[i] = sPassFactory ? sPassFactory(i, *this) : QVSmartReference<QVRefObject>();
+        mPasses[i] = mParts.mPasses ? mParts.mPasses(i, *this) : QVSmartReference<QVRefObject>();
     // The menu pass is known once the pass classes exist; the table says which entry it is.
     mpMenuPass = nullptr;
 }

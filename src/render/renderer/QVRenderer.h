@@ -4,6 +4,7 @@
 #include "platform/gpu/QVGpuDevice.h"
 #include "platform/gpu/QVGpuFactory.h"
 #include "platform/gpu/QVGpuSwapChain.h"
+#include "render/renderer/QVRendererParts.h"
 #include "render/textures/QVTexelGrid.h"
 #include "render/textures/QVTexture.h"
 #include "render/shaders/QVShaderDefine.h"
@@ -18,6 +19,7 @@
 class QVContext;
 class QVGeometry;
 class QVRenderContext;
+class QVRenderPassState;
 class QVShaderBlob;
 struct QVRenderTargetSet;
 
@@ -35,13 +37,10 @@ public:
     // Bytes of the per-frame constant buffer the passes share.
     static constexpr uint32_t QV_PER_FRAME_CONSTANTS_SIZE = 13152;
 
-    // The pass table: a new pass of the index, given the renderer and created, or null. The
-    // built-in passes install it; until then the renderer's pass array stays empty.
-    using PassFactory = QVSmartReference<QVRefObject> (*)(int32_t inIndex, QVRenderer& ioRenderer);
-    static void SetPassFactory(PassFactory inFactory);
-
     // inContext: the render context, whose options and resolution the renderer reads.
-    explicit QVRenderer(QVContext* inContext);
+    // inParts: the pass table CreateDevice builds the passes from (none: no passes) and the
+    // per-frame constants update of the target binding.
+    explicit QVRenderer(QVContext* inContext, const QVRendererParts& inParts = {});
     virtual ~QVRenderer();
     QVRenderer(const QVRenderer&) = delete;
     QVRenderer& operator=(const QVRenderer&) = delete;
@@ -63,6 +62,9 @@ public:
     static void GetVideoAdapterNames(QVArray<QVString>& outNames);
     void SetAdapter(QVGpuAdapter* inAdapter);
     QVArray<QVSmartReference<QVRefObject>>& GetPasses() { return mPasses; }
+    // The frame state of the render context the renderer serves (null when it serves another
+    // kind of context): the passes read it while they draw.
+    QVRenderPassState* GetFrameState() const;
 
     // --- shaders (from the process's shader compiler; each failure is reported and leaves the
     // out reference null) ---
@@ -158,11 +160,6 @@ public:
     static void SetForceViewport(bool inOn) { sForceViewport = inOn; }
     static bool IsForceViewport() { return sForceViewport; }
 
-    // The update of the per-frame constants for the scene view being rendered, with the camera
-    // variant and the viewport size (width, height, 0), run by SetRenderTargets whenever the
-    // viewport changes. Installed by the per-frame constants; null runs nothing.
-    using PerFrameConstantsUpdate = void (*)(QVRenderer& ioRenderer, bool inCameraVariant, const QVVector& inSize);
-    static void SetPerFrameConstantsUpdate(PerFrameConstantsUpdate inUpdate);
 
     // --- image files (QVRendererImages.cpp) ---
     // The back buffer, resolved when multisampled, as "Screenshot-<n>.bmp" in the working
@@ -205,6 +202,7 @@ private:
                        const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView);
 
     QVContext* mpRenderContext;
+    QVRendererParts mParts;
     // The same context as a render context (null when the renderer serves another kind).
     QVRenderContext* mpTargetSetOwner = nullptr;
     QVGpuPtr<QVGpuDevice> mpDevice;

@@ -8,7 +8,6 @@
 
 namespace
 {
-QVRenderer::PerFrameConstantsUpdate sPerFrameConstantsUpdate = nullptr;
 
 // Slots 0 to 4 take the textures; 5 to 8 are emptied so no target of an earlier pass stays
 // bound as an input.
@@ -49,9 +48,9 @@ uint32_t IndexCount(const QVGeometry& inGeometry)
 }
 } // namespace
 
-void QVRenderer::SetPerFrameConstantsUpdate(PerFrameConstantsUpdate inUpdate)
+QVRenderPassState* QVRenderer::GetFrameState() const
 {
-    sPerFrameConstantsUpdate = inUpdate;
+    return mpTargetSetOwner ? &mpTargetSetOwner->GetFrameState() : nullptr;
 }
 
 QVRenderTargetSet* QVRenderer::GetCurrentTargetSet() const
@@ -135,8 +134,8 @@ void QVRenderer::SetRenderTargets(bool inCameraVariant, QVTexture* inT0, QVTextu
     mViewportCameraVariant = inCameraVariant;
     const QVGpuViewport viewport{0.0f, 0.0f, size.x, size.y, 0.0f, 1.0f};
     mpContext->RSSetViewports(1, &viewport);
-    if (sPerFrameConstantsUpdate)
-        sPerFrameConstantsUpdate(*this, inCameraVariant, size);
+    if (mParts.mPerFrameConstantsUpdate)
+        mParts.mPerFrameConstantsUpdate(*this, inCameraVariant, size);
 }
 
 void QVRenderer::SetTextures(QVTexture* inT0, QVTexture* inT1, QVTexture* inT2, QVTexture* inT3, QVTexture* inT4)

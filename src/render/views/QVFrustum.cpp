@@ -6,11 +6,10 @@
 
 #include "render/views/QVCamera.h"
 #include "render/views/QVPortalView.h"
+#include "runtime/math/QVMathConstants.h"
 
 namespace
 {
-constexpr float QV_PI = 3.1415927f;
-constexpr float QV_HALF_PI = QV_PI / 2.0f;
 // 0.49 pi: the starting bounds of a narrowed cone, an empty range until a corner widens it.
 constexpr float QV_NARROW_START = 1.5393804f;
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "entities/QVObject.h"
+#include "render/views/QVView.h"
 
 // The render-side view of one open menu: its children are the display objects of the menu's
 // tiles, kept in depth order so that nearer tiles draw over farther ones. The scene view makes
 // one per added menu and files it under the menu's id. Menus are always drawn: collection
 // tests neither the enabled flag nor the frustum. Render thread only.
-//
-// It stands on the plain node until the view base (identifier filing, enabled flag) exists;
-// nothing here uses more of a view than a node has.
-class QVMenuView : public QVObject
+class QVMenuView : public QVView
 {
 public:
     QVMenuView() = default;

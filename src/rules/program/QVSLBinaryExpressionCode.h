@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/evaluation/QVSLStackRef.h"
+#include "rules/evaluation/stack/QVSLStackRef.h"
 #include "rules/program/QVSL.h"
 #include "rules/program/QVSLRuleScope.h"
 #include "rules/program/QVSLUserRuleDef.h"

@@ -1,6 +1,6 @@
 #include "rules/program/QVSLBindingPlanner.h"
 
-#include "rules/evaluation/QVSLProgramInterface.h"
+#include "rules/evaluation/calls/QVSLProgramInterface.h"
 #include "rules/program/QVSLRule.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/text/QVString.h"

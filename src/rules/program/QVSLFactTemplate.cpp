@@ -1,7 +1,7 @@
 #include "rules/program/QVSLFactTemplate.h"
 
-#include "rules/evaluation/QVSLRuleEntryPoint.h"
-#include "rules/evaluation/QVSLStack.h"
+#include "rules/evaluation/entrypoints/QVSLRuleEntryPoint.h"
+#include "rules/evaluation/stack/QVSLStack.h"
 #include "rules/program/QVSLRule.h"
 #include "rules/program/QVSLUserRuleDef.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/evaluation/QVSLFact.h"
-#include "rules/evaluation/QVSLFactChange.h"
+#include "rules/evaluation/facts/QVSLFact.h"
+#include "rules/evaluation/facts/QVSLFactChange.h"
 #include "runtime/containers/QVArray.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "rules/evaluation/QVSLFact.h"
-#include "rules/evaluation/QVSLFactChange.h"
-#include "rules/evaluation/QVSLProductionCall.h"
-#include "rules/evaluation/QVSLProgramInterface.h"
-#include "rules/evaluation/QVSLRuleVariant.h"
+#include "rules/evaluation/calls/QVSLProductionCall.h"
+#include "rules/evaluation/calls/QVSLProgramInterface.h"
+#include "rules/evaluation/entrypoints/QVSLRuleVariant.h"
+#include "rules/evaluation/facts/QVSLFact.h"
+#include "rules/evaluation/facts/QVSLFactChange.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLCallbacks.h"
 #include "runtime/containers/QVArray.h"

@@ -1,12 +1,12 @@
 // The compilation side of QVSLRuleProgram: preparing new rules, compiling (rule, variant) pairs
 // with their recursion guards, and compiling one definition for one variant.
 
-#include "rules/evaluation/QVSLNativeRule.h"
-#include "rules/evaluation/QVSLRuleCall.h"
-#include "rules/evaluation/QVSLUserRuleEntryPoint.h"
-#include "rules/evaluation/QVSLUserRuleEntryPointDef.h"
-#include "rules/evaluation/QVSLUserRuleTrivialEntryPointDef.h"
-#include "rules/evaluation/QVSLUserRuleTrivialFacts.h"
+#include "rules/evaluation/calls/QVSLRuleCall.h"
+#include "rules/evaluation/entrypoints/QVSLUserRuleEntryPoint.h"
+#include "rules/evaluation/entrypoints/QVSLUserRuleEntryPointDef.h"
+#include "rules/evaluation/entrypoints/QVSLUserRuleTrivialEntryPointDef.h"
+#include "rules/evaluation/facts/QVSLUserRuleTrivialFacts.h"
+#include "rules/evaluation/native/QVSLNativeRule.h"
 #include "rules/program/QVSLBindingPlanner.h"
 #include "rules/program/QVSLRuleProgram.h"
 #include "rules/program/QVSLRuleRefStatement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/evaluation/QVSLStackRef.h"
+#include "rules/evaluation/stack/QVSLStackRef.h"
 #include "runtime/containers/QVArray.h"
 
 #include <iosfwd>

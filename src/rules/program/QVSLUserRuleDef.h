@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/evaluation/QVSLStackRef.h"
+#include "rules/evaluation/stack/QVSLStackRef.h"
 #include "rules/program/QVSLRuleRef.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLSourceSpan.h"

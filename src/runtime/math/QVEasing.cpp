@@ -1,10 +1,11 @@
 #include "runtime/math/QVEasing.h"
 
+#include "runtime/math/QVMathConstants.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
 
 float Clamp01(float t)
 {
@@ -15,19 +16,19 @@ float Clamp01(float t)
 float QVEaseSinIn(float t)
 {
     t = Clamp01(t);
-    return 1.0f - std::sin((1.0f - t) * kPi * 0.5f);
+    return 1.0f - std::sin((1.0f - t) * QV_PI * 0.5f);
 }
 
 float QVEaseSinOut(float t)
 {
     t = Clamp01(t);
-    return std::sin(t * kPi * 0.5f);
+    return std::sin(t * QV_PI * 0.5f);
 }
 
 float QVCosineEase(float t)
 {
     t = Clamp01(t);
-    return 0.5f - std::cos(t * kPi) * 0.5f;
+    return 0.5f - std::cos(t * QV_PI) * 0.5f;
 }
 
 float QVEaseQuadIn(float t)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRandom.h"
 
 namespace
@@ -134,7 +135,7 @@ QVVector QVDirectionToAngles(const QVVector& inDirection)
 QVPreciseVector QVPreciseDirectionToAngles(const QVPreciseVector& d)
 {
     // The engine's float pi, so these degrees match what the rest of the engine computes.
-    constexpr double kDegrees = 180.0 / static_cast<double>(3.1415927f);
+    constexpr double kDegrees = 180.0 / static_cast<double>(QV_PI);
     const double pitch = d.IsZero() ? 0.0 : std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y));
     const double heading = (d.x == 0.0 && d.y == 0.0) ? 0.0 : std::atan2(d.y, d.x);
     return QVPreciseVector(pitch * kDegrees, heading * kDegrees, 0.0);

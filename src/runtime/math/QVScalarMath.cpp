@@ -1,4 +1,5 @@
 #include "runtime/math/QVScalarMath.h"
+#include "runtime/math/QVMathConstants.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ float QVTriangleAngle(float inA, float inB, float inC)
     if (cosine > 1.0f)
         return 0.0f;
     if (cosine < -1.0f)
-        return 3.1415927f;
+        return QV_PI;
     return std::acos(cosine);
 }
 

@@ -71,9 +71,8 @@ TEST_F(QVFontRegistryTest, AnUnknownFontIsReported)
 // a pointer to an old style keeps a font that is neither changed nor freed.
 TEST_F(QVFontRegistryTest, DeclaringAgainReplacesTheStylesAndKeepsTheOldOnesAlive)
 {
-    QVFontRegistry fonts;
     int made = 0;
-    fonts.SetFactory([&made] {
+    QVFontRegistry fonts([&made] {
         ++made;
         return QVSmartReference<QVFontInterface>(new QVCountingFont());
     });
@@ -102,8 +101,7 @@ TEST_F(QVFontRegistryTest, DeclaringAgainReplacesTheStylesAndKeepsTheOldOnesAliv
 
 TEST_F(QVFontRegistryTest, AFactoryWithoutAFontIsReported)
 {
-    QVFontRegistry fonts;
-    fonts.SetFactory([] { return QVSmartReference<QVFontInterface>(); });
+    QVFontRegistry fonts([] { return QVSmartReference<QVFontInterface>(); });
     QVReportRecorder reports;
     fonts.CreateFontStyle(Eval("{ FontName = 'Broken' }"), false, false);
     EXPECT_EQ(fonts.GetCount(), 0);

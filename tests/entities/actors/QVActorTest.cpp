@@ -1,7 +1,8 @@
 #include "entities/QVEntityTestFixture.h"
 
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/entity/actors/QVActor.h"
-#include "physics/sensors/QVSensorObject.h"
+#include "entities/physics/sensors/QVSensorObject.h"
 #include "runtime/math/QVRotationMath.h"
 
 #include <cmath>
@@ -13,12 +14,13 @@ namespace
 // A round planet of radius 100 about its origin: the surface radius is the same everywhere,
 // the normal points away from the centre, and a segment crosses the terrain where it passes
 // from outside the sphere to inside it. Counts the crossing tests.
-class SpherePlanet : public QVWorldspaceEntity
+class SpherePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     static constexpr double QV_RADIUS = 100.0;
 
     bool IsPlanetEntity() const override { return true; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
     bool GetSurfaceRadiusAt(const QVPreciseVector&, double& outRadius) const override
     {
         outRadius = QV_RADIUS;

@@ -2,7 +2,7 @@
 
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "planets/QVTerrainUtil.h"
 #include "planets/terrain/QVTerrainPositions.h"
 #include "runtime/containers/QVSmartReference.h"

@@ -6,7 +6,7 @@
 
 #include "common/QVTestSupport.h"
 #include "entities/entity/QVAnchorObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/components/QVSceneComponents.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/context/QVMessage.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,7 @@ public:
 class QVSceneFixture : public QVGameplayFixture
 {
 public:
-    QVSceneFixture() { QVGame::InstallEntityConstructors(); }
+    explicit QVSceneFixture(QVGame* inGame = nullptr) : QVGameplayFixture(inGame) { QVGame::InstallEntityConstructors(); }
 
     // A script table global of the name with the Lua fields given (e.g. "Name = 'A'").
     QVScriptVar MakeTable(const std::string& inName, const std::string& inFields = "")

@@ -1,8 +1,8 @@
 #include "QVSceneTestSupport.h"
 
 #include "entities/components/QVSceneComponents.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -35,7 +35,6 @@ protected:
     void TearDown() override
     {
         mCollector = nullptr;
-        QVRenderGroup::SetHost(nullptr);
         QVRenderGroup::FreePool();
     }
 
@@ -43,7 +42,7 @@ protected:
     QVRenderGroup* AddStage(QVRenderCollector::StageList& ioStages, const char* inName, QVGeometry* inGeometry,
                             QVPortalView* inPortal = nullptr)
     {
-        QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+        QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(&mHost);
         group->SetName(QVEnum(inName));
         if (inGeometry)
             group->AddByMaterial(inGeometry);
@@ -162,7 +161,7 @@ TEST_F(QVRenderCollectorOrderTest, AGroupDrawsItsOpaqueBucketsItsChildrenFarFirs
     QVRenderGroup* room = AddStage(mCollector->GetPlayerStages(), "Room", floor.Get());
     for (QVGeometry* glass : {nearGlass.Get(), farGlass.Get()})
     {
-        QVSmartReference<QVRenderGroup> own = QVRenderGroup::Acquire();
+        QVSmartReference<QVRenderGroup> own = QVRenderGroup::Acquire(&mHost);
         own->SetFromView(glass);
         own->AddByMaterial(glass);
         room->AddChild(own.Get());

@@ -19,7 +19,7 @@ protected:
         mCollector = new QVRenderCollector();
         mCollector->SetHost(&mHost);
         // A volume group as the stages make them: the current group while its views collect.
-        mVolume = QVRenderGroup::Acquire();
+        mVolume = QVRenderGroup::Acquire(&mHost);
         mCollector->GetPlayerStages().Add(
             QVSmartReference<QVRenderVolumeStage>(new QVRenderVolumeStage(nullptr, nullptr, mVolume)));
     }
@@ -27,7 +27,6 @@ protected:
     {
         mVolume = nullptr;
         mCollector = nullptr;
-        QVRenderGroup::SetHost(nullptr);
         QVRenderGroup::FreePool();
     }
 
@@ -73,7 +72,7 @@ TEST_F(QVRenderCollectorRoutingTest, GeometryGoesByItsMaterialAndTheCollectorsFl
         SCOPED_TRACE(c.name);
         QVSmartReference<QVRenderCollector> collector(new QVRenderCollector());
         collector->SetHost(&mHost);
-        QVSmartReference<QVRenderGroup> volume = QVRenderGroup::Acquire();
+        QVSmartReference<QVRenderGroup> volume = QVRenderGroup::Acquire(&mHost);
         QVSmartReference<QVGeometry> geometry = QVMakeTestGeometry({13});
         geometry->GetMaterial()->SetScreen(c.screen);
         geometry->GetMaterial()->SetPortal(c.portal);
@@ -157,7 +156,7 @@ TEST_F(QVRenderCollectorRoutingTest, PortalCopiesTakeOnlyWhatStraddlesTheOpening
     door->Init(QVID::None(), QVID::None(), QVVector(2.0f, 0.0f, 3.0f));
     door->UpdateWorldTransform();
 
-    QVSmartReference<QVRenderGroup> source = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> source = QVRenderGroup::Acquire(&mHost);
     QVSmartReference<QVGeometry> inDoorway = QVMakeTestGeometry({13}, QVPreciseVector(0.0, 0.5, 1.0), 1.0, "Rug");
     QVSmartReference<QVGeometry> farAway = QVMakeTestGeometry({13}, QVPreciseVector(0.0, 20.0, 1.0), 1.0, "Table");
     QVSmartReference<QVGeometry> air = QVMakeTestGeometry({20}, QVPreciseVector(0.0, 0.0, 1.0), 5.0, "Air");
@@ -165,16 +164,16 @@ TEST_F(QVRenderCollectorRoutingTest, PortalCopiesTakeOnlyWhatStraddlesTheOpening
     QVSmartReference<QVGeometry> sign = QVMakeTestGeometry({2}, QVPreciseVector(0.0, 0.0, 1.0), 1.0, "Sign");
     for (QVGeometry* geometry : {inDoorway.Get(), farAway.Get(), air.Get(), sign.Get()})
         source->AddByMaterial(geometry);
-    QVSmartReference<QVRenderGroup> glassGroup = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> glassGroup = QVRenderGroup::Acquire(&mHost);
     glassGroup->SetSphere(QVBoundingSphere(QVPreciseVector(0.0, -0.5, 1.0), 1.0));
     glassGroup->SetName(QVEnum("Glass"));
     glassGroup->AddByMaterial(inDoorway.Get());
     source->AddChild(glassGroup.Get());
-    QVSmartReference<QVRenderGroup> farGroup = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> farGroup = QVRenderGroup::Acquire(&mHost);
     farGroup->SetSphere(QVBoundingSphere(QVPreciseVector(0.0, 50.0, 1.0), 1.0));
     source->AddChild(farGroup.Get());
 
-    QVSmartReference<QVRenderGroup> destination = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> destination = QVRenderGroup::Acquire(&mHost);
     QVRenderCollector::CopyPortalGeometry(*source, *door, *destination);
     // The rug only: the table is far, atmospheres stay on their side, kind 2 is not carried.
     ASSERT_EQ(destination->GetBucket(13).GetAll().GetCount(), 1);
@@ -184,7 +183,7 @@ TEST_F(QVRenderCollectorRoutingTest, PortalCopiesTakeOnlyWhatStraddlesTheOpening
     EXPECT_EQ(destination->GetChildren()[0]->GetName(), QVEnum("Glass"));
     EXPECT_EQ(destination->GetChildren()[0]->GetParent(), destination.Get());
 
-    QVSmartReference<QVRenderGroup> whole = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> whole = QVRenderGroup::Acquire(&mHost);
     QVRenderCollector::CopyGroupGeometry(*source, *whole);
     EXPECT_EQ(whole->GetBucket(13).GetAll().GetCount(), 2);
     EXPECT_EQ(whole->GetBucket(20).GetAll().GetCount(), 1);

@@ -2,7 +2,7 @@
 // a room in an interior with a window to the outside, and a doorway into a second room.
 
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/collector/QVRecordingSequenceHost.h"
 #include "render/collector/QVRenderCollector.h"
 #include "render/geometry/QVGeometry.h"
@@ -56,7 +56,6 @@ protected:
     {
         mCollector = nullptr;
         mScene = nullptr;
-        QVRenderGroup::SetHost(nullptr);
         QVRenderGroup::FreePool();
     }
 

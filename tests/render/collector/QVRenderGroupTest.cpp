@@ -15,11 +15,9 @@ protected:
     {
         // Groups made by earlier tests carry their hosts' instancing flags.
         QVRenderGroup::FreePool();
-        QVRenderGroup::SetHost(&mHost);
     }
     void TearDown() override
     {
-        QVRenderGroup::SetHost(nullptr);
         QVRenderGroup::FreePool();
     }
 
@@ -40,9 +38,9 @@ bool BucketHolds(const QVRenderGroup& inGroup, int32_t inKind, const QVGeometry*
 TEST_F(QVRenderGroupTest, ReleasedGroupsReturnToThePoolWithTheirChildren)
 {
     {
-        QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire();
-        QVSmartReference<QVRenderGroup> child = QVRenderGroup::Acquire();
-        QVSmartReference<QVRenderGroup> grandchild = QVRenderGroup::Acquire();
+        QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire(&mHost);
+        QVSmartReference<QVRenderGroup> child = QVRenderGroup::Acquire(&mHost);
+        QVSmartReference<QVRenderGroup> grandchild = QVRenderGroup::Acquire(&mHost);
         root->AddChild(child.Get());
         child->AddChild(grandchild.Get());
         root->SetName(QVEnum("Root"));
@@ -53,7 +51,7 @@ TEST_F(QVRenderGroupTest, ReleasedGroupsReturnToThePoolWithTheirChildren)
     }
     // The children held the only references below the root: all three are back, reset.
     EXPECT_EQ(QVRenderGroup::GetFreeCount(), 3);
-    QVSmartReference<QVRenderGroup> again = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> again = QVRenderGroup::Acquire(&mHost);
     EXPECT_EQ(QVRenderGroup::GetFreeCount(), 2);
     EXPECT_FALSE(again->HasContent());
     EXPECT_TRUE(again->GetChildren().IsEmpty());
@@ -68,13 +66,13 @@ TEST_F(QVRenderGroupTest, ReleasedGroupsReturnToThePoolWithTheirChildren)
 TEST_F(QVRenderGroupTest, BucketsTakeTheInstancingFlagsOfTheHostsPasses)
 {
     mHost.mInstancingKinds = {13, 25};
-    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(&mHost);
     for (int32_t kind = 0; kind < QVRenderGroup::QV_BUCKET_COUNT; ++kind)
         EXPECT_EQ(group->GetBucket(kind).IsInstancing(), kind == 13 || kind == 25) << kind;
     // A reset keeps them.
     group = nullptr;
     mHost.mInstancingKinds.clear();
-    group = QVRenderGroup::Acquire();
+    group = QVRenderGroup::Acquire(&mHost);
     EXPECT_TRUE(group->GetBucket(13).IsInstancing());
 }
 
@@ -102,7 +100,7 @@ TEST_F(QVRenderGroupTest, AddByMaterialFollowsTheMaterialAndTheWireframeSwitches
         QVSmartReference<QVGeometry> geometry = QVMakeTestGeometry({13, 26});
         if (!c.material)
             geometry->SetMaterial(nullptr);
-        QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+        QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(&mHost);
         group->AddByMaterial(geometry.Get());
         EXPECT_TRUE(group->HasContent());
         std::vector<int32_t> filled;
@@ -122,7 +120,7 @@ TEST_F(QVRenderGroupTest, AKindOutsideThePassTableIsReportedAndIgnored)
 {
     QVReportRecorder reports;
     QVSmartReference<QVGeometry> geometry = QVMakeTestGeometry({13, 47, -1});
-    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(&mHost);
     group->AddByMaterial(geometry.Get());
     EXPECT_TRUE(group->GetBucket(13).HasContent());
     EXPECT_TRUE(reports.Contains("no pass of kind 47"));
@@ -134,15 +132,15 @@ TEST_F(QVRenderGroupTest, ChildrenSortFarthestFirstAndAtmospheresByTheAbsoluteGa
     camera->SetTranslate(0.0, 0.0, 0.0);
     camera->UpdateWorldTransform();
 
-    QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire();
-    QVSmartReference<QVRenderGroup> near = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire(&mHost);
+    QVSmartReference<QVRenderGroup> near = QVRenderGroup::Acquire(&mHost);
     near->SetSphere(QVBoundingSphere(QVPreciseVector(0.0, 10.0, 0.0), 1.0));
     root->AddChild(near.Get());
     // One child: keys computed, nothing to order.
     root->SortChildren(*camera);
     EXPECT_DOUBLE_EQ(near->GetSortKey(), -9.0);
 
-    QVSmartReference<QVRenderGroup> far = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> far = QVRenderGroup::Acquire(&mHost);
     far->SetSphere(QVBoundingSphere(QVPreciseVector(0.0, 100.0, 0.0), 1.0));
     root->AddChild(far.Get());
     root->SortChildren(*camera);
@@ -154,7 +152,7 @@ TEST_F(QVRenderGroupTest, ChildrenSortFarthestFirstAndAtmospheresByTheAbsoluteGa
     // were 50 away), which puts it after the far group (key -99) and before the near one (-9).
     QVSmartReference<QVGeometry> air = QVMakeTestGeometry({20}, QVPreciseVector(0.0, 0.0, 0.0), 50.0, "Air");
     air->GetMaterial()->SetAtmosphere(true);
-    QVSmartReference<QVRenderGroup> atmosphere = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> atmosphere = QVRenderGroup::Acquire(&mHost);
     atmosphere->SetFromView(air.Get());
     EXPECT_TRUE(atmosphere->IsAtmosphere());
     root->AddChild(atmosphere.Get());
@@ -168,7 +166,7 @@ TEST_F(QVRenderGroupTest, ChildrenSortFarthestFirstAndAtmospheresByTheAbsoluteGa
 TEST_F(QVRenderGroupTest, SetFromAnObjectOutsideEveryVolumeTakesItsSphereNameAndWhiteFog)
 {
     QVSmartReference<QVGeometry> geometry = QVMakeTestGeometry({13}, QVPreciseVector(1.0, 2.0, 3.0), 4.0, "Crate");
-    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> group = QVRenderGroup::Acquire(&mHost);
     group->SetFromView(nullptr);
     EXPECT_TRUE(group->GetSphere().IsEmpty());
     group->SetFromView(geometry.Get());
@@ -187,9 +185,9 @@ TEST_F(QVRenderGroupTest, SetFromAnObjectOutsideEveryVolumeTakesItsSphereNameAnd
 TEST_F(QVRenderGroupTest, RemovingAChildThatIsNotLastIsReportedAndKeepsIt)
 {
     QVReportRecorder reports;
-    QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire();
-    QVSmartReference<QVRenderGroup> first = QVRenderGroup::Acquire();
-    QVSmartReference<QVRenderGroup> second = QVRenderGroup::Acquire();
+    QVSmartReference<QVRenderGroup> root = QVRenderGroup::Acquire(&mHost);
+    QVSmartReference<QVRenderGroup> first = QVRenderGroup::Acquire(&mHost);
+    QVSmartReference<QVRenderGroup> second = QVRenderGroup::Acquire(&mHost);
     first->SetName(QVEnum("First Child"));
     root->AddChild(first.Get());
     root->AddChild(second.Get());

@@ -23,7 +23,7 @@ QVSmartReference<QVTextureData> Pixels(int32_t inWidth, int32_t inHeight)
 TEST(QVCreateTextureMessageTest, FilesATextureOfThePixelsSizeByName)
 {
     QVViewTestContext context;
-    QVRenderPassState& state = QVRenderPassState::Get();
+    QVRenderPassState& state = context.Get().GetFrameState();
     const QVEnum name("3.2:OOOOOX.png");
     state.SetTexture(name, nullptr);
 

@@ -5,7 +5,7 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataPlanetTerrains.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderPlanetResources.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVViewTestSupport.h"
@@ -75,7 +75,7 @@ TEST_F(QVRenderPlanetResourcesTest, TheCurrentPlanetGetsItsSetAndTexturesFromThe
 
     QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
     definition->Decode(Eval("{ Name = 'Terra', Radius = 1000, PlanetTerrainName = 'QVResourcesTestSet' }"));
-    mpView = new QVPlanetView();
+    mpView = new QVPlanetView(mRender->GetPlanetResources());
     mpView->SetPlanetDef(definition.Get());
     mRender->SetCurrentPlanetView(mpView.Get());
     mpView->UpdateTransformsAndBounds();

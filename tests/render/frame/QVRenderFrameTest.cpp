@@ -38,7 +38,6 @@ protected:
     {
         if (mRender)
             mRender->GetCollector()->SetHost(nullptr);
-        QVRenderGroup::SetHost(nullptr);
         QVRenderTest::TearDown();
     }
 

@@ -105,12 +105,12 @@ class QVSkyboxGenerationTest : public QVRenderTest
 protected:
     void SetUp() override
     {
+        mRendererParts.mPasses = &QVMakeBuiltInRenderPass;
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
         CopyEngineShaders();
         StartShaderCompiler();
-        QVInstallBuiltInRenderPasses();
         QVRenderContentOps::Install();
         SetOption("SkyboxResolution", "128");
         mRender->Init();
@@ -120,7 +120,6 @@ protected:
     void TearDown() override
     {
         QVContentManager::Get().Cleanup();
-        QVRenderer::SetPassFactory(nullptr);
         QVRenderTest::TearDown();
     }
 

@@ -67,6 +67,7 @@ class QVStartSceneTest : public QVRenderTest
 protected:
     void SetUp() override
     {
+        mRendererParts.mPasses = &QVMakeBuiltInRenderPass;
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
@@ -78,7 +79,6 @@ protected:
         SetOption("SkyboxResolution", "256");
         mRender->UpdateViewSize();
         StartShaderCompiler();
-        QVInstallBuiltInRenderPasses();
         QVRenderContentOps::Install();
         mRender->Init();
         ASSERT_TRUE(mRender->GetRenderer()->HasDevice());
@@ -87,7 +87,6 @@ protected:
     }
     void TearDown() override
     {
-        QVRenderer::SetPassFactory(nullptr);
         QVRenderTest::TearDown();
     }
 

@@ -1,6 +1,6 @@
-#include "physics/QVPhysicsBody.h"
-#include "physics/QVPhysicsConvexShape.h"
-#include "physics/QVPhysicsMeshShape.h"
+#include "entities/physics/bodies/QVPhysicsBody.h"
+#include "entities/physics/shapes/QVPhysicsConvexShape.h"
+#include "entities/physics/shapes/QVPhysicsMeshShape.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 

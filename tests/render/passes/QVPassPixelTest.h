@@ -26,7 +26,7 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        QVRenderPassState::Get().Reset();
+        mRender->GetFrameState().Reset();
         CopyEngineShaders();
         StartShaderCompiler();
         mRender->Init();
@@ -44,7 +44,8 @@ protected:
         mPasses.clear();
         mGeometries.clear();
         QVSetPerFrameScene(nullptr);
-        QVRenderPassState::Get().Reset();
+        if (mRender)
+            mRender->GetFrameState().Reset();
         QVRenderTest::TearDown();
     }
 
@@ -57,6 +58,7 @@ protected:
         if (!pass)
             return nullptr;
         pass->SetRenderer(mpRenderer);
+        pass->SetPlanetInputsSource(mPlanetInputsSource);
         pass->Create();
         mPasses.push_back(pass);
         TPass* typed = dynamic_cast<TPass*>(pass.Get());
@@ -105,12 +107,12 @@ protected:
     // Draws the geometries with the pass at the portal depth.
     void Draw(QVRenderPass* inPass, std::initializer_list<QVGeometry*> inGeometries, int32_t inPortalDepth = 0)
     {
-        QVRenderPassState::Get().SetPortalDepth(inPortalDepth);
+        mRender->GetFrameState().SetPortalDepth(inPortalDepth);
         QVRenderGeometries geometries;
         for (QVGeometry* geometry : inGeometries)
             geometries.AddGeometry(geometry);
         inPass->Render(&geometries, nullptr);
-        QVRenderPassState::Get().SetPortalDepth(0);
+        mRender->GetFrameState().SetPortalDepth(0);
     }
 
     QVTexture* Target(int32_t inIndex) const { return mpSet->mTargets[inIndex].Get(); }
@@ -183,6 +185,8 @@ protected:
     QVRenderTargetSet* mpSet = nullptr;
     QVPerFrameSceneData mScene;
     std::vector<QVSmartReference<QVRenderPass>> mPasses;
+    // Where the passes MakeBuiltInPass makes read their planet inputs (none by default).
+    QVRenderPass::PlanetInputsSource mPlanetInputsSource = nullptr;
     std::vector<QVSmartReference<QVMaterial>> mMaterials;
     std::vector<QVSmartReference<QVGeometry>> mGeometries;
 };

@@ -1,5 +1,5 @@
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVPlanetConstantsSource.h"
 #include "render/passes/QVRenderPass.h"

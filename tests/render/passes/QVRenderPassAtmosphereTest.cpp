@@ -1,6 +1,6 @@
 #include "render/passes/QVPassPixelTest.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVRenderPassAtmosphere.h"
@@ -43,20 +43,14 @@ protected:
         sInputs.mStarLightPosition = QVPreciseVector(0.0, 0.0, -1e7);
         sInputs.mStarLightRange = 1e12;
         sInputs.mStarLightType = QV_LIGHT_STAR;
-        QVRenderPass::SetPlanetInputsSource(&Source);
-        QVRenderPassState::Get().SetCurrentPlanetView(reinterpret_cast<QVPlanetView*>(&mPlanetViewStandIn));
+        mPlanetInputsSource = &Source;
+        mRender->GetFrameState().SetCurrentPlanetView(reinterpret_cast<QVPlanetView*>(&mPlanetViewStandIn));
         mScene.mProjection = QVMatrixPerspectiveFovLH(60.0f * 3.14159265f / 180.0f, 1.0f, 1.0f, 1e5f);
 
         QVSmartReference<QVGeometry> shell(new QVGeometry());
         QVMakeSphereGeometry(*shell, 8, 1.0f);
         shell->SetTranslate(0.0, 0.0, 1500.0);
         mpShell = Keep(shell, MakeMaterial(1, 1, 1));
-    }
-
-    void TearDown() override
-    {
-        QVRenderPass::SetPlanetInputsSource(nullptr);
-        QVPassPixelTest::TearDown();
     }
 
     QVSmartReference<QVPlanetDef> Decode(const char* inTable)
@@ -164,7 +158,7 @@ TEST_F(QVRenderPassAtmosphereTest, FilterIsReplacedUnderTheAtmosphereAndStaysWhi
 // block of its own) the shell has no size: nothing is drawn, whatever the new GPU buffer held.
 TEST_F(QVRenderPassAtmosphereTest, NothingIsDrawnBeforeAPlanetReachesThePass)
 {
-    QVRenderPassState::Get().SetCurrentPlanetView(nullptr);
+    mRender->GetFrameState().SetCurrentPlanetView(nullptr);
     for (int32_t index : {5, 20, 22})
     {
         ClearColour(QVRenderTargetSet::QV_TARGET_COLOUR, 1.0f);

@@ -1,5 +1,5 @@
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVConstantImage.h"
@@ -22,12 +22,8 @@ namespace
 class QVRenderPassConstantsTest : public testing::Test
 {
 protected:
-    void SetUp() override { QVRenderPassState::Get().Reset(); }
-    void TearDown() override
-    {
-        QVRenderPassState::Get().Reset();
-        QVRenderPass::SetPlanetInputsSource(nullptr);
-    }
+    void SetUp() override { mFrameState.Reset(); }
+    void TearDown() override { mFrameState.Reset(); }
 
     QVSmartReference<QVGeometry> MakeGeometry(int32_t inLightCount)
     {
@@ -49,6 +45,8 @@ protected:
 
     QVSmartReference<QVMaterial> mMaterial{new QVMaterial()};
     std::vector<QVSmartReference<QVLight>> mLights;
+    // The frame state the passes read (the fog).
+    QVRenderPassState mFrameState;
 };
 
 // One slot of the expected image from the slot table: values 1-3 diffuse, 4 diffuse alpha x
@@ -84,11 +82,12 @@ TEST_F(QVRenderPassConstantsTest, ObjectImageMatchesTheLayoutByteForByte)
     fog.mBlue = 0.75f;
     fog.mSlope = 2.0f;
     fog.mDensity = 0.125f;
-    QVRenderPassState::Get().SetCurrentFog(fog);
+    mFrameState.SetCurrentFog(fog);
 
     QVSmartReference<QVGeometry> geometry = MakeGeometry(3);
     geometry->SetAlphaValue(0.5f);
     QVRenderPass pass;
+    pass.SetFrameState(&mFrameState);
     // Fill once with 15 lights, then with 3: registers 3-14 of the light part keep the first
     // fill's values.
     QVSmartReference<QVGeometry> many = MakeGeometry(15);
@@ -116,6 +115,7 @@ TEST_F(QVRenderPassConstantsTest, AtMostFifteenLightsReachTheShaders)
 {
     QVSmartReference<QVGeometry> geometry = MakeGeometry(20);
     QVRenderPass pass;
+    pass.SetFrameState(&mFrameState);
     pass.FillObjectConstants(geometry.Get());
     const QVObjectRecordConstants& record = pass.GetObjectConstants().mObject;
     EXPECT_EQ(record.mLightCount, 15.0f);
@@ -132,6 +132,7 @@ TEST_F(QVRenderPassConstantsTest, InstanceImageHoldsOneRecordPerInstance)
     b->UpdateWorldTransform();
     mMaterial->GetEntry(0).mDiffuseAlpha = 1.0f;
     QVRenderPass pass;
+    pass.SetFrameState(&mFrameState);
     QVArray<QVGeometry*> batch;
     batch.Add(a.Get());
     batch.Add(b.Get());
@@ -165,6 +166,7 @@ TEST_F(QVRenderPassConstantsTest, AGeometryWithoutMaterialIsReportedOnceAndNotRe
     QVSmartReference<QVGeometry> geometry(new QVGeometry());
     geometry->SetName("Crate");
     QVRenderPass pass;
+    pass.SetFrameState(&mFrameState);
     const QVObjectConstants before = pass.GetObjectConstants();
     pass.FillObjectConstants(geometry.Get());
     pass.FillObjectConstants(geometry.Get());
@@ -272,8 +274,9 @@ TEST_F(QVPlanetConstantsTest, PlanetBlockFromDefinitionCameraAndStar)
     EXPECT_EQ(r[23].y, FLT_MAX);
 
     // Through the pass: a planet without a star light leaves the block as it was.
-    QVRenderPass::SetPlanetInputsSource(&Source);
     QVRenderPass pass;
+    pass.SetFrameState(&mFrameState);
+    pass.SetPlanetInputsSource(&Source);
     int planetView = 0;
     pass.UpdatePlanetConstants(nullptr);
     const QVPlanetConstants before = pass.GetPlanetConstants();

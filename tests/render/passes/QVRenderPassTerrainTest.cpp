@@ -3,7 +3,7 @@
 // fill the texture records, and the built-in pass made from the engine's terrain effect.
 #include "render/QVRenderTestFixture.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/geometry/QVTerrainGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
@@ -120,7 +120,7 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        QVRenderPassState::Get().Reset();
+        mRender->GetFrameState().Reset();
         std::ofstream(CopyEngineShaders() / "QVTerrainTest.fx") << kTerrainTestEffect;
         StartShaderCompiler();
         mRender->Init();
@@ -135,15 +135,16 @@ protected:
 
     void TearDown() override
     {
-        QVRenderPassState::Get().SetCurrentPlanetView(nullptr);
+        if (mRender)
+            mRender->GetFrameState().SetCurrentPlanetView(nullptr);
         if (mRender)
             mRender->SetCurrentPlanetView(nullptr);
-        QVPlanetView::SetResources(nullptr);
         mNodes.clear();
         mPass.Reset();
         mpView.Reset();
         QVSetPerFrameScene(nullptr);
-        QVRenderPassState::Get().Reset();
+        if (mRender)
+            mRender->GetFrameState().Reset();
         QVRenderTest::TearDown();
     }
 
@@ -164,15 +165,14 @@ protected:
     void MakeCurrentPlanet(const std::vector<bool>& inEnabled)
     {
         mResources.mEnabled = inEnabled;
-        QVPlanetView::SetResources(&mResources);
         EXPECT_TRUE(mScript.RunString("__planet = { Name = 'Terra', Radius = 1000, PlanetTerrainName = 'Lush' }"));
         QVSmartReference<QVPlanetDef> definition(new QVPlanetDef());
         definition->Decode(mScript.GetGlobal("__planet"));
-        mpView = new QVPlanetView();
+        mpView = new QVPlanetView(&mResources);
         mpView->SetPlanetDef(definition.Get());
         mRender->SetCurrentPlanetView(mpView.Get());
         mpView->UpdateTransformsAndBounds();
-        QVRenderPassState::Get().SetCurrentPlanetView(mpView.Get());
+        mRender->GetFrameState().SetCurrentPlanetView(mpView.Get());
     }
 
     // A terrain node on a face: a quad an eighth of the view wide at (x, y) in clip space, with
@@ -366,7 +366,7 @@ TEST_F(QVRenderPassTerrainTest, VertexLightingSwapsTheWholeTierSet)
     QVRenderPassTerrain* pass = MakePass();
     for (bool vertexLighting : {true, false})
     {
-        QVRenderPassState::Get().SetVertexLighting(vertexLighting);
+        mRender->GetFrameState().SetVertexLighting(vertexLighting);
         pass->UpdateVertexLightingMode();
         ASSERT_EQ(pass->IsVertexLighting(), vertexLighting);
         QVRenderGeometries geometries;
@@ -379,7 +379,7 @@ TEST_F(QVRenderPassTerrainTest, VertexLightingSwapsTheWholeTierSet)
         EXPECT_EQ(ColourAt(0.5f, 0.0f), (Colour{0.625f, 0.0f, 1.0f + lit, 0.125f})) << vertexLighting;
         mNodes.clear();
     }
-    QVRenderPassState::Get().SetVertexLighting(false);
+    mRender->GetFrameState().SetVertexLighting(false);
     EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
 }
 
@@ -391,7 +391,7 @@ TEST_F(QVRenderPassTerrainTest, AFrameWithoutAPlanetKeepsNoRecordsOfAnEarlierOne
     QVRenderPassTerrain* pass = MakePass();
     for (bool planet : {true, false})
     {
-        QVRenderPassState::Get().SetCurrentPlanetView(planet ? mpView.Get() : nullptr);
+        mRender->GetFrameState().SetCurrentPlanetView(planet ? mpView.Get() : nullptr);
         QVRenderGeometries geometries;
         geometries.AddToList(MakeNode(3, 0.0f, 0.0f, 1000.0), 1000.0);
         mpRenderer->ClearFrame();

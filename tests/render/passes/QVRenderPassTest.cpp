@@ -71,7 +71,7 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        QVRenderPassState::Get().Reset();
+        mRender->GetFrameState().Reset();
         std::ofstream(CopyEngineShaders() / "QVPassTest.fx") << kPassTestEffect;
         StartShaderCompiler();
         mRender->Init();
@@ -87,7 +87,8 @@ protected:
         mPasses.clear();
         mGeometries.clear();
         QVSetPerFrameScene(nullptr);
-        QVRenderPassState::Get().Reset();
+        if (mRender)
+            mRender->GetFrameState().Reset();
         QVRenderTest::TearDown();
     }
 
@@ -294,7 +295,7 @@ TEST_F(QVRenderPassTest, VertexLightingRecompilesOnlyPassesThatSupportIt)
     const QVGpuPtr<QVGpuPixelShader> supportingPixelBefore(supporting->GetPixelShader(QVRenderPass::QV_VARIANT_STANDARD));
     const QVGpuPtr<QVGpuVertexShader> refusingBefore(refusing->GetVertexShader(QVRenderPass::QV_VARIANT_STANDARD));
 
-    QVRenderPassState::Get().SetVertexLighting(true);
+    mRender->GetFrameState().SetVertexLighting(true);
     supporting->UpdateVertexLightingMode();
     refusing->UpdateVertexLightingMode();
     EXPECT_TRUE(supporting->IsVertexLighting());

@@ -8,7 +8,7 @@
 #include "render/QVRenderTestFixture.h"
 
 #include "planets/QVHeightfieldRender.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
 #include "runtime/context/QVMessage.h"
@@ -27,7 +27,7 @@ protected:
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
-        QVRenderPassState::Get().Reset();
+        mRender->GetFrameState().Reset();
         CopyEngineShaders();
         StartShaderCompiler();
         mRender->Init();
@@ -38,8 +38,9 @@ protected:
 
     void TearDown() override
     {
+        if (mRender)
+            mRender->GetFrameState().Reset();
         QVRenderTest::TearDown();
-        QVRenderPassState::Get().Reset();
     }
 
     // The planet class table of the global (the default content's QVPlanets.lua is loaded into

@@ -163,18 +163,18 @@ TEST_F(QVPlanetWorkTest, DiffuseMapsAreTiledAndFiledByFace)
         SetOption("PlanetMapChunkMult", row.mChunkMult);
         RequestDiffuse(kTolvar, row.mSize, 2);
         EXPECT_EQ(DiffuseTasks(), row.mTasks) << row.mSizeMult << " " << row.mChunkMult << " " << row.mSize;
-        EXPECT_NE(QVRenderPassState::Get().FindTexture("Tolvar_LEFT"), nullptr) << "filed even without tiles";
+        EXPECT_NE(mRender->GetFrameState().FindTexture("Tolvar_LEFT"), nullptr) << "filed even without tiles";
         Handle(QVMessage::Acquire(QV_MSG_INVALIDATE_PLANET_TASKS));
     }
 
     SetOption("PlanetMapSizeMult", "1");
     SetOption("PlanetMapChunkMult", "0.25");
     RequestDiffuse(kTolvar, 8, 0);
-    QVTexture* first = QVRenderPassState::Get().FindTexture("Tolvar_TOP");
+    QVTexture* first = mRender->GetFrameState().FindTexture("Tolvar_TOP");
     ASSERT_NE(first, nullptr);
     QVSmartReference<QVTexture> keep(first);
     RequestDiffuse(kTolvar, 8, 0);
-    EXPECT_NE(QVRenderPassState::Get().FindTexture("Tolvar_TOP"), first) << "the second texture replaces the first";
+    EXPECT_NE(mRender->GetFrameState().FindTexture("Tolvar_TOP"), first) << "the second texture replaces the first";
     EXPECT_EQ(DiffuseTasks(), 2) << "the first request's task keeps its own texture";
     mRender->Update();
     EXPECT_EQ(DiffuseTasks(), 0);
@@ -184,17 +184,17 @@ TEST_F(QVPlanetWorkTest, DiffuseMapsAreTiledAndFiledByFace)
     destroy->AddArgument(kTolvar);
     destroy->AddArgument(0);
     Handle(destroy);
-    EXPECT_EQ(QVRenderPassState::Get().FindTexture("Tolvar_TOP"), nullptr);
+    EXPECT_EQ(mRender->GetFrameState().FindTexture("Tolvar_TOP"), nullptr);
 
     RequestDiffuse(kTolvar, 8, 9);
     EXPECT_TRUE(mReports.Contains("Creating diffuse map for planet. Bad face index: 9"));
-    EXPECT_NE(QVRenderPassState::Get().FindTexture("Tolvar"), nullptr);
+    EXPECT_NE(mRender->GetFrameState().FindTexture("Tolvar"), nullptr);
     QVMessage* bad = QVMessage::Acquire(QV_MSG_DESTROY_PLANET_DIFFUSEMAP);
     bad->AddArgument(kTolvar);
     bad->AddArgument(-1);
     Handle(bad);
     EXPECT_TRUE(mReports.Contains("Destroying diffuse map for planet. Bad face index: -1"));
-    EXPECT_EQ(QVRenderPassState::Get().FindTexture("Tolvar"), nullptr);
+    EXPECT_EQ(mRender->GetFrameState().FindTexture("Tolvar"), nullptr);
 }
 
 // A colour map of 512 in chunks of 256 makes four tiles, x origin outside; each frame runs

@@ -45,6 +45,7 @@ class QVRendererDrawTest : public QVRenderTest
 protected:
     void SetUp() override
     {
+        mRendererParts.mPerFrameConstantsUpdate = &RecordUpdate;
         QVRenderTest::SetUp();
         if (IsSkipped())
             return;
@@ -55,12 +56,10 @@ protected:
         mpContext = mpRenderer->GetContext();
         sUpdates.clear();
         QVRenderer::SetForceViewport(false);
-        QVRenderer::SetPerFrameConstantsUpdate(&RecordUpdate);
     }
 
     void TearDown() override
     {
-        QVRenderer::SetPerFrameConstantsUpdate(nullptr);
         QVRenderer::SetForceViewport(false);
         QVRenderTest::TearDown();
     }

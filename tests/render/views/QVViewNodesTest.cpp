@@ -4,6 +4,7 @@
 #include "render/views/QVMenuView.h"
 #include "render/views/QVSelectiveRenderNode.h"
 #include "render/views/entity/QVRoomView.h"
+#include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +83,15 @@ TEST(QVMenuView, ChildrenAreSortedByDepthAndAlwaysCollected)
     EXPECT_EQ(order[0], tiles[1].Get());
     EXPECT_EQ(order[1], tiles[2].Get());
     EXPECT_EQ(order[2], tiles[0].Get());
+}
+
+// The views the game makes are these classes, not look-alikes: the scene view's non-anchor
+// root and a planet view's features node filter room lights, and a menu is a menu view.
+TEST(QVMenuView, TheSceneViewMakesTheRealNodeClasses)
+{
+    QVSmartReference<QVSceneView> scene(new QVSceneView());
+    EXPECT_NE(dynamic_cast<QVSelectiveRenderNode*>(scene->GetNonAnchorRoot()), nullptr);
+    EXPECT_NE(dynamic_cast<QVMenuView*>(scene->AddMenuView(QVID::None())), nullptr);
+    QVSmartReference<QVPlanetView> planet(new QVPlanetView());
+    EXPECT_NE(dynamic_cast<QVSelectiveRenderNode*>(planet->GetFeaturesNode()), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "entities/components/weapons/QVLaserWeaponComponent.h"
 
+#include "entities/capabilities/QVActorFace.h"
 #include "entities/components/QVComponentLookup.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
 #include "entities/entity/QVCameraEntity.h"
@@ -47,7 +48,8 @@ Holder FindHolder(QVEntity& ioWeapon)
     if (holder.actor && holder.actor->AsCharacterActor())
     {
         holder.character = holder.actor;
-        holder.camera = holder.character->GetCameraEntity();
+        const QVActorFace* face = holder.character->GetActorFace();
+        holder.camera = face ? face->GetCameraEntity() : nullptr;
     }
     return holder;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entities/components/QVComponentSet.h"
-#include "physics/QVPickResult.h"
+#include "entities/physics/world/QVPickResult.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVID.h"

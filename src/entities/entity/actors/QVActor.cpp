@@ -1,11 +1,12 @@
 #include "entities/entity/actors/QVActor.h"
 
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsObject.h"
-#include "physics/QVPhysicsSystem.h"
-#include "physics/sensors/QVSensorObject.h"
+#include "entities/physics/bodies/QVPhysicsObject.h"
+#include "entities/physics/world/QVPhysicsSystem.h"
+#include "entities/physics/sensors/QVSensorObject.h"
 #include "platform/physics/QVKitBody.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVAABB.h"
@@ -72,7 +73,8 @@ void TeleportBody(QVEntity& ioEntity)
 // the planet has no terrain face there (or no terrain at all).
 QVVector TerrainNormalAt(const QVEntity& inPlanet, const QVPreciseVector& inPosition)
 {
-    const QVVector normal = inPlanet.GetTerrainNormal(inPosition.x, inPosition.y, inPosition.z);
+    const QVTerrainSurface* surface = inPlanet.GetTerrainSurface();
+    const QVVector normal = surface ? surface->GetTerrainNormal(inPosition.x, inPosition.y, inPosition.z) : QVVector();
     if (!normal.IsZero())
         return normal;
     return inPosition.Length() > 0.0 ? QVVector(inPosition.Unit()) : QVVector(0.0f, 0.0f, 1.0f);
@@ -187,7 +189,8 @@ void QVActor::UpdatePlanetDistance()
     QVWorldspaceEntity* planet = GetPlanet();
     const QVPreciseVector position = mWorldTransform.mTranslation;
     double radius = 0.0;
-    if (current && planet == current && current->GetSurfaceRadiusAt(position, radius))
+    const QVTerrainSurface* surface = current ? current->GetTerrainSurface() : nullptr;
+    if (surface && planet == current && surface->GetSurfaceRadiusAt(position, radius))
     {
         const double length = position.Length();
         QVPreciseVector down(0.0, 0.0, -1.0);
@@ -223,7 +226,8 @@ void QVActor::CheckTerrainCrossing(const QVPreciseVector& inFrom, const QVPrecis
     double fraction = FLT_MAX;
     QVPreciseVector hit;
     double depth = 0.0;
-    if (!current->IntersectTerrainSegment(inFrom + lead, inTo + lead, fraction, hit, depth))
+    const QVTerrainSurface* surface = current->GetTerrainSurface();
+    if (!surface || !surface->IntersectTerrainSegment(inFrom + lead, inTo + lead, fraction, hit, depth))
         return;
 
     const QVVector normal = TerrainNormalAt(*current, hit);
@@ -254,7 +258,8 @@ void QVActor::ClampAboveSurface(float inDepth)
         return;
     const QVPreciseVector position = GetPlanetPosition();
     double radius = 0.0;
-    if (!current->GetSurfaceRadiusAt(position, radius))
+    const QVTerrainSurface* surface = current->GetTerrainSurface();
+    if (!surface || !surface->GetSurfaceRadiusAt(position, radius))
         return;
     float extent = 0.0f;
     QVObject* physics = GetEntityPhysicsObject();
@@ -289,7 +294,8 @@ bool QVActor::IsUnderSurface() const
     const QVEntity* current = GetCurrentPlanet();
     const QVPreciseVector position = GetPlanetPosition();
     double radius = 0.0;
-    return current && current->GetSurfaceRadiusAt(position, radius) && position.Length() < radius;
+    const QVTerrainSurface* surface = current ? current->GetTerrainSurface() : nullptr;
+    return surface && surface->GetSurfaceRadiusAt(position, radius) && position.Length() < radius;
 }
 
 void QVActor::PlaceOnSurface()
@@ -298,7 +304,8 @@ void QVActor::PlaceOnSurface()
     const QVPreciseVector position = GetPlanetPosition();
     double radius = 0.0;
     const double length = position.Length();
-    if (!current || length <= 0.0 || !current->GetSurfaceRadiusAt(position, radius))
+    const QVTerrainSurface* surface = current ? current->GetTerrainSurface() : nullptr;
+    if (!surface || length <= 0.0 || !surface->GetSurfaceRadiusAt(position, radius))
         return;
     SetPlanetPosition(position * (radius / length));
     TeleportBody(*this);

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "entities/QVContactPoint.h"
+#include "entities/capabilities/QVActorFace.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "runtime/containers/QVSmartReference.h"
@@ -23,7 +24,7 @@ inline const QVEnum QV_SAVE_TAG_ACTOR{"ACTOR"};
 //
 // All vectors are in the actor's own frame (x right, y forward, z up); rotation vectors are
 // yaw, pitch, roll in radians (per second for rates). Gameplay thread only.
-class QVActor : public QVEntity
+class QVActor : public QVEntity, public QVActorFace
 {
 public:
     // Scripts' movement velocities beyond this size in any component are reported.
@@ -58,6 +59,7 @@ public:
     // Height above the terrain minus the body's extent toward the ground; FLT_MAX without a
     // current planet.
     double GetPlanetDistance() const override;
+    const QVActorFace* GetActorFace() const override { return this; }
     bool IsDeadActor() const override { return mDead; }
     QVEntity* GetCameraEntity() const override;
     // The scene's player-control actor, or its camera actor (the control actor when it has none).

@@ -3,11 +3,12 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVAABB.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVScalarMath.h"
 
@@ -22,7 +23,7 @@ const QVEnum QV_GENERATION_MODE_WALK("QV_GENERATION_PHYSICS_MODE_WALK");
 
 // The look rotation's limits: yaw, pitch, roll.
 constexpr float QV_LOOK_LIMIT_YAW = 2.3561945f;
-constexpr float QV_LOOK_LIMIT_PITCH = 1.5707964f;
+constexpr float QV_LOOK_LIMIT_PITCH = QV_HALF_PI;
 constexpr float QV_LOOK_LIMIT_ROLL = 0.47123894f;
 
 // The stream version from which the chair line is written.

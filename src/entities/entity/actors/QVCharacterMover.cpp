@@ -2,7 +2,7 @@
 
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVCharacterActor.h"
-#include "physics/sensors/QVSensor.h"
+#include "entities/physics/sensors/QVSensor.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVScalarMath.h"
 #include "runtime/math/QVSimplexNoise1D.h"

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "entities/entity/actors/QVMoverTuning.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
@@ -21,7 +22,7 @@ class QVEntity;
 // Vectors are in the owner's own frame (x side, y forward, z up). The mover is a member of its
 // character and lives exactly as long as it; scripts reach it through the character. Gameplay
 // thread only.
-class QVCharacterMover : public QVRefObject
+class QVCharacterMover : public QVRefObject, private QVMoverTuning
 {
 public:
     // Move types ("MoveType").
@@ -94,15 +95,6 @@ private:
 
     QVCharacterActor* mpOwner = nullptr;
     int32_t mMoveType = QV_MOVE_GOTO;
-    QVID mMoveTargetID = QVID::None();
-    QVVector mMoveTargetOffset;
-    float mAttractionFactor = 1.0f;
-    float mAvoidanceFactor = 0.5f;
-    float mRadiusSpeed0 = 0.0f;
-    float mRadiusSpeed1 = 0.0f;
-    float mBrakeRadius = 0.0f;
-    float mBrakeHardness = 0.0f;
-    float mProjectileAvoidanceFactor = 0.5f;
     QVVector mTargetDirection;
     float mTargetDistance = 0.0f;
     float mTooFarDistanceIn = FLT_MAX;
@@ -113,19 +105,12 @@ private:
     QVVector mRandomDirection;
     QVVector mRandomVector;
     float mRandomFactor = 0.0f;
-    QVID mFaceTargetID = QVID::None();
-    QVVector mFaceTargetOffset;
     bool mJetpackEnabled = false;
     float mJetpackTimer = 0.0f;
     float mJetpackCounter = 0.0f;
     bool mJetpackOn = false;
-    bool mClutch = false;
-    bool mLeadTarget = false;
-    bool mEnableAvoidance = true;
     QVVector mAvoidanceVector;
-    QVScriptVar mAvoidanceDelegate;
     float mMovementSpeedMult = 1.0f;
-    float mProjectileSpeed = -1.0f;
     QVVector mMovingVector{0.0f, 1.0f, 0.0f};
     QVVector mFacingVector{0.0f, 1.0f, 0.0f};
     float mMovementLock = 0.0f;

@@ -6,16 +6,8 @@
 
 void QVCharacterMover::Reset()
 {
+    QVMoverTuning::Reset();
     mMoveType = QV_MOVE_GOTO;
-    mMoveTargetID = QVID::None();
-    mMoveTargetOffset = QVVector();
-    mAttractionFactor = 1.0f;
-    mAvoidanceFactor = 0.5f;
-    mRadiusSpeed0 = 0.0f;
-    mRadiusSpeed1 = 0.0f;
-    mBrakeRadius = 0.0f;
-    mBrakeHardness = 0.0f;
-    mProjectileAvoidanceFactor = 0.5f;
     mTooFarDistanceIn = FLT_MAX;
     mTooFarDistanceOut = FLT_MAX;
     mRandomDirRange = QVVector(1.0f, 1.0f, 0.0f);
@@ -24,16 +16,9 @@ void QVCharacterMover::Reset()
     mRandomDirection = QVVector();
     mRandomVector = QVVector();
     mRandomFactor = 0.0f;
-    mFaceTargetID = QVID::None();
-    mFaceTargetOffset = QVVector();
     mJetpackEnabled = false;
     mJetpackOn = false;
-    mClutch = false;
-    mLeadTarget = false;
-    mEnableAvoidance = true;
-    mAvoidanceDelegate = QVScriptVar();
     mMovementSpeedMult = 1.0f;
-    mProjectileSpeed = -1.0f;
     mMovingVector = QVVector(0.0f, 1.0f, 0.0f);
     mFacingVector = QVVector(0.0f, 1.0f, 0.0f);
     mMovementLock = 0.0f;

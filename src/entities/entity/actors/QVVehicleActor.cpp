@@ -1,14 +1,16 @@
 #include "entities/entity/actors/QVVehicleActor.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/capabilities/QVTerrainSurface.h"
 #include "entities/entity/QVEntityHost.h"
-#include "physics/QVPhysicsVehicle.h"
-#include "physics/QVPhysicsWorld.h"
+#include "entities/physics/vehicle/QVPhysicsVehicle.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
+#include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptVar.h"
@@ -19,7 +21,6 @@
 namespace
 {
 constexpr float QV_FIXED_STEP = 1.0f / 60.0f;
-constexpr float QV_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 
 // The gameplay option that bounds the camera's lift over the terrain (0: no lift).
 float GetMaxCameraTerrainAdjustment()
@@ -397,7 +398,8 @@ void QVVehicleActor::UpdateCamera()
         const QVVector planetOffset = RotationOf(mWorldTransform).TransformNormal(offset);
         const QVPreciseVector p = GetPlanetPosition() + QVPreciseVector(planetOffset.x, planetOffset.y, planetOffset.z);
         double radius = 0.0;
-        if (planet->GetSurfaceRadiusAt(p, radius))
+        const QVTerrainSurface* surface = planet->GetTerrainSurface();
+        if (surface && surface->GetSurfaceRadiusAt(p, radius))
         {
             const double h = p.Length() - radius - 1.0;
             if (h < 0.0)

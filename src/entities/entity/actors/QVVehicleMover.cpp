@@ -1,8 +1,9 @@
 #include "entities/entity/actors/QVVehicleMover.h"
 
+#include "entities/capabilities/QVFiredProjectile.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/actors/QVVehicleActor.h"
-#include "physics/sensors/QVSenseResult.h"
+#include "entities/physics/sensors/QVSenseResult.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVScalarMath.h"
@@ -69,27 +70,12 @@ void QVVehicleMover::OnLastRelease()
 
 void QVVehicleMover::Reset()
 {
+    QVMoverTuning::Reset();
     mMoveType = QV_MOVE_NONE;
-    mMoveTargetID = QVID::None();
-    mMoveTargetOffset = QVVector();
-    mAttractionFactor = 1.0f;
-    mAvoidanceFactor = 0.5f;
-    mRadiusSpeed0 = 0.0f;
-    mRadiusSpeed1 = 0.0f;
-    mBrakeRadius = 0.0f;
-    mBrakeHardness = 0.0f;
-    mProjectileAvoidanceFactor = 0.5f;
     mMinHeight0 = 0.0f;
     mMinHeight1 = 0.0f;
     mMinHeightAvoidanceFactor = 0.0f;
-    mFaceTargetID = QVID::None();
-    mFaceTargetOffset = QVVector();
-    mClutch = false;
-    mLeadTarget = false;
-    mEnableAvoidance = true;
-    mAvoidanceDelegate = QVScriptVar();
     mMoveSpeed = -1.0f;
-    mProjectileSpeed = -1.0f;
     mMovingVector = QV_FORWARD;
     mFacingVector = QV_FORWARD;
     mMovementLock = 0.0f;
@@ -322,7 +308,8 @@ void QVVehicleMover::HandleSenseResult(const QVSenseResult& inResult)
 {
     QVEntity* sensed = inResult.GetEntity();
     // The vehicle's own shots are no obstacle, and the delegate does not hear of them.
-    if (sensed && sensed->IsProjectile() && mpOwner && sensed->GetProjectileOwner() == static_cast<QVEntity*>(mpOwner))
+    const QVFiredProjectile* shot = sensed && sensed->IsProjectile() ? sensed->GetFiredProjectile() : nullptr;
+    if (shot && mpOwner && shot->GetProjectileOwner() == static_cast<QVEntity*>(mpOwner))
         return;
 
     if (mAvoidanceDelegate.IsTable() && mAvoidanceDelegate.GetTableValue("HandleAvoidanceSensation").IsFunction())

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "entities/entity/actors/QVMoverTuning.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
@@ -19,7 +20,7 @@ struct QVSenseResult;
 // optional script delegate.
 //
 // Vectors are in the owner's own frame (x side, y forward, z up). Gameplay thread only.
-class QVVehicleMover : public QVRefObject
+class QVVehicleMover : public QVRefObject, public QVMoverTuning
 {
 public:
     // Move types ("MoveType").
@@ -73,17 +74,9 @@ public:
     using SensationCaller = void (*)(const QVScriptVar& inDelegate, const QVSenseResult& inResult);
     static void SetSensationCaller(SensationCaller inCaller);
 
-    // --- the script-visible fields: scripts read and write them directly, unchecked ---
+    // --- the script-visible fields (with the shared tuning's): scripts read and write them
+    // directly, unchecked ---
     int32_t mMoveType = QV_MOVE_NONE;
-    QVID mMoveTargetID = QVID::None();
-    QVVector mMoveTargetOffset;
-    float mAttractionFactor = 1.0f;
-    float mAvoidanceFactor = 0.5f;
-    float mRadiusSpeed0 = 0.0f;
-    float mRadiusSpeed1 = 0.0f;
-    float mBrakeRadius = 0.0f;
-    float mBrakeHardness = 0.0f;
-    float mProjectileAvoidanceFactor = 0.5f;
     float mMinHeight0 = 0.0f;
     float mMinHeight1 = 0.0f;
     float mMinHeightAvoidanceFactor = 0.0f;
@@ -91,14 +84,7 @@ public:
     QVVector mRandomVector;
     float mRandomChange = 0.0f;
     float mRandomFactor = 0.0f;
-    QVID mFaceTargetID = QVID::None();
-    QVVector mFaceTargetOffset;
-    bool mClutch = false; // stored for scripts; no part of the steering
-    bool mLeadTarget = false;
-    bool mEnableAvoidance = true;
-    QVScriptVar mAvoidanceDelegate;
     float mMoveSpeed = -1.0f;
-    float mProjectileSpeed = -1.0f;
 
 protected:
     void OnLastRelease() override;

@@ -1,20 +1,18 @@
 #include "render/views/planet/QVPlanetView.h"
 
 #include "content/manager/QVContentManager.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
-#include "render/views/QVViewNodeFactory.h"
+#include "render/views/QVSelectiveRenderNode.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVScalarMath.h"
 #include "runtime/script/QVScriptVar.h"
 
-#include <atomic>
 
 namespace
 {
-std::atomic<QVPlanetViewResources*> gResources{nullptr};
 
 const char* const kFaceSuffixes[QVPlanetView::QV_FACE_COUNT] = {"_TOP", "_FRONT", "_LEFT", "_RIGHT", "_BACK", "_BOTTOM"};
 
@@ -31,12 +29,9 @@ QVRenderContext* GetRenderContext()
 }
 } // namespace
 
-void QVPlanetView::SetResources(QVPlanetViewResources* inResources)
+QVPlanetView::QVPlanetView(QVPlanetViewResources* inResources) : mpResources(inResources)
 {
-    gResources.store(inResources, std::memory_order_release);
 }
-
-QVPlanetView::QVPlanetView() = default;
 
 QVPlanetView::~QVPlanetView()
 {
@@ -84,7 +79,7 @@ QVObject* QVPlanetView::GetFeaturesNode()
 {
     if (!mpFeaturesNode)
     {
-        mpFeaturesNode = QVMakeSelectiveRenderNode();
+        mpFeaturesNode = new QVSelectiveRenderNode();
         mpFeaturesNode->SetName("Planet Features Selective Render Node");
         mpFeaturesNode->SetParent(this);
     }
@@ -130,7 +125,7 @@ void QVPlanetView::UpdateTransformsAndBounds()
 
 void QVPlanetView::RefreshTerrainTextures()
 {
-    QVPlanetViewResources* resources = gResources.load(std::memory_order_acquire);
+    QVPlanetViewResources* resources = mpResources;
     QVRenderContext* context = GetRenderContext();
     bool legacy = false;
     if (context)

@@ -27,7 +27,9 @@ class QVPlanetView : public QVEntityView
 public:
     static constexpr int32_t QV_FACE_COUNT = 6;
 
-    QVPlanetView();
+    // inResources: the source of terrain sets and textures (not owned; the render context's);
+    // null leaves them empty.
+    explicit QVPlanetView(QVPlanetViewResources* inResources = nullptr);
     ~QVPlanetView() override;
 
     // The definition, the texture and face names, and a star light of its own when the
@@ -84,13 +86,11 @@ public:
     bool IsWorldspaceView() const override { return true; }
     bool IsFrameRootView() const override { return true; }
 
-    // The source of terrain sets and textures (not owned); null leaves them empty.
-    static void SetResources(QVPlanetViewResources* inResources);
-
 private:
     // Terrain set, terrain textures and planet texture of the current planet, looked up again.
     void RefreshTerrainTextures();
 
+    QVPlanetViewResources* mpResources = nullptr;
     QVEnum mTextureName;
     QVEnum mFaceTextureNames[QV_FACE_COUNT];
     QVPreciseVector mCameraPosition;

@@ -2,21 +2,23 @@
 
 #include "render/views/scene/QVSceneView.h"
 
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
+#include "render/views/QVMenuView.h"
 #include "render/views/QVPortalView.h"
-#include "render/views/QVViewNodeFactory.h"
+#include "render/views/QVSelectiveRenderNode.h"
 #include "render/views/entity/QVAnchorView.h"
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
 
-QVSceneView::QVSceneView() : mpCamera(new QVCamera())
+QVSceneView::QVSceneView(QVPlanetViewResources* inPlanetResources)
+    : mpCamera(new QVCamera()), mpPlanetResources(inPlanetResources)
 {
     mpCamera->UpdateWorldTransform();
     SetName("Scene Root");
-    mpNonAnchorRoot = QVMakeSelectiveRenderNode();
+    mpNonAnchorRoot = new QVSelectiveRenderNode();
     mpNonAnchorRoot->SetName("Scene Non-Anchor Root");
     mpNonAnchorRoot->SetParent(this);
 }
@@ -90,7 +92,7 @@ QVPlanetView* QVSceneView::AddPlanetView(QVPlanetDef* inDefinition, QVID inID)
     }
     else
     {
-        QVSmartReference<QVPlanetView> made(new QVPlanetView());
+        QVSmartReference<QVPlanetView> made(new QVPlanetView(mpPlanetResources));
         view = made.Get();
         view->SetID(inID);
         view->SetPlanetDef(inDefinition);
@@ -109,7 +111,7 @@ QVPlanetView* QVSceneView::AddPlanetView(QVPlanetDef* inDefinition, QVID inID)
 
 QVView* QVSceneView::AddMenuView(QVID inID)
 {
-    QVSmartReference<QVView> menu = QVMakeMenuView();
+    QVSmartReference<QVView> menu(new QVMenuView());
     menu->SetID(inID);
     mMenuViews.Add(menu);
     mAllViews[inID] = menu;

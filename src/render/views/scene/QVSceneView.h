@@ -12,6 +12,7 @@ class QVEntityView;
 class QVInteriorView;
 class QVLight;
 class QVPlanetDef;
+class QVPlanetViewResources;
 class QVPortalView;
 class QVRoomView;
 struct QVRenderTargetSet;
@@ -40,7 +41,9 @@ public:
 
     // The maps and arrays, the identity anchor transform, the camera (options read, world
     // transform updated once), the name "Scene Root" and the non-anchor root as its child.
-    QVSceneView();
+    // inPlanetResources: what its planet views get their terrain sets and textures from (the
+    // render context's; not owned); null leaves them empty.
+    explicit QVSceneView(QVPlanetViewResources* inPlanetResources = nullptr);
     ~QVSceneView() override;
 
     // --- factories: the view of the id, existing or new ---
@@ -179,6 +182,7 @@ private:
     QVID mCameraPlanetID = QVID::None();
     QVSmartReference<QVEntityView> mpAnchor;
     QVSmartReference<QVObject> mpNonAnchorRoot;
+    QVPlanetViewResources* mpPlanetResources = nullptr;
     QVTransform mAnchorTransform;
     float mTimeDelta = 0.0f;
     QVID mViewSizeID = QVID::None();

@@ -3,7 +3,7 @@
 
 #include "common/QVLogCapture.h"
 #include "common/QVTestSupport.h"
-#include "planets/QVPlanetDef.h"
+#include "content/planets/QVPlanetDef.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/lights/QVLight.h"
 #include "render/views/QVCamera.h"
@@ -31,9 +31,10 @@ protected:
         definition->Decode(mScript.GetGlobal("__planet"));
         return definition;
     }
-    QVSmartReference<QVPlanetView> MakeView(const std::string& inTable, const QVPreciseVector& inAt = QVPreciseVector(0.0, 0.0, 0.0))
+    QVSmartReference<QVPlanetView> MakeView(const std::string& inTable, const QVPreciseVector& inAt = QVPreciseVector(0.0, 0.0, 0.0),
+                                            QVPlanetViewResources* inResources = nullptr)
     {
-        QVSmartReference<QVPlanetView> view(new QVPlanetView());
+        QVSmartReference<QVPlanetView> view(new QVPlanetView(inResources));
         view->SetPlanetDef(Define(inTable).Get());
         view->SetTranslate(inAt.x, inAt.y, inAt.z);
         view->UpdateTransformsAndBounds();
@@ -178,8 +179,9 @@ TEST_F(QVPlanetViewTest, TheNearestStarLightsThePlanetWhateverTheOrder)
 TEST_F(QVPlanetViewTest, CurrentPlanetRefreshesItsTerrainTextures)
 {
     QVFakePlanetResources resources;
-    QVPlanetView::SetResources(&resources);
-    const QVSmartReference<QVPlanetView> planet = MakeView("{ Name = 'Terra', PlanetTerrainName = 'Lush', PlanetTerrainOld = 'Old' }");
+    const QVSmartReference<QVPlanetView> planet =
+        MakeView("{ Name = 'Terra', PlanetTerrainName = 'Lush', PlanetTerrainOld = 'Old' }", QVPreciseVector(0.0, 0.0, 0.0),
+                 &resources);
     EXPECT_TRUE(planet->GetTerrainTextures().IsEmpty()) << "only the current planet looks them up";
     mContext.Get().SetCurrentPlanetView(planet.Get());
     planet->UpdateTransformsAndBounds();
@@ -191,7 +193,6 @@ TEST_F(QVPlanetViewTest, CurrentPlanetRefreshesItsTerrainTextures)
     planet->UpdateTransformsAndBounds();
     EXPECT_EQ(planet->GetTerrainTextures().GetCount(), 1) << "refilled, not appended";
     mContext.Get().SetCurrentPlanetView(nullptr);
-    QVPlanetView::SetResources(nullptr);
 }
 
 TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)

@@ -1,3 +1,0 @@
-#include "rules/evaluation/QVSLRuleEntryPoint.h"
-
-QVSLRuleEntryPoint::~QVSLRuleEntryPoint() = default;

@@ -1,0 +1,3 @@
+#include "rules/evaluation/entrypoints/QVSLRuleEntryPoint.h"
+
+QVSLRuleEntryPoint::~QVSLRuleEntryPoint() = default;

@@ -1,0 +1,54 @@
+#include "scriptapi/core/QVScriptAPI.h"
+
+#include "render/context/QVRenderContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScript.h"
+
+#include <luabind/luabind.hpp>
+
+#include <exception>
+
+// The render context's script interface: the common interface first, then the render context's
+// own namespace System. The script pass functions ("CreateRenderPass", "DestroyRenderPass",
+// "RenderSinglePass", "SetTexture") come with the script passes.
+
+namespace
+{
+// The render context of the calling thread (the render scripts run only on it).
+QVRenderContext* ScriptRenderContext()
+{
+    return dynamic_cast<QVRenderContext*>(QVContextBlock::GetForThread().mpRender);
+}
+
+// "SetSkybox" (name, RGB): the skybox the next skybox trees show.
+void SetSkybox(const char* inName, bool inRGB)
+{
+    if (QVRenderContext* render = ScriptRenderContext())
+        render->SetSkyboxName(QVString(inName ? inName : ""), inRGB);
+}
+
+// "SetSkyboxGenerator" (name, regenerate): the script table the faces are generated from.
+void SetSkyboxGenerator(const char* inName, bool inRegenerate)
+{
+    if (QVRenderContext* render = ScriptRenderContext())
+        render->SetSkyboxGeneratorName(QVString(inName ? inName : ""), inRegenerate);
+}
+} // namespace
+
+void QVRegisterRenderScriptAPI(QVScript& ioScript)
+{
+    QVRegisterCommonScriptAPI(ioScript);
+    lua_State* state = ioScript.GetState();
+    if (!state)
+        return;
+    try
+    {
+        luabind::module(state)[luabind::namespace_("System")[(
+            luabind::def("SetSkybox", &SetSkybox), luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator))]];
+    }
+    catch (const std::exception& exception)
+    {
+        QV_REPORT_ERROR(QVString("Registering the render script interface failed: ") + exception.what());
+    }
+}

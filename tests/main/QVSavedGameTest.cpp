@@ -1,0 +1,371 @@
+// The real game saved and loaded through its scripts, from the viewer's seat out in space and
+// from the character's start on the planet: the save files, a damaged save, and the determinism
+// check of a loaded game against the unsaved one.
+
+#include "common/QVTestSupport.h"
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/QVSaveLoad.h"
+#include "game/scene/QVScene.h"
+#include "rules/values/QVSLTable.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <string>
+
+namespace
+{
+// One entity's state after the fixed steps of the save-and-load test: where it is, how it is
+// turned, and the script values that the default content keeps on it.
+struct SavedEntityState
+{
+    std::string name;
+    bool physical = false;
+    QVPreciseVector position;
+    QVVector angles;
+    double swingPhase = 0.0;
+    // On a planet (its terrain and physics world are made anew by a load), and far from the
+    // player (below the active stage: the scene updates it at a lower rate).
+    bool onPlanet = false;
+    bool far = false;
+};
+
+std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
+{
+    std::map<uint32_t, SavedEntityState> states;
+    for (QVEntity* entity : inScene.GetAllEntities())
+    {
+        // The camera is not saved: a loaded viewer makes a new one.
+        if (!entity->IsSaved())
+            continue;
+        SavedEntityState& state = states[entity->GetID().GetValue()];
+        state.name = entity->GetName().GetStd();
+        state.physical = entity->GetEntityPhysicsObject() && entity->GetEntityPhysicsObject()->AsPhysicsBody();
+        state.position = entity->GetWorldTranslate();
+        state.angles = entity->GetLocalTransform().GetYawPitchRoll();
+        state.swingPhase = entity->GetScript().GetTableValue("SwingPhase").AsDouble(0.0);
+        state.onPlanet = entity->GetCurrentPlanet() && entity->GetCurrentPlanet()->IsPlanetEntity();
+        state.far = entity->GetLifecycleStage() < 4;
+    }
+    return states;
+}
+
+// The difference of two angles in radians, taken the short way round (-pi .. pi): a yaw just
+// under pi and one just over -pi are close.
+double AngleBetween(double inA, double inB)
+{
+    return std::remainder(inA - inB, 2.0 * std::numbers::pi);
+}
+
+// The game's table form, without the save time and the identifier counter (which also counts
+// the passing identifiers a load draws for render objects and scene handles).
+QVSmartReference<QVSLTable> EncodeRunningGame()
+{
+    QVSaveLoad& saveLoad = SaveLoad();
+    QVSmartReference<QVSLTable> root(QVSLTable::TakeFromPool());
+    saveLoad.EncodeGame(*root);
+    root->Erase(QVSLAtom::MakeString("SaveTime"));
+    root->Erase(QVSLAtom::MakeString("NextID"));
+    return root;
+}
+
+// Whether two floats are equal but for their last bits: an orientation is saved as yaw, pitch and
+// roll, comes back as a matrix and is read as angles again, which can land a unit in the last
+// place away.
+bool SameFloat(double inA, double inB)
+{
+    return std::fabs(inA - inB) <= 4.0 * FLT_EPSILON * std::max({std::fabs(inA), std::fabs(inB), 1e-30});
+}
+
+// The path and both values of the first place where the two encoded games differ by more than
+// that; empty where they agree.
+std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded, const std::string& inPath = "")
+{
+    if (inSaved.GetCount() != inLoaded.GetCount())
+        return inPath + ": " + std::to_string(inSaved.GetCount()) + " pairs saved, " + std::to_string(inLoaded.GetCount()) +
+               " loaded";
+    std::string found;
+    inSaved.ForEachSorted([&](const QVSLAtom& inKey, const QVSLAtom& inValue) {
+        if (!found.empty())
+            return;
+        const std::string path = inPath + "/" + inKey.ToString().GetStd();
+        const QVSLAtom* other = inLoaded.Find(inKey);
+        bool same = other && other->GetType() == inValue.GetType();
+        if (same && inValue.GetType() == QVSL_ATOM_TABLE)
+        {
+            found = FirstDifference(*inValue.GetTable(), *other->GetTable(), path);
+            return;
+        }
+        if (same && inValue.GetType() == QVSL_ATOM_NUMBER)
+            same = SameFloat(inValue.GetNumber(), other->GetNumber());
+        else if (same && inValue.GetType() == QVSL_ATOM_VECTOR)
+        {
+            const QVVector a = inValue.GetVector(), b = other->GetVector();
+            same = SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z);
+        }
+        else if (same)
+            same = inValue == *other;
+        if (!same)
+            found = path + ": saved " + inValue.ToString().GetStd() + ", loaded " +
+                    (other ? other->ToString().GetStd() : std::string("nothing"));
+    });
+    return found;
+}
+
+// Where the save-and-load test's game starts: the viewer out in space is the player, or the
+// player's character on the planet's surface (as the game starts).
+enum class GameStart
+{
+    Viewer,
+    Character,
+};
+
+class QVSavedGameTest : public QVRealGameFixture, public testing::WithParamInterface<GameStart>
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        if (GetParam() == GameStart::Viewer)
+            StartAsViewer();
+    }
+};
+} // namespace
+
+// The player saves and loads through the scripts: the save is written at the next frame (the
+// old file backed up), the load at the frame after its request, and the loaded start scene
+// goes on with its player, camera and props. A damaged save is refused and the game goes on.
+// Then the determinism check: the running scene is saved, stepped a number of fixed steps,
+// loaded back (its encoding is the saved bytes exactly) and stepped the same steps: every
+// entity that is not a simulated body ends exactly where the unsaved one did, turned alike (to
+// float rounding: rotations are saved as three angles), with the same script values; simulated
+// bodies (the crate resting on the floor) within 1 mm, since the physics kit's contact caches
+// are not saved. From the character's start on the planet the same runs once the character
+// stands on the terrain; the loaded game waits, paused, for its terrain (under the character
+// and under the walker beside it), and the character stands on it through the steps of both runs
+// (what differs there is said at the checks). The steps run the scene directly: its entities
+// read the step's time, not that of the frame before.
+TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
+{
+    constexpr int kSteps = 90;
+    constexpr float kStep = 1.0f / 60.0f;
+    const std::filesystem::path saves = mFolder.GetPath() / "UserData";
+    struct Seen
+    {
+        bool savedFile = false;
+        bool backup = false;
+        QVID sceneID;
+        int32_t entitiesBefore = 0;
+        int32_t entitiesAfterLoad = 0;
+        bool viewerHasCamera = false;
+        bool sceneKept = false;
+        QVSmartReference<QVSLTable> savedGame;
+        QVSmartReference<QVSLTable> loadedGame;
+        int32_t unsavedStepCount = 0;
+        int32_t loadedStepCount = 0;
+        std::map<uint32_t, SavedEntityState> unsaved;
+        std::map<uint32_t, SavedEntityState> loaded;
+        bool pausedAfterLoad = false;
+        double unsavedPlayerHeight = 1e9;
+        double loadedPlayerHeight = 1e9;
+    } seen;
+    // On the planet the saves begin once the character has been put on the terrain.
+    const bool onPlanet = GetParam() == GameStart::Character;
+    const int first = onPlanet ? 60 : 0;
+    gPassWork[first + 6] = [&] {
+        seen.sceneID = Gameplay().GetCurrentScene()->GetSceneID();
+        seen.entitiesBefore = Gameplay().GetCurrentScene()->GetAllEntities().GetCount();
+        Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
+    };
+    // Each save is written by a background task: the checks wait (with a deadline) for its file.
+    std::string firstSave;
+    gPassWork[first + 8] = [&] {
+        seen.savedFile = QVWaitUntil([&] { return std::filesystem::exists(saves / "Slot.sav"); });
+        firstSave = QVReadFileBytes(saves / "Slot.sav");
+        Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
+    };
+    gPassWork[first + 12] = [&] {
+        QVWaitUntil([&] { return QVReadFileBytes(saves / "Slot.sav") != firstSave; });
+        seen.backup = QVReadFileBytes(saves / "Slot.001.sav") == firstSave;
+        Gameplay().GetScript()->RunString("System.LoadGame('Slot.sav')");
+    };
+    gPassWork[first + 16] = [&] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        seen.entitiesAfterLoad = scene->GetAllEntities().GetCount();
+        seen.viewerHasCamera = scene->GetViewerCamera() != nullptr;
+        // A damaged save: refused, and the loaded scene stays.
+        std::string bytes = QVReadFileBytes(saves / "Slot.sav");
+        std::ofstream(saves / "Damaged.sav", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
+        Gameplay().GetScript()->RunString("System.LoadGame('Damaged.sav')");
+    };
+    gPassWork[first + 18] = [&] {
+        seen.sceneKept = Gameplay().GetCurrentScene() && Gameplay().GetCurrentScene()->GetSceneID() == seen.sceneID &&
+                         Gameplay().GetCurrentScene()->GetAllEntities().GetCount() == seen.entitiesAfterLoad;
+    };
+    // The determinism check's save, fixed steps and load. On the planet it begins once the
+    // character stands on finished terrain; the load throws the terrain away, and the loaded game
+    // waits, paused, until the terrain and the character's controller are back before it steps.
+    const QVString determinismPath("UserData\\Determinism.sav");
+    const auto terrainReady = [] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+        return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
+               Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy() && !IsWaitingForLoading();
+    };
+    const auto playerHeight = [] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+        return player ? HeightAboveTerrain(*player) : 1e9;
+    };
+    enum class Check { Waiting, Loaded, Done };
+    Check check = Check::Waiting;
+    int readySince = 0;
+    constexpr int kReadyPasses = 10;
+    const auto stepAndCapture = [&](int32_t& outStepCount, std::map<uint32_t, SavedEntityState>& outStates) {
+        for (int i = 0; i < kSteps; ++i)
+        {
+            Gameplay().GetCurrentScene()->Update(kStep, false);
+            outStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
+        }
+        outStates = CaptureEntities(*Gameplay().GetCurrentScene());
+    };
+    const int passes = onPlanet ? 240 : 44;
+    for (int pass = first + 40; pass <= passes; ++pass)
+    {
+        gPassWork[pass] = [&, pass] {
+            if (check == Check::Done)
+                return;
+            const bool ready = !onPlanet || terrainReady();
+            readySince = ready ? (readySince ? readySince : pass) : 0;
+            if (check == Check::Waiting && onPlanet && (!readySince || pass - readySince < kReadyPasses))
+                return;
+            // The loaded game waits, paused by its script, until the terrain is under the player.
+            if (check == Check::Loaded && onPlanet && Gameplay().IsPaused())
+                return;
+            QVSaveLoad& saveLoad = SaveLoad();
+            if (check == Check::Waiting)
+            {
+                seen.savedGame = EncodeRunningGame();
+                saveLoad.SaveGame(determinismPath);
+                ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
+                stepAndCapture(seen.unsavedStepCount, seen.unsaved);
+                seen.unsavedPlayerHeight = playerHeight();
+                ASSERT_TRUE(saveLoad.LoadGame(determinismPath));
+                seen.pausedAfterLoad = Gameplay().IsPaused();
+                check = Check::Loaded;
+                if (onPlanet)
+                    return;
+            }
+            seen.loadedGame = EncodeRunningGame();
+            stepAndCapture(seen.loadedStepCount, seen.loaded);
+            seen.loadedPlayerHeight = playerHeight();
+            check = Check::Done;
+        };
+    }
+    RunGame(passes, 4);
+    EXPECT_EQ(check, Check::Done);
+    EXPECT_TRUE(seen.pausedAfterLoad) << "a loaded game waits, paused, for its terrain";
+    if (onPlanet)
+    {
+        // The character stood on the terrain through the steps, unsaved and loaded.
+        EXPECT_LT(std::fabs(seen.unsavedPlayerHeight), 0.6);
+        EXPECT_LT(std::fabs(seen.loadedPlayerHeight), 0.6);
+    }
+
+    EXPECT_TRUE(seen.savedFile);
+    EXPECT_TRUE(seen.backup) << "the second save kept the first as Slot.001.sav";
+    EXPECT_EQ(Count("Save Game: UserData\\Slot.sav"), 2u);
+    EXPECT_EQ(Count("Load Game: UserData\\Slot.sav"), 1u);
+    EXPECT_EQ(Count("Finalize Load Game"), 2u) << "the script's load and the determinism load";
+    EXPECT_EQ(seen.entitiesAfterLoad, seen.entitiesBefore);
+    EXPECT_TRUE(seen.viewerHasCamera) << "the loaded viewer carries a camera again";
+    EXPECT_EQ(Count("UserData\\Damaged.sav is damaged and was not loaded"), 1u);
+    EXPECT_TRUE(seen.sceneKept);
+
+    ASSERT_FALSE(seen.savedGame.IsNull());
+    ASSERT_FALSE(seen.loadedGame.IsNull());
+    EXPECT_GT(seen.savedGame->GetCount(), 0);
+    // On the planet the running game's encoding also counts the children the planet's terrain
+    // collision adds (not saved, made anew once the loaded terrain is back), so the encodings are
+    // compared where the player is out in space.
+    if (!onPlanet)
+    {
+        EXPECT_EQ(FirstDifference(*seen.savedGame, *seen.loadedGame), "") << "the loaded game encodes as the saved one";
+    }
+    EXPECT_EQ(seen.unsavedStepCount, kSteps);
+    EXPECT_EQ(seen.loadedStepCount, kSteps);
+    ASSERT_EQ(seen.loaded.size(), seen.unsaved.size());
+    for (const auto& [id, unsaved] : seen.unsaved)
+    {
+        const auto found = seen.loaded.find(id);
+        ASSERT_NE(found, seen.loaded.end()) << unsaved.name << " is back under its identifier";
+        const SavedEntityState& loaded = found->second;
+        SCOPED_TRACE(unsaved.name);
+        EXPECT_EQ(loaded.name, unsaved.name);
+        if (onPlanet && unsaved.far)
+        {
+            // Known fault, not mended here: an entity far from the player is updated at a lower
+            // rate, and the time it has gathered toward its next update is not saved, so a loaded
+            // one goes on later than the unsaved one (the props out in space while the player is on
+            // the planet). Only its identity is checked.
+            continue;
+        }
+        if (onPlanet && unsaved.onPlanet)
+        {
+            // A load makes the planet's terrain and physics world anew: the characters' controllers
+            // and the bodies on the terrain go on from contacts made afresh, and a walking
+            // character's controller from rest (its speed is not saved), so within a hand's width
+            // after a second and a half.
+            // Known fault, not mended here: the loaded game goes on once the terrain is under the
+            // player and the walker, but the walker's own step into full simulation can come a
+            // few frames later on a busy machine, so it may start walking up to a quarter of a
+            // second late: a metre at its 3 m/s.
+            const bool walker = unsaved.name == "Walker";
+            const double reach = walker ? 1.0 : 0.25;
+            EXPECT_NEAR(loaded.position.x, unsaved.position.x, reach);
+            EXPECT_NEAR(loaded.position.y, unsaved.position.y, reach);
+            EXPECT_NEAR(loaded.position.z, unsaved.position.z, reach);
+            EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, walker ? 0.15 : 0.05)
+                << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
+            continue;
+        }
+        if (unsaved.physical)
+        {
+            EXPECT_NEAR(loaded.position.x, unsaved.position.x, 1e-3);
+            EXPECT_NEAR(loaded.position.y, unsaved.position.y, 1e-3);
+            EXPECT_NEAR(loaded.position.z, unsaved.position.z, 1e-3);
+            continue;
+        }
+        EXPECT_EQ(loaded.position.x, unsaved.position.x);
+        EXPECT_EQ(loaded.position.y, unsaved.position.y);
+        EXPECT_EQ(loaded.position.z, unsaved.position.z);
+        // A rotation is saved as three float angles: turned back into a rotation it can differ
+        // from the running one in the last bits.
+        EXPECT_NEAR(loaded.angles.x, unsaved.angles.x, 1e-5);
+        EXPECT_NEAR(loaded.angles.y, unsaved.angles.y, 1e-5);
+        EXPECT_NEAR(loaded.angles.z, unsaved.angles.z, 1e-5);
+        EXPECT_EQ(loaded.swingPhase, unsaved.swingPhase);
+    }
+    EXPECT_EQ(Count("<ERROR>"), 2u) << "only the damaged save, with the byte where it breaks off:\n" << mLog;
+    EXPECT_EQ(Count("in \"UserData\\Damaged.sav\" at byte"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Viewer, GameStart::Character),
+                         [](const testing::TestParamInfo<GameStart>& inInfo) {
+                             return inInfo.param == GameStart::Viewer ? std::string("Viewer") : std::string("Character");
+                         });
+
