@@ -409,6 +409,7 @@ TEST_F(QVEntityChildCreationTest, DefaultChildrenAreMadeOnceAndNestedManifestsKe
 
     // An entity read from a text block while a game loads makes none: its children were saved.
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mStoring);
     loaded->SetScript(MakeInstance("GetDefaultChildManifest = function(self) return {{Type = 'Crate', Seed = 1}} end"));
     loaded->SetIsLoaded(true);
     mStoring.loading = true;

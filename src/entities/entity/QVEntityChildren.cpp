@@ -287,11 +287,9 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
     const bool asSibling = inStored->mCreateAsSibling;
     const QVSmartReference<QVSLTable> encoded = inStored->mEncodedData;
 
-    const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded);
+    const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded, GetHost());
     if (object)
     {
-        if (QVEntity* decoded = object->AsEntity())
-            decoded->SetHost(GetHost());
         object->Decode(*encoded);
         QVObject* target = asSibling ? static_cast<QVObject*>(GetPlanet()) : this;
         QVEntity* entity = object->AsEntity();

@@ -176,14 +176,13 @@ void QVScene::Decode(const QVSLTable& inTable)
         const QVSLTable* entry = list.GetAtom(QVSLAtom::MakeNumber(i)).GetTable();
         if (!entry)
             continue;
-        const QVSmartReference<QVObject> object = QVDecodeEntity(*entry);
+        const QVSmartReference<QVObject> object = QVDecodeEntity(*entry, GetEntityHost());
         QVEntity* entity = object ? object->AsEntity() : nullptr;
         if (!entity)
         {
             ReportNotAnEntity(i);
             continue;
         }
-        entity->SetHost(GetEntityHost());
         entity->Decode(*entry);
         AddEntity(*entity);
     }
