@@ -22,9 +22,12 @@ for folder in "$corpus"/*/; do
     cp "$folder"/crash-* "$found/$name/"
   fi
 done
+# The savegame seeds were written by the game and are kept as they are.
+[ -d "$corpus/fuzz_savegames" ] && mkdir -p "$found/fuzz_savegames" && cp "$corpus"/fuzz_savegames/* "$found/fuzz_savegames/"
 rm -rf "$corpus"
 targets=(fuzz_qvon fuzz_streams fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
-         fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables)
+         fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables fuzz_data_files fuzz_profiles
+         fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 [ -d "$found" ] && cp -r "$found"/. "$corpus/"
 
@@ -77,6 +80,73 @@ return {
     ShaderCache = { A = { Name = "A", Path = "Shaders\\ShaderCache\\A.qvs", TimeHigh = 1, TimeLow = 2 } },
 }
 LUA
+
+# The player's data files as the game writes them: a profile with options and key bindings,
+# the persistent info, a load order naming one of the fuzzed mods, one that names none and one
+# that tries to leave "Mods\".
+cat >"$corpus/fuzz_profiles/Profile-DefaultProfile.lua" <<'LUA'
+return {
+    ["GamepadBindings"] = {
+    },
+    ["KeyBindings"] = {
+        ["CONSOLE"] = "KEY_F1",
+        ["LOOK_LEFT"] = "KEY_J",
+        ["USE"] = 18,
+    },
+    ["Name"] = "DefaultProfile",
+    ["Options"] = {
+        ["ConsoleEnabled"] = true,
+        ["MaxFramerate"] = 45,
+        ["ResolutionWidth"] = 1024,
+        ["ResolutionHeight"] = 768,
+        ["SaveBackupCount"] = 5,
+    },
+}
+LUA
+cat >"$corpus/fuzz_persistent_info/PersistentInfo.lua" <<'LUA'
+return {
+    ["CurrentProfile"] = "DefaultProfile",
+    ["WindowPositionX"] = 150,
+    ["WindowPositionY"] = 75,
+}
+LUA
+printf 'return {\n    ["CurrentProfile"] = "Second",\n}\n' >"$corpus/fuzz_persistent_info/second-profile.lua"
+cat >"$corpus/fuzz_mod_load_order/LoadOrder.lua" <<'LUA'
+return {
+    ["ModList"] = {
+        [1] = "Beta",
+        [2] = "alpha",
+    },
+}
+LUA
+printf 'return {\n    ["ModList"] = {\n        [1] = "..\\\\Outside",\n        [2] = "Linked",\n        [3] = "Missing",\n    },\n}\n' \
+  >"$corpus/fuzz_mod_load_order/refused.lua"
+cp "$corpus/fuzz_profiles/Profile-DefaultProfile.lua" "$corpus/fuzz_persistent_info/PersistentInfo.lua" \
+  "$corpus/fuzz_mod_load_order/LoadOrder.lua" "$corpus/fuzz_data_files/"
+# The options: each context's options file of the content as the table a profile holds.
+for file in "$root"/content/Scripts/Data*/QVOptions.lua; do
+  sed 's/^QVDefaultOptions {/return {/' "$file" >"$corpus/fuzz_options/$(basename "$(dirname "$file")")-QVOptions.lua"
+done
+# The shader includer: the content's effect files as a mod's, and a mod effect that includes the
+# mod's own header and the game's.
+cp "$root"/content/Shaders/*.fx "$corpus/fuzz_shader_includer/"
+cat >"$corpus/fuzz_shader_includer/mod-includes.fx" <<'FX'
+#include "FuzzCommon.fxh"
+#include <TolvarConstants.fxh>
+
+float4 VS(float4 position : POSITION) : SV_Position
+{
+    return position * FuzzTint;
+}
+
+technique11 Mod
+{
+    pass P0
+    {
+        SetVertexShader(CompileShader(vs_5_0, VS()));
+    }
+}
+FX
 
 # Shader cache files as the game writes them: run it headless once in a copy of the run folder
 # and keep the smallest vertex and pixel program.

@@ -368,7 +368,9 @@ TEST_F(QVProjectileTest, TheTerrainIsHitOnlyFlyingIntoIt)
         EXPECT_EQ(Log(), c.hit ? "Collide(Planet) Explode Debris " : "");
         EXPECT_EQ(shot->IsMarkedForDestruction(), c.hit);
         if (c.hit)
+        {
             // The test segment leads the move by half the bounding radius, and so does the place.
             EXPECT_NEAR(shot->GetLocalTranslate().z, shot->GetBoundsRadius() * 0.5, 1e-6) << "moved to where it met the ground";
+        }
     }
 }

@@ -1,13 +1,18 @@
 // Fuzz target for the data-table decoders: Lua data files (the editor data, mods' data files)
-// are outside input. Any bytes are loaded as such a file is (source only, in an empty
-// environment) and run with limits on instructions and memory; every table the file returns,
-// and every table one level inside it, goes through each content record's loader and the
-// planet definition's decoder. Odd values give defaults or reports, never a crash, a hang or an
+// are outside input. Any bytes are loaded as such a file is (source only) and run by the
+// data-file reader (QVScriptDataFile::RunChunk: an empty environment, limits on instructions and
+// memory); every table the file returns, and every table one level inside it, goes through each
+// content record's loader (inventory items, physics effects and planet terrains among them) and
+// the planet definition's decoder. Odd values give defaults or reports, never a crash, a hang or an
 // exception out of a decoder.
 #include "content/records/QVDataEquipment.h"
 #include "content/records/QVDataFog.h"
+#include "content/records/QVDataInventoryItem.h"
 #include "content/records/QVDataMaterialType.h"
 #include "content/records/QVDataPersistenceProfile.h"
+#include "content/records/QVDataPhysicsEffect.h"
+#include "content/records/QVDataPlanetTerrain.h"
+#include "content/records/QVDataPlanetTerrains.h"
 #include "content/records/QVDataShaderCache.h"
 #include "content/records/QVDataTexture.h"
 #include "content/records/QVDataValuesAnim.h"
@@ -18,7 +23,10 @@
 #include "runtime/script/QVLuaStackGuard.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptChunkLoader.h"
+#include "runtime/script/QVScriptDataFile.h"
 #include "runtime/script/QVScriptVar.h"
+
+#include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,33 +36,12 @@ namespace
 {
 // Data files are a few kilobytes; larger inputs only slow the fuzzer down.
 constexpr size_t QV_MAX_INPUT = 1 << 16;
-// The run of the file is cut off after this many instructions (in hook calls of 1000)...
-constexpr int QV_MAX_HOOK_CALLS = 200;
-// ...and allocations beyond this many bytes fail.
-constexpr long QV_MAX_SCRIPT_BYTES = 64L << 20;
+// The run of the file is bounded by the data-file reader's limits, smaller here so a run stays
+// short: this many instructions, this many bytes of growth.
+constexpr int64_t QV_FUZZ_INSTRUCTIONS = 200000;
+constexpr size_t QV_FUZZ_MEMORY = 64u << 20;
 
 QVScript* gScript = nullptr;
-int gHookCalls = 0;
-long gScriptBytes = 0;
-lua_Alloc gAllocate = nullptr;
-void* gAllocateData = nullptr;
-
-void* LimitedAllocate(void* inData, void* inBlock, size_t inOldSize, size_t inNewSize)
-{
-    const long grow = static_cast<long>(inNewSize) - static_cast<long>(inBlock ? inOldSize : 0);
-    if (inNewSize > 0 && grow > 0 && gScriptBytes + grow > QV_MAX_SCRIPT_BYTES)
-        return nullptr;
-    void* block = gAllocate(inData, inBlock, inOldSize, inNewSize);
-    if (block || inNewSize == 0)
-        gScriptBytes += grow;
-    return block;
-}
-
-void CountInstructions(lua_State* inState, lua_Debug*)
-{
-    if (++gHookCalls > QV_MAX_HOOK_CALLS)
-        luaL_error(inState, "instruction limit");
-}
 
 // Each record's loader on a fresh record.
 template <typename... Records>
@@ -65,8 +52,9 @@ void LoadEach(const QVScriptVar& inTable)
 
 void Decode(const QVScriptVar& inTable)
 {
-    LoadEach<QVDataEquipment, QVDataFog, QVDataMaterialType, QVDataPersistenceProfile, QVDataShaderCache, QVDataTexture,
-             QVDataValuesAnim>(inTable);
+    LoadEach<QVDataEquipment, QVDataFog, QVDataInventoryItem, QVDataMaterialType, QVDataPersistenceProfile,
+             QVDataPhysicsEffect, QVDataPlanetTerrain, QVDataShaderCache, QVDataTexture, QVDataValuesAnim>(inTable);
+    QVDataPlanetTerrains().Load(inTable);
     QVSmartReference<QVDataWallPattern> pattern(new QVDataWallPattern());
     pattern->Load(inTable);
     QVSmartReference<QVPlanetDef> planet(new QVPlanetDef());
@@ -79,8 +67,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     gScript = new QVScript();
     gScript->Open();
-    gAllocate = lua_getallocf(gScript->GetState(), &gAllocateData);
-    lua_setallocf(gScript->GetState(), &LimitedAllocate, gAllocateData);
     return 0;
 }
 
@@ -94,14 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
         if (QVScriptChunkLoader::LoadBuffer(state, reinterpret_cast<const char*>(inData), inSize, "=fuzz",
                                             QVString("fuzz")) != 0)
             return 0;
-        // A data file runs in an empty environment: constants only.
-        lua_newtable(state);
-        lua_setfenv(state, -2);
-        gHookCalls = 0;
-        lua_sethook(state, &CountInstructions, LUA_MASKCOUNT, 1000);
-        const int status = lua_pcall(state, 0, 1, 0);
-        lua_sethook(state, nullptr, 0, 0);
-        if (status == 0 && lua_istable(state, -1))
+        // A data file runs in an empty environment (constants only), within the limits.
+        QVString reason;
+        bool stoppedForQuit = false;
+        const bool ran = QVScriptDataFile::RunChunk(state, QV_FUZZ_INSTRUCTIONS, QV_FUZZ_MEMORY, reason, stoppedForQuit);
+        if (ran && lua_istable(state, -1))
         {
             const QVScriptVar result(state, -1);
             Decode(result);

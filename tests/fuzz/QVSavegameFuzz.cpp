@@ -4,26 +4,15 @@
 // bytes may be refused with a report or read as far as they hold; nothing may crash, hang, read
 // past the data or make an allocation the file cannot account for. A refused file leaves the
 // running game as it was.
-#include "content/manager/QVContentManager.h"
-#include "game/QVGame.h"
-#include "main/QVEngineSetup.h"
-#include "game/QVGameplayContext.h"
+#include "QVFuzzGameplay.h"
 #include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
-#include "game/services/QVGameSubsystems.h"
-#include "runtime/context/QVContextBlock.h"
-#include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVID.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
 
 namespace
 {
@@ -36,38 +25,10 @@ QVSaveLoad* gSaveLoad = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Reports are logged and the run goes on; nobody answers boxes here.
-    QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
-    // A working folder of the process's own with the default scripts; saves go to its user-data
-    // folder.
-    // The folder goes when the process ends, after the context (made after it) is gone.
-    struct Folder
-    {
-        std::filesystem::path mPath =
-            std::filesystem::temp_directory_path() / ("tolvar-savegame-fuzz-" + std::to_string(getpid()));
-        ~Folder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(mPath, ignored);
-        }
-    };
-    static Folder sFolder;
-    const std::filesystem::path& folder = sFolder.mPath;
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy(std::filesystem::path(QV_FUZZ_SOURCE_DIR) / "content" / "Scripts", folder / "Scripts",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::current_path(folder);
-    static QVGameSubsystems subsystems;
-    // The other contexts are left out: nothing is posted to them.
-    static QVGameplayContext gameplay(subsystems);
-    gameplay.SetContexts(&gameplay, nullptr, nullptr);
-    QVContextBlock::GetForThread() = QVContextBlock{&gameplay, &gameplay, nullptr, nullptr};
-    // The game's start-up set-up: the script interfaces, the object codecs.
-    QVSetUpEngine();
-    gameplay.InitScriptState();
-    QVGame::InstallEntityConstructors();
-    gGameplay = &gameplay;
-    gSaveLoad = static_cast<QVSaveLoad*>(&subsystems.GetSaveLoad());
+    // Saves go to the user-data folder of the process's own working folder.
+    QVFuzzGameplay& game = QVFuzzGameplay::Start("tolvar-savegame-fuzz", false);
+    gGameplay = &game.GetContext();
+    gSaveLoad = static_cast<QVSaveLoad*>(&game.GetSubsystems().GetSaveLoad());
     return 0;
 }
 

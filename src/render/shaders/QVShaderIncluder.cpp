@@ -4,6 +4,7 @@
 #include "platform/shader/QVShaderResult.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVFilePath.h"
+#include "runtime/io/QVSafePath.h"
 
 #include <cstring>
 #include <fstream>
@@ -73,6 +74,14 @@ bool QVShaderIncluder::ReadFile(const QVString& inPath, const char* inFileName, 
                                 uint32_t* outBytes, bool& outFound)
 {
     outFound = false;
+    // A name inside the folders may still be a link (a mod's file or folder) to anywhere on the
+    // machine: what it names must lie in the game's folders.
+    if (!QVIsInGameFolders(inPath))
+    {
+        QV_REPORT_ERROR(QVString("QVShaderIncluder::Open() - include leads outside the game's folders: ") + inFileName);
+        outFound = true;
+        return false;
+    }
     std::ifstream file(QVOSResolvePath(inPath.GetView()), std::ios::binary | std::ios::ate);
     if (!file)
         return false;

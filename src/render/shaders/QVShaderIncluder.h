@@ -9,7 +9,9 @@
 // same two folders. Made on the stack for one compilation; holds no shared state.
 //
 // Include names are plain relative names: an absolute name, a drive, or a ".." part would
-// reach outside the shader folders (an effect file may come from a mod) and is refused.
+// reach outside the shader folders (an effect file may come from a mod) and is refused. A file
+// found through a link that leads outside the game's folders (QVIsInGameFolders) is refused too,
+// and the search ends there.
 class QVShaderIncluder : public QVShaderInclude
 {
 public:

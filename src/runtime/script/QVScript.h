@@ -38,8 +38,8 @@ public:
     // "PANIC: unprotected error in call to Lua API (...)" to stderr, all standard libraries
     // (base, package, table, io, os, string, math, debug) and luabind. The standard "loadfile"
     // and "dofile" take the engine's logical paths, as RunFile does; those and "loadstring",
-    // "load" and "require" refuse precompiled chunks (QVScriptChunkLoader). Answers whether a
-    // new state was made.
+    // "load" and "require" refuse precompiled chunks (QVScriptChunkLoader); the state is then
+    // confined to the game's folders (QVScriptSandbox). Answers whether a new state was made.
     bool Open();
     // Closes the state (every script value of it becomes invalid); nothing when there is none.
     void Close();

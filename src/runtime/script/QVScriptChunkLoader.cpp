@@ -2,6 +2,7 @@
 
 #include "platform/os/QVOSPath.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 
 #include <lua.hpp>
 
@@ -142,7 +143,8 @@ int LoadFunction(lua_State* inState)
 }
 
 // The Lua-file searcher of "require": each template of package.path with "?" replaced by the
-// module name (dots as folder separators); the first file that opens is loaded.
+// module name (dots as folder separators); the first file of the game's folders that opens is
+// loaded.
 int SearchLuaModule(lua_State* inState)
 {
     const char* name = luaL_checkstring(inState, 1);
@@ -171,6 +173,13 @@ int SearchLuaModule(lua_State* inState)
             continue;
         for (size_t at = file.find('?'); at != std::string::npos; at = file.find('?', at + module.size()))
             file.replace(at, 1, module);
+        // package.path is the scripts' to change: a template that leads outside the game's
+        // folders finds nothing there.
+        if (!QVIsInGameFolders(QVString(file)))
+        {
+            tried += "\n\tno file '" + file + "' (not a path of the game's folders)";
+            continue;
+        }
         FILE* probe = OpenScriptFile(QVString(file));
         if (!probe)
         {

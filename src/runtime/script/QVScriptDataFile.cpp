@@ -3,6 +3,7 @@
 #include "platform/os/QVOSPath.h"
 #include "platform/os/QVOSQuitSignals.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 #include "runtime/script/QVLuaStackGuard.h"
 #include "runtime/script/QVScriptChunkLoader.h"
 
@@ -74,9 +75,17 @@ void CountHook(lua_State* inState, lua_Debug*)
     }
 }
 
+// "QVRunDataFile"(path): scripts (mods' too) call it, and a damaged file is renamed aside, so it
+// takes only paths of the game's folders; any other is refused with a report and reads as nil.
 int RunDataFileFunction(lua_State* inState)
 {
     const QVString path(luaL_checkstring(inState, 1));
+    if (!QVIsInGameFolders(path))
+    {
+        QV_REPORT_ERROR("Data file access refused, not a path of the game's folders: " + path);
+        lua_pushnil(inState);
+        return 1;
+    }
     QVScriptDataFile::Run(inState, path);
     return 1;
 }

@@ -27,7 +27,9 @@ public:
     static constexpr int32_t QV_KEPT_COPIES = 9;
 
     // Registers "QVRunDataFile"(path) in the state: the file's table, or nil (no such file, or
-    // a damaged one, reported and kept aside).
+    // a damaged one, reported and kept aside). Scripts call it, so a path outside the game's
+    // folders (QVIsInGameFolders) is refused with a report and reads as nil: nothing is read
+    // or renamed there.
     static void Install(lua_State* inState);
     // Runs the data file at the logical path and pushes its table or nil (see the class).
     // inInstructionLimit and inMemoryLimit bound the run (the defaults above in the game).

@@ -17,6 +17,8 @@ char sOpenKey;
 char sLinesKey;
 char sInputKey;
 char sOutputKey;
+char sLoadFileKey;
+char sDoFileKey;
 
 void RemoveFields(lua_State* inState, const char* inLibrary, std::initializer_list<const char*> inNames)
 {
@@ -30,6 +32,18 @@ void RemoveFields(lua_State* inState, const char* inLibrary, std::initializer_li
         }
     }
     lua_pop(inState, 1);
+}
+
+// Pushes the original function stored under the key below the call's arguments and calls it
+// with them.
+int CallOriginal(lua_State* inState, void* inKey)
+{
+    const int arguments = lua_gettop(inState);
+    lua_pushlightuserdata(inState, inKey);
+    lua_rawget(inState, LUA_REGISTRYINDEX);
+    lua_insert(inState, 1);
+    lua_call(inState, arguments, LUA_MULTRET);
+    return lua_gettop(inState);
 }
 
 // Calls the original function stored under the key with the call's arguments, the first one (a
@@ -55,18 +69,37 @@ int CallConfined(lua_State* inState, void* inKey, bool inPathOptional)
         lua_pushlstring(inState, resolved.data(), resolved.size());
         lua_replace(inState, 1);
     }
-    const int arguments = lua_gettop(inState);
-    lua_pushlightuserdata(inState, inKey);
-    lua_rawget(inState, LUA_REGISTRYINDEX);
-    lua_insert(inState, 1);
-    lua_call(inState, arguments, LUA_MULTRET);
-    return lua_gettop(inState);
+    return CallOriginal(inState, inKey);
 }
 
 int Open(lua_State* inState) { return CallConfined(inState, &sOpenKey, false); }
 int Lines(lua_State* inState) { return CallConfined(inState, &sLinesKey, true); }
 int Input(lua_State* inState) { return CallConfined(inState, &sInputKey, true); }
 int Output(lua_State* inState) { return CallConfined(inState, &sOutputKey, true); }
+
+// loadfile and dofile take the engine's logical paths and resolve them themselves: a path of
+// the game's folders goes to them unchanged; any other is refused with a report, loadfile
+// answering nil and the message as for a file that cannot be read, dofile raising it.
+bool RefuseScriptPath(lua_State* inState)
+{
+    const QVString path(luaL_checkstring(inState, 1));
+    if (QVIsInGameFolders(path))
+        return false;
+    QV_REPORT_ERROR("Script file access refused, not a path of the game's folders: " + path);
+    lua_pushnil(inState);
+    lua_pushfstring(inState, "%s: not a path of the game's folders", path.c_str());
+    return true;
+}
+
+int LoadFile(lua_State* inState)
+{
+    return RefuseScriptPath(inState) ? 2 : CallOriginal(inState, &sLoadFileKey);
+}
+
+int DoFile(lua_State* inState)
+{
+    return RefuseScriptPath(inState) ? lua_error(inState) : CallOriginal(inState, &sDoFileKey);
+}
 
 void Wrap(lua_State* inState, const char* inName, void* inKey, lua_CFunction inWrapper)
 {
@@ -114,5 +147,9 @@ void QVScriptSandbox::Confine(lua_State* inState)
         Wrap(inState, "input", &sInputKey, &Input);
         Wrap(inState, "output", &sOutputKey, &Output);
     }
+    lua_pop(inState, 1);
+    lua_pushvalue(inState, LUA_GLOBALSINDEX);
+    Wrap(inState, "loadfile", &sLoadFileKey, &LoadFile);
+    Wrap(inState, "dofile", &sDoFileKey, &DoFile);
     lua_pop(inState, 1);
 }

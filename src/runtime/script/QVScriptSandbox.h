@@ -18,7 +18,9 @@ struct lua_State;
 // os.rename) and the debug functions that reach the registry, upvalues, locals and hooks.
 // Confined: io.open, io.lines, io.input and io.output take only paths of the game's folders
 // (QVIsInGameFolders, the engine's logical paths); any other path is refused with a report and
-// the function answers nil and a message, as for a file that cannot be opened.
+// the function answers nil and a message, as for a file that cannot be opened. loadfile and
+// dofile are confined the same way (loadfile answers nil and the message, dofile raises it), and
+// require's searcher skips the templates of package.path that lead outside those folders.
 class QVScriptSandbox
 {
 public:

@@ -143,8 +143,9 @@ TEST_F(QVContentManagerLocalizationTest, TheDefaultLocalizationHasBothLanguages)
 TEST_F(QVContentManagerLocalizationTest, TheDefaultFontsAndPalettesRegister)
 {
     const std::filesystem::path scripts = SourceContent() / "Scripts";
-    Run("dofile([[" + (scripts / "DataRender" / "QVFonts.lua").string() + "]])");
-    Run("dofile([[" + (scripts / "DataGameplay" / "QVPalettes.lua").string() + "]])");
+    // Scripts read only the game's folders; the engine's own runner takes the source tree's files.
+    ASSERT_TRUE(mScript.RunFile(QVString((scripts / "DataRender" / "QVFonts.lua").string())));
+    ASSERT_TRUE(mScript.RunFile(QVString((scripts / "DataGameplay" / "QVPalettes.lua").string())));
     QVReportRecorder reports;
 
     const QVScriptVar fonts = mScript.GetGlobal("QVFontDefinitions");

@@ -40,6 +40,7 @@ TEST(QVRecordTableTest, RecordsAreFiledByNameAndReadAsCopies)
     table.Set("C", QVTestRecord{3});
     QVTestRecord copy = table.Find("A");
     copy.mValue = 99;
+    EXPECT_EQ(copy.mValue, 99);
     EXPECT_EQ(table.Find("A").mValue, 1) << "the copy is not the stored record";
     EXPECT_EQ(table.Find("B").mValue, 17) << "a new name starts at the default record";
     EXPECT_EQ(table.GetCount(), 3);

@@ -215,7 +215,9 @@ TEST_F(QVRenderPassAtmosphereTest, EachPassWritesItsTargetUnderTheShellAndOnlyTh
             EXPECT_GT(haze.Half(kRing[0], kRing[1], 0), haze.Half(kGround[0], kGround[1], 0));
         }
         if (index != 20 && index != 22)
+        {
             EXPECT_EQ(colour.Half(kGround[0], kGround[1], 0), 1.0f) << index;
+        }
     }
     EXPECT_TRUE(mReports.GetReports().empty()) << mReports.GetReports()[0].text.GetStd();
 }

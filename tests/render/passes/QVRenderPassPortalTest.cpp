@@ -48,7 +48,9 @@ TEST_F(QVRenderPassPortalTest, StatesFollowThePassIndex)
         const QVGpuDepthStencilDesc& depth = pass->GetDepthStencilState()->GetDesc();
         EXPECT_EQ(depth.DepthEnable, c.depthTest) << c.index;
         if (c.depthTest)
+        {
             EXPECT_EQ(depth.DepthFunc, c.depthFunc) << c.index;
+        }
         EXPECT_EQ(depth.DepthWriteMask, c.depthWrites) << c.index;
         EXPECT_TRUE(depth.StencilEnable) << c.index;
         EXPECT_EQ(depth.StencilReadMask, 0xFF) << c.index;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -86,4 +87,31 @@ TEST(QVShaderIncluder, AnUnknownIncludeTypeIsReportedAndSearchedAsSystem)
     EXPECT_EQ(OpenText(includer, 7, "Sys.fxh"), "system");
     EXPECT_EQ(OpenText(includer, 7, "Local.fxh"), "<failed>");
     EXPECT_TRUE(reports.Contains("QVShaderIncluder::Open() - unrecognized include type: 7"));
+}
+
+// A mod's shader folder may hold links: an include through one that leads outside the game's
+// folders is refused with a report (and not looked for in the Shaders folder either), one that
+// stays inside them is read.
+TEST(QVShaderIncluder, LinksLeadingOutsideTheGameFoldersAreRefused)
+{
+    QVShaderTestFolder folder;
+    QVTempFolder elsewhere;
+    elsewhere.WriteFile("Secret.fxh", "secret");
+    elsewhere.WriteFile("Inner/Hidden.fxh", "hidden");
+    folder.Write("Shaders/Secret.fxh", "system secret");
+    folder.Write("Shaders/Shared.fxh", "shared");
+    std::filesystem::create_directories(folder.Path("Mods/M/Shaders"));
+    std::filesystem::create_symlink(elsewhere.GetPath() / "Secret.fxh", folder.Path("Mods/M/Shaders/Secret.fxh"));
+    std::filesystem::create_directory_symlink(elsewhere.GetPath() / "Inner", folder.Path("Mods/M/Shaders/Inner"));
+    std::filesystem::create_symlink(folder.Path("Shaders/Shared.fxh"), folder.Path("Mods/M/Shaders/Shared.fxh"));
+    QVShaderIncluder includer("Shaders\\", "Mods\\M\\Shaders\\Effect.fx");
+    QVReportRecorder reports;
+
+    EXPECT_EQ(OpenText(includer, QVShaderInclude::QV_INCLUDE_LOCAL, "Secret.fxh"), "<failed>");
+    EXPECT_EQ(OpenText(includer, QVShaderInclude::QV_INCLUDE_LOCAL, "Inner\\Hidden.fxh"), "<failed>");
+    EXPECT_EQ(OpenText(includer, QVShaderInclude::QV_INCLUDE_LOCAL, "Inner/Hidden.fxh"), "<failed>");
+    EXPECT_TRUE(reports.Contains("QVShaderIncluder::Open() - include leads outside the game's folders: Secret.fxh"));
+    EXPECT_TRUE(reports.Contains("QVShaderIncluder::Open() - include leads outside the game's folders: Inner\\Hidden.fxh"));
+    EXPECT_EQ(OpenText(includer, QVShaderInclude::QV_INCLUDE_LOCAL, "Shared.fxh"), "shared");
+    EXPECT_EQ(OpenText(includer, QVShaderInclude::QV_INCLUDE_SYSTEM, "Secret.fxh"), "system secret");
 }

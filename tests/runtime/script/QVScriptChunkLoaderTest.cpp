@@ -1,5 +1,6 @@
 #include "QVScriptTestState.h"
 
+#include "common/QVScopedCurrentPath.h"
 #include "runtime/script/QVScriptChunkLoader.h"
 
 #include <string>
@@ -81,14 +82,16 @@ TEST_F(QVScriptChunkLoaderTest, ScriptLoadersRefusePrecompiledChunks)
     folder.WriteFile("compiledmod.lua", compiled);
     folder.WriteFile("sourcemod.lua", "return 'source module'\n");
     folder.WriteFile("source.lua", "return 40 + 2\n");
-    const std::string dir = folder.GetPath().string();
+    // Scripts load files of the game's folders: the folder is the working folder.
+    QVScopedCurrentPath inFolder(folder.GetPath());
+    const std::string dir = ".";
     lua_pushlstring(L(), compiled.data(), compiled.size());
     lua_setglobal(L(), "compiled");
     lua_pushstring(L(), (dir + "/compiledmod.lua").c_str());
     lua_setglobal(L(), "compiledPath");
     lua_pushstring(L(), (dir + "/source.lua").c_str());
     lua_setglobal(L(), "sourcePath");
-    Run((std::string("package.path = '") + dir + "/?.lua'").c_str());
+    Run("package.path = '?.lua'");
 
     struct Case
     {
@@ -107,7 +110,7 @@ TEST_F(QVScriptChunkLoaderTest, ScriptLoadersRefusePrecompiledChunks)
                  " assert(f == nil and m:find('precompiled'))",
          "(load)"},
         {"require", "local ok, m = pcall(require, 'compiledmod') assert(not ok and m:find(\"error loading module 'compiledmod'\"))",
-         dir + "/compiledmod.lua"},
+         "compiledmod.lua"},
     };
     size_t reports = 0;
     for (const Case& c : cases)

@@ -95,6 +95,41 @@ TEST_F(QVScriptDataFileTest, GoodAndMissingFilesAndTheKeptCopies)
     EXPECT_EQ(QVReadFileBytes(base + ".damaged-9"), "return {10\n");
 }
 
+// Scripts (mods' too) call QVRunDataFile: a path outside the game's folders is refused with a
+// report before anything is read, so no file there is run or renamed aside as damaged.
+TEST_F(QVScriptDataFileTest, OnlyFilesOfTheGameFoldersAreRead)
+{
+    QVTempFolder game;
+    QVTempFolder elsewhere;
+    const std::string notLua = "not a data file\n";
+    elsewhere.WriteFile("Config.txt", notLua);
+    elsewhere.WriteFile("Table.lua", kGood);
+    std::filesystem::create_directory_symlink(elsewhere.GetPath(), game.GetPath() / "Link");
+    QVScopedCurrentPath inGame(game.GetPath());
+    const std::string outside[] = {(elsewhere.GetPath() / "Config.txt").string(), (elsewhere.GetPath() / "Table.lua").string(),
+                                   "../" + elsewhere.GetPath().filename().string() + "/Config.txt", "Link/Config.txt",
+                                   "Link\\Table.lua"};
+    for (const std::string& path : outside)
+    {
+        SCOPED_TRACE(path);
+        mReports.Clear();
+        mScript.GetGlobals().SetTableValue("Path", QVString(path));
+        EXPECT_TRUE(Eval("QVRunDataFile(Path)").IsNil());
+        EXPECT_TRUE(mReports.Contains("Data file access refused, not a path of the game's folders: "))
+            << testing::PrintToString(mReports.GetTexts());
+    }
+    EXPECT_EQ(QVReadFileBytes(elsewhere.GetPath() / "Config.txt"), notLua) << "nothing was renamed aside";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.GetPath() / "Config.txt.damaged"));
+
+    // The game's own files still read, through a link that stays inside too.
+    game.WriteFile("UserData/PersistentInfo.lua", kGood);
+    std::filesystem::create_directory_symlink(game.GetPath() / "UserData", game.GetPath() / "Inside");
+    mReports.Clear();
+    EXPECT_TRUE(Eval("QVRunDataFile('UserData\\\\PersistentInfo.lua')").IsTable());
+    EXPECT_TRUE(Eval("QVRunDataFile('Inside/PersistentInfo.lua')").IsTable());
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
 // A data file that runs when the game is asked to end (SIGTERM) stops at once and is left where
 // it is: it is not damaged.
 TEST_F(QVScriptDataFileTest, ARunStopsWhenTheGameIsEnding)

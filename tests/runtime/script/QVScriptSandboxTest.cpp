@@ -65,3 +65,42 @@ TEST_F(QVScriptSandboxTest, FilesAreReadAndWrittenInTheGameFoldersOnly)
     }
     EXPECT_EQ(QVReadFileBytes(secret), "secret") << "nothing outside was written";
 }
+
+// loadfile and dofile read Lua files of the game's folders only: a mod cannot run a file it
+// placed elsewhere, nor read another file through a chunk's error message.
+TEST_F(QVScriptSandboxTest, ScriptFilesAreLoadedFromTheGameFoldersOnly)
+{
+    QVTempFolder game;
+    QVTempFolder elsewhere;
+    elsewhere.WriteFile("Outside.lua", "Ran = 'outside' return 'outside'");
+    std::filesystem::create_directory_symlink(elsewhere.GetPath(), game.GetPath() / "Link");
+    game.WriteFile("Scripts/Inside.lua", "return 'inside'");
+    QVScopedCurrentPath inGame(game.GetPath());
+
+    Run("assert(loadfile('Scripts\\\\Inside.lua')() == 'inside') assert(dofile('Scripts/Inside.lua') == 'inside')");
+    EXPECT_EQ(mReports.GetCount(), 0u);
+
+    const std::string outside[] = {(elsewhere.GetPath() / "Outside.lua").string(), "../Outside.lua",
+                                   "Scripts\\..\\..\\Outside.lua", "Link/Outside.lua"};
+    for (const std::string& path : outside)
+    {
+        SCOPED_TRACE(path);
+        mReports.Clear();
+        mScript.GetGlobals().SetTableValue("Path", QVString(path));
+        Run("Chunk, Message = loadfile(Path)");
+        EXPECT_TRUE(Eval("Chunk").IsNil());
+        EXPECT_NE(Eval("Message").AsString("").GetStd().find("not a path of the game's folders"), std::string::npos);
+        Run("Ok, Message = pcall(dofile, Path)");
+        EXPECT_FALSE(Eval("Ok").AsBool(true));
+        EXPECT_NE(Eval("Message").AsString("").GetStd().find("not a path of the game's folders"), std::string::npos);
+        EXPECT_EQ(mReports.GetCount(), 2u);
+        EXPECT_TRUE(mReports.Contains("Script file access refused, not a path of the game's folders: "));
+    }
+    // Nor through require with a search path that leads outside.
+    mReports.Clear();
+    mScript.GetGlobals().SetTableValue("Templates", QVString((elsewhere.GetPath() / "?.lua").string() + ";../?.lua"));
+    Run("package.path = Templates Ok, Message = pcall(require, 'Outside')");
+    EXPECT_FALSE(Eval("Ok").AsBool(true));
+    EXPECT_NE(Eval("Message").AsString("").GetStd().find("not a path of the game's folders"), std::string::npos);
+    EXPECT_TRUE(Eval("Ran").IsNil()) << "no file outside ran";
+}

@@ -14,7 +14,7 @@
 #include "render/views/planet/QVPlanetView.h"
 
 QVSceneView::QVSceneView(QVPlanetViewResources* inPlanetResources)
-    : mpCamera(new QVCamera()), mpPlanetResources(inPlanetResources)
+    : mpPlanetResources(inPlanetResources), mpCamera(new QVCamera())
 {
     mpCamera->UpdateWorldTransform();
     SetName("Scene Root");

@@ -1,5 +1,6 @@
 return {
     ["ModList"] = {
-        [1] = "mymod",
+        [1] = "Beta",
+        [2] = "alpha",
     },
 }

@@ -1,5 +1,5 @@
 return {
     ["CurrentProfile"] = "DefaultProfile",
-    ["WindowPositionX"] = 0,
-    ["WindowPositionY"] = 0,
+    ["WindowPositionX"] = 150,
+    ["WindowPositionY"] = 75,
 }

@@ -1,0 +1,6 @@
+return {
+    ["ModList"] = {
+        [1] = "Beta",
+        [2] = "alpha",
+    },
+}

@@ -1,0 +1,29 @@
+-- Default options of the gameplay context. The engine runs this file when it creates the
+-- context's script state, before anything reads the options, and loads it again with the
+-- context's data scripts. Options already set (by the player's profile or a running script)
+-- are kept.
+return {
+    -- Frame pacing of the main thread: frames per second at most (0 = no limit), and whether
+    -- waiting sleeps (less processor time, coarser pacing) or only yields.
+    MaxFramerate = 90,
+    RelaxCPUUsage = false,
+    -- Size of the Lua garbage collector's incremental steps.
+    CollectGarbageAmount = 100,
+    -- Hot reload of changed scripts, checked every ScriptRefreshInterval seconds.
+    CheckScriptsUpdate = false,
+    ScriptRefreshInterval = 1.0,
+    -- The window: a 1280 x 720 window on the desktop.
+    Fullscreen = false,
+    BorderlessWindow = false,
+    ResolutionWidth = 1280,
+    ResolutionHeight = 720,
+    CursorCustom = false,
+    CursorLimitToWindow = false,
+    -- Mouse look: how much the mouse's movement is smoothed over the frames (0 not at all, 1 a
+    -- tenth of what is left each frame). A little smoothing keeps the look steady without lagging
+    -- behind the hand.
+    MouseSmoothingFactor = 0.2,
+    -- The loading wait after the start and after a load, while the terrain under the player is
+    -- made: the longest it holds the game still (real seconds) before the game goes on anyway.
+    LoadingWaitLimit = 60,
+}

@@ -1,0 +1,5 @@
+return {
+    ["CurrentProfile"] = "DefaultProfile",
+    ["WindowPositionX"] = 150,
+    ["WindowPositionY"] = 75,
+}
