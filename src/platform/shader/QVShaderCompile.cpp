@@ -1,6 +1,7 @@
 #include "platform/shader/QVShaderCompile.h"
 
 #include "platform/os/QVOSPath.h"
+#include "platform/shader/QVShaderBracketCheck.h"
 #include "platform/shader/QVEffectFrontEnd.h"
 #include "platform/shader/QVShaderResult.h"
 
@@ -182,28 +183,51 @@ private:
     bool mLocalFailed = false;
 };
 
+// Sets a shader up as the engine compiles every HLSL source: Vulkan rules, HLSL input/output
+// mapping and automatic bindings.
+void Configure(glslang::TShader& ioShader, const char* const* inStrings, const int* inLengths, const char* const* inNames,
+               const std::string& inPreamble, const char* inEntryPoint, EShLanguage inStage)
+{
+    ioShader.setStringsWithLengthsAndNames(inStrings, inLengths, inNames, 1);
+    ioShader.setPreamble(inPreamble.c_str());
+    ioShader.setEntryPoint(inEntryPoint);
+    ioShader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
+    ioShader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    ioShader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    ioShader.setHlslIoMapping(true);
+    ioShader.setEnvTargetHlslFunctionality1();
+    ioShader.setAutoMapBindings(true);
+}
+
 int32_t CompileHlsl(const std::string& inSource, const std::string& inName, const std::string& inPreamble,
                     QVShaderInclude* inInclude, const char* inEntryPoint, EShLanguage inStage,
                     QVSmartReference<QVShaderBlob>* outCode, QVSmartReference<QVShaderBlob>* outErrors)
 {
     InitializeCompilerOnce();
 
-    glslang::TShader shader(inStage);
     const char* strings[] = {inSource.c_str()};
     const int lengths[] = {static_cast<int>(inSource.size())};
     const char* names[] = {inName.c_str()};
-    shader.setStringsWithLengthsAndNames(strings, lengths, names, 1);
-    shader.setPreamble(inPreamble.c_str());
-    shader.setEntryPoint(inEntryPoint);
-    shader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setHlslIoMapping(true);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setAutoMapBindings(true);
     const EShMessages messages =
         static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
 
+    // The parser is handed only sources whose brackets nest (see QVShaderBracketCheck), checked on
+    // the preprocessed text so that macros and includes are seen as the parser sees them.
+    {
+        glslang::TShader preprocessor(inStage);
+        Configure(preprocessor, strings, lengths, names, inPreamble, inEntryPoint, inStage);
+        IncludeAdapter includer(inInclude);
+        std::string preprocessed;
+        if (!preprocessor.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, messages, &preprocessed,
+                                     includer))
+            return Fail(QV_SHADER_E_FAIL, preprocessor.getInfoLog(), outErrors);
+        std::string error;
+        if (!QVShaderBracketCheck(preprocessed, inName, error))
+            return Fail(QV_SHADER_E_FAIL, error, outErrors);
+    }
+
+    glslang::TShader shader(inStage);
+    Configure(shader, strings, lengths, names, inPreamble, inEntryPoint, inStage);
     IncludeAdapter includer(inInclude);
     if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
         return Fail(QV_SHADER_E_FAIL, shader.getInfoLog(), outErrors);
