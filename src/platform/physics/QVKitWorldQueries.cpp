@@ -193,8 +193,29 @@ bool QVKitWorld::GetClosestPoints(const QVKitCollidable& inObject, float inToler
     if (inObject.GetKind() == QVKitCollidableKind::AabbPhantom || !std::isfinite(inTolerance))
         return false;
     btCollisionObject& object = QVKitGetObject(inObject);
+    // Bullet's own single-object test looks only at boxes overlapping the object's box: the box
+    // is grown by the tolerance first, and each filtered object found is asked as a pair.
+    struct Overlaps : public btBroadphaseAabbCallback
+    {
+        bool process(const btBroadphaseProxy* inProxy) override
+        {
+            mProxies.push_back(const_cast<btBroadphaseProxy*>(inProxy));
+            return true;
+        }
+        std::vector<btBroadphaseProxy*> mProxies;
+    } overlaps;
+    btVector3 boxMin, boxMax;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), boxMin, boxMax);
+    const btVector3 grow(inTolerance, inTolerance, inTolerance);
+    mpPrivate->mWorld->getBroadphase()->aabbTest(boxMin - grow, boxMax + grow, overlaps);
+
     const size_t before = ioPoints.size();
     WorldPoints points(mpFilter, object, inObject.GetFilterInfo(), inTolerance, ioPoints);
-    mpPrivate->mWorld->contactTest(&object, points);
+    for (btBroadphaseProxy* proxy : overlaps.mProxies)
+    {
+        if (!points.needsCollision(proxy))
+            continue;
+        mpPrivate->mWorld->contactPairTest(&object, const_cast<btCollisionObject*>(QVKitGetObject(proxy)), points);
+    }
     return ioPoints.size() > before;
 }
