@@ -184,6 +184,13 @@ TEST_F(QVInteriorBoundsTest, AModelWithoutRootOrNameGivesWhatItCan)
     EXPECT_EQ(none->GetHeight(), 3);
     EXPECT_EQ(log.Count("Interior Bounds Complete"), 2);
 
+    // Entrance bounds come from stored interior maps, which do not exist yet: reported, empty.
+    mReports.Clear();
+    QVSmartReference<QVRefObject> entrance = mMaker.CreateEntranceBounds(QVEnum("XenoBuildingEntrance"));
+    ASSERT_TRUE(entrance);
+    EXPECT_EQ(dynamic_cast<QVInteriorBounds*>(entrance.Get())->GetDimensions(), QVGridCoord3D(0, 0, 0));
+    EXPECT_TRUE(mReports.Contains("no interior map is stored under XenoBuildingEntrance"));
+
     // No model file at all: no mesh to sample, the given box alone.
     QVSmartReference<QVInteriorBounds> missing = Make(QVEnum("NoSuchHull"), QVVector(), QVVector(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(missing->GetDimensions(), QVGridCoord3D(0, 0, 0));
