@@ -8,6 +8,7 @@
 #include "platform/gpu/QVGpuContext.h"
 #include "platform/gpu/QVGpuDevice.h"
 #include "platform/gpu/QVGpuFactory.h"
+#include "platform/os/QVOSImageLimits.h"
 #include "platform/toolkit/QVToolkitImage.h"
 #include "platform/window/QVOSWindow.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (stbi_info_from_memory(inData, static_cast<int>(inSize), &width, &height, &channels) &&
+    if (QVOSImageHeaderReadable(inData, inSize) &&
+        stbi_info_from_memory(inData, static_cast<int>(inSize), &width, &height, &channels) &&
         width <= QV_TEXTURE_MAX_SIDE && height <= QV_TEXTURE_MAX_SIDE)
         LoadTexture((inSize & 1u) ? QV_FORMAT_R16G16B16A16_UNORM : QV_FORMAT_R8G8B8A8_UNORM, (inSize & 2u) != 0);
 

@@ -51,7 +51,8 @@ bool QVImageFile::LoadPath(const QVString& inPath, int32_t inChannels)
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) ||
+    if (!QVOSImageHeaderReadable(bytes.data(), bytes.size()) ||
+        !stbi_info_from_memory(bytes.data(), size, &width, &height, &channels) ||
         !QVOSImageFitsFile(bytes.data(), bytes.size(), width, height) ||
         !QVOSImageDecoderHandles(bytes.data(), bytes.size(), stbi_is_16_bit_from_memory(bytes.data(), size) != 0))
         return false;

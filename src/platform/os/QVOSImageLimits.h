@@ -61,3 +61,34 @@ inline bool QVOSImageDecoderHandles(const unsigned char* inFile, size_t inFileBy
     }
     return true;
 }
+
+// Asked before the decoder reads even the header: a PNM header (P5, P6) whose width, height or
+// maximum has more than nine digits overflows the decoder's signed integer as it reads it
+// (stb_image 2.27 checks no bound), and what comes out is undefined. Such a file is refused;
+// every other file passes on to the decoder's own checks.
+inline bool QVOSImageHeaderReadable(const unsigned char* inFile, size_t inFileBytes)
+{
+    if (inFileBytes < 2 || inFile[0] != 'P' || (inFile[1] != '5' && inFile[1] != '6'))
+        return true;
+    constexpr int QV_PNM_HEADER_NUMBERS = 3;
+    constexpr int QV_PNM_MAX_DIGITS = 9;
+    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t at = 2;
+    for (int number = 0; number < QV_PNM_HEADER_NUMBERS; ++number)
+    {
+        // Whitespace and comments (a '#' to the end of its line), as the decoder skips them.
+        while (at < inFileBytes && (isSpace(inFile[at]) || inFile[at] == '#'))
+        {
+            if (inFile[at] == '#')
+                while (at < inFileBytes && inFile[at] != '\n' && inFile[at] != '\r')
+                    ++at;
+            else
+                ++at;
+        }
+        int digits = 0;
+        for (; at < inFileBytes && inFile[at] >= '0' && inFile[at] <= '9'; ++at)
+            if (++digits > QV_PNM_MAX_DIGITS)
+                return false;
+    }
+    return true;
+}

@@ -151,6 +151,11 @@ QVResult QVLoadImageTexture(QVGpuDevice* inDevice, QVGpuContext* inContext, cons
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (!QVOSImageHeaderReadable(data, bytes.size()))
+    {
+        QVGpuLog("Image " + logical + " cannot be decoded: a number of its header is too long");
+        return QV_E_FAIL;
+    }
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))
     {
         QVGpuLog("Image " + logical + " cannot be decoded: " + stbi_failure_reason());

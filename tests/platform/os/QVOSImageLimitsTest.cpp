@@ -99,3 +99,32 @@ TEST(QVOSImageLimits, PngChunksMustFitTheFile)
             << c.name;
     }
 }
+
+// The PNM header numbers the decoder reads into a signed integer: nine digits pass, ten are
+// refused wherever they stand (after comments and any whitespace too); other formats pass.
+TEST(QVOSImageLimitsTest, PnmHeaderNumbersLongerThanNineDigitsAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"plain", "P6\n64 32\n255\n", true},
+        {"nine digits", "P5 999999999 999999999 999999999\n", true},
+        {"ten digits in the width", "P5 1234567890 1 255\n", false},
+        {"ten digits in the maximum", "P6\n1 1\n0000000255\n", false},
+        {"after a comment", "P6\n# made by hand\n12345678901 1 255\n", false},
+        {"the fuzzer's header", "P5" + std::string(54, '6') + "\n\n3255", false},
+        {"cut short", "P6 12", true},
+        {"not a PNM", "P3 12345678901 1 255", true},
+        {"a PNG", "\x89PNG\r\n\x1a\n", true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QVOSImageHeaderReadable(reinterpret_cast<const unsigned char*>(c.file.data()), c.file.size()),
+                  c.readable)
+            << c.name;
+    }
+}
