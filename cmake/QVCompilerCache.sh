@@ -21,7 +21,11 @@ case "$output" in
     # The header is made anew: its old sum goes first (a stale sum would stand for new bytes),
     # and the old header too, which ccache would otherwise count as an input of its own rebuild.
     rm -f "$output.sum" "$output"
-    CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=true "$ccache" "$@" || exit $?
+    # A header made in another checkout names that checkout's files inside it, and GCC then reads
+    # the same headers a second time under their other names ("redefinition of class ..."): the
+    # build folder goes into the header's hash, so each checkout makes and restores its own.
+    env -u CCACHE_NOHASHDIR CCACHE_HASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=true \
+      "$ccache" "$@" || exit $?
     # Without a sum (an older ccache) the files that use the header hash the header itself.
     "$ccache" --hash-file "$output" > "$output.sum.tmp" && mv "$output.sum.tmp" "$output.sum" \
       || rm -f "$output.sum.tmp"
