@@ -68,6 +68,9 @@ class QVRecordingAudio : public QVAudioInterface
 {
 public:
     explicit QVRecordingAudio(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void AttachWorld(QVAudioWorld*) override {}
+    void ForgetListener(QVID) override {}
+    void StopAllSounds() override {}
     void Update(float inRealSeconds) override { mrLog.Record("UpdateAudio " + QVCallLog::Seconds(inRealSeconds)); }
     void ApplyOptions() override { mrLog.Record("ApplyAudioOptions"); }
     void SetListenerEntity(QVID inEntity) override { mrLog.Record("SetListenerEntity " + std::to_string(inEntity.GetValue())); }

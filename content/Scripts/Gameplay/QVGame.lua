@@ -420,6 +420,9 @@ function QVOnStartGame()
     gGame.SessionSeconds = 0
     System.SetCurrentScene(StartScene)
     StartScene:Build()
+    -- The sounds and the music (QVSounds.lua).
+    QVLoadSounds()
+    QVStartMusicPlaying()
 end
 
 -- The quick savegame, a file of the user-data folder: the quick-save key writes it (the one
@@ -594,6 +597,9 @@ end
 function MainUpdateFinal(realSeconds)
     gGame.RealTime = gGame.RealTime + System.GetTrueTimeDelta()
     gGame:UpdateLoadingWait(System.GetTrueTimeDelta())
+    if gGame.Started then
+        QVKeepMusicPlaying()
+    end
     if gGame.SessionStart then
         local now = QVDate()
         now:MakeCurrent()
