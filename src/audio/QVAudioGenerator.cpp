@@ -9,8 +9,10 @@
 namespace
 {
 constexpr float QV_TWO_PI = 2.0f * std::numbers::pi_v<float>;
-// Samples are scaled to a fifth of the full range, so that several sounds mix without clipping.
-constexpr float QV_SAMPLE_SCALE = 0.2f * 32767.0f;
+// Samples are scaled to a fifth of the full range, so that several sounds mix without clipping
+// (the two factors applied one after the other, as the format defines the samples).
+constexpr float QV_SAMPLE_LEVEL = 0.2f;
+constexpr float QV_SAMPLE_RANGE = 32767.0f;
 } // namespace
 
 QVAudioGenerator::QVAudioGenerator()
@@ -91,7 +93,7 @@ bool QVAudioGenerator::Generate(Chunk& outChunk)
         }
         if (note >= mNoteCount)
             break;
-        samples[i] = static_cast<int16_t>(NoteSample(t, mNotes[note]) * QV_SAMPLE_SCALE);
+        samples[i] = static_cast<int16_t>(NoteSample(t, mNotes[note]) * QV_SAMPLE_LEVEL * QV_SAMPLE_RANGE);
         ++produced;
     }
     if (produced == 0)
