@@ -60,7 +60,9 @@ QVAudio::~QVAudio()
     mLoadedSounds.clear();
     QVAudioSound::ClearPool();
     QVAudioSoundGen::ClearPool();
-    mpMusic.reset();
+    // The old player stops before its file closes; it is deleted only once the new one exists,
+    // since the last audio object to go closes the device (and the next would open it again).
+    mpMusic->stop();
     mMusicStream.Close();
 }
 
@@ -131,7 +133,9 @@ void QVAudio::PlayMusic(const QVScriptVar& inClass)
     const float volume = inClass.GetFloat("Volume", 1.0f);
     const QVString base = QVContext::GetDirectoryName(QV_DIR_MUSIC) + fileName;
 
-    mpMusic.reset();
+    // The old player stops before its file closes; it is deleted only once the new one exists,
+    // since the last audio object to go closes the device (and the next would open it again).
+    mpMusic->stop();
     mMusicStream.Close();
 
     const QVContentManager& content = QVContentManager::Get();
