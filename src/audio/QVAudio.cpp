@@ -66,6 +66,20 @@ QVAudio::~QVAudio()
     mMusicStream.Close();
 }
 
+void QVAudio::AttachWorld(QVAudioWorld* inWorld)
+{
+    if (!inWorld)
+    {
+        StopAllSounds();
+        StopMusic();
+        mMusicClass = QVScriptVar();
+        mQueuedMusicClass = QVScriptVar();
+        mLoadedSounds.clear();
+        mListenerID = QVID::None();
+    }
+    mpWorld = inWorld;
+}
+
 QVScriptVar QVAudio::GetOption(const char* inName) const
 {
     return mpWorld ? mpWorld->GetOption(inName) : QVScriptVar();

@@ -48,7 +48,9 @@ public:
     QVAudio(const QVAudio&) = delete;
     QVAudio& operator=(const QVAudio&) = delete;
 
-    void AttachWorld(QVAudioWorld* inWorld) override { mpWorld = inWorld; }
+    // Detaching (the gameplay context ends) stops everything and lets go of every script value
+    // (sound classes, music classes, note tables) while their Lua state still exists.
+    void AttachWorld(QVAudioWorld* inWorld) override;
     void Update(float inRealSeconds) override;
     void ApplyOptions() override { UpdateOptions(); }
     void SetListenerEntity(QVID inEntity) override { mListenerID = inEntity; }

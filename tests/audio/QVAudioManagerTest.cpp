@@ -347,6 +347,37 @@ TEST_F(QVAudioManager, MissingAndDamagedSoundFilesAreReportedOnceAndPlaySilence)
     EXPECT_TRUE(reports.Contains("Audio manager trying to play class that is not table: String"));
 }
 
+// The game's audio outlives the gameplay context and its Lua state: detached when the context
+// ends, it lets go of every script value while the state still exists.
+TEST_F(QVAudioManager, DetachedItHoldsNoScriptValueOfTheEndedGame)
+{
+    MakeEntities();
+    auto game = std::make_unique<QVTestAudioWorld>();
+    game->Run("Options = { SoundVolume = 1, MusicVolume = 1 }");
+    mAudio->AttachWorld(game.get());
+    mFolder.WriteFile("Data/Sounds/Ping.wav", QVMakeSineWave(8000, 1.0f, 440.0f, 0.5f));
+    WriteMusic("Song.wav", 2.0f);
+    game->Run("Ping = { Name = 'Ping', Filename = 'Ping', Loop = true } Song = { Filename = 'Song' }"
+              " Notes = { { Duration = 1 } }");
+    mAudio->LoadSound(game->Global("Ping"));
+    mAudio->LoadSound(Table("{ Name = 'Keys' }"));
+    mAudio->PlaySound("Ping", 1.0f, &mOwner, QVVector(0.0f, 0.0f, 0.0f));
+    mAudio->PlayMusic(game->Global("Song"));
+    mAudio->QueueMusic(game->Global("Song"));
+    mAudio->PlaySoundKeys("Keys", game->Global("Notes"), 1.0f, &mOwner);
+    EXPECT_EQ(mAudio->GetPlayingSoundCount(), 2);
+
+    mAudio->AttachWorld(nullptr);
+    EXPECT_EQ(mAudio->GetPlayingSoundCount(), 0);
+    EXPECT_FALSE(mAudio->IsMusicPlaying());
+    EXPECT_EQ(mAudio->FindLoadedSound("Ping"), nullptr);
+    EXPECT_TRUE(mAudio->GetMusicClass().IsEmpty());
+    EXPECT_TRUE(mAudio->GetQueuedMusicClass().IsEmpty());
+    // The state closes; the manager goes later, touching none of it.
+    game.reset();
+    mAudio.reset();
+}
+
 TEST(QVAudioSoundPool, AReleasedSoundComesBackReset)
 {
     sf::SoundBuffer buffer;
