@@ -3,7 +3,7 @@
 #include "audio/QVAudioFileStream.h"
 #include "audio/QVLoadedSound.h"
 #include "audio/QVPlayingSound.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVEnum.h"

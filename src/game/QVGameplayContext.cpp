@@ -4,7 +4,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayAudioWorld.h"
 #include "game/QVGameplayEntityHost.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"

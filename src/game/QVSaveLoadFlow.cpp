@@ -7,7 +7,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSavegameTask.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationMessages.h"

@@ -6,7 +6,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"

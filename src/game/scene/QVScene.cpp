@@ -3,7 +3,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVMenusInterface.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
