@@ -110,25 +110,26 @@ void QVAudio::UpdateOptions()
     mMaxSoundCount = value >= 0.0 ? static_cast<int32_t>(std::min<double>(value, QV_MAX_SOUND_SOURCES))
                                   : QV_DEFAULT_MAX_SOUND_COUNT;
     mDisableMusic = GetOptionBool("DisableMusic", false);
-    if (mDisableMusic && mpMusic->getStatus() != sf::SoundSource::Stopped)
+    if (mDisableMusic && !mSilent && mpMusic->getStatus() != sf::SoundSource::Stopped)
         StopMusic();
 }
 
 void QVAudio::StopMusic()
 {
     // The streaming thread ends before the file it reads is closed.
-    mpMusic->stop();
+    if (!mSilent)
+        mpMusic->stop();
     mMusicStream.Close();
 }
 
 bool QVAudio::IsMusicPlaying()
 {
-    return mpMusic->getStatus() == sf::SoundSource::Playing;
+    return !mSilent && mpMusic->getStatus() == sf::SoundSource::Playing;
 }
 
 float QVAudio::GetMusicVolume() const
 {
-    return mpMusic->getVolume();
+    return mSilent ? 0.0f : mpMusic->getVolume();
 }
 
 void QVAudio::PlayMusic(const QVScriptVar& inClass)
@@ -139,9 +140,13 @@ void QVAudio::PlayMusic(const QVScriptVar& inClass)
     mQueuedMusicClass = QVScriptVar();
     if (!inClass.IsTable() && GetOptionBool("PrintMusicErrors", false))
         Report(QVString("Music manager trying to play bad class: ") + inClass.GetTypeName());
-    // Without a device the track counts as ended at once (the next update moves on).
+    // Without a device nothing is played, and nothing of the audio library is touched (each
+    // call would only report that there is no device).
     if (mSilent)
+    {
+        mMusicClass = QVScriptVar();
         return;
+    }
 
     const QVString fileName = inClass.GetString("Filename", "");
     const float volume = inClass.GetFloat("Volume", 1.0f);
@@ -195,7 +200,7 @@ void QVAudio::PlayMusic(const QVScriptVar& inClass)
 
 void QVAudio::FadeMusic(float inTarget, float inSeconds)
 {
-    if (mDisableMusic || (inTarget <= 0.0f && !IsMusicPlaying()))
+    if (mDisableMusic || mSilent || (inTarget <= 0.0f && !IsMusicPlaying()))
         return;
     mMusicFadeTarget = inTarget;
     mMusicFadeSpeed = std::max(mMusicFadeSpeed, 1.0f / inSeconds);
@@ -236,6 +241,7 @@ void QVAudio::Update(float inRealSeconds)
     UpdateMusic(inRealSeconds);
     if (mpWorld)
         mpWorld->SetProfileSection(QV_PROFILE_SOUNDS);
-    UpdateSounds(inRealSeconds);
+    if (!mSilent)
+        UpdateSounds(inRealSeconds);
     mLastTimeDelta = inRealSeconds;
 }

@@ -39,13 +39,15 @@ void QVAudio::LoadSound(const QVScriptVar& inClass)
     const QVScriptVar fileName = inClass.GetTableValue("Filename");
     QVSmartReference<QVLoadedSound> loaded(new QVLoadedSound(name, inClass));
     mLoadedSounds[name] = loaded;
-    if (!fileName.IsString())
+    // Without a device the sound stays in the table, with nothing loaded.
+    if (!fileName.IsString() || mSilent)
         return;
+    loaded->mpBuffer = std::make_unique<sf::SoundBuffer>();
     const QVString path = QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_SOUNDS) +
                                                                  fileName.AsString("") + ".wav");
     // A damaged file is refused before its header sizes a buffer; either way the sound stays in
     // the table and plays silence.
-    if (!QVCheckWaveFile(path) || !loaded->mBuffer.loadFromFile(QVOSResolvePath(path.c_str())))
+    if (!QVCheckWaveFile(path) || !loaded->mpBuffer->loadFromFile(QVOSResolvePath(path.c_str())))
         ReportOnce(QVString("Loading sound failed: ") + path);
 }
 
@@ -129,7 +131,8 @@ void QVAudio::StartSound(QVLoadedSound& ioLoaded, QVEnum inName, QVID inOwner, f
         {
             QVAudioSound* recorded = QVAudioSound::Take();
             recorded->Reset();
-            recorded->SetBuffer(ioLoaded.mBuffer);
+            if (ioLoaded.mpBuffer)
+                recorded->SetBuffer(*ioLoaded.mpBuffer);
             object = recorded;
         }
         QVSmartReference<QVPlayingSound> added(new QVPlayingSound(inName, inOwner, object));

@@ -6,9 +6,12 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
+#include <cstdint>
+#include <memory>
+
 // A sound effect the scripts loaded: its samples and the class table its playing parameters
 // are read from each time it plays. A file that failed to load leaves the buffer empty: the
-// sound then plays silence.
+// sound then plays silence. Without an audio device there is no buffer at all.
 class QVLoadedSound : public QVRefObject
 {
 public:
@@ -18,7 +21,9 @@ public:
     {
     }
 
+    uint64_t GetSampleCount() const { return mpBuffer ? mpBuffer->getSampleCount() : 0; }
+
     QVEnum mName;
-    sf::SoundBuffer mBuffer;
+    std::unique_ptr<sf::SoundBuffer> mpBuffer;
     QVScriptVar mClass;
 };

@@ -330,7 +330,7 @@ TEST_F(QVAudioManager, MissingAndDamagedSoundFilesAreReportedOnceAndPlaySilence)
     EXPECT_TRUE(reports.Contains("Loading sound failed: Data\\Sounds\\Gone.wav"));
     EXPECT_TRUE(reports.Contains("Loading sound failed: Data\\Sounds\\Damaged.wav"));
     ASSERT_NE(mAudio->FindLoadedSound("Damaged"), nullptr);
-    EXPECT_EQ(mAudio->FindLoadedSound("Damaged")->mBuffer.getSampleCount(), 0u);
+    EXPECT_EQ(mAudio->FindLoadedSound("Damaged")->GetSampleCount(), 0u);
     // They stay loaded and play (silence); the game goes on.
     mAudio->PlaySound("Damaged", 1.0f, &mOwner, QVVector(0.0f, 0.0f, 0.0f));
     mAudio->Update(0.05f);

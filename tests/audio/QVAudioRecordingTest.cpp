@@ -33,6 +33,13 @@ struct QVRecordingOutput
 {
     QVRecordingOutput()
     {
+        // The run without a device (QVAudioWithoutDeviceTest.cpp) asks OpenAL for a driver that
+        // does not exist.
+        if (std::getenv("QV_AUDIO_WITHOUT_DEVICE"))
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            return;
+        }
         const std::filesystem::path config = RecordingPath().string() + ".conf";
         std::ofstream(config) << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=48000\n"
                               << "[wave]\nfile=" << RecordingPath().string() << "\n";

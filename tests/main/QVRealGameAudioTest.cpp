@@ -53,7 +53,7 @@ TEST_F(QVRealGameTest, TheStartSceneIsHeard)
             for (const char* name : {"BlasterShot", "BlasterImpact", "LaserNoEnergy", "ShuttleEngine"})
             {
                 const QVLoadedSound* loaded = audio->FindLoadedSound(name);
-                if (loaded && loaded->mBuffer.getSampleCount() > 0)
+                if (loaded && loaded->GetSampleCount() > 0)
                     seen.loadedWithSamples.insert(name);
             }
         }
