@@ -89,6 +89,16 @@ def blaster_impact(rate, noise):
     return out
 
 
+def laser_shoot(rate):
+    # A bright sine sweeping up, then fading.
+    length, phase, out = 0.18, 0.0, []
+    for i in range(int(length * rate)):
+        t = i / rate
+        phase += (900.0 + 3000.0 * t) / rate
+        out.append(0.35 * math.sin(2 * math.pi * phase) * envelope(t, length, 0.003, 0.06) * math.exp(-t * 8.0))
+    return out
+
+
 def laser_no_energy(rate):
     # Two short low blips.
     length, out = 0.3, []
@@ -139,6 +149,7 @@ def main():
     os.makedirs(music, exist_ok=True)
     noise = random.Random(4711)
     for name, samples in (("BlasterShot", blaster_shot(22050)), ("BlasterImpact", blaster_impact(22050, noise)),
+                          ("LaserShoot", laser_shoot(22050)),
                           ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050))):
         with open(os.path.join(sounds, name + ".wav"), "wb") as file:
             file.write(wave_bytes(samples, 22050))

@@ -50,7 +50,7 @@ TEST_F(QVRealGameTest, TheStartSceneIsHeard)
             seen.musicPlaying = audio->IsMusicPlaying();
             seen.musicFile = audio->GetMusicClass().GetString("Filename", "").GetStd();
             seen.layered = audio->GetMusicStream().GetDecode();
-            for (const char* name : {"BlasterShot", "BlasterImpact", "LaserNoEnergy", "ShuttleEngine"})
+            for (const char* name : {"BlasterShot", "BlasterImpact", "LaserShoot", "LaserNoEnergy", "ShuttleEngine"})
             {
                 const QVLoadedSound* loaded = audio->FindLoadedSound(name);
                 if (loaded && loaded->GetSampleCount() > 0)
@@ -78,7 +78,7 @@ TEST_F(QVRealGameTest, TheStartSceneIsHeard)
     EXPECT_TRUE(seen.musicPlaying);
     EXPECT_EQ(seen.musicFile, "StartTheme");
     EXPECT_TRUE(seen.layered) << "the game's own music is read through its layer";
-    EXPECT_EQ(seen.loadedWithSamples.size(), 4u);
+    EXPECT_EQ(seen.loadedWithSamples.size(), 5u);
     EXPECT_TRUE(seen.played.count("ShuttleEngine")) << "the hovering shuttle hums";
     EXPECT_TRUE(seen.fired);
     EXPECT_TRUE(seen.played.count("BlasterShot"));

@@ -6,6 +6,8 @@
 QVSoundClasses = {
     { Name = "BlasterShot", Filename = "BlasterShot", Volume = 0.8, MinDistance = 6 },
     { Name = "BlasterImpact", Filename = "BlasterImpact", Volume = 1.0, MinDistance = 8 },
+    -- The laser weapon's shot, and its click when its energy runs out.
+    { Name = "LaserShoot", Filename = "LaserShoot", Volume = 0.7, MinDistance = 6 },
     { Name = "LaserNoEnergy", Filename = "LaserNoEnergy", Volume = 0.7, MinDistance = 4 },
     -- A ship's engine hums while it is asked for every frame, and dies away in a second after.
     { Name = "ShuttleEngine", Filename = "ShuttleEngine", Loop = true, Volume = 0.5, UpSpeed = 2, DownSpeed = 1,
