@@ -312,6 +312,33 @@ TEST_F(QVAudioManager, SoundsArePlacedRelativeToTheListener)
     EXPECT_EQ(mAudio->GetPlayingSoundCount(), 0);
 }
 
+// Slowed time lowers the pitch and slows the sounds' ageing, unless a sound ignores the time
+// scale; the pitch asked for by name and owner multiplies in.
+TEST_F(QVAudioManager, PitchAndAgeFollowTheTimeScaleUnlessASoundIgnoresIt)
+{
+    MakeEntities();
+    LoadSound("Slow");
+    LoadSound("Steady", ", IgnoreTimescale = true");
+    mWorld.mTimeScale = 0.5f;
+    mAudio->PlaySound("Slow", 1.0f, &mOwner, QVVector(0.0f, 0.0f, 0.0f));
+    mAudio->PlaySound("Steady", 1.0f, &mOwner, QVVector(0.0f, 0.0f, 0.0f));
+    mAudio->SetSoundPitch("Slow", 1.5f, &mOwner);
+    mAudio->SetSoundPitch("Steady", 1.5f, nullptr);
+    mAudio->Update(0.2f);
+    ASSERT_EQ(mAudio->GetPlayingSoundCount(), 2);
+    auto& slow = const_cast<QVPlayingSound&>(mAudio->GetPlayingSound(0));
+    auto& steady = const_cast<QVPlayingSound&>(mAudio->GetPlayingSound(1));
+    EXPECT_FLOAT_EQ(slow.mpSound->GetSoundSource().getPitch(), 0.75f);
+    EXPECT_FLOAT_EQ(slow.mAge, 0.1f);
+    // The pitch was asked for without an owner: this sound, which has one, keeps its own.
+    EXPECT_FLOAT_EQ(steady.mpSound->GetSoundSource().getPitch(), 1.0f);
+    EXPECT_FLOAT_EQ(steady.mAge, 0.2f);
+    // Volume x 66 x "SoundVolume" x level.
+    mWorld.Run("Options.SoundVolume = 0.5");
+    mAudio->Update(0.2f);
+    EXPECT_FLOAT_EQ(slow.mpSound->GetSoundSource().getVolume(), 66.0f * 0.5f * slow.mIntensity);
+}
+
 TEST_F(QVAudioManager, MissingAndDamagedSoundFilesAreReportedOnceAndPlaySilence)
 {
     MakeEntities();
