@@ -355,6 +355,31 @@ QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool
     MakeBoxesGeometry(*figure, boxes);
     return figure;
 }
+// The hull of a small xeno building, for its interior's bounds: a floor platform, four walls and
+// a roof round a hall of 12 x 8 m and two 3 m storeys, with a 4 m wide, 6 m high doorway in
+// the south wall at the origin. The node "InteriorRoot" marks the doorway: its vector scale
+// gives the entrance's half width (x, in 2 m cells) and height (z, in 3 m storeys). Every slab
+// lies in the middle of a 2 x 2 x 3 m cell, so the interior's cells keep clear of it.
+QVSmartReference<QVGeometry> MakeXenoBuildingHull()
+{
+    QVSmartReference<QVGeometry> hull = MakeNamed(
+        "XenoBuildingHull", MakeMaterial({{"Hull", QVVector(0.3f, 0.35f, 0.3f)}, {"Trim", QVVector(0.2f, 0.5f, 0.4f)}}).Get());
+    enum { Hull, Trim };
+    QVArray<FigureBox> boxes(7);
+    boxes.Add(FigureBox{QVVector(0.0f, 5.0f, -1.5f), QVVector(22.0f, 18.0f, 0.2f), Trim}); // platform
+    boxes.Add(FigureBox{QVVector(-7.0f, 6.0f, 3.0f), QVVector(0.2f, 10.2f, 9.0f), Hull});  // west wall
+    boxes.Add(FigureBox{QVVector(7.0f, 6.0f, 3.0f), QVVector(0.2f, 10.2f, 9.0f), Hull});   // east wall
+    boxes.Add(FigureBox{QVVector(0.0f, 11.0f, 3.0f), QVVector(14.2f, 0.2f, 9.0f), Hull});  // north wall
+    boxes.Add(FigureBox{QVVector(-4.55f, 1.0f, 3.0f), QVVector(5.1f, 0.2f, 9.0f), Hull});   // south wall, west of the door
+    boxes.Add(FigureBox{QVVector(4.55f, 1.0f, 3.0f), QVVector(5.1f, 0.2f, 9.0f), Hull});    // south wall, east of the door
+    boxes.Add(FigureBox{QVVector(0.0f, 1.0f, 7.5f), QVVector(4.0f, 0.2f, 2.6f), Hull});    // over the door
+    boxes.Add(FigureBox{QVVector(0.0f, 6.0f, 7.5f), QVVector(14.2f, 10.2f, 0.2f), Trim});  // roof
+    MakeBoxesGeometry(*hull, boxes);
+    QVSmartReference<QVGeometry> root = MakeNamed("InteriorRoot", MakeMaterial({{"Hull", QVVector(0.3f, 0.35f, 0.3f)}}).Get());
+    root->GetLocalTransform().SetVectorScale(QVVector(1.0f, 1.0f, 2.0f));
+    root->SetParent(hull.Get());
+    return hull;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -374,6 +399,7 @@ int main(int argc, char** argv)
         {"Walker.qvm", MakeFigure("Walker", 1.7f, false, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
         {"PlayerCharacter.qvm",
          MakeFigure("PlayerCharacter", 1.8f, true, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
+        {"XenoBuildingHull.qvm", MakeXenoBuildingHull()},
     };
     for (const auto& [name, model] : models)
     {

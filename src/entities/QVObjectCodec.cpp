@@ -29,6 +29,14 @@ QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable)
     return object;
 }
 
+QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable, QVEntityHost& ioHost)
+{
+    QVSmartReference<QVObject> object = QVDecodeEntity(inTable);
+    if (QVEntity* entity = object ? object->AsEntity() : nullptr)
+        entity->SetHost(ioHost);
+    return object;
+}
+
 void QVSaveObject(QVStream& ioStream, QVObject& inObject)
 {
     const bool saved = inObject.IsSaved();

@@ -4,6 +4,7 @@
 #include "runtime/core/QVEnum.h"
 
 struct QVEncodeContext;
+class QVEntityHost;
 class QVObject;
 class QVSLTable;
 class QVStream;
@@ -39,6 +40,10 @@ public:
 // The object of the table's "EncodeType", made by the installed codec and not yet decoded: an
 // entity already has its saved identifier and seed. Null when none can be made.
 QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable);
+// The same, an entity made being handed the host it reaches before it is placed (its decode
+// reads the script classes, the save version and the seed maps there): for an entity that
+// has no parent yet to reach it through, a scene's root or a restored stored child.
+QVSmartReference<QVObject> QVDecodeEntity(const QVSLTable& inTable, QVEntityHost& ioHost);
 
 // An object's record in a text save: "START OBJECT", the save tag, then the object's own lines
 // (Save). An object that is not saved leaves only the two frame lines, with the tag

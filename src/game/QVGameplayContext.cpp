@@ -43,8 +43,6 @@ QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems, QVGame* inG
 {
     mEntities.max_load_factor(1.0f);
     mSeedIDMapsByParentID.max_load_factor(1.0f);
-    // Entities made from here on register with this context.
-    QVEntityHost::Install(mpEntityHost.get());
     mrSubsystems.GetSaveLoad().AttachContext(this);
     mrSubsystems.GetAudio().AttachWorld(mpAudioWorld.get());
     // Changed models found by the asset search rebuild this context's entities.
@@ -70,8 +68,6 @@ QVGameplayContext::~QVGameplayContext()
     mrSubsystems.GetProfile().Reset();
     CloseScript();
     mrSubsystems.GetSaveLoad().AttachContext(nullptr);
-    if (&QVEntityHost::Get() == mpEntityHost.get())
-        QVEntityHost::Install(nullptr);
     if (mpPhysicsSystem)
         mpPhysicsSystem->Shutdown();
 }

@@ -1,6 +1,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/scene/QVScene.h"
+#include "entities/entity/QVEntityHost.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVWorldBodiesInterface.h"
@@ -19,7 +20,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     {
         const QVSmartReference<QVRefObject> body = inMessage->GetObjectArgument<QVRefObject>(2);
         if (body)
-            mrSubsystems.GetWorldBodies().AttachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1),
+            mrSubsystems.GetWorldBodies().AttachPlanetPhysics(*mpEntityHost, inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1),
                                             body.Get(), inMessage->GetArgument<int32_t>(3),
                                             inMessage->GetArgument<QVPreciseVector>(4),
                                             inMessage->GetArgument<QVPreciseVector>(5),
@@ -30,7 +31,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
     if (type == MESSAGE_DETACH_PHYSICS)
     {
         const QVSmartReference<QVRefObject> body = inMessage->GetObjectArgument<QVRefObject>(2);
-        mrSubsystems.GetWorldBodies().DetachPlanetPhysics(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), body.Get());
+        mrSubsystems.GetWorldBodies().DetachPlanetPhysics(*mpEntityHost, inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), body.Get());
     }
 
     inMessage->SetHandled(type == QVMSG_SET_PLANET_HEIGHTS);
@@ -41,7 +42,7 @@ bool QVGameplayContext::HandleMessage(QVMessage* inMessage)
         const QVPreciseVector a = inMessage->GetArgument<QVPreciseVector>(4);
         const QVPreciseVector b = inMessage->GetArgument<QVPreciseVector>(5);
         // The first corner's z carries the node's level.
-        mrSubsystems.GetWorldBodies().SetPlanetHeights(inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), heights.Get(),
+        mrSubsystems.GetWorldBodies().SetPlanetHeights(*mpEntityHost, inMessage->GetArgument<QVID>(0), inMessage->GetArgument<QVID>(1), heights.Get(),
                                      inMessage->GetArgument<int32_t>(3), static_cast<int32_t>(a.z), extra.Get(),
                                      QVPreciseVector(a.x, a.y, 0.0), b);
     }

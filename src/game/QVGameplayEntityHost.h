@@ -10,8 +10,8 @@ class QVGameplayContext;
 // and shut-down flags, the game's entity factory, the render side's debug geometry and the
 // stored entities of its save and load subsystem. Messages go to the render and generation
 // contexts the gameplay context is linked to; interior requests go to the game's interiors.
-// Physics effects are made here from their records. Installed by the context's constructor,
-// removed by its destructor. Gameplay thread.
+// Physics effects are made here from their records. Owned by the context; its scenes hand it
+// to the entities they make and load (QVScene::GetEntityHost). Gameplay thread.
 class QVGameplayEntityHost : public QVEntityHost
 {
 public:

@@ -85,6 +85,7 @@ TEST_F(QVEntityTest, AnchorHoldsTheCubeAroundItsGridPoint)
 TEST_F(QVEntityTest, AnchorPlacementLeavesALoadedAnchorAlone)
 {
     const QVSmartReference<QVAnchorObject> anchor(new QVAnchorObject());
+    anchor->SetHost(mHost);
     anchor->SetName("Anchor: 7.7.7");
     anchor->SetTranslate(7000000.0, 7000000.0, 7000000.0);
     anchor->SetAnchorPosition(QVPreciseVector(0.0, 0.0, 0.0));

@@ -56,7 +56,7 @@ protected:
     {
         QVEntityTest::SetUp();
         mStoring.script = &mScript;
-        QVEntityHost::Install(&mStoring);
+        UseHost(mStoring);
         ASSERT_TRUE(mScript.RunString("Module = {}\n"
                                       "function Module:New() local o = {} setmetatable(o, {__index = self}) return o end\n"));
     }
@@ -148,6 +148,7 @@ TEST_F(QVEntityChildrenTest, UnloadFollowsThePersistenceProfile)
     info->mParentID = QVID(900);
     info->mSeed = 31;
     QVSmartReference<QVEntity> loose(new QVEntity());
+    loose->SetHost(mStoring);
     loose->SetScript(MakeInstance("Name = 'Loose'"));
     loose->SetCreationInfo(info.Get());
     loose->InitFromScript();
@@ -408,6 +409,7 @@ TEST_F(QVEntityChildCreationTest, DefaultChildrenAreMadeOnceAndNestedManifestsKe
 
     // An entity read from a text block while a game loads makes none: its children were saved.
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mStoring);
     loaded->SetScript(MakeInstance("GetDefaultChildManifest = function(self) return {{Type = 'Crate', Seed = 1}} end"));
     loaded->SetIsLoaded(true);
     mStoring.loading = true;

@@ -71,6 +71,7 @@ TEST_F(QVEntityEncodingTest, EncodeWritesTheKeysOfTheEntity)
     const QVSmartReference<QVSLTable> plain = Encode(*anonymous);
     EXPECT_EQ(plain->GetEnum("ScriptClass", QVEnum()), QVEnum("NO SCRIPT"));
     QVSmartReference<QVEntity> decoded(new QVEntity());
+    decoded->SetHost(mHost);
     decoded->Decode(*plain);
     EXPECT_FALSE(decoded->GetScript().IsTable());
     EXPECT_FALSE(mReports.Contains("Cannot find script"));
@@ -95,6 +96,8 @@ TEST_F(QVEntityEncodingTest, DecodeRestoresScriptCreationInfoModulesAndStage)
     table->SetID("ID", QVID::None());
 
     QVSmartReference<QVEntity> decoded(new QVEntity());
+
+    decoded->SetHost(mHost);
     decoded->Decode(*table);
     EXPECT_EQ(decoded->GetScript().GetString("cargo", ""), QVString("ore")) << "the script read its key";
     EXPECT_EQ(decoded->GetSeed(), 5u);
@@ -123,6 +126,7 @@ TEST_F(QVEntityEncodingTest, UnknownClassIsReportedAndMissingStageRaisesNothing)
     stored->SetInt("Capacity", 2000000000);
     table->SetTable("StoredChildren", stored.Get());
     QVSmartReference<QVEntity> decoded(new QVEntity());
+    decoded->SetHost(mHost);
     decoded->Decode(*table);
     EXPECT_TRUE(mReports.Contains("Cannot find script for class name: Vanished"));
     EXPECT_EQ(decoded->GetLifecycleStage(), 1);
@@ -139,6 +143,7 @@ TEST_F(QVEntityEncodingTest, RobotsOfOldSavesRebuildTheirModules)
     {
         mHost.saveVersion = version;
         QVSmartReference<QVEntity> decoded(new QVEntity());
+        decoded->SetHost(mHost);
         decoded->Decode(*table);
         EXPECT_EQ(decoded->IsRebuildingModules(), version <= 18) << version;
     }
@@ -155,6 +160,7 @@ TEST_F(QVEntityEncodingTest, TextBlockFollowsTheStreamVersion)
     stream.SetDataVersion(18);
     mHost.draw = 100;
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mHost);
     loaded->Load(stream);
     EXPECT_EQ(loaded->GetScript().GetInt("cargoCount", 0), 12) << "the script read its own line";
     EXPECT_EQ(loaded->GetID().GetValue(), 77u);
@@ -178,6 +184,7 @@ TEST_F(QVEntityEncodingTest, TextBlockFollowsTheStreamVersion)
     ASSERT_TRUE(oldStream.Open(folder.WriteFile("old.txt", old).string(), false, false));
     oldStream.SetDataVersion(9);
     QVSmartReference<QVEntity> oldEntity(new QVEntity());
+    oldEntity->SetHost(mHost);
     oldEntity->Load(oldStream);
     EXPECT_EQ(oldEntity->GetName(), QVString("Old"));
     EXPECT_EQ(oldEntity->GetLifecycleStage(), 1);
@@ -193,6 +200,7 @@ TEST_F(QVEntityEncodingTest, MissingEndScriptIsReportedAndReadingGoesOn)
     ASSERT_TRUE(stream.Open(folder.WriteFile("broken.txt", text).string(), false, false));
     stream.SetDataVersion(9);
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mHost);
     loaded->Load(stream);
     EXPECT_TRUE(mReports.Contains("QVEntity::Load error - END SCRIPT"));
 }
@@ -231,6 +239,7 @@ TEST_F(QVEntityEncodingTest, WrittenTextBlockReadsBack)
     ASSERT_TRUE(in.Open(path, false, false));
     in.SetDataVersion(18);
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mHost);
     loaded->Load(in);
     QVObjectCodec::Install(nullptr);
 
@@ -289,6 +298,7 @@ TEST_F(QVEntityEncodingTest, TextBlocksOfEveryVersionReadAsTheyWereWritten)
         // Read as a saved game reads it: the block's transform stands.
         mHost.loading = true;
         QVSmartReference<QVEntity> loaded(new QVEntity());
+        loaded->SetHost(mHost);
         loaded->Load(stream);
         mHost.loading = false;
         EXPECT_EQ(loaded->GetName(), QVString("Versioned")) << c.version << ": the object block is read in its place";
@@ -339,6 +349,7 @@ TEST_F(QVEntityEncodingTest, BlockWrittenAtTheCurrentVersionReadsBackWhole)
     ASSERT_TRUE(in.Open(path, false, false));
     ASSERT_EQ(in.GetDataVersion(), QVStream::QV_NO_DATA_VERSION);
     QVSmartReference<QVEntity> loaded(new QVEntity());
+    loaded->SetHost(mHost);
     loaded->Load(in);
     QVObjectCodec::Install(nullptr);
     EXPECT_EQ(loaded->GetID().GetValue(), crateID);
@@ -436,7 +447,7 @@ TEST_F(QVEntityEncodingTest, DamagedTablesAreReportedAndSkipped)
         c.damage(*table);
         const uint32_t nextID = QVID::GetNextValue();
         mReports.Clear();
-        QVSmartReference<QVObject> object = QVDecodeEntity(*table);
+        QVSmartReference<QVObject> object = QVDecodeEntity(*table, mHost);
         ASSERT_TRUE(object && object->AsEntity()) << c.what;
         QVEntity& entity = *object->AsEntity();
         entity.Decode(*table);
@@ -487,6 +498,7 @@ TEST_F(QVEntityEncodingTest, DamagedTextBlocksAreReportedAndSkipped)
         ASSERT_TRUE(stream.Open(folder.WriteFile("damaged.txt", block).string(), false, false));
         mReports.Clear();
         QVSmartReference<QVEntity> loaded(new QVEntity());
+        loaded->SetHost(mHost);
         loaded->Load(stream);
         EXPECT_TRUE(mReports.Contains(c.report)) << c.what;
         EXPECT_LT(QVID::GetNextValue(), nextID + 10u) << c.what;

@@ -58,6 +58,7 @@ TEST_F(QVEntityTest, InitFromScriptReadsNameFlagsAndPlacement)
 TEST_F(QVEntityTest, EntityWithoutScriptIsReportedAndTakesDefaults)
 {
     QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetHost(mHost);
     entity->InitFromScript();
     EXPECT_TRUE(entity->GetID().IsValid());
     EXPECT_EQ(mHost.FindEntity(entity->GetID()), entity.Get());
@@ -142,7 +143,7 @@ public:
 // Without a host of its own the entity posts to the render context of the thread's block.
 TEST_F(QVEntityTest, DefaultHostPostsToTheRenderContextInbox)
 {
-    QVEntityHost::Install(nullptr);
+    UseHost(mDetachedHost);
     PlainGameplayContext gameplay;
     RecordingRenderContext render;
     gameplay.SetContexts(&gameplay, &render, nullptr);

@@ -183,6 +183,8 @@ class FakeScene : public QVEntityScene
 {
 public:
     QVID GetSceneID() const override { return mID; }
+    // The host the test hands in, else a detached one.
+    QVEntityHost& GetEntityHost() const override { return host ? *host : detachedHost; }
     QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
     QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
     bool HasAnchorFor(const QVEntity&) const override { return false; }
@@ -218,6 +220,7 @@ public:
     {
         QVSmartReference<QVEntity> entity(new QVEntity());
         created.push_back(entity);
+        entity->SetHost(GetEntityHost());
         entity->SetScript(inScript);
         if (inID.IsValid())
             entity->SetID(inID);
@@ -300,4 +303,6 @@ public:
     std::set<uint32_t> pressureRecords;
     std::map<std::pair<uint32_t, int32_t>, float> pressures;
     std::vector<std::string> recordCalls;
+    QVEntityHost* host = nullptr;
+    mutable QVDetachedEntityHost detachedHost;
 };

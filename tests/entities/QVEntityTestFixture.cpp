@@ -17,13 +17,16 @@ void QVEntityTest::SetUp()
     luabind::module(mScript.GetState())[(luabind::class_<QVTransform>("QVTransform").def(luabind::constructor<>()),
                                          luabind::class_<QVObject>("QVObject"))];
     mHost.script = &mScript;
-    QVEntityHost::Install(&mHost);
+    UseHost(mHost);
 }
 
+// The entities go before the fixture's members: a test's own host (a member of the derived
+// fixture) is gone by the time the base's members are destroyed, and entities unregister from
+// their host when they end.
 void QVEntityTest::TearDown()
 {
     mEntities.clear();
-    QVEntityHost::Install(nullptr);
+    mScene.created.clear();
 }
 
 QVScriptVar QVEntityTest::MakeInstance(const char* inClassBody)
@@ -39,6 +42,7 @@ QVWorldspaceEntity* QVEntityTest::MakeWorld()
 {
     auto* world = new QVWorldspaceEntity();
     mEntities.emplace_back(world);
+    world->SetHost(*mpEntityHost);
     world->SetScript(MakeInstance("Name = 'World'"));
     world->InitFromScript();
     return world;

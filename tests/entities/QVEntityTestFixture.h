@@ -58,11 +58,19 @@ protected:
     {
         T* entity = new T();
         mEntities.emplace_back(entity);
+        entity->SetHost(*mpEntityHost);
         entity->SetScript(MakeInstance(inClassBody));
         entity->InitFromScript();
         return entity;
     }
     QVWorldspaceEntity* MakeWorld();
+    // The host the entities made here and the scene's entities get (the recording host unless a
+    // test hands in another).
+    void UseHost(QVEntityHost& ioHost)
+    {
+        mpEntityHost = &ioHost;
+        mScene.host = &ioHost;
+    }
 
     // Sets the script's global of the name to the node (as a bound QVObject) or to a copy of
     // the transform (a bound QVTransform).
@@ -78,6 +86,9 @@ protected:
     QVReportRecorder mReports;
     QVScript mScript;
     RecordingHost mHost;
+    // The host of entities outside a gameplay context, for tests of what it does.
+    QVDetachedEntityHost mDetachedHost;
     FakeScene mScene;
+    QVEntityHost* mpEntityHost = &mHost;
     std::vector<QVSmartReference<QVObject>> mEntities;
 };

@@ -194,17 +194,17 @@ class QVRecordingWorldBodies : public QVWorldBodiesInterface
 {
 public:
     explicit QVRecordingWorldBodies(QVCallLog& ioLog) : mrLog(ioLog) {}
-    void AttachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject*, int32_t inFace, const QVPreciseVector& inA,
+    void AttachPlanetPhysics(const QVEntityRegistry&, QVID inScene, QVID inPlanet, QVRefObject*, int32_t inFace, const QVPreciseVector& inA,
                              const QVPreciseVector& inB, int32_t inLevel) override
     {
         mrLog.Record("AttachPlanetPhysics " + QVCallLog::Ids(inScene, inPlanet) + " face " + std::to_string(inFace) +
                      " level " + std::to_string(inLevel) + " A " + QVCallLog::Vector(inA) + " B " + QVCallLog::Vector(inB));
     }
-    void DetachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody) override
+    void DetachPlanetPhysics(const QVEntityRegistry&, QVID inScene, QVID inPlanet, QVRefObject* inBody) override
     {
         mrLog.Record("DetachPlanetPhysics " + QVCallLog::Ids(inScene, inPlanet) + (inBody ? " body" : " null"));
     }
-    void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
+    void SetPlanetHeights(const QVEntityRegistry&, QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
                           QVRefObject* inExtra, const QVPreciseVector& inA, const QVPreciseVector& inB) override
     {
         mrLog.Record("SetPlanetHeights " + QVCallLog::Ids(inScene, inPlanet) + (inHeights ? " heights" : " null") +

@@ -64,6 +64,7 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
     // reaches it and reports that, once.
     mFixture.Run("__lamp = { Name = 'Lamp', LightAddon = { Target = 'Bulb' } }");
     const QVSmartReference<QVEntity> lamp(new QVEntity());
+    lamp->SetHost(mGameplay.GetEntityHost());
     lamp->SetScript(mGameplay.GetScript()->GetGlobal("__lamp"));
     lamp->SetName("Lamp");
     mGameplay.RegisterEntity(QVID(4242), lamp.Get());

@@ -365,7 +365,7 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
             const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(inPlayer);
             ASSERT_NE(equipment, nullptr);
             const QVID blaster = equipment->GetUsedEquipmentID(inPlayer, QVEnum("WEAPON"));
-            const QVEntity* held = blaster.IsValid() ? QVEntityHost::Get().FindEntity(blaster) : nullptr;
+            const QVEntity* held = blaster.IsValid() ? inPlayer.GetHost().FindEntity(blaster) : nullptr;
             // The hand is under the character's camera, so the blaster follows the eyes.
             const QVObject* camera = inPlayer.FindChild(QVEnum("Camera"));
             blasterInHand = held && camera && held->GetParent() == camera && held->GetName() == QVString("Blaster");

@@ -176,7 +176,7 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
         seen.before[1] = QVFindComponent<QVPlayerEquipmentComponent>(*satchel) != nullptr;
         seen.before[2] = QVFindComponent<QVWalkControllerComponent>(*satchel) != nullptr;
         seen.equipmentInitialised = seen.before[1] && QVFindComponent<QVPlayerEquipmentComponent>(*satchel)->mInitialised;
-        const QVComponentHandle<QVInventoryComponent> handle{seen.satchel};
+        const QVComponentHandle<QVInventoryComponent> handle{seen.satchel, &satchel->GetHost()};
 
         QVSaveLoad& saveLoad = SaveLoad();
         QVSmartReference<QVSLTable> saved(QVSLTable::TakeFromPool());
@@ -297,7 +297,7 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
         seen.risingFrom = static_cast<float>(number("__energy:GetPowerCurrent()"));
         seen.damageMult = static_cast<float>(number("__stats.DamageMult"));
         seen.blasterID = static_cast<uint32_t>(number("__equipment:GetUsedEquipmentID('WEAPON')"));
-        QVEntity* blaster = QVEntityHost::Get().FindEntity(QVID(seen.blasterID));
+        QVEntity* blaster = Gameplay().GetEntityHost().FindEntity(QVID(seen.blasterID));
         seen.heldUnderViewer = blaster && blaster->GetParent() == viewer() && blaster->GetName() == QVString("Blaster");
     };
     gPassWork[5] = [&] {
@@ -326,7 +326,7 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
         // The held blaster came back: restored with the viewer or made again by the holding.
         ASSERT_NE(viewer(), nullptr);
         seen.after = describe(*viewer());
-        QVEntity* blaster = QVEntityHost::Get().FindEntity(QVID(seen.blasterID));
+        QVEntity* blaster = Gameplay().GetEntityHost().FindEntity(QVID(seen.blasterID));
         seen.heldAgainAfterLoad = blaster && blaster->GetParent() == viewer();
         // A script keeps a satchel's inventory, then the satchel leaves the scene.
         script()->RunString("local satchel = { Name = 'Pouch', Components = { 'Inventory' } }\n"

@@ -420,6 +420,9 @@ function QVOnStartGame()
     gGame.SessionSeconds = 0
     System.SetCurrentScene(StartScene)
     StartScene:Build()
+    -- The xeno buildings' interiors are generated inside this hull, in cells of 2 x 2 x 3 m:
+    -- its bounds are made once, now, and kept for the interiors generated later.
+    Interior.MakeBounds("XenoBuildingHull", 2, 3, QVVector(0, 0, 0), QVVector(0, 0, 0))
     -- The sounds and the music (QVSounds.lua).
     QVLoadSounds()
     QVStartMusicPlaying()

@@ -2,8 +2,8 @@
 
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntity.h"
-#include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
+#include "entities/host/QVEntityRegistry.h"
 #include "runtime/core/QVID.h"
 
 // The entity's record of type T in its scene's store, or null (no scene, no store, no record).
@@ -16,13 +16,13 @@ T* QVFindComponent(const QVEntity& inEntity)
     return store ? store->GetSet<T>().Get(inEntity.GetID()) : nullptr;
 }
 
-// The same by identifier, through the gameplay context's entity table of the calling thread:
-// null also when no such entity exists (any more).
+// The same by identifier, through the registry the entity is in: null also when no such entity
+// exists (any more).
 template <typename T>
-T* QVFindComponent(QVID inEntityID)
+T* QVFindComponent(const QVEntityRegistry& inRegistry, QVID inEntityID)
 {
     if (!inEntityID.IsValid())
         return nullptr;
-    const QVEntity* entity = QVEntityHost::Get().FindEntity(inEntityID);
+    const QVEntity* entity = inRegistry.FindEntity(inEntityID);
     return entity ? QVFindComponent<T>(*entity) : nullptr;
 }

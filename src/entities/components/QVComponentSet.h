@@ -14,14 +14,19 @@
 #include <cstdint>
 
 // The header every component record begins with: whether the type's initialisation has
-// succeeded (its update operations run only then), the owning entity, and whether a missing
-// owner was already reported for this record (so a record left behind by its owner is reported
-// once, not on every walk of its set).
+// succeeded (its update operations run only then), the owning entity and its host (where the
+// owner and the entities the record names are found, not owned), and whether a missing owner
+// was already reported for this record (so a record left behind by its owner is reported once,
+// not on every walk of its set).
 struct QVComponentHeader
 {
     bool mInitialised = false;
     QVID mEntityID = QVID::None();
+    QVEntityHost* mpHost = nullptr;
     bool mMissingOwnerReported = false;
+
+    // The owner's host; the detached host for a record made outside a set.
+    QVEntityHost& GetHost() const;
 };
 
 // All records of one component type, by value, in creation order, so a phase of the scene's
@@ -50,6 +55,7 @@ public:
         // Read back by position: the initialisation may add records to this very set.
         const int32_t added = mRecords.GetCount() - 1;
         mRecords[added].mEntityID = ioEntity.GetID();
+        mRecords[added].mpHost = &ioEntity.GetHost();
         const bool initialised = RunInit(mRecords[added], ioEntity);
         mRecords[added].mInitialised = initialised;
         return mRecords[added];
@@ -71,7 +77,7 @@ public:
             const QVID linked = record.GetLinkedEntity();
             if (linked.IsValid())
             {
-                if (QVEntity* entity = QVEntityHost::Get().FindEntity(linked))
+                if (QVEntity* entity = record.GetHost().FindEntity(linked))
                     entity->MarkForDestruction();
             }
             record.ClearLinkedEntity();
@@ -216,7 +222,8 @@ private:
 
     QVEntity* FindOwner(int32_t inIndex, const char* inReportText)
     {
-        QVEntity* owner = QVEntityHost::Get().FindEntity(mRecords[inIndex].mEntityID);
+        const T& record = mRecords[inIndex];
+        QVEntity* owner = record.GetHost().FindEntity(record.mEntityID);
         if (!owner)
             ReportMissingOwner(inIndex, inReportText);
         return owner;

@@ -94,8 +94,3 @@ void QVStoredEntity::RemoveStoredChild(QVStoredEntity& ioChild)
     }
     ioChild.mParentID = QVID::None();
 }
-
-QVSmartReference<QVStoredEntity> QVGetStoredEntity(QVID inID)
-{
-    return QVEntityHost::Get().GetStoredEntity(inID);
-}

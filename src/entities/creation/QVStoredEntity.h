@@ -41,7 +41,3 @@ public:
     void AddStoredChild(QVStoredEntity& ioChild);
     void RemoveStoredChild(QVStoredEntity& ioChild);
 };
-
-// The stored entity the gameplay context keeps under the identifier (through the entity host),
-// or null when there is none. Gameplay thread.
-QVSmartReference<QVStoredEntity> QVGetStoredEntity(QVID inID);

@@ -85,7 +85,7 @@ void QVAnchorObject::Load(QVStream& ioStream)
 void QVAnchorObject::InitFromScript()
 {
     // Loading gives the anchor its saved name and place.
-    if (QVEntityHost::Get().IsLoadingGame())
+    if (GetHost().IsLoadingGame())
         return;
     QVPreciseVector cell(mAnchorPosition.x * 1e-6, mAnchorPosition.y * 1e-6, mAnchorPosition.z * 1e-6);
     cell.Round();
@@ -99,9 +99,11 @@ void QVAnchorObject::InitFromScript()
     UpdateWorldTransform();
 }
 
-QVEntity* QVAnchorObject::Create(const QVPreciseVector& inScenePosition)
+QVEntity* QVAnchorObject::Create(const QVPreciseVector& inScenePosition, QVEntityHost* inHost)
 {
     auto* anchor = new QVAnchorObject();
+    if (inHost)
+        anchor->SetHost(*inHost);
     anchor->SetID(QVID());
     anchor->SetAnchorPosition(inScenePosition);
     anchor->InitFromScript();

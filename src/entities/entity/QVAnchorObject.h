@@ -61,8 +61,8 @@ public:
     bool IsAnchorObject() const override { return true; }
 
     // A new anchor for the scene position with a new identifier, placed by InitFromScript (the
-    // scene's anchor factory).
-    static QVEntity* Create(const QVPreciseVector& inScenePosition);
+    // scene's anchor factory), belonging to the host (null: the detached host).
+    static QVEntity* Create(const QVPreciseVector& inScenePosition, QVEntityHost* inHost = nullptr);
 
 private:
     QVPreciseVector mAnchorPosition;

@@ -87,7 +87,7 @@ bool QVCameraEntity::TakeRayHit(QVWorldspaceEntity& ioWorldspace, const QVPrecis
 {
     QVArray<QVPickResult> hits(4);
     ioWorldspace.PickWorld(this, inOrigin, inForward, QV_LOOK_AT_LENGTH, hits);
-    const QVEntityHost& host = QVEntityHost::Get();
+    const QVEntityHost& host = GetHost();
     for (int32_t i = 0; i < hits.GetCount(); ++i)
     {
         const QVPickResult& hit = hits[i];
@@ -131,7 +131,7 @@ void QVCameraEntity::TakeHoloscreenHit(QVWorldspaceEntity& ioWorldspace, const Q
     // the caster's worldspace.
     QVArray<QVPickResult> hits(4);
     outer->PickWorld(this, inOrigin, inForward, QV_HOLOSCREEN_LOOK_AT_LENGTH, hits);
-    const QVEntityHost& host = QVEntityHost::Get();
+    const QVEntityHost& host = GetHost();
     for (int32_t i = 0; i < hits.GetCount(); ++i)
     {
         const QVPickResult& hit = hits[i];
@@ -227,7 +227,7 @@ void QVCameraEntity::CheckAdditionalLookAt()
     double distance = hasTarget ? mLookAt.mDistance : FLT_MAX;
     QVPreciseVector origin = mWorldTransform.mTranslation;
     QVVector direction = mWorldTransform.GetForward();
-    if (QVEntity* target = hasTarget ? QVEntityHost::Get().FindEntity(mLookAt.mEntityID) : nullptr)
+    if (QVEntity* target = hasTarget ? GetHost().FindEntity(mLookAt.mEntityID) : nullptr)
     {
         // The line of sight to the target's origin, in the worldspace's axes.
         const QVVector toTarget = mWorldTransform.TransformNormal(GetLocalVectorTo(target, QVVector()));

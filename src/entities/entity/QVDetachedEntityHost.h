@@ -1,9 +1,11 @@
 #pragma once
 
+#include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntityHost.h"
 
-// The host of entities outside a gameplay context: tools, tests, and the time before the
-// context installs its own. It keeps no registry, no seed map and no storage, reports a frame
+// The host of entities outside a gameplay context (tools, tests, an entity no scene, host or
+// parent has been handed yet), and of physics objects and component records without an owner.
+// It keeps no registry, no seed map and no storage, reports a frame
 // time of 0, makes plain entities of every kind and no physics effects, debug geometry or
 // interiors (the first interior request of each kind logs so), plays no sounds (there is no
 // game audio outside a gameplay context), and reaches the render and

@@ -5,6 +5,7 @@
 #include "entities/QVEntityLayerNames.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/components/QVSceneComponents.h"
+#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -45,7 +46,7 @@ QVEntity::QVEntity() : mComponents(1), mStoredChildren(1)
 QVEntity::~QVEntity()
 {
     if (mID.IsValid())
-        QVEntityHost::Get().UnregisterEntity(mID);
+        GetHost().UnregisterEntity(mID);
     --QVEntityCount;
 }
 
@@ -90,10 +91,14 @@ void QVEntity::InitFromScript()
         SetName(mScript.IsTable() ? mScript.GetString("Name", "Blank Name") : QVString("Blank Name"));
     if (!mID.IsValid())
         mID = QVID();
+    // An entity that reaches its host through its scene or parent keeps it: it unregisters there
+    // even after it left them.
+    if (!mpHost && (mpScene || GetParentEntity()))
+        mpHost = &GetHost();
     // An identifier given by the scene (modules, decoded entities) is registered here as well,
     // so that the entity can be found by it.
-    if (QVEntityHost::Get().FindEntity(mID) != this)
-        QVEntityHost::Get().RegisterEntity(*this);
+    if (GetHost().FindEntity(mID) != this)
+        GetHost().RegisterEntity(*this);
     // Without a table every read below gives its default.
     const QVScriptVar& script = mScript;
     if (!script.IsTable())
@@ -112,12 +117,12 @@ void QVEntity::InitFromScript()
 
     OnEngineInit();
     Create3D();
-    if (!QVEntityHost::Get().IsLoadingGame() && !mIsDecoded)
+    if (!GetHost().IsLoadingGame() && !mIsDecoded)
         ApplyScriptTransform();
     ApplyScriptScale();
     QVObject::UpdateTransformsAndBounds();
     SendTransform();
-    if (QVEntityHost::Get().IsLoadingGame())
+    if (GetHost().IsLoadingGame())
         UpdateCurrentPlanet();
 
     const QVScriptVar physics = script.GetTableValue("Physics");
@@ -134,7 +139,7 @@ void QVEntity::OnEngineInit()
 {
     if (!mScript.IsTable())
         return;
-    QVEntityHost::Get().PublishEngine(mScript, this);
+    GetHost().PublishEngine(mScript, this);
     mScript.CallMethod("OnEngineInit");
     mUpdateFunction = mScript.GetTableValue("Update");
     mForceScriptUpdate = mScript.GetBool("HACKForceScriptUpdate", false);
@@ -196,6 +201,19 @@ void QVEntity::SetParent(QVObject* inParent)
     }
 }
 
+QVEntityHost& QVEntity::GetHost() const
+{
+    if (mpHost)
+        return *mpHost;
+    if (mpScene)
+        return mpScene->GetEntityHost();
+    if (const QVEntity* parent = GetParentEntity())
+        return parent->GetHost();
+    // Entities outside a gameplay context (tools, tests) share the no-op host.
+    static QVDetachedEntityHost detachedHost;
+    return detachedHost;
+}
+
 void QVEntity::SetScene(QVEntityScene* inScene)
 {
     if (inScene == mpScene)
@@ -216,6 +234,9 @@ void QVEntity::OnAddedToScene(QVEntityScene& ioScene)
         return;
     }
     mpScene = &ioScene;
+    // The entity keeps its scene's host after it leaves (its unregistering goes there too).
+    if (!mpHost)
+        mpHost = &ioScene.GetEntityHost();
     QVMessage* message = QVMessage::Acquire(GetAddMessageType());
     message->AddArgument(ioScene.GetSceneID());
     message->AddArgument(mID);
@@ -233,7 +254,7 @@ void QVEntity::OnAddedToScene(QVEntityScene& ioScene)
     mScript.CallMethod("OnAddedToScene");
     if (QVEntity* parent = GetParentEntity(); parent && parent->GetPlanet() != mpPlanet)
         SetPlanet(parent->GetPlanet());
-    if (!QVEntityHost::Get().IsLoadingGame() && !QVEntityHost::Get().IsStartingGame())
+    if (!GetHost().IsLoadingGame() && !GetHost().IsStartingGame())
         UpdateLifecycleStage(false);
     CreateComponents();
     ForEachChildBackward([&ioScene](QVObject& ioChild) {
@@ -254,7 +275,7 @@ void QVEntity::OnRemovedFromScene(QVEntityScene& ioScene)
     });
     if (mObject3DID.IsValid())
         Detach3D();
-    if (!QVEntityHost::Get().IsShuttingDown())
+    if (!GetHost().IsShuttingDown())
     {
         QVMessage* message = QVMessage::Acquire(MESSAGE_REMOVE_ENTITY);
         message->AddArgument(ioScene.GetSceneID());
@@ -322,7 +343,7 @@ void QVEntity::UpdateScript()
 {
     if (!mUpdateFunction.IsFunction())
         return;
-    const float deltaTime = QVEntityHost::Get().GetFrameTime();
+    const float deltaTime = GetHost().GetFrameTime();
     const int32_t level = mpScene ? mpScene->GetScheduleLevel(mScheduleType, *this) : 2;
     if ((mHighProcess || mForceScriptUpdate || level != 0) && mScript.IsTable())
     {
@@ -342,7 +363,7 @@ void QVEntity::OnScriptsReloaded()
         ApplyScriptPalette(mpObject3D.Get());
         ApplyPalette(palette.AsEnum(""));
     }
-    if (mHasInterior && QVEntityHost::Get().GetGameOption("ScriptRefreshesInterior", false))
+    if (mHasInterior && GetHost().GetGameOption("ScriptRefreshesInterior", false))
         RefreshInterior();
     QVObject::OnScriptsReloaded();
 }
@@ -371,5 +392,5 @@ QVMessage* QVEntity::MakeEntityMessage(QVEnum inType) const
 
 void QVEntity::PostRender(QVMessage* inMessage) const
 {
-    QVEntityHost::Get().PostRenderMessage(inMessage);
+    GetHost().PostRenderMessage(inMessage);
 }

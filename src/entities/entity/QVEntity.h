@@ -14,6 +14,7 @@
 #include "runtime/script/QVScriptVar.h"
 
 class QVActorFace;
+class QVEntityHost;
 class QVEntityScene;
 class QVFiredProjectile;
 class QVInteriorMapOwner;
@@ -544,6 +545,10 @@ public:
     uint32_t GetSeed() const { return mSeed; }
     void SetSeed(uint32_t inSeed) { mSeed = inSeed; }
     QVEntityScene* GetScene() const { return mpScene; }
+    // The host of the gameplay context the entity belongs to: the one handed to it by its maker,
+    // else its scene's, else its parent entity's; the detached host when it has none of them.
+    QVEntityHost& GetHost() const;
+    void SetHost(QVEntityHost& ioHost) { mpHost = &ioHost; }
     // Leaves the current scene and joins the new one (null: none), through the scenes'
     // RemoveEntity and AddEntity; nothing when the scene is the current one.
     void SetScene(QVEntityScene* inScene);
@@ -592,6 +597,7 @@ protected:
     QVScriptVar mUpdateFunction;
     QVSmartReference<QVCreationInfo> mCreationInfo;
     QVEntityScene* mpScene = nullptr;
+    QVEntityHost* mpHost = nullptr;
     QVEntity* mpCurrentPlanet = nullptr;
     QVWorldspaceEntity* mpPlanet = nullptr;
     QVSmartReference<QVObject> mpObject3D;
@@ -658,7 +664,7 @@ private:
     QVString GetScriptClassName() const;
     // A new instance of the named class ("New" on its class table); empty, with a report, when
     // there is no such class ("NO SCRIPT" is never reported).
-    static QVScriptVar CreateScriptOfClass(const QVString& inClassName);
+    QVScriptVar CreateScriptOfClass(const QVString& inClassName) const;
     // Robots of old save games rebuild their modules.
     void ApplyOldModulesRule();
     // On the first parenting of a saved entity: a position the interior map rejects is

@@ -86,7 +86,7 @@ const QVObject* FindPlanetEntityAbove(const QVObject* inObject)
 
 void QVEntity::CreateDefaultChildrenOnce()
 {
-    if (mDefaultChildrenCreated || (QVEntityHost::Get().IsLoadingGame() && mIsLoaded))
+    if (mDefaultChildrenCreated || (GetHost().IsLoadingGame() && mIsLoaded))
         return;
     // Marked first, so that a stage change during the walk cannot start a second one.
     mDefaultChildrenCreated = true;
@@ -158,7 +158,7 @@ void QVEntity::CreateDefaultChildren(QVArray<QVCreationInfo>& ioList)
 
 QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     const QVString className = inInfo.mType.GetString();
     QVScriptVar script = NewInstance(host.GetClassTable(className));
 
@@ -176,7 +176,7 @@ QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
                 live->SetParent(target);
             return live;
         }
-        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(recorded);
+        const QVSmartReference<QVStoredEntity> stored = GetHost().GetStoredEntity(recorded);
         if (stored)
             RestoreStoredChild(stored.Get());
         // Either it came back from storage or it was destroyed in play and stays so.
@@ -202,6 +202,7 @@ QVEntity* QVEntity::CreateChildFromInfo(const QVCreationInfo& inInfo)
     const QVSmartReference<QVEntity> entity = host.CreateEntityFromScript(script);
     if (!entity)
         return nullptr;
+    entity->SetHost(host);
     QVSmartReference<QVCreationInfo> info(QVCreationInfo::TakeFromPool());
     *info = inInfo;
     // The child's creation info names this entity, under which the seed map records it: an
@@ -233,7 +234,7 @@ void QVEntity::AddStoredChild(QVStoredEntity& ioStored)
     mStoredChildren.Add(ioStored.mEntityID);
     ioStored.mParentID = mID;
     if (wasEmpty)
-        QVEntityHost::Get().AddStoredOwner(*this);
+        GetHost().AddStoredOwner(*this);
 }
 
 void QVEntity::RemoveStoredChild(QVStoredEntity& ioStored)
@@ -258,7 +259,7 @@ void QVEntity::UpdateStoredChildren()
     {
         if (i >= mStoredChildren.GetCount())
             continue;
-        const QVSmartReference<QVStoredEntity> stored = QVGetStoredEntity(mStoredChildren[i]);
+        const QVSmartReference<QVStoredEntity> stored = GetHost().GetStoredEntity(mStoredChildren[i]);
         if (!stored)
             continue;
         const QVDataPersistenceProfile profile = QVContentManager::Get().GetPersistenceProfile(stored->mPersistenceData);
@@ -286,7 +287,7 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
     const bool asSibling = inStored->mCreateAsSibling;
     const QVSmartReference<QVSLTable> encoded = inStored->mEncodedData;
 
-    const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded);
+    const QVSmartReference<QVObject> object = QVDecodeEntity(*encoded, GetHost());
     if (object)
     {
         object->Decode(*encoded);
@@ -299,7 +300,7 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
         else if (entity && mpScene)
             mpScene->AddEntity(*entity);
     }
-    QVEntityHost::Get().DeleteStoredEntity(id);
+    GetHost().DeleteStoredEntity(id);
     for (int32_t i = mStoredChildren.GetCount() - 1; i >= 0; --i)
     {
         if (mStoredChildren[i] == id)

@@ -50,7 +50,7 @@ void QVEntity::DrawDebugGeometry(QVEnum inName, bool inSphere, const QVVector& i
     if (!geometry)
     {
         id = QVID();
-        geometry = QVEntityHost::Get().CreateDebugGeometry(inName, inSphere, inAlpha, id);
+        geometry = GetHost().CreateDebugGeometry(inName, inSphere, inAlpha, id);
         if (!geometry)
         {
             if (kept.empty())

@@ -62,7 +62,7 @@ void QVEntity::PlayPhysicsEffect(const QVString& inName, const QVString& inEffec
 {
     // The float and the second vector are part of the script call and unused.
     QVSmartReference<QVObject> effect =
-        QVEntityHost::Get().CreatePhysicsEffect(QVEnum(inName), QVEnum(inEffect), inPosition, inSource);
+        GetHost().CreatePhysicsEffect(QVEnum(inName), QVEnum(inEffect), inPosition, inSource);
     if (effect)
         effect->SetParent(this);
 }

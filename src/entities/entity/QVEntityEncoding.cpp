@@ -134,9 +134,9 @@ QVString QVEntity::GetScriptClassName() const
     return fullName.IsString() ? fullName.AsString("") : QVString(QV_NO_SCRIPT);
 }
 
-QVScriptVar QVEntity::CreateScriptOfClass(const QVString& inClassName)
+QVScriptVar QVEntity::CreateScriptOfClass(const QVString& inClassName) const
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     QVScriptVar classTable = host.GetClassTable(inClassName);
     if (!classTable.IsTable())
     {
@@ -326,7 +326,7 @@ void QVEntity::Load(QVStream& ioStream)
 
     if (hasCreationInfo)
     {
-        QVEntityHost& host = QVEntityHost::Get();
+        QVEntityHost& host = GetHost();
         mSeed = static_cast<uint32_t>(host.DrawRandom()) % QV_LOADED_SEED_MODULUS + QV_LOADED_SEED_OFFSET;
         if (!mCreationInfo)
             mCreationInfo = QVSmartReference<QVCreationInfo>(QVCreationInfo::TakeFromPool());
@@ -384,7 +384,7 @@ void QVEntity::LoadFinalize()
 void QVEntity::ApplyOldModulesRule()
 {
     if (mScript.GetBool("IsRobot", false) &&
-        QVEntityHost::Get().GetSaveGameVersion() <= QV_LAST_VERSION_WITH_OLD_MODULES)
+        GetHost().GetSaveGameVersion() <= QV_LAST_VERSION_WITH_OLD_MODULES)
         mRebuildModules = true;
 }
 

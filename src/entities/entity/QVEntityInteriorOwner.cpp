@@ -51,7 +51,7 @@ QVString ResolveInteriorPath(const QVString& inPath, const QVString& inEntityNam
 
 void QVEntity::RequestInterior(bool inAgain)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     if (!mHighProcess || !mHasInterior || host.IsLoadingGame() || !mStoredChildren.IsEmpty())
         return;
     if (!mpScene || mInteriorCreated)
@@ -111,9 +111,10 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
     const bool reused = interior.Get() != nullptr;
     if (!reused)
     {
-        interior = QVEntityHost::Get().CreateInteriorEntity();
+        interior = GetHost().CreateInteriorEntity();
         if (!interior)
             return;
+        interior->SetHost(GetHost());
     }
     QVInteriorMapOwner* map = interior->GetInteriorMapOwner();
     if (map)

@@ -310,7 +310,7 @@ void QVEntity::CreateModuleChildren()
     if (!list.IsTable())
         return;
     const QVScriptVar ownPalette = mScript.GetTableValue("Palette");
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     for (int32_t index = 1;; ++index)
     {
         const QVScriptVar record = list.GetTableValue(index);
@@ -379,14 +379,14 @@ void QVEntity::CreateModuleChildren()
 QVEntity* QVEntity::FindModuleEntity(QVEnum inName) const
 {
     const auto found = mModuleIDs.find(inName);
-    return found == mModuleIDs.end() ? nullptr : QVEntityHost::Get().FindEntity(found->second);
+    return found == mModuleIDs.end() ? nullptr : GetHost().FindEntity(found->second);
 }
 
 void QVEntity::ForgetModules()
 {
     for (const auto& [name, id] : mModuleIDs)
     {
-        if (QVEntity* module = QVEntityHost::Get().FindEntity(id))
+        if (QVEntity* module = GetHost().FindEntity(id))
             module->MarkForDestruction();
     }
     mModuleIDs.clear();

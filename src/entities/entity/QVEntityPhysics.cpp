@@ -212,7 +212,7 @@ void QVEntity::SetPhysicsType(QVEnum inType)
         QV_REPORT_ERROR(QVString("Physics type (") + inType.GetString() + ") unrecognized for actor: " + GetName());
     QVEnum effective = ResolvePhysicsType(inType);
     // The free camera of the debug options flies the player without a body.
-    if (mpScene && mpScene->GetPlayerControlledActor() == this && QVEntityHost::Get().IsFreeCamOn())
+    if (mpScene && mpScene->GetPlayerControlledActor() == this && GetHost().IsFreeCamOn())
         effective = QV_PHYSICS_DISABLED;
 
     const bool changed = effective != mPhysicsType;

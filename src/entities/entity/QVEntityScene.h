@@ -12,6 +12,7 @@ class QVCreationInfo;
 class QVSLTable;
 struct QVEncodeContext;
 class QVEntity;
+class QVEntityHost;
 class QVObject;
 class QVPhysicsWorld;
 class QVSceneComponents;
@@ -25,6 +26,9 @@ public:
     virtual ~QVEntityScene() = default;
 
     virtual QVID GetSceneID() const = 0;
+    // The host of the gameplay context the scene belongs to; its entities reach it through
+    // their scene.
+    virtual QVEntityHost& GetEntityHost() const = 0;
     // The scene's own script object, or nil.
     virtual QVScriptVar GetScriptObject() const = 0;
     // The physics world the scene's worldspaces share (interiors keep their own); null before

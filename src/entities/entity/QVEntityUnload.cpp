@@ -33,7 +33,7 @@ void QVEntity::UnloadChildren()
 
 void QVEntity::StoreOrForget(const QVDataPersistenceProfile& inProfile)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     host.StoreChildEntities(*this);
     const QVActorFace* actor = IsActor() ? GetActorFace() : nullptr;
     const bool alive = !(inProfile.mStoreOnlyAlive && actor && actor->IsDeadActor());

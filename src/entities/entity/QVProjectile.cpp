@@ -37,9 +37,9 @@ QVScriptVar ScriptOf(const QVEntity* inEntity)
 }
 
 // A uniform draw in [a, b) from the gameplay context's random generator.
-float DrawFloat(float inA, float inB)
+float DrawFloat(QVGameplayClock& ioClock, float inA, float inB)
 {
-    const float f = static_cast<float>(QVEntityHost::Get().DrawRandom()) * (1.0f / 2147483648.0f);
+    const float f = static_cast<float>(ioClock.DrawRandom()) * (1.0f / 2147483648.0f);
     return inA + (inB - inA) * f;
 }
 } // namespace
@@ -158,13 +158,13 @@ QVEntity* QVProjectile::GetCurrentInterior()
 {
     if (!mInteriorID.IsValid())
         return nullptr;
-    QVEntity* interior = QVEntityHost::Get().FindEntity(mInteriorID);
+    QVEntity* interior = GetHost().FindEntity(mInteriorID);
     return interior && interior->IsInteriorEntity() ? interior : nullptr;
 }
 
 QVEntity* QVProjectile::GetOwnerEntity() const
 {
-    return mOwnerID.IsValid() ? QVEntityHost::Get().FindEntity(mOwnerID) : nullptr;
+    return mOwnerID.IsValid() ? GetHost().FindEntity(mOwnerID) : nullptr;
 }
 
 // --- the steps ---
@@ -353,8 +353,8 @@ void QVProjectile::DamageHitEntity(QVEntity& ioHit, const QVContactPoint& inLoca
         if (vehicle == &ioHit && player != vehicle)
             amount *= 2.0f;
     }
-    const float r1 = DrawFloat(10.0f, 20.0f);
-    const float r2 = DrawFloat(10.0f, 20.0f);
+    const float r1 = DrawFloat(GetHost(), 10.0f, 20.0f);
+    const float r2 = DrawFloat(GetHost(), 10.0f, 20.0f);
     hitScript.CallMethod("SetCameraVibrate", name.GetString(), QVVector(amount, amount, 0.0f), QVVector(r2, r1, 0.0f), 0, 1);
 }
 
@@ -377,7 +377,7 @@ void QVProjectile::ShowImpact(QVEntity& ioHit, const QVContactPoint& inLocal, co
         const QVScriptVar sound = mScript.CallMethod("GetImpactSound", inHitScript);
         const QVString name = sound.IsString() ? sound.AsString("") : QVString();
         if (!name.IsEmpty())
-            QVEntityHost::Get().PlaySound(name, 1.0f, this, QVVector(0.0f, 0.0f, 0.0f));
+            GetHost().PlaySound(name, 1.0f, this, QVVector(0.0f, 0.0f, 0.0f));
     }
 }
 

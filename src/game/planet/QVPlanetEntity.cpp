@@ -79,7 +79,7 @@ void QVPlanetEntity::PostAddPlanet(QVEntityScene& ioScene, int32_t inContextKind
     if (inContextKind == QV_RENDER_CONTEXT)
         PostRender(message);
     else
-        QVEntityHost::Get().PostGenerationMessage(message);
+        GetHost().PostGenerationMessage(message);
 }
 
 void QVPlanetEntity::OnAddedToScene(QVEntityScene& ioScene)
@@ -123,12 +123,12 @@ void QVPlanetEntity::OnRemovedFromScene(QVEntityScene& ioScene)
         render->AddArgument(mpPlanetDef->GetName());
         PostRender(render);
     }
-    if (!QVEntityHost::Get().IsShuttingDown())
+    if (!GetHost().IsShuttingDown())
     {
         QVMessage* generation = QVMessage::Acquire(QV_MSG_REMOVE_PLANET);
         generation->AddArgument(ioScene.GetSceneID());
         generation->AddArgument(mID);
-        QVEntityHost::Get().PostGenerationMessage(generation);
+        GetHost().PostGenerationMessage(generation);
     }
     QVWorldspaceEntity::OnRemovedFromScene(ioScene);
 }
@@ -139,7 +139,7 @@ void QVPlanetEntity::OnScriptsReloaded()
     if (recreated.IsTable())
     {
         mScript = recreated;
-        QVEntityHost::Get().PublishEngine(mScript, this);
+        GetHost().PublishEngine(mScript, this);
         mScript.CallMethod("OnEngineInit");
         if (GetScene())
             mScript.CallMethod("OnAddedToScene");
@@ -156,7 +156,7 @@ void QVPlanetEntity::OnScriptsReloaded()
 
 void QVPlanetEntity::Update()
 {
-    UpdateOrbit(QVEntityHost::Get().GetFrameTime());
+    UpdateOrbit(GetHost().GetFrameTime());
     QVWorldspaceEntity::Update();
     QVEntityScene* scene = GetScene();
     if (!scene || !mID.IsValid())

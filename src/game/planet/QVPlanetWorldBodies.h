@@ -10,13 +10,13 @@ class QVPlanetEntity;
 class QVPlanetWorldBodies : public QVWorldBodiesInterface
 {
 public:
-    void AttachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody, int32_t inFace, const QVPreciseVector& inA,
+    void AttachPlanetPhysics(const QVEntityRegistry& inEntities, QVID inScene, QVID inPlanet, QVRefObject* inBody, int32_t inFace, const QVPreciseVector& inA,
                              const QVPreciseVector& inB, int32_t inLevel) override;
-    void DetachPlanetPhysics(QVID inScene, QVID inPlanet, QVRefObject* inBody) override;
-    void SetPlanetHeights(QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
+    void DetachPlanetPhysics(const QVEntityRegistry& inEntities, QVID inScene, QVID inPlanet, QVRefObject* inBody) override;
+    void SetPlanetHeights(const QVEntityRegistry& inEntities, QVID inScene, QVID inPlanet, QVRefObject* inHeights, int32_t inFace, int32_t inLevel,
                           QVRefObject* inPositions, const QVPreciseVector& inA, const QVPreciseVector& inB) override;
 
     // The live planet entity of the identifier in the scene of the identifier, or null: a planet
     // that has left its scene (or the game) since the generation context sent its work.
-    static QVPlanetEntity* FindPlanet(QVID inScene, QVID inPlanet);
+    static QVPlanetEntity* FindPlanet(const QVEntityRegistry& inEntities, QVID inScene, QVID inPlanet);
 };

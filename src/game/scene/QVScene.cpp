@@ -1,5 +1,6 @@
 #include "game/scene/QVScene.h"
 
+#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/QVGameplayContext.h"
@@ -62,12 +63,21 @@ QVScene::~QVScene()
     }
     mScript.CallMethod("OnDestroy");
     mrPhysicsWorld = nullptr;
-    if (!QVEntityHost::Get().IsShuttingDown())
+    if (!GetEntityHost().IsShuttingDown())
     {
         QVMessage* message = QVMessage::Acquire(QV_MESSAGE_REMOVE_SCENE);
         message->AddArgument(mID);
         PostRenderMessage(message);
     }
+}
+
+QVEntityHost& QVScene::GetEntityHost() const
+{
+    if (mpContext)
+        return mpContext->GetEntityHost();
+    // A scene outside a gameplay context (tools, tests) has the no-op host.
+    static QVDetachedEntityHost detachedHost;
+    return detachedHost;
 }
 
 void QVScene::SetScriptPublisher(ScriptPublisher inPublisher)
@@ -87,7 +97,7 @@ QVScene* QVScene::FromScript(const QVScriptVar& inValue)
 
 void QVScene::PostRenderMessage(QVMessage* inMessage) const
 {
-    QVEntityHost::Get().PostRenderMessage(inMessage);
+    GetEntityHost().PostRenderMessage(inMessage);
 }
 
 void QVScene::SendCurrentPlayer() const
@@ -115,7 +125,7 @@ QVScheduler& QVScene::GetScheduler(int32_t inScheduleType)
 
 void QVScene::OnEngineInit()
 {
-    if (QVEntityHost::Get().IsLoadingGame())
+    if (GetEntityHost().IsLoadingGame())
     {
         // While a savegame loads, entities far from the player's window skip their script
         // updates; actors and planets still get one every frame.

@@ -75,6 +75,8 @@ public:
 
     // --- QVEntityScene ---
     QVID GetSceneID() const override { return mID; }
+    // The host of the scene's gameplay context; the detached host before it has one.
+    QVEntityHost& GetEntityHost() const override;
     // The scene's script table (what entity:GetScene() answers).
     QVScriptVar GetScriptObject() const override { return mScript; }
     QVPhysicsWorld* GetPhysicsWorld() const override { return mrPhysicsWorld.Get(); }

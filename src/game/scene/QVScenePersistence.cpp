@@ -176,7 +176,7 @@ void QVScene::Decode(const QVSLTable& inTable)
         const QVSLTable* entry = list.GetAtom(QVSLAtom::MakeNumber(i)).GetTable();
         if (!entry)
             continue;
-        const QVSmartReference<QVObject> object = QVDecodeEntity(*entry);
+        const QVSmartReference<QVObject> object = QVDecodeEntity(*entry, GetEntityHost());
         QVEntity* entity = object ? object->AsEntity() : nullptr;
         if (!entity)
         {
@@ -246,6 +246,7 @@ bool QVScene::Load(QVStream& ioStream)
             ReportNotAnEntity(i);
             continue;
         }
+        entity->SetHost(GetEntityHost());
         entity->Load(ioStream);
         AddEntity(*entity);
     }

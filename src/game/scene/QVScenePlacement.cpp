@@ -16,6 +16,7 @@ QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID
     if (!entity)
         return nullptr;
     const QVSmartReference<QVEntity> hold(entity);
+    entity->SetHost(GetEntityHost());
 
     if (inID.IsValid())
     {
@@ -34,7 +35,7 @@ QVEntity* QVScene::CreateEntity(QVObject* inParent, QVCreationInfo* inInfo, QVID
     // An entity that came with its identifier is registered under it here: the script set-up
     // registers only the identifiers it hands out itself.
     if (inID.IsValid() && entity->GetID() == inID)
-        QVEntityHost::Get().RegisterEntity(*entity);
+        GetEntityHost().RegisterEntity(*entity);
 
     const bool asSibling = inInfo && inInfo->mCreateAsSibling;
     QVObject* target = nullptr;
@@ -149,7 +150,7 @@ QVEntity* QVScene::FindOrCreateAnchor(QVEntity& ioEntity)
         return anchor;
     if (!mMakesAnchors)
         return nullptr;
-    const QVSmartReference<QVEntity> anchor(QVAnchorObject::Create(position));
+    const QVSmartReference<QVEntity> anchor(QVAnchorObject::Create(position, &GetEntityHost()));
     AddEntity(*anchor);
     return anchor.Get();
 }

@@ -164,6 +164,7 @@ void QVScene::AddDebugTextureEntity(const QVString& inName)
 
     // An entity joins a scene only with an identifier (the render side files it by it).
     const QVSmartReference<QVEntity> entity(new QVEntity());
+    entity->SetHost(GetEntityHost());
     entity->SetID(QVID());
     entity->SetName(QV_DEBUG_TEXTURE_ENTITY);
     entity->SetObject3D(object.Get());

@@ -1,12 +1,13 @@
 #include "game/services/QVGameSubsystems.h"
 
 #include "audio/QVAudio.h"
+#include "content/manager/QVContentManager.h"
 #include "game/QVSaveLoad.h"
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "game/console/QVConsole.h"
 #include "game/profile/QVGameProfiles.h"
 #include "game/services/QVDebugToolsUnavailable.h"
-#include "game/services/QVInteriorsUnavailable.h"
+#include "game/services/QVInteriors.h"
 #include "game/services/QVMenusUnavailable.h"
 #include "game/services/QVParticleMaterialsUnavailable.h"
 
@@ -28,7 +29,8 @@ QVGameSubsystems::QVGameSubsystems()
     , mpProfile(std::make_unique<QVGameProfiles>())
     , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
     , mpMenus(std::make_unique<QVMenusUnavailable>())
-    , mpInteriors(std::make_unique<QVInteriorsUnavailable>())
+    // The interiors built so far (their bounds) on the content manager that keeps them.
+    , mpInteriors(std::make_unique<QVInteriors>(QVContentManager::Get()))
     , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/QVKitClosestPoints.h"
 #include "platform/physics/QVKitTypes.h"
 
 #include <functional>
@@ -120,6 +121,11 @@ public:
 
     // Appends every hit of the segment that passes the filter against inFilterInfo, unsorted.
     // A miss leaves the list unchanged.
+    // The closest points between the collidable (in this world or not) and every collidable of
+    // the world whose box overlaps its box grown by inTolerance and that the group filter lets
+    // meet it (the collidable's own filter info); points farther than inTolerance are left out.
+    // True when a point was found.
+    bool GetClosestPoints(const QVKitCollidable& inObject, float inTolerance, std::vector<QVKitClosestPoint>& ioPoints) const;
     void CastRay(const QVKitVec3& inFrom, const QVKitVec3& inTo, uint32_t inFilterInfo, std::vector<QVKitRayHit>& ioHits) const;
     // Sweeps a convex shape from the pose to inTo and appends every collidable it meets, at
     // first impact, unsorted. inIgnore (may be null) is left out.

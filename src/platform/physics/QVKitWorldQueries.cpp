@@ -146,3 +146,76 @@ void QVKitWorld::CastShape(const QVKitShape& inShape, const QVKitVec3& inFrom, c
     AllCastHits hits(mpFilter, inFilterInfo, inIgnore, ioHits);
     mpPrivate->mWorld->convexSweepTest(static_cast<btConvexShape*>(shape), from, to, hits, inAllowedPenetration);
 }
+
+namespace
+{
+// Every point within the threshold between the asked object and a filtered world object, seen
+// from the world object (position on it, normal from it toward the asked object).
+class WorldPoints : public btCollisionWorld::ContactResultCallback
+{
+public:
+    WorldPoints(const QVKitGroupFilter* inFilter, const btCollisionObject& inObject, uint32_t inFilterInfo, float inTolerance,
+                std::vector<QVKitClosestPoint>& ioPoints)
+        : mpFilter(inFilter), mrObject(inObject), mFilterInfo(inFilterInfo), mrPoints(ioPoints)
+    {
+        m_closestDistanceThreshold = inTolerance;
+    }
+
+    bool needsCollision(btBroadphaseProxy* inProxy) const override
+    {
+        return QVKitGetObject(inProxy) != &mrObject && PassesFilter(mpFilter, mFilterInfo, inProxy);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& ioPoint, const btCollisionObjectWrapper* inFirst, int /*inPart0*/, int /*inIndex0*/,
+                             const btCollisionObjectWrapper* /*inSecond*/, int /*inPart1*/, int /*inIndex1*/) override
+    {
+        if (ioPoint.getDistance() > m_closestDistanceThreshold)
+            return 0.0f;
+        const bool objectFirst = inFirst->getCollisionObject() == &mrObject;
+        QVKitClosestPoint point;
+        point.mPosition = QVKitFromBt(objectFirst ? ioPoint.getPositionWorldOnB() : ioPoint.getPositionWorldOnA());
+        point.mNormal = QVKitFromBt(objectFirst ? ioPoint.m_normalWorldOnB : -ioPoint.m_normalWorldOnB);
+        point.mDistance = ioPoint.getDistance();
+        mrPoints.push_back(point);
+        return 0.0f;
+    }
+
+private:
+    const QVKitGroupFilter* mpFilter;
+    const btCollisionObject& mrObject;
+    uint32_t mFilterInfo;
+    std::vector<QVKitClosestPoint>& mrPoints;
+};
+} // namespace
+
+bool QVKitWorld::GetClosestPoints(const QVKitCollidable& inObject, float inTolerance, std::vector<QVKitClosestPoint>& ioPoints) const
+{
+    if (inObject.GetKind() == QVKitCollidableKind::AabbPhantom || !std::isfinite(inTolerance))
+        return false;
+    btCollisionObject& object = QVKitGetObject(inObject);
+    // Bullet's own single-object test looks only at boxes overlapping the object's box: the box
+    // is grown by the tolerance first, and each filtered object found is asked as a pair.
+    struct Overlaps : public btBroadphaseAabbCallback
+    {
+        bool process(const btBroadphaseProxy* inProxy) override
+        {
+            mProxies.push_back(const_cast<btBroadphaseProxy*>(inProxy));
+            return true;
+        }
+        std::vector<btBroadphaseProxy*> mProxies;
+    } overlaps;
+    btVector3 boxMin, boxMax;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), boxMin, boxMax);
+    const btVector3 grow(inTolerance, inTolerance, inTolerance);
+    mpPrivate->mWorld->getBroadphase()->aabbTest(boxMin - grow, boxMax + grow, overlaps);
+
+    const size_t before = ioPoints.size();
+    WorldPoints points(mpFilter, object, inObject.GetFilterInfo(), inTolerance, ioPoints);
+    for (btBroadphaseProxy* proxy : overlaps.mProxies)
+    {
+        if (!points.needsCollision(proxy))
+            continue;
+        mpPrivate->mWorld->contactPairTest(&object, const_cast<btCollisionObject*>(QVKitGetObject(proxy)), points);
+    }
+    return ioPoints.size() > before;
+}

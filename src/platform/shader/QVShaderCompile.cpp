@@ -1,6 +1,8 @@
 #include "platform/shader/QVShaderCompile.h"
 
+#include "platform/os/QVOSIsolatedWorker.h"
 #include "platform/os/QVOSPath.h"
+#include "platform/shader/QVShaderBracketCheck.h"
 #include "platform/shader/QVEffectFrontEnd.h"
 #include "platform/shader/QVShaderResult.h"
 
@@ -182,40 +184,62 @@ private:
     bool mLocalFailed = false;
 };
 
-int32_t CompileHlsl(const std::string& inSource, const std::string& inName, const std::string& inPreamble,
-                    QVShaderInclude* inInclude, const char* inEntryPoint, EShLanguage inStage,
-                    QVSmartReference<QVShaderBlob>* outCode, QVSmartReference<QVShaderBlob>* outErrors)
+// Sets a shader up as the engine compiles every HLSL source: Vulkan rules, HLSL input/output
+// mapping and automatic bindings.
+void Configure(glslang::TShader& ioShader, const char* const* inStrings, const int* inLengths, const char* const* inNames,
+               const std::string& inPreamble, const char* inEntryPoint, EShLanguage inStage)
 {
-    InitializeCompilerOnce();
+    ioShader.setStringsWithLengthsAndNames(inStrings, inLengths, inNames, 1);
+    ioShader.setPreamble(inPreamble.c_str());
+    ioShader.setEntryPoint(inEntryPoint);
+    ioShader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
+    ioShader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    ioShader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    ioShader.setHlslIoMapping(true);
+    ioShader.setEnvTargetHlslFunctionality1();
+    ioShader.setAutoMapBindings(true);
+}
 
-    glslang::TShader shader(inStage);
-    const char* strings[] = {inSource.c_str()};
-    const int lengths[] = {static_cast<int>(inSource.size())};
+// What the parse of one preprocessed source gives: the result, the SPIR-V words and the
+// compiler's messages (the errors of a failure, the warnings of a success).
+struct ParseAnswer
+{
+    int32_t mResult = QV_SHADER_E_FAIL;
+    std::vector<uint32_t> mWords;
+    std::string mLog;
+};
+
+ParseAnswer ParseToSpirv(const std::string& inPreprocessed, const std::string& inName, const char* inEntryPoint,
+                         EShLanguage inStage, EShMessages inMessages)
+{
+    ParseAnswer answer;
+    const char* strings[] = {inPreprocessed.c_str()};
+    const int lengths[] = {static_cast<int>(inPreprocessed.size())};
     const char* names[] = {inName.c_str()};
-    shader.setStringsWithLengthsAndNames(strings, lengths, names, 1);
-    shader.setPreamble(inPreamble.c_str());
-    shader.setEntryPoint(inEntryPoint);
-    shader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setHlslIoMapping(true);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setAutoMapBindings(true);
-    const EShMessages messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-
-    IncludeAdapter includer(inInclude);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
-        return Fail(QV_SHADER_E_FAIL, shader.getInfoLog(), outErrors);
+    glslang::TShader shader(inStage);
+    // The macros of the preamble are already expanded, and every include is already in the text.
+    Configure(shader, strings, lengths, names, std::string(), inEntryPoint, inStage);
+    glslang::TShader::ForbidIncluder noIncludes;
+    if (!shader.parse(GetDefaultResources(), 100, false, inMessages, noIncludes))
+    {
+        answer.mLog = shader.getInfoLog();
+        return answer;
+    }
 
     glslang::TProgram program;
     program.addShader(&shader);
-    if (!program.link(messages) || !program.mapIO())
-        return Fail(QV_SHADER_E_FAIL, std::string(shader.getInfoLog()) + program.getInfoLog(), outErrors);
+    if (!program.link(inMessages) || !program.mapIO())
+    {
+        answer.mLog = std::string(shader.getInfoLog()) + program.getInfoLog();
+        return answer;
+    }
 
     glslang::TIntermediate* intermediate = program.getIntermediate(inStage);
     if (!intermediate)
-        return Fail(QV_SHADER_E_FAIL, "ERROR: " + inName + ": no program for the entry point\n", outErrors);
+    {
+        answer.mLog = "ERROR: " + inName + ": no program for the entry point\n";
+        return answer;
+    }
 
     std::vector<unsigned int> words;
     spv::SpvBuildLogger logger;
@@ -227,18 +251,167 @@ int32_t CompileHlsl(const std::string& inSource, const std::string& inName, cons
     options.generateDebugInfo = false;
     glslang::GlslangToSpv(*intermediate, words, &logger, &options);
     if (words.empty() || words[0] != QV_SHADER_SPIRV_MAGIC)
-        return Fail(QV_SHADER_E_FAIL, "ERROR: " + inName + ": " + logger.getAllMessages() + "\n", outErrors);
+    {
+        answer.mLog = "ERROR: " + inName + ": " + logger.getAllMessages() + "\n";
+        return answer;
+    }
+    answer.mResult = QV_SHADER_S_OK;
+    answer.mWords.assign(words.begin(), words.end());
+    answer.mLog = std::string(shader.getInfoLog()) + logger.getAllMessages();
+    return answer;
+}
+
+// The answer as bytes for the trip from the child process: result, word count, words, messages.
+std::string Encode(const ParseAnswer& inAnswer)
+{
+    const uint64_t count = inAnswer.mWords.size();
+    std::string bytes(reinterpret_cast<const char*>(&inAnswer.mResult), sizeof(inAnswer.mResult));
+    bytes.append(reinterpret_cast<const char*>(&count), sizeof(count));
+    bytes.append(reinterpret_cast<const char*>(inAnswer.mWords.data()), count * sizeof(uint32_t));
+    bytes += inAnswer.mLog;
+    return bytes;
+}
+
+bool Decode(const std::string& inBytes, ParseAnswer& outAnswer)
+{
+    uint64_t count = 0;
+    constexpr size_t kHead = sizeof(outAnswer.mResult) + sizeof(count);
+    if (inBytes.size() < kHead)
+        return false;
+    std::memcpy(&outAnswer.mResult, inBytes.data(), sizeof(outAnswer.mResult));
+    std::memcpy(&count, inBytes.data() + sizeof(outAnswer.mResult), sizeof(count));
+    if (count > (inBytes.size() - kHead) / sizeof(uint32_t))
+        return false;
+    outAnswer.mWords.resize(count);
+    std::memcpy(outAnswer.mWords.data(), inBytes.data() + kHead, count * sizeof(uint32_t));
+    outAnswer.mLog = inBytes.substr(kHead + count * sizeof(uint32_t));
+    return true;
+}
+
+// What the parse of one preprocessed source needs, for the trip to the parse process.
+struct ParseRequest
+{
+    std::string mName;
+    std::string mEntryPoint;
+    int32_t mStage = 0;
+    int32_t mMessages = 0;
+    std::string mPreprocessed;
+};
+
+void PutText(std::string& ioBytes, const std::string& inText)
+{
+    const uint64_t length = inText.size();
+    ioBytes.append(reinterpret_cast<const char*>(&length), sizeof(length));
+    ioBytes += inText;
+}
+
+bool TakeText(const std::string& inBytes, size_t& ioAt, std::string& outText)
+{
+    uint64_t length = 0;
+    if (inBytes.size() - ioAt < sizeof(length))
+        return false;
+    std::memcpy(&length, inBytes.data() + ioAt, sizeof(length));
+    ioAt += sizeof(length);
+    if (length > inBytes.size() - ioAt)
+        return false;
+    outText = inBytes.substr(ioAt, length);
+    ioAt += length;
+    return true;
+}
+
+std::string EncodeRequest(const ParseRequest& inRequest)
+{
+    std::string bytes(reinterpret_cast<const char*>(&inRequest.mStage), sizeof(inRequest.mStage));
+    bytes.append(reinterpret_cast<const char*>(&inRequest.mMessages), sizeof(inRequest.mMessages));
+    PutText(bytes, inRequest.mName);
+    PutText(bytes, inRequest.mEntryPoint);
+    PutText(bytes, inRequest.mPreprocessed);
+    return bytes;
+}
+
+// The parse process's side: a request in, the answer's bytes out (a request it cannot read
+// answers a failure).
+std::string ServeParse(const std::string& inBytes)
+{
+    ParseRequest request;
+    size_t at = sizeof(request.mStage) + sizeof(request.mMessages);
+    if (inBytes.size() < at || !TakeText(inBytes, at, request.mName) || !TakeText(inBytes, at, request.mEntryPoint) ||
+        !TakeText(inBytes, at, request.mPreprocessed))
+        return Encode(ParseAnswer{QV_SHADER_E_FAIL, {}, "ERROR: the parse request was damaged\n"});
+    std::memcpy(&request.mStage, inBytes.data(), sizeof(request.mStage));
+    std::memcpy(&request.mMessages, inBytes.data() + sizeof(request.mStage), sizeof(request.mMessages));
+    return Encode(ParseToSpirv(request.mPreprocessed, request.mName, request.mEntryPoint.c_str(),
+                               static_cast<EShLanguage>(request.mStage), static_cast<EShMessages>(request.mMessages)));
+}
+
+// The longest a parse may take before it counts as hung (sanitizer builds parse slowly).
+constexpr int kParseTimeoutMs = 120000;
+
+// One compile at a time: the parse process is made (and later asked) while no other thread is
+// inside glslang, whose process-wide tables it guards with a lock of its own.
+std::mutex gCompileLock;
+
+// The process that parses for every compile of this process, made at the first.
+QVOSIsolatedWorker& ParseWorker()
+{
+    static QVOSIsolatedWorker worker(&ServeParse);
+    return worker;
+}
+
+int32_t CompileHlsl(const std::string& inSource, const std::string& inName, const std::string& inPreamble,
+                    QVShaderInclude* inInclude, const char* inEntryPoint, EShLanguage inStage,
+                    QVSmartReference<QVShaderBlob>* outCode, QVSmartReference<QVShaderBlob>* outErrors)
+{
+    InitializeCompilerOnce();
+    std::lock_guard<std::mutex> compiling(gCompileLock);
+
+    const char* strings[] = {inSource.c_str()};
+    const int lengths[] = {static_cast<int>(inSource.size())};
+    const char* names[] = {inName.c_str()};
+    const EShMessages messages =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+
+    // Macros and includes are resolved here, with the engine's include handler; the parser reads
+    // only the preprocessed text, and only when its brackets nest (see QVShaderBracketCheck).
+    std::string preprocessed;
+    {
+        glslang::TShader preprocessor(inStage);
+        Configure(preprocessor, strings, lengths, names, inPreamble, inEntryPoint, inStage);
+        IncludeAdapter includer(inInclude);
+        if (!preprocessor.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, messages, &preprocessed,
+                                     includer))
+            return Fail(QV_SHADER_E_FAIL, preprocessor.getInfoLog(), outErrors);
+        std::string error;
+        if (!QVShaderBracketCheck(preprocessed, inName, error))
+            return Fail(QV_SHADER_E_FAIL, error, outErrors);
+    }
+
+    // The system's HLSL parser crashes on some malformed sources, and effect files come from
+    // mods: it runs in a child process, so such a source fails its compile instead of ending the game.
+    std::string bytes;
+    std::string failure;
+    const ParseRequest request{inName, inEntryPoint ? inEntryPoint : "", static_cast<int32_t>(inStage),
+                               static_cast<int32_t>(messages), preprocessed};
+    const QVOSIsolatedWorker::Outcome outcome =
+        ParseWorker().Call(EncodeRequest(request), kParseTimeoutMs, bytes, failure);
+    ParseAnswer parsed;
+    if (outcome != QVOSIsolatedWorker::QV_ISOLATED_DONE || !Decode(bytes, parsed))
+        return Fail(QV_SHADER_E_FAIL,
+                    "ERROR: " + inName + ": the shader compiler " +
+                        (failure.empty() ? std::string("gave no answer") : failure) + " on this source\n",
+                    outErrors);
+    if (parsed.mResult < 0)
+        return Fail(parsed.mResult, parsed.mLog, outErrors);
 
     QVSmartReference<QVShaderBlob> code;
-    const int32_t result = QVShaderCreateBlob(static_cast<uint32_t>(words.size() * sizeof(unsigned int)), code);
+    const int32_t result = QVShaderCreateBlob(static_cast<uint32_t>(parsed.mWords.size() * sizeof(uint32_t)), code);
     if (result < 0 || !code)
         return Fail(result < 0 ? result : QV_SHADER_E_OUTOFMEMORY, "ERROR: " + inName + ": no memory for the program\n",
                     outErrors);
-    std::memcpy(code->GetBufferPointer(), words.data(), words.size() * sizeof(unsigned int));
+    std::memcpy(code->GetBufferPointer(), parsed.mWords.data(), parsed.mWords.size() * sizeof(uint32_t));
     if (outCode)
         *outCode = code;
-    const std::string warnings = std::string(shader.getInfoLog()) + logger.getAllMessages();
-    SetTextBlob(warnings, outErrors);
+    SetTextBlob(parsed.mLog, outErrors);
     return QV_SHADER_S_OK;
 }
 

@@ -26,6 +26,16 @@ public:
         return QVVector(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     }
 
+    // This coordinate stepped one cell towards the compass direction (QVCompassDir); z stays.
+    // A direction outside 0-7 is reported and the result is not a usable coordinate.
+    QVGridCoord3D GetNeighbour(int32_t inDirection) const;
+    // The compass direction of a neighbouring cell (z ignored); any other offset, the cell
+    // itself included, is reported and gives QVCompassDir::NoDirection.
+    int32_t GetDirectionTo(const QVGridCoord3D& inOther) const;
+    // All three components INT_MIN: the interior code's "no coordinate".
+    static constexpr QVGridCoord3D None() { return QVGridCoord3D(INT32_MIN, INT32_MIN, INT32_MIN); }
+    bool IsNone() const { return x == INT32_MIN && y == INT32_MIN && z == INT32_MIN; }
+
     QVGridCoord3D operator+(const QVGridCoord3D& o) const { return QVGridCoord3D(x + o.x, y + o.y, z + o.z); }
     QVGridCoord3D operator-(const QVGridCoord3D& o) const { return QVGridCoord3D(x - o.x, y - o.y, z - o.z); }
     // Ordered by x, then y, then z.

@@ -5,6 +5,7 @@
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
 #include "entities/components/weapons/QVLaserWeaponComponent.h"
+#include "entities/entity/QVEntityHost.h"
 #include "scriptapi/components/QVComponentScriptHandles.h"
 #include "scriptapi/core/QVScriptInstances.h"
 
@@ -23,7 +24,7 @@ luabind::object GetComponent(lua_State* inState, const luabind::object& inEntity
     const QVEntity* entity = QVEntityOfScript(inEntity);
     if (!entity || !QVFindComponent<T>(*entity))
         return QVScriptNil(inState);
-    return luabind::object(inState, QVComponentHandle<T>{entity->GetID()});
+    return luabind::object(inState, QVComponentHandle<T>{entity->GetID(), &entity->GetHost()});
 }
 
 luabind::object GetPlayerStats(lua_State* inState, const luabind::object& inEntity)
@@ -31,7 +32,8 @@ luabind::object GetPlayerStats(lua_State* inState, const luabind::object& inEnti
     const QVEntity* entity = QVEntityOfScript(inEntity);
     if (!entity || !QVGetPlayerStats(*entity))
         return QVScriptNil(inState);
-    return luabind::object(inState, QVPlayerStatsHandle{QVComponentHandle<QVPlayerEquipmentComponent>{entity->GetID()}});
+    const QVComponentHandle<QVPlayerEquipmentComponent> equipment{entity->GetID(), &entity->GetHost()};
+    return luabind::object(inState, QVPlayerStatsHandle{equipment});
 }
 } // namespace
 

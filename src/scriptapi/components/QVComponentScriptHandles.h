@@ -7,7 +7,6 @@
 
 #include "entities/components/QVComponentHandle.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
-#include "entities/entity/QVEntityHost.h"
 #include "scriptapi/core/QVScriptInstances.h"
 
 #include <luabind/object.hpp>
@@ -29,7 +28,7 @@ template <typename T, typename Call>
 luabind::object QVScriptOnRecord(lua_State* inState, const QVComponentHandle<T>& inHandle, Call&& inCall)
 {
     T* record = inHandle.Resolve();
-    QVEntity* owner = record ? QVEntityHost::Get().FindEntity(inHandle.mEntityID) : nullptr;
+    QVEntity* owner = record ? inHandle.mpRegistry->FindEntity(inHandle.mEntityID) : nullptr;
     if (!record || !owner)
         return QVScriptNil(inState);
     return inCall(*record, *owner);

@@ -18,10 +18,12 @@ namespace
 struct QVCharacterMoverHandle
 {
     QVID mCharacterID = QVID::None();
+    // The registry of the character's host, where the character is found again.
+    const QVEntityRegistry* mpRegistry = nullptr;
 
     QVCharacterMover* Resolve() const
     {
-        QVEntity* entity = mCharacterID.IsValid() ? QVEntityHost::Get().FindEntity(mCharacterID) : nullptr;
+        QVEntity* entity = mCharacterID.IsValid() && mpRegistry ? mpRegistry->FindEntity(mCharacterID) : nullptr;
         QVCharacterActor* character = entity ? entity->AsCharacterActor() : nullptr;
         return character ? &character->GetCharacterMover() : nullptr;
     }
@@ -44,7 +46,7 @@ luabind::object QVScriptCharacterMoverOf(lua_State* inState, const QVCharacterAc
 {
     if (!inCharacter)
         return QVScriptNil(inState);
-    return luabind::object(inState, QVCharacterMoverHandle{inCharacter->GetID()});
+    return luabind::object(inState, QVCharacterMoverHandle{inCharacter->GetID(), &inCharacter->GetHost()});
 }
 
 luabind::scope QVBindCharacterMoverClass()

@@ -20,10 +20,12 @@ namespace
 struct QVVehicleMoverHandle
 {
     QVID mVehicleID = QVID::None();
+    // The registry of the vehicle's host, where the vehicle is found again.
+    const QVEntityRegistry* mpRegistry = nullptr;
 
     QVVehicleMover* Resolve() const
     {
-        QVEntity* entity = mVehicleID.IsValid() ? QVEntityHost::Get().FindEntity(mVehicleID) : nullptr;
+        QVEntity* entity = mVehicleID.IsValid() && mpRegistry ? mpRegistry->FindEntity(mVehicleID) : nullptr;
         QVVehicleActor* vehicle = entity ? entity->AsVehicleActor() : nullptr;
         return vehicle ? vehicle->GetMover() : nullptr;
     }
@@ -125,7 +127,7 @@ void CallSensation(const QVScriptVar& inDelegate, const QVSenseResult& inResult)
 
 luabind::object GetMover(const QVVehicleActor& inVehicle, lua_State* inState)
 {
-    return luabind::object(inState, QVVehicleMoverHandle{inVehicle.GetID()});
+    return luabind::object(inState, QVVehicleMoverHandle{inVehicle.GetID(), &inVehicle.GetHost()});
 }
 
 QVTransform GetDefaultPlayerOrientation(const QVVehicleActor& inVehicle)

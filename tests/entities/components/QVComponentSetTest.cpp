@@ -360,7 +360,7 @@ TEST_F(QVComponentSetTest, HandlesResolvePerCall)
     QVEntity* second = MakeInScene();
     const QVSmartReference<QVSceneComponents> store(mScene.store);
     store->mInventory.Create(*first);
-    const QVComponentHandle<QVInventoryComponent> handle{second->GetID()};
+    const QVComponentHandle<QVInventoryComponent> handle{second->GetID(), &mHost};
     EXPECT_EQ(handle.Resolve(), nullptr) << "no record yet";
     store->mInventory.Create(*second);
     EXPECT_EQ(handle.Resolve(), store->mInventory.Get(second->GetID()));

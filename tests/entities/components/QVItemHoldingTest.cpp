@@ -35,7 +35,7 @@ protected:
         ASSERT_NE(mHand, nullptr);
         AddRecords(*mOwner, true);
     }
-    QVEntity* Find(QVID inID) const { return QVEntityHost::Get().FindEntity(inID); }
+    QVEntity* Find(QVID inID) const { return mHost.FindEntity(inID); }
     // Ends the entities marked for destruction, as the scene's destruction pass does.
     void DestroyMarked()
     {

@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(mScript.Open());
         QVRegisterCommonScriptAPI(mScript);
         mHost.script = &mScript;
-        QVEntityHost::Install(&mHost);
+        mScene.host = &mHost;
     }
 
     void TearDown() override
@@ -87,7 +87,6 @@ protected:
         mGround.clear();
         mTerrains.clear();
         QVPhysicsBodyFixture::TearDown();
-        QVEntityHost::Install(nullptr);
     }
 
     CharacterPlanet& MakeCharacterPlanet(double inSurfaceGravity = 1.0, double inRadius = 1.0e6)
@@ -117,6 +116,7 @@ protected:
         Character character;
         character.mEntity = inCharacterLike ? new CharacterLikeEntity() : new QVEntity();
         character.mEntity->SetID(QVID());
+        character.mEntity->SetHost(mHost);
         character.mEntity->SetScript(Instance(inScript));
         character.mEntity->SetTranslate(inFeet.x, inFeet.y, inFeet.z);
         character.mEntity->SetParent(&ioPlanet);
@@ -153,6 +153,7 @@ protected:
     {
         QVSmartReference<QVEntity> entity(new QVEntity());
         entity->SetID(QVID());
+        entity->SetHost(mHost);
         entity->SetTranslate(inCentre.x, inCentre.y, inCentre.z);
         entity->SetYawPitchRoll(QVVector(0.0f, inPitchDegrees * 0.017453292f, 0.0f));
         entity->SetParent(&ioPlanet);

@@ -6,6 +6,7 @@
 
 #include "common/QVTestSupport.h"
 #include "entities/QVEncodeContext.h"
+#include "entities/entity/QVEntityHost.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "planets/QVGenerationMessages.h"
@@ -322,11 +323,11 @@ TEST_F(QVPlanetEntityTest, HeightsFromTheGenerationContextReachThePlanetOfTheirS
     QVTestTerrainPatch patch(5, 0, -1.0, -1.0, 1.0, 1.0, 1000.0, [](int, int) { return 20.0f; });
     QVPlanetWorldBodies bodies;
     // Another scene's identifier files nothing.
-    bodies.SetPlanetHeights(QVID(mScene.GetSceneID().GetValue() + 1000), planet->GetID(), patch.heights.Get(), 0, 0,
+    bodies.SetPlanetHeights(mFixture.mGameplay.GetEntityHost(), QVID(mScene.GetSceneID().GetValue() + 1000), planet->GetID(), patch.heights.Get(), 0, 0,
                             patch.positions.Get(), QVPreciseVector(-1.0, -1.0, 0.0), QVPreciseVector(1.0, 1.0, 0.0));
     EXPECT_FLOAT_EQ(planet->GetTerrainRadius(0.0, 0.0, 1.0), 1000.0f);
     EXPECT_FALSE(planet->IsSurfaceHeightKnownAt(QVPreciseVector(0.0, 0.0, 1.0))) << "the bare radius";
-    bodies.SetPlanetHeights(mScene.GetSceneID(), planet->GetID(), patch.heights.Get(), 0, 0, patch.positions.Get(),
+    bodies.SetPlanetHeights(mFixture.mGameplay.GetEntityHost(), mScene.GetSceneID(), planet->GetID(), patch.heights.Get(), 0, 0, patch.positions.Get(),
                             QVPreciseVector(-1.0, -1.0, 0.0), QVPreciseVector(1.0, 1.0, 0.0));
     EXPECT_FLOAT_EQ(planet->GetTerrainRadius(0.0, 0.0, 1.0), 1020.0f);
     EXPECT_TRUE(planet->IsSurfaceHeightKnownAt(QVPreciseVector(0.0, 0.0, 1.0)));
@@ -342,13 +343,13 @@ TEST_F(QVPlanetEntityTest, HeightsFromTheGenerationContextReachThePlanetOfTheirS
     // A body attached while the planet does not own the scene's physics world waits; it is
     // filed with the face's heights, whose area then belongs to the physics world.
     QVSmartReference<QVObject> body(new QVObject());
-    bodies.AttachPlanetPhysics(mScene.GetSceneID(), planet->GetID(), body.Get(), 0, QVPreciseVector(-1.0, -1.0, 0.0),
+    bodies.AttachPlanetPhysics(mFixture.mGameplay.GetEntityHost(), mScene.GetSceneID(), planet->GetID(), body.Get(), 0, QVPreciseVector(-1.0, -1.0, 0.0),
                                QVPreciseVector(1.0, 1.0, 0.0), 0);
     EXPECT_EQ(planet->GetPendingTerrainCount(), 1);
     EXPECT_EQ(planet->GetFace(0)->GetPhysics(), body.Get());
     EXPECT_EQ(planet->RayTerrain(planet, QVPreciseVector(0.5, 0.5, 1500.0), QVVector(0.0f, 0.0f, -1.0f), 1e6), FLT_MAX)
         << "the body's area is the physics world's";
-    bodies.DetachPlanetPhysics(mScene.GetSceneID(), planet->GetID(), body.Get());
+    bodies.DetachPlanetPhysics(mFixture.mGameplay.GetEntityHost(), mScene.GetSceneID(), planet->GetID(), body.Get());
     EXPECT_EQ(planet->GetPendingTerrainCount(), 0);
 }
 
@@ -384,6 +385,7 @@ TEST_F(QVPlanetEntityTest, EncodingAndDecodingKeepThePlanetsPlace)
     EXPECT_EQ(saved->GetRawNumber(), planet->GetOrbitTimer()) << "saved as a double, not a float";
 
     QVSmartReference<QVPlanetEntity> copy(new QVPlanetEntity());
+    copy->SetHost(mFixture.mGameplay.GetEntityHost());
     copy->Decode(*table);
     EXPECT_EQ(copy->GetOrbitTimer(), planet->GetOrbitTimer());
     EXPECT_EQ(copy->GetRotationTimer(), planet->GetRotationTimer());

@@ -15,8 +15,8 @@ TEST(QVEntityRegistry, LiveEntitiesAreFoundByIdentifier)
         id = entity->GetID();
         ASSERT_TRUE(id.IsValid());
         EXPECT_EQ(fixture.mGameplay.FindEntity(id), entity.Get());
-        EXPECT_EQ(&QVEntityHost::Get(), &fixture.mGameplay.GetEntityHost());
-        EXPECT_EQ(QVEntityHost::Get().FindEntity(id), entity.Get());
+        EXPECT_EQ(&entity->GetHost(), &fixture.mGameplay.GetEntityHost());
+        EXPECT_EQ(entity->GetHost().FindEntity(id), entity.Get());
     }
     EXPECT_EQ(fixture.mGameplay.FindEntity(id), nullptr) << "the destructor unregistered it";
     EXPECT_EQ(fixture.mGameplay.FindEntity(QVID::None()), nullptr);
@@ -43,8 +43,8 @@ TEST(QVEntityRegistry, SeedMapsNeverKeepEmptyParents)
     EXPECT_EQ(gameplay.GetSeedCount(), 0);
     gameplay.RemoveSeedEntityID(QVID(5u), 1u);
 
-    QVEntityHost::Get().SetSeedEntityID(parent, 3u, QVID(2001u));
-    EXPECT_EQ(QVEntityHost::Get().FindSeedEntityID(parent, 3u), QVID(2001u)) << "entities reach the maps through their host";
+    gameplay.GetEntityHost().SetSeedEntityID(parent, 3u, QVID(2001u));
+    EXPECT_EQ(gameplay.GetEntityHost().FindSeedEntityID(parent, 3u), QVID(2001u)) << "entities reach the maps through their host";
 }
 
 // A seeded child made again from the same parent and seed after it was removed gets its old

@@ -55,10 +55,11 @@ const char* const QV_SCRIPTED_NAMES[] = {
 
 // Appends a record for the owner without creating through an entity (the array's behaviour).
 template <typename T>
-T& AddRecord(QVComponentSet<T>& ioSet, QVID inOwner)
+T& AddRecord(QVComponentSet<T>& ioSet, QVID inOwner, QVEntityHost* inHost = nullptr)
 {
     T& record = ioSet.GetRecords().AddDefault();
     record.mEntityID = inOwner;
+    record.mpHost = inHost;
     return record;
 }
 
@@ -216,11 +217,12 @@ TEST(QVSceneComponents, PhasesInitialiseTheRecordsOfLiveOwners)
     QVGameplayFixture fixture;
     const QVSmartReference<QVSceneComponents> store(new QVSceneComponents());
     const QVSmartReference<QVEntity> owner(new QVEntity());
+    owner->SetHost(fixture.mGameplay.GetEntityHost());
     fixture.Run("Owner = { Name = 'Owner' }");
     owner->SetScript(fixture.mGameplay.GetScript()->GetGlobal("Owner"));
     owner->InitFromScript();
     QVReportRecorder reports;
-    ForEachPool(*store, [&](auto& ioPool) { AddRecord(ioPool, owner->GetID()); });
+    ForEachPool(*store, [&](auto& ioPool) { AddRecord(ioPool, owner->GetID(), &owner->GetHost()); });
     store->PreUpdate(0.02f);
     store->Update(0.03f);
     store->FixedStep(1.0f / 60.0f);

@@ -41,6 +41,7 @@ public:
     QVSmartReference<T> MakeEntity(const std::string& inName, const QVPreciseVector& inPosition = QVPreciseVector(0.0, 0.0, 0.0))
     {
         QVSmartReference<T> entity(new T());
+        entity->SetHost(mGameplay.GetEntityHost());
         entity->SetScript(MakeTable(inName));
         entity->InitFromScript();
         QVTransform transform;

@@ -248,3 +248,39 @@ TEST_F(QVKitQueryTest, ClosestPointsBetweenTwoBodiesAreSigned)
     EXPECT_FALSE(QVKitGetClosestPoints(*mpBoxA, *box, 2.0f, points));
     box->Destroy();
 }
+
+// The world's closest points of one collidable (the interior bounds' probes): every filtered
+// collidable within the tolerance, whether the asked one is in the world or not; C's layer (5)
+// never meets the probe's (8), so touching it lists nothing.
+TEST_F(QVKitQueryTest, ClosestPointsInAWorldKeepToTheFilterAndTheTolerance)
+{
+    QVKitBody* probe = MakeBox({1.0f, 0.0f, 5.0f}, 8, QVKitMotion::Fixed);
+    const struct
+    {
+        const char* mName;
+        float mX;
+        bool mInWorld;
+        bool mHit;
+    } cases[] = {
+        {"touching A, and C beyond the filter", 1.0f, true, true},
+        {"the same out of the world", 1.0f, false, true},
+        {"0.2 from A, overlapping C only", 1.2f, true, false},
+        {"within the tolerance of A", 1.03f, false, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        probe->SetPose({test.mX, 0.0f, 5.0f}, {});
+        if (test.mInWorld)
+            mpWorld->AddBody(probe);
+        std::vector<QVKitClosestPoint> points;
+        EXPECT_EQ(mpWorld->GetClosestPoints(*probe, 0.05f, points), test.mHit);
+        EXPECT_EQ(!points.empty(), test.mHit);
+        for (const QVKitClosestPoint& point : points)
+        {
+            EXPECT_NEAR(point.mPosition.x, 0.5f, 0.01f) << "on A's face";
+            EXPECT_NEAR(point.mDistance, test.mX - 1.0f, 0.01f);
+        }
+        mpWorld->RemoveBody(probe);
+    }
+}

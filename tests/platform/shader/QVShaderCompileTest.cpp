@@ -114,6 +114,25 @@ TEST_F(QVShaderCompileTest, ErrorsNameFileAndLine)
     EXPECT_EQ(Compile("folder.fx", "PS", "ps_5_0"), QV_SHADER_E_FILE_NOT_FOUND);
     EXPECT_NE(Text(mErrors).find("folder.fx"), std::string::npos);
 
+    // A parameter array whose size is never closed crashes the system's HLSL parser; the compile
+    // refuses it first, also when a macro of an include makes it.
+    mFolder.WriteFile("array.fx", "float4 VS(float4 i[n) : SV_Position\n{\n    return i;\n}\n");
+    EXPECT_EQ(Compile("array.fx", "VS", "vs_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find("array.fx:1: ')' where ']'"), std::string::npos) << Text(mErrors);
+    mInclude.mFiles["Open.fxh"] = "#define OPEN [2\n";
+    mFolder.WriteFile("macro.fx", "#include \"Open.fxh\"\n\nfloat4 VS(float4 i OPEN) : SV_Position { return i[0]; }\n");
+    EXPECT_EQ(Compile("macro.fx", "VS", "vs_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find("macro.fx:3: ')' where ']'"), std::string::npos) << Text(mErrors);
+    EXPECT_EQ(mInclude.mOpen, 0);
+
+    // A return whose value does not parse crashes the system's HLSL parser too; the parse runs in
+    // a child process, so the compile fails with the file's name and the game goes on.
+    mFolder.WriteFile("return.fx", "float4 PS() : SV_Target\n{\n    return true ? 1 : float\n3(1.0f, 1.0f, 1.0f);\n}\n");
+    EXPECT_EQ(Compile("return.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+    EXPECT_NE(Text(mErrors).find("return.fx: the shader compiler "), std::string::npos)
+        << Text(mErrors);
+    EXPECT_FALSE(mCode);
+
     mFolder.WriteFile("a.fx", kShader);
     mInclude.mFiles["Common.fxh"] = "#define FACTOR 1\n";
     EXPECT_EQ(Compile("a.fx", "NoSuchEntry", "ps_5_0"), QV_SHADER_E_FAIL);

@@ -35,7 +35,7 @@ protected:
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
         mHost.script = &mScript;
-        QVEntityHost::Install(&mHost);
+        mScene.host = &mHost;
         sComponentScript = &mScript;
         QVScript::SetCurrentProvider([] { return sComponentScript; });
         Run(R"(
@@ -72,12 +72,12 @@ protected:
     {
         QVScript::SetCurrentProvider(nullptr);
         mEntities.clear();
-        QVEntityHost::Install(nullptr);
     }
 
     QVEntity* Make(const char* inGlobal)
     {
         QVEntity* entity = new QVEntity();
+        entity->SetHost(mHost);
         mEntities.emplace_back(entity);
         entity->SetScript(mScript.GetGlobal(inGlobal));
         entity->InitFromScript();

@@ -36,7 +36,7 @@ protected:
         mScene.AddEntity(*mOwner);
         mOwner->SetScene(&mScene);
         mScene.GetComponentStore()->GetSet<QVInventoryComponent>().Create(*mOwner);
-        luabind::globals(mFixture.mGameplay.GetScript()->GetState())["inv"] = Handle{mOwner->GetID()};
+        luabind::globals(mFixture.mGameplay.GetScript()->GetState())["inv"] = Handle{mOwner->GetID(), &mOwner->GetHost()};
     }
 
     QVScriptVar Eval(const std::string& inExpression)

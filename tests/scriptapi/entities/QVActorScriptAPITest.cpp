@@ -45,7 +45,7 @@ protected:
         sActorScript = &mScript;
         QVScript::SetCurrentProvider([] { return sActorScript; });
         mHost.script = &mScript;
-        QVEntityHost::Install(&mHost);
+        mScene.host = &mHost;
         Run("Probe = {}\n"
             "function Probe:New(name) local o = {Name = name} setmetatable(o, {__index = self}) return o end\n"
             "function Probe:OnCollision(other, contact, terrain)\n"
@@ -75,7 +75,6 @@ protected:
         mScene.player = nullptr;
         mScene.camera = nullptr;
         mEntities.clear();
-        QVEntityHost::Install(nullptr);
         QVScript::SetCurrentProvider(nullptr);
     }
 
@@ -83,6 +82,7 @@ protected:
     T* Make(const char* inGlobal)
     {
         T* entity = new T();
+        entity->SetHost(mHost);
         mEntities.emplace_back(entity);
         entity->SetScript(mScript.GetGlobal(inGlobal));
         entity->InitFromScript();

@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
-        QVEntityHost::Install(&mHost);
     }
-    void TearDown() override { QVEntityHost::Install(nullptr); }
 
     // A character (or a plain entity) whose script instance is the global of the name.
     template <class T>
@@ -32,6 +30,7 @@ protected:
     {
         Run((std::string(inGlobal) + " = { Name = 'Walker' }").c_str());
         QVSmartReference<T> entity(new T());
+        entity->SetHost(mHost);
         entity->SetScript(mScript.GetGlobal(inGlobal));
         entity->InitFromScript();
         return entity;
@@ -76,6 +75,7 @@ TEST_F(QVCharacterMoverScriptAPITest, ASenseResultIsTheScriptsOwnCopy)
     QVSmartReference<QVEntity> sensed = Make<QVEntity>("__sensed");
     QVSenseResult result;
     result.mEntityID = sensed->GetID();
+    result.mpRegistry = &mHost;
     result.mClosestPoint.mPosition = QVPreciseVector(1.0, 2.0, 3.0);
     result.mClosestPoint.mNormal = QVVector(0.0f, -1.0f, 0.0f);
     result.mClosestPoint.mDistance = -0.5f;

@@ -49,7 +49,7 @@ protected:
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
         mHost.script = &mScript;
-        QVEntityHost::Install(&mHost);
+        mScene.host = &mHost;
         Run("Probe = {}\n"
             "function Probe:New(name) local o = {Name = name} setmetatable(o, {__index = self}) return o end\n"
             "__scene = {} __w = Probe:New('World') __a = Probe:New('A') __b = Probe:New('B')\n"
@@ -72,13 +72,13 @@ protected:
     void TearDown() override
     {
         mEntities.clear();
-        QVEntityHost::Install(nullptr);
     }
 
     template <typename T>
     T* Make(const char* inGlobal)
     {
         T* entity = new T();
+        entity->SetHost(mHost);
         mEntities.emplace_back(entity);
         entity->SetScript(mScript.GetGlobal(inGlobal));
         entity->InitFromScript();

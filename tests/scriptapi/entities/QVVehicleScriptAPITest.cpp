@@ -20,9 +20,9 @@ protected:
     void SetUp() override
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
-        QVEntityHost::Install(&mHost);
         Run("__shipTable = { Name = 'Ship', CameraFollowDistance = 40 }");
         mrShip = QVSmartReference<QVVehicleActor>(new QVVehicleActor());
+        mrShip->SetHost(mHost);
         mrShip->SetScript(mScript.GetGlobal("__shipTable"));
         mrShip->InitFromScript();
         luabind::globals(L())["__ship"] = static_cast<QVEntity*>(mrShip.Get());
@@ -30,7 +30,6 @@ protected:
     void TearDown() override
     {
         mrShip = nullptr;
-        QVEntityHost::Install(nullptr);
     }
 
     QVFindingEntityHost mHost;

@@ -75,7 +75,7 @@ void QVItemHoldingComponent::Apply(QVEntity& ioOwner)
     for (int32_t i = 0; self && i < self->mSlots.GetCount(); ++i)
     {
         QVHoldingSlot* slot = &self->mSlots[i];
-        QVEntity* shown = slot->mShownID.IsValid() ? QVEntityHost::Get().FindEntity(slot->mShownID) : nullptr;
+        QVEntity* shown = slot->mShownID.IsValid() ? ioOwner.GetHost().FindEntity(slot->mShownID) : nullptr;
         if (slot->mHeldType.IsEmpty() || shown)
         {
             if (slot->mHeldType == slot->mShownType && slot->mHeldItemID == slot->mShownID)
@@ -92,7 +92,7 @@ void QVItemHoldingComponent::Apply(QVEntity& ioOwner)
         // one is made once it is gone, so two entities never share an identifier) or the held
         // entity itself, restored with its owner: that one is shown again.
         if (QVEntity* existing =
-                slot->mHeldItemID.IsValid() ? QVEntityHost::Get().FindEntity(slot->mHeldItemID) : nullptr)
+                slot->mHeldItemID.IsValid() ? ioOwner.GetHost().FindEntity(slot->mHeldItemID) : nullptr)
         {
             if (!existing->IsMarkedForDestruction())
             {
@@ -101,7 +101,7 @@ void QVItemHoldingComponent::Apply(QVEntity& ioOwner)
             }
             continue;
         }
-        const QVScriptVar classTable = QVEntityHost::Get().GetClassTable(slot->mHeldType.GetString());
+        const QVScriptVar classTable = ioOwner.GetHost().GetClassTable(slot->mHeldType.GetString());
         if (!classTable.IsTable())
             continue;
         QVVector location = classTable.GetVector("PlayerHoldLocation", QVVector(0.0f, 0.0f, 0.0f), true);
@@ -172,7 +172,7 @@ QVEntity* QVItemHoldingComponent::FindShownEntity(QVEnum inSlotName) const
     const QVHoldingSlot* slot = FindSlot(inSlotName);
     if (!slot || !slot->mShownID.IsValid())
         return nullptr;
-    return QVEntityHost::Get().FindEntity(slot->mShownID);
+    return GetHost().FindEntity(slot->mShownID);
 }
 
 void QVItemHoldingComponent::SetHeldItem(QVEntity& ioOwner, QVEnum inHeldType, QVEnum inSlotName, QVID inID)

@@ -256,7 +256,7 @@ void QVInventoryComponent::Decode(QVEntity& ioOwner, const QVTable& inTable)
     }
 
     for (QVInventoryItem& item : mItems)
-        item.mInventoryType = QVGetInventoryType(QVEntityHost::Get().GetClassTable(item.mType.GetString()));
+        item.mInventoryType = QVGetInventoryType(ioOwner.GetHost().GetClassTable(item.mType.GetString()));
 
     // The saved cells' item identifiers are taken as they are; the equipment's records are
     // copied again from the items' classes.

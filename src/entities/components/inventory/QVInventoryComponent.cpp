@@ -67,7 +67,7 @@ void QVInventoryComponent::NotifyEquipment() const
 {
     if (!mEntityID.IsValid())
         return;
-    QVEntity* owner = QVEntityHost::Get().FindEntity(mEntityID);
+    QVEntity* owner = GetHost().FindEntity(mEntityID);
     if (!owner)
         return;
     if (QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(*owner))

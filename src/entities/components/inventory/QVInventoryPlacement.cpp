@@ -34,7 +34,7 @@ bool QVInventoryComponent::AddItem(QVID inID, QVEnum inType, QVEnum inCategory)
     added = QVInventoryItem();
     added.mID = inID;
     added.mType = inType;
-    added.mInventoryType = QVGetInventoryType(QVEntityHost::Get().GetClassTable(inType.GetString()));
+    added.mInventoryType = QVGetInventoryType(GetHost().GetClassTable(inType.GetString()));
     added.mCount = 1;
     added.mCategory = inCategory;
     // Unplaced until a free position takes it: an item that fits nowhere is kept but covers no

@@ -80,7 +80,7 @@ float QVLaserWeaponComponent::GetRechargeFactor() const
 
 void QVLaserWeaponComponent::Update(QVEntity& ioWeapon, float inSeconds)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = ioWeapon.GetHost();
     const Holder holder = FindHolder(ioWeapon);
     bool using_ = false;
     if (holder.actor)
@@ -175,7 +175,7 @@ QVPickResult QVLaserWeaponComponent::CastBeam(QVEntity& ioWeapon, QVEntity& ioCa
     planet->PickWorld(&ioCamera, origin, direction, mBeamRange, picks);
     for (const QVPickResult& pick : picks)
     {
-        QVEntity* entity = pick.mEntityID.IsValid() ? QVEntityHost::Get().FindEntity(pick.mEntityID) : nullptr;
+        QVEntity* entity = pick.mEntityID.IsValid() ? ioWeapon.GetHost().FindEntity(pick.mEntityID) : nullptr;
         // A pick of an unknown entity cannot be answered by a script: it is passed over.
         if (!entity || entity == shooter)
             continue;
@@ -200,14 +200,14 @@ QVID QVLaserWeaponComponent::CreateBeam(QVEntity& ioWeapon)
 {
     // The beam is a plain world object beside the weapon; its beam geometry belongs to the render
     // side, which draws it from the animation and length messages.
-    const QVScriptVar beamClass = QVEntityHost::Get().GetClassTable("QVWorldObject");
+    const QVScriptVar beamClass = ioWeapon.GetHost().GetClassTable("QVWorldObject");
     const QVScriptVar instance = beamClass.IsTable() ? beamClass.CallMethod("New") : QVScriptVar();
     QVEntity* beam = instance.IsTable() ? ioWeapon.AddEntitySibling(instance) : nullptr;
     if (!beam)
         return QVID::None();
     QVMessage* message = beam->MakeEntityMessage(QV_BEAM_ANIMATION_MESSAGE);
     message->AddArgument(mBeamAnimation);
-    QVEntityHost::Get().PostRenderMessage(message);
+    ioWeapon.GetHost().PostRenderMessage(message);
     return beam->GetID();
 }
 
@@ -217,7 +217,7 @@ void QVLaserWeaponComponent::DestroyBeams()
     {
         if (!id.IsValid())
             continue;
-        if (QVEntity* beam = QVEntityHost::Get().FindEntity(id))
+        if (QVEntity* beam = GetHost().FindEntity(id))
             beam->MarkForDestruction();
         id = QVID::None();
     }
@@ -251,7 +251,7 @@ void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
 
     for (int32_t i = 0; i < 3; ++i)
     {
-        QVEntity* beam = mBeamIDs[i].IsValid() ? QVEntityHost::Get().FindEntity(mBeamIDs[i]) : nullptr;
+        QVEntity* beam = mBeamIDs[i].IsValid() ? ioWeapon.GetHost().FindEntity(mBeamIDs[i]) : nullptr;
         if (!beam)
             continue;
         beam->SetLocalTransform(GetParticleTransform(ioWeapon, mBeamOffsets[i]));
@@ -260,6 +260,6 @@ void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
         QVMessage* message = beam->MakeEntityMessage(QV_BEAM_UPDATE_MESSAGE);
         message->AddArgument(mTargetLength);
         message->AddArgument(mShownLength);
-        QVEntityHost::Get().PostRenderMessage(message);
+        ioWeapon.GetHost().PostRenderMessage(message);
     }
 }

@@ -106,7 +106,7 @@ void QVActor::Update()
     SyncFromPhysics();
     UpdatePlanetDistance();
 
-    QVEntityHost& host = QVEntityHost::Get();
+    QVEntityHost& host = GetHost();
     if (!host.IsGameplayLoading() && !IsPhysicsCrashed())
     {
         if (GetLifecycleStage() >= 7)
@@ -164,7 +164,7 @@ void QVActor::SyncFromPhysics()
     }
     else if (IsPhysicsDisabled())
     {
-        const float dt = QVEntityHost::Get().GetFrameTime();
+        const float dt = GetHost().GetFrameTime();
         const float speedBefore = mLinearVelocity.Length();
         const QVVector world = mLocalTransform.TransformNormal(mLinearVelocity);
         QVMatrix rotation;
@@ -284,7 +284,7 @@ void QVActor::SnapToSurface()
         return;
     const QVPhysicsSystem* physics = QVPhysicsSystem::GetCurrent();
     const bool stepped = physics && physics->mFrameStepTime > 0.0f;
-    if (!QVEntityHost::Get().IsGamePaused() && !stepped)
+    if (!GetHost().IsGamePaused() && !stepped)
         return;
     PlaceOnSurface();
 }
@@ -323,7 +323,7 @@ void QVActor::InitFromScript()
     QVEntity::InitFromScript();
     const QVScriptVar physics = mScript.GetTableValue("CharacterPhysics");
     mGroundSpeed = physics.IsTable() ? physics.GetFloat("GroundSpeed", 10.0f) : 10.0f;
-    if (QVEntityHost::Get().IsLoadingGame())
+    if (GetHost().IsLoadingGame())
     {
         const QVScriptVar angle = mScript.GetTableValue("LookAngle");
         if (angle.IsNumber())
@@ -413,10 +413,11 @@ void QVActor::AttachCamera()
     }
     const QVVector offset = mScript.GetVector("CameraOffset", QVVector(0.0f, 0.0f, 0.0f), false);
     mpCamera = QVSmartReference<QVCameraEntity>(new QVCameraEntity());
+    mpCamera->SetHost(GetHost());
     // The render side files the camera under its identifier.
     mpCamera->SetID(QVID());
     mpCamera->SetScript(table);
-    QVEntityHost::Get().PublishEngine(table, mpCamera.Get());
+    GetHost().PublishEngine(table, mpCamera.Get());
     mpCamera->InitFromScript();
     mpCamera->SetParent(this);
     mpCamera->GetLocalTransform().SetTranslate(offset);
@@ -529,7 +530,7 @@ QVEntity* QVActor::GetLookAtEntity() const
 {
     if (!mpCamera || !mpCamera->GetLookAt().mEntityID.IsValid())
         return nullptr;
-    return QVEntityHost::Get().FindEntity(mpCamera->GetLookAt().mEntityID);
+    return GetHost().FindEntity(mpCamera->GetLookAt().mEntityID);
 }
 
 bool QVActor::GetLookAtEntityContact(QVContactPoint& outContact) const

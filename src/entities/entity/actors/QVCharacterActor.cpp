@@ -179,7 +179,7 @@ void QVCharacterActor::OnBecameControlActor()
 {
     QVMessage* message = QVMessage::Acquire(QV_MSG_GENERATION_PHYSICS_MODE);
     message->AddArgument(QV_GENERATION_MODE_WALK);
-    QVEntityHost::Get().PostGenerationMessage(message);
+    GetHost().PostGenerationMessage(message);
 }
 
 // --- the steps ---
@@ -244,7 +244,7 @@ void QVCharacterActor::FixedUpdate()
 
 void QVCharacterActor::Update()
 {
-    const float dt = QVEntityHost::Get().GetFrameTime();
+    const float dt = GetHost().GetFrameTime();
     if (IsControllerInWorld())
     {
         const QVVector locked = mrActorPhysics->GetLockedAxes();
@@ -276,7 +276,7 @@ void QVCharacterActor::UpdateCamera()
         const float standing = mrActorPhysics->GetStandStance().mHeight;
         if (mrActorPhysics->mMode == QVPhysicsActor::QV_MODE_CROUCH && standing > 0.0f)
             target = mrActorPhysics->mHeight / standing;
-        mCameraHeightFactor = QVMoveTowards(mCameraHeightFactor, target, 3.0f * QVEntityHost::Get().GetFrameTime());
+        mCameraHeightFactor = QVMoveTowards(mCameraHeightFactor, target, 3.0f * GetHost().GetFrameTime());
     }
     GetCamera()->GetLocalTransform().SetTranslate(QVVector(offset.x, offset.y, offset.z * mCameraHeightFactor));
     QVActor::UpdateCamera();
@@ -314,7 +314,7 @@ QVEntity* QVCharacterActor::GetCurrentChair() const
     QVID chair = mChairID;
     if (!chair.IsValid() && mrActorPhysics)
         chair = mrActorPhysics->mChairID;
-    return chair.IsValid() ? QVEntityHost::Get().FindEntity(chair) : nullptr;
+    return chair.IsValid() ? GetHost().FindEntity(chair) : nullptr;
 }
 
 void QVCharacterActor::AttachToChair(QVEntity* inChair)
@@ -435,7 +435,7 @@ QVEntity* QVCharacterActor::GetAttentionEntity() const
     for (const QVVisionSensor::SightRecord& record : mrVisionSensor->GetVisible())
     {
         if (!found || (player && record.mEntityID == player->GetID()))
-            found = QVEntityHost::Get().FindEntity(record.mEntityID);
+            found = GetHost().FindEntity(record.mEntityID);
     }
     return found;
 }

@@ -14,9 +14,9 @@ namespace
 const QVVector QV_FORWARD(0.0f, 1.0f, 0.0f);
 
 // A uniform draw in [inA, inB) from the gameplay context's generator.
-float DrawFloat(float inA, float inB)
+float DrawFloat(QVGameplayClock& ioClock, float inA, float inB)
 {
-    const float f = static_cast<float>(QVEntityHost::Get().DrawRandom()) * (1.0f / 2147483648.0f);
+    const float f = static_cast<float>(ioClock.DrawRandom()) * (1.0f / 2147483648.0f);
     return inA + (inB - inA) * f;
 }
 
@@ -27,9 +27,10 @@ float RadiusOf(const QVEntity& inEntity)
     return bounds.IsEmpty() ? 0.0f : static_cast<float>(bounds.mRadius);
 }
 
-QVEntity* FindTarget(QVID inID)
+// The live entity of the identifier in the owner's registry; null without an owner.
+QVEntity* FindTarget(const QVEntity* inOwner, QVID inID)
 {
-    return inID.IsValid() ? QVEntityHost::Get().FindEntity(inID) : nullptr;
+    return inOwner && inID.IsValid() ? inOwner->GetHost().FindEntity(inID) : nullptr;
 }
 } // namespace
 
@@ -64,10 +65,11 @@ void QVCharacterMover::Update(float inDeltaTime)
 
 void QVCharacterMover::UpdateRandomDirection(float inDeltaTime)
 {
-    if (mRandomDirection.LengthSqr() < 0.01f)
+    if (mRandomDirection.LengthSqr() < 0.01f && mpOwner)
     {
-        const float x = DrawFloat(-mRandomDirRange.x, mRandomDirRange.x);
-        const float y = DrawFloat(-mRandomDirRange.y, mRandomDirRange.y) + mRandomDirYOffset;
+        QVGameplayClock& clock = mpOwner->GetHost();
+        const float x = DrawFloat(clock, -mRandomDirRange.x, mRandomDirRange.x);
+        const float y = DrawFloat(clock, -mRandomDirRange.y, mRandomDirRange.y) + mRandomDirYOffset;
         mRandomDirection = QVVector(x, y, 0.0f);
     }
     mRandomDirection.Multiply(1.0f - std::min(mRandomDirDecay * inDeltaTime, 1.0f));
@@ -105,7 +107,7 @@ void QVCharacterMover::Track(const QVEntity& inTarget, const QVVector& inOffset,
 
 void QVCharacterMover::UpdateGoto(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(mMoveTargetID);
+    QVEntity* target = FindTarget(mpOwner, mMoveTargetID);
     if (!mpOwner || !mpOwner->IsHighProcess())
     {
         const QVVector direction =
@@ -148,7 +150,7 @@ void QVCharacterMover::UpdateGoto(float inDeltaTime)
 
 void QVCharacterMover::UpdateFacing(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(mMoveTargetID);
+    QVEntity* target = FindTarget(mpOwner, mMoveTargetID);
     if (!mpOwner || !mpOwner->IsHighProcess())
     {
         if (!target || !mpOwner)
@@ -167,7 +169,7 @@ void QVCharacterMover::UpdateFacing(float inDeltaTime)
         Track(*target, mMoveTargetOffset, mTargetDirection, mTargetDistance);
     QVVector faceDirection;
     float faceDistance = FLT_MAX;
-    if (QVEntity* face = FindTarget(mFaceTargetID))
+    if (QVEntity* face = FindTarget(mpOwner, mFaceTargetID))
         Track(*face, mFaceTargetOffset, faceDirection, faceDistance);
     UpdateRandomDirection(inDeltaTime);
 

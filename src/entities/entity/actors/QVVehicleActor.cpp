@@ -268,7 +268,7 @@ void QVVehicleActor::FixedUpdate()
 
 void QVVehicleActor::SetRestingOnTerrain()
 {
-    const float k = mParked ? 0.0f : std::max(1.0f - 2.0f * QVEntityHost::Get().GetFrameTime(), 0.0f);
+    const float k = mParked ? 0.0f : std::max(1.0f - 2.0f * GetHost().GetFrameTime(), 0.0f);
     mLinearVelocity = mLinearVelocity.Times(k);
     mAngularVelocity = QVVector();
     if (IsVehicleBodyInWorld())
@@ -303,7 +303,7 @@ void QVVehicleActor::OnBecameControlActor()
 {
     QVMessage* message = QVMessage::Acquire(QVEnum("QV_MSG_SET_GENERATION_PHYSICS_MODE"));
     message->AddArgument(QVEnum("QV_GENERATION_PHYSICS_MODE_FLY"));
-    QVEntityHost::Get().PostGenerationMessage(message);
+    GetHost().PostGenerationMessage(message);
 }
 
 // --- script operations ---
@@ -385,7 +385,7 @@ QVVector QVVehicleActor::StepCameraOffset(float inDeltaTime)
 
 void QVVehicleActor::UpdateCamera()
 {
-    const float dt = QVEntityHost::Get().GetFrameTime();
+    const float dt = GetHost().GetFrameTime();
     if (!mpCamera || dt == 0.0f)
         return;
     QVVector offset = StepCameraOffset(dt);

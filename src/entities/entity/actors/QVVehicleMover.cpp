@@ -34,15 +34,16 @@ const QVEnum& ProximitySensorName()
 
 QVVehicleMover::SensationCaller gSensationCaller = nullptr;
 
-QVEntity* FindTarget(QVID inID)
+// The live entity of the identifier in the owner's registry.
+QVEntity* FindTarget(const QVEntity& inOwner, QVID inID)
 {
-    return inID.IsValid() ? QVEntityHost::Get().FindEntity(inID) : nullptr;
+    return inID.IsValid() ? inOwner.GetHost().FindEntity(inID) : nullptr;
 }
 
 // Each component uniform in [-1, 1) from the gameplay context's generator.
-QVVector DrawSymmetricVector()
+QVVector DrawSymmetricVector(QVGameplayClock& ioClock)
 {
-    QVEntityHost& host = QVEntityHost::Get();
+    QVGameplayClock& host = ioClock;
     const float x = QVRandom::DrawToUnitFloat(host.DrawRandom());
     const float y = QVRandom::DrawToUnitFloat(host.DrawRandom());
     const float z = QVRandom::DrawToUnitFloat(host.DrawRandom());
@@ -144,14 +145,14 @@ void QVVehicleMover::Update(float inDeltaTime)
 
 void QVVehicleMover::UpdateRandom(float inDeltaTime)
 {
-    const QVVector r = DrawSymmetricVector().Times(mRandomChange * inDeltaTime);
+    const QVVector r = DrawSymmetricVector(mpOwner->GetHost()).Times(mRandomChange * inDeltaTime);
     mRandomDirection = mRandomDirection.Plus(r).Unit();
     mRandomVector = QVVector(mRandomDirection.x, mRandomDirection.y + 1.5f, mRandomDirection.z).Times(mRandomFactor);
 }
 
 void QVVehicleMover::UpdateApproach(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(mMoveTargetID);
+    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     if (!target->IsHighProcess())
@@ -207,8 +208,8 @@ void QVVehicleMover::SteerStrafe(const QVVector& inDirection, float inDistance)
 
 void QVVehicleMover::UpdateFacing(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(mMoveTargetID);
-    QVEntity* face = FindTarget(mFaceTargetID);
+    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* face = FindTarget(*mpOwner, mFaceTargetID);
     if (!target || !face)
         return;
     const QVVector v = mpOwner->GetLocalVectorTo(target, mMoveTargetOffset);
@@ -231,7 +232,7 @@ void QVVehicleMover::UpdateFacing(float inDeltaTime)
 
 void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(mMoveTargetID);
+    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     QVVector reference = mpOwner->GetLocalVelocity();
@@ -273,7 +274,7 @@ void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 
 void QVVehicleMover::UpdateFormation(float inDeltaTime)
 {
-    QVEntity* leader = FindTarget(mMoveTargetID);
+    QVEntity* leader = FindTarget(*mpOwner, mMoveTargetID);
     if (!leader)
         return;
     const QVVector v = mpOwner->GetTargetLocalVelocity(leader);

@@ -211,7 +211,7 @@ void QVPhysicsActor::SyncFromHavok()
     QVPhysicsObject::SyncFromHavok();
     if (mFollowTime > 0.0f && mMotionType != QV_MOTION_INDEX_DRIVEN_LOCKED && !QVIsAnimatedMotion(mMotionType))
     {
-        const float frame = QVEntityHost::Get().GetFrameTime();
+        const float frame = GetEntityHost().GetFrameTime();
         const double t = std::min(1.0f, frame / mFollowTime);
         mWorldTransform.mTranslation = previous.Interpolate(mWorldTransform.mTranslation, t);
     }

@@ -61,7 +61,7 @@ void QVPhysicsActor::SitInChair(QVEntity* inChair)
 
 void QVPhysicsActor::LeaveChair()
 {
-    QVEntity* chair = mChairID.IsValid() ? QVEntityHost::Get().FindEntity(mChairID) : nullptr;
+    QVEntity* chair = mChairID.IsValid() ? GetEntityHost().FindEntity(mChairID) : nullptr;
     if (QVPhysicsObject* object = GetChairObject(chair))
     {
         const QVKitBody* body = object->GetKitBody();
@@ -81,7 +81,7 @@ void QVPhysicsActor::LeaveChair()
 
 QVVector QVPhysicsActor::GetChairApproachVelocity()
 {
-    QVEntity* chair = QVEntityHost::Get().FindEntity(mChairApproachID);
+    QVEntity* chair = GetEntityHost().FindEntity(mChairApproachID);
     if (!chair)
     {
         mChairApproachID = QVID::None();
@@ -98,7 +98,7 @@ QVVector QVPhysicsActor::GetSeatVelocity(const QVVector& inVelocity)
     SetMode(QV_MODE_SEATED);
     QVEntity* owner = GetOwnerEntity();
     QVCharacterActor* actor = owner ? owner->AsCharacterActor() : nullptr;
-    QVEntity* chair = QVEntityHost::Get().FindEntity(mChairID);
+    QVEntity* chair = GetEntityHost().FindEntity(mChairID);
     if (!chair)
     {
         // The chair is gone: the character gets up and walks.
@@ -180,7 +180,7 @@ QVVector QVPhysicsActor::GetSeatVelocity(const QVVector& inVelocity)
 
 void QVPhysicsActor::UpdateSeatLock()
 {
-    QVEntity* chair = QVEntityHost::Get().FindEntity(mChairID);
+    QVEntity* chair = GetEntityHost().FindEntity(mChairID);
     QVPhysicsObject* chairObject = GetChairObject(chair);
     if (chair && IsChairMoving(*chair, chairObject ? chairObject->GetKitBody() : nullptr))
         return;

@@ -225,7 +225,7 @@ void QVPhysicsActor::SlideAttackHit(QVEntity* inOther, const QVPreciseVector& in
     const QVScriptVar& script = owner->GetScript();
     const QVString sound = script.GetString("SlideAttackSound", "");
     if (!sound.IsEmpty())
-        QVEntityHost::Get().PlaySound(sound, 1.0f, owner, local);
+        owner->GetHost().PlaySound(sound, 1.0f, owner, local);
     const float damage = script.GetFloat("SlideAttackDamage", 0.0f);
     inOther->GetScript().CallMethod("DamageHealth", damage, QVVector(0.0f, 0.0f, 0.0f), int32_t{1}, script);
 }

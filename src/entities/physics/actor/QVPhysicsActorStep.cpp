@@ -54,7 +54,7 @@ void QVPhysicsActor::PrePhysicsStep(float inDeltaTime)
                 const QVID chairID = actor->GetChairToSit();
                 if (chairID.IsValid())
                 {
-                    if (QVEntity* chair = QVEntityHost::Get().FindEntity(chairID))
+                    if (QVEntity* chair = GetEntityHost().FindEntity(chairID))
                         SitInChair(chair);
                 }
             }
@@ -179,7 +179,7 @@ void QVPhysicsActor::ApplyMovement(float inDeltaTime, const StepStats& inStats, 
     if (mMode == QV_MODE_SEATED && mSeatLocked)
     {
         // Carried by the chair: the body is keyframed onto the chair's body each step.
-        QVEntity* chair = QVEntityHost::Get().FindEntity(mChairID);
+        QVEntity* chair = GetEntityHost().FindEntity(mChairID);
         QVPhysicsObject* chairObject = chair ? chair->GetPhysicsObject() : nullptr;
         if (QVKitBody* chairBody = chairObject ? chairObject->GetKitBody() : nullptr)
         {

@@ -117,7 +117,7 @@ void QVPhysicsEffect::StepEffect(bool inFirstStep)
     if (mData.mParticles != QVEnum() && owner)
         owner->SetParticleSystem(GetNameEnum(), mData.mParticles, 1.0f, GetLocalTransform());
     if (mData.mSound != QVEnum())
-        QVEntityHost::Get().PlaySound(mData.mSound.GetString(), 1.0f, owner, QVVector(0.0f, 0.0f, 0.0f));
+        GetEntityHost().PlaySound(mData.mSound.GetString(), 1.0f, owner, QVVector(0.0f, 0.0f, 0.0f));
     ApplyForces();
     ShakeCamera();
     ApplyDamage();
@@ -184,7 +184,7 @@ void QVPhysicsEffect::TestLinesOfSight()
         {
             if (pick.mEntityID == target.mEntityID)
                 break;
-            QVEntity* hit = pick.mEntityID.IsValid() ? QVEntityHost::Get().FindEntity(pick.mEntityID) : nullptr;
+            QVEntity* hit = pick.mEntityID.IsValid() ? GetEntityHost().FindEntity(pick.mEntityID) : nullptr;
             if (!hit || hit == owner || hit->IsCharacterActor() || hit->IsProjectile())
                 continue;
             if (hit->IsInteriorEntity() && pick.mDistance * std::abs(pick.mNormal.Dot(v)) <= QV_GRAZING_LIMIT)
@@ -209,7 +209,7 @@ void QVPhysicsEffect::ApplyForces()
     {
         if (!target.mTested || !target.mReachable || target.mEntityID == mResponsibleID)
             continue;
-        QVEntity* entity = QVEntityHost::Get().FindEntity(target.mEntityID);
+        QVEntity* entity = GetEntityHost().FindEntity(target.mEntityID);
         QVActor* actor = entity ? entity->AsActor() : nullptr;
         if (!actor)
             continue;
@@ -232,8 +232,8 @@ void QVPhysicsEffect::ShakeCamera()
             continue;
         const float f = QVRemapClamped(target.mDistance, 0.0f, mData.mCameraShakeRadius, 1.0f, 0.0f);
         const float amplitude = mData.mCameraShake * f * f;
-        const float r1 = static_cast<float>(QVEntityHost::Get().DrawRandom()) * (1.0f / 2147483648.0f);
-        const float r2 = static_cast<float>(QVEntityHost::Get().DrawRandom()) * (1.0f / 2147483648.0f);
+        const float r1 = static_cast<float>(GetEntityHost().DrawRandom()) * (1.0f / 2147483648.0f);
+        const float r2 = static_cast<float>(GetEntityHost().DrawRandom()) * (1.0f / 2147483648.0f);
         const float span = mData.mCameraShakeSpeedMax - mData.mCameraShakeSpeedMin;
         ScriptOf(viewer).CallMethod("SetCameraVibrate", mData.mName.GetString(), QVVector(amplitude, amplitude, 0.0f),
                                     QVVector(mData.mCameraShakeSpeedMin + span * r2, mData.mCameraShakeSpeedMin + span * r1, 0.0f),
@@ -244,12 +244,12 @@ void QVPhysicsEffect::ShakeCamera()
 
 void QVPhysicsEffect::ApplyDamage()
 {
-    QVEntity* responsible = mResponsibleID.IsValid() ? QVEntityHost::Get().FindEntity(mResponsibleID) : nullptr;
+    QVEntity* responsible = mResponsibleID.IsValid() ? GetEntityHost().FindEntity(mResponsibleID) : nullptr;
     for (const Target& target : mTargets)
     {
         if (!target.mTested || !target.mReachable)
             continue;
-        QVEntity* entity = QVEntityHost::Get().FindEntity(target.mEntityID);
+        QVEntity* entity = GetEntityHost().FindEntity(target.mEntityID);
         if (!entity || (!mData.mDamageResponsibleActor && target.mEntityID == mResponsibleID))
             continue;
         const float damage = FallOff(target.mDistance, mData.mDamageRadius) * mData.mDamage;

@@ -1,6 +1,7 @@
 #include "entities/physics/bodies/QVPhysicsObject.h"
 
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityHost.h"
 #include "entities/QVWorldspaceFrame.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -223,6 +224,14 @@ QVEntity* QVPhysicsObject::GetOwnerEntity() const
     return const_cast<QVPhysicsObject*>(this)->FindParentEntity();
 }
 
+QVEntityHost& QVPhysicsObject::GetEntityHost() const
+{
+    if (const QVEntity* owner = GetOwnerEntity())
+        return owner->GetHost();
+    static QVDetachedEntityHost detachedHost;
+    return detachedHost;
+}
+
 QVEntity* QVPhysicsObject::GetPhysicsEntity() const
 {
     if (!IsPhysicsBody() && !IsPhysicsActor() && !IsPhysicsProjectile())
@@ -251,5 +260,5 @@ void QVPhysicsObject::PostTransform()
     message->AddArgument(GetNameEnum());
     const QVObject* parent = GetParent();
     message->AddArgument(parent ? parent->GetOrientation().GetTransformTo(mWorldTransform) : mWorldTransform);
-    QVEntityHost::Get().PostRenderMessage(message);
+    entity->GetHost().PostRenderMessage(message);
 }

@@ -5,6 +5,7 @@
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVEnum.h"
 
+class QVEntityHost;
 class QVKitBody;
 class QVKitCollidable;
 class QVKitAabbPhantom;
@@ -148,6 +149,9 @@ protected:
     QVTransform GetWorldLocalTransform() const;
     // The entity the object belongs to, whatever its kind.
     QVEntity* GetOwnerEntity() const;
+    // The host of the entity the object belongs to (the detached host without one): its
+    // registry, clock, effects and posting.
+    QVEntityHost& GetEntityHost() const;
 
     QVPhysicsWorld* mpWorld = nullptr; // not counted
     int32_t mMotionType = QV_MOTION_INDEX_FIXED;

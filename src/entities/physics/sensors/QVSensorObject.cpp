@@ -1,6 +1,7 @@
 #include "entities/physics/sensors/QVSensorObject.h"
 
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 
 QVSensorObject::QVSensorObject() : mCandidates(1) {}
@@ -41,6 +42,7 @@ void QVSensorObject::Update()
             // The last qualifying candidate names the result.
             found = true;
             mResult.mEntityID = candidate->GetID();
+            mResult.mpRegistry = &candidate->GetHost();
             own.GetSeparation(sphere, mResult.mClosestPoint);
             mResult.mClosestPoint.mPosition = mResult.mClosestPoint.mPosition + sphere.mCenter;
         }

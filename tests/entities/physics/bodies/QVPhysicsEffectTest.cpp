@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         QVPhysicsBodyFixture::SetUp();
-        QVEntityHost::Install(&mHost);
         ScriptTable("log = ''", "log");
         QVRegisterCommonScriptAPI(mScript);
         mpSpace = &MakePlanet(TestPlanet::Kind::Plain);
@@ -35,7 +34,6 @@ protected:
         mpEffect = nullptr;
         mEntities.clear();
         QVPhysicsBodyFixture::TearDown();
-        QVEntityHost::Install(nullptr);
     }
 
     // An entity of the script at the position, with a fixed 1 m box body when asked.
@@ -43,6 +41,7 @@ protected:
     T& Add(const std::string& inScript, const QVPreciseVector& inPosition, bool inBody = true)
     {
         QVSmartReference<T> entity(new T());
+        entity->SetHost(mHost);
         entity->SetScript(ScriptTable(inScript.c_str(), "__e"));
         entity->InitFromScript();
         entity->SetTranslate(inPosition.x, inPosition.y, inPosition.z);

@@ -8,26 +8,22 @@
 
 namespace
 {
-// Installs the host for one test and restores the default, also when an assertion ends the
-// test early (entities released afterwards unregister from the installed host).
-class ScopedHost
+class QVPhysicsObjectTest : public QVPhysicsBodyFixture
 {
-public:
-    explicit ScopedHost(QVEntityHost& ioHost) { QVEntityHost::Install(&ioHost); }
-    ~ScopedHost() { QVEntityHost::Install(nullptr); }
+protected:
+    // Outlives the fixture's tear-down, which lets go of the entities under its planets.
+    RecordingHost mHost;
 };
-
-using QVPhysicsObjectTest = QVPhysicsBodyFixture;
 } // namespace
 
 TEST_F(QVPhysicsObjectTest, PoseNodesPostTheirTransformRelativeToTheirParent)
 {
-    RecordingHost host;
-    ScopedHost installed(host);
+    RecordingHost& host = mHost;
     FakeScene scene;
     scene.mID = QVID(77);
     TestPlanet& planet = MakePlanet(TestPlanet::Kind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(10.0, 0.0, 0.0));
+    entity->SetHost(host);
     entity->SetID(QVID(5));
     QVSmartReference<QVPhysicsObject> node(new QVPhysicsObject());
     node->SetName("LeftArm");

@@ -33,7 +33,6 @@ protected:
     void SetUp() override
     {
         QVPhysicsBodyFixture::SetUp();
-        QVEntityHost::Install(&mHost);
         ScriptTable("log = ''", "log");
         QVRegisterCommonScriptAPI(mScript);
         luabind::module(mScript.GetState())[(luabind::class_<QVObject>("QVObject"),
@@ -47,13 +46,13 @@ protected:
         mShots.clear();
         mBoxes.clear();
         QVPhysicsBodyFixture::TearDown();
-        QVEntityHost::Install(nullptr);
     }
 
     // A fixed box of the half-size at the position, under its own named entity.
     QVEntity& AddBox(const char* inName, double inY, float inHalf = 0.5f)
     {
         QVSmartReference<QVEntity> entity(new QVEntity());
+        entity->SetHost(mHost);
         entity->SetScript(ScriptTable((std::string("__box = { Name = '") + inName + "' }").c_str(), "__box"));
         entity->InitFromScript();
         entity->SetTranslate(0.0, inY, 0.0);
@@ -75,6 +74,7 @@ protected:
                                   " OnProjectileCollision = function(self, hit, own, flag, hitLocal)"
                                   " log = log .. hit.Name .. ' ' return self.Response end }";
         QVSmartReference<TestProjectile> shot(new TestProjectile());
+        shot->SetHost(mHost);
         shot->SetScript(ScriptTable(table.c_str(), "__shot"));
         shot->InitFromScript();
         shot->GetLocalTransform().SetYawPitchRoll(inYaw, 0.0f, 0.0f);

@@ -1,0 +1,14 @@
+#include "game/services/QVInteriors.h"
+
+#include "content/manager/QVContentManager.h"
+
+void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
+                             const QVVector& inB)
+{
+    mrContent.MakeBounds(QVEnum(inName), inWidth, inHeight, inA, inB);
+}
+
+void QVInteriors::MakeEntranceBounds(const QVString& inName)
+{
+    mrContent.MakeEntranceBounds(QVEnum(inName));
+}
