@@ -2,8 +2,9 @@
 
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
+#include "game/QVGameplayAudioWorld.h"
 #include "game/QVGameplayEntityHost.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVProfileInterface.h"
@@ -36,12 +37,14 @@ QVGameplayContext::QVGameplayContext(QVGameSubsystems& ioSubsystems, QVGame* inG
     , mrSubsystems(ioSubsystems)
     , mpGame(inGame)
     , mpEntityHost(std::make_unique<QVGameplayEntityHost>(*this))
+    , mpAudioWorld(std::make_unique<QVGameplayAudioWorld>(*this))
     , mScenes(1)
     , mTasks(1)
 {
     mEntities.max_load_factor(1.0f);
     mSeedIDMapsByParentID.max_load_factor(1.0f);
     mrSubsystems.GetSaveLoad().AttachContext(this);
+    mrSubsystems.GetAudio().AttachWorld(mpAudioWorld.get());
     // Changed models found by the asset search rebuild this context's entities.
     QVContentManager::Get().SetAssetReloadHandler(this);
 }
@@ -55,6 +58,10 @@ QVGameplayContext::~QVGameplayContext()
     mBeingDestroyed = true;
     SetContexts(nullptr, nullptr, nullptr);
     ReleaseScenes();
+    // The sounds go with the entities they follow; the audio reads nothing of this context
+    // from here on.
+    mrSubsystems.GetAudio().StopAllSounds();
+    mrSubsystems.GetAudio().AttachWorld(nullptr);
     if (QVContentManager::Get().GetAssetReloadHandler() == this)
         QVContentManager::Get().SetAssetReloadHandler(nullptr);
     // The profile's and the persistent info's tables live in the Lua state: they go first.

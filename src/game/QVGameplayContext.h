@@ -16,6 +16,7 @@
 #include <map>
 #include <unordered_map>
 
+class QVAudioWorld;
 class QVEntity;
 class QVEntityHost;
 class QVGame;
@@ -254,6 +255,8 @@ private:
     QVGameSubsystems& mrSubsystems;
     QVGame* mpGame = nullptr;
     std::unique_ptr<QVEntityHost> mpEntityHost;
+    // What the audio reads of this context; attached while the context lives.
+    std::unique_ptr<QVAudioWorld> mpAudioWorld;
     QVArray<QVSmartReference<QVScene>> mScenes;
     QVSmartReference<QVScene> mCurrentScene;
     std::unordered_map<QVID, QVEntity*> mEntities;

@@ -3,7 +3,7 @@
 #include "game/QVGameplayMessages.h"
 #include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"

@@ -5,7 +5,7 @@
 #include "entities/entity/QVEntityScriptValues.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"

@@ -7,6 +7,8 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSavegameTask.h"
+#include "audio/QVAudioInterface.h"
+#include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "planets/QVGenerationMessages.h"
 #include "platform/os/QVOSPath.h"
@@ -328,6 +330,8 @@ void QVSaveLoad::ResetForLoad()
     QVLog::Write("Preparing to load game");
     mpContext->SetLoading();
     mpContext->SetLoadingFlag(true);
+    // No sound of the game before outlives it.
+    mpContext->GetSubsystems().GetAudio().StopAllSounds();
     mpContext->ReleaseScenes();
     if (QVContext* render = mpContext->GetRenderContext())
         render->PostMessage(QVMessage::Acquire(QV_MESSAGE_RESET_CONTEXT));

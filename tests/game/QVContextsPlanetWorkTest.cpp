@@ -95,6 +95,10 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
                                    folder.GetPath() / "Data" / "Textures" / (std::string("Tolvar_Skybox_") + face + ".png"));
     std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);
+    // The sounds and the music the game script loads and plays.
+    for (const char* sounds : {"Sounds", "Music"})
+        std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
+                              std::filesystem::copy_options::recursive);
     QVGame::InstallEntityConstructors();
     QVScopedCurrentPath working(folder.GetPath());
     QVLogCapture log;

@@ -73,6 +73,10 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     // The models of the start scene the game script builds.
     std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);
+    // The sounds and the music the game script loads and plays.
+    for (const char* sounds : {"Sounds", "Music"})
+        std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
+                              std::filesystem::copy_options::recursive);
     // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();
     const std::filesystem::path probe = folder.WriteFile("Scripts/Render/Probe.lua", "ProbeLoads = (ProbeLoads or 0) + 1\n");

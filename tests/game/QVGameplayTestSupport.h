@@ -6,7 +6,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"
@@ -68,6 +68,9 @@ class QVRecordingAudio : public QVAudioInterface
 {
 public:
     explicit QVRecordingAudio(QVCallLog& ioLog) : mrLog(ioLog) {}
+    void AttachWorld(QVAudioWorld*) override {}
+    void ForgetListener(QVID) override {}
+    void StopAllSounds() override {}
     void Update(float inRealSeconds) override { mrLog.Record("UpdateAudio " + QVCallLog::Seconds(inRealSeconds)); }
     void ApplyOptions() override { mrLog.Record("ApplyAudioOptions"); }
     void SetListenerEntity(QVID inEntity) override { mrLog.Record("SetListenerEntity " + std::to_string(inEntity.GetValue())); }

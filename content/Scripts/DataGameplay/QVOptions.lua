@@ -26,4 +26,9 @@ QVDefaultOptions {
     -- The loading wait after the start and after a load, while the terrain under the player is
     -- made: the longest it holds the game still (real seconds) before the game goes on anyway.
     LoadingWaitLimit = 60,
+    -- Sound: the loudness of the music and of the sound effects (0 to 1), and how many sounds
+    -- may play at once (QVSounds.lua).
+    MusicVolume = 0.5,
+    SoundVolume = 1.0,
+    MaxSoundCount = 50,
 }

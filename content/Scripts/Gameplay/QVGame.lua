@@ -423,6 +423,9 @@ function QVOnStartGame()
     -- The xeno buildings' interiors are generated inside this hull, in cells of 2 x 2 x 3 m:
     -- its bounds are made once, now, and kept for the interiors generated later.
     Interior.MakeBounds("XenoBuildingHull", 2, 3, QVVector(0, 0, 0), QVVector(0, 0, 0))
+    -- The sounds and the music (QVSounds.lua).
+    QVLoadSounds()
+    QVStartMusicPlaying()
 end
 
 -- The quick savegame, a file of the user-data folder: the quick-save key writes it (the one
@@ -597,6 +600,9 @@ end
 function MainUpdateFinal(realSeconds)
     gGame.RealTime = gGame.RealTime + System.GetTrueTimeDelta()
     gGame:UpdateLoadingWait(System.GetTrueTimeDelta())
+    if gGame.Started then
+        QVKeepMusicPlaying()
+    end
     if gGame.SessionStart then
         local now = QVDate()
         now:MakeCurrent()

@@ -43,6 +43,10 @@ function QVMakeItemClasses()
     function QVBlasterShot:GetDamage()
         return self.Damage
     end
+    -- The sound the engine plays where the shot hits (QVSounds.lua).
+    function QVBlasterShot:GetImpactSound(hit)
+        return "BlasterImpact"
+    end
     function QVBlasterShot:OnProjectileCollision(hit, contact, flag, hitContact)
         if hit and hit.Engine then
             QVApplyWorldImpulse(hit.Engine, self.Engine:GetWorldDirForLocalVector(QVVector(0, self.PushImpulse, 0)))
@@ -192,6 +196,7 @@ function QVFireHeldWeapon(carrier)
     })
     -- A sibling is placed in the carrier's frame, under the carrier's worldspace.
     engine:AddEntitySibling(shot)
+    Audio.PlaySound("BlasterShot", 1, engine)
     return shot, weapon
 end
 

@@ -81,7 +81,12 @@ end
 -- turn (yaw, pitch and roll rates about its own axes).
 function QVShipUpdate(self, seconds)
     local engine = self.Engine
-    if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
+    -- A driven ship's engine hums (QVSounds.lua): louder while the player flies it.
+    local flown = engine and engine.SetMovementVelocity and engine:IsPlayerControlled()
+    if engine and engine.IsPhysicsDriven and engine:IsPhysicsDriven() then
+        QVPlayEngineSound(self, flown and 1 or 0.5)
+    end
+    if not flown then
         return
     end
     local input = System.GetInput()
@@ -362,6 +367,7 @@ function QVCourierUpdate(self, seconds)
     local yaw = math.atan2(-facing.x, facing.y)
     local pitch = math.atan2(facing.z, math.sqrt(facing.x * facing.x + facing.y * facing.y))
     engine:SetRotationVelocity(QVVector(QVTurnToward(yaw), QVTurnToward(pitch), 0))
+    QVPlayEngineSound(self, 0.8)
 end
 
 QVCourier = QVDefineClass("Courier", QVMergeTables(QVMergeTables({}, QVShuttle), { Name = "Courier" }))

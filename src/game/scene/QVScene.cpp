@@ -4,6 +4,7 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/QVGameplayContext.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVMenusInterface.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
@@ -216,6 +217,9 @@ void QVScene::RemoveEntity(QVEntity& ioEntity)
     ioEntity.OnRemovedFromScene(*this);
     if (mpPlayerCameraActor == &ioEntity)
         mpPlayerCameraActor = nullptr;
+    // The sounds keep playing, unplaced, until a new listener is set.
+    if (mpContext)
+        mpContext->GetSubsystems().GetAudio().ForgetListener(ioEntity.GetID());
     if (mpPlayerControlledActor == &ioEntity)
         mpPlayerControlledActor = nullptr;
     const auto scheduler = mSchedulers.find(ioEntity.GetScheduleType());

@@ -6,7 +6,7 @@
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/core/QVLog.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"

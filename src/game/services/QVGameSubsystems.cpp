@@ -1,11 +1,11 @@
 #include "game/services/QVGameSubsystems.h"
 
+#include "audio/QVAudio.h"
 #include "content/manager/QVContentManager.h"
 #include "game/QVSaveLoad.h"
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "game/console/QVConsole.h"
 #include "game/profile/QVGameProfiles.h"
-#include "game/services/QVAudioUnavailable.h"
 #include "game/services/QVDebugToolsUnavailable.h"
 #include "game/services/QVInteriors.h"
 #include "game/services/QVMenusUnavailable.h"
@@ -22,7 +22,7 @@ void Replace(std::unique_ptr<T>& ioSlot, std::unique_ptr<T> inValue)
 } // namespace
 
 QVGameSubsystems::QVGameSubsystems()
-    : mpAudio(std::make_unique<QVAudioUnavailable>())
+    : mpAudio(std::make_unique<QVAudio>())
     , mpSaveLoad(std::make_unique<QVSaveLoad>())
     , mpConsole(std::make_unique<QVConsole>())
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())

@@ -17,7 +17,7 @@ class QVWorldBodiesInterface;
 // reference. The constructor is the one place that chooses each subsystem's class: a subsystem
 // not built yet is its no-op class, which logs once that the subsystem is not available yet; a
 // subsystem that lands replaces its no-op there (the planets' terrain work, the profiles with the
-// mods and the console, and the savegames with the stored entities have). Tests may put
+// mods and the console, the savegames with the stored entities, and the audio have). Tests may put
 // recording fakes in with the setters.
 class QVGameSubsystems
 {

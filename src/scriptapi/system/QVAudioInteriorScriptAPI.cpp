@@ -2,7 +2,7 @@
 
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVAudioInterface.h"
+#include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "runtime/containers/QVRefObject.h"

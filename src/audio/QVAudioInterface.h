@@ -3,6 +3,7 @@
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 
+class QVAudioWorld;
 class QVEntity;
 class QVScriptVar;
 class QVString;
@@ -15,11 +16,19 @@ class QVAudioInterface
 public:
     virtual ~QVAudioInterface() = default;
 
+    // The game the audio plays for (its options, entities and time scale); null detaches it,
+    // after which the audio plays nothing new.
+    virtual void AttachWorld(QVAudioWorld* inWorld) = 0;
+
     // Once per gameplay frame with the real (unscaled, unpaused) frame time.
     virtual void Update(float inRealSeconds) = 0;
     virtual void ApplyOptions() = 0;
     // The listener follows the entity; the invalid identifier leaves it without one.
     virtual void SetListenerEntity(QVID inEntity) = 0;
+    // A removed entity that the listener follows leaves the listener without one.
+    virtual void ForgetListener(QVID inEntity) = 0;
+    // Every playing sound stopped and dropped (the game resets).
+    virtual void StopAllSounds() = 0;
 
     // --- what the scripts' Audio namespace asks ---
     // Plays the loaded sound of the name at the intensity, for the owner (null: none) at the

@@ -1,0 +1,45 @@
+-- QVSounds.lua: the game's sound effects and music (files made by scripts/make-sounds.py). The
+-- sound classes are loaded into the audio manager at the start of the game; their keys are the
+-- playing parameters the manager reads at every play (Loop, Volume, UpSpeed and DownSpeed in
+-- level units per second, MinDistance in metres, Attenuation).
+
+QVSoundClasses = {
+    { Name = "BlasterShot", Filename = "BlasterShot", Volume = 0.8, MinDistance = 6 },
+    { Name = "BlasterImpact", Filename = "BlasterImpact", Volume = 1.0, MinDistance = 8 },
+    -- The laser weapon's shot, and its click when its energy runs out.
+    { Name = "LaserShoot", Filename = "LaserShoot", Volume = 0.7, MinDistance = 6 },
+    { Name = "LaserNoEnergy", Filename = "LaserNoEnergy", Volume = 0.7, MinDistance = 4 },
+    -- A ship's engine hums while it is asked for every frame, and dies away in a second after.
+    { Name = "ShuttleEngine", Filename = "ShuttleEngine", Loop = true, Volume = 0.5, UpSpeed = 2, DownSpeed = 1,
+      MinDistance = 5 },
+}
+
+-- The start scene's music, played again each time it ends.
+QVStartMusic = { Filename = "StartTheme", Volume = 0.6 }
+
+function QVLoadSounds()
+    for _, sound in ipairs(QVSoundClasses) do
+        Audio.LoadSound(sound)
+    end
+end
+
+-- Starts the music, with itself queued to follow.
+function QVStartMusicPlaying()
+    Audio.PlayMusic(QVStartMusic)
+    Audio.QueueMusic(QVStartMusic)
+end
+
+-- Every frame: a track that ended is followed by the same again.
+function QVKeepMusicPlaying()
+    if not Audio.IsMusicPlaying() then
+        Audio.QueueMusic(QVStartMusic)
+    end
+end
+
+-- A ship's engine hum at the level, for this frame (a looping sound fades unless asked for
+-- every frame).
+function QVPlayEngineSound(entity, level)
+    if entity and entity.Engine then
+        Audio.PlaySound("ShuttleEngine", level, entity.Engine)
+    end
+end

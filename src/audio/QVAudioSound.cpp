@@ -1,0 +1,9 @@
+#include "audio/QVAudioSound.h"
+
+void QVAudioSound::Reset()
+{
+    QVAudioSoundObject::Reset();
+    mSound.stop();
+    mSound.resetBuffer();
+    mSound.setPlayingOffset(sf::Time::Zero);
+}

@@ -1,0 +1,196 @@
+#include "audio/QVAudio.h"
+#include "audio/QVAudioTestSupport.h"
+#include "common/QVScopedCurrentPath.h"
+#include "entities/entity/QVEntity.h"
+
+#include <SFML/System/Sleep.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// OpenAL Soft's wave-file output records everything this test executable plays: mono 16-bit at
+// 48000 Hz, into a file of this process. The driver is chosen when OpenAL starts, before any
+// test runs, so the setting is made while the executable loads. The file is written afresh each
+// time a device opens (the first audio object) and completed when it closes (the last one goes).
+std::filesystem::path RecordingPath()
+{
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tolvar-audio-" + std::to_string(getpid()) + ".wav");
+    return path;
+}
+
+struct QVRecordingOutput
+{
+    QVRecordingOutput()
+    {
+        // The run without a device (QVAudioWithoutDeviceTest.cpp) asks OpenAL for a driver that
+        // does not exist.
+        if (std::getenv("QV_AUDIO_WITHOUT_DEVICE"))
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            return;
+        }
+        const std::filesystem::path config = RecordingPath().string() + ".conf";
+        std::ofstream(config) << "[general]\ndrivers=wave\nchannels=mono\nsample-type=int16\nfrequency=48000\n"
+                              << "[wave]\nfile=" << RecordingPath().string() << "\n";
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+    ~QVRecordingOutput()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(RecordingPath(), ignored);
+        std::filesystem::remove(RecordingPath().string() + ".conf", ignored);
+    }
+} sRecordingOutput;
+
+// The recording's samples (-1..1) after its header.
+std::vector<float> ReadRecording()
+{
+    const std::string bytes = QVReadFileBytes(RecordingPath());
+    const size_t data = bytes.find("data");
+    std::vector<float> samples;
+    if (data == std::string::npos)
+        return samples;
+    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2)
+    {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + i, 2);
+        samples.push_back(sample / 32768.0f);
+    }
+    return samples;
+}
+
+constexpr int32_t QV_RATE = 48000;
+
+// The largest magnitude over [from, from + seconds) of the recording.
+float Peak(const std::vector<float>& inSamples, double inFrom, double inSeconds)
+{
+    const size_t begin = std::min(inSamples.size(), static_cast<size_t>(std::max(0.0, inFrom) * QV_RATE));
+    const size_t end = std::min(inSamples.size(), begin + static_cast<size_t>(inSeconds * QV_RATE));
+    float peak = 0.0f;
+    for (size_t i = begin; i < end; ++i)
+        peak = std::max(peak, std::fabs(inSamples[i]));
+    return peak;
+}
+
+// Upward zero crossings per second over [from, from + seconds).
+double Frequency(const std::vector<float>& inSamples, double inFrom, double inSeconds)
+{
+    const size_t begin = static_cast<size_t>(inFrom * QV_RATE);
+    const size_t end = std::min(inSamples.size(), begin + static_cast<size_t>(inSeconds * QV_RATE));
+    int32_t crossings = 0;
+    for (size_t i = begin + 1; i < end; ++i)
+        if (inSamples[i - 1] < 0.0f && inSamples[i] >= 0.0f)
+            ++crossings;
+    return crossings / inSeconds;
+}
+
+// Seconds from the start of the recording to its first sound.
+double Onset(const std::vector<float>& inSamples)
+{
+    const auto first = std::find_if(inSamples.begin(), inSamples.end(), [](float s) { return std::fabs(s) > 0.02f; });
+    return static_cast<double>(first - inSamples.begin()) / QV_RATE;
+}
+
+class QVAudioRecording : public ::testing::Test
+{
+protected:
+    QVAudioRecording()
+        : mPath(mFolder.GetPath())
+    {
+        mWorld.Run("Options = { MusicVolume = 1, SoundVolume = 1 }");
+        mListener.SetID(QVID());
+        mWorld.mEntities[mListener.GetID().GetValue()] = &mListener;
+        mAudio = std::make_unique<QVAudio>();
+        mAudio->AttachWorld(&mWorld);
+        mAudio->SetListenerEntity(mListener.GetID());
+    }
+    ~QVAudioRecording() override { mListener.SetID(QVID::None()); }
+
+    // Frames of 20 ms on the real clock for the seconds; inEachFrame runs before each update.
+    template <typename F>
+    void Play(double inSeconds, F inEachFrame)
+    {
+        for (int32_t frame = 0; frame < static_cast<int32_t>(inSeconds / 0.02); ++frame)
+        {
+            inEachFrame();
+            mAudio->Update(0.02f);
+            sf::sleep(sf::milliseconds(20));
+        }
+    }
+
+    // The manager goes (and the device with it, which completes the file); the recording.
+    std::vector<float> Finish()
+    {
+        mAudio.reset();
+        return ReadRecording();
+    }
+
+    QVScriptVar Table(const char* inLua)
+    {
+        mWorld.Run((std::string("Value = ") + inLua).c_str());
+        return mWorld.Global("Value");
+    }
+
+    QVTempFolder mFolder;
+    QVScopedCurrentPath mPath;
+    QVTestAudioWorld mWorld;
+    QVEntity mListener;
+    std::unique_ptr<QVAudio> mAudio;
+};
+
+TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToSilence)
+{
+    ASSERT_FALSE(mAudio->IsSilent());
+    mFolder.WriteFile("Data/Sounds/Tone.wav", QVMakeSineWave(QV_RATE, 0.25f, 1000.0f, 0.5f));
+    mAudio->LoadSound(Table("{ Name = 'Tone', Filename = 'Tone', Loop = true, UpSpeed = 100, DownSpeed = 2 }"));
+    Play(0.6, [&] { mAudio->PlaySound("Tone", 1.0f, &mListener, QVVector(0.0f, 0.0f, 0.0f)); });
+    Play(1.0, [] {});
+    EXPECT_EQ(mAudio->GetPlayingSoundCount(), 0);
+    const std::vector<float> samples = Finish();
+    const double onset = Onset(samples);
+    ASSERT_LT(onset * QV_RATE, samples.size()) << "nothing was heard";
+
+    // Held: the file's amplitude (0.5) at volume 66 of 100, steady from 0.1 s to 0.5 s.
+    for (double at = 0.1; at < 0.5; at += 0.1)
+        EXPECT_NEAR(Peak(samples, onset + at, 0.05), 0.5f * 0.66f, 0.05f) << at;
+    // Not asked for any more: it falls at 2 a second, so it is gone half a second later.
+    EXPECT_LT(Peak(samples, onset + 0.85, 0.05), 0.25f);
+    EXPECT_LT(Peak(samples, onset + 1.3, 0.2), 0.01f);
+}
+
+TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
+{
+    ASSERT_FALSE(mAudio->IsSilent());
+    mFolder.WriteFile("Data/Music/Low.wav", QVMakeSineWave(QV_RATE, 4.0f, 440.0f, 0.5f));
+    mFolder.WriteFile("Data/Music/High.wav", QVMakeSineWave(QV_RATE, 4.0f, 880.0f, 0.5f));
+    mAudio->PlayMusic(Table("{ Filename = 'Low', Volume = 1 }"));
+    mAudio->QueueMusic(Table("{ Filename = 'High', Volume = 1 }"));
+    Play(0.5, [] {});
+    mAudio->FadeMusic(0.0f, 0.5f);
+    Play(1.5, [] {});
+    const std::vector<float> samples = Finish();
+    const double onset = Onset(samples);
+    ASSERT_LT(onset * QV_RATE, samples.size()) << "nothing was heard";
+
+    EXPECT_NEAR(Frequency(samples, onset + 0.1, 0.3), 440.0, 10.0);
+    EXPECT_NEAR(Peak(samples, onset + 0.1, 0.3), 0.33f, 0.05f);
+    // Through the fade the track grows quieter.
+    EXPECT_LT(Peak(samples, onset + 0.85, 0.05), 0.22f);
+    // Then the queued track, at full level: one device played both (replacing the track's
+    // player never closed it, which would have started the recording again).
+    EXPECT_NEAR(Frequency(samples, onset + 1.4, 0.4), 880.0, 10.0);
+    EXPECT_NEAR(Peak(samples, onset + 1.4, 0.4), 0.33f, 0.05f);
+}
+} // namespace
