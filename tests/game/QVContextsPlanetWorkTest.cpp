@@ -15,6 +15,7 @@
 #include "planets/QVHeightfieldRender.h"
 #include "content/planets/QVPlanetDef.h"
 #include "platform/window/QVOSWindow.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/shaders/QVShaderCompiler.h"
@@ -100,6 +101,9 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
         std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
                               std::filesystem::copy_options::recursive);
     QVGame::InstallEntityConstructors();
+    // Models load through the render side's operations, as the engine's set-up installs them (the
+    // game script builds the interior bounds of a hull model).
+    QVRenderContentOps::Install();
     QVScopedCurrentPath working(folder.GetPath());
     QVLogCapture log;
     QVReportRecorder reports;

@@ -7,6 +7,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "planets/QVGenerationContext.h"
 #include "platform/window/QVOSWindow.h"
+#include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderContext.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVContextMessages.h"
@@ -79,6 +80,9 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
                               std::filesystem::copy_options::recursive);
     // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();
+    // Models load through the render side's operations, as the engine's set-up installs them (the
+    // game script builds the interior bounds of a hull model).
+    QVRenderContentOps::Install();
     const std::filesystem::path probe = folder.WriteFile("Scripts/Render/Probe.lua", "ProbeLoads = (ProbeLoads or 0) + 1\n");
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     std::filesystem::last_write_time(probe, past);

@@ -93,6 +93,7 @@ public:
     }
     void SetTerrainGeometryFactory(QVTerrainGeometryFactory* inFactory) { QVTerrainGeometryPool::SetFactory(inFactory); }
     void SetInteriorBoundsFactory(QVInteriorBoundsFactory* inFactory) { QVInteriorBoundsRegistry::SetFactory(inFactory); }
+    QVInteriorBoundsFactory* GetInteriorBoundsFactory() const { return QVInteriorBoundsRegistry::GetFactory(); }
     void SetAssetReloadHandler(QVAssetReloadHandler* inHandler) { mpAssetReloadHandler = inHandler; }
     QVAssetReloadHandler* GetAssetReloadHandler() const { return mpAssetReloadHandler; }
     void SetModelOps(QVContentModelOps* inOps) { mModels.SetModelOps(inOps); }

@@ -22,6 +22,7 @@ public:
 
     // Builds and reads the bounds (installed before the contexts start; not owned).
     void SetFactory(QVInteriorBoundsFactory* inFactory) { mpFactory = inFactory; }
+    QVInteriorBoundsFactory* GetFactory() const { return mpFactory; }
 
     // The bounds of the name, built first when there are none; existing bounds are returned
     // as they are, whatever the sizes asked for.

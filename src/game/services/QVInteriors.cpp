@@ -2,6 +2,18 @@
 
 #include "content/manager/QVContentManager.h"
 
+QVInteriors::QVInteriors(QVContentManager& ioContent) : mrContent(ioContent), mBoundsMaker(ioContent)
+{
+    mrContent.SetInteriorBoundsFactory(&mBoundsMaker);
+}
+
+QVInteriors::~QVInteriors()
+{
+    // Another maker installed since (a later game's) stays.
+    if (mrContent.GetInteriorBoundsFactory() == &mBoundsMaker)
+        mrContent.SetInteriorBoundsFactory(nullptr);
+}
+
 void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                              const QVVector& inB)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/services/QVInteriorsUnavailable.h"
+#include "interiors/bounds/QVInteriorBoundsMaker.h"
 
 class QVContentManager;
 
@@ -10,7 +11,12 @@ class QVContentManager;
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
-    explicit QVInteriors(QVContentManager& ioContent) : mrContent(ioContent) {}
+    // Installs the bounds maker into the content manager, which builds bounds by name through it;
+    // the destructor takes it out again.
+    explicit QVInteriors(QVContentManager& ioContent);
+    ~QVInteriors() override;
+    QVInteriors(const QVInteriors&) = delete;
+    QVInteriors& operator=(const QVInteriors&) = delete;
 
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
@@ -18,4 +24,5 @@ public:
 
 private:
     QVContentManager& mrContent;
+    QVInteriorBoundsMaker mBoundsMaker;
 };

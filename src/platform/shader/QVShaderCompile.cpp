@@ -186,11 +186,12 @@ private:
 
 // Sets a shader up as the engine compiles every HLSL source: Vulkan rules, HLSL input/output
 // mapping and automatic bindings.
+// glslang keeps the preamble's pointer until the parse: inPreamble lives as long as the shader.
 void Configure(glslang::TShader& ioShader, const char* const* inStrings, const int* inLengths, const char* const* inNames,
-               const std::string& inPreamble, const char* inEntryPoint, EShLanguage inStage)
+               const char* inPreamble, const char* inEntryPoint, EShLanguage inStage)
 {
     ioShader.setStringsWithLengthsAndNames(inStrings, inLengths, inNames, 1);
-    ioShader.setPreamble(inPreamble.c_str());
+    ioShader.setPreamble(inPreamble);
     ioShader.setEntryPoint(inEntryPoint);
     ioShader.setEnvInput(glslang::EShSourceHlsl, inStage, glslang::EShClientVulkan, 100);
     ioShader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
@@ -218,7 +219,7 @@ ParseAnswer ParseToSpirv(const std::string& inPreprocessed, const std::string& i
     const char* names[] = {inName.c_str()};
     glslang::TShader shader(inStage);
     // The macros of the preamble are already expanded, and every include is already in the text.
-    Configure(shader, strings, lengths, names, std::string(), inEntryPoint, inStage);
+    Configure(shader, strings, lengths, names, "", inEntryPoint, inStage);
     glslang::TShader::ForbidIncluder noIncludes;
     if (!shader.parse(GetDefaultResources(), 100, false, inMessages, noIncludes))
     {
@@ -376,7 +377,7 @@ int32_t CompileHlsl(const std::string& inSource, const std::string& inName, cons
     std::string preprocessed;
     {
         glslang::TShader preprocessor(inStage);
-        Configure(preprocessor, strings, lengths, names, inPreamble, inEntryPoint, inStage);
+        Configure(preprocessor, strings, lengths, names, inPreamble.c_str(), inEntryPoint, inStage);
         IncludeAdapter includer(inInclude);
         if (!preprocessor.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, messages, &preprocessed,
                                      includer))

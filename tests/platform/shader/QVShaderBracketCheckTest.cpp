@@ -31,6 +31,8 @@ TEST(QVShaderBracketCheckTest, RefusesBracketsThatDoNotNestWithFileAndLine)
         const bool passed = QVShaderBracketCheck(test.source, "a.fx", error);
         EXPECT_EQ(passed, std::string(test.error).empty()) << test.source;
         if (!passed)
+        {
             EXPECT_EQ(error, std::string(test.error) + "\n") << test.source;
+        }
     }
 }
