@@ -6,10 +6,13 @@
 #include "main/QVRealGameTest.h"
 #include "main/QVScenarioSteps.h"
 
+#include "audio/QVAudio.h"
+#include "audio/QVAudioSoundGen.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/script/QVScript.h"
@@ -161,9 +164,22 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
         double besideDistance = 1e9;
         double characterHeight = 1e9;
         float shipDistanceAtStart = 1e9f;
+        bool boardChime = false;
+        bool leaveChime = false;
     } seen;
     QVEntity* player = nullptr;
     QVVehicleActor* ship = nullptr;
+    // The ship's chime: the synthesiser plays the notes handed with the play, from no file.
+    const auto chiming = [] {
+        const auto* audio = dynamic_cast<const QVAudio*>(&Gameplay().GetSubsystems().GetAudio());
+        for (int32_t i = 0; audio && i < audio->GetPlayingSoundCount(); ++i)
+        {
+            const QVPlayingSound& sound = audio->GetPlayingSound(i);
+            if (sound.mName == QVEnum("ShipChime") && dynamic_cast<const QVAudioSoundGen*>(sound.mpSound.Get()))
+                return true;
+        }
+        return false;
+    };
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
     QVGameScenario trip;
     trip.Step("ToCharacter", QVPlayerIs(player));
@@ -173,6 +189,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
                   PostLetterKey('F', kScanCodeF, true);
               }));
     trip.Step("Boarding", [&](QVGameScenario::Pass& inPass) {
+        seen.boardChime = seen.boardChime || chiming();
         if (inPass.At() == 2)
             PostLetterKey('F', kScanCodeF, false);
         if (inPass.At() == 10)
@@ -202,6 +219,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
                   PostLetterKey('F', kScanCodeF, true);
               }));
     trip.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
+        seen.leaveChime = seen.leaveChime || chiming();
         if (inPass.At() == 2)
             PostLetterKey('F', kScanCodeF, false);
         if (inPass.At() == 10)
@@ -243,6 +261,8 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
     // the origin) rests on it.
     EXPECT_LT(seen.landedHeight, seen.groundHeight + 1.5) << "on the terrain";
     EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
+    EXPECT_TRUE(seen.boardChime) << "boarding, the ship chimes (synthesised notes)";
+    EXPECT_TRUE(seen.leaveChime) << "and again as the character leaves";
     EXPECT_TRUE(seen.leftShip) << "the vehicle key in the ship made the character the player again";
     EXPECT_TRUE(seen.shipParked) << "the ship left behind rests on its parked body";
     EXPECT_GT(seen.besideDistance, 2.0) << "the character is put down beside the ship, not inside it";

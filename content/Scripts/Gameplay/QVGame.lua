@@ -370,10 +370,12 @@ function StartScene:SwitchOnKey(hasInput)
         if self.Ship and player == self.Ship then
             if QVLeaveShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Player)
+                QVPlayShipChime(self.Ship, QVLeaveChimeNotes)
             end
         elseif self.Player and player == self.Player and self:CharacterNearShip() then
             if QVBoardShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Ship)
+                QVPlayShipChime(self.Ship, QVBoardChimeNotes)
             end
         end
     end

@@ -12,7 +12,21 @@ QVSoundClasses = {
     -- A ship's engine hums while it is asked for every frame, and dies away in a second after.
     { Name = "ShuttleEngine", Filename = "ShuttleEngine", Loop = true, Volume = 0.5, UpSpeed = 2, DownSpeed = 1,
       MinDistance = 5 },
+    -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
+    -- notes handed with each play (QVPlayShipChime).
+    { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },
 }
+
+-- Two short square-wave notes, a fifth apart (semitones from middle C): up as the character
+-- boards, down as it leaves.
+local function Chime(first, second)
+    return {
+        { Duration = 0.09, NoteStart = first, NoteEnd = first, WaveType = "SQUARE_WAVE", SquareWaveDuty = 0.25 },
+        { Duration = 0.16, NoteStart = second, NoteEnd = second, WaveType = "SQUARE_WAVE", SquareWaveDuty = 0.25 },
+    }
+end
+QVBoardChimeNotes = Chime(12, 19)
+QVLeaveChimeNotes = Chime(19, 12)
 
 -- The start scene's music, played again each time it ends.
 QVStartMusic = { Filename = "StartTheme", Volume = 0.6 }
@@ -41,5 +55,12 @@ end
 function QVPlayEngineSound(entity, level)
     if entity and entity.Engine then
         Audio.PlaySound("ShuttleEngine", level, entity.Engine)
+    end
+end
+
+-- The ship's chime, from the ship.
+function QVPlayShipChime(ship, notes)
+    if ship and ship.Engine then
+        Audio.PlaySoundKeys("ShipChime", notes, 1, ship.Engine)
     end
 end

@@ -178,8 +178,10 @@ TEST_F(QVStartSceneTest, TheStartSceneMatchesItsReferenceImage)
 TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
 {
     QVReportRecorder reports;
-    std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models",
-                          mFolder.GetPath() / "Data" / "Models", std::filesystem::copy_options::recursive);
+    // The models of the start scene, and the sounds and music the game script loads and plays.
+    for (const char* data : {"Models", "Sounds", "Music"})
+        std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / data,
+                              mFolder.GetPath() / "Data" / data, std::filesystem::copy_options::recursive);
     // The picture is the props' seat out in space, where the viewer is the player.
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
                         "StartScene.PlayerStart = \"Viewer\"");

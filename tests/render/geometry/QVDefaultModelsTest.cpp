@@ -45,6 +45,9 @@ TEST(QVDefaultModels, LoadInEveryVersion)
         ASSERT_FALSE(geometries.IsEmpty());
         for (QVGeometry* geometry : geometries)
         {
+            // A hull's "InteriorRoot" marks where its interior starts: a node without faces.
+            if (geometry->GetName() == QVString("InteriorRoot"))
+                continue;
             EXPECT_GT(geometry->GetIndices()->GetCount(), 0);
             ASSERT_NE(geometry->GetMaterial(), nullptr);
             EXPECT_FALSE(geometry->GetMaterial()->GetFirstEntryName().IsEmpty());
