@@ -284,7 +284,8 @@ bool Decode(const std::string& inBytes, ParseAnswer& outAnswer)
     if (count > (inBytes.size() - kHead) / sizeof(uint32_t))
         return false;
     outAnswer.mWords.resize(count);
-    std::memcpy(outAnswer.mWords.data(), inBytes.data() + kHead, count * sizeof(uint32_t));
+    if (count > 0) // an empty vector's data() may be null, which memcpy must not be handed
+        std::memcpy(outAnswer.mWords.data(), inBytes.data() + kHead, count * sizeof(uint32_t));
     outAnswer.mLog = inBytes.substr(kHead + count * sizeof(uint32_t));
     return true;
 }
