@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -118,14 +119,22 @@ protected:
     }
     ~QVAudioRecording() override { mListener.SetID(QVID::None()); }
 
-    // Frames of 20 ms on the real clock for the seconds; inEachFrame runs before each update.
+    // Frames of about 20 ms on the real clock for the seconds; inEachFrame runs before each
+    // update. Each update is handed the real time since the last, as the game hands it: the
+    // recording runs on the real clock, and a slow machine (or a sanitizer build) makes frames
+    // longer than 20 ms.
     template <typename F>
     void Play(double inSeconds, F inEachFrame)
     {
-        for (int32_t frame = 0; frame < static_cast<int32_t>(inSeconds / 0.02); ++frame)
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(inSeconds));
+        while (Clock::now() < end)
         {
             inEachFrame();
-            mAudio->Update(0.02f);
+            const Clock::time_point now = Clock::now();
+            mAudio->Update(std::chrono::duration<float>(now - mLastUpdate).count());
+            mLastUpdate = now;
             sf::sleep(sf::milliseconds(20));
         }
     }
@@ -148,6 +157,7 @@ protected:
     QVTestAudioWorld mWorld;
     QVEntity mListener;
     std::unique_ptr<QVAudio> mAudio;
+    std::chrono::steady_clock::time_point mLastUpdate = std::chrono::steady_clock::now();
 };
 
 TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToSilence)
