@@ -39,8 +39,9 @@ float QVApproach(float inCurrent, float inTarget, float inRate, float inSeconds)
     return std::max(inTarget, inCurrent - inRate * inSeconds);
 }
 
-QVAudio::QVAudio()
-    : mpMusic(std::make_unique<sf::Music>())
+QVAudio::QVAudio(const QVContentManager& inContent)
+    : mrContent(inContent)
+    , mpMusic(std::make_unique<sf::Music>())
     , mPlayingSounds(1)
 {
     // The first audio object opened the device; without one there is no current context, and
@@ -157,16 +158,15 @@ void QVAudio::PlayMusic(const QVScriptVar& inClass)
     mpMusic->stop();
     mMusicStream.Close();
 
-    const QVContentManager& content = QVContentManager::Get();
-    QVString path = content.ResolveModPath(base + ".qvu");
+    QVString path = mrContent.ResolveModPath(base + ".qvu");
     bool decode = true;
     if (!IsFile(path))
     {
         decode = false;
-        path = content.ResolveModPath(base + ".ogg");
+        path = mrContent.ResolveModPath(base + ".ogg");
         if (!IsFile(path))
         {
-            path = content.ResolveModPath(base + ".wav");
+            path = mrContent.ResolveModPath(base + ".wav");
             if (!IsFile(path))
                 ReportOnce(QVString("Cannot find music: ") + base);
         }

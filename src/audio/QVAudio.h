@@ -16,6 +16,8 @@
 #include <string>
 #include <unordered_map>
 
+class QVContentManager;
+
 namespace sf
 {
 class Music;
@@ -43,7 +45,8 @@ public:
     static constexpr int32_t QV_PROFILE_MUSIC = 3;
     static constexpr int32_t QV_PROFILE_SOUNDS = 4;
 
-    QVAudio();
+    // Sound and music files are found through the content manager (a mod may replace them).
+    explicit QVAudio(const QVContentManager& inContent);
     ~QVAudio() override;
     QVAudio(const QVAudio&) = delete;
     QVAudio& operator=(const QVAudio&) = delete;
@@ -103,6 +106,7 @@ private:
     // Reports the text the first time only: a missing file is named once, not at every play.
     void ReportOnce(const QVString& inText);
 
+    const QVContentManager& mrContent;
     QVAudioWorld* mpWorld = nullptr;
     QVAudioFileStream mMusicStream;
     std::unique_ptr<sf::Music> mpMusic;

@@ -43,7 +43,7 @@ void QVAudio::LoadSound(const QVScriptVar& inClass)
     if (!fileName.IsString() || mSilent)
         return;
     loaded->mpBuffer = std::make_unique<sf::SoundBuffer>();
-    const QVString path = QVContentManager::Get().ResolveModPath(QVContext::GetDirectoryName(QV_DIR_SOUNDS) +
+    const QVString path = mrContent.ResolveModPath(QVContext::GetDirectoryName(QV_DIR_SOUNDS) +
                                                                  fileName.AsString("") + ".wav");
     // A damaged file is refused before its header sizes a buffer; either way the sound stays in
     // the table and plays silence.

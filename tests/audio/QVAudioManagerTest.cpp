@@ -3,6 +3,7 @@
 #include "audio/QVAudioSound.h"
 #include "audio/QVAudioTestSupport.h"
 #include "common/QVScopedCurrentPath.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 #include "runtime/math/QVRandom.h"
 
@@ -25,7 +26,7 @@ protected:
         : mPath(mFolder.GetPath())
     {
         mWorld.Run("Options = { MusicVolume = 1, SoundVolume = 1 }");
-        mAudio = std::make_unique<QVAudio>();
+        mAudio = std::make_unique<QVAudio>(QVContentManager::Get());
         mAudio->AttachWorld(&mWorld);
         mAudio->ApplyOptions();
     }

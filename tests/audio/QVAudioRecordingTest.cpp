@@ -1,6 +1,7 @@
 #include "audio/QVAudio.h"
 #include "audio/QVAudioTestSupport.h"
 #include "common/QVScopedCurrentPath.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 
 #include <SFML/System/Sleep.hpp>
@@ -113,7 +114,7 @@ protected:
         mWorld.Run("Options = { MusicVolume = 1, SoundVolume = 1 }");
         mListener.SetID(QVID());
         mWorld.mEntities[mListener.GetID().GetValue()] = &mListener;
-        mAudio = std::make_unique<QVAudio>();
+        mAudio = std::make_unique<QVAudio>(QVContentManager::Get());
         mAudio->AttachWorld(&mWorld);
         mAudio->SetListenerEntity(mListener.GetID());
     }

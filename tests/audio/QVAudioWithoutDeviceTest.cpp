@@ -2,6 +2,7 @@
 #include "audio/QVAudioTestSupport.h"
 #include "common/QVLogCapture.h"
 #include "common/QVScopedCurrentPath.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(QVAudioWithoutDevice, TheGameRunsSilentWithOneLogLine)
     owner.SetID(QVID());
     world.mEntities[owner.GetID().GetValue()] = &owner;
     {
-        QVAudio audio;
+        QVAudio audio(QVContentManager::Get());
         std::fprintf(stderr, "--- made ---\n");
         EXPECT_TRUE(audio.IsSilent());
         audio.AttachWorld(&world);

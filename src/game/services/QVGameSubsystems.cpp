@@ -22,7 +22,13 @@ void Replace(std::unique_ptr<T>& ioSlot, std::unique_ptr<T> inValue)
 } // namespace
 
 QVGameSubsystems::QVGameSubsystems()
-    : mpAudio(std::make_unique<QVAudio>())
+    : QVGameSubsystems(QVContentManager::Get())
+{
+}
+
+// The content manager reaches the subsystems that find files and keep records through it here, once.
+QVGameSubsystems::QVGameSubsystems(QVContentManager& ioContent)
+    : mpAudio(std::make_unique<QVAudio>(ioContent))
     , mpSaveLoad(std::make_unique<QVSaveLoad>())
     , mpConsole(std::make_unique<QVConsole>())
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
@@ -30,7 +36,7 @@ QVGameSubsystems::QVGameSubsystems()
     , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
     , mpMenus(std::make_unique<QVMenusUnavailable>())
     // The interiors built so far (their bounds) on the content manager that keeps them.
-    , mpInteriors(std::make_unique<QVInteriors>(QVContentManager::Get()))
+    , mpInteriors(std::make_unique<QVInteriors>(ioContent))
     , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())
 {
 }

@@ -4,6 +4,7 @@
 
 class QVAudioInterface;
 class QVConsoleInterface;
+class QVContentManager;
 class QVDebugToolsInterface;
 class QVInteriorsInterface;
 class QVMenusInterface;
@@ -22,7 +23,9 @@ class QVWorldBodiesInterface;
 class QVGameSubsystems
 {
 public:
+    // The game's subsystems on the process's content manager.
     QVGameSubsystems();
+    explicit QVGameSubsystems(QVContentManager& ioContent);
     ~QVGameSubsystems();
     QVGameSubsystems(const QVGameSubsystems&) = delete;
     QVGameSubsystems& operator=(const QVGameSubsystems&) = delete;
