@@ -265,6 +265,40 @@ QVSmartReference<QVGeometry> MakeShuttle()
     return hull;
 }
 
+// The grav bike: a hover body 0.7 m wide and 2 m long, its nose along +Y and narrower and
+// lower than its tail, its flat belly at the origin (the height the bike hovers at is its
+// belly's) and its back 0.45 m above; yellow, so it is not taken for the walker's rust-red suit in
+// pictures; a dark seat on its back and a glowing strip on its nose.
+QVSmartReference<QVGeometry> MakeGravBike()
+{
+    QVSmartReference<QVMaterial> material = MakeMaterial({{"Hull", QVVector(0.85f, 0.72f, 0.18f)},
+                                                          {"Trim", QVVector(0.16f, 0.16f, 0.18f)}});
+    QVSmartReference<QVGeometry> body = MakeNamed("GravBike", material.Get());
+    const QVVector corners[] = {
+        QVVector(-0.35f, -1.0f, 0.0f),  QVVector(0.35f, -1.0f, 0.0f),  QVVector(0.25f, 1.0f, 0.05f),
+        QVVector(-0.25f, 1.0f, 0.05f),  QVVector(-0.35f, -1.0f, 0.45f), QVVector(0.35f, -1.0f, 0.45f),
+        QVVector(0.25f, 1.0f, 0.35f),   QVVector(-0.25f, 1.0f, 0.35f),
+    };
+    const bool convex = MakeConvexFaces(*body, corners, 8,
+                                        {{0, 1, 2, 1}, {0, 2, 3, 1}, {4, 5, 6, 0}, {4, 6, 7, 0}, {0, 1, 5, 1}, {0, 5, 4, 1},
+                                         {3, 2, 6, 0}, {3, 6, 7, 0}, {0, 3, 7, 0}, {0, 7, 4, 0}, {1, 2, 6, 0}, {1, 6, 5, 0}});
+    if (!convex)
+    {
+        // The bike rides on its body's convex hull: a dent would not collide where it is drawn.
+        std::fprintf(stderr, "the grav bike's body is not convex\n");
+        std::exit(1);
+    }
+    QVSmartReference<QVGeometry> seat =
+        AddPart(*body, "Seat", material.Get(), QVPreciseVector(0.0, -0.35, 0.5), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeBoxGeometry(*seat, 0.45f, 0.8f, 0.1f);
+    Paint(*seat, 0, seat->GetVertices()->GetCount(), 1);
+    QVSmartReference<QVGeometry> lights =
+        AddPart(*body, "Lights", MakeMaterial({{"Lights", QVVector(1.0f, 0.8f, 0.35f)}}).Get(),
+                QVPreciseVector(0.0, 1.0, 0.2), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeBoxGeometry(*lights, 0.4f, 0.04f, 0.12f);
+    return body;
+}
+
 // One box of a figure: its centre, its size along x, y and z, and its palette entry.
 struct FigureBox
 {
@@ -312,49 +346,96 @@ void MakeBoxesGeometry(QVGeometry& ioGeometry, const QVArray<FigureBox>& inBoxes
     ioGeometry.SetGeometryData(vertices, indices);
 }
 
-// A low-poly figure of boxes, inHeight tall: its feet on the origin, facing +Y, z up. Palette:
-// Hull (suit), Trim (boots, belt, hands, neck), Lights (the visor). A figure seen from its own
-// eyes (inFromInside: the player's, whose camera sits inside its head) has neither neck nor
-// visor: every face of its head, a closed box, then faces away from the eyes and is culled,
-// while the neck's top and the visor's back would face them from a hand's breadth away.
-QVSmartReference<QVGeometry> MakeFigure(const char* inName, float inHeight, bool inFromInside, const QVVector& inSuit,
-                                        const QVVector& inTrim)
+// The body parts of a figure that walks by its body animation, each a model of its own for a
+// body-part entity under the character: the pelvis (its node "Pelvis" bobs with the steps), the
+// torso (turned at the waist), the head (turned at the neck), an arm (the shoulder, the elbow
+// "ArmLower" and the "Hand") and a leg (the hip, the knee "LegLower" and the "Foot"). The
+// limbs lie along +Y from their joint, the way their animation aims them; the foot and the
+// hand lie along their own +Y with +Z up. Sizes are for a 1.8 m figure, scaled to inHeight;
+// where each part hangs is in QVBodyParts.lua. Palette: Hull (suit), Trim (boots, belt, hands,
+// neck), Lights (the visor). The player's figure (inFromInside: its camera sits inside its head)
+// has neither neck nor visor: every face of its head, a closed box, then faces away from the
+// eyes and is culled.
+struct BodyPartsLayout
 {
-    QVSmartReference<QVGeometry> figure = MakeNamed(
-        inName, MakeMaterial({{"Hull", inSuit}, {"Trim", inTrim}, {"Lights", QVVector(0.3f, 0.75f, 1.0f)}}).Get());
-    enum { Suit, Trim, Lights };
-    struct Part
-    {
-        FigureBox mBox;
-        bool mFacesTheEyes;
-    };
-    // The boxes of a 1.8 m figure: centre x, y, z and size x, y, z in metres. The eyes are
-    // 1.65 m above the feet, in the middle of the head.
-    const Part parts[] = {
-        {{QVVector(-0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},   // boots
-        {{QVVector(0.1f, 0.03f, 0.05f), QVVector(0.17f, 0.27f, 0.1f), Trim}, false},
-        {{QVVector(-0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},  // legs
-        {{QVVector(0.1f, 0.0f, 0.475f), QVVector(0.15f, 0.18f, 0.75f), Suit}, false},
-        {{QVVector(0.0f, 0.0f, 0.88f), QVVector(0.38f, 0.21f, 0.1f), Trim}, false},     // belt
-        {{QVVector(0.0f, 0.0f, 1.19f), QVVector(0.42f, 0.24f, 0.52f), Suit}, false},    // torso
-        {{QVVector(-0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},  // arms
-        {{QVVector(0.28f, 0.0f, 1.14f), QVVector(0.12f, 0.14f, 0.62f), Suit}, false},
-        {{QVVector(-0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},    // hands
-        {{QVVector(0.28f, 0.0f, 0.78f), QVVector(0.1f, 0.12f, 0.1f), Trim}, false},
-        {{QVVector(0.0f, 0.0f, 1.49f), QVVector(0.11f, 0.11f, 0.08f), Trim}, true},     // neck
-        {{QVVector(0.0f, 0.0f, 1.665f), QVVector(0.22f, 0.25f, 0.27f), Suit}, false},   // head
-        {{QVVector(0.0f, 0.13f, 1.68f), QVVector(0.17f, 0.02f, 0.07f), Lights}, true},  // visor
-    };
-    const float scale = inHeight / 1.8f;
-    QVArray<FigureBox> boxes(static_cast<int32_t>(std::size(parts)));
-    for (const Part& part : parts)
-    {
-        if (!(inFromInside && part.mFacesTheEyes))
-            boxes.Add(FigureBox{part.mBox.mCentre.Times(scale), part.mBox.mSize.Times(scale), part.mBox.mEntry});
-    }
-    MakeBoxesGeometry(*figure, boxes);
-    return figure;
+    float mLegUpper = 0.42f;   // hip to knee
+    float mLegLower = 0.38f;   // knee to ankle
+    float mArmUpper = 0.3f;    // shoulder to elbow
+    float mArmLower = 0.28f;   // elbow to wrist
+};
+
+// One box part: a node of the name under the parent, at the offset, holding the boxes.
+QVSmartReference<QVGeometry> AddBoxes(QVGeometry& ioParent, const char* inName, QVMaterial* inMaterial,
+                                      const QVVector& inOffset, std::initializer_list<FigureBox> inBoxes)
+{
+    QVSmartReference<QVGeometry> part =
+        AddPart(ioParent, inName, inMaterial, QVPreciseVector(inOffset), QVVector(0.0f, 0.0f, 0.0f));
+    QVArray<FigureBox> boxes(static_cast<int32_t>(inBoxes.size()));
+    for (const FigureBox& box : inBoxes)
+        boxes.Add(box);
+    MakeBoxesGeometry(*part, boxes);
+    return part;
 }
+
+// The five part models of a figure, named inPrefix + "Pelvis", "Torso", "Head", "Arm", "Leg".
+std::array<std::pair<std::string, QVSmartReference<QVGeometry>>, 5> MakeBodyParts(const char* inPrefix, float inHeight,
+                                                                                   bool inFromInside, const QVVector& inSuit,
+                                                                                   const QVVector& inTrim)
+{
+    enum { Suit, Trim, Lights };
+    const float s = inHeight / 1.8f;
+    const BodyPartsLayout bones;
+    const auto box = [s](float cx, float cy, float cz, float sx, float sy, float sz, int32_t entry) {
+        return FigureBox{QVVector(cx, cy, cz).Times(s), QVVector(sx, sy, sz).Times(s), entry};
+    };
+    const auto root = [&](const char* inPart) {
+        const std::string name = std::string(inPrefix) + inPart;
+        return std::make_pair(
+            name, MakeNamed(name.c_str(),
+                            MakeMaterial({{"Hull", inSuit}, {"Trim", inTrim}, {"Lights", QVVector(0.3f, 0.75f, 1.0f)}}).Get()));
+    };
+
+    auto pelvis = root("Pelvis");
+    AddBoxes(*pelvis.second, "Pelvis", pelvis.second->GetMaterial(), QVVector(0.0f, 0.0f, 0.0f),
+             {box(0.0f, 0.0f, 0.0f, 0.38f, 0.21f, 0.12f, Trim), box(0.0f, 0.0f, -0.08f, 0.34f, 0.19f, 0.1f, Suit)});
+
+    // The torso from the waist up, the shoulders at 0.5 m.
+    auto torso = root("Torso");
+    AddBoxes(*torso.second, "Chest", torso.second->GetMaterial(), QVVector(0.0f, 0.0f, 0.0f),
+             {box(0.0f, 0.0f, 0.28f, 0.42f, 0.24f, 0.52f, Suit)});
+
+    // The head from the neck up; the player's has no neck or visor (its eyes are inside).
+    auto head = root("Head");
+    if (inFromInside)
+        AddBoxes(*head.second, "Skull", head.second->GetMaterial(), QVVector(0.0f, 0.0f, 0.0f),
+                 {box(0.0f, 0.0f, 0.205f, 0.22f, 0.25f, 0.27f, Suit)});
+    else
+        AddBoxes(*head.second, "Skull", head.second->GetMaterial(), QVVector(0.0f, 0.0f, 0.0f),
+                 {box(0.0f, 0.0f, 0.03f, 0.11f, 0.11f, 0.08f, Trim), box(0.0f, 0.0f, 0.205f, 0.22f, 0.25f, 0.27f, Suit),
+                  box(0.0f, 0.13f, 0.22f, 0.17f, 0.02f, 0.07f, Lights)});
+
+    auto arm = root("Arm");
+    QVMaterial* material = arm.second->GetMaterial();
+    AddBoxes(*arm.second, "ArmUpper", material, QVVector(0.0f, 0.0f, 0.0f),
+             {box(0.0f, bones.mArmUpper / 2.0f, 0.0f, 0.12f, bones.mArmUpper + 0.04f, 0.14f, Suit)});
+    QVSmartReference<QVGeometry> elbow = AddBoxes(*arm.second, "ArmLower", material, QVVector(0.0f, bones.mArmUpper * s, 0.0f),
+                                                  {box(0.0f, bones.mArmLower / 2.0f, 0.0f, 0.1f, bones.mArmLower, 0.12f, Suit)});
+    AddBoxes(*elbow, "Hand", material, QVVector(0.0f, bones.mArmLower * s, 0.0f),
+             {box(0.0f, 0.05f, 0.0f, 0.1f, 0.1f, 0.12f, Trim)});
+
+    auto leg = root("Leg");
+    material = leg.second->GetMaterial();
+    AddBoxes(*leg.second, "LegUpper", material, QVVector(0.0f, 0.0f, 0.0f),
+             {box(0.0f, bones.mLegUpper / 2.0f, 0.0f, 0.15f, bones.mLegUpper + 0.04f, 0.18f, Suit)});
+    QVSmartReference<QVGeometry> knee = AddBoxes(*leg.second, "LegLower", material, QVVector(0.0f, bones.mLegUpper * s, 0.0f),
+                                                 {box(0.0f, bones.mLegLower / 2.0f, 0.0f, 0.14f, bones.mLegLower, 0.16f, Suit)});
+    // The boot: its sole 5 cm below the ankle, its toes ahead.
+    AddBoxes(*knee, "Foot", material, QVVector(0.0f, bones.mLegLower * s, 0.0f),
+             {box(0.0f, 0.05f, -0.0f, 0.17f, 0.27f, 0.1f, Trim)});
+
+    return {pelvis, torso, head, arm, leg};
+}
+
 // The hull of a small xeno building, for its interior's bounds: a floor platform, four walls and
 // a roof round a hall of 12 x 8 m and two 3 m storeys, with a 4 m wide, 6 m high doorway in
 // the south wall at the origin. The node "InteriorRoot" marks the doorway: its vector scale
@@ -380,6 +461,37 @@ QVSmartReference<QVGeometry> MakeXenoBuildingHull()
     root->SetParent(hull.Get());
     return hull;
 }
+
+// A rock of the asteroid belts, about 40 m across: a sphere whose points are pushed in and out by
+// a few waves over its surface, so that it is lumpy the same way every time.
+QVSmartReference<QVGeometry> MakeAsteroid()
+{
+    QVSmartReference<QVGeometry> rock = MakeNamed("Asteroid", MakeMaterial({{"Hull", QVVector(0.42f, 0.38f, 0.34f)}}).Get());
+    QVMakeSphereGeometry(*rock, 3, 20.0f);
+    for (QVVertex& vertex : *rock->GetVertices())
+    {
+        const QVVector p = vertex.mPosition;
+        const QVVector unit = p.Unit();
+        const float lump = 1.0f + 0.18f * std::sin(3.0f * unit.x + 1.3f) * std::cos(2.0f * unit.y - 0.4f) +
+                           0.1f * std::sin(5.0f * unit.z + 2.0f * unit.x);
+        vertex.mPosition = QVVector(p.x * lump, p.y * lump * 0.85f, p.z * lump * 0.7f);
+    }
+    return rock;
+}
+
+// A small outpost on a planet's ground: an 8 x 6 m hut 3 m high standing on the origin, with a
+// trim band round its roof.
+QVSmartReference<QVGeometry> MakeOutpost()
+{
+    QVSmartReference<QVGeometry> hut = MakeNamed(
+        "Outpost", MakeMaterial({{"Hull", QVVector(0.5f, 0.48f, 0.42f)}, {"Trim", QVVector(0.25f, 0.3f, 0.35f)}}).Get());
+    enum { Hull, Trim };
+    QVArray<FigureBox> boxes(2);
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, 1.4f), QVVector(8.0f, 6.0f, 2.8f), Hull});
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, 2.9f), QVVector(8.4f, 6.4f, 0.2f), Trim});
+    MakeBoxesGeometry(*hut, boxes);
+    return hut;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -396,10 +508,9 @@ int main(int argc, char** argv)
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
-        {"Walker.qvm", MakeFigure("Walker", 1.7f, false, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f))},
-        {"PlayerCharacter.qvm",
-         MakeFigure("PlayerCharacter", 1.8f, true, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f))},
+        {"GravBike.qvm", MakeGravBike()},
         {"XenoBuildingHull.qvm", MakeXenoBuildingHull()},
+        {"Asteroid.qvm", MakeAsteroid()}, {"Outpost.qvm", MakeOutpost()},
     };
     for (const auto& [name, model] : models)
     {
@@ -407,6 +518,20 @@ int main(int argc, char** argv)
         if (!QVWriteModelFile(path.c_str(), *model, version))
             return 1;
         std::printf("%s\n", path.c_str());
+    }
+    // The walking figures' body parts (QVCharacters.lua).
+    const auto walker = MakeBodyParts("Walker", 1.7f, false, QVVector(0.55f, 0.3f, 0.2f), QVVector(0.2f, 0.18f, 0.17f));
+    const auto player =
+        MakeBodyParts("PlayerCharacter", 1.8f, true, QVVector(0.3f, 0.42f, 0.6f), QVVector(0.16f, 0.17f, 0.2f));
+    for (const auto* parts : {&walker, &player})
+    {
+        for (const auto& [name, model] : *parts)
+        {
+            const std::string path = folder + "/" + name + ".qvm";
+            if (!QVWriteModelFile(path.c_str(), *model, version))
+                return 1;
+            std::printf("%s\n", path.c_str());
+        }
     }
     return 0;
 }

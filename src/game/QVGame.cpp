@@ -4,6 +4,7 @@
 #include "entities/physics/world/QVPhysicsSystem.h"
 
 #include "content/manager/QVContentManager.h"
+#include "game/services/QVInteriorGenBuilder.h"
 #include "content/palettes/QVPalette.h"
 #include "entities/creation/QVCreationBuffer.h"
 #include "entities/creation/QVCreationInfo.h"
@@ -77,6 +78,9 @@ void QVGame::Init()
     // The generation thread reads the player's planet positions from the gameplay context, the
     // planet texture work still queued from the render context and the game's shutting-down flag.
     mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*this, *mpGameplay, *mpRender));
+    // The generation context builds the interiors' generators (their bounds come through the
+    // content manager the subsystems use).
+    mpGeneration->SetInteriorBuilder(std::make_unique<QVInteriorGenBuilder>(QVContentManager::Get()));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);

@@ -8,6 +8,7 @@
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
+#include "planets/QVAsteroidBelt.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptVar.h"
@@ -70,6 +71,7 @@ void QVGame::InstallEntityConstructors()
     InstallConstructor<QVCharacterActor>(EntityKind::CharacterActor);
     InstallConstructor<QVVehicleActor>(EntityKind::Vehicle);
     InstallConstructor<QVCameraEntity>(EntityKind::Camera);
+    InstallConstructor<QVAsteroidBelt>(EntityKind::AsteroidBelt);
 }
 
 QVObject* QVGame::CreateEntityFromScript(const QVScriptVar& inClassTable)

@@ -7,6 +7,8 @@
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
+#include "planets/QVAsteroidBelt.h"
+#include "planets/QVAsteroidBucket.h"
 #include "render/geometry/QVGeometry.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
@@ -25,6 +27,10 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVProjectile());
     if (inSaveTag == QVPlanetEntity::GetPlanetSaveTag())
         return QVSmartReference<QVObject>(new QVPlanetEntity());
+    if (inSaveTag == QVAsteroidBelt::GetBeltSaveTag())
+        return QVSmartReference<QVObject>(new QVAsteroidBelt());
+    if (inSaveTag == QVAsteroidBucket::GetBucketSaveTag())
+        return QVSmartReference<QVObject>(new QVAsteroidBucket());
     if (inSaveTag == QV_SAVE_TAG_VEHICLE)
         return QVSmartReference<QVObject>(new QVVehicleActor());
     // An object that is not saved left its tag and nothing else: nothing to make, no report.

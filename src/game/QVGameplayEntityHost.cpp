@@ -18,6 +18,7 @@
 #include "runtime/context/QVMessage.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
+#include "shell/QVInput.h"
 
 void QVGameplayEntityHost::RegisterEntity(QVEntity& inEntity)
 {
@@ -133,6 +134,18 @@ bool QVGameplayEntityHost::GetGameOption(const char* inName, bool inDefault) con
     return mrContext.GetOption(inName).AsBool(inDefault);
 }
 
+float QVGameplayEntityHost::GetNumberOption(const char* inName, float inDefault) const
+{
+    const QVScriptVar option = mrContext.GetOption(inName);
+    return option.IsNumber() ? static_cast<float>(option.AsDouble(inDefault)) : inDefault;
+}
+
+bool QVGameplayEntityHost::IsGamepadInUse() const
+{
+    QVGame* game = mrContext.GetGame();
+    return game && game->GetInput().IsGamepadInUse();
+}
+
 bool QVGameplayEntityHost::IsFreeCamOn() const
 {
     return mrContext.IsDebugInfoOn() && mrContext.GetOption("FreeCam").AsBool(false);
@@ -147,6 +160,11 @@ void QVGameplayEntityHost::PlaySound(const QVString& inName, float inVolume, QVE
                                      const QVVector& inPosition)
 {
     mrContext.GetSubsystems().GetAudio().PlaySound(inName, inVolume, inOwner, inPosition);
+}
+
+void QVGameplayEntityHost::SetSoundPitch(const QVString& inName, float inPitch, QVEntity* inOwner)
+{
+    mrContext.GetSubsystems().GetAudio().SetSoundPitch(inName, inPitch, inOwner);
 }
 
 void QVGameplayEntityHost::PostGenerationMessage(QVMessage* inMessage)

@@ -31,10 +31,13 @@ public:
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
     bool GetGameOption(const char* inName, bool inDefault) const override;
+    float GetNumberOption(const char* inName, float inDefault) const override;
+    bool IsGamepadInUse() const override;
     bool IsFreeCamOn() const override;
     void PostRenderMessage(QVMessage* inMessage) override;
     // The game's audio plays it.
     void PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner, const QVVector& inPosition) override;
+    void SetSoundPitch(const QVString& inName, float inPitch, QVEntity* inOwner) override;
     void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
     QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,
                                                    QVEntity* inSource) override;

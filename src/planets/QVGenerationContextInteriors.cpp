@@ -65,8 +65,12 @@ QVSmartReference<QVRefObject> QVGenerationContext::GenerateInterior(bool inCompl
     program.ClearFacts();
 
     QVString productionName;
+    QVScriptVar generatorTable;
     if (QVScript* script = GetScript())
-        productionName = script->GetGlobal(inGeneratorName.c_str()).GetString("ProductionName", "");
+    {
+        generatorTable = script->GetGlobal(inGeneratorName.c_str());
+        productionName = generatorTable.GetString("ProductionName", "");
+    }
 
     QVSmartReference<QVRefObject> generator;
     if (productionName.IsEmpty())
@@ -96,7 +100,7 @@ QVSmartReference<QVRefObject> QVGenerationContext::GenerateInterior(bool inCompl
 
         SetProfileSection(QV_PROFILE_INTERIOR_GENERATOR);
         generator = mpInteriorBuilder->CreateGenerator(program, interior.Get(), airlockPath.Get(), inSeed,
-                                                       inBoundsPath, inEntrancePath, inComplete);
+                                                       inBoundsPath, inEntrancePath, inComplete, generatorTable);
         if (!generator)
             QV_REPORT_ERROR(QVString("Interior Generation: no generator was made for ") + inGeneratorName.GetString());
     }

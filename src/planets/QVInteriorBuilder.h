@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QVScriptVar;
 class QVSL;
 class QVSLConcept;
 
@@ -20,16 +21,16 @@ class QVInteriorBuilder
 public:
     virtual ~QVInteriorBuilder() = default;
 
-    // A new generator initialised from a copy of the interior's table with the seed and paths,
-    // then generated to completion (inComplete) or only set up for a requester that steps it.
-    // Null when none can be made.
+    // A new generator initialised from the generator's script table (inScript, the global named
+    // by the request) with the seed and paths, then generated to completion (inComplete) or only
+    // set up for a requester that steps it. Null when none can be made.
     virtual QVSmartReference<QVRefObject> CreateGenerator(QVSL& ioProgram, QVSLConcept* inInterior,
                                                           QVSLConcept* inAirlockPath, int32_t inSeed,
                                                           QVEnum inBoundsPath, QVEnum inEntrancePath,
-                                                          bool inComplete)
+                                                          bool inComplete, const QVScriptVar& inScript)
     {
         (void)ioProgram, (void)inInterior, (void)inAirlockPath, (void)inSeed, (void)inBoundsPath,
-            (void)inEntrancePath, (void)inComplete;
+            (void)inEntrancePath, (void)inComplete, (void)inScript;
         return {};
     }
     // A new interior map initialised from a finished generator; null when it cannot be made.

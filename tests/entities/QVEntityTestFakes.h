@@ -64,12 +64,19 @@ public:
     {
         sounds.push_back({inName.c_str(), inVolume, inOwner, inPosition});
     }
+    // Every pitch set, in order: the sound's name and the pitch.
+    void SetSoundPitch(const QVString& inName, float inPitch, QVEntity*) override
+    {
+        pitches.emplace_back(inName.c_str(), inPitch);
+    }
+    std::vector<std::pair<std::string, float>> pitches;
     std::vector<PlayedSound> sounds;
     QVScriptVar GetClassTable(const QVString& inClassName) const override { return script->GetClassTable(inClassName.c_str()); }
     int32_t GetSaveGameVersion() const override { return saveVersion; }
     bool IsLoadingGame() const override { return loading; }
     int32_t DrawRandom() override { return draw; }
     bool IsFreeCamOn() const override { return freeCam; }
+    bool IsGamepadInUse() const override { return gamepad; }
     void SetSeedEntityID(QVID inParentID, uint32_t inSeed, QVID inID) override
     {
         seeds.push_back({inParentID.GetValue(), inSeed, inID.GetValue()});
@@ -169,6 +176,7 @@ public:
     bool loading = false;
     int32_t draw = 0;
     bool freeCam = false;
+    bool gamepad = false;
     std::vector<std::array<uint32_t, 3>> seeds;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> seedMap;
     std::map<uint32_t, QVSmartReference<QVStoredEntity>> stored;

@@ -5,6 +5,7 @@
 #include "common/QVTestSupport.h"
 #include "main/QVRealGameFixture.h"
 
+#include "entities/components/QVComponentLookup.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -41,6 +42,9 @@ struct SavedEntityState
     // player (below the active stage: the scene updates it at a lower rate).
     bool onPlanet = false;
     bool far = false;
+    // A body part the body animation turns: its pose follows the walk controller's steps and
+    // smoothing, which are not saved (they start again from rest after a load).
+    bool animated = false;
 };
 
 std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
@@ -59,6 +63,8 @@ std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
         state.swingPhase = entity->GetScript().GetTableValue("SwingPhase").AsDouble(0.0);
         state.onPlanet = entity->GetCurrentPlanet() && entity->GetCurrentPlanet()->IsPlanetEntity();
         state.far = entity->GetLifecycleStage() < 4;
+        state.animated = QVFindComponent<QVLegAnimComponent>(*entity) || QVFindComponent<QVArmAnimComponent>(*entity) ||
+                         QVFindComponent<QVTorsoAnimComponent>(*entity) || QVFindComponent<QVHeadAnimComponent>(*entity);
     }
     return states;
 }
@@ -339,8 +345,11 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             EXPECT_NEAR(loaded.position.x, unsaved.position.x, reach);
             EXPECT_NEAR(loaded.position.y, unsaved.position.y, reach);
             EXPECT_NEAR(loaded.position.z, unsaved.position.z, reach);
-            EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, walker ? 0.15 : 0.05)
-                << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
+            if (!unsaved.animated)
+            {
+                EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, walker ? 0.15 : 0.05)
+                    << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
+            }
             continue;
         }
         if (unsaved.physical)

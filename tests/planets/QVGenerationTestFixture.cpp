@@ -80,7 +80,7 @@ void QVRecordingTerrainManager::ForgetPlanet(QVPlanetGen* inPlanet)
 
 QVSmartReference<QVRefObject> QVRecordingInteriorBuilder::CreateGenerator(QVSL& ioProgram, QVSLConcept*, QVSLConcept*,
                                                                          int32_t inSeed, QVEnum, QVEnum,
-                                                                         bool inComplete)
+                                                                         bool inComplete, const QVScriptVar&)
 {
     std::string types;
     QVArray<QVSLAtom> free;

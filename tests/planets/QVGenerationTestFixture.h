@@ -114,7 +114,8 @@ public:
     explicit QVRecordingInteriorBuilder(std::vector<std::string>& ioEvents) : mrEvents(ioEvents) {}
     QVSmartReference<QVRefObject> CreateGenerator(QVSL& ioProgram, QVSLConcept* inInterior,
                                                   QVSLConcept* inAirlockPath, int32_t inSeed, QVEnum inBoundsPath,
-                                                  QVEnum inEntrancePath, bool inComplete) override;
+                                                  QVEnum inEntrancePath, bool inComplete,
+                                                  const QVScriptVar& inScript) override;
     QVSmartReference<QVRefObject> CreateMap(QVRefObject* inGenerator) override;
 
     bool mMakeGenerators = true;

@@ -10,6 +10,10 @@ function QVMakeEntityTypes()
         { ClassName = "QVBall", Path = "Ball.qvm", Generation = "Clutter" },
         { ClassName = "QVDoor", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
         { ClassName = "QVAirlockDoor", Path = "Door.qvm", Scale = 1.25, IsDoor = true, DoorSize = 2, IsAirlockDoor = true },
+        -- The door types the interior rule files name for their buildings and mines.
+        { ClassName = "Door", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
+        { ClassName = "XenoDoor", Path = "Door.qvm", Scale = 1.25, IsDoor = true, DoorSize = 2 },
+        { ClassName = "Hatch", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
     }
 end
 

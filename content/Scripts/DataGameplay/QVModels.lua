@@ -12,9 +12,17 @@ function QVMakeModelSettings()
         { Model = "Ball.qvm" },
         { Model = "Pipe.qvm" },
         { Model = "Panel.qvm" },
-        -- The characters' figures (QVCharacters.lua).
-        { Model = "PlayerCharacter.qvm" },
-        { Model = "Walker.qvm" },
+        -- The characters' body parts (QVBodyParts.lua).
+        { Model = "PlayerCharacterPelvis.qvm" },
+        { Model = "PlayerCharacterTorso.qvm" },
+        { Model = "PlayerCharacterHead.qvm" },
+        { Model = "PlayerCharacterArm.qvm" },
+        { Model = "PlayerCharacterLeg.qvm" },
+        { Model = "WalkerPelvis.qvm" },
+        { Model = "WalkerTorso.qvm" },
+        { Model = "WalkerHead.qvm" },
+        { Model = "WalkerArm.qvm" },
+        { Model = "WalkerLeg.qvm" },
         -- The lamp's globe gives light of its own: drawn unlit.
         { Model = "Lamp.qvm", Options = { Unlit = true, SubObject = "Globe" } },
     }

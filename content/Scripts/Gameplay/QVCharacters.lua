@@ -40,21 +40,30 @@ function QVMakeCharacterClasses()
     QVPlayerCharacter = QVDefineClass("PlayerCharacter", {
         Name = "QVPlayer",
         EntityType = "CharacterActor",
-        -- A figure of 1.8 m (PlayerCharacter.qvm), seen by others whole (from the ship, say).
-        -- A character's body stands on its lowest ring, a quarter of its height above the
-        -- origin, so the figure is lifted by that much to put its feet on the ground. The camera
-        -- sits at the figure's eye height (1.65 m above its feet), inside its head: the head is
-        -- a closed box without visor or neck, so every face of it turns away from the eyes and
+        -- A figure of 1.8 m made of body parts (QVBodyParts.lua, the PlayerCharacter models),
+        -- seen by others whole (from the ship, say). A character's body stands on its lowest
+        -- ring, a quarter of its height above the origin, so the parts are lifted by that much
+        -- (Lift) to put its feet on the ground. The camera sits at the figure's eye height
+        -- (1.65 m above its feet), inside its head: the head is a closed box without visor or
+        -- neck that does not turn on its own, so every face of it turns away from the eyes and
         -- is culled, and the player sees neither its head nor the inside of it; the shoulders
         -- stay below the eyes.
-        Path = "PlayerCharacter.qvm",
-        Offset3D = QVVector(0, 0, 0.45),
+        Lift = 0.45,
+        FigureScale = 1,
         CameraOffset = QVVector(0, 0, 2.1),
         LookRate = 1.2,
         -- Radians per second of turn and tilt for each unit of the input's mouse movement press
         -- (raw counts per 1/90 s): one count turns the look by MouseLookRate / 90 radians.
         MouseLookRate = 0.1,
-        Components = { "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding" },
+        -- With a gamepad the auto aim helps: it turns the weapon in hand and the character
+        -- toward an aim target near the middle of the view (AutoAim).
+        Components = { "Inventory", "PlayerEquipment", "PlayerEnergy", "ItemHolding", "WalkController", "AutoAim" },
+        -- Steps of 0.4 s when slow, 0.3 s when running.
+        WalkControllerSpeedSlow = 1,
+        WalkControllerSpeedQuick = 6,
+        WalkControllerStepSlowTime = 0.4,
+        WalkControllerStepQuickTime = 0.3,
+        WalkControllerStepThreshold = 0.15,
         -- The hand: the held weapon hangs under the camera (its PlayerHoldLocation is in the
         -- camera's frame), so it follows the look and the eyes' height while crouching, and is
         -- drawn in the first-person layer. While the character has no camera (another actor is
@@ -75,15 +84,29 @@ function QVMakeCharacterClasses()
     end
     QVPlayerCharacter.Update = QVPlayerCharacterUpdate
     QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
+    QVPlayerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
+    -- The right hand holds the weapon before the chest.
+    function QVPlayerCharacter:GetHeldItemDesiredTransform()
+        return QVHeldItemTransform(self.FigureScale, self.Lift, QVVector(0.2, 0.35, 1.2))
+    end
+    QVMakeBodyPartClasses("PlayerCharacter", 1, false)
 
     -- The walker: its mover takes it to one waypoint and then the other, facing the player.
     QVWalkerCharacter = QVDefineClass("WalkerCharacter", {
         Name = "Walker",
         EntityType = "CharacterActor",
-        -- A figure as tall as its body (Walker.qvm), its visor facing ahead, lifted by a quarter
-        -- of the body's height onto the ground its body stands on.
-        Path = "Walker.qvm",
-        Offset3D = QVVector(0, 0, 0.425),
+        -- A figure as tall as its body made of body parts (QVBodyParts.lua, the Walker models),
+        -- its visor facing ahead, lifted by a quarter of the body's height onto the ground its
+        -- body stands on.
+        Lift = 0.425,
+        FigureScale = 1.7 / 1.8,
+        -- The player's auto aim may pick it.
+        Components = { "WalkController", "AimTarget" },
+        WalkControllerSpeedSlow = 0.5,
+        WalkControllerSpeedQuick = 3,
+        WalkControllerStepSlowTime = 0.45,
+        WalkControllerStepQuickTime = 0.35,
+        WalkControllerStepThreshold = 0.15,
         LookSpeed = 2,
         LookEaseLimit = 0.1,
         CharacterPhysics = {
@@ -102,9 +125,30 @@ function QVMakeCharacterClasses()
     QVWalkerCharacter.Encode = QVWalkerCharacterEncode
     QVWalkerCharacter.Decode = QVWalkerCharacterDecode
     QVWalkerCharacter.LoadFinalize = QVWalkerCharacterLoadFinalize
+    QVWalkerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
+    -- The right hand hangs at its side, holding nothing.
+    function QVWalkerCharacter:GetHeldItemDesiredTransform()
+        return QVHeldItemTransform(self.FigureScale, self.Lift, QVVector(0.33, 0.08, 0.86))
+    end
+    -- Its head turns toward the player when the player is near.
+    function QVWalkerCharacter:GetFocusEntity()
+        local player = System.GetPlayerControlActor()
+        local engine = self.Engine
+        if player and player.Engine and engine and engine:GetWorldDistanceTo(player.Engine) < 15 then
+            return player
+        end
+        return nil
+    end
+    QVMakeBodyPartClasses("Walker", 1.7 / 1.8, true)
 
     -- A waypoint: a plain entity without a model, a place for the walker's mover to aim at.
     QVWaypoint = QVDefineClass("Waypoint", { Name = "Waypoint" })
+end
+
+-- A character's body parts (QVBodyParts.lua), made once, when it first comes near the player.
+function QVCharacterBodyManifest(self)
+    local prefix = self.FullName == "PlayerCharacter" and "PlayerCharacter" or "Walker"
+    return QVBodyPartManifest(prefix, self.FigureScale, self.Lift)
 end
 
 -- A character's body is driven by its controller: the physics type is not saved, so each
@@ -148,12 +192,6 @@ function QVPlaceCharacters(planet)
     return player, walker, a, b
 end
 
--- The press of an action on the current input (0 without input).
-local function QVPress(action)
-    local input = System.GetInput()
-    return input and QVGetActionPress(input, action) or 0
-end
-
 -- The mouse's movement of this frame as turn (yaw, positive to the left) and tilt (pitch,
 -- positive up) presses: moving the mouse right turns right, pushing it forward looks up. While a
 -- script reads the mouse for looking, the game holds it: the cursor is hidden and kept in the
@@ -180,6 +218,10 @@ function QVPlayerCharacterUpdate(self, seconds)
     end
     local right = QVPress("WALK_RIGHT") - QVPress("WALK_LEFT")
     local forward = QVPress("WALK_FORWARD") - QVPress("WALK_BACK")
+    -- On a running grav bike the walking keys ride the bike (QVShips.lua), not the character.
+    if QVRidesRunningBike(self) then
+        right, forward = 0, 0
+    end
     engine:SetMovementVelocity(QVVector(right, forward, 0))
     local mouseTurn, mouseTilt = QVMouseLook(System.GetInput())
     local turn = (QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")) * self.LookRate + mouseTurn * self.MouseLookRate

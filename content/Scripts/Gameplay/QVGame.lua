@@ -48,7 +48,7 @@ StartScene.PlayerStart = "Character"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
-    "Ship", "SurfaceCrate", "Courier",
+    "Ship", "SurfaceCrate", "Courier", "Bike", "Outpost", "AsteroidBelt", "Lamp",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -146,12 +146,17 @@ function StartScene:Build()
     self.Player, self.Walker, self.WaypointA, self.WaypointB = QVPlaceCharacters(self.Planet)
     -- Beside them the shuttle the character can board (QVShips.lua), and a crate.
     self.Ship = QVPlaceShip(self.Planet)
+    -- Behind it on its left the grav bike, which it can ride (QVShips.lua).
+    self.Bike = QVPlaceBike(self.Planet)
+    -- Far out the asteroid belt; the outpost comes once the ground is there (PlaceOutpost).
+    self.AsteroidBelt = QVPlaceAsteroidBelt(scene)
     self:PlaceSurfaceCrate()
     self.Floor = self:AddProp(QVFloor)
     self.Crate = self:AddProp(QVCrate, { Position = QVVector(-1.2, 0.5, 0), Rotation = 0.4 })
     self.Ball = QVMergeTables(QVBall:New(), { Position = QVVector(0.9, 0, 0.3) })
     scene:AddEntity(self.Ball)
-    scene:AddEntity(QVMergeTables(QVLamp:New(), { Position = QVVector(0.2, 2, 0) }))
+    self.Lamp = QVMergeTables(QVLamp:New(), { Position = QVVector(0.2, 2, 0) })
+    scene:AddEntity(self.Lamp)
     -- The shuttle waits behind the viewer, hovering over the floor on its own body.
     self.Shuttle = QVMergeTables(QVShuttle:New(), { Position = QVVector(0, -12, 1.5) })
     scene:AddEntity(self.Shuttle)
@@ -238,6 +243,17 @@ function StartScene:ReleaseSurfaceCrate()
     self.SurfaceCrateHeld = nil
 end
 
+-- The outpost behind the character (QVOutpost.lua) is placed once the terrain under the
+-- character is there: it then asks for the ground round it to be flattened at once, and stands
+-- on it. A loaded game keeps the outpost it saved.
+function StartScene:PlaceOutpost()
+    local character = self.Player and self.Player.Engine
+    if self.Outpost or not (character and self.Planet and self.Planet.Engine) or not character:IsOverTerrain() then
+        return
+    end
+    self.Outpost = QVPlaceOutpost(self.Planet)
+end
+
 -- How far under the terrain a character may be found before it is put back on it (metres).
 local QV_CHARACTER_UNDERGROUND = 1
 
@@ -268,7 +284,13 @@ function StartScene:Update(seconds, hasInput)
         transform:PrependYawPitchRoll(seconds * self.BallTurnRate, 0, 0)
         ball:SetLocalTransform(transform)
     end
+    -- The lamp's motes (QVParticles.lua) rise from its globe while it asks for them every frame.
+    local lamp = self.Lamp and self.Lamp.Engine
+    if lamp then
+        lamp:AttachParticles("Motes", "LampMotes", 1, QVVector(0, 0, 1.1), QVVector(0, 0, 1))
+    end
     self:ReleaseSurfaceCrate()
+    self:PlaceOutpost()
     self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
     self:LookAround(seconds, hasInput)
@@ -360,8 +382,9 @@ end
 -- The key of the "VEHICLE" action (F by default), once per press: as the character near the
 -- ship, the character boards it and the ship is the player; in the ship, the character leaves it
 -- and is the player again, where the ship stands on or just above a body's ground (QVLeaveShip
--- refuses anywhere else and logs why). The key does nothing else: away from the ship it leaves the
--- character as it is.
+-- refuses anywhere else and logs why). On the grav bike it stops the bike (the character can then
+-- walk off it) or starts it again (QVShips.lua). The key does nothing else: away from the ship and the bike it
+-- leaves the character as it is.
 function StartScene:SwitchOnKey(hasInput)
     local input = System.GetInput()
     local pressed = hasInput and input and QVGetActionPress(input, "VEHICLE") > 0
@@ -372,6 +395,8 @@ function StartScene:SwitchOnKey(hasInput)
                 self:MakePlayer(self.Player)
                 QVPlayShipChime(self.Ship, QVLeaveChimeNotes)
             end
+        elseif self.Player and player == self.Player and QVSeatedBike(self.Player) then
+            QVSwitchBike(QVSeatedBike(self.Player))
         elseif self.Player and player == self.Player and self:CharacterNearShip() then
             if QVBoardShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Ship)
@@ -410,6 +435,25 @@ function LampShade:New()
 end
 
 QVClasses.LampShade = LampShade
+
+-- The xeno building's interior, laid out once on the first frame (the generation context's
+-- thread runs from then on) inside the hull's bounds: the generation context sets the generator up from its "XenoBuildingGenerator" table and the xeno
+-- building production while this waits; the agents, rooms and corridors are then stepped here.
+-- The generator is kept in gGame.StartInterior (interior maps are not made from it yet).
+function QVGenerateStartInterior()
+    local generator = System.CreateInteriorGen()
+    if not generator then
+        return
+    end
+    generator:Init({}, 1, "XenoBuildingHull", "")
+    generator:BeginGenerationGameplayThread("XenoBuildingGenerator")
+    generator:MoveNodeAgents()
+    generator:AdvanceNodeMovingDepth()
+    generator:StepAgents(25)
+    generator:StepAgents(1)
+    generator:Finalize()
+    gGame.StartInterior = generator
+end
 
 -- The start of the game, once every context has initialised: the start scene becomes the
 -- current one.
@@ -595,6 +639,10 @@ function MainUpdate(seconds)
     gGame.Scene = System.GetCurrentScene()
     local viewer = System.GetPlayerCameraActor()
     gGame.ViewerID = viewer and viewer.Engine:GetID() or nil
+    if not gGame.StartInteriorAsked then
+        gGame.StartInteriorAsked = true
+        QVGenerateStartInterior()
+    end
 end
 
 -- The real clock runs on the frame's real duration, whatever the time scale (so does the loading

@@ -44,6 +44,10 @@ function QVMakeItemClasses()
         return self.Damage
     end
     -- The sound the engine plays where the shot hits (QVSounds.lua).
+    -- The burst of sparks where the shot hits (QVParticles.lua).
+    function QVBlasterShot:GetImpactParticles()
+        return "BlasterImpact"
+    end
     function QVBlasterShot:GetImpactSound(hit)
         return "BlasterImpact"
     end

@@ -74,3 +74,9 @@ function QVGetActionPress(input, action)
     local code = type(map) == "table" and map[action]
     return code and input:GetPress(code) or 0
 end
+
+-- The press of the action on the current input (0 without input).
+function QVPress(action)
+    local input = System.GetInput()
+    return input and QVGetActionPress(input, action) or 0
+end

@@ -90,17 +90,14 @@ function QVShipUpdate(self, seconds)
         return
     end
     local input = System.GetInput()
-    local function press(action)
-        return input and QVGetActionPress(input, action) or 0
-    end
     local flight = QVShipFlight
-    local right = press("WALK_RIGHT") - press("WALK_LEFT")
-    local forward = press("WALK_FORWARD") - press("WALK_BACK")
-    local up = press("JUMP") - press("CROUCH")
-    local speed = forward > 0 and QVShipCruiseSpeed(engine, press("RUN")) or flight.Speed
+    local right = QVPress("WALK_RIGHT") - QVPress("WALK_LEFT")
+    local forward = QVPress("WALK_FORWARD") - QVPress("WALK_BACK")
+    local up = QVPress("JUMP") - QVPress("CROUCH")
+    local speed = forward > 0 and QVShipCruiseSpeed(engine, QVPress("RUN")) or flight.Speed
     engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * speed, up * flight.ClimbSpeed))
-    local turn = press("LOOK_LEFT") - press("LOOK_RIGHT")
-    local pitch = press("LOOK_UP") - press("LOOK_DOWN")
+    local turn = QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")
+    local pitch = QVPress("LOOK_UP") - QVPress("LOOK_DOWN")
     engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, pitch * flight.PitchRate, QVShipLevelRoll(engine)))
     -- The mouse turns and pitches the ship too (QVMouseLook, QVCharacters.lua).
     local mouseTurn, mouseTilt = QVMouseLook(input)
@@ -454,4 +451,126 @@ function QVPlaceCourier(scene)
         QVRestCourier(courier.Engine)
     end
     return courier
+end
+
+-- The grav bike: a hover bike parked beside the character's start. It is a chair: the character
+-- that walks into its side sits on it, and the bike starts (its engine's "GravBike" component
+-- reads the keys below from the bike's table every physics step, keeps it hovering above the
+-- ground ahead and upright). While it runs the rider is carried: the walking keys ride it
+-- forward and back, the side keys turn it, JUMP lifts it and CROUCH lowers it. The vehicle key
+-- (F) stops it, and starts it again; stopped, the rider walks off it. A bike left without its
+-- rider for a second stops, and starts again for the next one.
+QVGravBike = QVDefineClass("GravBike", {
+    Name = "Grav Bike",
+    EntityType = "Actor",
+    Path = "GravBike.qvm",
+    Physics = { Path = "GravBike.qvm" },
+    Components = { "GravBike" },
+    IsGravBike = true,
+    -- A rider gets on from either side.
+    ChairTypeSidesOnly = true,
+    Running = false,
+    LinearVelocity = 0,
+    UpControl = 0,
+    RotationVelocity = 0,
+    RollVelocity = 0,
+    -- Metres per second at full forward (the forward channel grows by a tenth a second), metres
+    -- per second up and down, and radians per second of turn.
+    BikeSpeed = 150,
+    BikeUpSpeed = 6,
+    BikeTurnSpeed = 1.5,
+})
+
+-- Seconds without its rider after which a bike counts as left: it stops, and the next rider
+-- starts it. Shorter gaps are the seat's own (the rider is let go and taken again as the bike
+-- comes to rest under it).
+QV_BIKE_LEFT_SECONDS = 1
+
+-- The grav bike the character sits on (its instance); nil when it sits on none.
+function QVSeatedBike(character)
+    local engine = character and character.Engine
+    local chair = engine and engine.GetCurrentChair and engine:GetCurrentChair()
+    return chair and chair.IsGravBike and chair or nil
+end
+
+-- Whether the character rides a running bike (its own walking then rests).
+function QVRidesRunningBike(character)
+    local bike = QVSeatedBike(character)
+    return bike ~= nil and bike.Running == true
+end
+
+-- The character riding the bike (its instance): the player's character whose chair the bike
+-- is; nil when nobody sits on it.
+function QVBikeRider(bike)
+    local engine = bike and bike.Engine
+    local player = System.GetPlayerControlActor()
+    local seated = QVSeatedBike(player)
+    return engine and seated and seated.Engine and seated.Engine:GetID() == engine:GetID() and player or nil
+end
+
+-- The bike stops: its engine goes off and its controls go to rest; the rider can walk off.
+function QVStopBike(bike)
+    bike.Running = false
+    bike.Stopped = true
+    bike.LinearVelocity, bike.UpControl, bike.RotationVelocity, bike.RollVelocity = 0, 0, 0, 0
+end
+
+-- The vehicle key on the bike: a running bike stops, a stopped one starts.
+function QVSwitchBike(bike)
+    if bike.Running then
+        QVStopBike(bike)
+    else
+        bike.Running = true
+        bike.Stopped = false
+    end
+end
+
+-- Every frame: a rider that sat down starts the bike (unless it stopped it from the seat); the
+-- running bike's controls come from the keys.
+function QVGravBike:Update(seconds)
+    local rider = QVBikeRider(self)
+    if not rider then
+        self.AwaySeconds = (self.AwaySeconds or 0) + (seconds or 0)
+        if self.AwaySeconds >= QV_BIKE_LEFT_SECONDS then
+            if self.Running then
+                QVStopBike(self)
+            end
+            self.Stopped = false
+        end
+        return
+    end
+    self.AwaySeconds = 0
+    if not self.Running and not self.Stopped then
+        self.Running = true
+    end
+    if not self.Running then
+        return
+    end
+    self.LinearVelocity = QVPress("WALK_FORWARD") - QVPress("WALK_BACK")
+    self.RotationVelocity = QVPress("WALK_LEFT") - QVPress("WALK_RIGHT")
+    self.UpControl = QVPress("JUMP") - QVPress("CROUCH")
+end
+
+-- Where the bike is parked: metres east and north of the player's character on the planet's +z
+-- pole (behind it on its left, off its walk north and the ship's side), its height above the
+-- planet's mean radius until the ground under it is known (the bike then hovers over it), and its
+-- heading: its nose to the west, away from the others, so its sides face north and south.
+QVBikeSite = {
+    Offset = QVVector(-5, -3, 0),
+    Height = 3,
+    Yaw = math.pi / 2,
+}
+
+-- Places the grav bike on the planet (its instance) and answers its instance.
+function QVPlaceBike(planet)
+    local engine = planet and planet.Engine
+    if not engine then
+        return nil
+    end
+    local site = QVBikeSite
+    local bike = QVGravBike:New()
+    bike.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
+    bike.Rotation = site.Yaw
+    engine:AddEntityChild(bike)
+    return bike
 end

@@ -12,6 +12,9 @@ QVSoundClasses = {
     -- A ship's engine hums while it is asked for every frame, and dies away in a second after.
     { Name = "ShuttleEngine", Filename = "ShuttleEngine", Loop = true, Volume = 0.5, UpSpeed = 2, DownSpeed = 1,
       MinDistance = 5 },
+    -- The grav bike's engine (the shuttle's hum, pitched by the bike's speed), while it runs.
+    { Name = "GravBikeRunning", Filename = "ShuttleEngine", Loop = true, Volume = 0.4, UpSpeed = 2, DownSpeed = 1,
+      MinDistance = 4 },
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },

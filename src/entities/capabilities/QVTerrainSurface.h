@@ -1,6 +1,9 @@
 #pragma once
 
 #include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+
+#include <cstdint>
 
 class QVWorldspaceEntity;
 
@@ -32,4 +35,10 @@ public:
                                          QVPreciseVector& outPoint, double& outHeight) const = 0;
     // The terrain's surface normal under the position.
     virtual QVVector GetTerrainNormal(double inX, double inY, double inZ) const = 0;
+    // The cube face of the terrain that holds the unit direction from the centre, and the
+    // direction's coordinates on it; false for a surface without faces.
+    virtual bool GetSurfaceFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
+                                double& outV) const = 0;
+    // The name of the definition the surface is made from; empty without one.
+    virtual QVEnum GetDefinitionName() const = 0;
 };

@@ -1,10 +1,22 @@
 #pragma once
 
 #include "entities/components/QVComponentSet.h"
+#include "entities/components/animation/QVArmAnimComponent.h"
+#include "entities/components/animation/QVHeadAnimComponent.h"
+#include "entities/components/animation/QVLegAnimComponent.h"
+#include "entities/components/animation/QVPelvisAnimComponent.h"
+#include "entities/components/animation/QVTorsoAnimComponent.h"
+#include "entities/components/animation/QVWalkControllerComponent.h"
+#include "entities/components/aim/QVAutoAimComponent.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
+#include "entities/components/spawn/QVXenoSpawnGroupsComponent.h"
+#include "entities/components/terrain/QVBuildingComponent.h"
+#include "entities/components/terrain/QVFlattenTerrainComponent.h"
+#include "entities/components/terrain/QVInteriorFallDeleterComponent.h"
+#include "entities/components/vehicles/QVGravBikeComponent.h"
 #include "entities/components/weapons/QVLaserWeaponComponent.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
@@ -72,32 +84,6 @@ struct QVRoomPressureComponent : QVComponentHeader
     QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
 };
 
-struct QVFlattenTerrainComponent : QVComponentHeader
-{
-    bool mSent = false;
-    float mInnerRadius = 25.0f;
-    float mOuterRadius = 25.0f;
-};
-
-struct QVBuildingComponent : QVComponentHeader
-{
-    float mTime = 0.0f;
-    bool mDone = false;
-};
-
-struct QVGravBikeComponent : QVComponentHeader
-{
-    QVSmartReference<QVRefObject> mBody;
-    float mValues[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-struct QVXenoSpawnGroupsComponent : QVComponentHeader
-{
-    int32_t mValues[4] = {0, 0, 1, 0};
-    std::unordered_map<int32_t, QVID> mMembers;
-    QVArray<QVComponentEntry> mPositions = QVArray<QVComponentEntry>(1);
-};
-
 struct QVGrappleHookComponent : QVComponentHeader
 {
     // The entity the component spawned (hook, beam); it goes when the component goes.
@@ -135,12 +121,6 @@ struct QVAimTargetComponent : QVComponentHeader
 {
 };
 
-struct QVAutoAimComponent : QVComponentHeader
-{
-    int32_t mTarget = 0;
-    float mTuning[10] = {0.95f, 0.98f, 0.0f, 1.0f, 0.95f, 0.98f, 0.0f, 1.0f, 1.0f, FLT_MAX};
-};
-
 // One of the HUD's two display groups (equipment, status).
 struct QVHUDGroup
 {
@@ -159,55 +139,3 @@ struct QVHUDComponent : QVComponentHeader
     QVHUDGroup mStatus;
 };
 
-struct QVInteriorFallDeleterComponent : QVComponentHeader
-{
-    float mTime = 0.0f;
-};
-
-struct QVWalkControllerComponent : QVComponentHeader
-{
-    float mTuning[5] = {1.0f, 5.0f, 0.5f, 0.2f, 0.5f};
-    int16_t mFlags = 0;
-    float mValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    double mPrecise[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-};
-
-struct QVPelvisAnimComponent : QVComponentHeader
-{
-    float mTuning[2] = {0.87f, 0.87f};
-    float mValues[3] = {0.0f, 0.0f, 0.0f};
-};
-
-struct QVTorsoAnimComponent : QVComponentHeader
-{
-    float mTuning[3] = {0.5f, 0.5f, 0.1f};
-    float mValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-struct QVArmAnimComponent : QVComponentHeader
-{
-    bool mFirstFlag = false;
-    float mTuning = 10.0f;
-    bool mSecondFlag = false;
-    float mTargets[3] = {-1.0f, -1.0f, -1.0f};
-    float mValues[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-struct QVLegAnimComponent : QVComponentHeader
-{
-    bool mFirstFlag = false;
-    float mTuning[6] = {0.8f, 0.5f, 0.5f, -1.0f, 0.8f, 0.25f};
-    QVTransform mTransform;
-    bool mSecondFlag = false;
-    float mTargets[3] = {-1.0f, -1.0f, -1.0f};
-    float mValues[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    bool mThirdFlag = false;
-    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
-    double mPrecise[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-};
-
-struct QVHeadAnimComponent : QVComponentHeader
-{
-    float mTuning[7] = {5.0f, 3.0f, 0.25f, 1.0f, 1.5f, -5.0f, 1.0f};
-    float mValues[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-};

@@ -29,6 +29,13 @@ void QVComponentRegistrar::ChangeComponentStage(QVEnum inName, QVEntity& ioEntit
         found->second(ioEntity);
 }
 
+void QVComponentRegistrar::DiscardComponent(QVEnum inName, QVEntity& ioEntity) const
+{
+    const auto found = mDiscardFunctions.find(inName);
+    if (found != mDiscardFunctions.end() && found->second)
+        found->second(ioEntity);
+}
+
 void QVComponentRegistrar::EncodeComponent(QVEnum inName, QVEntity& ioEntity, QVTable& ioComponents,
                                            const QVEncodeContext& inContext) const
 {

@@ -45,6 +45,7 @@ public:
     void RegisterComponentCodec(QVEnum inName, QVComponentSet<T>& ioSet)
     {
         QVComponentSet<T>* set = &ioSet;
+        mDiscardFunctions[inName] = [set](QVEntity& ioEntity) { set->Destroy(ioEntity); };
         mEncodeFunctions[inName] = [set, inName](QVEntity& ioEntity, QVTable& ioComponents,
                                                  const QVEncodeContext& inContext) {
             const QVSmartReference<QVTable> table = ioComponents.SetTable(inName.GetString().c_str(), nullptr);
@@ -61,6 +62,10 @@ public:
     // Creates or destroys the entity's component of the name when the stage change crosses the
     // name's threshold. A name never registered has threshold 0, which no change crosses.
     void ChangeComponentStage(QVEnum inName, QVEntity& ioEntity, int32_t inOldStage, int32_t inNewStage);
+    // Removes the entity's record of a saved name whatever its stage: a record that decoding made
+    // (a name without a threshold, or one decoded below its threshold) is not removed by any stage
+    // change, and goes when its owner leaves the scene. Nothing for a name without a codec.
+    void DiscardComponent(QVEnum inName, QVEntity& ioEntity) const;
     // The saved form of the entity's component of the name: a sub-table under the name in the
     // "Components" table (empty when the entity has no record). A name without a codec is
     // skipped.
@@ -79,6 +84,7 @@ private:
     std::unordered_map<QVEnum, int32_t> mStages;
     std::unordered_map<QVEnum, StageFunction> mCreateFunctions;
     std::unordered_map<QVEnum, StageFunction> mDestroyFunctions;
+    std::unordered_map<QVEnum, StageFunction> mDiscardFunctions;
     std::unordered_map<QVEnum, EncodeFunction> mEncodeFunctions;
     std::unordered_map<QVEnum, DecodeFunction> mDecodeFunctions;
 };

@@ -26,9 +26,12 @@ public:
     bool IsStartingGame() const override { return false; }
     bool IsShuttingDown() const override { return false; }
     bool GetGameOption(const char*, bool inDefault) const override { return inDefault; }
+    float GetNumberOption(const char*, float inDefault) const override { return inDefault; }
+    bool IsGamepadInUse() const override { return false; }
     bool IsFreeCamOn() const override;
     void PostRenderMessage(QVMessage* inMessage) override;
     void PlaySound(const QVString&, float, QVEntity*, const QVVector&) override {}
+    void SetSoundPitch(const QVString&, float, QVEntity*) override {}
     void PublishEngine(const QVScriptVar& ioScript, QVEntity* inEntity) override;
     QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum, QVEnum, const QVVector&, QVEntity*) override
     {

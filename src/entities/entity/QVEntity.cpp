@@ -308,6 +308,17 @@ void QVEntity::CreateComponents()
         for (const QVEnum& name : mComponents)
             store->DecodeComponent(name, *this, *mComponentData);
     }
+    else if (store && !mIsDecoded && !mIsLoaded)
+    {
+        // A new entity starts from the saved form its class gives ("InitialComponentData", laid
+        // out as a saved "Components" table): the way to a component whose records only
+        // decoding makes (spawn groups).
+        if (const QVSmartReference<QVTable> initial = mScript.GetTable("InitialComponentData"))
+        {
+            for (const QVEnum& name : mComponents)
+                store->DecodeComponent(name, *this, *initial);
+        }
+    }
 }
 
 void QVEntity::AddComponent(QVEnum inName)
@@ -325,7 +336,11 @@ void QVEntity::RemoveAllComponents()
     // Copied: a component's destroy step may run entity code.
     const QVArray<QVEnum> names = mComponents;
     for (const QVEnum& name : names)
+    {
         store->ChangeComponentStage(name, *this, mLifecycleStage, 0);
+        // A record no stage change removes (one that decoding made) goes with its owner too.
+        store->DiscardComponent(name, *this);
+    }
     mComponents.Reset();
 }
 

@@ -19,6 +19,8 @@ public:
     // Plays the loaded sound of the name at the volume for the owner (null: none), at the
     // position in the owner's own frame, through the game's audio.
     virtual void PlaySound(const QVString& inName, float inVolume, QVEntity* inOwner, const QVVector& inPosition) = 0;
+    // The pitch of the owner's playing sound of the name (a looping engine's, each frame).
+    virtual void SetSoundPitch(const QVString& inName, float inPitch, QVEntity* inOwner) = 0;
     // A physics effect object named inName at the position, started with the physics-effect
     // record inEffect and the source entity; null when none can be made.
     virtual QVSmartReference<QVObject> CreatePhysicsEffect(QVEnum inName, QVEnum inEffect, const QVVector& inPosition,

@@ -23,6 +23,11 @@ public:
     virtual bool IsShuttingDown() const = 0;
     // A boolean gameplay option ("ScriptRefreshesInterior"), or the default.
     virtual bool GetGameOption(const char* inName, bool inDefault) const = 0;
+    // A number gameplay option ("AutoAimAiming"), or the default when it is not a number.
+    virtual float GetNumberOption(const char* inName, float inDefault) const = 0;
+    // The player plays with the gamepad: the input object's flag, set while a gamepad axis moves
+    // and cleared when the mouse moves; false without an input object.
+    virtual bool IsGamepadInUse() const = 0;
     // The free camera of the debug options: the context's debug information is on and its
     // option "FreeCam" (default false) is true.
     virtual bool IsFreeCamOn() const = 0;

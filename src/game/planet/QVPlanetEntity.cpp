@@ -643,6 +643,11 @@ void QVPlanetEntity::ToScript(QVScriptVar& ioTable)
         ioTable.SetTableValue("Type", "PlanetEntity");
 }
 
+QVEnum QVPlanetEntity::GetDefinitionName() const
+{
+    return mpPlanetDef ? mpPlanetDef->GetName() : QVEnum();
+}
+
 bool QVPlanetEntity::FindTerrainFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
                                      double& outV) const
 {

@@ -78,6 +78,13 @@ public:
     // when it is given in another worldspace's.
     double RayTerrain(QVWorldspaceEntity* inWorldspace, const QVPreciseVector& inOrigin, const QVVector& inDirection,
                       double inMaxLength) const override;
+    // FindTerrainFace; the name of the planet definition (empty without one).
+    bool GetSurfaceFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
+                        double& outV) const override
+    {
+        return FindTerrainFace(inDirection, outFace, outU, outV);
+    }
+    QVEnum GetDefinitionName() const override;
 
     // --- as a physics world's owner and gravity source ---
     const QVPhysicsPlanet* GetGravityPlanet() const override { return this; }

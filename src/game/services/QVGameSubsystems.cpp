@@ -9,7 +9,7 @@
 #include "game/services/QVDebugToolsUnavailable.h"
 #include "game/services/QVInteriors.h"
 #include "game/services/QVMenusUnavailable.h"
-#include "game/services/QVParticleMaterialsUnavailable.h"
+#include "game/services/QVParticleMaterials.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ QVGameSubsystems::QVGameSubsystems(QVContentManager& ioContent)
     , mpMenus(std::make_unique<QVMenusUnavailable>())
     // The interiors built so far (their bounds) on the content manager that keeps them.
     , mpInteriors(std::make_unique<QVInteriors>(ioContent))
-    , mpParticleMaterials(std::make_unique<QVParticleMaterialsUnavailable>())
+    , mpParticleMaterials(std::make_unique<QVParticleMaterials>())
 {
 }
 

@@ -1,6 +1,7 @@
 #include "game/services/QVInteriors.h"
 
 #include "content/manager/QVContentManager.h"
+#include "interiors/map/QVInteriorMap.h"
 
 QVInteriors::QVInteriors(QVContentManager& ioContent) : mrContent(ioContent), mBoundsMaker(ioContent)
 {
@@ -23,4 +24,22 @@ void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t in
 void QVInteriors::MakeEntranceBounds(const QVString& inName)
 {
     mrContent.MakeEntranceBounds(QVEnum(inName));
+}
+
+void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)
+{
+    mrContent.RegisterEntityType(inClass);
+}
+
+QVVector QVInteriors::FindOpenPosition(QVRefObject* inMap, int32_t inIndex)
+{
+    if (const auto* map = dynamic_cast<const QVInteriorMap*>(inMap))
+        return map->FindOpenPosition(inIndex);
+    return QVInteriorsUnavailable::FindOpenPosition(inMap, inIndex);
+}
+
+QVRefObject* QVInteriors::CreateInteriorGen()
+{
+    mGenerators.emplace_back(new QVInteriorGen(&mrContent));
+    return mGenerators.back().Get();
 }

@@ -2,12 +2,18 @@
 
 #include "game/services/QVInteriorsUnavailable.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
+#include "interiors/generator/QVInteriorGen.h"
+#include "runtime/containers/QVSmartReference.h"
+
+#include <vector>
 
 class QVContentManager;
 
 // The interiors as the game's scripts reach them. Built so far: the interior bounds, which the
-// content manager keeps by name (made from hull models by the interiors' bounds maker); the
-// rest of the interiors (generators, maps, tilesets, lights) still answers as not available.
+// content manager keeps by name (made from hull models by the interiors' bounds maker), and the
+// entity types of the objects and doors placed in interior maps, which the content manager
+// records from their class tables, and the interior generators scripts make; the rest of the
+// interiors (map files, tilesets, lights) still answers as not available.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
@@ -18,11 +24,18 @@ public:
     QVInteriors(const QVInteriors&) = delete;
     QVInteriors& operator=(const QVInteriors&) = delete;
 
+    // A new generator reading bounds through the content manager; kept until the game ends.
+    QVRefObject* CreateInteriorGen() override;
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
     void MakeEntranceBounds(const QVString& inName) override;
+    void RegisterEntityType(const QVScriptVar& inClass) override;
+    // The open position of an interior map; any other object (or none) answers as the
+    // unavailable interiors do.
+    QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
 
 private:
     QVContentManager& mrContent;
     QVInteriorBoundsMaker mBoundsMaker;
+    std::vector<QVSmartReference<QVInteriorGen>> mGenerators;
 };

@@ -17,5 +17,7 @@ public:
 
     QVEnum mTileset;
     int32_t mDoorType = 0;
+    // The door entity type the rules name for the room ("IsNodeDoorType"); empty: the default.
+    QVEnum mDoorTypeName;
     QVEnum mFog;
 };

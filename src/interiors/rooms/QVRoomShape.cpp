@@ -348,6 +348,10 @@ void QVRoomShape::BuildOutline()
 
 QVGridCoord3D QVRoomShape::GetNearestOutlineCell(const QVGenAgent& inAgent, const QVGridCoord3D& inCoord) const
 {
+    // An agent or a target without a cell ("no coordinate", INT_MIN) has no nearest cell: no
+    // arithmetic is done on it.
+    if (inCoord.IsNone() || inAgent.GetGridCoord().IsNone())
+        return inAgent.GetGridCoord();
     const QVGridCoord3D local = inCoord - QVGridCoord3D(inAgent.GetPosition());
     const QVGridCoord3D* nearest = nullptr;
     float nearestDistance = FLT_MAX;
@@ -382,6 +386,15 @@ bool QVRoomShape::Overlaps(const QVGenAgent& inOtherAgent, const QVRoomShape& in
 int32_t QVRoomShape::CountNeighbourCells(const QVGenAgent& inAgent, const QVGridCoord3D& inCoord) const
 {
     const QVGridCoord3D local = inCoord - QVGridCoord3D(inAgent.GetPosition());
+    // Nothing of the room lies near a cell beyond its bounds (in cells) by more than one.
+    if (mInRoom.empty() || mBounds.IsEmpty())
+        return 0;
+    const QVVector low = mBounds.GetMin();
+    const QVVector high = mBounds.GetMax();
+    if (static_cast<float>(local.x + 1) < low.x || static_cast<float>(local.x - 1) > high.x ||
+        static_cast<float>(local.y + 1) < low.y || static_cast<float>(local.y - 1) > high.y ||
+        static_cast<float>(local.z) < low.z || static_cast<float>(local.z) > high.z)
+        return 0;
     int32_t count = 0;
     for (int32_t i = -1; i <= 1; ++i)
         for (int32_t j = -1; j <= 1; ++j)
@@ -392,6 +405,10 @@ int32_t QVRoomShape::CountNeighbourCells(const QVGenAgent& inAgent, const QVGrid
 int32_t QVRoomShape::CountOverlapCells(const QVGenAgent& inAgent, const QVRoomShape& inOther,
                                        const QVGridCoord3D& inCoord) const
 {
+    // A shape without room cells (a hallway's) shares none: the walk over the other's cells
+    // would only find that out slowly.
+    if (mInRoom.empty())
+        return 0;
     const QVGridCoord3D local = inCoord - QVGridCoord3D(inAgent.GetPosition());
     int32_t count = 0;
     for (const QVGridCoord3D& cell : inOther.mCells)
@@ -405,5 +422,23 @@ void QVRoomShape::ClearCells()
     mOutline.Clear();
     mInRoom.clear();
     mCellInfos.clear();
+    mBounds.SetEmpty();
+}
+
+void QVRoomShape::AddCell(const QVGridCoord3D& inCoord, bool inMarkInRoom)
+{
+    mCells.Add(inCoord);
+    if (inMarkInRoom)
+    {
+        mInRoom[inCoord] = true;
+        mBounds.AddPoint(inCoord.ToVector());
+    }
+}
+
+void QVRoomShape::ClearCellList()
+{
+    mCells.Clear();
+    mOutline.Clear();
+    mInRoom.clear();
     mBounds.SetEmpty();
 }

@@ -68,6 +68,12 @@ public:
     int32_t CountOverlapCells(const QVGenAgent& inAgent, const QVRoomShape& inOther, const QVGridCoord3D& inCoord) const;
     // Forgets what the cells were, for a new growth.
     void ClearCells();
+    // Forgets the listed cells only: what each evaluated cell is stays known (it depends on the
+    // seed and the cell alone), so a shape stamped again need not draw its cells again.
+    void ClearCellList();
+    // Lists a cell given from outside (a hallway's stamped cells, the entrance's cells); with
+    // inMarkInRoom it also counts as a room cell.
+    void AddCell(const QVGridCoord3D& inCoord, bool inMarkInRoom);
 
     // The seed of a cell's own generators: boost's hash_combine over x, y, z from 0, in 32 bits.
     static uint32_t HashCoord(const QVGridCoord3D& inCoord);
@@ -87,6 +93,7 @@ public:
     float GetGrowthWest() const { return mGrowthWest; }
     bool IsGrowthUniform() const { return mGrowthUniform; }
     bool HasAngledCorners() const { return mAngledCorners; }
+    void SetAngledCorners(bool inOn) { mAngledCorners = inOn; }
     int32_t GetHeight() const { return mHeight; }
     int32_t GetSymmetry() const { return mSymmetry; }
     float GetRadialAngle() const { return mRadialAngle; }

@@ -4,6 +4,7 @@
 #include "render/textures/QVTexture.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/particles/QVParticleRegistry.h"
 #include "render/planet/QVPlanetPass.h"
 #include "render/renderer/QVRendererParts.h"
 #include "render/targets/QVRenderTargetSet.h"
@@ -195,6 +196,8 @@ public:
     bool IsAnnotatingEvents() const { return mAnnotateEvents; }
     double GetDepthFixDistance() const { return mDepthFixDistance; }
     float GetGlobalParticleRate() const { return mGlobalParticleRate; }
+    // The particle definitions by name and the particle systems' quad mesh.
+    QVParticleRegistry& GetParticleRegistry() { return mParticleRegistry; }
 
     // --- skybox and textures by name (QVRenderContextSkybox.cpp) ---
     static constexpr int32_t QV_SKYBOX_FACES = 6;
@@ -334,6 +337,7 @@ private:
     QVArray<QVLight*> mFrameLights;
     QVPerFrameSceneData mFrameScene;
     float mGlobalParticleRate = 1.0f;
+    QVParticleRegistry mParticleRegistry;
     double mDepthFixDistance = 40.0;
     bool mAnnotateEvents = false;
     int32_t mPlanetRenderRates[3] = {10, 10, 10};

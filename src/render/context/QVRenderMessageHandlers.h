@@ -97,6 +97,13 @@ public:
     // Every cached shader compiled again, then every pass's shaders made anew (RefreshShaders).
     static void ReloadShaders(QVRenderContext& ioContext, const QVMessage& inMessage);
 
+    // Particle systems and definitions (QVRenderContextParticles.cpp): a system under the
+    // entity's view made or updated by slot name, a beam length for the shared emitters of a
+    // slot, and a definition registered by name.
+    static void SetParticleSystem(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetParticleBeamLength(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetParticleMaterials(QVRenderContext& ioContext, const QVMessage& inMessage);
+
     // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

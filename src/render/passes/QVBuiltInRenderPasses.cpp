@@ -5,6 +5,7 @@
 #include "render/passes/QVPlanetConstantsSource.h"
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassParticles.h"
 #include "render/passes/QVRenderPassPortal.h"
 #include "render/passes/QVRenderPassSkybox.h"
 #include "render/passes/QVRenderPassTerrain.h"
@@ -22,6 +23,7 @@ enum class PassClass
     Atmosphere,
     Portal,
     Terrain,
+    Particles,
 };
 
 // One row of the table.
@@ -79,7 +81,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Glow", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}},
         {"Glow Additive", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}, true},
         {"Glow Diffuse", PassClass::None, "TolvarGlow.fx", "VS", {kDiffuse, kEmissive}},
-        {"Particles", PassClass::None, "TolvarParticles.fx", "PARTICLE_VS", {kEmissive}, true},
+        {"Particles", PassClass::Particles, "TolvarParticles.fx", "PARTICLE_VS", {kEmissive}, true},
         {"Beam", PassClass::None, "TolvarBeam.fx", "BEAM_VS", {kEmissive}, true},
         {"Animated Circle", PassClass::None, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
         {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
@@ -129,6 +131,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         break;
     case PassClass::Terrain:
         pass = new QVRenderPassTerrain();
+        break;
+    case PassClass::Particles:
+        pass = new QVRenderPassParticles();
         break;
     }
     pass->SetName(row.mName);

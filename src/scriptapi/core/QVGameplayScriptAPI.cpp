@@ -39,6 +39,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindCameraClass())];
         luabind::module(state)[(QVBindProjectileClass())];
         luabind::module(state)[(QVBindStreamClass())];
+        luabind::module(state)[(QVBindInteriorGenClass())];
         luabind::module(state)[(QVBindMenuSystemClass())];
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];

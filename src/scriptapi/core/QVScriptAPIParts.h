@@ -55,6 +55,8 @@ luabind::scope QVBindLaserWeaponClass();
 luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).
 luabind::scope QVBindStreamClass();
+// The script class QVInteriorGen (interior generators made by System.CreateInteriorGen).
+luabind::scope QVBindInteriorGenClass();
 // The script class QVSystemMenuSystem (a scene's menu system; the menus subsystem until the
 // menus are built).
 luabind::scope QVBindMenuSystemClass();

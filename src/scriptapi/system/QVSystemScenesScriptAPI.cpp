@@ -8,6 +8,7 @@
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
+#include "interiors/generator/QVInteriorGen.h"
 #include "game/services/QVMenusInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -171,13 +172,13 @@ luabind::object CreateTile(const luabind::object& inClassTable, const luabind::o
     return tile.IsTable() ? tile.CopyLuaObject() : QVScriptNil(inState);
 }
 
-// The generator's script class comes with the interiors; until then there is none to hand out.
+// A new interior generator (the interiors keep it); nil when none can be made.
 luabind::object CreateInteriorGen(lua_State* inState)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
-    if (gameplay)
-        gameplay->GetSubsystems().GetInteriors().CreateInteriorGen();
-    return QVScriptNil(inState);
+    QVInteriorGen* generator =
+        gameplay ? dynamic_cast<QVInteriorGen*>(gameplay->GetSubsystems().GetInteriors().CreateInteriorGen()) : nullptr;
+    return generator ? luabind::object(inState, generator) : QVScriptNil(inState);
 }
 
 // The game's input object (the game keeps it); nil without a game.

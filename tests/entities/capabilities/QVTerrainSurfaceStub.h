@@ -30,4 +30,6 @@ public:
     {
         return QVVector(QVPreciseVector(inX, inY, inZ).Unit());
     }
+    bool GetSurfaceFace(const QVPreciseVector&, int32_t&, double&, double&) const override { return false; }
+    QVEnum GetDefinitionName() const override { return QVEnum(); }
 };

@@ -149,7 +149,8 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_TRUE(store->mRoomPressure.GetRecords()[0].mState.mEnabled);
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mInnerRadius, 25.0f);
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mOuterRadius, 25.0f);
-    EXPECT_EQ(store->mXenoSpawnGroups.GetRecords()[0].mValues[2], 1);
+    EXPECT_EQ(store->mXenoSpawnGroups.GetRecords()[0].mGroupCapacity, 0);
+    EXPECT_TRUE(store->mXenoSpawnGroups.GetRecords()[0].mXenos.empty());
     EXPECT_FLOAT_EQ(store->mPlayerEquipment.GetRecords()[0].mStats.mEnergyRechargeRate, 3.0f);
     const float tuning[] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
     for (int i = 0; i < 5; ++i)
@@ -160,17 +161,17 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mTargetLength, FLT_MAX);
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mState, 0);
     EXPECT_EQ(store->mElevatorBeam.GetRecords()[0].mLimit, FLT_MAX);
-    EXPECT_FLOAT_EQ(store->mAutoAim.GetRecords()[0].mTuning[0], 0.95f);
-    EXPECT_EQ(store->mAutoAim.GetRecords()[0].mTuning[9], FLT_MAX);
+    EXPECT_FLOAT_EQ(store->mAutoAim.GetRecords()[0].mFacingMin, 0.95f);
+    EXPECT_EQ(store->mAutoAim.GetRecords()[0].mDistanceLimit, FLT_MAX);
     EXPECT_FLOAT_EQ(store->mHUD.GetRecords()[0].mEquipment.mScale, 1.0f);
-    EXPECT_FLOAT_EQ(store->mWalkController.GetRecords()[0].mTuning[1], 5.0f);
-    EXPECT_FLOAT_EQ(store->mPelvisAnimation.GetRecords()[0].mTuning[1], 0.87f);
-    EXPECT_FLOAT_EQ(store->mTorsoAnimation.GetRecords()[0].mTuning[2], 0.1f);
-    EXPECT_FLOAT_EQ(store->mArmAnimation.GetRecords()[0].mTuning, 10.0f);
-    EXPECT_FLOAT_EQ(store->mArmAnimation.GetRecords()[0].mTargets[2], -1.0f);
-    EXPECT_FLOAT_EQ(store->mLegAnimation.GetRecords()[0].mTuning[5], 0.25f);
-    EXPECT_TRUE(store->mLegAnimation.GetRecords()[0].mTransform == QVTransform());
-    EXPECT_FLOAT_EQ(store->mHeadAnimation.GetRecords()[0].mTuning[5], -5.0f);
+    EXPECT_FLOAT_EQ(store->mWalkController.GetRecords()[0].mStepQuickTime, 5.0f);
+    EXPECT_FLOAT_EQ(store->mPelvisAnimation.GetRecords()[0].mHeightEndWalk, 0.87f);
+    EXPECT_FLOAT_EQ(store->mTorsoAnimation.GetRecords()[0].mWalkRotate, 0.1f);
+    EXPECT_FLOAT_EQ(store->mArmAnimation.GetRecords()[0].mMoveSpeedFactor, 10.0f);
+    EXPECT_FLOAT_EQ(store->mArmAnimation.GetRecords()[0].mReach, -1.0f);
+    EXPECT_FLOAT_EQ(store->mLegAnimation.GetRecords()[0].mFootExtendAmount, 0.25f);
+    EXPECT_TRUE(store->mLegAnimation.GetRecords()[0].mFootToPalm == QVTransform());
+    EXPECT_FLOAT_EQ(store->mHeadAnimation.GetRecords()[0].mLookYLow, -0.5f);
 }
 
 // The phases run their sets in the fixed order and form. Seen through the missing-owner report
@@ -232,8 +233,13 @@ TEST(QVSceneComponents, PhasesInitialiseTheRecordsOfLiveOwners)
     EXPECT_FALSE(store->mInventory.GetRecords()[0].mInitialised) << "never updated by the scene";
     EXPECT_FALSE(store->mAimTarget.GetRecords()[0].mInitialised);
     EXPECT_FALSE(store->mInteriorFire.GetRecords()[0].mInitialised) << "its owner is no interior";
+    // The pelvis animation of an owner with no character above it reports that no walk
+    // controller exists for it (character 0); the two interior sets report an owner that is no
+    // interior, and the grav bike's fixed step an owner that is no actor.
+    const std::string id = std::to_string(owner->GetID().GetValue());
     EXPECT_EQ(reports.GetTexts(),
-              (std::vector<std::string>{"Updating component with bad Entity ID: " + std::to_string(owner->GetID().GetValue()),
-                                        "Updating component with bad Entity ID: " + std::to_string(owner->GetID().GetValue())}))
-        << "the two interior sets report an owner that is no interior";
+              (std::vector<std::string>{"Updating Pelvis Component with no Walk Controller for Character ID: 0",
+                                        "Updating component with bad Entity ID: " + id,
+                                        "Updating component with bad Entity ID: " + id,
+                                        "Updating QVGravBikeComponent with bad Entity ID: " + id}));
 }

@@ -284,6 +284,9 @@ TEST(QVRoomShapeTest, OutlineNearestCellAndOverlapCounts)
 
     room.agent.SetPosition(QVVector(4.7f, 2.2f, 0.0f)); // origin cell (4, 2)
     EXPECT_EQ(room.shape->GetNearestOutlineCell(room.agent, QVGridCoord3D(20, 3, 0)), QVGridCoord3D(5, 3, 0));
+    // Toward an agent with no cell yet ("no coordinate"): its own cell, with no arithmetic on
+    // INT_MIN (a signed overflow, found by UBSan in the first-frame generation).
+    EXPECT_EQ(room.shape->GetNearestOutlineCell(room.agent, QVGridCoord3D::None()), QVGridCoord3D(4, 2, 0));
     EXPECT_EQ(room.shape->CountNeighbourCells(room.agent, QVGridCoord3D(4, 2, 0)), 9);
     EXPECT_EQ(room.shape->CountNeighbourCells(room.agent, QVGridCoord3D(6, 4, 0)), 1);
     EXPECT_EQ(room.shape->CountNeighbourCells(room.agent, QVGridCoord3D(4, 2, 1)), 0);

@@ -254,8 +254,9 @@ TEST_F(QVEntityRenderMessagesTest, PalettesRecolourTheStoredObject)
     QVContentManager::Get().SetPalette(QVEnum("Moss"), nullptr);
 }
 
-// Animations, particle systems, beams and eyes have no render handler yet: their messages are
-// recognised and reported once as dropped, never as unrecognized.
+// Animations, beams and eyes have no render handler yet: their messages are recognised and
+// reported once as dropped, never as unrecognized. Particle systems are handled: a definition
+// that was never registered is reported by name.
 TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
 {
     QVEntity* crate = AddCrate(", Animation = 'Spin'");
@@ -267,9 +268,10 @@ TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
     EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH",
                                                    "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"}));
     const std::string reports = Reports();
-    for (const char* type : {"QV_MESSAGE_PLAY_ANIMATION", "QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH", "QV_MSG_EYE_CLASS",
-                             "QV_MSG_EYE_LOOKAT_DILATION"})
+    for (const char* type : {"QV_MESSAGE_PLAY_ANIMATION", "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"})
         EXPECT_NE(reports.find(std::string(type) + " dropped: its handler is not built yet"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("QV_MESSAGE_SET_PARTICLE_SYSTEM dropped"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("Cannot find particles with name Smoke"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("nrecognized"), std::string::npos) << reports;
 }
 } // namespace

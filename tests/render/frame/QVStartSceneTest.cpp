@@ -185,6 +185,10 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
     // The picture is the props' seat out in space, where the viewer is the player.
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
                         "StartScene.PlayerStart = \"Viewer\"");
+    // No generation thread runs here to answer the start interior's request (the game script
+    // asks for it on the first frame and waits for the answer): the script skips it.
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "if not gGame.StartInteriorAsked then",
+                        "if false then");
     // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();
     {

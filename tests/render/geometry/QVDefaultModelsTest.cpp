@@ -45,10 +45,12 @@ TEST(QVDefaultModels, LoadInEveryVersion)
         ASSERT_FALSE(geometries.IsEmpty());
         for (QVGeometry* geometry : geometries)
         {
-            // A hull's "InteriorRoot" marks where its interior starts: a node without faces.
-            if (geometry->GetName() == QVString("InteriorRoot"))
-                continue;
-            EXPECT_GT(geometry->GetIndices()->GetCount(), 0);
+            // A hull's "InteriorRoot" marks where its interior starts, and a body part's root
+            // only groups its jointed pieces: they may be nodes without faces; every other node
+            // has some.
+            const bool grouping = geometry->GetName() == QVString("InteriorRoot") || geometry->GetChildCount() > 0;
+            if (!grouping)
+                EXPECT_GT(geometry->GetIndices()->GetCount(), 0);
             ASSERT_NE(geometry->GetMaterial(), nullptr);
             EXPECT_FALSE(geometry->GetMaterial()->GetFirstEntryName().IsEmpty());
         }

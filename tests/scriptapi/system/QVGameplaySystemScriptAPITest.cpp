@@ -6,7 +6,9 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayMessages.h"
 #include "game/services/QVInteriorsUnavailable.h"
+#include "interiors/generator/QVInteriorGen.h"
 #include "game/services/QVMenusUnavailable.h"
+#include "render/context/QVRenderMessages.h"
 #include "game/scene/QVSceneTestSupport.h"
 #include "runtime/context/QVContextMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -235,7 +237,9 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         {"CreateParticleMaterial", "System.CreateParticleMaterial({Name = 'Sparks', Alpha = 0.5})",
          [&]() {
              EXPECT_EQ(QVContentManager::Get().GetDataScript(0, QVEnum("Sparks")).GetDouble("Alpha", 0.0), 0.5);
-             EXPECT_EQ(mLog.Count("Particle materials is not available yet"), 1);
+             // The definition's material and emitter go to the render context.
+             EXPECT_EQ(Take(render, QV_MSG_SET_PARTICLE_MATERIALS).size(), 1u);
+             EXPECT_EQ(mLog.Count("Particle materials is not available yet"), 0);
          }},
         {"CreatePalette", "System.CreatePalette({Name = 'Dusk'})",
          [&]() { EXPECT_NE(QVContentManager::Get().GetPalette(QVEnum("Dusk")).Get(), nullptr); }},
@@ -573,9 +577,11 @@ public:
     QVRefObject* CreateInteriorGen() override
     {
         ++mMade;
-        return nullptr;
+        mGenerators.emplace_back(new QVInteriorGen());
+        return mGenerators.back().Get();
     }
     int mMade = 0;
+    std::vector<QVSmartReference<QVInteriorGen>> mGenerators;
 };
 
 // What the scripts give the menus and the interior generator reaches them: the tile's class and
@@ -592,8 +598,15 @@ TEST_F(QVGameplaySystemTest, MenusAndInteriorGenerationGetTheScriptsRequests)
         " Child = System.CreateTile(Panel, nil, Root) Gen = System.CreateInteriorGen()");
     EXPECT_TRUE(Lua("Root.Class == Panel and Root.Parent == nil and Root.InScene"));
     EXPECT_TRUE(Lua("Child.Parent == Root"));
-    EXPECT_TRUE(Lua("Gen == nil"));
     EXPECT_EQ(counted.mMade, 1);
+    // The generator reaches the script as a QVInteriorGen whose members run its passes.
+    Run("Gen:SetSize(4, 3, 1) Gen:SetSeed(7) Gen:RandomizeOpenCells(1) Gen:StepAgents(1) Gen:Finalize()");
+    ASSERT_EQ(counted.mGenerators.size(), 1u);
+    const QVInteriorGen& generator = *counted.mGenerators[0];
+    EXPECT_EQ(generator.GetWidth(), 4);
+    EXPECT_EQ(generator.GetSeed(), 7);
+    EXPECT_EQ(generator.GetCells()[11].mOpen, 1);
+    EXPECT_TRUE(generator.IsFilled());
 
     Run("BodyFont = {FontName = 'Body'}");
     QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));

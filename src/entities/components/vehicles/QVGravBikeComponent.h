@@ -1,0 +1,67 @@
+#pragma once
+
+#include "entities/components/QVComponentSet.h"
+#include "entities/physics/bodies/QVPhysicsBody.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/containers/QVVectorT.h"
+
+class QVEntity;
+
+// The grav bike ("GravBike"): a hover vehicle on an actor. Every fixed step it turns the
+// control values of the actor's script ("LinearVelocity", "UpControl", "RotationVelocity",
+// "RollVelocity", "Running") into smoothed velocities of its own rigid body, holds the bike on a
+// band a little above the highest ground ahead of it, rights it toward the planet's up, and, out
+// in space or high above the ground, steers it after the camera of the character riding it. It
+// plays its engine sound while it runs. Gameplay thread only.
+struct QVGravBikeComponent : QVComponentHeader
+{
+    // Rates (per second) at which the four smoothed channels follow their targets.
+    static constexpr float QV_LINEAR_RATE = 0.1f;
+    static constexpr float QV_UP_RATE = 0.5f;
+    static constexpr float QV_ROTATION_RATE = 1.5f;
+    static constexpr float QV_ROLL_RATE = 1.5f;
+    // Above this height over the ground the bike neither follows the terrain nor rights itself.
+    static constexpr double QV_HIGH_ALTITUDE = 1000.0;
+
+    QVSmartReference<QVPhysicsBody> mBody;
+    float mHoverAmplitude = 0.0f;
+    float mHoverTime = 0.0f;
+    float mLinear = 0.0f;
+    float mUp = 0.0f;
+    float mRotation = 0.0f;
+    float mRoll = 0.0f;
+    float mLift = 0.0f;
+
+    // One fixed step of the bike (the scene runs it before the entities' own fixed steps).
+    void Update(QVEntity& ioEntity, float inSeconds);
+
+    // Where the bike is, as the step sees it.
+    struct Situation
+    {
+        bool mInterior = false;
+        bool mSpace = false;
+        bool mHigh = false;
+        double mDistance = 0.0; // from the current planet's centre
+        double mGround = 0.0;   // the surface radius below, 0 without a planet
+    };
+    // The channel targets of the script.
+    struct Targets
+    {
+        float mLinear = 0.0f;
+        float mUp = 0.0f;
+        float mRotation = 0.0f;
+        float mRoll = 0.0f;
+    };
+    // Moves the four channels toward their targets at the rates the situation allows: in space a
+    // channel never shrinks; on a planet a reversing linear channel follows at 1 per second and
+    // a shrinking one at a third of its size (at least 0.33) per second.
+    void SmoothChannels(const Targets& inTargets, bool inSpace, float inSeconds);
+    // The hover band's amplitude and clock after a step at the speed, and the height error's
+    // lift target toward top + band (rising six times faster than sinking).
+    float HoverLiftTarget(double inTop, double inDistance, float inSpeed, float inSeconds);
+
+private:
+    // The bike's body: the entity's own when it has one, else one made from the convex model
+    // of "Physics"."Path" (or "Path"); every step it is set moving and woken.
+    QVPhysicsBody* PrepareBody(QVEntity& ioEntity);
+};

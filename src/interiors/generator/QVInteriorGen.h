@@ -1,0 +1,189 @@
+#pragma once
+
+#include "interiors/generator/QVEntranceAgentDesc.h"
+#include "interiors/generator/QVInteriorGenCell.h"
+#include "interiors/rooms/QVInteriorGenConnection.h"
+#include "interiors/rooms/QVInteriorGenRoom.h"
+#include "interiors/rooms/QVRoomNodeGenAgent.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/math/QVGridCoord3D.h"
+#include "runtime/math/QVRandom.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class QVContentManager;
+class QVInteriorAgentsSource;
+class QVScriptVar;
+class QVSL;
+class QVSLConcept;
+
+// Lays out one interior on a 3-D grid of cells: the production rules say which rooms, links,
+// lights, decorations and door types it has; one agent per room node spreads over the grid level
+// by level, the room nodes settle and move, corridors are routed between linked rooms, and the
+// cells are filled with rooms and corridors. The generation context runs it to completion
+// (GenerateAll) or sets it up for a generator stepped on the gameplay thread (GenerateAgents).
+//
+// Used by one thread at a time. Everything that decides the layout is ordered (arrays in
+// creation order, maps keyed by id), so one seed gives the same grid on every run.
+class QVInteriorGen : public QVRefObject
+{
+public:
+    static constexpr int32_t QV_LAST_STAGE = 5;
+
+    // The content manager gives the bounds (null: Init keeps the grid).
+    explicit QVInteriorGen(QVContentManager* inContent = nullptr);
+    ~QVInteriorGen() override;
+
+    // --- set-up ---
+    void Init(const QVScriptVar& inScript, int32_t inSeed, QVEnum inBoundsPath, QVEnum inEntrancePath);
+    void SetSize(int32_t inWidth, int32_t inDepth, int32_t inHeight);
+    void SetSeed(int32_t inSeed) { mSeed = inSeed; }
+    void RandomizeOpenCells(float inFraction);
+    // The whole generation (set-up, then Step until done), or the set-up only.
+    void GenerateAll(QVSL& ioRules, QVSLConcept* inInterior, QVSLConcept* inAirlock);
+    void GenerateAgents(QVSL& ioRules, QVSLConcept* inInterior, QVSLConcept* inAirlock);
+    // Gameplay thread: fetches the set-up of the named generator from the generation context
+    // through inSource and copies it. On the generation context, or without a source, only the
+    // edge distances are computed.
+    void BeginGenerationGameplayThread(QVEnum inGeneratorName, QVInteriorAgentsSource* inSource);
+    void Reset();
+
+    // --- stepping ---
+    // One step of the stage machine; true while the stage is below the last.
+    bool Step();
+    void MoveNodeAgents();
+    void AdvanceNodeMovingDepth();
+    void StepAgents(int32_t inReach);
+    void StepFill();
+    void Finalize();
+
+    // --- the set-up's passes (also reached by tests) ---
+    void ComputeEdgeDistances();
+    void QueryPredicates(QVSL& ioRules, QVSLConcept* inInterior);
+    void BuildRoomPaths(QVSL& ioRules, QVSLConcept* inAirlock);
+    void LinkNodeNeighbours();
+    void GrowNodeShapes();
+    void PrepareNodeAgents();
+    void RebuildMovingAgents();
+    void ComputeNodeDepths();
+    void StepNodes(int32_t inReach);
+    void RoutePaths();
+    void StepPaths();
+    void FillRooms();
+    void FillCorridors();
+    // The best cell within inReach of inCell for the node; "no coordinate" when none qualified.
+    QVGridCoord3D FindNodeCell(const QVInteriorGenRoom& inNode, const QVGridCoord3D& inCell, int32_t inReach) const;
+
+    // --- records ---
+    QVInteriorGenRoom& MakeRoomNode(QVSL& ioRules, QVSLConcept* inConcept);
+    QVInteriorGenConnection& MakeRoomPath(const QVSLAtom& inTable);
+    void MakeEntranceAgent(QVSL& ioRules);
+    void AddTag(QVGenAgent& ioAgent, QVEnum inTag);
+    QVRoomNodeGenAgent* LinkNodeAgents(QVSLConcept* inA, QVSLConcept* inB);
+    QVInteriorGenRoom* FindNode(int32_t inID);
+    const QVInteriorGenRoom* FindNode(int32_t inID) const;
+    QVInteriorGenConnection* FindPath(int32_t inID);
+    QVRoomNodeGenAgent* FindAgent(int32_t inID) const;
+    QVGenAgent* FindGenAgent(int32_t inID) const;
+    QVRoomShape* FindShape(int32_t inID) const;
+    // The single agent tagged "Entrance", or null when there is none or several.
+    QVGenAgent* GetEntranceAgent() const;
+    int32_t GetEntranceID() const;
+
+    // --- grid ---
+    bool IsInGrid(const QVGridCoord3D& inCell) const;
+    bool IsOpen(const QVGridCoord3D& inCell) const;
+    bool IsOpenOrEntrance(const QVGridCoord3D& inCell) const;
+    QVInteriorGenCell& GetCell(const QVGridCoord3D& inCell) { return mCells[Index(inCell)]; }
+    const QVInteriorGenCell& GetCell(const QVGridCoord3D& inCell) const { return mCells[Index(inCell)]; }
+    QVVector GetCellDisplayColor(int32_t inX, int32_t inY, int32_t inZ) const;
+
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetDepth() const { return mDepth; }
+    int32_t GetHeight() const { return mHeight; }
+    const std::vector<QVInteriorGenCell>& GetCells() const { return mCells; }
+    int32_t GetStage() const { return mStage; }
+    int32_t GetSeed() const { return mSeed; }
+    const QVGridCoord3D& GetOrigin() const { return mOrigin; }
+    QVEnum GetBoundsPath() const { return mBoundsPath; }
+    QVEnum GetEntrancePath() const { return mEntrancePath; }
+    bool AreNodesSettled() const { return mNodesSettled; }
+    bool IsFilled() const { return mFilled; }
+    int32_t GetMaxAgentDepth() const { return mMaxAgentDepth; }
+    int32_t GetMovingDepth() const { return mMovingDepth; }
+    const std::vector<QVRoomNodeGenAgent*>& GetMovingAgents() const { return mMovingAgents; }
+    const std::vector<QVInteriorGenRoom>& GetNodes() const { return mNodes; }
+    std::vector<QVInteriorGenRoom>& GetNodes() { return mNodes; }
+    const std::vector<QVInteriorGenConnection>& GetPaths() const { return mPaths; }
+    std::vector<QVInteriorGenConnection>& GetPaths() { return mPaths; }
+    const std::vector<QVSmartReference<QVRoomNodeGenAgent>>& GetAgents() const { return mAgents; }
+    const std::map<int32_t, std::vector<QVEnum>>& GetDecorationsByID() const { return mDecorationsById; }
+    const std::map<int32_t, std::vector<QVEnum>>& GetCharactersByID() const { return mCharactersById; }
+    const std::map<int32_t, QVEnum>& GetLightByID() const { return mLightById; }
+    const std::map<int32_t, QVEnum>& GetWallPatternByID() const { return mWallPatternById; }
+    QVEnum GetDefaultLight() const { return mDefaultLight; }
+    QVEnum GetDefaultWallPattern() const { return mDefaultWallPattern; }
+    QVEnum GetHallwayTileset() const { return mHallwayTileset; }
+    bool HasHallwayAngledCorners() const { return mHallwayAngledCorners; }
+    bool IsHallwayMergeable() const { return mHallwayMergeable; }
+    QVEnum GetDefaultDoorType() const { return mDefaultDoorType; }
+    const std::vector<QVGridCoord3D>& GetEntranceCells() const { return mEntranceCells; }
+    const std::vector<QVGridCoord3D>& GetSoftEntranceCells() const { return mSoftEntranceCells; }
+    const QVEntranceAgentDesc& GetEntranceDesc() const { return mEntranceDesc; }
+    QVEntranceAgentDesc& GetEntranceDesc() { return mEntranceDesc; }
+    std::vector<QVGridCoord3D>& GetEntranceCells() { return mEntranceCells; }
+    void SetOrigin(const QVGridCoord3D& inOrigin) { mOrigin = inOrigin; }
+
+private:
+    int32_t Index(const QVGridCoord3D& inCell) const { return (mDepth * inCell.z + inCell.y) * mWidth + inCell.x; }
+    void SetUp(QVSL& ioRules, QVSLConcept* inInterior, QVSLConcept* inAirlock);
+    void MoveNodeAgent(QVRoomNodeGenAgent& ioAgent, const std::vector<QVRoomNodeGenAgent*>& inSet);
+    void PlaceNewAgents(const std::vector<QVRoomNodeGenAgent*>& inList);
+    void SettleNodes();
+    void RoutePath(QVInteriorGenConnection& ioPath);
+    void CopySetUp(const QVInteriorGen& inOther);
+
+    QVContentManager* mpContent = nullptr;
+
+    int32_t mStage = 0;
+    int32_t mStepsInStage = 0;
+    QVRandom mRandom{0};
+    std::vector<QVInteriorGenCell> mCells;
+    int32_t mWidth = 0;
+    int32_t mDepth = 0;
+    int32_t mHeight = 0;
+    int32_t mSeed = 0;
+    QVEntranceAgentDesc mEntranceDesc;
+    QVGridCoord3D mOrigin = QVGridCoord3D::None();
+    QVEnum mBoundsPath;
+    QVEnum mEntrancePath;
+    bool mNodesSettled = false;
+    bool mFilled = false;
+    int32_t mMaxAgentDepth = 0;
+    int32_t mMovingDepth = 0;
+    std::vector<QVRoomNodeGenAgent*> mMovingAgents;
+    std::map<int32_t, QVSmartReference<QVGenAgent>> mAgentsById;
+    std::map<int32_t, QVSmartReference<QVRoomShape>> mShapesById;
+    // By tag, in the order the tags were first used.
+    std::vector<std::pair<QVEnum, std::vector<QVSmartReference<QVGenAgent>>>> mTaggedAgents;
+    std::vector<QVInteriorGenRoom> mNodes;
+    std::vector<QVInteriorGenConnection> mPaths;
+    std::vector<QVSmartReference<QVRoomNodeGenAgent>> mAgents;
+    std::map<int32_t, std::vector<QVEnum>> mDecorationsById;
+    std::map<int32_t, std::vector<QVEnum>> mCharactersById;
+    std::map<int32_t, QVEnum> mLightById;
+    std::map<int32_t, QVEnum> mWallPatternById;
+    QVEnum mDefaultLight;
+    QVEnum mDefaultWallPattern;
+    QVEnum mHallwayTileset;
+    bool mHallwayAngledCorners = false;
+    bool mHallwayMergeable = false;
+    QVEnum mDefaultDoorType;
+    std::vector<QVGridCoord3D> mEntranceCells;
+    std::vector<QVGridCoord3D> mSoftEntranceCells;
+};

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "interiors/map/QVCellOwners.h"
+#include "interiors/map/QVCornerDoors.h"
+#include "interiors/map/QVGridArray3D.h"
+#include "interiors/map/QVInteriorDoor.h"
+#include "interiors/map/QVInteriorObject.h"
+#include "interiors/map/QVInteriorRoom.h"
+#include "runtime/containers/QVArray.h"
+#include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
+#include "runtime/math/QVGridCoord3D.h"
+#include "runtime/math/QVTransform.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <cstdint>
+
+class QVContentManager;
+class QVInteriorBounds;
+class QVRandom;
+class QVString;
+
+// One interior (a building, a mine, a ship): a grid of cells with their flags, the rooms that own
+// the cells, the doors between rooms, the objects and characters inside, and the names of the
+// bounds that limit the grid. Rooms, doors and objects are the persistent content; processing
+// (ProcessMerge) derives the cell flags, the owner and corner grids, the rooms' doors, outlines
+// and open connections, the door objects and the entrance opening from them.
+//
+// The content manager answers the entity types of doors and objects and the interior bounds.
+// A map is built on one thread and then used by one thread at a time; it has no lock.
+class QVInteriorMap : public QVRefObject
+{
+public:
+    // Parts of a cell: the triangles the two diagonals cut it into, its halves, the whole cell.
+    enum : int32_t
+    {
+        QV_PART_NONE = -1,
+        QV_TRI_N = 0,
+        QV_TRI_E = 1,
+        QV_TRI_S = 2,
+        QV_TRI_W = 3,
+        QV_HALF_NE = 4,
+        QV_HALF_SE = 5,
+        QV_HALF_SW = 6,
+        QV_HALF_NW = 7,
+        QV_WHOLE = 8,
+    };
+    // Cell shapes: empty, outside or blocked, square room cell, cut NW-SE, cut SW-NE.
+    enum : int32_t
+    {
+        QV_SHAPE_EMPTY = 0,
+        QV_SHAPE_BLOCKED = 1,
+        QV_SHAPE_SQUARE = 2,
+        QV_SHAPE_NWSE = 3,
+        QV_SHAPE_SWNE = 4,
+    };
+
+    // The most corners a grid may have (its cells are fewer): far beyond any interior's bounds.
+    static constexpr int64_t QV_MAX_GRID_CELLS = 1 << 24;
+
+    explicit QVInteriorMap(QVContentManager& ioContent);
+    // The content, grids, origin and bounds name of inOther; the used seeds start empty and
+    // the entrance extents at 0 until processing rebuilds them.
+    QVInteriorMap(const QVInteriorMap& inOther);
+    QVInteriorMap& operator=(const QVInteriorMap&) = delete;
+    ~QVInteriorMap() override;
+
+    QVEnum GetSaveTag() const;
+
+    // --- grid set-up ---
+    // Cell grid of the sizes filled with inFill, owner and corner grids zeroed, origin at the
+    // middle of the south edge. Sizes that are negative, overflow or pass QV_MAX_GRID_CELLS are
+    // refused with a report (an empty grid).
+    void InitGrid(uint32_t inFill, int32_t inWidth, int32_t inDepth, int32_t inHeight);
+    // Every cell back to empty (inside the bounds) or blocked (outside); owners and doors cleared.
+    void ResetGrid();
+    void SetOriginCoord(int32_t inX, int32_t inY, int32_t inZ);
+    // Set before the origin: the cached origin offsets are not recomputed.
+    void SetCellSize(int32_t inWidth, int32_t inHeight);
+    // A hand-made grid file's cell kind and rotation turned into flags; blocked and outside
+    // cells stay. Answers the value written (the cell's value when nothing was written).
+    uint32_t SetGridValue(int32_t inX, int32_t inY, int32_t inZ, int32_t inKind, int32_t inRotation);
+
+    // --- coordinates ---
+    QVVector GridToWorld(int32_t inX, int32_t inY, int32_t inZ) const;
+    QVVector GridToWorld(const QVVector& inGrid) const;
+    QVVector GetGridPosForPosition(const QVVector& inPosition) const;
+    QVGridCoord3D GetGridPosForPosition(const QVVector& inPosition, bool inFloor) const;
+    QVGridCoord3D GetGridDelta(const QVVector& inVector, bool inFloor) const;
+    const QVVector& GetGridSize() const { return mCellSize; }
+    QVVector GetGridExtents() const;
+    int32_t GetDefaultFloor() const { return mOriginCoord.z; }
+    QVTransform GetOriginTransform() const;
+    QVTransform GetDefaultPlayerOrientation() const;
+
+    // --- cells ---
+    uint32_t GetCellFlags(int32_t inX, int32_t inY, int32_t inZ) const;
+    bool IsRoomCell(int32_t inX, int32_t inY, int32_t inZ) const;
+    bool IsValidFireCoord(int32_t inX, int32_t inY, int32_t inZ) const;
+    bool IsOpenToward(int32_t inX, int32_t inY, int32_t inZ, int32_t inSide) const;
+    int32_t GetCellShape(int32_t inX, int32_t inY, int32_t inZ) const;
+    int32_t GetCellOwner(int32_t inX, int32_t inY, int32_t inZ, int32_t inPart) const;
+    // 4 all four triangles, 0 NE, 1 SE, 2 SW, 3 NW, -1 anything else or outside.
+    int32_t GetOwnedHalf(int32_t inX, int32_t inY, int32_t inZ, int32_t inSeed) const;
+    int32_t GetPresentHalf(int32_t inX, int32_t inY, int32_t inZ) const;
+    void SetCellOwner(int32_t inX, int32_t inY, int32_t inZ, const QVInteriorRoom& inRoom, int32_t inPart);
+    // The cell as one of the rooms that share it sees it: the other half open.
+    uint32_t GetCellFlagsForRoom(int32_t inSeed, int32_t inX, int32_t inY, int32_t inZ) const;
+    // The cell as seen from the cell below: only the present half's walls and floor count.
+    uint32_t GetCellFlagsWithOpenings(int32_t inX, int32_t inY, int32_t inZ) const;
+    // Adds bits to an inside cell (an empty cell is cleared first); outside cells are skipped.
+    void AddCellBits(int32_t inX, int32_t inY, int32_t inZ, uint32_t inBits);
+    // The triangle of a cell that a float grid position's fractions fall in.
+    static int32_t GetTriangleAt(const QVVector& inGrid);
+    // Whether an angle (radians) is within 0.05 pi of a multiple of pi, or of an odd multiple of
+    // pi / 2: how a hand-made grid file's object turns are sorted into door directions.
+    static bool IsAngleMultipleOfPi(float inAngle);
+    static bool IsAngleOddHalfPi(float inAngle);
+
+    // --- rooms and seeds ---
+    QVInteriorRoom* FindRoom(int32_t inSeed);
+    const QVInteriorRoom* FindRoom(int32_t inSeed) const;
+    int32_t FindRoomIndex(int32_t inSeed) const;
+    bool IsRoomIDEntrance(int32_t inSeed) const;
+    int32_t GetRoomIDAtGridPos(const QVVector& inPosition) const;
+    const QVInteriorRoom* GetRoomAtGridPos(const QVVector& inPosition) const;
+    QVInteriorRoom* GetRoomAtCell(int32_t inX, int32_t inY, int32_t inZ, int32_t inPart);
+    void RebuildUsedSeeds();
+    // Grid reset; rooms, objects, doors and seeds emptied; characters stay.
+    void ClearMap();
+    void SetDisableCeiling() { mDisableCeiling = true; }
+
+    // --- doors ---
+    // Normalises N and E doors to the S and W edges of the neighbour (ioCell changes in place);
+    // adds nothing for an entity type the content does not know.
+    void AddDoor(const QVString& inType, int32_t inSeed, QVGridCoord3D& ioCell, int32_t inDirection,
+                 bool inIsEntrance);
+    QVInteriorDoor* FindDoor(int32_t inLocalID);
+    int32_t GetCellDoorID(int32_t inX, int32_t inY, int32_t inZ, int32_t inSide) const;
+    bool IsDoorInWall(int32_t inX, int32_t inY, int32_t inZ, int32_t inSide) const;
+    void ProcessDoorsToGrid();
+    void MarkWideDoorWalls();
+    void LinkRoomDoors();
+    void CreateDoorObjects();
+    void ClearDoors();
+    void RemoveDoorObjects();
+
+    // --- processing ---
+    void Process() { ProcessMerge(false); }
+    void ProcessMerge(bool inMerge);
+    // For a hand-made grid file: rooms built from the cell flags, then the grid reset.
+    void ProcessGridFile(const QVGridArray3D<QVEnum>& inTilesets);
+    static void MergeRooms(const QVInteriorRoom& inSource, QVInteriorRoom& ioTarget);
+    void MergeOpenConnectedRooms();
+    void RasterizeRooms();
+    void ApplyInteriorWalls();
+    void BuildFloorOpenings();
+    void BuildCellFlags();
+    void BuildRoomOutlines();
+    void OpenEntrance();
+    void CreateRoomsFromGrid(const QVGridArray3D<QVEnum>& inTilesets);
+    void FloodFillRoom(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom,
+                       const QVGridArray3D<QVEnum>& inTilesets);
+    void ClaimGridCell(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom, int32_t inPart,
+                       const QVGridArray3D<QVEnum>& inTilesets);
+
+    // --- objects and positions ---
+    bool AddObject(QVEnum inType, int32_t inSeed, const QVVector& inPosition, const QVVector& inRotation,
+                   bool inIsEntrance);
+    int32_t AddEntity(const QVString& inType, const QVVector& inPosition, const QVVector& inRotation);
+    void MoveEntity(int32_t inSeed, const QVVector& inPosition, const QVVector& inRotation);
+    void RemoveEntity(int32_t inSeed);
+    int32_t GetEntityID(int32_t inIndex) const;
+    int32_t GetObjectCount() const { return mObjects.GetCount(); }
+    QVScriptVar CreateNewObject(int32_t inIndex);
+    QVScriptVar CreateNewObjectForFloor(int32_t inIndex, int32_t inFloor);
+    QVVector FindOpenPosition(int32_t inIndex) const;
+    QVVector GetRandomOpenGridPos(int32_t inFloor, QVRandom& ioRandom) const;
+    bool IsRoomCellNear(const QVVector& inPosition) const;
+    bool IsEntranceRoomNear(const QVVector& inPosition) const;
+
+    // --- records ---
+    QVArray<QVInteriorRoom>& GetRooms() { return mRooms; }
+    const QVArray<QVInteriorRoom>& GetRooms() const { return mRooms; }
+    QVArray<QVInteriorDoor>& GetDoors() { return mDoors; }
+    const QVArray<QVInteriorDoor>& GetDoors() const { return mDoors; }
+    QVArray<QVInteriorObject>& GetObjects() { return mObjects; }
+    const QVArray<QVInteriorObject>& GetObjects() const { return mObjects; }
+    QVArray<QVInteriorObject>& GetCharacters() { return mCharacters; }
+    const QVArray<QVInteriorObject>& GetCharacters() const { return mCharacters; }
+    const QVArray<int32_t>& GetUsedSeeds() const { return mUsedSeeds; }
+    const QVGridArray3D<uint32_t>& GetCellGrid() const { return mCells; }
+    const QVGridArray3D<QVCellOwners>& GetOwnerGrid() const { return mOwners; }
+    const QVGridArray3D<QVCornerDoors>& GetCornerGrid() const { return mCorners; }
+    int32_t GetGridWidth() const { return mCells.GetWidth(); }
+    int32_t GetGridDepth() const { return mCells.GetDepth(); }
+    int32_t GetGridHeight() const { return mCells.GetHeight(); }
+    int32_t GetGridCellWidth() const { return mGridCellWidth; }
+    int32_t GetGridCellHeight() const { return mGridCellHeight; }
+    const QVGridCoord3D& GetOriginCoord() const { return mOriginCoord; }
+    const QVVector& GetOriginOffset() const { return mOriginOffset; }
+    float GetEntranceHalfWidth() const { return mEntranceHalfWidth; }
+    float GetEntranceHeight() const { return mEntranceHeight; }
+    QVEnum GetDefaultTileset() const { return mDefaultTileset; }
+    bool IsGenerated() const { return mGenerated; }
+    void SetGenerated(bool inGenerated) { mGenerated = inGenerated; }
+    QVEnum GetBoundsPath() const { return mBoundsPath; }
+    void SetBoundsPath(QVEnum inPath) { mBoundsPath = inPath; }
+    QVEnum GetEntrancePath() const { return mEntrancePath; }
+    void SetEntrancePath(QVEnum inPath) { mEntrancePath = inPath; }
+    bool IsCeilingDisabled() const { return mDisableCeiling; }
+
+private:
+    // The bounds that limit the grid, or null without a bounds name (every cell inside).
+    QVSmartReference<QVRefObject> FindBounds() const;
+    void SetCell(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) { mCells.Set(inX, inY, inZ, inFlags); }
+    QVCellOwners GetOwners(int32_t inX, int32_t inY, int32_t inZ) const { return mOwners.Get(inX, inY, inZ, {}); }
+    void RemoveIsDoorObjects();
+    void ConnectRooms(QVInteriorRoom& ioRoom, QVInteriorRoom& ioOther);
+    uint32_t ResolveDiagonalMarker(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) const;
+    void AddOutline(int32_t inSeed, const QVGridCoord3D& inBegin, const QVGridCoord3D& inEnd);
+
+    QVContentManager& mrContent;
+    QVArray<int32_t> mUsedSeeds{1};
+    QVArray<QVInteriorRoom> mRooms{1};
+    QVGridArray3D<uint32_t> mCells;
+    QVGridArray3D<QVCellOwners> mOwners;
+    QVGridArray3D<QVCornerDoors> mCorners;
+    QVArray<QVInteriorObject> mObjects{1};
+    QVArray<QVInteriorObject> mCharacters{1};
+    QVArray<QVInteriorDoor> mDoors{1};
+    QVVector mCellSize{2.0f, 2.0f, 3.0f};
+    int32_t mGridCellWidth = 2;
+    int32_t mGridCellHeight = 3;
+    QVEnum mDefaultTileset;
+    bool mGenerated = false;
+    QVGridCoord3D mOriginCoord = QVGridCoord3D::None();
+    QVVector mOriginVector;
+    QVVector mOriginOffset;
+    QVVector mDefaultPlayerOffset;
+    float mEntranceHalfWidth = 0.0f;
+    float mEntranceHeight = 0.0f;
+    QVEnum mBoundsPath;
+    QVEnum mEntrancePath;
+    bool mDisableCeiling = false;
+};
