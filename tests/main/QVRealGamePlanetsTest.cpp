@@ -96,6 +96,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         bool planetFound = false;
         float lowestTerrain = 0.0f;
         float highestTerrain = 0.0f;
+        bool lookedAt = false;
     } seen;
     gPassWork[2] = [&seen] {
         const StartEntities start = FindStartEntities();
@@ -109,60 +110,71 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
         debug->AddArgument(true);
         RunningGame().GetGeneration()->PostMessage(debug);
     };
-    constexpr int kPasses = 60;
-    for (int pass = 3; pass <= kPasses; ++pass)
-    {
-        gPassWork[pass] = [&seen, pass] {
-            if (!Gameplay().IsGenerationComplete())
-                seen.progressSeen = true;
-            if (pass < kPasses)
-                return;
-            // The render context runs on this thread (three processors): its views are read here.
-            QVRenderContext* render = RunningGame().GetRender();
-            QVSceneView* view = render->FindSceneView(seen.sceneID);
-            QVPlanetView* planet = view ? view->FindPlanetView(seen.planetID) : nullptr;
-            seen.planetViewMade = planet != nullptr;
-            if (planet)
+    // The terrain is looked at once the picture has settled (the generation complete, no planet
+    // task left) and a few more frames drew it, at the latest at the last pass: how many passes
+    // that takes depends on how fast the generation thread runs beside the frames.
+    constexpr int kMinPasses = 60;
+    constexpr int kPasses = 3000;
+    int settledAt = 0;
+    EveryPass(3, kPasses, [&seen, &settledAt, this](int pass) {
+        if (!Gameplay().IsGenerationComplete())
+            seen.progressSeen = true;
+        std::string pending;
+        if (pass < kMinPasses || !IsPictureSettled(pending))
+            settledAt = 0;
+        else if (settledAt == 0)
+            settledAt = pass;
+        if (pass < kPasses && (settledAt == 0 || pass < settledAt + 5))
+            return;
+        if (seen.lookedAt)
+            return;
+        seen.lookedAt = true;
+        EndAfterPass(pass);
+        // The render context runs on this thread (three processors): its views are read here.
+        QVRenderContext* render = RunningGame().GetRender();
+        QVSceneView* view = render->FindSceneView(seen.sceneID);
+        QVPlanetView* planet = view ? view->FindPlanetView(seen.planetID) : nullptr;
+        seen.planetViewMade = planet != nullptr;
+        if (planet)
+        {
+            QVObject* features = planet->GetFeaturesNode();
+            seen.features = features->GetChildCount();
+            seen.atmosphereShown = features->FindChild(QVEnum("TerrainTestPlanetAtmosphere")) != nullptr;
+        }
+        auto* terrainPass = dynamic_cast<QVRenderPassTerrain*>(render->GetRenderer()->GetPasses()[17].Get());
+        seen.terrainFaceSetups = terrainPass ? terrainPass->GetFaceSetupCount() : -1;
+        int32_t heights = 0, normals = 0, diffuse = 0;
+        render->GetPlanetTaskCounts(heights, normals, diffuse);
+        seen.tasksLeft = heights + normals + diffuse;
+        seen.completeAtEnd = Gameplay().IsGenerationComplete();
+        RunningGame().GetGeneration()->GetDebugInfo(seen.generationDebug);
+        // The heights the planet entity got from the terrain leaves around the viewer, in a
+        // ring of directions 200 units apart: filled from the render thread's heightmaps (a
+        // request the render side dropped would have left zeros).
+        const StartEntities start = FindStartEntities();
+        QVEntity* entity = Gameplay().FindEntity(seen.planetID);
+        QVPlanetEntity* planetEntity = entity ? entity->AsPlanetEntity() : nullptr;
+        seen.planetFound = planetEntity && start.viewer;
+        if (seen.planetFound)
+        {
+            QVVector direction;
+            QVPreciseVector unused;
+            DirectionFromPlanet(*planetEntity, *start.viewer, direction, unused);
+            const QVPreciseVector p = QVPreciseVector(direction.x, direction.y, direction.z) * seen.radius;
+            seen.lowestTerrain = FLT_MAX;
+            seen.highestTerrain = -FLT_MAX;
+            for (int i = -1; i <= 1; ++i)
             {
-                QVObject* features = planet->GetFeaturesNode();
-                seen.features = features->GetChildCount();
-                seen.atmosphereShown = features->FindChild(QVEnum("TerrainTestPlanetAtmosphere")) != nullptr;
-            }
-            auto* terrainPass = dynamic_cast<QVRenderPassTerrain*>(render->GetRenderer()->GetPasses()[17].Get());
-            seen.terrainFaceSetups = terrainPass ? terrainPass->GetFaceSetupCount() : -1;
-            int32_t heights = 0, normals = 0, diffuse = 0;
-            render->GetPlanetTaskCounts(heights, normals, diffuse);
-            seen.tasksLeft = heights + normals + diffuse;
-            seen.completeAtEnd = Gameplay().IsGenerationComplete();
-            RunningGame().GetGeneration()->GetDebugInfo(seen.generationDebug);
-            // The heights the planet entity got from the terrain leaves around the viewer, in a
-            // ring of directions 200 units apart: filled from the render thread's heightmaps (a
-            // request the render side dropped would have left zeros).
-            const StartEntities start = FindStartEntities();
-            QVEntity* entity = Gameplay().FindEntity(seen.planetID);
-            QVPlanetEntity* planetEntity = entity ? entity->AsPlanetEntity() : nullptr;
-            seen.planetFound = planetEntity && start.viewer;
-            if (seen.planetFound)
-            {
-                QVVector direction;
-                QVPreciseVector unused;
-                DirectionFromPlanet(*planetEntity, *start.viewer, direction, unused);
-                const QVPreciseVector p = QVPreciseVector(direction.x, direction.y, direction.z) * seen.radius;
-                seen.lowestTerrain = FLT_MAX;
-                seen.highestTerrain = -FLT_MAX;
-                for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j)
                 {
-                    for (int j = -1; j <= 1; ++j)
-                    {
-                        const float height = planetEntity->GetTerrainRadius(p.x + 200.0 * i, p.y + 200.0 * j, p.z) -
-                                             static_cast<float>(seen.radius);
-                        seen.lowestTerrain = std::min(seen.lowestTerrain, height);
-                        seen.highestTerrain = std::max(seen.highestTerrain, height);
-                    }
+                    const float height = planetEntity->GetTerrainRadius(p.x + 200.0 * i, p.y + 200.0 * j, p.z) -
+                                         static_cast<float>(seen.radius);
+                    seen.lowestTerrain = std::min(seen.lowestTerrain, height);
+                    seen.highestTerrain = std::max(seen.highestTerrain, height);
                 }
             }
-        };
-    }
+        }
+    });
     RunGame(kPasses, 3);
 
     EXPECT_EQ(seen.radius, 600000.0);
