@@ -41,10 +41,10 @@ void FindBeams(QVObject& inNode, std::vector<QVBeamGeometry*>& ioBeams)
         FindBeams(*inNode.GetChild(i), ioBeams);
 }
 
-// The laser's red: strong red, little green and blue.
+// The laser's red and its hot orange and pink glow: strong red, well above the blue.
 bool IsLaserRed(int inRed, int inGreen, int inBlue)
 {
-    return inRed > 170 && inGreen < 110 && inBlue < 110 && inRed > inGreen + 90;
+    return inRed > 200 && inGreen < 180 && inBlue < 160 && inRed > inBlue + 80;
 }
 
 int CountPixels(const QVTestImage& inImage)
@@ -98,12 +98,13 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
         }
         QVRenderContext* render = RunningGame().GetRender();
         const int at = pass - settledAt;
-        if (at == 1)
-            render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (at == 3)
             PostLetterKey('Q', kScanCodeQ, true);
         if (at == 5)
             PostLetterKey('Q', kScanCodeQ, false);
+        // The laser in hand, not firing: the picture the beam is compared with.
+        if (at == 8)
+            render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (at == 10 && player)
         {
             const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(*player);
@@ -163,5 +164,5 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
     const QVTestImage firing = QVLoadTestImage(shots[1]);
     ASSERT_FALSE(before.IsEmpty());
     ASSERT_FALSE(firing.IsEmpty());
-    EXPECT_GT(CountPixels(firing), CountPixels(before) + 150) << "the red beam is drawn";
+    EXPECT_GT(CountPixels(firing), CountPixels(before) + 300) << "the red beam is drawn";
 }

@@ -320,7 +320,7 @@ TEST(QVBeamGeometry, TheTubeIsTheSharedCylinder)
     QVGeometry tube;
     QVBeamGeometry::MakeTubeMesh(tube);
     EXPECT_EQ(tube.GetVertices()->GetCount(), 7 * 101);
-    EXPECT_EQ(tube.GetIndexCount(), 6 * 6 * 100);
+    EXPECT_EQ(tube.GetIndices()->GetCount(), 6 * 6 * 100);
     float top = 0.0f;
     for (const QVVertex& vertex : *tube.GetVertices())
         top = std::max(top, vertex.mPosition.y);
