@@ -350,8 +350,9 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     EXPECT_FLOAT_EQ(seen.delayAfterPayment, QVPlayerEnergy::QV_RECHARGE_DELAY);
     EXPECT_NE(seen.blasterID, 0u);
     EXPECT_TRUE(seen.heldUnderViewer) << "the held blaster shares the item's identifier";
-    ASSERT_EQ(seen.before.equipment.size(), 2u);
-    EXPECT_EQ(seen.before.entries.size(), 2u);
+    // The starting kit: the power cell, the blaster and the laser.
+    ASSERT_EQ(seen.before.equipment.size(), 3u);
+    EXPECT_EQ(seen.before.entries.size(), 3u);
     EXPECT_EQ(seen.after.equipment, seen.before.equipment);
     EXPECT_EQ(seen.after.entries, seen.before.entries);
     EXPECT_EQ(seen.after.slots, seen.before.slots);

@@ -190,6 +190,13 @@ return {
             IconPositionX = 0, IconPositionY = 0.7, IconPositionZ = 0,
             IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
         },
+        Laser = {
+            Name = "Laser", Width = 3, Height = 2,
+            EmptyGridSquares = { Count = 1, [0] = { X = 2, Y = 1 } },
+            IconModel = "Blaster.qvm", IconPalette = "Hull_Rust",
+            IconPositionX = 0, IconPositionY = 0.7, IconPositionZ = 0,
+            IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
+        },
         Helmet = {
             Name = "Helmet", Width = 2, Height = 2,
             IconModel = "Helmet.qvm", IconPalette = "Hull_Rust",
@@ -214,9 +221,28 @@ return {
     Equipment = {
         -- What each item of QVItems.lua gives while worn and in use, by its inventory name.
         Blaster = { EquipmentGridTypeWeapon = true, EquipmentDamageMult = 1, EquipmentEnergyUseAmount = 2 },
+        Laser = { EquipmentGridTypeWeapon = true, EquipmentDamageMult = 1 },
         Helmet = { EquipmentGridTypeHead = true, EquipmentEnergyCapacity = 2 },
         JumpBoots = { EquipmentGridTypeBody = true, EquipmentJumpLevel = 1, EquipmentEnergyCapacity = -2 },
         PowerCell = { EquipmentGridTypeTool = true, EquipmentEnergyCapacity = 10, EquipmentEnergyRechargeRate = 1 },
     },
-    ValueAnims = {},
+    -- Value animations: a time (seconds) maps to the values keyed there; a number is a number
+    -- track, three numbers a colour track, "Events" the names of the events at that time.
+    ValueAnims = {
+        -- The laser's beam (QVLaser, QVItems.lua): a red core with a hot white crest rushing
+        -- out along the beam, brightening from nothing in a tenth of a second, with a pulse
+        -- fired into it as it starts.
+        LaserBeamAnim = {
+            [0] = {
+                BeamSpeed = 30, WavePulseLength = 0.4, WavePulseLow = 0.3, WavePulseHigh = 1,
+                WavePulseRadiusLow = 0.018, WavePulseRadiusHigh = 0.03,
+                PulseLength = 0.6, PulseHeight = 1, PulseRadius = 0.06,
+                BeamAlpha = 0, BeamTurbulence = 0.004,
+                BeamColor1 = { 1, 0.08, 0.04 }, BeamColor2 = { 1, 0.7, 0.6 },
+                BeamEmitColor1 = { 0.7, 0.03, 0.01 }, BeamEmitColor2 = { 1, 0.4, 0.3 },
+                Events = { "Pulse" },
+            },
+            [0.1] = { BeamAlpha = 1 },
+        },
+    },
 }

@@ -42,6 +42,36 @@ function QVMakeParticleDefinitions()
                 },
             },
         },
+        -- The laser's muzzle while it fires (kept alive every frame): a thin wisp of hot smoke
+        -- drifting off along the beam.
+        {
+            Name = "GunLaserSmoke", BlendStyle = "Add", Loop = true,
+            Styles = {
+                {
+                    Rate = 30, Size = 0.01, Lifetime = 0.4, Yaw = 0.2, Pitch = 0.2,
+                    VelocityNormalBase = 0.4, VelocityNormalRange = 0.2,
+                    Keys = {
+                        { Time = 0, Size = 0.02, Color = QVVector(1, 0.35, 0.2), Alpha = 0.6, EmitColor = QVVector(0.6, 0.1, 0.05) },
+                        { Time = 1, Size = 0.06, Color = QVVector(0.4, 0.2, 0.2), Alpha = 0 },
+                    },
+                },
+            },
+        },
+        -- Where the laser's beam touches a surface (kept alive every frame): a spray of red
+        -- sparks thrown out of it.
+        {
+            Name = "LaserGunImpact", BlendStyle = "Add", Loop = true, OrientationType = "QV_PARTICLE_ORIENTATION_WORLD",
+            Styles = {
+                {
+                    Rate = 120, Size = 0.03, Lifetime = 0.35, Yaw = 0.45, Pitch = 0.45,
+                    VelocityNormalBase = 2.5, VelocityNormalRange = 1, Drag = 2,
+                    Keys = {
+                        { Time = 0, Size = 0.06, Color = QVVector(1, 0.3, 0.15), Alpha = 1, EmitColor = QVVector(1, 0.15, 0.05) },
+                        { Time = 1, Size = 0.015, Color = QVVector(1, 0.1, 0.05), Alpha = 0 },
+                    },
+                },
+            },
+        },
         -- Fire for the interiors: flames licking upward and a little smoke above them.
         {
             Name = "Fire", BlendStyle = "Add", Loop = true,

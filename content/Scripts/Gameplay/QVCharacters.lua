@@ -83,6 +83,10 @@ function QVMakeCharacterClasses()
         return { Name = "Camera", EntityType = "Camera" }
     end
     QVPlayerCharacter.Update = QVPlayerCharacterUpdate
+    -- The held laser fires while this is true (QVPlayerCharacterUpdate sets it every frame).
+    function QVPlayerCharacter:IsUsingHeldItem()
+        return self.UsingHeldItem == true
+    end
     QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
     QVPlayerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
     -- The right hand holds the weapon before the chest.
@@ -210,7 +214,8 @@ end
 -- right, y forward, each -1 .. 1: the body's speeds scale them; it walks at WalkSpeed and runs at
 -- GroundSpeed while RUN is held), the looking keys and the mouse its turn (yaw) and the tilt of its
 -- look (pitch). CROUCH crouches it while held, JUMP jumps, and FIRE fires the weapon in its hand,
--- at most once per the weapon's FireInterval.
+-- at most once per the weapon's FireInterval (a laser's beam for as long as FIRE is held);
+-- SWITCH_WEAPON puts the next weapon it carries in its hand.
 function QVPlayerCharacterUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
@@ -234,6 +239,13 @@ function QVPlayerCharacterUpdate(self, seconds)
     if QVPress("JUMP") > 0 and engine.SetWantsJump then
         engine:SetWantsJump(true)
     end
+    local switching = QVPress("SWITCH_WEAPON") > 0
+    if switching and not self.SwitchWeaponHeld then
+        QVSwitchHeldWeapon(self)
+    end
+    self.SwitchWeaponHeld = switching
+    -- A beam weapon fires for as long as FIRE is held (its component asks IsUsingHeldItem).
+    self.UsingHeldItem = QVPress("FIRE") > 0 and QVHoldsBeamWeapon(self)
     self.FireWait = math.max((self.FireWait or 0) - (seconds or 0), 0)
     if QVPress("FIRE") > 0 and self.FireWait <= 0 then
         local shot, weapon = QVFireHeldWeapon(self)

@@ -24,6 +24,40 @@ function QVMakeItemClasses()
         ProjectileClass = "QVBlasterShot",
         FireInterval = 0.25,
     })
+    -- The laser: held in the "WEAPON" slot in the blaster's place (SWITCH_WEAPON swaps them).
+    -- While FIRE is held (the carrier's IsUsingHeldItem) its LaserWeapon component pays
+    -- EnergyUseRate of the carrier's energy per second and holds a beam from the muzzle
+    -- (ParticlePos) along the look, up to BeamRange metres, dealing GetDamage per second to what
+    -- it touches; the beam's look is the value animation BeamAnimation (QVEditorData.lua).
+    QVLaser = QVDefineClass("QVLaser", {
+        Name = "Laser",
+        InventoryType = "Laser",
+        Path = "Blaster.qvm",
+        Palette = "Hull_Rust",
+        EquipmentGridTypeWeapon = true,
+        EquipmentDamageMult = 1,
+        Components = { "LaserWeapon" },
+        PlayerHoldLocation = QVVector(0.34, 0.65, -0.3),
+        PlayerHoldRotation = QVVector(0, 0, 0),
+        BeamRange = 120,
+        CooldownTime = 0.2,
+        EnergyUseRate = 1,
+        BeamAnimation = "LaserBeamAnim",
+        -- The muzzle, in the laser's own frame: the front of the barrel.
+        ParticlePos = QVVector(0, 0.42, 0.04),
+        -- Three beams side by side from the muzzle: a core and two thin flanks.
+        Beam2Offset = QVVector(0.012, 0, 0),
+        Beam3Offset = QVVector(-0.012, 0, 0),
+        Damage = 8,
+    })
+    function QVLaser:GetDamage()
+        return self.Damage
+    end
+    -- Anything the beam meets stops it.
+    function QVLaser:OnProjectileCollision(hit)
+        return "Hit"
+    end
+
     -- The blaster's shot: a small bolt that flies along its forward axis at the blaster's
     -- projectile speed, pushes what it hits along its flight and deals its damage there.
     QVBlasterShot = QVDefineClass("QVBlasterShot", {
@@ -128,6 +162,7 @@ function QVEquipStartingKit(carrier)
     end
     inventory:AddEquipment("QVPowerCell")
     inventory:AddEquipment("QVBlaster")
+    inventory:AddEquipment("QVLaser")
     for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
         if item.TypeName == "QVPowerCell" then
             equipment:UseEquipment(item.ID, "TOOL")
@@ -155,6 +190,47 @@ local function QVHeldWeapon(engine)
         end
     end
     return nil
+end
+
+-- The weapon the carrier holds in its "WEAPON" slot becomes the next weapon it carries (the
+-- blaster, then the laser, then the blaster again); answers the class now held, or nil when the
+-- carrier has no second weapon.
+function QVSwitchHeldWeapon(carrier)
+    local engine = carrier and carrier.Engine
+    local equipment, inventory = engine and QVGetPlayerEquipment(engine), engine and QVGetInventory(engine)
+    if not (equipment and inventory) then
+        return nil
+    end
+    local held = equipment:GetUsedEquipmentID("WEAPON")
+    local weapons = {}
+    for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
+        local class = QVClasses[item.TypeName]
+        if class and class.EquipmentGridTypeWeapon then
+            weapons[#weapons + 1] = item
+        end
+    end
+    if #weapons < 2 then
+        return nil
+    end
+    local next = weapons[1]
+    for i, item in ipairs(weapons) do
+        if item.ID == held then
+            next = weapons[i % #weapons + 1]
+        end
+    end
+    equipment:UseEquipment(next.ID, "WEAPON")
+    return QVClasses[next.TypeName]
+end
+
+-- Whether the carrier's held weapon is one that fires while FIRE is held (a LaserWeapon).
+function QVHoldsBeamWeapon(carrier)
+    local weapon = carrier and carrier.Engine and QVHeldWeapon(carrier.Engine)
+    for _, name in ipairs(weapon and weapon.Components or {}) do
+        if name == "LaserWeapon" then
+            return true
+        end
+    end
+    return false
 end
 
 -- Where the carrier's shots start, in the carrier's own frame: its camera's transform (which

@@ -26,6 +26,7 @@ QVDefaultKeyBindings = {
     -- Using and firing.
     USE = QVInput.KEY_E,
     FIRE = QVInput.MOUSE_BUTTON_L,
+    SWITCH_WEAPON = QVInput.KEY_Q,
     -- Entering and leaving a vehicle.
     VEHICLE = QVInput.KEY_F,
     -- Quick save and quick load.

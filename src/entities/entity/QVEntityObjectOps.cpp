@@ -35,6 +35,13 @@ QVSmartReference<QVObject> QVEntityObjectOps::CreateBox()
     return box;
 }
 
+QVSmartReference<QVObject> QVEntityObjectOps::CreateBeam()
+{
+    QVSmartReference<QVObject> beam(new QVObject());
+    beam->SetName("Beam");
+    return beam;
+}
+
 QVSmartReference<QVObject> QVEntityObjectOps::CreateLight(QVEnum inName, int32_t, const QVVector&, float)
 {
     QVSmartReference<QVObject> light(new QVObject());

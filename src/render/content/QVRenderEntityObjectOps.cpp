@@ -1,9 +1,11 @@
 #include "render/content/QVRenderEntityObjectOps.h"
 
+#include "render/geometry/QVBeamGeometry.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
+#include "render/materials/QVRenderPassIndex.h"
 
 QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateBox()
 {
@@ -14,6 +16,17 @@ QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateBox()
         material->SetColor(i, 1.0f, 1.0f, 1.0f);
     box->SetMaterial(material.Get());
     return QVSmartReference<QVObject>(box.Get());
+}
+
+QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateBeam()
+{
+    QVSmartReference<QVBeamGeometry> beam(new QVBeamGeometry());
+    beam->SetName("Beam");
+    QVSmartReference<QVMaterial> material(new QVMaterial());
+    material->AddPass(QV_PASS_BEAM);
+    material->SetPassUpdate();
+    beam->SetMaterial(material.Get());
+    return QVSmartReference<QVObject>(beam.Get());
 }
 
 QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateLight(QVEnum inName, int32_t inType, const QVVector& inColor,

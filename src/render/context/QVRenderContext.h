@@ -4,6 +4,8 @@
 #include "render/textures/QVTexture.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassState.h"
+#include "render/animation/QVTileState.h"
+#include "render/geometry/QVGeometerySharedData.h"
 #include "render/particles/QVParticleRegistry.h"
 #include "render/planet/QVPlanetPass.h"
 #include "render/renderer/QVRendererParts.h"
@@ -198,6 +200,17 @@ public:
     float GetGlobalParticleRate() const { return mGlobalParticleRate; }
     // The particle definitions by name and the particle systems' quad mesh.
     QVParticleRegistry& GetParticleRegistry() { return mParticleRegistry; }
+    // The tube every beam draws, built the first time.
+    QVGeometerySharedData* GetBeamTubeMesh();
+
+    // --- value animations of views and stored objects (QVRenderContextAnimations.cpp) ---
+    // Appends a state playing the animation on the object.
+    void PlayAnimation(QVID inObject, QVEnum inAnimation);
+    // Removes every state of the object, keeping the order of the others.
+    void RemoveTileStates(QVID inObject);
+    // Advances, by the frame's time delta, every state whose object is a view of the scene view.
+    void AdvanceTileStates(QVSceneView& ioSceneView);
+    const QVArray<QVTileState>& GetTileStates() const { return mTileStates; }
 
     // --- skybox and textures by name (QVRenderContextSkybox.cpp) ---
     static constexpr int32_t QV_SKYBOX_FACES = 6;
@@ -338,6 +351,9 @@ private:
     QVPerFrameSceneData mFrameScene;
     float mGlobalParticleRate = 1.0f;
     QVParticleRegistry mParticleRegistry;
+    QVSmartReference<QVGeometerySharedData> mpBeamTubeMesh;
+    // Running value animations in the order they were started (they survive resets).
+    QVArray<QVTileState> mTileStates{4};
     double mDepthFixDistance = 40.0;
     bool mAnnotateEvents = false;
     int32_t mPlanetRenderRates[3] = {10, 10, 10};

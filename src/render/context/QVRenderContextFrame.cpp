@@ -172,6 +172,7 @@ void QVRenderContext::RenderSceneView(QVSceneView& ioSceneView)
     const QVID targetKey = ioSceneView.GetViewSizeID();
     SetCurrentRenderTargetKey(targetKey.IsValid() && FindRenderTargetSet(targetKey) ? targetKey
                                                                                    : mMainRenderTargetKey);
+    AdvanceTileStates(ioSceneView);
 
     QVCamera* camera = ioSceneView.GetCamera();
     // Set again after the layout below, when the camera sphere has this frame's position.

@@ -264,7 +264,7 @@ void QVRenderMessageHandlers::DetachEntityObjectID(QVRenderContext& ioContext, c
     if (!scene || !object)
         return;
     scene->DetachView(object);
-    // The object's tile animations go with the tile states once they exist.
+    ioContext.RemoveTileStates(id);
     ioContext.mStoredObjects.erase(id);
 }
 
@@ -290,8 +290,12 @@ void QVRenderMessageHandlers::DetachTerrain(QVRenderContext& ioContext, const QV
 
 void QVRenderMessageHandlers::RemoveEntity(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
+    const QVID entity = inMessage.GetArgument<QVID>(1);
     if (QVSceneView* scene = FindScene(ioContext, inMessage))
-        scene->RemoveEntityView(inMessage.GetArgument<QVID>(1));
+        scene->RemoveEntityView(entity);
+    // The animations played on the entity's view go with it: nothing else would ever remove
+    // them (every beam a weapon fires is a new entity), and the array would grow for good.
+    ioContext.RemoveTileStates(entity);
 }
 
 void QVRenderMessageHandlers::RemovePlanet(QVRenderContext& ioContext, const QVMessage& inMessage)

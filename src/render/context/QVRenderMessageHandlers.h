@@ -105,5 +105,8 @@ public:
     static void SetParticleMaterials(QVRenderContext& ioContext, const QVMessage& inMessage);
 
     // A type whose subsystem is not built yet: reported once per type, then dropped.
+    // Beams and value animations (QVRenderContextAnimations.cpp).
+    static void UpdateBeam(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void PlayAnimation(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

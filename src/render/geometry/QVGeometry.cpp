@@ -1,5 +1,6 @@
 #include "render/geometry/QVGeometry.h"
 
+#include "render/animation/QVTileState.h"
 #include "render/context/QVRenderContext.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
@@ -150,6 +151,18 @@ void QVGeometry::ApplyAnimatedValues(float inAnimationValue, float inAlpha)
     if (mpMaterial)
         mpMaterial->Animate(inAnimationValue);
     mAlpha = inAlpha;
+}
+
+void QVGeometry::Animate(QVTileState* inState)
+{
+    if (!inState)
+        return;
+    static const QVEnum sAnimation("Animation");
+    static const QVEnum sAlpha("Alpha");
+    if (mpMaterial)
+        mpMaterial->Animate(inState->GetValue(sAnimation, mpMaterial->GetAnimationValue()));
+    mAlpha = inState->GetValue(sAlpha, mAlpha);
+    QVObject::Animate(inState);
 }
 
 // --- transforms and bounds ---

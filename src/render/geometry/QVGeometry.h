@@ -63,6 +63,9 @@ public:
     float GetAlpha() const { return mAlpha; }
     // The value animation playback found for "Alpha" and "Animation": the material first.
     void ApplyAnimatedValues(float inAnimationValue, float inAlpha);
+    // A playing value animation at its time: the material's "Animation" value, then "Alpha"
+    // (each keeping its current value without a track), then the children.
+    void Animate(QVTileState* inState) override;
 
     // --- transforms and bounds ---
     void SetGeometryScale(float inX, float inY, float inZ) override;

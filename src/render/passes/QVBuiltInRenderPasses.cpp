@@ -5,6 +5,7 @@
 #include "render/passes/QVPlanetConstantsSource.h"
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassBeam.h"
 #include "render/passes/QVRenderPassParticles.h"
 #include "render/passes/QVRenderPassPortal.h"
 #include "render/passes/QVRenderPassSkybox.h"
@@ -24,6 +25,7 @@ enum class PassClass
     Portal,
     Terrain,
     Particles,
+    Beam,
 };
 
 // One row of the table.
@@ -82,7 +84,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Glow Additive", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}, true},
         {"Glow Diffuse", PassClass::None, "TolvarGlow.fx", "VS", {kDiffuse, kEmissive}},
         {"Particles", PassClass::Particles, "TolvarParticles.fx", "PARTICLE_VS", {kEmissive}, true},
-        {"Beam", PassClass::None, "TolvarBeam.fx", "BEAM_VS", {kEmissive}, true},
+        {"Beam", PassClass::Beam, "TolvarBeam.fx", "BEAM_VS", {kEmissive}, true},
         {"Animated Circle", PassClass::None, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
         {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Debug Geometry Wireframe", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
@@ -134,6 +136,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         break;
     case PassClass::Particles:
         pass = new QVRenderPassParticles();
+        break;
+    case PassClass::Beam:
+        pass = new QVRenderPassBeam();
         break;
     }
     pass->SetName(row.mName);

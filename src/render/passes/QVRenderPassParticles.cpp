@@ -8,11 +8,7 @@
 
 #include <cfloat>
 
-namespace
-{
-// Targets 0-3 blend (alpha replaced); target 1 is overwritten, targets 2 and 3 alpha blended,
-// and target 0 blends as the style asks. Targets 4-7 are left alone.
-QVGpuBlendDesc MakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_t inOperation)
+QVGpuBlendDesc QVMakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_t inOperation)
 {
     QVGpuBlendDesc desc;
     desc.AlphaToCoverageEnable = false;
@@ -37,8 +33,8 @@ QVGpuBlendDesc MakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_
     return desc;
 }
 
-void WriteObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVDataFog& inFog,
-                       float inFogMultiplier)
+void QVWriteFoggedObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVDataFog& inFog,
+                               float inFogMultiplier)
 {
     const QVMatrix world = inGeometry.GetWorldMatrix();
     for (int row = 0; row < 4; ++row)
@@ -48,7 +44,6 @@ void WriteObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometr
     outRecord.mFogSlope = inFog.mSlope;
     outRecord.mFogDensity = inFog.mDensity * inFogMultiplier;
 }
-} // namespace
 
 QVRenderPassParticles::QVRenderPassParticles() : mpParticleData(std::make_unique<QVParticleDataConstants>())
 {
@@ -75,13 +70,13 @@ void QVRenderPassParticles::CreateBlendState()
     mpMultiplyBlendState.Reset();
     if (!mpRenderer)
         return;
-    mpRenderer->CreateBlendState(MakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_INV_SRC_ALPHA, QV_BLEND_OP_ADD),
+    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_INV_SRC_ALPHA, QV_BLEND_OP_ADD),
                                  mpAlphaBlendState, mName);
-    mpRenderer->CreateBlendState(MakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_ONE, QV_BLEND_OP_ADD), mpAddBlendState,
+    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_ONE, QV_BLEND_OP_ADD), mpAddBlendState,
                                  mName);
-    mpRenderer->CreateBlendState(MakeStyleBlend(QV_BLEND_ONE, QV_BLEND_ONE, QV_BLEND_OP_REV_SUBTRACT),
+    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ONE, QV_BLEND_ONE, QV_BLEND_OP_REV_SUBTRACT),
                                  mpSubtractBlendState, mName);
-    mpRenderer->CreateBlendState(MakeStyleBlend(QV_BLEND_ZERO, QV_BLEND_SRC_COLOR, QV_BLEND_OP_ADD),
+    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ZERO, QV_BLEND_SRC_COLOR, QV_BLEND_OP_ADD),
                                  mpMultiplyBlendState, mName);
 }
 
@@ -148,7 +143,7 @@ void QVRenderPassParticles::RenderObject(QVGeometry* inGeometry)
         return;
     }
     const QVMaterialParticlesShared& shared = *material->GetSharedData();
-    WriteObjectRecord(mObjectConstants.mObject, *system, GetFrameState().GetCurrentFog(), shared.GetFogMultiplier());
+    QVWriteFoggedObjectRecord(mObjectConstants.mObject, *system, GetFrameState().GetCurrentFog(), shared.GetFogMultiplier());
     Upload(GetConstantBuffer(1), &mObjectConstants);
     SetPlanetView(GetFrameState().GetCurrentPlanetView());
     mParticleRecordCount = FillParticleData(*system, *mpParticleData);

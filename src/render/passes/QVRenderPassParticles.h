@@ -7,6 +7,16 @@
 #include <memory>
 
 class QVParticleGeometry;
+class QVDataFog;
+
+// The blend of the particle and beam passes' styles: targets 0-3 blend (alpha replaced); target
+// 1 is overwritten, targets 2 and 3 alpha blended, and target 0 blends as given. Targets 4-7 are
+// left alone.
+QVGpuBlendDesc QVMakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_t inOperation);
+// The object record of the particle and beam passes: only the world matrix (transposed) and the
+// fog, its density times the multiplier.
+void QVWriteFoggedObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVDataFog& inFog,
+                               float inFogMultiplier);
 
 // One particle as the particle shader reads it (32 bytes).
 struct QVParticleRecord

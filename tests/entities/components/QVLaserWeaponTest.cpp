@@ -88,6 +88,13 @@ TEST_F(QVLaserWeaponTest, ANewWeaponFiresAtOnceAndPaysFromTheNextFrame)
     ASSERT_EQ(Count("LaserShoot"), 1);
     EXPECT_FLOAT_EQ(mHost.sounds.back().volume, 0.66f);
     EXPECT_EQ(LiveBeams(laser), 3);
+    // Each beam entity carries the beam object the render side draws (a plain node here).
+    for (const QVID& id : laser.mBeamIDs)
+    {
+        QVObject* object = mHost.FindEntity(id)->GetObject3D();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetNameEnum(), QVEnum("Beam"));
+    }
     Frame(laser);
     EXPECT_NEAR(Energy(*mpCharacter).mPowerCurrent, 100.0f - 12.0f / 60.0f, 1e-4f);
     EXPECT_TRUE(Energy(*mpCharacter).mUsedThisFrame);

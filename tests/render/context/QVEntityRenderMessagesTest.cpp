@@ -9,6 +9,7 @@
 #include "entities/entity/QVEntityObjectOps.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/context/QVRenderMessages.h"
+#include "render/geometry/QVBeamGeometry.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
@@ -254,9 +255,54 @@ TEST_F(QVEntityRenderMessagesTest, PalettesRecolourTheStoredObject)
     QVContentManager::Get().SetPalette(QVEnum("Moss"), nullptr);
 }
 
-// Animations, beams and eyes have no render handler yet: their messages are recognised and
-// reported once as dropped, never as unrecognized. Particle systems are handled: a definition
-// that was never registered is reported by name.
+// A beam entity as a weapon makes it: its beam object reaches the render side, the beam
+// animation plays on its view, the update message gives the beam its length and movement, and
+// the animation goes when the entity leaves (nothing else would ever remove it).
+TEST_F(QVEntityRenderMessagesTest, BeamsTakeTheirLengthAndPlayTheirAnimation)
+{
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* beam = Make("Name = 'Beam'");
+    beam->SetParent(world);
+    mScene.reference = world;
+    mScene.AddEntity(*world);
+    Deliver();
+    beam->SetObject3D(QVEntityObjectOps::Get().CreateBeam().Get());
+    beam->Attach3D();
+    QVMessage* play = beam->MakeEntityMessage(QV_MESSAGE_PLAY_BEAM_ANIMATION);
+    play->AddArgument(QVEnum("NoSuchBeamAnim"));
+    beam->GetHost().PostRenderMessage(play);
+    QVMessage* update = beam->MakeEntityMessage(QV_MESSAGE_UPDATE_BEAM);
+    update->AddArgument(12.0f);
+    update->AddArgument(2.0f);
+    beam->GetHost().PostRenderMessage(update);
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"MESSAGE_ATTACH_ENTITY_OBJECT", "QV_MESSAGE_PLAY_BEAM_ANIMATION",
+                                                   "QV_MESSAGE_UPDATE_BEAM"}));
+
+    QVGeometry* geometry = View(*beam)->GetGeometry();
+    ASSERT_NE(geometry, nullptr);
+    QVBeamGeometry* drawn = geometry->AsBeamGeometry();
+    ASSERT_NE(drawn, nullptr) << "the beam's clone is beam geometry";
+    EXPECT_EQ(drawn->GetLength(), 12.0f);
+    EXPECT_EQ(drawn->GetMovementDelta(), 2.0f);
+    ASSERT_NE(drawn->GetMaterial(), nullptr);
+    EXPECT_EQ(drawn->GetMaterial()->GetExplicitPasses().GetCount(), 1);
+    EXPECT_EQ(drawn->GetMaterial()->GetExplicitPasses()[0], 30) << "the beam pass";
+
+    const QVArray<QVTileState>& states = mRender.Get().GetTileStates();
+    ASSERT_EQ(states.GetCount(), 1);
+    EXPECT_EQ(states[0].GetTileID(), beam->GetID());
+    mRender.Get().AdvanceTileStates(*Scene());
+    EXPECT_TRUE(states[0].IsFinished()) << "advanced on the entity's view (an unknown animation ends at once)";
+
+    mScene.RemoveEntity(*beam);
+    Deliver();
+    EXPECT_EQ(states.GetCount(), 0);
+    EXPECT_EQ(Reports(), "");
+}
+
+// Eyes have no render handler yet: their messages are recognised and reported once as dropped,
+// never as unrecognized. Animations and particle systems are handled: a particle definition that
+// was never registered is reported by name.
 TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
 {
     QVEntity* crate = AddCrate(", Animation = 'Spin'");
@@ -268,9 +314,10 @@ TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
     EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH",
                                                    "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"}));
     const std::string reports = Reports();
-    for (const char* type : {"QV_MESSAGE_PLAY_ANIMATION", "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"})
+    for (const char* type : {"QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"})
         EXPECT_NE(reports.find(std::string(type) + " dropped: its handler is not built yet"), std::string::npos) << reports;
-    EXPECT_EQ(reports.find("QV_MESSAGE_SET_PARTICLE_SYSTEM dropped"), std::string::npos) << reports;
+    for (const char* type : {"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_PLAY_ANIMATION"})
+        EXPECT_EQ(reports.find(std::string(type) + " dropped"), std::string::npos) << reports;
     EXPECT_NE(reports.find("Cannot find particles with name Smoke"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("nrecognized"), std::string::npos) << reports;
 }

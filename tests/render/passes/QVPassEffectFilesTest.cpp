@@ -5,6 +5,7 @@
 #include "platform/shader/QVGlslLinkCheck.h"
 #include "platform/shader/QVShaderTranslate.h"
 #include "render/shaders/QVShaderTestFolder.h"
+#include "render/geometry/QVBeamGeometry.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassConstants.h"
 #include "render/passes/QVRenderPassSkybox.h"
@@ -309,6 +310,36 @@ TEST(QVPassEffectFiles, TerrainTiersFitTheBlocksAndTheTextureUnits)
             std::string log;
             EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << label << log;
         }
+    }
+    EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
+}
+
+// The beam effect file compiles in every variant of the beam pass and reads the Beam Constants
+// at the size and place of the beam's image.
+TEST(QVPassEffectFiles, BeamFileReadsTheBeamConstants)
+{
+    QVShaderTestFolder folder;
+    folder.CopyEngineShaders();
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    for (const char* extra : {"", "QV_SHADER_VERTEX_LIGHTING", "QV_SHADER_PIXEL_LOGARITHMIC_DEPTH"})
+    {
+        SCOPED_TRACE(extra);
+        QVArray<QVShaderDefine> defines;
+        defines.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
+        if (*extra)
+            defines.Add(QVShaderDefine{QVEnum(extra), QVEnum("1")});
+        const QVShaderTranslation vs = Build(compiler, "TolvarBeam.fx", "BEAM_VS", "vs_5_0", defines);
+        const QVShaderTranslation ps = Build(compiler, "TolvarBeam.fx", "PS", "ps_5_0", defines);
+        auto vsBuffers = Buffers(vs);
+        ASSERT_TRUE(vsBuffers.count("BeamConstants"));
+        EXPECT_EQ(vsBuffers["BeamConstants"].mRegister, 3u);
+        EXPECT_EQ(vsBuffers["BeamConstants"].mSize, sizeof(QVBeamConstants));
+        ASSERT_TRUE(vsBuffers.count("ObjectConstants"));
+        EXPECT_EQ(vsBuffers["ObjectConstants"].mSize, sizeof(QVObjectConstants));
+        EXPECT_TRUE(Buffers(ps).count("BeamConstants")) << "the colours are read per pixel";
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log;
     }
     EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
 }

@@ -6,6 +6,7 @@
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityObjectOps.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVCharacterActor.h"
@@ -198,13 +199,15 @@ QVTransform QVLaserWeaponComponent::GetParticleTransform(QVEntity& ioWeapon, con
 
 QVID QVLaserWeaponComponent::CreateBeam(QVEntity& ioWeapon)
 {
-    // The beam is a plain world object beside the weapon; its beam geometry belongs to the render
-    // side, which draws it from the animation and length messages.
+    // The beam is a plain world object beside the weapon carrying beam geometry, which the render
+    // side shapes from the animation and length messages.
     const QVScriptVar beamClass = ioWeapon.GetHost().GetClassTable("QVWorldObject");
     const QVScriptVar instance = beamClass.IsTable() ? beamClass.CallMethod("New") : QVScriptVar();
     QVEntity* beam = instance.IsTable() ? ioWeapon.AddEntitySibling(instance) : nullptr;
     if (!beam)
         return QVID::None();
+    beam->SetObject3D(QVEntityObjectOps::Get().CreateBeam().Get());
+    beam->Attach3D();
     QVMessage* message = beam->MakeEntityMessage(QV_BEAM_ANIMATION_MESSAGE);
     message->AddArgument(mBeamAnimation);
     ioWeapon.GetHost().PostRenderMessage(message);
