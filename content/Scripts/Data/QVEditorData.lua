@@ -208,6 +208,12 @@ return {
             IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = -0.1,
             IconRotationX = 0, IconRotationY = 90, IconRotationZ = 0, IconCameraFOV = 40,
         },
+        GrappleHook = {
+            Name = "GrappleHook", Width = 2, Height = 2,
+            IconModel = "GrappleHook.qvm",
+            IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = 0,
+            IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
+        },
     },
 
     -- Registered categories: records keyed by name, without a "Name" of their own.
@@ -216,7 +222,11 @@ return {
         Blaster = { EquipmentGridTypeWeapon = true, EquipmentDamageMult = 1, EquipmentEnergyUseAmount = 2 },
         Helmet = { EquipmentGridTypeHead = true, EquipmentEnergyCapacity = 2 },
         JumpBoots = { EquipmentGridTypeBody = true, EquipmentJumpLevel = 1, EquipmentEnergyCapacity = -2 },
-        PowerCell = { EquipmentGridTypeTool = true, EquipmentEnergyCapacity = 10, EquipmentEnergyRechargeRate = 1 },
+        -- The power cell is switched on while worn and never held, so the grapple hook can take the
+        -- tool hand.
+        PowerCell = { EquipmentGridTypeTool = true, EquipmentTogglable = true, EquipmentEnergyCapacity = 10,
+                      EquipmentEnergyRechargeRate = 1 },
+        GrappleHook = { EquipmentGridTypeTool = true },
     },
     ValueAnims = {},
 }

@@ -70,6 +70,7 @@ function QVMakeCharacterClasses()
         -- the player's) nothing is shown in the hand.
         HoldingData = {
             { SlotName = "WEAPON", Parent = "Camera" },
+            { SlotName = "TOOL", Parent = "Camera" },
         },
         CharacterPhysics = {
             Height = 1.8,
@@ -83,6 +84,10 @@ function QVMakeCharacterClasses()
         return { Name = "Camera", EntityType = "Camera" }
     end
     QVPlayerCharacter.Update = QVPlayerCharacterUpdate
+    -- The grapple hook in the tool hand is used while GRAPPLE is held.
+    function QVPlayerCharacter:IsUsingHeldTool()
+        return self.Engine ~= nil and self.Engine:IsPlayerControlled() and QVPress("GRAPPLE") > 0
+    end
     QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
     QVPlayerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
     -- The right hand holds the weapon before the chest.
@@ -210,7 +215,8 @@ end
 -- right, y forward, each -1 .. 1: the body's speeds scale them; it walks at WalkSpeed and runs at
 -- GroundSpeed while RUN is held), the looking keys and the mouse its turn (yaw) and the tilt of its
 -- look (pitch). CROUCH crouches it while held, JUMP jumps, and FIRE fires the weapon in its hand,
--- at most once per the weapon's FireInterval.
+-- at most once per the weapon's FireInterval; GRAPPLE uses the grapple hook in its tool hand
+-- (IsUsingHeldTool).
 function QVPlayerCharacterUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then

@@ -26,6 +26,8 @@ QVDefaultKeyBindings = {
     -- Using and firing.
     USE = QVInput.KEY_E,
     FIRE = QVInput.MOUSE_BUTTON_L,
+    -- The grapple hook shoots and pulls while held.
+    GRAPPLE = QVInput.KEY_G,
     -- Entering and leaving a vehicle.
     VEHICLE = QVInput.KEY_F,
     -- Quick save and quick load.
