@@ -121,6 +121,17 @@ def shuttle_engine(rate):
     return out
 
 
+def grapple_loop(rate):
+    # A half-second loop of a taut line's whine: a high partial and its fifth, both completing
+    # whole cycles in the loop so it repeats without a click, with a fast tremolo.
+    length, out = 0.5, []
+    for i in range(int(length * rate)):
+        t = i / rate
+        whine = 0.4 * math.sin(2 * math.pi * 440.0 * t) + 0.2 * math.sin(2 * math.pi * 660.0 * t)
+        out.append(0.5 * whine * (0.75 + 0.25 * math.sin(2 * math.pi * 12.0 * t)))
+    return out
+
+
 def start_theme(rate):
     # Slow arpeggios over held chords, A minor - F - C - G, twice.
     chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62)] * 2
@@ -150,7 +161,8 @@ def main():
     noise = random.Random(4711)
     for name, samples in (("BlasterShot", blaster_shot(22050)), ("BlasterImpact", blaster_impact(22050, noise)),
                           ("LaserShoot", laser_shoot(22050)),
-                          ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050))):
+                          ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050)),
+                          ("GrappleLoop", grapple_loop(22050))):
         with open(os.path.join(sounds, name + ".wav"), "wb") as file:
             file.write(wave_bytes(samples, 22050))
     key = music_key()

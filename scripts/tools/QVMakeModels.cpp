@@ -191,6 +191,32 @@ QVSmartReference<QVGeometry> MakePowerCell()
     return cell;
 }
 
+// A grapple hook launcher 0.35 m long: a stock, a tube along it and a three-pronged hook at
+// its mouth that glows where the line leaves it.
+QVSmartReference<QVGeometry> MakeGrappleHook()
+{
+    QVSmartReference<QVMaterial> material =
+        MakeMaterial({{"Hull", QVVector(0.55f, 0.4f, 0.2f)}, {"Trim", QVVector(0.2f, 0.2f, 0.22f)}});
+    QVSmartReference<QVGeometry> stock = MakeNamed("GrappleHook", material.Get());
+    QVMakeBoxGeometry(*stock, 0.08f, 0.2f, 0.1f);
+    QVSmartReference<QVGeometry> tube =
+        AddPart(*stock, "Tube", material.Get(), QVPreciseVector(0.0, 0.1, 0.02), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeCylinderGeometry(*tube, 10, 0.035f, 0.15f, 1);
+    Paint(*tube, 0, tube->GetVertices()->GetCount(), 1);
+    for (int32_t prong = 0; prong < 3; ++prong)
+    {
+        const float roll = static_cast<float>(prong) * 2.0944f;
+        QVSmartReference<QVGeometry> claw = AddPart(*tube, "Prong", material.Get(), QVPreciseVector(0.0, 0.16, 0.0),
+                                                    QVVector(0.0f, 0.0f, roll));
+        QVMakeBoxGeometry(*claw, 0.012f, 0.05f, 0.012f);
+        claw->SetTranslate(0.03 * std::sin(roll), 0.16, 0.03 * std::cos(roll));
+    }
+    QVSmartReference<QVGeometry> eye = AddPart(*tube, "Eye", MakeMaterial({{"Lights", QVVector(1.0f, 0.6f, 0.2f)}}).Get(),
+                                               QVPreciseVector(0.0, 0.15, 0.0), QVVector(0.0f, 0.0f, 0.0f));
+    QVMakeSphereGeometry(*eye, 2, 0.02f);
+    return stock;
+}
+
 // The triangles of a convex body, flat-shaded (three vertices of their own each), every one
 // turned so that its winding faces away from the body's centre, with the palette entry of each.
 // Answers false when a face has a corner of the body outside it (the body is not convex).
@@ -508,7 +534,7 @@ int main(int argc, char** argv)
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
-        {"GravBike.qvm", MakeGravBike()},
+        {"GravBike.qvm", MakeGravBike()}, {"GrappleHook.qvm", MakeGrappleHook()},
         {"XenoBuildingHull.qvm", MakeXenoBuildingHull()},
         {"Asteroid.qvm", MakeAsteroid()}, {"Outpost.qvm", MakeOutpost()},
     };

@@ -229,7 +229,8 @@ TEST_F(QVRealGameTest, ComponentsListedByAnEntityComeBackFromASavedGame)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
-// The viewer is the player: it starts with a power cell in use and the blaster in hand. Its
+// The viewer is the player: it starts with a power cell in use, a grapple hook (which its body
+// has no tool hand to hold) and the blaster in hand. Its
 // energy takes the cell's capacity and recharges, a payment holds the recharge, the held blaster
 // is an entity with the blaster item's identifier under the viewer, and a saved game brings the
 // inventory, equipment and held blaster back as they were. A script keeping an inventory after
@@ -350,9 +351,9 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     EXPECT_FLOAT_EQ(seen.delayAfterPayment, QVPlayerEnergy::QV_RECHARGE_DELAY);
     EXPECT_NE(seen.blasterID, 0u);
     EXPECT_TRUE(seen.heldUnderViewer) << "the held blaster shares the item's identifier";
-    // The starting kit: the power cell, the blaster and the laser.
-    ASSERT_EQ(seen.before.equipment.size(), 3u);
-    EXPECT_EQ(seen.before.entries.size(), 3u);
+    // The starting kit: the power cell, the grapple hook, the blaster and the laser.
+    ASSERT_EQ(seen.before.equipment.size(), 4u);
+    EXPECT_EQ(seen.before.entries.size(), 4u);
     EXPECT_EQ(seen.after.equipment, seen.before.equipment);
     EXPECT_EQ(seen.after.entries, seen.before.entries);
     EXPECT_EQ(seen.after.slots, seen.before.slots);

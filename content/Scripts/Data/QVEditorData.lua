@@ -215,6 +215,12 @@ return {
             IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = -0.1,
             IconRotationX = 0, IconRotationY = 90, IconRotationZ = 0, IconCameraFOV = 40,
         },
+        GrappleHook = {
+            Name = "GrappleHook", Width = 2, Height = 2,
+            IconModel = "GrappleHook.qvm",
+            IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = 0,
+            IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
+        },
     },
 
     -- Registered categories: records keyed by name, without a "Name" of their own.
@@ -224,7 +230,11 @@ return {
         Laser = { EquipmentGridTypeWeapon = true, EquipmentDamageMult = 1 },
         Helmet = { EquipmentGridTypeHead = true, EquipmentEnergyCapacity = 2 },
         JumpBoots = { EquipmentGridTypeBody = true, EquipmentJumpLevel = 1, EquipmentEnergyCapacity = -2 },
-        PowerCell = { EquipmentGridTypeTool = true, EquipmentEnergyCapacity = 10, EquipmentEnergyRechargeRate = 1 },
+        -- The power cell is switched on while worn and never held, so the grapple hook can take the
+        -- tool hand.
+        PowerCell = { EquipmentGridTypeTool = true, EquipmentTogglable = true, EquipmentEnergyCapacity = 10,
+                      EquipmentEnergyRechargeRate = 1 },
+        GrappleHook = { EquipmentGridTypeTool = true },
     },
     -- Value animations: a time (seconds) maps to the values keyed there; a number is a number
     -- track, three numbers a colour track, "Events" the names of the events at that time.
@@ -243,6 +253,26 @@ return {
                 Events = { "Pulse" },
             },
             [0.1] = { BeamAlpha = 1 },
+        },
+        -- The grapple hook's line (QVGrappleHook, QVItems.lua): a thin pale-blue cord while it
+        -- flies, brighter and tighter once it pulls.
+        GrappleBeamAnim = {
+            [0] = {
+                BeamSpeed = 30, WavePulseLength = 1, WavePulseLow = 0.6, WavePulseHigh = 1,
+                WavePulseRadiusLow = 0.012, WavePulseRadiusHigh = 0.018,
+                BeamAlpha = 1, BeamTurbulence = 0.02,
+                BeamColor1 = { 0.35, 0.6, 1 }, BeamColor2 = { 0.8, 0.9, 1 },
+                BeamEmitColor1 = { 0.1, 0.2, 0.5 }, BeamEmitColor2 = { 0.3, 0.4, 0.7 },
+            },
+        },
+        GrappleBeamPullAnim = {
+            [0] = {
+                BeamSpeed = 30, WavePulseLength = 1, WavePulseLow = 0.9, WavePulseHigh = 1,
+                WavePulseRadiusLow = 0.014, WavePulseRadiusHigh = 0.016,
+                BeamAlpha = 1, BeamTurbulence = 0.002,
+                BeamColor1 = { 0.5, 0.75, 1 }, BeamColor2 = { 0.9, 0.95, 1 },
+                BeamEmitColor1 = { 0.2, 0.35, 0.7 }, BeamEmitColor2 = { 0.5, 0.6, 0.9 },
+            },
         },
     },
 }

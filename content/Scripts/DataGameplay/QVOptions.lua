@@ -23,6 +23,11 @@ QVDefaultOptions {
     -- tenth of what is left each frame). A little smoothing keeps the look steady without lagging
     -- behind the hand.
     MouseSmoothingFactor = 0.2,
+    -- The auto aim while playing with a gamepad: how much of the way the weapon in hand turns
+    -- toward the target near the middle of the view, and how much the view follows it as it
+    -- moves (0 off, 1 in full).
+    AutoAimAiming = 1.0,
+    AutoAimTracking = 1.0,
     -- The loading wait after the start and after a load, while the terrain under the player is
     -- made: the longest it holds the game still (real seconds) before the game goes on anyway.
     LoadingWaitLimit = 60,

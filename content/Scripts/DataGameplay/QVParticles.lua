@@ -26,6 +26,22 @@ function QVMakeParticleDefinitions()
                 },
             },
         },
+        -- The grapple hook's bite: a steady flare where its line is anchored, kept alive while the
+        -- hook holds (asked for every frame), sparks thrown out of the surface.
+        {
+            Name = "GrappleHookFlare", BlendStyle = "Add", Loop = true, MaxParticles = 60,
+            OrientationType = "QV_PARTICLE_ORIENTATION_WORLD",
+            Styles = {
+                {
+                    Rate = 80, Size = 0.05, Lifetime = 0.4, Yaw = 0.35, Pitch = 0.35,
+                    VelocityNormalBase = 1.5, VelocityNormalRange = 0.5, Drag = 3,
+                    Keys = {
+                        { Time = 0, Size = 0.12, Color = QVVector(1, 0.7, 0.3), Alpha = 1, EmitColor = QVVector(1, 0.5, 0.1) },
+                        { Time = 1, Size = 0.03, Color = QVVector(1, 0.4, 0.1), Alpha = 0, EmitColor = QVVector(0.4, 0.1, 0) },
+                    },
+                },
+            },
+        },
         -- The lamp's glow in the start scene: a steady looping drift of soft motes rising from
         -- its globe.
         {

@@ -70,6 +70,7 @@ function QVMakeCharacterClasses()
         -- the player's) nothing is shown in the hand.
         HoldingData = {
             { SlotName = "WEAPON", Parent = "Camera" },
+            { SlotName = "TOOL", Parent = "Camera" },
         },
         CharacterPhysics = {
             Height = 1.8,
@@ -86,6 +87,10 @@ function QVMakeCharacterClasses()
     -- The held laser fires while this is true (QVPlayerCharacterUpdate sets it every frame).
     function QVPlayerCharacter:IsUsingHeldItem()
         return self.UsingHeldItem == true
+    end
+    -- The grapple hook in the tool hand is used while GRAPPLE is held.
+    function QVPlayerCharacter:IsUsingHeldTool()
+        return self.Engine ~= nil and self.Engine:IsPlayerControlled() and QVPress("GRAPPLE") > 0
     end
     QVPlayerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
     QVPlayerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
@@ -215,7 +220,8 @@ end
 -- GroundSpeed while RUN is held), the looking keys and the mouse its turn (yaw) and the tilt of its
 -- look (pitch). CROUCH crouches it while held, JUMP jumps, and FIRE fires the weapon in its hand,
 -- at most once per the weapon's FireInterval (a laser's beam for as long as FIRE is held);
--- SWITCH_WEAPON puts the next weapon it carries in its hand.
+-- SWITCH_WEAPON puts the next weapon it carries in its hand, and GRAPPLE uses the grapple hook in
+-- its tool hand (IsUsingHeldTool).
 function QVPlayerCharacterUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then

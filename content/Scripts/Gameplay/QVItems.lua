@@ -136,20 +136,47 @@ function QVMakeItemClasses()
         EquipmentEnergyCapacity = -2,
     })
     -- A tool-slot battery: the energy capacity the other pieces draw on, and faster recharge.
+    -- Switched on while worn, never held in the hand.
     QVPowerCell = QVDefineClass("QVPowerCell", {
         Name = "PowerCell",
         InventoryType = "PowerCell",
         Path = "PowerCell.qvm",
         EquipmentGridTypeTool = true,
+        EquipmentTogglable = true,
         EquipmentEnergyCapacity = 10,
         EquipmentEnergyRechargeRate = 1,
+    })
+    -- The grapple hook, held in the "TOOL" hand: while GRAPPLE is held it shoots its line along
+    -- the carrier's look at whatever is within GrappleRange, and once the line has reached it
+    -- pulls the carrier there (GrappleHook component). The line grows as GrappleSpeed x
+    -- max(t ^ GrappleAcceleration, t): 40 m away is reached in about 1.2 s. It lets go when
+    -- GRAPPLE is released, when its energy fails, or when something stays across the line for
+    -- TurbulenceReleaseTime seconds.
+    QVGrappleHook = QVDefineClass("QVGrappleHook", {
+        Name = "GrappleHook",
+        InventoryType = "GrappleHook",
+        Path = "GrappleHook.qvm",
+        EquipmentGridTypeTool = true,
+        -- Held at the lower left of the view, the line leaving from the hook's mouth.
+        PlayerHoldLocation = QVVector(-0.34, 0.6, -0.3),
+        PlayerHoldRotation = QVVector(0, 0, 0),
+        ParticlePos = QVVector(0, 0.33, 0.02),
+        Components = { "GrappleHook" },
+        GrappleRange = 400,
+        GrappleSpeed = 30,
+        GrappleAcceleration = 2,
+        TurbulenceReleaseTime = 0.5,
+        TurbulenceCollisionTolerance = 1,
+        GrappleEnergyFire = 0.5,
+        GrappleEnergyPull = 1,
     })
 end
 
 -- The starting kit of a carrier of items (an entity whose class has the inventory, equipment,
 -- energy and holding components: the viewer, the player's character): a power cell in its tool
--- slot, in use (the energy the other pieces draw on), and the blaster in its hand. A carrier that
--- already has equipment (a loaded game) gets nothing more.
+-- slot, switched on (the energy the other pieces draw on), the grapple hook in its tool hand, the
+-- blaster in its weapon hand and the laser (SWITCH_WEAPON swaps it in). A carrier that already has equipment (a loaded game) gets nothing
+-- more.
 function QVEquipStartingKit(carrier)
     QVMakeItemClasses()
     local inventory, equipment = QVGetInventory(carrier), QVGetPlayerEquipment(carrier)
@@ -161,10 +188,11 @@ function QVEquipStartingKit(carrier)
         return
     end
     inventory:AddEquipment("QVPowerCell")
+    inventory:AddEquipment("QVGrappleHook")
     inventory:AddEquipment("QVBlaster")
     inventory:AddEquipment("QVLaser")
     for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
-        if item.TypeName == "QVPowerCell" then
+        if item.TypeName == "QVGrappleHook" then
             equipment:UseEquipment(item.ID, "TOOL")
         elseif item.TypeName == "QVBlaster" then
             equipment:UseEquipment(item.ID, "WEAPON")

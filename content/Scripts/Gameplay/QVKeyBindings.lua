@@ -27,6 +27,8 @@ QVDefaultKeyBindings = {
     USE = QVInput.KEY_E,
     FIRE = QVInput.MOUSE_BUTTON_L,
     SWITCH_WEAPON = QVInput.KEY_Q,
+    -- The grapple hook shoots and pulls while held.
+    GRAPPLE = QVInput.KEY_G,
     -- Entering and leaving a vehicle.
     VEHICLE = QVInput.KEY_F,
     -- Quick save and quick load.

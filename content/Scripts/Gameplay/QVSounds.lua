@@ -15,6 +15,15 @@ QVSoundClasses = {
     -- The grav bike's engine (the shuttle's hum, pitched by the bike's speed), while it runs.
     { Name = "GravBikeRunning", Filename = "ShuttleEngine", Loop = true, Volume = 0.4, UpSpeed = 2, DownSpeed = 1,
       MinDistance = 4 },
+    -- The grapple hook: its line's whine while the hook flies out and while it pulls (asked for
+    -- every frame, so it dies away once the hook lets go), the hook biting where it lands, and
+    -- the laser's click when its energy runs out.
+    { Name = "GrappleShoot", Filename = "GrappleLoop", Loop = true, Volume = 0.5, UpSpeed = 4, DownSpeed = 2,
+      MinDistance = 4 },
+    { Name = "GrapplePull", Filename = "GrappleLoop", Loop = true, Volume = 0.35, UpSpeed = 4, DownSpeed = 2,
+      MinDistance = 4 },
+    { Name = "GrappleImpact", Filename = "BlasterImpact", Volume = 0.8, MinDistance = 8 },
+    { Name = "GrappleNoEnergy", Filename = "LaserNoEnergy", Volume = 0.7, MinDistance = 4 },
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },

@@ -9,6 +9,7 @@
 #include "entities/components/animation/QVWalkControllerComponent.h"
 #include "entities/components/aim/QVAutoAimComponent.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/gadgets/QVGrappleHookComponent.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
@@ -82,24 +83,6 @@ struct QVRoomPressureComponent : QVComponentHeader
 
     QVRoomPressureState mState;
     QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
-};
-
-struct QVGrappleHookComponent : QVComponentHeader
-{
-    // The entity the component spawned (hook, beam); it goes when the component goes.
-    QVID mLinkedEntity = QVID::None();
-    QVID GetLinkedEntity() const { return mLinkedEntity; }
-    void ClearLinkedEntity() { mLinkedEntity = QVID::None(); }
-
-    float mTuning[5] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
-    float mValues[2] = {0.0f, 0.0f};
-    int32_t mCounts[3] = {0, 0, 0};
-    QVPreciseVector mTarget = QVPreciseVector(0.0, 0.0, 0.0);
-    float mMoreValues[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    float mLimit = FLT_MAX;
-    bool mFiring = false;
-    float mTime = 0.0f;
-    bool mAttached = false;
 };
 
 struct QVElevatorBeamComponent : QVComponentHeader

@@ -21,8 +21,13 @@ bool sStarted = false;
 
 bool Start()
 {
+    // XInput reads a gamepad whether or not the game's window has the focus; SDL would drop its
+    // stick and trigger movements while no window of the process has the keyboard focus.
     if (!sStarted)
+    {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         sStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
     return sStarted;
 }
 

@@ -152,11 +152,16 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_EQ(store->mXenoSpawnGroups.GetRecords()[0].mGroupCapacity, 0);
     EXPECT_TRUE(store->mXenoSpawnGroups.GetRecords()[0].mXenos.empty());
     EXPECT_FLOAT_EQ(store->mPlayerEquipment.GetRecords()[0].mStats.mEnergyRechargeRate, 3.0f);
-    const float tuning[] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
+    const QVGrappleHookComponent& hook = store->mGrappleHook.GetRecords()[0];
+    const float tuning[] = {hook.mRange, hook.mSpeed, hook.mAcceleration, hook.mTurbulenceReleaseTime,
+                            hook.mTurbulenceCollisionTolerance};
+    const float expected[] = {400.0f, 30.0f, 2.0f, 0.5f, 1.0f};
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_FLOAT_EQ(store->mGrappleHook.GetRecords()[0].mTuning[i], tuning[i]);
+        EXPECT_FLOAT_EQ(tuning[i], expected[i]);
     }
+    EXPECT_EQ(hook.mTargetDistance, FLT_MAX);
+    EXPECT_EQ(hook.mState, 0);
     EXPECT_FLOAT_EQ(store->mLaserWeapon.GetRecords()[0].mBeamRange, 400.0f);
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mTargetLength, FLT_MAX);
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mState, 0);
