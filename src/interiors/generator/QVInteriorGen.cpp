@@ -249,6 +249,7 @@ void QVInteriorGen::Finalize()
     BuildRoomGeometry();
     PlaceDoors();
     ApplyCornersAndWideDoors();
+    GenerateWallDecorations();
 }
 
 void QVInteriorGen::Reset()

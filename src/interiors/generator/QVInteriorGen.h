@@ -65,7 +65,7 @@ public:
     void StepAgents(int32_t inReach);
     void StepFill();
     // The filled grid becomes the output: the room and hallway results, their geometry, the
-    // doors, the corner marks and the cells wide doors take.
+    // doors, the corner marks, the cells wide doors take and the wall decorations.
     void Finalize();
 
     // --- the result passes of Finalize (also reached by tests) ---
@@ -79,6 +79,8 @@ public:
     // The diagonal direction (4-7) of a convex corner of the cell's owner at the cell, or -1.
     int32_t CornerDirection(int32_t inX, int32_t inY, int32_t inZ) const;
     void ApplyCornersAndWideDoors();
+    // The wall decorations of every result with a wall pattern, each from its own seed.
+    void GenerateWallDecorations();
 
     // --- the set-up's passes (also reached by tests) ---
     void ComputeEdgeDistances();
