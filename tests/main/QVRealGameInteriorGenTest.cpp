@@ -1,14 +1,33 @@
 // The interior generator in the real game: on its first frame the game script asks the
 // generation context to set up the xeno building's generator from the default content (its
-// generator table and productions) and steps the generator it is handed to the end.
+// generator table and productions), steps the generator it is handed and finalises it into room
+// results.
 
 #include "common/QVTestSupport.h"
+#include "game/QVGameplayContext.h"
+#include "interiors/generator/QVInteriorGen.h"
 #include "main/QVRealGameTest.h"
+#include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
 
 TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
 {
+    // The finalised start interior, as the game script keeps it.
+    size_t nodes = 0;
+    size_t rooms = 0;
+    gPassWork[6] = [&] {
+        lua_State* state = Gameplay().GetScript()->GetState();
+        const luabind::object game = luabind::globals(state)["gGame"];
+        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
+        QVInteriorGen* generator =
+            luabind::object_cast_nothrow<QVInteriorGen*>(game["StartInterior"]).get_value_or(nullptr);
+        ASSERT_NE(generator, nullptr);
+        nodes = generator->GetNodes().size();
+        for (const QVSmartReference<QVRoomGenResult>& result : generator->GetResults())
+            rooms += result->mHallway ? 0 : 1;
+    };
     RunGame(6, 4);
     EXPECT_EQ(Count("Interior Generation: Task: XenoBuildingGenerator"), 1u) << mLog;
     EXPECT_EQ(Count("Timed out waiting for the generation context's interior agents"), 0u);
@@ -16,4 +35,8 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
+
+    // Atrium, hall, vault and the entrance: one room result per room node.
+    EXPECT_EQ(nodes, 4u);
+    EXPECT_EQ(rooms, nodes);
 }

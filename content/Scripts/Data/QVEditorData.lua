@@ -30,6 +30,17 @@ return {
             Decorations = { "Pipes", "Pipes", "Plain", "Plain", "Pipes", "Pipes" },
             Rotations = { 0, 180, 0, 0, 0, 180 },
         },
+        -- The xeno buildings' walls: bands of glyphs between plain stretches.
+        Glyphs = {
+            Name = "Glyphs",
+            Width = 4,
+            Height = 3,
+            Tilesets = { "XenoHall", "XenoHall", "XenoHall", "XenoHall", "XenoHall", "XenoHall",
+                         "XenoHall", "XenoHall", "XenoHall", "XenoHall", "XenoHall", "XenoHall" },
+            Decorations = { "Plain", "Plain", "Plain", "Plain", "GlyphBand", "GlyphRune", "GlyphBand", "GlyphRune",
+                            "Plain", "Plain", "Plain", "Plain" },
+            Rotations = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
+        },
     },
 
     -- Fog: a colour, how quickly it thickens with distance (Slope) and how dense it is.

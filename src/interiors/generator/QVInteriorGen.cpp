@@ -244,9 +244,12 @@ void QVInteriorGen::StepFill()
 
 void QVInteriorGen::Finalize()
 {
-    // The room and hallway records, doors, corners and decorations come from the filled grid
-    // in a later pass; the grid itself is complete here.
     StepFill();
+    BuildRoomResults();
+    BuildRoomGeometry();
+    PlaceDoors();
+    ApplyCornersAndWideDoors();
+    GenerateWallDecorations();
 }
 
 void QVInteriorGen::Reset()

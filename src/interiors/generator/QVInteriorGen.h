@@ -1,7 +1,10 @@
 #pragma once
 
 #include "interiors/generator/QVEntranceAgentDesc.h"
+#include "interiors/generator/QVGenDoor.h"
+#include "interiors/generator/QVGenMarker.h"
 #include "interiors/generator/QVInteriorGenCell.h"
+#include "interiors/generator/QVRoomGenResult.h"
 #include "interiors/rooms/QVInteriorGenConnection.h"
 #include "interiors/rooms/QVInteriorGenRoom.h"
 #include "interiors/rooms/QVRoomNodeGenAgent.h"
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,7 +64,23 @@ public:
     void AdvanceNodeMovingDepth();
     void StepAgents(int32_t inReach);
     void StepFill();
+    // The filled grid becomes the output: the room and hallway results, their geometry, the
+    // doors, the corner marks, the cells wide doors take and the wall decorations.
     void Finalize();
+
+    // --- the result passes of Finalize (also reached by tests) ---
+    void BuildRoomResults();
+    void BuildRoomGeometry();
+    void PlaceDoors();
+    // The best-scoring door between the result and the room or hallway inOtherID.
+    void AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID);
+    // How well one side of a door suits the cell, looking in direction inDirection.
+    float DoorScore(const QVGridCoord3D& inCell, int32_t inDirection) const;
+    // The diagonal direction (4-7) of a convex corner of the cell's owner at the cell, or -1.
+    int32_t CornerDirection(int32_t inX, int32_t inY, int32_t inZ) const;
+    void ApplyCornersAndWideDoors();
+    // The wall decorations of every result with a wall pattern, each from its own seed.
+    void GenerateWallDecorations();
 
     // --- the set-up's passes (also reached by tests) ---
     void ComputeEdgeDistances();
@@ -139,6 +159,15 @@ public:
     std::vector<QVGridCoord3D>& GetEntranceCells() { return mEntranceCells; }
     void SetOrigin(const QVGridCoord3D& inOrigin) { mOrigin = inOrigin; }
 
+    // --- results ---
+    const std::vector<QVSmartReference<QVRoomGenResult>>& GetResults() const { return mResults; }
+    // The result of a room id, hallway id or merged corridor id; null when none.
+    QVRoomGenResult* FindResult(int32_t inID) const;
+    const std::vector<QVGenDoor>& GetDoors() const { return mDoors; }
+    const std::vector<QVGenMarker>& GetMarkers() const { return mMarkers; }
+    // Counts by name ("Room Size 0" ...); 0 for a name never counted.
+    float GetStatistic(const std::string& inName) const;
+
 private:
     int32_t Index(const QVGridCoord3D& inCell) const { return (mDepth * inCell.z + inCell.y) * mWidth + inCell.x; }
     void SetUp(QVSL& ioRules, QVSLConcept* inInterior, QVSLConcept* inAirlock);
@@ -147,6 +176,12 @@ private:
     void SettleNodes();
     void RoutePath(QVInteriorGenConnection& ioPath);
     void CopySetUp(const QVInteriorGen& inOther);
+    int16_t EdgeRun(int32_t inOwner, const QVGridCoord3D& inNeighbour, int32_t inDirection) const;
+    void AddBoundaryPair(QVRoomGenResult& ioResult, const QVGridCoord3D& inCell, int32_t inDirection);
+    bool HasDoorBetween(int32_t inA, int32_t inB) const;
+    int32_t DoorTypeSize(QVEnum inType) const;
+    void JoinWideDoorCell(const QVGridCoord3D& inCell, int32_t inOwner, QVRoomGenResult& ioResult);
+    int32_t OwnerAt(int32_t inX, int32_t inY, int32_t inZ) const;
 
     QVContentManager* mpContent = nullptr;
 
@@ -186,4 +221,10 @@ private:
     QVEnum mDefaultDoorType;
     std::vector<QVGridCoord3D> mEntranceCells;
     std::vector<QVGridCoord3D> mSoftEntranceCells;
+
+    std::vector<QVSmartReference<QVRoomGenResult>> mResults;
+    std::map<int32_t, QVSmartReference<QVRoomGenResult>> mResultsById;
+    std::vector<QVGenDoor> mDoors;
+    std::vector<QVGenMarker> mMarkers;
+    std::map<std::string, float> mStatistics;
 };

@@ -1,0 +1,343 @@
+// The interior generator's result passes on hand-drawn grids: rooms and hallways from the owners
+// and corridors of the cells, doors where the wall suits them, the door type each side asks for,
+// corner marks and the side cells of wide doors.
+
+#include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
+#include "interiors/generator/QVInteriorGen.h"
+#include "runtime/math/QVCompassDir.h"
+#include "runtime/script/QVScript.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class QVInteriorGenResultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mScript.Open());
+        for (const char* table : {"{ ClassName = 'Door', IsDoor = true, DoorSize = 1 }",
+                                  "{ ClassName = 'XenoDoor', IsDoor = true, DoorSize = 2 }",
+                                  "{ ClassName = 'Hatch', IsDoor = true, DoorSize = 1 }"})
+        {
+            ASSERT_TRUE(mScript.RunString((std::string("__type = ") + table).c_str()));
+            mpContent->RegisterEntityType(mScript.GetGlobal("__type"));
+        }
+        mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+    }
+
+    // One level drawn row by row, the first row the northmost: '#' closed, '.' open and free,
+    // a capital letter a cell of that room, a digit a free cell of that corridor. Every letter
+    // and digit gets its node or path (paths join the rooms given in inLinks, by digit).
+    void Draw(const std::vector<std::string>& inRows, const std::map<char, std::pair<char, char>>& inLinks = {})
+    {
+        const int32_t depth = static_cast<int32_t>(inRows.size());
+        const int32_t width = static_cast<int32_t>(inRows.front().size());
+        mpGen->SetSize(width, depth, 1);
+        for (const std::string& row : inRows)
+        {
+            for (char c : row)
+            {
+                if (c >= 'A' && c <= 'Z' && !mIDs.count(c))
+                    AddNode(c);
+            }
+        }
+        for (const auto& [digit, ends] : inLinks)
+            AddPath(digit, ends.first, ends.second);
+        for (int32_t y = 0; y < depth; ++y)
+        {
+            for (int32_t x = 0; x < width; ++x)
+            {
+                const char c = inRows[depth - 1 - y][x];
+                QVInteriorGenCell& cell = mpGen->GetCell(QVGridCoord3D(x, y, 0));
+                cell.mOpen = c == '#' ? 0 : 1;
+                if (c >= 'A' && c <= 'Z')
+                    cell.mOwner = mIDs.at(c);
+                else if (c >= '0' && c <= '9')
+                    cell.mCorridor = mIDs.at(c);
+            }
+        }
+    }
+
+    QVInteriorGenRoom& AddNode(char inName, QVEnum inDoorType = QVEnum())
+    {
+        QVInteriorGenRoom& node = mpGen->GetNodes().emplace_back();
+        node.mpAgent = QVSmartReference<QVGenAgent>(new QVGenAgent());
+        node.mpAgent->Load(nullptr, nullptr);
+        node.mpInfo = QVSmartReference<QVRoomGenInfo>(new QVRoomGenInfo());
+        node.mpInfo->mDoorTypeName = inDoorType;
+        mIDs[inName] = node.GetID();
+        return node;
+    }
+
+    void AddPath(char inDigit, char inA, char inB)
+    {
+        QVInteriorGenConnection& path = mpGen->GetPaths().emplace_back();
+        path.mpAgent = QVSmartReference<QVGenAgent>(new QVGenAgent());
+        path.mpAgent->Load(nullptr, nullptr);
+        path.mpInfo = QVSmartReference<QVRoomGenInfo>(new QVRoomGenInfo());
+        path.mEndA = mIDs.at(inA);
+        path.mEndB = mIDs.at(inB);
+        mIDs[inDigit] = path.GetID();
+    }
+
+    void RunResultPasses()
+    {
+        mpGen->BuildRoomResults();
+        mpGen->BuildRoomGeometry();
+        mpGen->PlaceDoors();
+        mpGen->ApplyCornersAndWideDoors();
+    }
+
+    const QVInteriorGenCell& Cell(int32_t inX, int32_t inY) const { return mpGen->GetCell(QVGridCoord3D(inX, inY, 0)); }
+    int32_t ID(char inName) const { return mIDs.at(inName); }
+
+    QVReportRecorder mReports;
+    QVScript mScript;
+    std::unique_ptr<QVContentManager> mpContent = std::make_unique<QVContentManager>();
+    QVSmartReference<QVInteriorGen> mpGen;
+    std::map<char, int32_t> mIDs;
+};
+} // namespace
+
+TEST_F(QVInteriorGenResultsTest, TouchingRoomsGetOneDoorAndTheirSingleCorridorIsDropped)
+{
+    // A and B touch along x = 2 | 3; the path's corridor lies north of them.
+    Draw({"#1111#",
+          "AAABBB",
+          "AAABBB",
+          "AAABBB"},
+         {{'1', {'A', 'B'}}});
+    RunResultPasses();
+
+    ASSERT_EQ(mpGen->GetDoors().size(), 1u);
+    const QVGenDoor& door = mpGen->GetDoors()[0];
+    EXPECT_EQ(door.mRoomA, ID('A'));
+    EXPECT_EQ(door.mRoomB, ID('B'));
+    EXPECT_EQ(door.mDirection, QVCompassDir::East);
+    // The wall's middle row: both cells have a run of one cell on either side.
+    EXPECT_EQ(door.mCell, QVGridCoord3D(2, 1, 0));
+    // Neither room names a type: the generator's default, whose size both cells carry.
+    EXPECT_EQ(door.mType, QVEnum("Door"));
+    EXPECT_EQ(door.mSize, 1);
+    EXPECT_EQ(Cell(2, 1).mDoorSizes[QVCompassDir::East], 1);
+    EXPECT_EQ(Cell(3, 1).mDoorSizes[QVCompassDir::West], 1);
+
+    // The corridor's hallway left the results; the rooms remain, with their extents.
+    ASSERT_EQ(mpGen->GetResults().size(), 2u);
+    EXPECT_EQ(mpGen->FindResult(ID('1')), nullptr);
+    const QVRoomGenResult& a = *mpGen->FindResult(ID('A'));
+    EXPECT_EQ(a.mCells.size(), 9u);
+    EXPECT_EQ(a.mCentroid, QVGridCoord3D(1, 1, 0));
+    EXPECT_EQ(a.mMinimum, QVGridCoord3D(0, 0, 0));
+    EXPECT_EQ(a.mMaximum, QVGridCoord3D(2, 2, 0));
+    // Scan order: z, then y, then x.
+    EXPECT_EQ(a.mCells[1], QVGridCoord3D(1, 0, 0));
+    EXPECT_EQ(a.mCells[3], QVGridCoord3D(0, 1, 0));
+}
+
+TEST_F(QVInteriorGenResultsTest, RoomsApartGetADoorEachToTheHallwayBetweenThem)
+{
+    Draw({"AA11BB",
+          "AA#1BB",
+          "AA#1BB"},
+         {{'1', {'A', 'B'}}});
+    RunResultPasses();
+
+    const QVRoomGenResult* hallway = mpGen->FindResult(ID('1'));
+    ASSERT_NE(hallway, nullptr);
+    EXPECT_TRUE(hallway->mHallway);
+    EXPECT_EQ(hallway->mNames, std::vector<int32_t>{ID('1')});
+    EXPECT_EQ(hallway->mColor, QVVector(1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(hallway->mCells.size(), 4u);
+    EXPECT_EQ(mpGen->GetResults().size(), 3u);
+
+    ASSERT_EQ(mpGen->GetDoors().size(), 2u);
+    EXPECT_EQ(mpGen->GetDoors()[0].mRoomA, hallway->mID);
+    EXPECT_EQ(mpGen->GetDoors()[0].mRoomB, ID('A'));
+    EXPECT_EQ(mpGen->GetDoors()[0].mCell, QVGridCoord3D(2, 2, 0));
+    EXPECT_EQ(mpGen->GetDoors()[0].mDirection, QVCompassDir::West);
+    EXPECT_EQ(mpGen->GetDoors()[1].mRoomB, ID('B'));
+    EXPECT_EQ(mpGen->GetDoors()[1].mDirection, QVCompassDir::East);
+}
+
+TEST_F(QVInteriorGenResultsTest, CorridorsThatMeetMakeOneHallway)
+{
+    Draw({"A#####",
+          "A1122B",
+          "A#####",
+          "C#####"},
+         {{'1', {'A', 'C'}}, {'2', {'C', 'B'}}});
+    RunResultPasses();
+
+    const QVRoomGenResult* hallway = mpGen->FindResult(ID('1'));
+    ASSERT_NE(hallway, nullptr);
+    EXPECT_EQ(mpGen->FindResult(ID('2')), hallway);
+    EXPECT_EQ(mpGen->FindResult(hallway->mID), hallway);
+    EXPECT_EQ(hallway->mNames, (std::vector<int32_t>{ID('1'), ID('2')}));
+    EXPECT_EQ(hallway->mCells.size(), 4u);
+    // A and C touch: the first path gets its direct door; its corridor stays, shared by two.
+    EXPECT_EQ(mpGen->GetResults().size(), 4u);
+}
+
+TEST_F(QVInteriorGenResultsTest, HallwaySeedsFollowFromTheInteriorSeedInScanOrder)
+{
+    const auto seeds = [this](int32_t inSeed)
+    {
+        mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+        mIDs.clear();
+        Draw({"A1#B", "A#2B"}, {{'1', {'A', 'B'}}, {'2', {'A', 'B'}}});
+        mpGen->SetSeed(inSeed);
+        mpGen->BuildRoomResults();
+        std::vector<int32_t> out;
+        for (const auto& result : mpGen->GetResults())
+        {
+            if (result->mHallway)
+                out.push_back(result->mSeed);
+        }
+        return out;
+    };
+    const std::vector<int32_t> first = seeds(77);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(seeds(77), first);
+    EXPECT_NE(seeds(78), first);
+    QVRandom random(77, 982383);
+    // Corridor 2 lies on row 0, so its hallway comes first.
+    EXPECT_EQ(first[0], random.NextInt(0, QVRandom::QV_DRAW_MAX));
+    EXPECT_EQ(first[1], random.NextInt(0, QVRandom::QV_DRAW_MAX));
+}
+
+TEST_F(QVInteriorGenResultsTest, ARoomWithoutCellsIsMarked)
+{
+    Draw({"AA", "AA"});
+    AddNode('Z');
+    RunResultPasses();
+    ASSERT_EQ(mpGen->GetMarkers().size(), 1u);
+    EXPECT_EQ(mpGen->GetMarkers()[0].mName, QVEnum("Room Size 0"));
+    EXPECT_EQ(mpGen->GetStatistic("Room Size 0"), 1.0f);
+    EXPECT_TRUE(mpGen->FindResult(ID('Z'))->mCells.empty());
+    // A second pass replaces the first one's count.
+    RunResultPasses();
+    EXPECT_EQ(mpGen->GetStatistic("Room Size 0"), 1.0f);
+}
+
+TEST_F(QVInteriorGenResultsTest, TheDoorTypeIsTheLargerRegisteredOneOfTheTwoSides)
+{
+    struct Case
+    {
+        const char* own;
+        const char* other;
+        const char* type;
+        int32_t size;
+    };
+    const Case cases[] = {
+        {"", "", "Door", 1},                // neither names one: the default
+        {"Hatch", "", "Hatch", 1},          // the door's own room
+        {"", "XenoDoor", "XenoDoor", 2},    // the other room
+        {"Hatch", "XenoDoor", "XenoDoor", 2}, // the larger wins
+        {"XenoDoor", "Hatch", "XenoDoor", 2},
+        {"Door", "Hatch", "Door", 1},       // equal sizes: the door's own room
+        {"Unknown", "Hatch", "Hatch", 1},   // unregistered: size -1 loses
+        {"Unknown", "", "Unknown", -1},     // still taken over an empty other side
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.own) + " / " + c.other);
+        mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+        mIDs.clear();
+        AddNode('A', c.own[0] ? QVEnum(c.own) : QVEnum());
+        AddNode('B', c.other[0] ? QVEnum(c.other) : QVEnum());
+        Draw({"AABB", "AABB", "AABB"}, {{'1', {'A', 'B'}}});
+        RunResultPasses();
+        ASSERT_EQ(mpGen->GetDoors().size(), 1u);
+        EXPECT_EQ(mpGen->GetDoors()[0].mType, QVEnum(c.type));
+        EXPECT_EQ(mpGen->GetDoors()[0].mSize, c.size);
+    }
+}
+
+TEST_F(QVInteriorGenResultsTest, ConvexCornersAreMarkedWhereTheRoomAllowsIt)
+{
+    // A 3 x 3 room: its four corner cells are its convex corners.
+    Draw({"AAA", "AAA", "AAA"});
+    mpGen->BuildRoomResults();
+    mpGen->BuildRoomGeometry();
+    struct Case
+    {
+        int32_t x, y, corner;
+    };
+    // The room's own corners on row 0 and column 0 are found like any other.
+    const Case cases[] = {{0, 0, QVCompassDir::NorthEast}, {2, 0, QVCompassDir::NorthWest},
+                          {0, 2, QVCompassDir::SouthEast}, {2, 2, QVCompassDir::SouthWest},
+                          {1, 1, -1}, {1, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(mpGen->CornerDirection(c.x, c.y, 0), c.corner) << c.x << ", " << c.y;
+
+    mpGen->ApplyCornersAndWideDoors();
+    EXPECT_EQ(Cell(0, 0).mCorner, QVCompassDir::NorthEast);
+    EXPECT_EQ(Cell(1, 1).mCorner, -1);
+
+    // No mark on a cell with a door, a soft entrance cell or a room without angled corners.
+    mpGen->GetCell(QVGridCoord3D(2, 0, 0)).mDoorSizes[QVCompassDir::South] = 1;
+    mpGen->GetCell(QVGridCoord3D(0, 2, 0)).mSoftEntrance = 1;
+    mpGen->ApplyCornersAndWideDoors();
+    EXPECT_EQ(Cell(2, 0).mCorner, -1);
+    EXPECT_EQ(Cell(0, 2).mCorner, -1);
+    mpGen->FindResult(ID('A'))->mAngledCorners = false;
+    mpGen->ApplyCornersAndWideDoors();
+    EXPECT_EQ(Cell(0, 0).mCorner, -1);
+}
+
+TEST_F(QVInteriorGenResultsTest, AWideDoorTakesItsSideCellIntoItsRoom)
+{
+    struct Case
+    {
+        int32_t x, y, side;
+        // The side cell that joins the door's room; none on column or row 0.
+        bool joins;
+        int32_t sideX, sideY;
+    };
+    const Case cases[] = {
+        {2, 1, QVCompassDir::North, true, 1, 1}, {2, 1, QVCompassDir::South, true, 1, 1},
+        {2, 1, QVCompassDir::East, true, 2, 0},  {2, 1, QVCompassDir::West, true, 2, 0},
+        {0, 1, QVCompassDir::North, false, 0, 0}, {0, 1, QVCompassDir::South, false, 0, 0},
+        {2, 0, QVCompassDir::East, false, 0, 0}, {2, 0, QVCompassDir::West, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " side " + std::to_string(c.side));
+        mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+        mIDs.clear();
+        Draw({"BBB", "BBB", "BBB"});
+        AddNode('A');
+        mpGen->BuildRoomResults();
+        QVRoomGenResult& a = *mpGen->FindResult(ID('A'));
+        // The door's cell is A's (one cell taken from B by hand).
+        mpGen->GetCell(QVGridCoord3D(c.x, c.y, 0)).mOwner = ID('A');
+        mpGen->FindResult(ID('B'))->RemoveCell(QVGridCoord3D(c.x, c.y, 0));
+        a.mCells.push_back(QVGridCoord3D(c.x, c.y, 0));
+        mpGen->GetCell(QVGridCoord3D(c.x, c.y, 0)).mDoorSizes[c.side] = 2;
+        mpGen->ApplyCornersAndWideDoors();
+
+        const size_t bCells = mpGen->FindResult(ID('B'))->mCells.size();
+        if (c.joins)
+        {
+            EXPECT_EQ(Cell(c.sideX, c.sideY).mOwner, ID('A'));
+            EXPECT_EQ(a.mCells.back(), QVGridCoord3D(c.sideX, c.sideY, 0));
+            EXPECT_EQ(a.mCells.size(), 2u);
+            EXPECT_EQ(bCells, 7u);
+        }
+        else
+        {
+            EXPECT_EQ(a.mCells.size(), 1u);
+            EXPECT_EQ(bCells, 8u);
+        }
+    }
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
