@@ -60,32 +60,43 @@ TEST_F(QVRealGameTest, TheBeltFillsTheBucketsRoundThePlayerAndComesBackFromASave
     std::map<int32_t, BucketState> before;
     std::map<int32_t, BucketState> after;
     bool beltMade = false;
-    gPassWork[2] = [&] {
-        QVAsteroidBelt* belt = FindBelt(*Gameplay().GetCurrentScene());
-        ASSERT_NE(belt, nullptr);
-        beltMade = true;
-        const StartEntities start = FindStartEntities();
-        ASSERT_TRUE(start.IsComplete());
-        const QVPreciseVector at = start.viewer->GetScenePosition();
-        belt->GetLocalTransform().mTranslation = at + QVPreciseVector(belt->GetRadius(), 0.0, 0.0);
-        belt->UpdateWorldTransform();
-    };
-    gPassWork[40] = [&] {
-        QVAsteroidBelt* belt = FindBelt(*Gameplay().GetCurrentScene());
-        ASSERT_NE(belt, nullptr);
-        before = ReadBuckets(*belt);
-        QVSaveLoad& saveLoad = SaveLoad();
-        const QVString path("UserData\\Belt.sav");
-        saveLoad.SaveGame(path);
-        ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
-        ASSERT_TRUE(saveLoad.LoadGame(path));
-    };
-    gPassWork[44] = [&] {
-        QVAsteroidBelt* belt = FindBelt(*Gameplay().GetCurrentScene());
-        ASSERT_NE(belt, nullptr);
-        after = ReadBuckets(*belt);
-    };
-    RunGame(46, 3);
+    // The passes are counted from the first one that finds the belt in the started scene (on a
+    // slow machine the first passes may come before the start).
+    int movedAt = 0;
+    constexpr int kPasses = 3000;
+    EveryPass(2, kPasses, [&](int inPass) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVAsteroidBelt* belt = scene ? FindBelt(*scene) : nullptr;
+        if (movedAt == 0)
+        {
+            if (!belt)
+                return;
+            const StartEntities start = FindStartEntities();
+            ASSERT_TRUE(start.IsComplete());
+            beltMade = true;
+            movedAt = inPass;
+            const QVPreciseVector at = start.viewer->GetScenePosition();
+            belt->GetLocalTransform().mTranslation = at + QVPreciseVector(belt->GetRadius(), 0.0, 0.0);
+            belt->UpdateWorldTransform();
+        }
+        else if (inPass == movedAt + 38)
+        {
+            ASSERT_NE(belt, nullptr);
+            before = ReadBuckets(*belt);
+            QVSaveLoad& saveLoad = SaveLoad();
+            const QVString path("UserData\\Belt.sav");
+            saveLoad.SaveGame(path);
+            ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
+            ASSERT_TRUE(saveLoad.LoadGame(path));
+        }
+        else if (inPass == movedAt + 42)
+        {
+            ASSERT_NE(belt, nullptr);
+            after = ReadBuckets(*belt);
+            EndAfterPass(inPass + 2);
+        }
+    });
+    RunGame(kPasses, 3);
 
     ASSERT_TRUE(beltMade);
     ASSERT_EQ(before.size(), 5u);

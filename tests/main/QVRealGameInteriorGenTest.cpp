@@ -17,6 +17,8 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     // The finalised start interior, as the game script keeps it.
     size_t nodes = 0;
     size_t rooms = 0;
+    size_t roomsWithCells = 0;
+    size_t doors = 0;
     gPassWork[6] = [&] {
         lua_State* state = Gameplay().GetScript()->GetState();
         const luabind::object game = luabind::globals(state)["gGame"];
@@ -26,7 +28,11 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
         ASSERT_NE(generator, nullptr);
         nodes = generator->GetNodes().size();
         for (const QVSmartReference<QVRoomGenResult>& result : generator->GetResults())
+        {
             rooms += result->mHallway ? 0 : 1;
+            roomsWithCells += !result->mHallway && !result->mCells.empty() ? 1 : 0;
+        }
+        doors = generator->GetDoors().size();
     };
     RunGame(6, 4);
     EXPECT_EQ(Count("Interior Generation: Task: XenoBuildingGenerator"), 1u) << mLog;
@@ -39,4 +45,8 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     // Atrium, hall, vault and the entrance: one room result per room node.
     EXPECT_EQ(nodes, 4u);
     EXPECT_EQ(rooms, nodes);
+    // The rooms were grown where their agents settled: all but the entrance have cells, and
+    // doors join them.
+    EXPECT_EQ(roomsWithCells, nodes - 1);
+    EXPECT_GT(doors, 0u);
 }

@@ -191,13 +191,14 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
                     seen.effectHasKitPhantom = seen.effectHasKitPhantom || effect->GetKitAabbPhantom() != nullptr;
                 }
             }
+            // From the frame after the shot was made it flies under its projectile body (a slow
+            // frame may already have ended it); how far it got is read at every frame it is still
+            // there, since a quick frame may take no physics step.
+            QVEntity* shot = FindEntity(*scene, "TestShot");
             if (pass == 5)
-            {
-                // One frame later the shot is on its way (a slow frame may already have ended it).
-                QVEntity* shot = FindEntity(*scene, "TestShot");
                 seen.flying = !shot || (shot->GetEntityPhysicsObject() && shot->GetEntityPhysicsObject()->IsPhysicsProjectile());
+            if (pass == 5 || shot)
                 seen.shotLater = shot ? shot->GetWorldTranslate() : seen.before;
-            }
         };
     }
     gPassWork[4] = [&] {

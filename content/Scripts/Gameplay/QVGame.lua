@@ -440,6 +440,10 @@ QVClasses.LampShade = LampShade
 -- thread runs from then on) inside the hull's bounds: the generation context sets the generator up from its "XenoBuildingGenerator" table and the xeno
 -- building production while this waits; the agents, rooms and corridors are then stepped here.
 -- The generator is kept in gGame.StartInterior (interior maps are not made from it yet).
+-- How many depths of room-node agents the start interior's moves cover (deeper than the default
+-- rules' agent trees go).
+QV_INTERIOR_AGENT_DEPTHS = 8
+
 function QVGenerateStartInterior()
     local generator = System.CreateInteriorGen()
     if not generator then
@@ -447,10 +451,20 @@ function QVGenerateStartInterior()
     end
     generator:Init({}, 1, "XenoBuildingHull", "")
     generator:BeginGenerationGameplayThread("XenoBuildingGenerator")
-    generator:MoveNodeAgents()
-    generator:AdvanceNodeMovingDepth()
-    generator:StepAgents(25)
-    generator:StepAgents(1)
+    -- The generator's stages, part by part: two moves of the room-node agents at each depth of
+    -- the agent tree (moves past its deepest level do nothing), ten coarse and five fine steps
+    -- of the rooms and corridors, then the results.
+    for _ = 1, QV_INTERIOR_AGENT_DEPTHS do
+        generator:MoveNodeAgents()
+        generator:MoveNodeAgents()
+        generator:AdvanceNodeMovingDepth()
+    end
+    for _ = 1, 10 do
+        generator:StepAgents(25)
+    end
+    for _ = 1, 5 do
+        generator:StepAgents(1)
+    end
     generator:Finalize()
     gGame.StartInterior = generator
 end

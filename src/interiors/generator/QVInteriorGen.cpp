@@ -230,6 +230,11 @@ void QVInteriorGen::SettleNodes()
 
 void QVInteriorGen::StepAgents(int32_t inReach)
 {
+    // The room nodes start from where their agents moved to. The stage machine settles them in
+    // its own stage before it steps; a script that steps the parts itself has no settling
+    // operation, and its rooms would all grow from the grid's origin, so the first step settles
+    // them here (once: later calls find them settled).
+    SettleNodes();
     StepNodes(inReach);
     RoutePaths();
     StepPaths();

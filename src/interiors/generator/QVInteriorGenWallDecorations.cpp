@@ -4,6 +4,8 @@
 #include "interiors/generator/QVInteriorGen.h"
 
 #include "interiors/generator/QVWallDecorationGen.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/core/QVTimer.h"
 
 namespace
 {
@@ -13,6 +15,7 @@ constexpr int32_t QV_WALL_DECORATION_SEED_OFFSET = 92749;
 
 void QVInteriorGen::GenerateWallDecorations()
 {
+    const int64_t start = QVTimer::Now();
     for (const QVSmartReference<QVRoomGenResult>& result : mResults)
     {
         if (result->mWallPattern.IsEmpty())
@@ -26,5 +29,12 @@ void QVInteriorGen::GenerateWallDecorations()
                 walls.SolveRun(run, random);
         }
         walls.WriteToRoom(*result);
+    }
+    if (QVContext* context = QVContext::GetCurrentContext())
+    {
+        const double frequency = static_cast<double>(context->GetTimer().GetFrequency());
+        if (context->IsDebugInfoOn() && frequency > 0.0)
+            context->SetDebugInfo("InteriorGen: Wall Decoration",
+                                  static_cast<double>(QVTimer::Now() - start) * 1000.0 / frequency);
     }
 }

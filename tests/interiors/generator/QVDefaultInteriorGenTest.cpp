@@ -102,6 +102,41 @@ TEST_F(QVDefaultInteriorGenTest, TheXenoMineIsGeneratedFromItsOwnTable)
     EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }
 
+// A script steps the generator part by part (the default content's first frame does): the same
+// parts as the stage machine, in the same numbers, give the same interior; without the settling of
+// the room nodes, which no script operation does, every room grew from the grid's origin.
+TEST_F(QVDefaultInteriorGenTest, SteppingThePartsAsAScriptDoesGivesTheStageMachinesInterior)
+{
+    const QVSmartReference<QVInteriorGen> whole = Generate("XenoBuildingGenerator", kSeed);
+    const QVSmartReference<QVInteriorGen> parts = Generate("XenoBuildingGenerator", kSeed, false);
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        parts->MoveNodeAgents();
+        parts->MoveNodeAgents();
+        parts->AdvanceNodeMovingDepth();
+    }
+    for (int step = 0; step < 10; ++step)
+        parts->StepAgents(25);
+    for (int step = 0; step < 5; ++step)
+        parts->StepAgents(1);
+    parts->Finalize();
+
+    EXPECT_EQ(GridBytes(*parts), GridBytes(*whole));
+    const int32_t entrance = parts->GetEntranceID();
+    std::map<int32_t, int32_t> owned;
+    for (const QVInteriorGenCell& cell : parts->GetCells())
+    {
+        if (cell.mOwner != 0)
+            ++owned[cell.mOwner];
+    }
+    for (const QVInteriorGenRoom& node : parts->GetNodes())
+    {
+        if (node.GetID() != entrance)
+            EXPECT_GT(owned[node.GetID()], 0) << node.mpAgent->GetTypeName().c_str();
+    }
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
+}
+
 // The determinism check: the same seed twice in this process, then twice in child processes
 // (this executable running only the writer case below), all byte for byte alike.
 TEST_F(QVDefaultInteriorGenTest, OneSeedGivesTheSameGridInOneProcessAndInTwo)
