@@ -22,20 +22,7 @@ void QVRenderPassBeam::CreateDepthStencilStates()
 
 void QVRenderPassBeam::CreateBlendState()
 {
-    mpAlphaBlendState.Reset();
-    mpAddBlendState.Reset();
-    mpSubtractBlendState.Reset();
-    mpMultiplyBlendState.Reset();
-    if (!mpRenderer)
-        return;
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_INV_SRC_ALPHA, QV_BLEND_OP_ADD),
-                                 mpAlphaBlendState, mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_ONE, QV_BLEND_OP_ADD), mpAddBlendState,
-                                 mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ONE, QV_BLEND_ONE, QV_BLEND_OP_REV_SUBTRACT),
-                                 mpSubtractBlendState, mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ZERO, QV_BLEND_SRC_COLOR, QV_BLEND_OP_ADD),
-                                 mpMultiplyBlendState, mName);
+    mBlendStates.Create(mpRenderer, mName);
 }
 
 void QVRenderPassBeam::CreateConstantBuffers()
@@ -75,6 +62,6 @@ void QVRenderPassBeam::RenderObject(QVGeometry* inGeometry)
     if (QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr)
     {
         const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        context->OMSetBlendState(mpAlphaBlendState.Get(), blendFactor, 0xFFFFFFFFu);
+        context->OMSetBlendState(mBlendStates.GetAlpha(), blendFactor, 0xFFFFFFFFu);
     }
 }

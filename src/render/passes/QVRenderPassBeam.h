@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/passes/QVRenderPass.h"
+#include "render/passes/QVStyleBlendStates.h"
 
 // The built-in pass "Beam": draws each beam as one draw of the shared tube mesh, which the beam
 // shader stretches along the beam's length and shapes from the beam's Beam Constants (uploaded
@@ -20,12 +21,7 @@ public:
     void CreateConstantBuffers() override;
     void CreateBlendState() override;
 
-    QVGpuBlendState* GetAlphaBlendState() const { return mpAlphaBlendState.Get(); }
-
 private:
-    // The particle pass's four style blends; a beam uses the alpha one.
-    QVGpuPtr<QVGpuBlendState> mpAlphaBlendState;
-    QVGpuPtr<QVGpuBlendState> mpAddBlendState;
-    QVGpuPtr<QVGpuBlendState> mpSubtractBlendState;
-    QVGpuPtr<QVGpuBlendState> mpMultiplyBlendState;
+    // The particle styles' blends; a beam uses the alpha one.
+    QVStyleBlendStates mBlendStates;
 };

@@ -8,31 +8,6 @@
 
 #include <cfloat>
 
-QVGpuBlendDesc QVMakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_t inOperation)
-{
-    QVGpuBlendDesc desc;
-    desc.AlphaToCoverageEnable = false;
-    desc.IndependentBlendEnable = true;
-    for (int32_t i = 0; i < 8; ++i)
-    {
-        QVGpuRenderTargetBlendDesc& target = desc.RenderTarget[i];
-        target.BlendEnable = i < 4;
-        target.SrcBlend = QV_BLEND_SRC_ALPHA;
-        target.DestBlend = QV_BLEND_INV_SRC_ALPHA;
-        target.BlendOp = QV_BLEND_OP_ADD;
-        target.SrcBlendAlpha = QV_BLEND_ONE;
-        target.DestBlendAlpha = QV_BLEND_ZERO;
-        target.BlendOpAlpha = QV_BLEND_OP_ADD;
-        target.RenderTargetWriteMask = i < 4 ? QV_COLOR_WRITE_ENABLE_ALL : 0;
-    }
-    desc.RenderTarget[0].SrcBlend = inSource;
-    desc.RenderTarget[0].DestBlend = inDestination;
-    desc.RenderTarget[0].BlendOp = inOperation;
-    desc.RenderTarget[1].SrcBlend = QV_BLEND_ONE;
-    desc.RenderTarget[1].DestBlend = QV_BLEND_ZERO;
-    return desc;
-}
-
 void QVWriteFoggedObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVDataFog& inFog,
                                float inFogMultiplier)
 {
@@ -64,20 +39,7 @@ void QVRenderPassParticles::CreateDepthStencilStates()
 
 void QVRenderPassParticles::CreateBlendState()
 {
-    mpAlphaBlendState.Reset();
-    mpAddBlendState.Reset();
-    mpSubtractBlendState.Reset();
-    mpMultiplyBlendState.Reset();
-    if (!mpRenderer)
-        return;
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_INV_SRC_ALPHA, QV_BLEND_OP_ADD),
-                                 mpAlphaBlendState, mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_SRC_ALPHA, QV_BLEND_ONE, QV_BLEND_OP_ADD), mpAddBlendState,
-                                 mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ONE, QV_BLEND_ONE, QV_BLEND_OP_REV_SUBTRACT),
-                                 mpSubtractBlendState, mName);
-    mpRenderer->CreateBlendState(QVMakeStyleBlend(QV_BLEND_ZERO, QV_BLEND_SRC_COLOR, QV_BLEND_OP_ADD),
-                                 mpMultiplyBlendState, mName);
+    mBlendStates.Create(mpRenderer, mName);
 }
 
 void QVRenderPassParticles::CreateConstantBuffers()
@@ -120,19 +82,6 @@ int32_t QVRenderPassParticles::FillParticleData(QVParticleGeometry& inSystem, QV
     return count;
 }
 
-QVGpuBlendState* QVRenderPassParticles::GetStyleBlendState(QVEnum inStyle) const
-{
-    if (inStyle == QV_PARTICLE_STYLE_ADD)
-        return mpAddBlendState.Get();
-    if (inStyle == QV_PARTICLE_STYLE_ALPHA)
-        return mpAlphaBlendState.Get();
-    if (inStyle == QV_PARTICLE_STYLE_SUBTRACT)
-        return mpSubtractBlendState.Get();
-    if (inStyle == QV_PARTICLE_STYLE_MULTIPLY)
-        return mpMultiplyBlendState.Get();
-    return nullptr;
-}
-
 void QVRenderPassParticles::RenderObject(QVGeometry* inGeometry)
 {
     QVParticleGeometry* system = inGeometry ? inGeometry->AsParticleGeometry() : nullptr;
@@ -149,7 +98,7 @@ void QVRenderPassParticles::RenderObject(QVGeometry* inGeometry)
     mParticleRecordCount = FillParticleData(*system, *mpParticleData);
     Upload(GetConstantBuffer(3), shared.GetStyles());
     Upload(GetConstantBuffer(4), mpParticleData.get());
-    QVGpuBlendState* blend = GetStyleBlendState(shared.GetBlendStyle());
+    QVGpuBlendState* blend = mBlendStates.ForStyle(shared.GetBlendStyle());
     if (!blend)
     {
         QV_REPORT_ERROR("Unrecognized Particle draw style: " + shared.GetBlendStyle().GetString());

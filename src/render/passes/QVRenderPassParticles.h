@@ -2,6 +2,7 @@
 
 #include "render/particles/QVParticleStyle.h"
 #include "render/passes/QVRenderPass.h"
+#include "render/passes/QVStyleBlendStates.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,10 +10,6 @@
 class QVParticleGeometry;
 class QVDataFog;
 
-// The blend of the particle and beam passes' styles: targets 0-3 blend (alpha replaced); target
-// 1 is overwritten, targets 2 and 3 alpha blended, and target 0 blends as given. Targets 4-7 are
-// left alone.
-QVGpuBlendDesc QVMakeStyleBlend(uint32_t inSource, uint32_t inDestination, uint32_t inOperation);
 // The object record of the particle and beam passes: only the world matrix (transposed) and the
 // fog, its density times the multiplier.
 void QVWriteFoggedObjectRecord(QVObjectRecordConstants& outRecord, QVGeometry& inGeometry, const QVDataFog& inFog,
@@ -60,13 +57,9 @@ public:
     // Returns the number of records filled.
     static int32_t FillParticleData(QVParticleGeometry& inSystem, QVParticleDataConstants& outData);
     const QVParticleDataConstants& GetParticleData() const { return *mpParticleData; }
-    QVGpuBlendState* GetStyleBlendState(QVEnum inStyle) const;
 
 private:
-    QVGpuPtr<QVGpuBlendState> mpAlphaBlendState;
-    QVGpuPtr<QVGpuBlendState> mpAddBlendState;
-    QVGpuPtr<QVGpuBlendState> mpSubtractBlendState;
-    QVGpuPtr<QVGpuBlendState> mpMultiplyBlendState;
+    QVStyleBlendStates mBlendStates;
     int32_t mParticleRecordCount = 0;
     // Large: kept off the pass object's own block.
     std::unique_ptr<QVParticleDataConstants> mpParticleData;
