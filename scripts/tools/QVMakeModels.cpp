@@ -403,6 +403,26 @@ QVSmartReference<QVGeometry> AddBoxes(QVGeometry& ioParent, const char* inName, 
     return part;
 }
 
+// A pair of eyes on a patch facing +y, centred on inCentre in the parent's frame, inWidth wide
+// and half as high: geometry named "Eye" with its own material (first entry "Eye"), which the
+// eye pass draws from the eye material it becomes when loaded. Its first texture coordinates
+// are the eye plane of the eye shader: x along +x, y along +z, the patch spanning -0.66 to 0.66
+// across, so the default offsets of +-0.33 put one eye in each half.
+void AddEyes(QVGeometry& ioParent, const QVVector& inCentre, float inWidth)
+{
+    constexpr float kPlaneHalfWidth = 0.66f;
+    QVSmartReference<QVGeometry> eyes = MakeNamed("Eye", MakeMaterial({{"Eye", QVVector(1.0f, 1.0f, 1.0f)}}).Get());
+    QVMakeFloorGeometry(*eyes, inWidth, inWidth / 2.0f);
+    const float perUnit = kPlaneHalfWidth / (inWidth / 2.0f);
+    for (QVVertex& vertex : *eyes->GetVertices())
+    {
+        vertex.mTexCoord0[0] = vertex.mPosition.x * perUnit;
+        vertex.mTexCoord0[1] = vertex.mPosition.z * perUnit;
+    }
+    eyes->SetTranslate(inCentre.x, inCentre.y, inCentre.z);
+    eyes->SetParent(&ioParent);
+}
+
 // The five part models of a figure, named inPrefix + "Pelvis", "Torso", "Head", "Arm", "Leg".
 std::array<std::pair<std::string, QVSmartReference<QVGeometry>>, 5> MakeBodyParts(const char* inPrefix, float inHeight,
                                                                                    bool inFromInside, const QVVector& inSuit,
@@ -439,6 +459,9 @@ std::array<std::pair<std::string, QVSmartReference<QVGeometry>>, 5> MakeBodyPart
         AddBoxes(*head.second, "Skull", head.second->GetMaterial(), QVVector(0.0f, 0.0f, 0.0f),
                  {box(0.0f, 0.0f, 0.03f, 0.11f, 0.11f, 0.08f, Trim), box(0.0f, 0.0f, 0.205f, 0.22f, 0.25f, 0.27f, Suit),
                   box(0.0f, 0.13f, 0.22f, 0.17f, 0.02f, 0.07f, Lights)});
+    // The walker looks out through its visor with a pair of eyes just before it.
+    if (!inFromInside)
+        AddEyes(*head.second, QVVector(0.0f, 0.142f, 0.222f).Times(s), 0.2f * s);
 
     auto arm = root("Arm");
     QVMaterial* material = arm.second->GetMaterial();

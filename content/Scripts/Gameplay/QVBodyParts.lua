@@ -57,13 +57,22 @@ function QVMakeBodyPartClasses(prefix, scale, withHeadAnimation)
     local arm = { Path = prefix .. "Arm.qvm", Components = { "ArmAnimation" } }
     part("RightArm", QVMergeTables({ ArmAnimRightArm = true }, arm))
     part("LeftArm", QVMergeTables({ ArmAnimRightArm = false }, arm))
-    part("Head", {
+    local head = part("Head", {
         Path = prefix .. "Head.qvm",
         Components = withHeadAnimation and { "HeadAnimation" } or {},
         HeadAnimLookXRange = 1.0,
         HeadAnimLookYLow = -0.4,
         HeadAnimLookYHigh = 0.4,
     })
+    -- A head that turns on its own has eyes behind its visor (the model's "Eye" part): their
+    -- look is the render scripts' eye class WalkerEyes (QVEyes.lua), its index choosing the
+    -- hue, and they follow the player's camera.
+    if withHeadAnimation then
+        head.EyeClass = "WalkerEyes"
+        head.EyeIndex = 1
+        head.OnAttach3D = QVEyesOnAttach3D
+        head.Update = QVEyesUpdate
+    end
 
     function torso:GetDefaultChildManifest()
         local shoulder = QV_SHOULDER_HEIGHT * scale
@@ -92,4 +101,25 @@ function QVHeldItemTransform(scale, lift, offset)
     local transform = QVTransform()
     transform:SetTranslate(QVVector(offset.x * scale, offset.y * scale, lift + offset.z * scale))
     return transform
+end
+
+-- Every time the head's model reaches the render side (it is made anew there each time), the
+-- eyes take the look of the head's eye class.
+function QVEyesOnAttach3D(self)
+    if self.Engine then
+        self.Engine:SetEyeClass(self.EyeClass, self.EyeIndex)
+    end
+end
+
+-- Each frame the eyes look at the player's camera, given in the head's own frame (the frame of
+-- the eye part's parent); the pupils open wider the further away it is.
+function QVEyesUpdate(self, seconds)
+    local engine = self.Engine
+    local camera = System.GetPlayerCameraActor()
+    if not (engine and camera and camera.Engine) then
+        return
+    end
+    local target = engine:GetLocalVectorTo(camera.Engine)
+    local dilation = math.min(math.max(target:Length() / 8, 0.7), 1.4)
+    engine:SetEyeLookAtAndDilation(target, dilation)
 end

@@ -104,9 +104,13 @@ public:
     static void SetParticleBeamLength(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetParticleMaterials(QVRenderContext& ioContext, const QVMessage& inMessage);
 
-    // A type whose subsystem is not built yet: reported once per type, then dropped.
     // Beams and value animations (QVRenderContextAnimations.cpp).
     static void UpdateBeam(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void PlayAnimation(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // Eyes (QVRenderContextEyes.cpp): every eye geometry under the entity's view takes the
+    // script class of its look, or where to look and the pupils' dilation.
+    static void EyeClass(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void EyeLookAtDilation(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

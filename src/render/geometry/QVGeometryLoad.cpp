@@ -5,6 +5,7 @@
 
 #include "render/geometry/QVModelLoadScope.h"
 #include "render/materials/QVMaterial.h"
+#include "render/materials/QVMaterialEye.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
 
@@ -126,6 +127,14 @@ bool QVGeometry::LoadChecked(QVStream& ioStream)
 
     QVObject::Load(ioStream);
 
+    // Eye geometry draws procedurally from an eye material, which takes over the loaded one.
+    if (mpMaterial && QVMaterialEye::IsEyeGeometry(GetNameEnum().GetString(), *mpMaterial))
+    {
+        QVSmartReference<QVMaterialEye> eye(new QVMaterialEye());
+        eye->CopyFrom(*mpMaterial);
+        eye->SetPassUpdate();
+        SetMaterial(eye.Get());
+    }
     if (mpMaterial && GetNameEnum().GetString() == "Screen")
         mpMaterial->SetScreen(true);
     return true;

@@ -5,6 +5,7 @@
 #include "render/passes/QVPlanetConstantsSource.h"
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
+#include "render/passes/QVRenderPassEye.h"
 #include "render/passes/QVRenderPassBeam.h"
 #include "render/passes/QVRenderPassParticles.h"
 #include "render/passes/QVRenderPassPortal.h"
@@ -24,6 +25,7 @@ enum class PassClass
     Atmosphere,
     Portal,
     Terrain,
+    Eye,
     Particles,
     Beam,
 };
@@ -72,7 +74,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Normal", PassClass::Plain, "Tolvar.fx", "VS", {kNormal, kDepth}},
         {"Diffuse Normal", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kNormal, kDepth}},
         {"Terrain", PassClass::Terrain, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
-        {"Eye", PassClass::None, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
+        {"Eye", PassClass::Eye, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
         {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
         {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
         {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {kEmissive}, true, false, false, true},
@@ -133,6 +135,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
         break;
     case PassClass::Terrain:
         pass = new QVRenderPassTerrain();
+        break;
+    case PassClass::Eye:
+        pass = new QVRenderPassEye();
         break;
     case PassClass::Particles:
         pass = new QVRenderPassParticles();
