@@ -250,6 +250,13 @@ return {
     -- Value animations: a time (seconds) maps to the values keyed there; a number is a number
     -- track, three numbers a colour track, "Events" the names of the events at that time.
     ValueAnims = {
+        -- The ball appearing (QVBall, QVProps.lua): it fades in from nothing over two seconds,
+        -- slowly at first.
+        BallAppearAnim = {
+            [0] = { Alpha = 0 },
+            [1] = { Alpha = 0.25 },
+            [2] = { Alpha = 1 },
+        },
         -- The laser's beam (QVLaser, QVItems.lua): a red core with a hot white crest rushing
         -- out along the beam, brightening from nothing in a tenth of a second, with a pulse
         -- fired into it as it starts.

@@ -74,7 +74,17 @@ function QVViewer:LoadFinalize()
     self:AddCamera()
 end
 
-QVBall = QVDefineClass("Ball", { Name = "Ball", Path = "Ball.qvm" })
+-- The ball appears as it comes near the player: its model starts see-through and fades in over
+-- the value animation BallAppearAnim (QVEditorData.lua), which the render side plays on it each
+-- time the model reaches it.
+QVBall = QVDefineClass("Ball", { Name = "Ball", Path = "Ball.qvm", Animation = "BallAppearAnim" })
+
+-- Blended from the start, so that the animation's Alpha shows; it ends fully opaque.
+function QVBall:OnAttach3D()
+    if self.Engine then
+        self.Engine:SetAlpha(0)
+    end
+end
 
 -- A plain object without model or body: what the engine makes for things the render side draws
 -- on its own, such as the laser's beams.
