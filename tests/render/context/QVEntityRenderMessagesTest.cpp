@@ -13,6 +13,7 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
 #include "render/materials/QVMaterial.h"
+#include "render/materials/QVMaterialEye.h"
 #include "render/views/QVViewTestSupport.h"
 #include "render/views/entity/QVEntityView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -300,25 +301,88 @@ TEST_F(QVEntityRenderMessagesTest, BeamsTakeTheirLengthAndPlayTheirAnimation)
     EXPECT_EQ(Reports(), "");
 }
 
-// Eyes have no render handler yet: their messages are recognised and reported once as dropped,
-// never as unrecognized. Animations and particle systems are handled: a particle definition that
-// was never registered is reported by name.
-TEST_F(QVEntityRenderMessagesTest, MessagesWithoutAHandlerYetAreRecognised)
+// Animations and particle systems are handled: a particle definition that was never registered
+// is reported by name.
+TEST_F(QVEntityRenderMessagesTest, AnimationsAndParticleMessagesAreHandled)
 {
     QVEntity* crate = AddCrate(", Animation = 'Spin'");
     EXPECT_NE(std::find(mDeliveredOnAdd.begin(), mDeliveredOnAdd.end(), "QV_MESSAGE_PLAY_ANIMATION"), mDeliveredOnAdd.end());
     crate->SetParticleSystem(QVEnum("Exhaust"), QVEnum("Smoke"), 0.5f, QVTransform());
     crate->SetBeamLength(QVEnum("Exhaust"), 3.0f);
-    crate->SetEyeClass("Cat", 2);
-    crate->SetEyeLookAtAndDilation(QVVector(1.0f, 0.0f, 0.0f), 0.5f);
-    EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH",
-                                                   "QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"}));
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_SET_PARTICLE_BEAMLENGTH"}));
     const std::string reports = Reports();
-    for (const char* type : {"QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION"})
-        EXPECT_NE(reports.find(std::string(type) + " dropped: its handler is not built yet"), std::string::npos) << reports;
-    for (const char* type : {"QV_MESSAGE_SET_PARTICLE_SYSTEM", "QV_MESSAGE_PLAY_ANIMATION"})
-        EXPECT_EQ(reports.find(std::string(type) + " dropped"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find(" dropped"), std::string::npos) << reports;
     EXPECT_NE(reports.find("Cannot find particles with name Smoke"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("nrecognized"), std::string::npos) << reports;
+}
+
+// The eye messages reach every eye geometry under the entity's view, and only eyes: two eyes
+// hang under the entity's model (one of them a level deeper), beside a plain box. Two entities
+// made from one model have eyes of their own.
+TEST_F(QVEntityRenderMessagesTest, EyeMessagesReachEveryEyeOfTheEntityAlone)
+{
+    QVSmartReference<QVObject> model = QVEntityObjectOps::Get().CreateBox();
+    model->SetName("Face");
+    QVSmartReference<QVGeometry> left(new QVGeometry());
+    left->SetName("Eye");
+    QVSmartReference<QVMaterialEye> material(new QVMaterialEye());
+    left->SetMaterial(material.Get());
+    left->SetTranslate(-1.0, 2.0, 0.0);
+    left->SetParent(model.Get());
+    QVSmartReference<QVObject> right = left->Clone();
+    right->SetTranslate(1.0, 2.0, 0.0);
+    right->SetParent(left.Get());
+
+    QVWorldspaceEntity* world = MakeWorld();
+    QVEntity* first = Make("Name = 'First'");
+    QVEntity* second = Make("Name = 'Second'");
+    for (QVEntity* entity : {first, second})
+    {
+        entity->SetParent(world);
+        entity->SetObject3D(model.Get());
+    }
+    mScene.reference = world;
+    mScene.AddEntity(*world);
+    Deliver();
+
+    first->SetEyeClass("Cat", 2);
+    first->SetEyeLookAtAndDilation(QVVector(1.0f, 5.0f, 0.0f), 0.5f);
+    first->SetEyeLookAtAndDilation(QVVector(1.0f, 5.0f, 0.0f), 0.75f);
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"QV_MSG_EYE_CLASS", "QV_MSG_EYE_LOOKAT_DILATION",
+                                                   "QV_MSG_EYE_LOOKAT_DILATION"}));
+    const auto eyesOf = [this](QVEntity& inEntity) {
+        std::vector<QVMaterialEye*> eyes;
+        QVArray<QVGeometry*> geometries;
+        View(inEntity)->CollectGeometries(geometries);
+        for (QVGeometry* geometry : geometries)
+        {
+            if (QVMaterialEye* eye = geometry->GetMaterial() ? geometry->GetMaterial()->AsMaterialEye() : nullptr)
+                eyes.push_back(eye);
+        }
+        return eyes;
+    };
+    const std::vector<QVMaterialEye*> firstEyes = eyesOf(*first);
+    const std::vector<QVMaterialEye*> secondEyes = eyesOf(*second);
+    ASSERT_EQ(firstEyes.size(), 2u);
+    ASSERT_EQ(secondEyes.size(), 2u);
+    // The look-at's second column is the direction looked along, from each eye to the target.
+    const QVVector expected[2] = {QVVector(2.0f, 3.0f, 0.0f).Unit(), QVVector(0.0f, 3.0f, 0.0f).Unit()};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(firstEyes[i]->GetEyeClass(), QVString("Cat"));
+        EXPECT_EQ(firstEyes[i]->GetEyeClassIndex(), 2);
+        EXPECT_FLOAT_EQ(firstEyes[i]->GetDilation(), 0.75f) << "every look-at stores its dilation";
+        const QVMatrix& lookAt = firstEyes[i]->GetLookAt();
+        EXPECT_NEAR(lookAt.m[0][1], expected[i].x, 1e-5f);
+        EXPECT_NEAR(lookAt.m[1][1], expected[i].y, 1e-5f);
+        EXPECT_EQ(secondEyes[i]->GetEyeClass(), QVString("")) << "the other entity's eyes are their own";
+        EXPECT_FLOAT_EQ(secondEyes[i]->GetDilation(), 1.0f);
+    }
+
+    // An entity the render side does not know: nothing happens.
+    EXPECT_TRUE(mRender.Handle(QV_MSG_EYE_CLASS, kScene, QVID(987654), QVString("Dog"), 1));
+    EXPECT_EQ(firstEyes[0]->GetEyeClass(), QVString("Cat"));
+    EXPECT_EQ(Reports(), "");
 }
 } // namespace

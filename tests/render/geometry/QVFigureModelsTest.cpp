@@ -2,6 +2,8 @@
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVRenderObjectCodec.h"
+#include "render/materials/QVMaterialEye.h"
+#include "render/materials/QVRenderPassIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -158,5 +160,42 @@ TEST_F(QVFigureModelsTest, ThePlayersFigureTurnsNoFaceTowardItsEyesNearThem)
     ForEachTriangle(*head, QVVector(0.0f, 0.0f, kWaist + kNeck), check);
     ForEachTriangle(*torso, QVVector(0.0f, 0.0f, kWaist), check);
     EXPECT_TRUE(eyesInsideHead) << "the figure has a head around its eyes";
+}
+
+// The walker's head carries its eyes: the part "Eye" loads with an eye material (drawn by the
+// eye pass alone), its patch turned out of the face (+y) before the visor, its eye plane
+// spanning -0.66 to 0.66 across. The player's head, seen from inside, has none.
+TEST_F(QVFigureModelsTest, TheWalkersHeadLoadsWithEyesBeforeItsVisor)
+{
+    QVSmartReference<QVObject> walker = Load("WalkerHead.qvm");
+    QVSmartReference<QVObject> player = Load("PlayerCharacterHead.qvm");
+    ASSERT_TRUE(walker && player);
+    EXPECT_EQ(player->FindNamed(QVEnum("Eye")), nullptr);
+    QVObject* node = walker->FindNamed(QVEnum("Eye"));
+    ASSERT_NE(node, nullptr);
+    QVGeometry* eyes = node->AsGeometry();
+    ASSERT_NE(eyes, nullptr);
+    QVMaterialEye* material = eyes->GetMaterial() ? eyes->GetMaterial()->AsMaterialEye() : nullptr;
+    ASSERT_NE(material, nullptr) << "the part named Eye became an eye when loaded";
+    ASSERT_EQ(material->GetPasses().GetCount(), 1);
+    EXPECT_EQ(material->GetPasses()[0], QV_PASS_EYE);
+    EXPECT_GT(eyes->GetLocalTranslate().y, 0.12) << "before the visor";
+
+    float lowest = 1.0f;
+    float highest = -1.0f;
+    for (const QVVertex& vertex : *eyes->GetVertices())
+    {
+        lowest = std::min(lowest, vertex.mTexCoord0[0]);
+        highest = std::max(highest, vertex.mTexCoord0[0]);
+    }
+    EXPECT_NEAR(lowest, -0.66f, 1e-4f);
+    EXPECT_NEAR(highest, 0.66f, 1e-4f);
+    int facingOut = 0;
+    ForEachTriangle(*eyes, QVVector(0.0f, 0.0f, 0.0f), [&](const QVVector& a, const QVVector& b, const QVVector& c) {
+        // The winding's normal points to where the face is drawn from.
+        const QVVector normal = QVVector::CrossProduct(b.Minus(a), c.Minus(a));
+        facingOut += normal.y > 0.0f ? 1 : 0;
+    });
+    EXPECT_EQ(facingOut, 2) << "both triangles are drawn seen from before the face";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "render/geometry/QVLoadObjectFile.h"
 #include "render/geometry/QVModelWriter.h"
 #include "render/geometry/QVRenderObjectCodec.h"
+#include "render/materials/QVMaterialEye.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,47 @@ TEST_F(QVLoadObjectFileTest, UnknownMaterialTypeLeavesTheGeometryWithoutOne)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->AsGeometry()->GetMaterial(), nullptr);
     EXPECT_TRUE(reports.Contains("Loading: Not recognizing material type: SHINY"));
+}
+
+// A loaded geometry becomes an eye by its name "Eye" or by its material's first palette entry
+// named "Eye"; the eye material keeps the loaded palette. Other geometries keep plain materials.
+TEST_F(QVLoadObjectFileTest, EyeGeometryLoadsWithAnEyeMaterial)
+{
+    QVSmartReference<QVGeometry> root = MakeModel();
+    const auto addPart = [&](const char* inName, const char* inFirstEntry) {
+        QVSmartReference<QVGeometry> part = QVCreateBoxGeometry(1, 1, 1);
+        part->SetName(inName);
+        QVSmartReference<QVMaterial> material(new QVMaterial());
+        material->GetEntry(0).mName = QVEnum(inFirstEntry);
+        material->SetColor(0, 0.25f, 0.5f, 0.75f);
+        part->SetMaterial(material.Get());
+        part->SetParent(root.Get());
+    };
+    addPart("Lens", "Eye");
+    addPart("Eye", "Glass");
+    addPart("Visor", "Eyes");
+
+    QVReportRecorder reports;
+    QVSmartReference<QVObject> loaded = QVLoadObjectFile(Write(root, 21).c_str());
+    ASSERT_TRUE(loaded);
+    struct Case
+    {
+        const char* mName;
+        bool mEye;
+    };
+    for (const Case& c : {Case{"Hull", false}, Case{"Dome", false}, Case{"Lens", true}, Case{"Eye", true}, Case{"Visor", false}})
+    {
+        SCOPED_TRACE(c.mName);
+        QVObject* node = loaded->FindNamed(QVEnum(c.mName));
+        ASSERT_NE(node, nullptr);
+        QVMaterial* material = node->AsGeometry()->GetMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->AsMaterialEye() != nullptr, c.mEye);
+        if (c.mEye)
+        {
+            EXPECT_FLOAT_EQ(material->GetEntry(0).mDiffuse.y, 0.5f) << "the loaded palette is kept";
+            EXPECT_FALSE(material->IsShared());
+        }
+    }
+    EXPECT_EQ(reports.GetCount(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "render/geometry/QVBeamGeometry.h"
 #include "render/passes/QVPerFrameConstants.h"
 #include "render/passes/QVRenderPassConstants.h"
+#include "render/passes/QVRenderPassEye.h"
 #include "render/passes/QVRenderPassSkybox.h"
 #include "render/passes/QVRenderPassTerrain.h"
 #include "render/planet/QVPlanetPassConstants.h"
@@ -338,6 +339,36 @@ TEST(QVPassEffectFiles, BeamFileReadsTheBeamConstants)
         ASSERT_TRUE(vsBuffers.count("ObjectConstants"));
         EXPECT_EQ(vsBuffers["ObjectConstants"].mSize, sizeof(QVObjectConstants));
         EXPECT_TRUE(Buffers(ps).count("BeamConstants")) << "the colours are read per pixel";
+        std::string log;
+        EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log;
+    }
+    EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetReports()[0].text.GetStd() : std::string());
+}
+
+// The eye effect file compiles in every variant of the eye pass and reads the Eye Constants at
+// the size and place of the pass's image, per pixel (the eyes are drawn there).
+TEST(QVPassEffectFiles, EyeFileReadsTheEyeConstants)
+{
+    QVShaderTestFolder folder;
+    folder.CopyEngineShaders();
+    QVReportRecorder reports;
+    QVShaderCompiler compiler;
+    for (const char* extra : {"", "QV_SHADER_VERTEX_LIGHTING", "QV_SHADER_PIXEL_LOGARITHMIC_DEPTH"})
+    {
+        SCOPED_TRACE(extra);
+        QVArray<QVShaderDefine> defines;
+        defines.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_DEPTH_BUFFER"), QVEnum("1")});
+        defines.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
+        if (*extra)
+            defines.Add(QVShaderDefine{QVEnum(extra), QVEnum("1")});
+        const QVShaderTranslation vs = Build(compiler, "TolvarEye.fx", "VS", "vs_5_0", defines);
+        const QVShaderTranslation ps = Build(compiler, "TolvarEye.fx", "PS", "ps_5_0", defines);
+        ASSERT_TRUE(Buffers(vs).count("ObjectConstants"));
+        EXPECT_EQ(Buffers(vs)["ObjectConstants"].mSize, sizeof(QVObjectConstants));
+        auto psBuffers = Buffers(ps);
+        ASSERT_TRUE(psBuffers.count("EyeConstants"));
+        EXPECT_EQ(psBuffers["EyeConstants"].mRegister, 3u);
+        EXPECT_EQ(psBuffers["EyeConstants"].mSize, sizeof(QVEyeConstants));
         std::string log;
         EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << log;
     }
