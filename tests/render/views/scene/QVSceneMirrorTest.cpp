@@ -262,11 +262,12 @@ TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnceAndReportsUnbuiltTypesOnce)
     EXPECT_EQ(types[0], QV_MSG_SET_TIME_DELTA);
     EXPECT_EQ(types[87], QV_MSG_SET_BLUR_OUT);
 
-    EXPECT_TRUE(mContext.Handle(QV_MSG_EYE_CLASS, kScene, kEntity, QVString("Blue"), 1));
-    EXPECT_TRUE(mContext.Handle(QV_MSG_EYE_CLASS, kScene, kEntity, QVString("Blue"), 1));
+    const QVEnum unbuilt("QV_MSG_UPDATE_INTERIOR_VIEW");
+    EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
+    EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
     int32_t reports = 0;
     for (const auto& report : mReports.GetReports())
-        reports += report.text.GetStd().find("QV_MSG_EYE_CLASS") != std::string::npos ? 1 : 0;
+        reports += report.text.GetStd().find("QV_MSG_UPDATE_INTERIOR_VIEW") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
 
     mContext.Handle(QV_MSG_SET_TIME_DELTA, kScene, 0.25f, 12);
