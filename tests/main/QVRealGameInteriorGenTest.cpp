@@ -1,7 +1,7 @@
 // The interior generator in the real game: on its first frame the game script asks the
 // generation context to set up the xeno building's generator from the default content (its
 // generator table and productions), steps the generator it is handed and finalises it into room
-// results.
+// results, then places the rooms' lights, decorations and characters.
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
@@ -19,6 +19,8 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     size_t rooms = 0;
     size_t roomsWithCells = 0;
     size_t doors = 0;
+    size_t objects = 0;
+    size_t lights = 0;
     gPassWork[6] = [&] {
         lua_State* state = Gameplay().GetScript()->GetState();
         const luabind::object game = luabind::globals(state)["gGame"];
@@ -33,6 +35,12 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
             roomsWithCells += !result->mHallway && !result->mCells.empty() ? 1 : 0;
         }
         doors = generator->GetDoors().size();
+        if (const QVCreationBuffer* buffer = generator->GetCreationBuffer())
+        {
+            objects = static_cast<size_t>(buffer->mInfos.GetCount());
+            for (const QVCreationInfo& info : buffer->mInfos)
+                lights += info.mType == QVEnum("XenoGlow") ? 1 : 0;
+        }
     };
     RunGame(6, 4);
     EXPECT_EQ(Count("Interior Generation: Task: XenoBuildingGenerator"), 1u) << mLog;
@@ -49,4 +57,8 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     // doors join them.
     EXPECT_EQ(roomsWithCells, nodes - 1);
     EXPECT_GT(doors, 0u);
+    // The rooms are furnished: the building's light hangs in each room with cells, beside its
+    // decorations and guards, all handed on in the creation buffer.
+    EXPECT_GE(lights, roomsWithCells);
+    EXPECT_GT(objects, lights);
 }

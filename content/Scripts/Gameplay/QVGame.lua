@@ -466,6 +466,12 @@ function QVGenerateStartInterior()
         generator:StepAgents(1)
     end
     generator:Finalize()
+    -- The rooms' lights, decorations and characters, placed by the decoration classes, which
+    -- this state reads from the generation context's data script.
+    if not QVClasses["Generation.CharacterDefault"] then
+        QVCompileFile("Scripts\\DataGeneration\\QVDecorationClasses.lua", true, false)
+    end
+    generator:GenerateDecorations()
     gGame.StartInterior = generator
 end
 

@@ -1,5 +1,6 @@
 #include "interiors/agents/QVDecorationGenAgent.h"
 
+#include "interiors/generator/QVRoomDecorationGen.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVScalarMath.h"
 #include "runtime/script/QVScriptVar.h"
@@ -13,6 +14,9 @@ namespace
 constexpr int32_t QV_DECORATION_RANDOM_OFFSET = 9271;
 constexpr float QV_TWO_PI = 6.2831855f;
 constexpr int32_t QV_PARENT_TRIES = 3;
+// Tries on parents per placement attempt, and final failures a placement survives.
+constexpr int32_t QV_PARENT_ATTEMPTS = 5;
+constexpr int32_t QV_MAX_FAILED_ATTEMPTS = 4;
 
 // A number of the class table as a float; a missing or non-number key gives the default.
 float ReadNumber(const QVScriptVar& inTable, const char* inKey, float inDefault)
@@ -169,8 +173,12 @@ float QVDecorationGenAgent::Score(const QVVector& inPosition, float inWallDistan
         if (!other || other == mpGenAgent.Get())
             continue;
         const float gap = Distance(other->GetPosition(), inPosition) - radius - other->GetRadius();
-        if (gap < 0.0f)
-            exclusion = std::min(exclusion, -std::sqrt(-gap / radius) * mExcludeFactor);
+        if (gap >= 0.0f)
+            continue;
+        // The overlap is measured against the agent's own radius; an agent without one (a
+        // class without "Radius") counts any overlap as a full one instead of dividing by 0.
+        const float depth = radius > 0.0f ? std::sqrt(-gap / radius) : 1.0f;
+        exclusion = std::min(exclusion, -depth * mExcludeFactor);
     }
 
     // DoorAttraction at the door, falling off with the distance to the nearest one.
@@ -191,4 +199,70 @@ float QVDecorationGenAgent::Score(const QVVector& inPosition, float inWallDistan
     const float reach = mWallAvoidRadiusMult * radius;
     const float wall = -std::sqrt(QVRemapClamped(inWallDistance, 0.0f, reach, 1.0f, 0.0f)) * mWallAvoidFactor;
     return wall + exclusion + door;
+}
+
+void QVDecorationGenAgent::ResolveParents(const QVRoomDecorationGen& inRoom)
+{
+    for (QVDecorationPlacement& placement : mPlacements)
+    {
+        if (placement.mKind != QV_PLACE_PARENT)
+            continue;
+        for (const QVSmartReference<QVDecorationGenAgent>& candidate : inRoom.GetTagged(placement.mParentTag))
+            placement.mParentCandidates.Add(candidate);
+    }
+}
+
+void QVDecorationGenAgent::TryPlace(QVRoomDecorationGen& ioRoom,
+                                    const QVArray<QVSmartReference<QVDecorationGenAgent>>& inGroup, bool inFinal)
+{
+    if (mPlaced || mPlacements.IsEmpty() || !mpGenAgent)
+        return;
+    if (mCurrentPlacement < 0)
+        mCurrentPlacement = ChoosePlacement();
+    if (mCurrentPlacement < 0)
+        return;
+
+    const QVVector cellSize = ioRoom.GetCellSize();
+    const QVDecorationPlacement& placement = mPlacements[mCurrentPlacement];
+    switch (placement.mKind)
+    {
+    case QV_PLACE_FLOAT:
+        if (inFinal)
+            ioRoom.PlaceOnFloor(*this, inGroup, 1.0f);
+        break;
+    case QV_PLACE_RANDOM:
+        ioRoom.PlaceAgentRandomly(*this, inGroup, placement.mRotation);
+        break;
+    case QV_PLACE_PARENT:
+    {
+        const QVVector world = placement.mOffset + placement.mRadialOffset;
+        const QVVector offset(world.x / cellSize.x, world.y / cellSize.y, world.z / cellSize.z);
+        const float rotation = placement.mRotation;
+        for (int32_t attempt = 0; attempt < QV_PARENT_ATTEMPTS && !mPlaced; ++attempt)
+        {
+            if (mChosenParent == QVID::None())
+                mChosenParent = ChooseParent(mPlacements[mCurrentPlacement].mParentCandidates);
+            if (mChosenParent == QVID::None())
+                continue;
+            ioRoom.PlaceOnParent(*this, mChosenParent, offset, rotation, inGroup);
+            if (!mPlaced)
+                mChosenParent = QVID::None();
+        }
+        break;
+    }
+    case QV_PLACE_WALL:
+        ioRoom.PlaceOnWall(*this, placement.mOffset.y / cellSize.y, placement.mOffset.z / cellSize.z, inGroup);
+        break;
+    default:
+        break;
+    }
+
+    if (mPlaced || !inFinal)
+        return;
+    QVDecorationPlacement& failed = mPlacements[mCurrentPlacement];
+    if (++failed.mAttempts > QV_MAX_FAILED_ATTEMPTS)
+    {
+        RemovePlacement(mCurrentPlacement);
+        mCurrentPlacement = -1;
+    }
 }

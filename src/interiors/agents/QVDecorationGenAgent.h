@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+class QVRoomDecorationGen;
 class QVScriptVar;
 
 // One decoration to place in a room: its generation agent plus the placement rules, tags and
@@ -34,6 +35,14 @@ public:
     QVDecorationPlacement& AddPlacement();
     void RemovePlacement(int32_t inIndex);
 
+    // The candidates of every placement on a parent: the room's agents filed under the
+    // placement's parent tag (appended on every call).
+    void ResolveParents(const QVRoomDecorationGen& inRoom);
+    // One attempt to place the agent by its current placement (chosen first when there is
+    // none). A final attempt that fails counts against the placement; its fifth failure drops it.
+    void TryPlace(QVRoomDecorationGen& ioRoom, const QVArray<QVSmartReference<QVDecorationGenAgent>>& inGroup,
+                  bool inFinal);
+
     // A usable placement chosen by weight (one draw, made even when none is usable): the free,
     // wall and random ones, and those on a parent with a placed candidate. -1 when none.
     int32_t ChoosePlacement();
@@ -54,6 +63,9 @@ public:
     int32_t GetCurrentPlacement() const { return mCurrentPlacement; }
     void SetCurrentPlacement(int32_t inIndex) { mCurrentPlacement = inIndex; }
     QVID GetChosenParent() const { return mChosenParent; }
+    void SetChosenParent(QVID inParent) { mChosenParent = inParent; }
+    const QVVector& GetOffsetFromParent() const { return mOffsetFromParent; }
+    void SetOffsetFromParent(const QVVector& inOffset) { mOffsetFromParent = inOffset; }
     bool IsCharacter() const { return mIsCharacter; }
     void SetCharacter(bool inCharacter) { mIsCharacter = inCharacter; }
     bool IsPlaced() const { return mPlaced; }

@@ -4,6 +4,7 @@
 #include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/generator/QVInteriorAgentsSource.h"
 #include "interiors/generator/QVNearOffsets.h"
+#include "interiors/generator/QVRoomDecorationGen.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/core/QVTimer.h"
 #include "runtime/script/QVScriptVar.h"
@@ -76,6 +77,7 @@ void QVInteriorGen::Init(const QVScriptVar& inScript, int32_t inSeed, QVEnum inB
         }
     }
     mEntranceDesc.Read(inScript);
+    mpClassState = inScript.GetState();
     mSeed = inSeed;
 }
 
@@ -187,6 +189,7 @@ bool QVInteriorGen::Step()
         break;
     case 4:
         Finalize();
+        GenerateDecorations();
         break;
     default:
         break;
@@ -300,6 +303,10 @@ void QVInteriorGen::CopySetUp(const QVInteriorGen& inOther)
     mDefaultWallPattern = inOther.mDefaultWallPattern;
     mMaxAgentDepth = inOther.mMaxAgentDepth;
     mMovingAgents = inOther.mMovingAgents;
+    // Each room's decoration state is copied, not shared.
+    mDecorationGens.clear();
+    for (const auto& [id, generator] : inOther.mDecorationGens)
+        mDecorationGens[id] = new QVRoomDecorationGen(*generator);
 }
 
 QVVector QVInteriorGen::GetCellDisplayColor(int32_t inX, int32_t inY, int32_t inZ) const

@@ -8,6 +8,8 @@
 #include "interiors/rooms/QVInteriorGenConnection.h"
 #include "interiors/rooms/QVInteriorGenRoom.h"
 #include "interiors/rooms/QVRoomNodeGenAgent.h"
+#include "entities/creation/QVCreationBuffer.h"
+#include "runtime/script/QVScriptVar.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVEnum.h"
@@ -20,8 +22,11 @@
 #include <utility>
 #include <vector>
 
+struct lua_State;
 class QVContentManager;
+class QVCreationBuffer;
 class QVInteriorAgentsSource;
+class QVRoomDecorationGen;
 class QVScriptVar;
 class QVSL;
 class QVSLConcept;
@@ -81,6 +86,12 @@ public:
     void ApplyCornersAndWideDoors();
     // The wall decorations of every result with a wall pattern, each from its own seed.
     void GenerateWallDecorations();
+    // The decorations of every result with cells (clutter of the room's light type, its listed
+    // decorations, its characters) into a new creation buffer; counts "Duplicate Seeds". The
+    // decoration classes come from the Lua state of the table Init was given, so this runs on
+    // that state's thread (the generation context's, or the gameplay thread's for a generator a
+    // gameplay script steps).
+    void GenerateDecorations();
 
     // --- the set-up's passes (also reached by tests) ---
     void ComputeEdgeDistances();
@@ -167,6 +178,15 @@ public:
     const std::vector<QVGenMarker>& GetMarkers() const { return mMarkers; }
     // Counts by name ("Room Size 0" ...); 0 for a name never counted.
     float GetStatistic(const std::string& inName) const;
+    void AddStatistic(const std::string& inName, float inAmount) { mStatistics[inName] += inAmount; }
+    void AddMarker(const QVGenMarker& inMarker) { mMarkers.push_back(inMarker); }
+    // The objects the last decoration step placed; null before one ran.
+    QVCreationBuffer* GetCreationBuffer() const { return mpCreationBuffer.Get(); }
+    // The decoration state of a room id; null before its room was decorated.
+    QVRoomDecorationGen* FindDecorationGen(int32_t inRoomID) const;
+    // QVClasses[name] of the decoration classes' state; nil without one.
+    QVScriptVar GetDecorationClass(QVEnum inName) const;
+    QVContentManager* GetContent() const { return mpContent; }
 
 private:
     int32_t Index(const QVGridCoord3D& inCell) const { return (mDepth * inCell.z + inCell.y) * mWidth + inCell.x; }
@@ -227,4 +247,9 @@ private:
     std::vector<QVGenDoor> mDoors;
     std::vector<QVGenMarker> mMarkers;
     std::map<std::string, float> mStatistics;
+
+    // The Lua state of the generator's table (not owned): the decoration classes are read there.
+    lua_State* mpClassState = nullptr;
+    std::map<int32_t, QVSmartReference<QVRoomDecorationGen>> mDecorationGens;
+    QVSmartReference<QVCreationBuffer> mpCreationBuffer;
 };

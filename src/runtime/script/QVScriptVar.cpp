@@ -50,6 +50,11 @@ QVScriptVar::QVScriptVar(lua_State* inState, int inIndex)
     TakeTop(inState);
 }
 
+QVScriptVar QVScriptVar::GetGlobals(lua_State* inState)
+{
+    return inState ? QVScriptVar(inState, LUA_GLOBALSINDEX) : QVScriptVar();
+}
+
 QVScriptVar::QVScriptVar(const QVScriptVar& inOther) : QVTable(inOther)
 {
     if (!inOther.mpState)

@@ -65,6 +65,8 @@ public:
     // The value at inIndex of inState's stack (the stack is not changed). A value taken from a
     // coroutine's stack is held through its main state, which outlives the coroutine.
     QVScriptVar(lua_State* inState, int inIndex);
+    // The globals table of inState; empty without a state.
+    static QVScriptVar GetGlobals(lua_State* inState);
     QVScriptVar(const QVScriptVar& inOther);
     QVScriptVar(QVScriptVar&& ioOther) noexcept;
     QVScriptVar& operator=(const QVScriptVar& inOther);

@@ -49,5 +49,6 @@ luabind::scope QVBindInteriorGenClass()
         .def("AdvanceNodeMovingDepth", &G::AdvanceNodeMovingDepth)
         .def("StepAgents", &G::StepAgents)
         .def("StepFill", &G::StepFill)
-        .def("Finalize", &G::Finalize);
+        .def("Finalize", &G::Finalize)
+        .def("GenerateDecorations", &G::GenerateDecorations);
 }

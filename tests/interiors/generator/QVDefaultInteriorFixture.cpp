@@ -29,9 +29,22 @@ void QVDefaultInteriorFixture::SetUp()
     mpProgram = std::make_unique<QVSL>();
     for (const char* path : QVGenerationContext::QV_PRODUCTION_FILES)
         ASSERT_TRUE(mpProgram->ParseFile(QVString(path))) << path;
-    ASSERT_TRUE(mScript.Open());
-    QVRegisterCommonScriptAPI(mScript);
-    ASSERT_TRUE(mScript.RunFile("Scripts\\DataGeneration\\QVInteriorGenerators.lua"));
+    ASSERT_TRUE(OpenGenerationScript(mScript));
+    // The entity types the gameplay state registers: the decorations' bounds and classes.
+    const QVScriptVar types = QVScript::CallFunction(mScript.GetGlobal("QVMakeEntityTypes"));
+    ASSERT_TRUE(types.IsTable());
+    types.ForEachPairSorted(
+        [this](const QVScriptVar&, const QVScriptVar& inClass) { mpContent->RegisterEntityType(inClass); });
+}
+
+bool QVDefaultInteriorFixture::OpenGenerationScript(QVScript& ioScript)
+{
+    if (!ioScript.Open())
+        return false;
+    QVRegisterCommonScriptAPI(ioScript);
+    return ioScript.RunFile("Scripts\\DataGeneration\\QVInteriorGenerators.lua") &&
+           ioScript.RunFile("Scripts\\DataGeneration\\QVDecorationClasses.lua") &&
+           ioScript.RunFile("Scripts\\DataGameplay\\QVEntityTypes.lua");
 }
 
 void QVDefaultInteriorFixture::TearDown()
@@ -45,15 +58,17 @@ void QVDefaultInteriorFixture::TearDown()
 }
 
 QVSmartReference<QVInteriorGen> QVDefaultInteriorFixture::Generate(const char* inGeneratorName, int32_t inSeed,
-                                                                   bool inComplete, uint32_t inFirstID)
+                                                                   bool inComplete, uint32_t inFirstID,
+                                                                   QVScript* inScript)
 {
+    QVScript& script = inScript ? *inScript : mScript;
     // The hull's bounds are made once, on first use (which takes ids of its own): before the
     // counter is set, so every run starts from the same state.
     mpContent->MakeBounds(QVEnum("XenoBuildingHull"), 2, 3, QVVector(), QVVector());
     QVID::SetNextValue(inFirstID);
     QVSL& program = *mpProgram;
     program.ClearFacts();
-    const QVScriptVar table = mScript.GetGlobal(inGeneratorName);
+    const QVScriptVar table = script.GetGlobal(inGeneratorName);
     const QVString production = table.GetString("ProductionName", "");
 
     QVSmartReference<QVSLTable> values(QVSLTable::TakeFromPool());

@@ -28,9 +28,13 @@ protected:
 
     // A generator of the named generator table made, set up and (inComplete) generated for the
     // seed inside the hull's bounds, with the process's id counter set to inFirstID first so
-    // that every run hands out the same ids.
+    // that every run hands out the same ids. The generator table (and so the decoration
+    // classes) comes from inScript, or from mScript without one.
     QVSmartReference<QVInteriorGen> Generate(const char* inGeneratorName, int32_t inSeed, bool inComplete = true,
-                                             uint32_t inFirstID = 5000000);
+                                             uint32_t inFirstID = 5000000, QVScript* inScript = nullptr);
+    // A script state as the fixture's: the common interface, the generator tables and the
+    // decoration classes.
+    static bool OpenGenerationScript(QVScript& ioScript);
     // The grid's cells as bytes, field by field (the layout compared between runs).
     static std::vector<uint8_t> GridBytes(const QVInteriorGen& inGenerator);
 

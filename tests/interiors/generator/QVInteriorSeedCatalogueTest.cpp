@@ -93,6 +93,18 @@ Digest MakeDigest(int32_t inSeed, const QVInteriorGen& inGen, const std::vector<
         rooms.Add(door.mRoomA);
         rooms.Add(door.mRoomB);
     }
+    // The placed decorations, as the creation buffer hands them on.
+    if (const QVCreationBuffer* buffer = inGen.GetCreationBuffer())
+    {
+        for (const QVCreationInfo& info : buffer->mInfos)
+        {
+            decorations.Add(static_cast<int32_t>(info.mSeed));
+            decorations.Add(info.mType);
+            decorations.Add(&info.mPosition, sizeof(info.mPosition));
+            decorations.Add(&info.mRotation, sizeof(info.mRotation));
+            decorations.Add(info.mCreationData ? 1 : 0);
+        }
+    }
     digest.rooms = rooms.Get();
     digest.decorations = decorations.Get();
     return digest;
@@ -109,26 +121,26 @@ std::string Format(const Digest& inDigest)
 
 // seed, results, doors, grid hash, room list hash, decoration hash.
 const Digest kCatalogue[] = {
-    {1, 4, 2, 0xbd2079321dce0f4eull, 0x34a21d33f6abe7beull, 0xcbf29ce484222325ull},
-    {2, 4, 2, 0x77a55d402959768bull, 0xa97285acc69ac090ull, 0xcbf29ce484222325ull},
-    {3, 4, 2, 0x77a55d402959768bull, 0xf7dc75988d419b6full, 0xcbf29ce484222325ull},
-    {7, 4, 2, 0xbd2079321dce0f4eull, 0x9e2ea32f5f0751fdull, 0xcbf29ce484222325ull},
-    {11, 4, 2, 0x77a55d402959768bull, 0x19f26e3eb10d8b59ull, 0xcbf29ce484222325ull},
-    {42, 4, 2, 0x77a55d402959768bull, 0xa6ee01c7892db4c9ull, 0xcbf29ce484222325ull},
-    {99, 4, 2, 0xbd2079321dce0f4eull, 0xe02838da51538844ull, 0xcbf29ce484222325ull},
-    {123, 4, 2, 0xbd2079321dce0f4eull, 0x039d0e7ebcaca206ull, 0xcbf29ce484222325ull},
-    {256, 4, 2, 0x77a55d402959768bull, 0xa75a28a705150a5aull, 0xcbf29ce484222325ull},
-    {1000, 4, 2, 0xbd2079321dce0f4eull, 0xfc32884f8f801cdbull, 0xcbf29ce484222325ull},
-    {4096, 4, 2, 0x77a55d402959768bull, 0x262e12784173a2ddull, 0xcbf29ce484222325ull},
-    {31337, 4, 2, 0x77a55d402959768bull, 0xd51d89d945d7ccbeull, 0xcbf29ce484222325ull},
-    {65536, 4, 2, 0x77a55d402959768bull, 0xcee49a416ac78913ull, 0xcbf29ce484222325ull},
-    {99999, 4, 2, 0xbd2079321dce0f4eull, 0xeca24120cd86c610ull, 0xcbf29ce484222325ull},
-    {123456, 4, 2, 0x77a55d402959768bull, 0x93c78aacccb692e2ull, 0xcbf29ce484222325ull},
-    {424242, 4, 2, 0xbd2079321dce0f4eull, 0xd7909dd22301a724ull, 0xcbf29ce484222325ull},
-    {777777, 4, 2, 0x77a55d402959768bull, 0x53920431811d65a1ull, 0xcbf29ce484222325ull},
-    {1000003, 4, 2, 0xbd2079321dce0f4eull, 0x834847bc025f09b9ull, 0xcbf29ce484222325ull},
-    {2147483, 4, 2, 0xbd2079321dce0f4eull, 0x469ecd791a9564c0ull, 0xcbf29ce484222325ull},
-    {20261215, 4, 2, 0x77a55d402959768bull, 0xef9a9cd10b259f98ull, 0xcbf29ce484222325ull},
+    {1, 4, 2, 0x3821faa1a7a7bd75ull, 0x70bd2583d745d93eull, 0xef7ec2f8f15e39e2ull},
+    {2, 4, 2, 0xe6ab7f043200a950ull, 0x41a4940a33d019a4ull, 0x2d5d600c5158e00eull},
+    {3, 4, 2, 0xe6ab7f043200a950ull, 0x2ff1d3212dfcf32bull, 0xcefa236dbdf0c827ull},
+    {7, 4, 2, 0x3821faa1a7a7bd75ull, 0xa888c81ee8a0f425ull, 0x498027c05d5de89dull},
+    {11, 4, 2, 0xe6ab7f043200a950ull, 0xebe4130fc6e1f53dull, 0x37b1709c51446488ull},
+    {42, 4, 2, 0xe6ab7f043200a950ull, 0xa03697359c071dddull, 0x5583ae286d3b6aebull},
+    {99, 4, 2, 0x3821faa1a7a7bd75ull, 0xf27ae66f09c66784ull, 0x2ef23a148e6f84fcull},
+    {123, 4, 2, 0x3821faa1a7a7bd75ull, 0x03e529804bc91c9aull, 0xc084cda30b0a147eull},
+    {256, 4, 2, 0xe6ab7f043200a950ull, 0xfae57308646de426ull, 0xa2ce6a6bba042035ull},
+    {1000, 4, 2, 0x3821faa1a7a7bd75ull, 0xe473047e786193cbull, 0xf1d3970e8c9038afull},
+    {4096, 4, 2, 0xe6ab7f043200a950ull, 0x30debc57e1941d81ull, 0x8cb1df864e75499full},
+    {31337, 4, 2, 0xe6ab7f043200a950ull, 0x55eca747286fcd6aull, 0xda6aed1534cc5cc8ull},
+    {65536, 4, 2, 0xe6ab7f043200a950ull, 0x85f28da3caafbecfull, 0x7e87e57b6517864eull},
+    {99999, 4, 2, 0x3821faa1a7a7bd75ull, 0x14bb9f23ffa33720ull, 0x6251a10c37bfb452ull},
+    {123456, 4, 2, 0xe6ab7f043200a950ull, 0xeb37d8a22a7d55ceull, 0x5cfb65e4b5edecc3ull},
+    {424242, 4, 2, 0x3821faa1a7a7bd75ull, 0x1aa0aa43392e1eecull, 0xff5cd4e25b20b2d7ull},
+    {777777, 4, 2, 0xe6ab7f043200a950ull, 0xa186309fac562e85ull, 0x4a3823b647f2e6b7ull},
+    {1000003, 4, 2, 0x3821faa1a7a7bd75ull, 0xadb5a60986c8b0b5ull, 0xb2927951eac18ba4ull},
+    {2147483, 4, 2, 0x3821faa1a7a7bd75ull, 0x9efdecbf643cc898ull, 0x2e5df7ce92527c33ull},
+    {20261215, 4, 2, 0xe6ab7f043200a950ull, 0xc5e2ae64551e444cull, 0x15181c5a05cc4589ull},
 };
 
 class QVInteriorSeedCatalogueTest : public QVDefaultInteriorFixture
