@@ -32,3 +32,49 @@ TEST_F(QVRealGameTest, TheStartMakesTheXenoBuildingHullsBounds)
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
 }
+
+// The default content registers its three tilesets at start, each with its pieces (the floor
+// test passes: no report), and makes the xeno halls' ceiling light with a class of its own.
+TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
+{
+    std::vector<QVInteriorTileset> tilesets;
+    QVArray<QVInteriorLight> lights;
+    bool hasTallBridgeWall = false;
+    gPassWork[3] = [&] {
+        for (const char* name : {"Bridge", "Engineering", "XenoHall"})
+        {
+            QVInteriorTileset tileset;
+            if (QVContentManager::Get().FindInteriorTileset(QVEnum(name), tileset))
+                tilesets.push_back(tileset);
+        }
+        QVContentManager::Get().GetInteriorLights(lights);
+        QVTilesetPieceKey key;
+        key.mTileset = QVEnum("Bridge");
+        key.mKind = 0;
+        key.mVariant = 1;
+        key.mTop = true;
+        key.mBottom = true;
+        hasTallBridgeWall = QVContentManager::Get().HasTilesetGeometry(key, false) &&
+                            QVContentManager::Get().HasTilesetGeometry(key, true);
+    };
+    RunGame(4, 4);
+
+    ASSERT_EQ(tilesets.size(), 3u) << mLog;
+    for (const QVInteriorTileset& tileset : tilesets)
+    {
+        EXPECT_FLOAT_EQ(tileset.mWallHeight, 3.0f) << tileset.mName.GetString().GetStd();
+        EXPECT_FALSE(tileset.IsModified());
+    }
+    EXPECT_TRUE(tilesets[2].mpPalette);
+    EXPECT_TRUE(hasTallBridgeWall);
+    EXPECT_EQ(Count("Registering Interior Tileset: Bridge\tFile: Bridge"), 1u);
+    EXPECT_EQ(Count("Registering Interior Tileset: XenoHall\tFile: XenoHall"), 1u);
+    EXPECT_EQ(Count("Creating Modified Interior Light: Light-"), 1u);
+    ASSERT_EQ(lights.GetCount(), 1);
+    EXPECT_EQ(lights[0].mDisplayName, QVEnum("Xeno Hall Light"));
+    EXPECT_FLOAT_EQ(lights[0].mRadius, 6.0f);
+    EXPECT_TRUE(QVContentManager::Get().HasEntityType(lights[0].mName));
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
+}
