@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST_F(QVRealGameTest, TheStartMakesTheXenoBuildingHullsBounds)
 {
     QVSmartReference<QVRefObject> stored;
@@ -39,7 +41,8 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
 {
     std::vector<QVInteriorTileset> tilesets;
     QVArray<QVInteriorLight> lights;
-    bool hasTallBridgeWall = false;
+    bool hasBridgeWall = false;
+    bool hasLightType = false;
     gPassWork[3] = [&] {
         for (const char* name : {"Bridge", "Engineering", "XenoHall"})
         {
@@ -48,13 +51,14 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
                 tilesets.push_back(tileset);
         }
         QVContentManager::Get().GetInteriorLights(lights);
+        hasLightType = lights.GetCount() == 1 && QVContentManager::Get().HasEntityType(lights[0].mName);
         QVTilesetPieceKey key;
         key.mTileset = QVEnum("Bridge");
         key.mKind = 0;
         key.mVariant = 1;
         key.mTop = true;
         key.mBottom = true;
-        hasTallBridgeWall = QVContentManager::Get().HasTilesetGeometry(key, false) &&
+        hasBridgeWall = QVContentManager::Get().HasTilesetGeometry(key, false) &&
                             QVContentManager::Get().HasTilesetGeometry(key, true);
     };
     RunGame(4, 4);
@@ -66,14 +70,14 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
         EXPECT_FALSE(tileset.IsModified());
     }
     EXPECT_TRUE(tilesets[2].mpPalette);
-    EXPECT_TRUE(hasTallBridgeWall);
+    EXPECT_TRUE(hasBridgeWall);
     EXPECT_EQ(Count("Registering Interior Tileset: Bridge\tFile: Bridge"), 1u);
     EXPECT_EQ(Count("Registering Interior Tileset: XenoHall\tFile: XenoHall"), 1u);
     EXPECT_EQ(Count("Creating Modified Interior Light: Light-"), 1u);
     ASSERT_EQ(lights.GetCount(), 1);
     EXPECT_EQ(lights[0].mDisplayName, QVEnum("Xeno Hall Light"));
     EXPECT_FLOAT_EQ(lights[0].mRadius, 6.0f);
-    EXPECT_TRUE(QVContentManager::Get().HasEntityType(lights[0].mName));
+    EXPECT_TRUE(hasLightType);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
