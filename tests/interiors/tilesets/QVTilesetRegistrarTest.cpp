@@ -61,6 +61,18 @@ TEST_F(QVTilesetRegistrarTest, RegistrationStoresTheRecordThePiecesAndTheWallHei
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
+// A decoration resolution below 1 counts as 1 for the wall height (no division by zero or a
+// height turned negative).
+TEST_F(QVTilesetRegistrarTest, AResolutionBelowOneMeasuresStyledWallsWhole)
+{
+    WriteKit("K");
+    WriteBox("K.Wall.Tall", 0.0f, 6.0f);
+    mRegistrar.Register(Table("{ Name = 'Kit', FilePrefix = 'K', DecorationResolution = 0 }"));
+    QVInteriorTileset tileset;
+    ASSERT_TRUE(mpContent->FindInteriorTileset(QVEnum("Kit"), tileset));
+    EXPECT_FLOAT_EQ(tileset.mWallHeight, 6.0f);
+}
+
 // A tileset without a floor model is reported once with its display name and prefix, and is
 // registered all the same; without any wall its height stays at the lowest float.
 TEST_F(QVTilesetRegistrarTest, ATilesetWithoutAFloorIsReportedAndStillRegistered)
