@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -541,6 +542,142 @@ QVSmartReference<QVGeometry> MakeOutpost()
     MakeBoxesGeometry(*hut, boxes);
     return hut;
 }
+
+// --- interior tilesets ---
+// Every piece of a tileset is named from its file prefix: walls, door frames and corners stand on
+// the floor line (z = 0) along x from -1 to 1 at y = 0, one 3 m storey high; floors lie just below
+// z = 0 and ceilings just above z = 3, over the 2 x 2 m cell centred on the origin. Walls come in
+// parts: the panel (whole, and as the ".Stretch" that taller walls are stretched from), the
+// skirting (".Bottom") and the trim under the ceiling (".Top"); styled walls carry a decoration
+// of the wall patterns in a child of its own. The ".Physics" models are the solid shapes.
+struct TilesetLook
+{
+    const char* mPrefix;
+    QVVector mHull;
+    QVVector mTrim;
+    QVVector mLights;
+    // The decorations of the tileset's wall patterns, each a styled wall.
+    std::initializer_list<const char*> mStyles;
+};
+
+enum
+{
+    TileHull,
+    TileTrim,
+    TileLights
+};
+
+QVSmartReference<QVGeometry> MakeTilesetBoxes(const std::string& inName, const TilesetLook& inLook,
+                                              std::initializer_list<FigureBox> inBoxes)
+{
+    QVSmartReference<QVGeometry> piece = MakeNamed(inName.c_str(),
+                                                   MakeMaterial({{"Hull", inLook.mHull}, {"Trim", inLook.mTrim},
+                                                                 {"Lights", inLook.mLights}}).Get());
+    QVArray<FigureBox> boxes(static_cast<int32_t>(inBoxes.size()));
+    for (const FigureBox& box : inBoxes)
+        boxes.Add(box);
+    MakeBoxesGeometry(*piece, boxes);
+    return piece;
+}
+
+// A half tile over the triangle of the cell's north-east (or north-west) half, at height inZ,
+// facing up (or down for a ceiling).
+QVSmartReference<QVGeometry> MakeHalfTile(const std::string& inName, const TilesetLook& inLook, bool inEast, float inZ,
+                                          bool inUp)
+{
+    QVSmartReference<QVGeometry> tile =
+        MakeNamed(inName.c_str(), MakeMaterial({{"Hull", inLook.mHull}, {"Trim", inLook.mTrim}}).Get());
+    const float side = inEast ? 1.0f : -1.0f;
+    const QVVector normal(0.0f, 0.0f, inUp ? 1.0f : -1.0f);
+    QVArray<QVVertex> vertices(3);
+    vertices.Add(QVVertex(QVVector(-side, 1.0f, inZ), normal, 0.0f, 0.0f));
+    vertices.Add(QVVertex(QVVector(side, 1.0f, inZ), normal, 1.0f, 0.0f));
+    vertices.Add(QVVertex(QVVector(side, -1.0f, inZ), normal, 1.0f, 1.0f));
+    QVArray<int32_t> indices(3);
+    // Anticlockwise seen from the side the tile faces.
+    const bool anticlockwise = (inEast == inUp);
+    indices.Add(0);
+    indices.Add(anticlockwise ? 2 : 1);
+    indices.Add(anticlockwise ? 1 : 2);
+    tile->SetGeometryData(vertices, indices);
+    return tile;
+}
+
+void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::string, QVSmartReference<QVGeometry>>>& ioModels)
+{
+    const std::string p = inLook.mPrefix;
+    const auto add = [&ioModels](const std::string& inName, QVSmartReference<QVGeometry> inModel) {
+        ioModels.emplace_back(inName + ".qvm", std::move(inModel));
+    };
+    const auto boxes = [&inLook](const std::string& inName, std::initializer_list<FigureBox> inBoxes) {
+        return MakeTilesetBoxes(inName, inLook, inBoxes);
+    };
+    const FigureBox panel{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 2.6f), TileHull};
+    add(p + ".Wall", boxes(p + ".Wall", {panel}));
+    add(p + ".Wall.Stretch", boxes(p + ".Wall.Stretch", {panel}));
+    add(p + ".Wall.Bottom", boxes(p + ".Wall.Bottom", {{QVVector(0.0f, 0.0f, 0.1f), QVVector(2.0f, 0.3f, 0.2f), TileTrim}}));
+    add(p + ".Wall.Top", boxes(p + ".Wall.Top", {{QVVector(0.0f, 0.0f, 2.9f), QVVector(2.0f, 0.3f, 0.2f), TileTrim}}));
+    for (const char* style : inLook.mStyles)
+    {
+        const std::string name = p + ".Wall." + style;
+        QVSmartReference<QVGeometry> wall = boxes(name, {panel});
+        // The decoration: a lit band on the room side of the panel.
+        QVSmartReference<QVGeometry> band =
+            boxes(name + ".Band", {{QVVector(0.0f, -0.12f, 1.6f), QVVector(1.4f, 0.05f, 0.4f), TileLights}});
+        band->SetParent(wall.Get());
+        add(name, wall);
+    }
+    add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(-0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileTrim},
+                                                  {QVVector(0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileTrim},
+                                                  {QVVector(0.0f, 0.0f, 2.75f), QVVector(1.6f, 0.3f, 0.5f), TileHull}}));
+    add(p + ".Corner", boxes(p + ".Corner", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
+                                            {QVVector(1.0f, -1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull},
+                                            {QVVector(0.8f, -0.2f, 1.5f), QVVector(0.3f, 0.3f, 3.0f), TileTrim}}));
+    add(p + ".Floor", boxes(p + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
+    add(p + ".FloorNE", MakeHalfTile(p + ".FloorNE", inLook, true, 0.0f, true));
+    add(p + ".FloorNW", MakeHalfTile(p + ".FloorNW", inLook, false, 0.0f, true));
+    add(p + ".Ceiling", boxes(p + ".Ceiling", {{QVVector(0.0f, 0.0f, 3.05f), QVVector(2.0f, 2.0f, 0.1f), TileTrim}}));
+    add(p + ".CeilingNE", MakeHalfTile(p + ".CeilingNE", inLook, true, 3.0f, false));
+    add(p + ".CeilingNW", MakeHalfTile(p + ".CeilingNW", inLook, false, 3.0f, false));
+    // Caps: posts covering wall ends; the angled caps share one model.
+    const auto post = [&boxes](const std::string& inName, float inSize) {
+        return boxes(inName, {{QVVector(0.0f, 0.0f, 1.5f), QVVector(inSize, inSize, 3.0f), TileTrim}});
+    };
+    add(p + ".Cap360", post(p + ".Cap360", 0.3f));
+    add(p + ".InnerCap", post(p + ".InnerCap", 0.2f));
+    add(p + ".CapAngle", post(p + ".CapAngle", 0.25f));
+    // The solid shapes.
+    const std::string physics = p + ".Physics";
+    add(physics + ".Wall", boxes(physics + ".Wall", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull}}));
+    add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(-0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileHull},
+                                                              {QVVector(0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileHull},
+                                                              {QVVector(0.0f, 0.0f, 2.75f), QVVector(1.6f, 0.3f, 0.5f), TileHull}}));
+    add(physics + ".Corner", boxes(physics + ".Corner", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
+                                                        {QVVector(1.0f, -1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
+    add(physics + ".Floor", boxes(physics + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
+    add(physics + ".FloorNE", MakeHalfTile(physics + ".FloorNE", inLook, true, 0.0f, true));
+    add(physics + ".FloorNW", MakeHalfTile(physics + ".FloorNW", inLook, false, 0.0f, true));
+    add(physics + ".Ceiling", boxes(physics + ".Ceiling", {{QVVector(0.0f, 0.0f, 3.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
+    add(physics + ".Cap360", post(physics + ".Cap360", 0.3f));
+    add(physics + ".CapAngle", post(physics + ".CapAngle", 0.25f));
+}
+
+// The ceiling light the editor's modified lights place: a housing with a glowing plate below,
+// hanging from the origin; "Light_1" marks where the light sits.
+QVSmartReference<QVGeometry> MakeCeilingLight()
+{
+    QVSmartReference<QVGeometry> housing = MakeNamed(
+        "CeilingLight", MakeMaterial({{"Trim", QVVector(0.3f, 0.3f, 0.32f)}, {"Lights", QVVector(1.0f, 0.95f, 0.8f)}}).Get());
+    QVArray<FigureBox> boxes(2);
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, -0.05f), QVVector(0.6f, 0.6f, 0.1f), 0});
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, -0.12f), QVVector(0.5f, 0.5f, 0.04f), 1});
+    MakeBoxesGeometry(*housing, boxes);
+    QVSmartReference<QVObject> mark(new QVObject());
+    mark->SetName("Light_1");
+    mark->SetTranslate(0.0, 0.0, -0.2);
+    mark->SetParent(housing.Get());
+    return housing;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -562,6 +699,25 @@ int main(int argc, char** argv)
         {"Asteroid.qvm", MakeAsteroid()}, {"Outpost.qvm", MakeOutpost()},
     };
     for (const auto& [name, model] : models)
+    {
+        const std::string path = folder + "/" + name;
+        if (!QVWriteModelFile(path.c_str(), *model, version))
+            return 1;
+        std::printf("%s\n", path.c_str());
+    }
+    // The interior tilesets' pieces (QVTilesets.lua) and the modified lights' fixture.
+    std::vector<std::pair<std::string, QVSmartReference<QVGeometry>>> tilesetModels;
+    AddTilesetModels({"Bridge", QVVector(0.42f, 0.45f, 0.5f), QVVector(0.25f, 0.27f, 0.3f), QVVector(0.4f, 0.7f, 1.0f),
+                      {"Panel", "Vent", "Pipes"}},
+                     tilesetModels);
+    AddTilesetModels({"Engineering", QVVector(0.5f, 0.45f, 0.35f), QVVector(0.6f, 0.45f, 0.1f),
+                      QVVector(1.0f, 0.6f, 0.2f), {}},
+                     tilesetModels);
+    AddTilesetModels({"XenoHall", QVVector(0.3f, 0.38f, 0.32f), QVVector(0.2f, 0.5f, 0.4f), QVVector(0.3f, 1.0f, 0.7f),
+                      {"GlyphBand", "GlyphRune"}},
+                     tilesetModels);
+    tilesetModels.emplace_back("Furniture.CeilingLight.qvm", MakeCeilingLight());
+    for (const auto& [name, model] : tilesetModels)
     {
         const std::string path = folder + "/" + name;
         if (!QVWriteModelFile(path.c_str(), *model, version))

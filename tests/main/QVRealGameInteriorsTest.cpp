@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST_F(QVRealGameTest, TheStartMakesTheXenoBuildingHullsBounds)
 {
     QVSmartReference<QVRefObject> stored;
@@ -28,6 +31,72 @@ TEST_F(QVRealGameTest, TheStartMakesTheXenoBuildingHullsBounds)
     EXPECT_EQ(bounds->GetCell(o.x, o.y - 1, o.z), QVInteriorBounds::QV_OUTSIDE);
     EXPECT_EQ(Count("Interior Bounds Creation: XenoBuildingHull"), 1u);
     EXPECT_EQ(Count("Interior Bounds Complete"), 1u);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
+}
+
+// The default content registers its three tilesets at start, each with its pieces (the floor
+// test passes: no report), and makes the xeno halls' ceiling light with a class of its own.
+// Only plain values leave the game: the records hold script tables of its Lua state.
+TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
+{
+    struct Seen
+    {
+        std::string mName;
+        float mWallHeight = 0.0f;
+        bool mModified = true;
+        bool mHasPalette = false;
+    };
+    std::vector<Seen> tilesets;
+    int32_t lightCount = 0;
+    std::string lightDisplayName;
+    float lightRadius = 0.0f;
+    bool hasLightType = false;
+    bool hasBridgeWall = false;
+    gPassWork[3] = [&] {
+        QVContentManager& content = QVContentManager::Get();
+        for (const char* name : {"Bridge", "Engineering", "XenoHall"})
+        {
+            QVInteriorTileset tileset;
+            if (content.FindInteriorTileset(QVEnum(name), tileset))
+                tilesets.push_back(
+                    Seen{name, tileset.mWallHeight, tileset.IsModified(), static_cast<bool>(tileset.mpPalette)});
+        }
+        QVArray<QVInteriorLight> lights;
+        content.GetInteriorLights(lights);
+        lightCount = lights.GetCount();
+        if (lightCount == 1)
+        {
+            lightDisplayName = lights[0].mDisplayName.GetString().GetStd();
+            lightRadius = lights[0].mRadius;
+            hasLightType = content.HasEntityType(lights[0].mName);
+        }
+        QVTilesetPieceKey key;
+        key.mTileset = QVEnum("Bridge");
+        key.mKind = 0;
+        key.mVariant = 1;
+        key.mTop = true;
+        key.mBottom = true;
+        hasBridgeWall = content.HasTilesetGeometry(key, false) && content.HasTilesetGeometry(key, true);
+    };
+    RunGame(4, 4);
+
+    ASSERT_EQ(tilesets.size(), 3u) << mLog;
+    for (const Seen& tileset : tilesets)
+    {
+        EXPECT_FLOAT_EQ(tileset.mWallHeight, 3.0f) << tileset.mName;
+        EXPECT_FALSE(tileset.mModified) << tileset.mName;
+    }
+    EXPECT_TRUE(tilesets[2].mHasPalette);
+    EXPECT_TRUE(hasBridgeWall);
+    EXPECT_EQ(Count("Registering Interior Tileset: Bridge\tFile: Bridge"), 1u);
+    EXPECT_EQ(Count("Registering Interior Tileset: XenoHall\tFile: XenoHall"), 1u);
+    EXPECT_EQ(Count("Creating Modified Interior Light: Light-"), 1u);
+    EXPECT_EQ(lightCount, 1);
+    EXPECT_EQ(lightDisplayName, "Xeno Hall Light");
+    EXPECT_FLOAT_EQ(lightRadius, 6.0f);
+    EXPECT_TRUE(hasLightType);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();

@@ -489,6 +489,10 @@ function QVOnStartGame()
     -- The xeno buildings' interiors are generated inside this hull, in cells of 2 x 2 x 3 m:
     -- its bounds are made once, now, and kept for the interiors generated later.
     Interior.MakeBounds("XenoBuildingHull", 2, 3, QVVector(0, 0, 0), QVVector(0, 0, 0))
+    -- The xeno halls' ceiling light, a light of the interior editor's kind: a class of its own
+    -- ("Light-" + a number) that interiors place like furniture.
+    gGame.HallLight = Interior.CreateModifiedLight()
+    Interior.UpdateModifiedLight(gGame.HallLight, "Xeno Hall Light", "Items.CeilingLightBase", QVVector(0.6, 1.0, 0.8), 6)
     -- The sounds and the music (QVSounds.lua).
     QVLoadSounds()
     QVStartMusicPlaying()

@@ -19,6 +19,24 @@ function QVDefineClass(name, fields)
     return class
 end
 
+-- The base of the objects placed in interiors like furniture.
+QVWorldObject = QVDefineClass("QVWorldObject", { Name = "QVWorldObject" })
+
+-- The engine's maker of script classes (the interior editor's lights): a class filed under the
+-- name whose fields start as a copy of the base class's, named for the entity types by ClassName.
+function QVMakeClass(name, baseName)
+    local base = QVClasses[baseName] or {}
+    local fields = {}
+    for key, value in pairs(base) do
+        if key ~= "__index" and key ~= "New" then
+            fields[key] = value
+        end
+    end
+    fields.ClassName = name
+    fields.BaseClass = baseName
+    return QVDefineClass(name, fields)
+end
+
 -- A wooden crate of one metre. Physics simulates it: its body is a box around its model, which
 -- the scene's physics world moves and which moves the crate. Without gravity in the scene's
 -- space it stays where it is put unless something pushes it; it does not bounce, and it slows

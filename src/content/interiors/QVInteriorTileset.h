@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/containers/QVArray.h"
+#include "content/palettes/QVPalette.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/containers/QVTable.h"
 #include "runtime/containers/QVSmartReference.h"
@@ -35,6 +36,8 @@ struct QVInteriorTileset
     QVEnum mBaseWall;
     QVEnum mBaseFloor;
     QVEnum mBaseCeiling;
+    // The palette the tileset's render pieces are recoloured with; null for none.
+    QVSmartReference<QVPalette> mpPalette;
 
     // A tileset is modified exactly when it borrows its walls.
     bool IsModified() const { return !mBaseWall.IsEmpty(); }

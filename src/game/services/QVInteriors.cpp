@@ -1,9 +1,44 @@
 #include "game/services/QVInteriors.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/QVObject.h"
+#include "game/QVGameplayContext.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/math/QVRandom.h"
+#include "runtime/script/QVScript.h"
 
-QVInteriors::QVInteriors(QVContentManager& ioContent) : mrContent(ioContent), mBoundsMaker(ioContent)
+namespace
+{
+// The calling context's script state and generator: the script functions run on its thread.
+QVScript* CallerScript()
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    return context ? context->GetScript() : nullptr;
+}
+
+QVRandom* CallerRandom()
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    return context ? context->GetRandom() : nullptr;
+}
+
+// Placed lights read their "LightAddon" again on the gameplay context's next update.
+void RequestLightRefresh()
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    QVContext* gameplay = context ? context->GetGameplayContext() : nullptr;
+    if (auto* game = dynamic_cast<QVGameplayContext*>(gameplay ? gameplay : context))
+        game->RequestLightAddonRefresh();
+}
+} // namespace
+
+QVInteriors::QVInteriors(QVContentManager& ioContent)
+    : mrContent(ioContent)
+    , mBoundsMaker(ioContent)
+    , mTilesetPieces(ioContent)
+    , mTilesets(ioContent, mTilesetPieces)
+    , mLights(ioContent, &RequestLightRefresh)
 {
     mrContent.SetInteriorBoundsFactory(&mBoundsMaker);
 }
@@ -42,4 +77,89 @@ QVRefObject* QVInteriors::CreateInteriorGen()
 {
     mGenerators.emplace_back(new QVInteriorGen(&mrContent));
     return mGenerators.back().Get();
+}
+
+void QVInteriors::RegisterTileset(const QVScriptVar& inTable)
+{
+    mTilesets.Register(inTable);
+}
+
+QVString QVInteriors::CreateModifiedTileset()
+{
+    QVRandom* random = CallerRandom();
+    return random ? mTilesets.CreateModified(*random) : QVString();
+}
+
+void QVInteriors::DestroyModifiedTileset(const QVString& inName)
+{
+    mTilesets.DestroyModified(inName);
+}
+
+void QVInteriors::UpdateModifiedTileset(const QVString& inName, const QVString& inDisplayName, const QVString& inWall,
+                                        const QVString& inFloor, const QVString& inCeiling,
+                                        const QVScriptVar& inPalette)
+{
+    mTilesets.UpdateModified(inName, inDisplayName, inWall, inFloor, inCeiling, inPalette);
+}
+
+QVScriptVar QVInteriors::GetTileset(const QVString& inName)
+{
+    QVScript* script = CallerScript();
+    return script ? mTilesets.Describe(inName, *script) : QVScriptVar();
+}
+
+QVScriptVar QVInteriors::GetAllTilesets(bool inIncludeBase, bool inIncludeDerived)
+{
+    QVScript* script = CallerScript();
+    return script ? mTilesets.DescribeAll(inIncludeBase, inIncludeDerived, *script) : QVScriptVar();
+}
+
+QVScriptVar QVInteriors::GetTilesetMaterials(const QVString& inName)
+{
+    QVScript* script = CallerScript();
+    return script ? mTilesets.GetMaterials(inName, *script) : QVScriptVar();
+}
+
+QVRefObject* QVInteriors::ConstructTilesetExample(const QVString& inName)
+{
+    mpTilesetExample = mTilesets.ConstructExample(inName);
+    return mpTilesetExample.Get();
+}
+
+void QVInteriors::CreateModifiedInteriorLight(const QVString& inName)
+{
+    if (QVScript* script = CallerScript())
+        mLights.CreateDefaults(QVEnum(inName), *script);
+}
+
+QVString QVInteriors::CreateModifiedLight()
+{
+    QVScript* script = CallerScript();
+    QVRandom* random = CallerRandom();
+    return script && random ? mLights.Create(*random, *script) : QVString();
+}
+
+void QVInteriors::DestroyModifiedLight(const QVString& inName)
+{
+    mLights.Destroy(inName);
+}
+
+void QVInteriors::UpdateModifiedLight(const QVString& inName, const QVString& inDisplayName,
+                                      const QVString& inBaseItem, const QVVector& inColor, float inRadius)
+{
+    if (QVScript* script = CallerScript())
+        mLights.RegisterType(QVEnum(inName), QVEnum(inDisplayName), QVEnum(inBaseItem), inColor.x, inColor.y, inColor.z,
+                             inRadius, *script);
+}
+
+QVScriptVar QVInteriors::GetModifiedLight(const QVString& inName)
+{
+    QVScript* script = CallerScript();
+    return script ? mLights.Describe(inName, *script) : QVScriptVar();
+}
+
+QVScriptVar QVInteriors::GetAllModifiedLights()
+{
+    QVScript* script = CallerScript();
+    return script ? mLights.DescribeAll(*script) : QVScriptVar();
 }

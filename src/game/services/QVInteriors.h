@@ -3,6 +3,9 @@
 #include "game/services/QVInteriorsUnavailable.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
 #include "interiors/generator/QVInteriorGen.h"
+#include "interiors/lights/QVModifiedLights.h"
+#include "interiors/tilesets/QVTilesetPieces.h"
+#include "interiors/tilesets/QVTilesetRegistrar.h"
 #include "runtime/containers/QVSmartReference.h"
 
 #include <vector>
@@ -12,8 +15,9 @@ class QVContentManager;
 // The interiors as the game's scripts reach them. Built so far: the interior bounds, which the
 // content manager keeps by name (made from hull models by the interiors' bounds maker), and the
 // entity types of the objects and doors placed in interior maps, which the content manager
-// records from their class tables, and the interior generators scripts make; the rest of the
-// interiors (map files, tilesets, lights) still answers as not available.
+// records from their class tables, the interior generators scripts make, the tilesets with their
+// pieces and the modified interior lights; the rest of the interiors (map files) still answers
+// as not available.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
@@ -34,8 +38,39 @@ public:
     // unavailable interiors do.
     QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
 
+
+    // Tilesets: the calls of the scripts' Interior namespace, on the gameplay thread; tables are
+    // made in the calling context's script state, names drawn from its generator.
+    void RegisterTileset(const QVScriptVar& inTable) override;
+    QVString CreateModifiedTileset() override;
+    void DestroyModifiedTileset(const QVString& inName) override;
+    void UpdateModifiedTileset(const QVString& inName, const QVString& inDisplayName, const QVString& inWall,
+                               const QVString& inFloor, const QVString& inCeiling,
+                               const QVScriptVar& inPalette) override;
+    QVScriptVar GetTileset(const QVString& inName) override;
+    QVScriptVar GetAllTilesets(bool inIncludeBase, bool inIncludeDerived) override;
+    QVScriptVar GetTilesetMaterials(const QVString& inName) override;
+    // The example object is kept until the next one is made.
+    QVRefObject* ConstructTilesetExample(const QVString& inName) override;
+    // The pieces of the tilesets, for the construction of interiors.
+    QVTilesetPieces& GetTilesetPieces() { return mTilesetPieces; }
+
+    // Modified interior lights; a changed light has the gameplay context refresh the placed
+    // lights on its next update.
+    void CreateModifiedInteriorLight(const QVString& inName) override;
+    QVString CreateModifiedLight() override;
+    void DestroyModifiedLight(const QVString& inName) override;
+    void UpdateModifiedLight(const QVString& inName, const QVString& inDisplayName, const QVString& inBaseItem,
+                             const QVVector& inColor, float inRadius) override;
+    QVScriptVar GetModifiedLight(const QVString& inName) override;
+    QVScriptVar GetAllModifiedLights() override;
+
 private:
     QVContentManager& mrContent;
     QVInteriorBoundsMaker mBoundsMaker;
+    QVTilesetPieces mTilesetPieces;
+    QVTilesetRegistrar mTilesets;
+    QVModifiedLights mLights;
+    QVSmartReference<QVObject> mpTilesetExample;
     std::vector<QVSmartReference<QVInteriorGen>> mGenerators;
 };
