@@ -444,12 +444,15 @@ QVClasses.LampShade = LampShade
 -- rules' agent trees go).
 QV_INTERIOR_AGENT_DEPTHS = 8
 
+-- The entrance map of the xeno buildings' interiors (in the interiors folder).
+QV_XENO_ENTRANCE_MAP = "XenoEntrance.qvi"
+
 function QVGenerateStartInterior()
     local generator = System.CreateInteriorGen()
     if not generator then
         return
     end
-    generator:Init({}, 1, "XenoBuildingHull", "")
+    generator:Init({}, 1, "XenoBuildingHull", QV_XENO_ENTRANCE_MAP)
     generator:BeginGenerationGameplayThread("XenoBuildingGenerator")
     -- The generator's stages, part by part: two moves of the room-node agents at each depth of
     -- the agent tree (moves past its deepest level do nothing), ten coarse and five fine steps
@@ -467,6 +470,12 @@ function QVGenerateStartInterior()
     end
     generator:Finalize()
     gGame.StartInterior = generator
+    -- The interior map of the finished layout: its rooms, cells and doors, processed into the
+    -- grid the interior is built from.
+    local map = QVInteriorMap()
+    map:Initialize(generator)
+    map:Process()
+    gGame.StartInteriorMap = map
 end
 
 -- The start of the game, once every context has initialised: the start scene becomes the
@@ -483,6 +492,9 @@ function QVOnStartGame()
     -- The xeno buildings' interiors are generated inside this hull, in cells of 2 x 2 x 3 m:
     -- its bounds are made once, now, and kept for the interiors generated later.
     Interior.MakeBounds("XenoBuildingHull", 2, 3, QVVector(0, 0, 0), QVVector(0, 0, 0))
+    -- Their entrance lobby is the hand-made map Data\Interiors\XenoEntrance.qvi: its rooms'
+    -- cells are held for the entrance when the rooms are laid out.
+    Interior.MakeEntranceBounds(QV_XENO_ENTRANCE_MAP)
     -- The sounds and the music (QVSounds.lua).
     QVLoadSounds()
     QVStartMusicPlaying()

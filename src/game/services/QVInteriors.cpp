@@ -2,6 +2,9 @@
 
 #include "content/manager/QVContentManager.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "interiors/map/QVInteriorMapFiles.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 
 QVInteriors::QVInteriors(QVContentManager& ioContent) : mrContent(ioContent), mBoundsMaker(ioContent)
 {
@@ -24,6 +27,17 @@ void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t in
 void QVInteriors::MakeEntranceBounds(const QVString& inName)
 {
     mrContent.MakeEntranceBounds(QVEnum(inName));
+}
+
+QVSmartReference<QVRefObject> QVInteriors::LoadInteriorMap(const QVString& inPath)
+{
+    if (!QVIsSafeRelativePath(inPath))
+    {
+        QV_REPORT_ERROR("Interior map path leaves the game's folders, not loaded: " + inPath);
+        return {};
+    }
+    const QVSmartReference<QVInteriorMap> map = QVLoadInteriorMap(mrContent, inPath);
+    return QVSmartReference<QVRefObject>(map.Get());
 }
 
 void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)

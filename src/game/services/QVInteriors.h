@@ -12,8 +12,8 @@ class QVContentManager;
 // The interiors as the game's scripts reach them. Built so far: the interior bounds, which the
 // content manager keeps by name (made from hull models by the interiors' bounds maker), and the
 // entity types of the objects and doors placed in interior maps, which the content manager
-// records from their class tables, and the interior generators scripts make; the rest of the
-// interiors (map files, tilesets, lights) still answers as not available.
+// records from their class tables, the interior generators scripts make and the interior map
+// files they load; the rest of the interiors (tilesets, lights) still answers as not available.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
@@ -29,6 +29,9 @@ public:
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
     void MakeEntranceBounds(const QVString& inName) override;
+    // The map of an interior map file; a path that leaves the game's folders is refused with a
+    // report.
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
     void RegisterEntityType(const QVScriptVar& inClass) override;
     // The open position of an interior map; any other object (or none) answers as the
     // unavailable interiors do.

@@ -15,9 +15,13 @@
 #include "runtime/script/QVScriptVar.h"
 
 #include <cstdint>
+#include <map>
 
 class QVContentManager;
 class QVInteriorBounds;
+class QVInteriorGen;
+class QVInteriorMapTextReader;
+class QVStream;
 class QVRandom;
 class QVString;
 
@@ -118,6 +122,38 @@ public:
     static bool IsAngleMultipleOfPi(float inAngle);
     static bool IsAngleOddHalfPi(float inAngle);
 
+    // --- import ---
+    // Fills a new map from a finished generator: its bounds name and cell size, its grid (every
+    // cell empty), its entrance cell as the origin, one room per room or hallway result (angled
+    // corners as half cells, open floors over cells of the same room, wall decorations, fog and
+    // wall pattern) and its doors under new identifiers.
+    void Initialize(const QVInteriorGen& inGenerator);
+    // Appends a room of the seed holding the cells with their half codes (8 a whole cell);
+    // without floors every cell is open to the floor below. An empty tileset keeps the default.
+    void AddRoomFromCells(int32_t inSeed, const std::map<QVGridCoord3D, int32_t>& inCells, QVEnum inTileset,
+                          bool inFloors);
+
+    // The map of a hand-made map file that is not generated loses its old airlock: the
+    // four-cell room west of and at the origin, the airlock object and its light, the airlock
+    // doors. A generated map keeps them.
+    void RemoveLegacyAirlock();
+
+    // --- text form ---
+    // Writes the newest layout (GetTextVersion) after removing the door objects.
+    void Save(QVStream& ioStream);
+    // Fills a new map from the layout of the stream's data version (below 6: a grid file).
+    // A damaged stream (a missing section word, a negative count or one that runs past the
+    // end, a grid that cannot be held) is reported with its name and line and answers false;
+    // the map is then not to be used.
+    bool Load(QVStream& ioStream);
+    // Fills a new map from a hand-made grid file (one floor of cell characters and its
+    // optional tileset, decoration, door and entity blocks) and builds its rooms. False, with a
+    // report, for a damaged file.
+    bool LoadGrid(QVStream& ioStream);
+    static int32_t GetTextVersion();
+    // Whether a grid of the sizes (with its corner grid) can be held.
+    static bool IsGridSizeAllowed(int32_t inWidth, int32_t inDepth, int32_t inHeight);
+
     // --- rooms and seeds ---
     QVInteriorRoom* FindRoom(int32_t inSeed);
     const QVInteriorRoom* FindRoom(int32_t inSeed) const;
@@ -200,6 +236,8 @@ public:
     int32_t GetGridCellHeight() const { return mGridCellHeight; }
     const QVGridCoord3D& GetOriginCoord() const { return mOriginCoord; }
     const QVVector& GetOriginOffset() const { return mOriginOffset; }
+    // The origin cell as a float grid position (zero until an origin is set).
+    const QVVector& GetOriginVector() const { return mOriginVector; }
     float GetEntranceHalfWidth() const { return mEntranceHalfWidth; }
     float GetEntranceHeight() const { return mEntranceHeight; }
     QVEnum GetDefaultTileset() const { return mDefaultTileset; }
@@ -217,6 +255,7 @@ private:
     void SetCell(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) { mCells.Set(inX, inY, inZ, inFlags); }
     QVCellOwners GetOwners(int32_t inX, int32_t inY, int32_t inZ) const { return mOwners.Get(inX, inY, inZ, {}); }
     void RemoveIsDoorObjects();
+    void LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVersion);
     void ConnectRooms(QVInteriorRoom& ioRoom, QVInteriorRoom& ioOther);
     uint32_t ResolveDiagonalMarker(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) const;
     void AddOutline(int32_t inSeed, const QVGridCoord3D& inBegin, const QVGridCoord3D& inEnd);
