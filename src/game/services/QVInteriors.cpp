@@ -40,6 +40,22 @@ QVSmartReference<QVRefObject> QVInteriors::LoadInteriorMap(const QVString& inPat
     return QVSmartReference<QVRefObject>(map.Get());
 }
 
+void QVInteriors::SaveInteriorMap(const QVString& inPath, QVRefObject* inMap)
+{
+    auto* map = dynamic_cast<QVInteriorMap*>(inMap);
+    if (!map)
+    {
+        QV_REPORT_ERROR("Interior.SaveMap needs an interior map to write to " + inPath);
+        return;
+    }
+    if (!QVIsSafeRelativePath(inPath))
+    {
+        QV_REPORT_ERROR("Interior map path leaves the game's folders, not written: " + inPath);
+        return;
+    }
+    QVSaveInteriorMap(inPath, *map);
+}
+
 void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)
 {
     mrContent.RegisterEntityType(inClass);

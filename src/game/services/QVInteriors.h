@@ -32,6 +32,9 @@ public:
     // The map of an interior map file; a path that leaves the game's folders is refused with a
     // report.
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
+    // Writes an interior map's table form to the file, confined as LoadInteriorMap; anything
+    // but a map is reported.
+    void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) override;
     void RegisterEntityType(const QVScriptVar& inClass) override;
     // The open position of an interior map; any other object (or none) answers as the
     // unavailable interiors do.

@@ -21,6 +21,7 @@ class QVContentManager;
 class QVInteriorBounds;
 class QVInteriorGen;
 class QVInteriorMapTextReader;
+class QVSLTable;
 class QVStream;
 class QVRandom;
 class QVString;
@@ -151,6 +152,14 @@ public:
     // report, for a damaged file.
     bool LoadGrid(QVStream& ioStream);
     static int32_t GetTextVersion();
+
+    // --- table form ---
+    // Writes the persistent content as a key/value table after removing the door objects.
+    void Encode(QVSLTable& ioTable);
+    // Fills a new map from a table. Lists are read only as far as their tables hold entries; a
+    // damaged table (a length beyond its entries, an element that is not a table, a grid that
+    // cannot be held) is reported with inSource and answers false: the map is not to be used.
+    bool Decode(const QVSLTable& inTable, const QVString& inSource);
     // Whether a grid of the sizes (with its corner grid) can be held.
     static bool IsGridSizeAllowed(int32_t inWidth, int32_t inDepth, int32_t inHeight);
 

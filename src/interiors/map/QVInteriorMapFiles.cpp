@@ -1,9 +1,13 @@
 #include "interiors/map/QVInteriorMapFiles.h"
 
 #include "content/manager/QVContentManager.h"
+#include "content/qvon/QVONParser.h"
+#include "platform/os/QVOSFiles.h"
+#include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVBinaryFileStream.h"
 #include "runtime/io/QVFileSystem.h"
 #include "runtime/io/QVTextFileStream.h"
 
@@ -20,6 +24,31 @@ QVSmartReference<QVInteriorMap> QVLoadInteriorMapObject(QVContentManager& ioCont
     return QVSmartReference<QVInteriorMap>(new QVInteriorMap(ioContent));
 }
 
+namespace
+{
+QVSmartReference<QVInteriorMap> LoadTableForm(QVContentManager& ioContent, const QVString& inPath)
+{
+    QVONParser parser;
+    QVBinaryFileStream file;
+    if (!file.Open(inPath, true, false))
+    {
+        QV_REPORT_ERROR("Interior map " + inPath + " cannot be read; not loaded");
+        return nullptr;
+    }
+    const uint32_t size = file.GetSize();
+    file.ReadBytes(parser.GetData(), static_cast<int32_t>(size));
+    file.Close();
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    if (size == 0 || parser.GetData().GetCount() != static_cast<int32_t>(size) || !parser.Decode(inPath, *table))
+    {
+        QV_REPORT_ERROR("Interior map " + inPath + " is not an interior map file; not loaded");
+        return nullptr;
+    }
+    QVSmartReference<QVInteriorMap> map(new QVInteriorMap(ioContent));
+    return map->Decode(*table, inPath) ? map : nullptr;
+}
+} // namespace
+
 QVSmartReference<QVInteriorMap> QVLoadInteriorMap(QVContentManager& ioContent, const QVString& inPath)
 {
     bool isText = false;
@@ -29,10 +58,7 @@ QVSmartReference<QVInteriorMap> QVLoadInteriorMap(QVContentManager& ioContent, c
         probe.Close();
     }
     if (!isText)
-    {
-        QV_REPORT_ERROR("Interior map " + inPath + " is missing or not a text interior map file; not loaded");
-        return nullptr;
-    }
+        return LoadTableForm(ioContent, inPath);
     QVSmartReference<QVTextFileStream> stream(new QVTextFileStream());
     if (!stream->Open(inPath, false, false) || !stream->CheckNextString("QVG"))
         return nullptr;
@@ -68,5 +94,22 @@ bool QVSaveInteriorMapText(const QVString& inPath, QVInteriorMap& ioMap)
     stream->WriteString(ioMap.GetSaveTag().GetString());
     ioMap.Save(*stream);
     stream->Close();
+    return true;
+}
+
+bool QVSaveInteriorMap(const QVString& inPath, QVInteriorMap& ioMap)
+{
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    ioMap.Encode(*table);
+    QVONParser parser;
+    parser.Write(*table);
+    QVArray<char> bytes;
+    parser.AppendEncoding(bytes);
+    const int error = QVOSReplaceFileContents(inPath.GetStd(), bytes.GetItems(), static_cast<size_t>(bytes.GetCount()));
+    if (error != 0)
+    {
+        QV_REPORT_ERROR("Interior map " + inPath + " cannot be written (error " + QVString(error) + ")");
+        return false;
+    }
     return true;
 }

@@ -112,10 +112,11 @@ luabind::object LoadMap(lua_State* inState, const luabind::object& inFile, const
     return luabind::object(inState, map);
 }
 
-void SaveMap(const luabind::object& inFile, const luabind::object&)
+void SaveMap(const luabind::object& inFile, const luabind::object& inMap)
 {
     if (QVInteriorsInterface* interiors = Interiors())
-        interiors->SaveInteriorMap(Name(inFile), nullptr);
+        interiors->SaveInteriorMap(Name(inFile),
+                                   luabind::object_cast_nothrow<QVInteriorMap*>(inMap).get_value_or(nullptr));
 }
 
 void MakeBounds(const luabind::object& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA, const QVVector& inB)

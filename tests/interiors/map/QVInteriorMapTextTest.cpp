@@ -287,7 +287,7 @@ TEST_F(QVInteriorMapTextTest, AFileThatIsNotATextMapOrOfAnotherTagIsNotLoaded)
     EXPECT_TRUE(mReports.Contains("Loading: Not recognizing interior map type: GEOMETRY"));
     mReports.Clear();
     EXPECT_FALSE(QVLoadInteriorMap(*mpContent, QVString((mFolder.GetPath() / "Missing.qvi").string())));
-    EXPECT_TRUE(mReports.Contains("is missing or not a text interior map file"));
+    EXPECT_TRUE(mReports.Contains("cannot be read; not loaded"));
 }
 
 TEST_F(QVInteriorMapTextTest, TheDefaultEntranceMapLoads)
