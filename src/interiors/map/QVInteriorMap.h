@@ -163,6 +163,35 @@ public:
     // Whether a grid of the sizes (with its corner grid) can be held.
     static bool IsGridSizeAllowed(int32_t inWidth, int32_t inDepth, int32_t inHeight);
 
+    // --- room editing (the drawing editor paints rooms cell by cell) ---
+    // The half of a cell (4 to 7) a float grid position's fractions fall in.
+    static int32_t GetQuadrantAt(const QVVector& inGrid);
+    // A room's part of a cell, or a cell's floor (8 whole, -1 none, 4 to 7 a half), after
+    // adding or removing the part under the pointer (its quadrant and triangle).
+    static int32_t UpdatePortion(bool inAdd, int32_t inCurrent, int32_t inQuadrant, int32_t inTriangle);
+    // Whether the quadrant of the cell touches the room (always for no room or an empty one).
+    bool IsAdjacentToRoom(const QVInteriorRoom* inRoom, const QVGridCoord3D& inCell, int32_t inQuadrant) const;
+    // Takes the part under the position away from every room but inRoom; rooms left without
+    // cells are removed. True when a room changed.
+    bool RemoveCellFromOtherRooms(const QVVector& inPosition, const QVInteriorRoom* inRoom);
+    // Paints the part of the cell under the position into the room of the seed with the tileset
+    // and floor; nothing outside the bounds or for an entrance room. True when the map changed.
+    bool SetCoordData(const QVVector& inPosition, int32_t inSeed, const QVString& inTileset, bool inFloor);
+    void ToggleFloor(const QVVector& inPosition, bool inAdd);
+    // True when the room's floor of the cell is whole, or no room has the seed.
+    bool GetRoomFloorAtPos(int32_t inSeed, const QVVector& inPosition) const;
+    // The room's tileset of the cell (empty when it lists none); false when no room has the seed.
+    bool GetRoomTilesetAtPos(int32_t inSeed, const QVVector& inPosition, QVEnum& outTileset) const;
+    void AddRoom(const QVInteriorRoom& inRoom);
+    void RemoveRoom(int32_t inSeed);
+    // A room of the cells a closed loop of walls encloses (the halves its diagonals cut).
+    void AddRoomFromWalls(int32_t inSeed, const QVArray<QVWallSegment>& inLoop, QVEnum inTileset, bool inFloors);
+    // Reverses a counter-clockwise loop so that it runs clockwise seen from above.
+    static void NormalizeWallLoop(QVArray<QVWallSegment>& ioLoop);
+    // The cells a clockwise loop encloses with their codes. A loop that does not close fills no
+    // further than the grid.
+    std::map<QVGridCoord3D, int32_t> RasterizeWallLoop(const QVArray<QVWallSegment>& inLoop) const;
+
     // --- rooms and seeds ---
     QVInteriorRoom* FindRoom(int32_t inSeed);
     const QVInteriorRoom* FindRoom(int32_t inSeed) const;
@@ -265,6 +294,8 @@ private:
     QVCellOwners GetOwners(int32_t inX, int32_t inY, int32_t inZ) const { return mOwners.Get(inX, inY, inZ, {}); }
     void RemoveIsDoorObjects();
     void LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVersion);
+    void FillEnclosedCells(const std::map<QVGridCoord3D, uint32_t>& inWalls, const QVGridCoord3D& inStart,
+                           int32_t inEntered, bool inForced, std::map<QVGridCoord3D, int32_t>& ioResult) const;
     void ConnectRooms(QVInteriorRoom& ioRoom, QVInteriorRoom& ioOther);
     uint32_t ResolveDiagonalMarker(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) const;
     void AddOutline(int32_t inSeed, const QVGridCoord3D& inBegin, const QVGridCoord3D& inEnd);

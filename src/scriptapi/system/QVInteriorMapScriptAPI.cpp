@@ -4,8 +4,11 @@
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/script/QVScriptConverters.h"
+#include "scriptapi/core/QVScriptInstances.h"
 
 #include <luabind/luabind.hpp>
+
+#include <string>
 
 // The script class QVInteriorMap: an interior map a script builds (held by counted reference)
 // or one it is handed. QVInteriorMap() makes an empty map on the game's content manager and
@@ -22,6 +25,16 @@ QVSmartReference<QVInteriorMap> NewMap()
 QVSmartReference<QVInteriorMap> CopyMap(const QVInteriorMap& inMap)
 {
     return QVSmartReference<QVInteriorMap>(new QVInteriorMap(inMap));
+}
+
+// The room's tileset name of the cell ("" when it lists none); nil when no room has the seed.
+luabind::object GetRoomTilesetAtPos(lua_State* inState, const QVInteriorMap& inMap, int32_t inSeed,
+                                    const QVVector& inPosition)
+{
+    QVEnum tileset;
+    if (!inMap.GetRoomTilesetAtPos(inSeed, inPosition, tileset))
+        return QVScriptNil(inState);
+    return luabind::object(inState, std::string(tileset.GetString().c_str()));
 }
 
 QVVector GetGridPosForPosition(const QVInteriorMap& inMap, const QVVector& inPosition)
@@ -53,6 +66,10 @@ luabind::scope QVBindInteriorMapClass()
     return luabind::class_<M, QVSmartReference<M>>("QVInteriorMap")
                .def("Initialize", &M::Initialize)
                .def("Process", &M::Process)
+               .def("SetCoordData", &M::SetCoordData)
+               .def("ToggleFloor", &M::ToggleFloor)
+               .def("GetRoomTilesetAtPos", &GetRoomTilesetAtPos)
+               .def("GetRoomFloorAtPos", &M::GetRoomFloorAtPos)
                .def("GetGridSize", &M::GetGridSize)
                .def("GetGridExtents", &M::GetGridExtents)
                .def("GetDefaultPlayerOrientation", &M::GetDefaultPlayerOrientation)
