@@ -23,7 +23,7 @@ for folder in "$corpus"/*/; do
   fi
 done
 # The savegame seeds were written by the game and are kept as they are; so were the interior map
-# table seeds (Interior.SaveMap of the default entrance map).
+# table seeds (the default entrance map in the table form, encoded by hand).
 [ -d "$corpus/fuzz_savegames" ] && mkdir -p "$found/fuzz_savegames" && cp "$corpus"/fuzz_savegames/* "$found/fuzz_savegames/"
 [ -d "$corpus/fuzz_interior_table" ] && mkdir -p "$found/fuzz_interior_table" &&
   cp "$corpus"/fuzz_interior_table/* "$found/fuzz_interior_table/"

@@ -1,7 +1,8 @@
 // The interior generator in the real game: on its first frame the game script asks the
 // generation context to set up the xeno building's generator from the default content (its
 // generator table and productions), steps the generator it is handed and finalises it into room
-// results, which the script imports into an interior map and processes.
+// results, which the script imports into an interior map and processes. The hand-made entrance
+// map of the content gives the generator its entrance cells.
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
@@ -21,6 +22,7 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     size_t roomsWithCells = 0;
     size_t doors = 0;
     size_t results = 0;
+    size_t entranceCells = 0;
     int32_t mapRooms = -1;
     int32_t mapRoomCells = 0;
     int32_t mapRoomCellsInGrid = 0;
@@ -41,6 +43,7 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
         }
         doors = generator->GetDoors().size();
         results = generator->GetResults().size();
+        entranceCells = generator->GetEntranceCells().size();
 
         QVInteriorMap* map =
             luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
@@ -70,6 +73,9 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     // doors join them.
     EXPECT_EQ(roomsWithCells, nodes - 1);
     EXPECT_GT(doors, 0u);
+
+    // The entrance map's room holds its cells for the entrance.
+    EXPECT_GT(entranceCells, 0u);
 
     // The map imported from it: a room per room result, every door, and after processing each
     // room's cells are room cells of the grid.

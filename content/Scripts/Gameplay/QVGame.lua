@@ -439,7 +439,8 @@ QVClasses.LampShade = LampShade
 -- The xeno building's interior, laid out once on the first frame (the generation context's
 -- thread runs from then on) inside the hull's bounds: the generation context sets the generator up from its "XenoBuildingGenerator" table and the xeno
 -- building production while this waits; the agents, rooms and corridors are then stepped here.
--- The generator is kept in gGame.StartInterior (interior maps are not made from it yet).
+-- The generator is kept in gGame.StartInterior and the interior map imported from it, processed,
+-- in gGame.StartInteriorMap.
 -- How many depths of room-node agents the start interior's moves cover (deeper than the default
 -- rules' agent trees go).
 QV_INTERIOR_AGENT_DEPTHS = 8

@@ -6,6 +6,8 @@
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -205,4 +207,20 @@ TEST_F(QVInteriorMapTableTest, AFileThatIsNeitherFormIsNotLoaded)
     const QVString path((mFolder.WriteFile("Junk.qvi", "not a map at all")).string());
     EXPECT_FALSE(QVLoadInteriorMap(*mpContent, path));
     EXPECT_TRUE(mReports.Contains("is not an interior map file"));
+}
+
+TEST_F(QVInteriorMapTableTest, TheHandEncodedFuzzSeedReadsAsAMap)
+{
+    const std::filesystem::path file = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "fuzz" /
+                                       "corpus" / "fuzz_interior_table" / "entrance-map.qvi";
+    const QVSmartReference<QVInteriorMap> map = QVLoadInteriorMap(*mpContent, QVString(file.string()));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+    EXPECT_EQ(map->GetOriginCoord(), QVGridCoord3D(2, 0, 0));
+    ASSERT_EQ(map->GetRooms().GetCount(), 1);
+    EXPECT_EQ(map->GetRooms()[0].mCoords.GetCount(), 4);
+    EXPECT_EQ(map->GetRooms()[0].mDecorationsNorth.size(), 1u);
+    EXPECT_EQ(map->GetDoors().GetCount(), 1);
+    EXPECT_EQ(map->GetObjects().GetCount(), 1);
+    EXPECT_EQ(map->GetCharacters().GetCount(), 1);
 }
