@@ -26,6 +26,12 @@ void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t in
 
 void QVInteriors::MakeEntranceBounds(const QVString& inName)
 {
+    // The name is the entrance map's file, looked up in the game's folders.
+    if (!inName.IsEmpty() && !QVIsSafeRelativePath(inName))
+    {
+        QV_REPORT_ERROR("Entrance map path leaves the game's folders, no bounds made: " + inName);
+        return;
+    }
     mrContent.MakeEntranceBounds(QVEnum(inName));
 }
 

@@ -28,6 +28,8 @@ public:
     QVRefObject* CreateInteriorGen() override;
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
+    // The bounds of the entrance map of the name (a file in the game's folders: a name that
+    // leaves them is refused with a report).
     void MakeEntranceBounds(const QVString& inName) override;
     // The map of an interior map file; a path that leaves the game's folders is refused with a
     // report.

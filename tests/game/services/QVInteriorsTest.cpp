@@ -76,6 +76,15 @@ TEST(QVInteriorsTest, MapFilesStayInsideTheGameFolders)
             EXPECT_TRUE(reports.Contains("Interior map path leaves the game's folders, not loaded: ")) << path;
         }
         reports.Clear();
+        interiors.MakeEntranceBounds("../Outside.qvi");
+        EXPECT_TRUE(reports.Contains("Entrance map path leaves the game's folders, no bounds made: ../Outside.qvi"));
+        EXPECT_FALSE(content->FindInteriorBounds(QVEnum("../Outside.qvi")));
+        // A map inside them gives bounds of its rooms' cells.
+        reports.Clear();
+        interiors.MakeEntranceBounds("Saved.qvi");
+        EXPECT_TRUE(content->FindInteriorBounds(QVEnum("Saved.qvi")));
+        EXPECT_EQ(reports.GetCount(), 0u);
+        reports.Clear();
         interiors.SaveInteriorMap("Saved.qvi", nullptr);
         EXPECT_TRUE(reports.Contains("Interior.SaveMap needs an interior map"));
     }
