@@ -22,12 +22,16 @@ for folder in "$corpus"/*/; do
     cp "$folder"/crash-* "$found/$name/"
   fi
 done
-# The savegame seeds were written by the game and are kept as they are.
+# The savegame seeds were written by the game and are kept as they are; so were the interior map
+# table seeds (the default entrance map in the table form, encoded by hand).
 [ -d "$corpus/fuzz_savegames" ] && mkdir -p "$found/fuzz_savegames" && cp "$corpus"/fuzz_savegames/* "$found/fuzz_savegames/"
+[ -d "$corpus/fuzz_interior_table" ] && mkdir -p "$found/fuzz_interior_table" &&
+  cp "$corpus"/fuzz_interior_table/* "$found/fuzz_interior_table/"
 rm -rf "$corpus"
 targets=(fuzz_qvon fuzz_streams fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
          fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables fuzz_data_files fuzz_profiles
-         fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer)
+         fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer fuzz_interior_text
+         fuzz_interior_grid fuzz_interior_table)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 [ -d "$found" ] && cp -r "$found"/. "$corpus/"
 
@@ -62,6 +66,18 @@ done
 # Effect files, models, localization files, textures, Lua scripts.
 cp "$root"/content/Shaders/*.fx "$root"/content/Shaders/*.fxh "$corpus/fuzz_effect_front_end/"
 cp "$root"/content/Data/Models/*.qvm "$corpus/fuzz_models/"
+# Interior maps: the content's maps (text form), the table seeds kept above, and a grid file
+# of one walled room with a light, every block and a door entity.
+cp "$root"/content/Data/Interiors/*.qvi "$corpus/fuzz_interior_text/"
+{
+  printf '6\nxxxxxx\nx789xx\nx4*6xx\nx123xx\n......\n......\nfalse\n\n0\nTILESETS\n'
+  for _ in $(seq 36); do printf 'Bridge\n'; done
+  printf 'DECORATIONS\n'
+  for _ in $(seq 36); do printf 'LIGHT_1\n'; done
+  printf 'DOORS\n'
+  for _ in $(seq 49); do printf '1\n2\n0\n'; done
+  printf 'ENTITIES\n1\nDoor\n0.0\n8.0\n0.0\n3.141593\n0.0\n0.0\n0.0\n0.0\n0.0\n17\n'
+} >"$corpus/fuzz_interior_grid/room.grid"
 cp "$root/content/Data/Localization/Localization.csv" "$corpus/fuzz_localization/English.csv"
 cp "$root/content/Data/Localization/Deutsch/Localization.csv" "$corpus/fuzz_localization/Deutsch.csv"
 printf 'KEY,"quoted, with comma"\r\n"A""B",x""y\r\nEMPTY,\r\nTHREE,a,b\r\n' >"$corpus/fuzz_localization/quoting.csv"

@@ -194,7 +194,7 @@ QVSmartReference<QVEntity> QVGameplayEntityHost::CreateInteriorEntity()
 
 QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString& inPath)
 {
-    return QVSmartReference<QVRefObject>(mrContext.GetSubsystems().GetInteriors().LoadInteriorMap(inPath));
+    return mrContext.GetSubsystems().GetInteriors().LoadInteriorMap(inPath);
 }
 
 void QVGameplayEntityHost::CreateModifiedInteriorLight(const QVString& inClassName)

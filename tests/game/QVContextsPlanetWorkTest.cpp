@@ -96,8 +96,9 @@ TEST(QVContextsStartUp, PlanetHeightmapsComeBackFilledFromTheRenderThread)
                                    folder.GetPath() / "Data" / "Textures" / (std::string("Tolvar_Skybox_") + face + ".png"));
     std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);
-    // The sounds and the music the game script loads and plays.
-    for (const char* sounds : {"Sounds", "Music"})
+    // The sounds and the music the game script loads and plays, and the interiors' entrance map
+    // it makes bounds from.
+    for (const char* sounds : {"Sounds", "Music", "Interiors"})
         std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
                               std::filesystem::copy_options::recursive);
     QVGame::InstallEntityConstructors();

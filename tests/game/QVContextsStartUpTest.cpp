@@ -74,8 +74,9 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
     // The models of the start scene the game script builds.
     std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);
-    // The sounds and the music the game script loads and plays.
-    for (const char* sounds : {"Sounds", "Music"})
+    // The sounds and the music the game script loads and plays, and the interiors' entrance map
+    // it makes bounds from.
+    for (const char* sounds : {"Sounds", "Music", "Interiors"})
         std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
                               std::filesystem::copy_options::recursive);
     // The entity classes, as the game object installs them.

@@ -1,11 +1,14 @@
 // The interior generator in the real game: on its first frame the game script asks the
 // generation context to set up the xeno building's generator from the default content (its
 // generator table and productions), steps the generator it is handed and finalises it into room
-// results, then places the rooms' lights, decorations and characters.
+// results, places the rooms' lights, decorations and characters, and imports the result into an
+// interior map that it processes. The hand-made entrance map of the content gives the generator
+// its entrance cells.
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
 #include "interiors/generator/QVInteriorGen.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "main/QVRealGameTest.h"
 #include "runtime/script/QVScript.h"
 
@@ -21,6 +24,13 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     size_t doors = 0;
     size_t objects = 0;
     size_t lights = 0;
+    size_t results = 0;
+    size_t entranceCells = 0;
+    int32_t mapRooms = -1;
+    int32_t mapRoomCells = 0;
+    int32_t mapRoomCellsInGrid = 0;
+    int32_t mapDoors = -1;
+    bool mapGenerated = false;
     gPassWork[6] = [&] {
         lua_State* state = Gameplay().GetScript()->GetState();
         const luabind::object game = luabind::globals(state)["gGame"];
@@ -41,6 +51,21 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
             for (const QVCreationInfo& info : buffer->mInfos)
                 lights += info.mType == QVEnum("XenoGlow") ? 1 : 0;
         }
+        results = generator->GetResults().size();
+        entranceCells = generator->GetEntranceCells().size();
+
+        QVInteriorMap* map =
+            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        ASSERT_NE(map, nullptr);
+        mapGenerated = map->IsGenerated();
+        mapRooms = map->GetRooms().GetCount();
+        mapDoors = map->GetDoors().GetCount();
+        for (const QVInteriorRoom& room : map->GetRooms())
+            for (const QVGridCoord3D& cell : room.mCoords)
+            {
+                ++mapRoomCells;
+                mapRoomCellsInGrid += map->IsRoomCell(cell.x, cell.y, cell.z) ? 1 : 0;
+            }
     };
     RunGame(6, 4);
     EXPECT_EQ(Count("Interior Generation: Task: XenoBuildingGenerator"), 1u) << mLog;
@@ -61,4 +86,15 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     // decorations and guards, all handed on in the creation buffer.
     EXPECT_GE(lights, roomsWithCells);
     EXPECT_GT(objects, lights);
+
+    // The entrance map's room holds its cells for the entrance.
+    EXPECT_GT(entranceCells, 0u);
+
+    // The map imported from it: a room per room result, every door, and after processing each
+    // room's cells are room cells of the grid.
+    EXPECT_TRUE(mapGenerated);
+    EXPECT_EQ(mapRooms, static_cast<int32_t>(results));
+    EXPECT_EQ(mapDoors, static_cast<int32_t>(doors));
+    EXPECT_GT(mapRoomCells, 0);
+    EXPECT_EQ(mapRoomCellsInGrid, mapRoomCells);
 }

@@ -439,17 +439,21 @@ QVClasses.LampShade = LampShade
 -- The xeno building's interior, laid out once on the first frame (the generation context's
 -- thread runs from then on) inside the hull's bounds: the generation context sets the generator up from its "XenoBuildingGenerator" table and the xeno
 -- building production while this waits; the agents, rooms and corridors are then stepped here.
--- The generator is kept in gGame.StartInterior (interior maps are not made from it yet).
+-- The generator is kept in gGame.StartInterior and the interior map imported from it, processed,
+-- in gGame.StartInteriorMap.
 -- How many depths of room-node agents the start interior's moves cover (deeper than the default
 -- rules' agent trees go).
 QV_INTERIOR_AGENT_DEPTHS = 8
+
+-- The entrance map of the xeno buildings' interiors (in the interiors folder).
+QV_XENO_ENTRANCE_MAP = "XenoEntrance.qvi"
 
 function QVGenerateStartInterior()
     local generator = System.CreateInteriorGen()
     if not generator then
         return
     end
-    generator:Init({}, 1, "XenoBuildingHull", "")
+    generator:Init({}, 1, "XenoBuildingHull", QV_XENO_ENTRANCE_MAP)
     generator:BeginGenerationGameplayThread("XenoBuildingGenerator")
     -- The generator's stages, part by part: two moves of the room-node agents at each depth of
     -- the agent tree (moves past its deepest level do nothing), ten coarse and five fine steps
@@ -473,6 +477,12 @@ function QVGenerateStartInterior()
     end
     generator:GenerateDecorations()
     gGame.StartInterior = generator
+    -- The interior map of the finished layout: its rooms, cells and doors, processed into the
+    -- grid the interior is built from.
+    local map = QVInteriorMap()
+    map:Initialize(generator)
+    map:Process()
+    gGame.StartInteriorMap = map
 end
 
 -- The start of the game, once every context has initialised: the start scene becomes the
@@ -493,6 +503,9 @@ function QVOnStartGame()
     -- ("Light-" + a number) that interiors place like furniture.
     gGame.HallLight = Interior.CreateModifiedLight()
     Interior.UpdateModifiedLight(gGame.HallLight, "Xeno Hall Light", "Items.CeilingLightBase", QVVector(0.6, 1.0, 0.8), 6)
+    -- Their entrance lobby is the hand-made map Data\Interiors\XenoEntrance.qvi: its rooms'
+    -- cells are held for the entrance when the rooms are laid out.
+    Interior.MakeEntranceBounds(QV_XENO_ENTRANCE_MAP)
     -- The sounds and the music (QVSounds.lua).
     QVLoadSounds()
     QVStartMusicPlaying()

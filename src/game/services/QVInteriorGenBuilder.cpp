@@ -1,6 +1,8 @@
 #include "game/services/QVInteriorGenBuilder.h"
 
+#include "content/manager/QVContentManager.h"
 #include "interiors/generator/QVInteriorGen.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "runtime/script/QVScriptVar.h"
 
 QVSmartReference<QVRefObject> QVInteriorGenBuilder::CreateGenerator(QVSL& ioProgram, QVSLConcept* inInterior,
@@ -15,4 +17,14 @@ QVSmartReference<QVRefObject> QVInteriorGenBuilder::CreateGenerator(QVSL& ioProg
     else
         generator->GenerateAgents(ioProgram, inInterior, inAirlockPath);
     return QVSmartReference<QVRefObject>(generator.Get());
+}
+
+QVSmartReference<QVRefObject> QVInteriorGenBuilder::CreateMap(QVRefObject* inGenerator)
+{
+    const auto* generator = dynamic_cast<const QVInteriorGen*>(inGenerator);
+    if (!generator)
+        return {};
+    QVSmartReference<QVInteriorMap> map(new QVInteriorMap(mrContent));
+    map->Initialize(*generator);
+    return QVSmartReference<QVRefObject>(map.Get());
 }

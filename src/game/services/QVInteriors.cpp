@@ -4,7 +4,10 @@
 #include "entities/QVObject.h"
 #include "game/QVGameplayContext.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "interiors/map/QVInteriorMapFiles.h"
 #include "runtime/context/QVContext.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/io/QVSafePath.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScript.h"
 
@@ -58,7 +61,40 @@ void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t in
 
 void QVInteriors::MakeEntranceBounds(const QVString& inName)
 {
+    // The name is the entrance map's file, looked up in the game's folders.
+    if (!inName.IsEmpty() && !QVIsSafeRelativePath(inName))
+    {
+        QV_REPORT_ERROR("Entrance map path leaves the game's folders, no bounds made: " + inName);
+        return;
+    }
     mrContent.MakeEntranceBounds(QVEnum(inName));
+}
+
+QVSmartReference<QVRefObject> QVInteriors::LoadInteriorMap(const QVString& inPath)
+{
+    if (!QVIsSafeRelativePath(inPath))
+    {
+        QV_REPORT_ERROR("Interior map path leaves the game's folders, not loaded: " + inPath);
+        return {};
+    }
+    const QVSmartReference<QVInteriorMap> map = QVLoadInteriorMap(mrContent, inPath);
+    return QVSmartReference<QVRefObject>(map.Get());
+}
+
+void QVInteriors::SaveInteriorMap(const QVString& inPath, QVRefObject* inMap)
+{
+    auto* map = dynamic_cast<QVInteriorMap*>(inMap);
+    if (!map)
+    {
+        QV_REPORT_ERROR("Interior.SaveMap needs an interior map to write to " + inPath);
+        return;
+    }
+    if (!QVIsSafeRelativePath(inPath))
+    {
+        QV_REPORT_ERROR("Interior map path leaves the game's folders, not written: " + inPath);
+        return;
+    }
+    QVSaveInteriorMap(inPath, *map);
 }
 
 void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)

@@ -15,9 +15,8 @@ class QVContentManager;
 // The interiors as the game's scripts reach them. Built so far: the interior bounds, which the
 // content manager keeps by name (made from hull models by the interiors' bounds maker), and the
 // entity types of the objects and doors placed in interior maps, which the content manager
-// records from their class tables, the interior generators scripts make, the tilesets with their
-// pieces and the modified interior lights; the rest of the interiors (map files) still answers
-// as not available.
+// records from their class tables, the interior generators scripts make, the interior map files
+// they load, the tilesets with their pieces and the modified interior lights.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
@@ -32,12 +31,19 @@ public:
     QVRefObject* CreateInteriorGen() override;
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
+    // The bounds of the entrance map of the name (a file in the game's folders: a name that
+    // leaves them is refused with a report).
     void MakeEntranceBounds(const QVString& inName) override;
+    // The map of an interior map file; a path that leaves the game's folders is refused with a
+    // report.
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
+    // Writes an interior map's table form to the file, confined as LoadInteriorMap; anything
+    // but a map is reported.
+    void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) override;
     void RegisterEntityType(const QVScriptVar& inClass) override;
     // The open position of an interior map; any other object (or none) answers as the
     // unavailable interiors do.
     QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
-
 
     // Tilesets: the calls of the scripts' Interior namespace, on the gameplay thread; tables are
     // made in the calling context's script state, names drawn from its generator.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 
@@ -25,8 +26,9 @@ public:
     virtual QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) = 0;
     // A new, empty interior entity; null when none can be made.
     virtual QVEntity* CreateInteriorEntity() = 0;
-    // An interior map read from the file; null when none was read.
-    virtual QVRefObject* LoadInteriorMap(const QVString& inPath) = 0;
+    // An interior map read from the file (a path inside the game's folders); null when none
+    // was read.
+    virtual QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) = 0;
     // Defines the class of a modified interior light ("Light-" + its description).
     virtual void CreateModifiedInteriorLight(const QVString& inClassName) = 0;
     // A generated interior map from the generation context for the entity of the identifier

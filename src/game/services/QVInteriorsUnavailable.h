@@ -30,10 +30,10 @@ public:
         mNote.Note();
         return nullptr;
     }
-    QVRefObject* LoadInteriorMap(const QVString&) override
+    QVSmartReference<QVRefObject> LoadInteriorMap(const QVString&) override
     {
         mNote.Note();
-        return nullptr;
+        return {};
     }
     void CreateModifiedInteriorLight(const QVString&) override { mNote.Note(); }
     void AttachInteriorMap(QVID, QVRefObject*) override { mNote.Note(); }

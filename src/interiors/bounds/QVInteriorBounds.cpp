@@ -1,9 +1,11 @@
 #include "interiors/bounds/QVInteriorBounds.h"
 
+
 #include "entities/QVObject.h"
 #include "entities/physics/bodies/QVPhysicsBody.h"
 #include "entities/physics/shapes/QVPhysicsConversions.h"
 #include "entities/physics/shapes/QVPhysicsShape.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "platform/physics/QVKitBody.h"
 #include "platform/physics/QVKitGroupFilter.h"
 #include "platform/physics/QVKitShape.h"
@@ -247,9 +249,28 @@ void QVInteriorBounds::Create(QVEnum inName, int32_t inWidth, int32_t inHeight, 
     QVLog::Write("Interior Bounds Complete");
 }
 
-void QVInteriorBounds::CreateFromMap(QVEnum inName)
+void QVInteriorBounds::CreateFromMap(QVEnum inName, const QVInteriorMap* inMap)
 {
-    QV_REPORT_ERROR(QVString("Interior Bounds: no interior map is stored under ") + inName.GetString());
+    if (!inMap)
+    {
+        QV_REPORT_ERROR(QVString("Interior Bounds: no interior map is stored under ") + inName.GetString());
+        return;
+    }
+    mName = inName;
+    mOriginIndex = inMap->GetOriginCoord();
+    mCellSize = inMap->GetGridSize();
+    mOriginOffset = QVVector(static_cast<float>(mOriginIndex.x) * mCellSize.x,
+                             static_cast<float>(mOriginIndex.y) * mCellSize.y,
+                             static_cast<float>(mOriginIndex.z) * mCellSize.z);
+    mDimensions = QVGridCoord3D(inMap->GetGridWidth(), inMap->GetGridDepth(), inMap->GetGridHeight());
+    const int64_t count = static_cast<int64_t>(mDimensions.x) * mDimensions.y * mDimensions.z;
+    mCells.SetCount(0);
+    for (int64_t i = 0; i < count; ++i)
+        mCells.Add(QV_OUTSIDE);
+    for (const QVInteriorRoom& room : inMap->GetRooms())
+        for (const QVGridCoord3D& cell : room.mCoords)
+            if (InGrid(cell, mDimensions))
+                mCells[static_cast<int32_t>(Index(cell, mDimensions))] = QV_INSIDE;
 }
 
 char QVInteriorBounds::GetCell(int32_t inX, int32_t inY, int32_t inZ) const

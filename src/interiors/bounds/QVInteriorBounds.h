@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QVInteriorMap;
 class QVObject;
 
 // The cells of an interior's hull: a 3-D grid (x, y horizontal, z layers) of cells that are
@@ -38,9 +39,10 @@ public:
     // after rounding outwards) are always inside. Cells are inWidth x inWidth x inHeight.
     void Create(QVEnum inName, int32_t inWidth, int32_t inHeight, const QVVector& inMin, const QVVector& inMax,
                 QVObject* inMesh, QVObject* inRoot);
-    // Bounds of a stored interior map. No interior map store exists yet: reported, and the grid
-    // stays empty.
-    void CreateFromMap(QVEnum inName);
+    // Bounds of an interior map (an entrance map): its origin, cell size and grid sizes, every
+    // cell of a room inside and every other cell outside. Without a map (none was stored under
+    // the name) the grid stays empty, with a report.
+    void CreateFromMap(QVEnum inName, const QVInteriorMap* inMap);
 
     // The value of a cell by grid index; outside for any index beyond the grid.
     char GetCell(int32_t inX, int32_t inY, int32_t inZ) const;

@@ -3,6 +3,7 @@
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "interiors/bounds/QVInteriorBounds.h"
+#include "interiors/map/QVInteriorMapFiles.h"
 
 QVSmartReference<QVRefObject> QVInteriorBoundsMaker::CreateBounds(QVEnum inName, int32_t inWidth, int32_t inHeight,
                                                                   const QVVector& inLow, const QVVector& inHigh)
@@ -26,7 +27,9 @@ QVSmartReference<QVRefObject> QVInteriorBoundsMaker::CreateBounds(QVEnum inName,
 QVSmartReference<QVRefObject> QVInteriorBoundsMaker::CreateEntranceBounds(QVEnum inName)
 {
     QVSmartReference<QVInteriorBounds> bounds(new QVInteriorBounds());
-    bounds->CreateFromMap(inName);
+    const QVSmartReference<QVInteriorMap> map =
+        inName.IsEmpty() ? QVSmartReference<QVInteriorMap>() : QVLoadInteriorMapByName(mrContent, inName.GetString());
+    bounds->CreateFromMap(inName, map.Get());
     return QVSmartReference<QVRefObject>(bounds.Get());
 }
 

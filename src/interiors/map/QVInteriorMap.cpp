@@ -58,17 +58,21 @@ QVEnum QVInteriorMap::GetSaveTag() const
     return QVEnum("INTERIOR");
 }
 
-void QVInteriorMap::InitGrid(uint32_t inFill, int32_t inWidth, int32_t inDepth, int32_t inHeight)
+bool QVInteriorMap::IsGridSizeAllowed(int32_t inWidth, int32_t inDepth, int32_t inHeight)
 {
     // The corner grid is one larger on every axis; the three grids together must stay a size
     // that can be allocated (a grid file or a caller may name any sizes).
     int64_t count = 0;
-    const bool fits = QVGridArray3D<uint32_t>::CountFor(inWidth, inDepth, inHeight, count) &&
-                      inWidth < INT32_MAX && inDepth < INT32_MAX && inHeight < INT32_MAX &&
-                      (static_cast<int64_t>(inWidth) + 1) * (static_cast<int64_t>(inDepth) + 1) *
-                              (static_cast<int64_t>(inHeight) + 1) <=
-                          QV_MAX_GRID_CELLS;
-    if (!fits)
+    return QVGridArray3D<uint32_t>::CountFor(inWidth, inDepth, inHeight, count) && inWidth < INT32_MAX &&
+           inDepth < INT32_MAX && inHeight < INT32_MAX &&
+           (static_cast<int64_t>(inWidth) + 1) * (static_cast<int64_t>(inDepth) + 1) *
+                   (static_cast<int64_t>(inHeight) + 1) <=
+               QV_MAX_GRID_CELLS;
+}
+
+void QVInteriorMap::InitGrid(uint32_t inFill, int32_t inWidth, int32_t inDepth, int32_t inHeight)
+{
+    if (!IsGridSizeAllowed(inWidth, inDepth, inHeight))
     {
         QV_REPORT_ERROR(QVString("Refusing an interior grid of ") + inWidth + " x " + inDepth + " x " + inHeight +
                         " cells");

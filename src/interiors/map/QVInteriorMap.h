@@ -15,9 +15,14 @@
 #include "runtime/script/QVScriptVar.h"
 
 #include <cstdint>
+#include <map>
 
 class QVContentManager;
 class QVInteriorBounds;
+class QVInteriorGen;
+class QVInteriorMapTextReader;
+class QVSLTable;
+class QVStream;
 class QVRandom;
 class QVString;
 
@@ -118,6 +123,75 @@ public:
     static bool IsAngleMultipleOfPi(float inAngle);
     static bool IsAngleOddHalfPi(float inAngle);
 
+    // --- import ---
+    // Fills a new map from a finished generator: its bounds name and cell size, its grid (every
+    // cell empty), its entrance cell as the origin, one room per room or hallway result (angled
+    // corners as half cells, open floors over cells of the same room, wall decorations, fog and
+    // wall pattern) and its doors under new identifiers.
+    void Initialize(const QVInteriorGen& inGenerator);
+    // Appends a room of the seed holding the cells with their half codes (8 a whole cell);
+    // without floors every cell is open to the floor below. An empty tileset keeps the default.
+    void AddRoomFromCells(int32_t inSeed, const std::map<QVGridCoord3D, int32_t>& inCells, QVEnum inTileset,
+                          bool inFloors);
+
+    // The map of a hand-made map file that is not generated loses its old airlock: the
+    // four-cell room west of and at the origin, the airlock object and its light, the airlock
+    // doors. A generated map keeps them.
+    void RemoveLegacyAirlock();
+
+    // --- text form ---
+    // Writes the newest layout (GetTextVersion) after removing the door objects.
+    void Save(QVStream& ioStream);
+    // Fills a new map from the layout of the stream's data version (below 6: a grid file).
+    // A damaged stream (a missing section word, a negative count or one that runs past the
+    // end, a grid that cannot be held) is reported with its name and line and answers false;
+    // the map is then not to be used.
+    bool Load(QVStream& ioStream);
+    // Fills a new map from a hand-made grid file (one floor of cell characters and its
+    // optional tileset, decoration, door and entity blocks) and builds its rooms. False, with a
+    // report, for a damaged file.
+    bool LoadGrid(QVStream& ioStream);
+    static int32_t GetTextVersion();
+
+    // --- table form ---
+    // Writes the persistent content as a key/value table after removing the door objects.
+    void Encode(QVSLTable& ioTable);
+    // Fills a new map from a table. Lists are read only as far as their tables hold entries; a
+    // damaged table (a length beyond its entries, an element that is not a table, a grid that
+    // cannot be held) is reported with inSource and answers false: the map is not to be used.
+    bool Decode(const QVSLTable& inTable, const QVString& inSource);
+    // Whether a grid of the sizes (with its corner grid) can be held.
+    static bool IsGridSizeAllowed(int32_t inWidth, int32_t inDepth, int32_t inHeight);
+
+    // --- room editing (the drawing editor paints rooms cell by cell) ---
+    // The half of a cell (4 to 7) a float grid position's fractions fall in.
+    static int32_t GetQuadrantAt(const QVVector& inGrid);
+    // A room's part of a cell, or a cell's floor (8 whole, -1 none, 4 to 7 a half), after
+    // adding or removing the part under the pointer (its quadrant and triangle).
+    static int32_t UpdatePortion(bool inAdd, int32_t inCurrent, int32_t inQuadrant, int32_t inTriangle);
+    // Whether the quadrant of the cell touches the room (always for no room or an empty one).
+    bool IsAdjacentToRoom(const QVInteriorRoom* inRoom, const QVGridCoord3D& inCell, int32_t inQuadrant) const;
+    // Takes the part under the position away from every room but inRoom; rooms left without
+    // cells are removed. True when a room changed.
+    bool RemoveCellFromOtherRooms(const QVVector& inPosition, const QVInteriorRoom* inRoom);
+    // Paints the part of the cell under the position into the room of the seed with the tileset
+    // and floor; nothing outside the bounds or for an entrance room. True when the map changed.
+    bool SetCoordData(const QVVector& inPosition, int32_t inSeed, const QVString& inTileset, bool inFloor);
+    void ToggleFloor(const QVVector& inPosition, bool inAdd);
+    // True when the room's floor of the cell is whole, or no room has the seed.
+    bool GetRoomFloorAtPos(int32_t inSeed, const QVVector& inPosition) const;
+    // The room's tileset of the cell (empty when it lists none); false when no room has the seed.
+    bool GetRoomTilesetAtPos(int32_t inSeed, const QVVector& inPosition, QVEnum& outTileset) const;
+    void AddRoom(const QVInteriorRoom& inRoom);
+    void RemoveRoom(int32_t inSeed);
+    // A room of the cells a closed loop of walls encloses (the halves its diagonals cut).
+    void AddRoomFromWalls(int32_t inSeed, const QVArray<QVWallSegment>& inLoop, QVEnum inTileset, bool inFloors);
+    // Reverses a counter-clockwise loop so that it runs clockwise seen from above.
+    static void NormalizeWallLoop(QVArray<QVWallSegment>& ioLoop);
+    // The cells a clockwise loop encloses with their codes. A loop that does not close fills no
+    // further than the grid.
+    std::map<QVGridCoord3D, int32_t> RasterizeWallLoop(const QVArray<QVWallSegment>& inLoop) const;
+
     // --- rooms and seeds ---
     QVInteriorRoom* FindRoom(int32_t inSeed);
     const QVInteriorRoom* FindRoom(int32_t inSeed) const;
@@ -200,6 +274,8 @@ public:
     int32_t GetGridCellHeight() const { return mGridCellHeight; }
     const QVGridCoord3D& GetOriginCoord() const { return mOriginCoord; }
     const QVVector& GetOriginOffset() const { return mOriginOffset; }
+    // The origin cell as a float grid position (zero until an origin is set).
+    const QVVector& GetOriginVector() const { return mOriginVector; }
     float GetEntranceHalfWidth() const { return mEntranceHalfWidth; }
     float GetEntranceHeight() const { return mEntranceHeight; }
     QVEnum GetDefaultTileset() const { return mDefaultTileset; }
@@ -217,6 +293,9 @@ private:
     void SetCell(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) { mCells.Set(inX, inY, inZ, inFlags); }
     QVCellOwners GetOwners(int32_t inX, int32_t inY, int32_t inZ) const { return mOwners.Get(inX, inY, inZ, {}); }
     void RemoveIsDoorObjects();
+    void LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVersion);
+    void FillEnclosedCells(const std::map<QVGridCoord3D, uint32_t>& inWalls, const QVGridCoord3D& inStart,
+                           int32_t inEntered, bool inForced, std::map<QVGridCoord3D, int32_t>& ioResult) const;
     void ConnectRooms(QVInteriorRoom& ioRoom, QVInteriorRoom& ioOther);
     uint32_t ResolveDiagonalMarker(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) const;
     void AddOutline(int32_t inSeed, const QVGridCoord3D& inBegin, const QVGridCoord3D& inEnd);

@@ -40,6 +40,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindProjectileClass())];
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInteriorGenClass())];
+        luabind::module(state)[(QVBindInteriorMapClass())];
         luabind::module(state)[(QVBindMenuSystemClass())];
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];

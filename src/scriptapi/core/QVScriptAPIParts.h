@@ -57,6 +57,8 @@ luabind::scope QVBindProjectileClass();
 luabind::scope QVBindStreamClass();
 // The script class QVInteriorGen (interior generators made by System.CreateInteriorGen).
 luabind::scope QVBindInteriorGenClass();
+// The script class QVInteriorMap (maps scripts build, copy and fill from generators).
+luabind::scope QVBindInteriorMapClass();
 // The script class QVSystemMenuSystem (a scene's menu system; the menus subsystem until the
 // menus are built).
 luabind::scope QVBindMenuSystemClass();

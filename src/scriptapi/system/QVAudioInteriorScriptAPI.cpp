@@ -5,6 +5,7 @@
 #include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
@@ -97,17 +98,25 @@ bool IsMusicPlaying()
 }
 
 // --- Interior ---
-luabind::object LoadMap(lua_State* inState, const luabind::object& inFile, const luabind::object&)
+// The map of the file (held by counted reference); with a template map it takes the template's
+// bounds name. Nil when nothing was read.
+luabind::object LoadMap(lua_State* inState, const luabind::object& inFile, const luabind::object& inTemplate)
 {
-    if (QVInteriorsInterface* interiors = Interiors())
-        interiors->LoadInteriorMap(Name(inFile));
-    return QVScriptNil(inState);
+    QVInteriorsInterface* interiors = Interiors();
+    const QVSmartReference<QVRefObject> loaded = interiors ? interiors->LoadInteriorMap(Name(inFile)) : nullptr;
+    QVSmartReference<QVInteriorMap> map(dynamic_cast<QVInteriorMap*>(loaded.Get()));
+    if (!map)
+        return QVScriptNil(inState);
+    if (const QVInteriorMap* source = luabind::object_cast_nothrow<QVInteriorMap*>(inTemplate).get_value_or(nullptr))
+        map->SetBoundsPath(source->GetBoundsPath());
+    return luabind::object(inState, map);
 }
 
-void SaveMap(const luabind::object& inFile, const luabind::object&)
+void SaveMap(const luabind::object& inFile, const luabind::object& inMap)
 {
     if (QVInteriorsInterface* interiors = Interiors())
-        interiors->SaveInteriorMap(Name(inFile), nullptr);
+        interiors->SaveInteriorMap(Name(inFile),
+                                   luabind::object_cast_nothrow<QVInteriorMap*>(inMap).get_value_or(nullptr));
 }
 
 void MakeBounds(const luabind::object& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA, const QVVector& inB)

@@ -4,6 +4,7 @@
 #include "game/services/QVInteriors.h"
 
 #include "common/QVLogCapture.h"
+#include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
 #include "interiors/map/QVInteriorMap.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 TEST(QVInteriorsTest, EntityTypesAndOpenPositionsReachTheContentAndTheMap)
@@ -42,4 +44,49 @@ TEST(QVInteriorsTest, EntityTypesAndOpenPositionsReachTheContentAndTheMap)
         EXPECT_EQ(log.Count("Interiors is not available yet"), 1);
     }
     EXPECT_EQ(reports.GetCount(), 0u);
+}
+
+// Map files the scripts name: saved and loaded inside the game's folders; a path that leaves
+// them is refused with a report, and SaveMap needs a map.
+TEST(QVInteriorsTest, MapFilesStayInsideTheGameFolders)
+{
+    QVReportRecorder reports;
+    QVTempFolder folder;
+    QVScopedCurrentPath working(folder.GetPath());
+    auto content = std::make_unique<QVContentManager>();
+    {
+        QVInteriors interiors(*content);
+        QVSmartReference<QVInteriorMap> map(new QVInteriorMap(*content));
+        map->InitGrid(0x80000, 4, 3, 1);
+        map->GetRooms().AddDefault().mSeed = 9;
+        interiors.SaveInteriorMap("Saved.qvi", map.Get());
+        const QVSmartReference<QVRefObject> loaded = interiors.LoadInteriorMap("Saved.qvi");
+        const auto* back = dynamic_cast<const QVInteriorMap*>(loaded.Get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetRooms().GetCount(), 1);
+        EXPECT_EQ(reports.GetCount(), 0u);
+
+        for (const char* path : {"../Outside.qvi", "/tmp/Outside.qvi", "C:\\Outside.qvi"})
+        {
+            reports.Clear();
+            interiors.SaveInteriorMap(path, map.Get());
+            EXPECT_TRUE(reports.Contains("Interior map path leaves the game's folders, not written: ")) << path;
+            reports.Clear();
+            EXPECT_FALSE(interiors.LoadInteriorMap(path)) << path;
+            EXPECT_TRUE(reports.Contains("Interior map path leaves the game's folders, not loaded: ")) << path;
+        }
+        reports.Clear();
+        interiors.MakeEntranceBounds("../Outside.qvi");
+        EXPECT_TRUE(reports.Contains("Entrance map path leaves the game's folders, no bounds made: ../Outside.qvi"));
+        EXPECT_FALSE(content->FindInteriorBounds(QVEnum("../Outside.qvi")));
+        // A map inside them gives bounds of its rooms' cells.
+        reports.Clear();
+        interiors.MakeEntranceBounds("Saved.qvi");
+        EXPECT_TRUE(content->FindInteriorBounds(QVEnum("Saved.qvi")));
+        EXPECT_EQ(reports.GetCount(), 0u);
+        reports.Clear();
+        interiors.SaveInteriorMap("Saved.qvi", nullptr);
+        EXPECT_TRUE(reports.Contains("Interior.SaveMap needs an interior map"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.GetPath().parent_path() / "Outside.qvi"));
 }

@@ -178,8 +178,9 @@ TEST_F(QVStartSceneTest, TheStartSceneMatchesItsReferenceImage)
 TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
 {
     QVReportRecorder reports;
-    // The models of the start scene, and the sounds and music the game script loads and plays.
-    for (const char* data : {"Models", "Sounds", "Music"})
+    // The models of the start scene, the sounds and music the game script loads and plays, and
+    // the interiors' entrance map it makes bounds from.
+    for (const char* data : {"Models", "Sounds", "Music", "Interiors"})
         std::filesystem::copy(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / data,
                               mFolder.GetPath() / "Data" / data, std::filesystem::copy_options::recursive);
     // The picture is the props' seat out in space, where the viewer is the player.

@@ -1,0 +1,96 @@
+#include "scriptapi/core/QVScriptAPIParts.h"
+
+#include "content/manager/QVContentManager.h"
+#include "interiors/generator/QVInteriorGen.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "runtime/script/QVScriptConverters.h"
+#include "scriptapi/core/QVScriptInstances.h"
+
+#include <luabind/luabind.hpp>
+
+#include <string>
+
+// The script class QVInteriorMap: an interior map a script builds (held by counted reference)
+// or one it is handed. QVInteriorMap() makes an empty map on the game's content manager and
+// QVInteriorMap(map) a copy; Initialize fills a map from a finished generator and Process
+// derives its grid, doors and outlines from its rooms.
+
+namespace
+{
+QVSmartReference<QVInteriorMap> NewMap()
+{
+    return QVSmartReference<QVInteriorMap>(new QVInteriorMap(QVContentManager::Get()));
+}
+
+QVSmartReference<QVInteriorMap> CopyMap(const QVInteriorMap& inMap)
+{
+    return QVSmartReference<QVInteriorMap>(new QVInteriorMap(inMap));
+}
+
+// The room's tileset name of the cell ("" when it lists none); nil when no room has the seed.
+luabind::object GetRoomTilesetAtPos(lua_State* inState, const QVInteriorMap& inMap, int32_t inSeed,
+                                    const QVVector& inPosition)
+{
+    QVEnum tileset;
+    if (!inMap.GetRoomTilesetAtPos(inSeed, inPosition, tileset))
+        return QVScriptNil(inState);
+    return luabind::object(inState, std::string(tileset.GetString().c_str()));
+}
+
+QVVector GetGridPosForPosition(const QVInteriorMap& inMap, const QVVector& inPosition)
+{
+    return inMap.GetGridPosForPosition(inPosition);
+}
+
+int32_t GetRoomCount(const QVInteriorMap& inMap)
+{
+    return inMap.GetRooms().GetCount();
+}
+
+int32_t GetFloorMax(const QVInteriorMap& inMap)
+{
+    return inMap.GetGridHeight() - inMap.GetDefaultFloor();
+}
+
+int32_t GetFloorMin(const QVInteriorMap& inMap)
+{
+    return -inMap.GetDefaultFloor();
+}
+} // namespace
+
+luabind::scope QVBindInteriorMapClass()
+{
+    using M = QVInteriorMap;
+    // The class's global is then taken by the two constructor functions: a map needs the
+    // content manager, which a script cannot hand it.
+    return luabind::class_<M, QVSmartReference<M>>("QVInteriorMap")
+               .def("Initialize", &M::Initialize)
+               .def("Process", &M::Process)
+               .def("SetCoordData", &M::SetCoordData)
+               .def("ToggleFloor", &M::ToggleFloor)
+               .def("GetRoomTilesetAtPos", &GetRoomTilesetAtPos)
+               .def("GetRoomFloorAtPos", &M::GetRoomFloorAtPos)
+               .def("GetGridSize", &M::GetGridSize)
+               .def("GetGridExtents", &M::GetGridExtents)
+               .def("GetDefaultPlayerOrientation", &M::GetDefaultPlayerOrientation)
+               .def("AddEntity", &M::AddEntity)
+               .def("MoveEntity", &M::MoveEntity)
+               .def("GetEntityID", &M::GetEntityID)
+               .def("RemoveEntity", &M::RemoveEntity)
+               .def("GetObjectCount", &M::GetObjectCount)
+               .def("CreateNewObject", &M::CreateNewObject)
+               .def("CreateNewObjectForFloor", &M::CreateNewObjectForFloor)
+               .def("GetRoomCount", &GetRoomCount)
+               .def("IsRoomIDEntrance", &M::IsRoomIDEntrance)
+               .def("GetRoomIDAtPos", &M::GetRoomIDAtGridPos)
+               .def("SetDisableCeiling", &M::SetDisableCeiling)
+               .def("ClearMap", &M::ClearMap)
+               .def("IsValidFireCoord", &M::IsValidFireCoord)
+               .def("GetDefaultFloor", &M::GetDefaultFloor)
+               .def("GetFloorMax", &GetFloorMax)
+               .def("GetFloorMin", &GetFloorMin)
+               .def("GetGridPosForPosition", &GetGridPosForPosition)
+               .def("GetOriginPos", &M::GetOriginOffset)
+               .def("GetOriginGridPos", &M::GetOriginVector),
+           luabind::def("QVInteriorMap", &NewMap), luabind::def("QVInteriorMap", &CopyMap);
+}
