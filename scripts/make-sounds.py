@@ -132,6 +132,17 @@ def grapple_loop(rate):
     return out
 
 
+def elevator_loop(rate):
+    # A one-second loop of the gravity beam's hum: a low tone and its fifth under a slow swell,
+    # each completing whole cycles in the loop so it repeats without a click.
+    length, out = 1.0, []
+    for i in range(int(length * rate)):
+        t = i / rate
+        hum = 0.5 * math.sin(2 * math.pi * 110.0 * t) + 0.25 * math.sin(2 * math.pi * 165.0 * t)
+        out.append(0.45 * hum * (0.8 + 0.2 * math.sin(2 * math.pi * 3.0 * t)))
+    return out
+
+
 def start_theme(rate):
     # Slow arpeggios over held chords, A minor - F - C - G, twice.
     chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62)] * 2
@@ -162,7 +173,7 @@ def main():
     for name, samples in (("BlasterShot", blaster_shot(22050)), ("BlasterImpact", blaster_impact(22050, noise)),
                           ("LaserShoot", laser_shoot(22050)),
                           ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050)),
-                          ("GrappleLoop", grapple_loop(22050))):
+                          ("GrappleLoop", grapple_loop(22050)), ("ElevatorLoop", elevator_loop(22050))):
         with open(os.path.join(sounds, name + ".wav"), "wb") as file:
             file.write(wave_bytes(samples, 22050))
     key = music_key()

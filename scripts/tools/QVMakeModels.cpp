@@ -677,6 +677,30 @@ QVSmartReference<QVGeometry> MakeCeilingLight()
     mark->SetTranslate(0.0, 0.0, -0.2);
     mark->SetParent(housing.Get());
     return housing;
+
+// The elevator at the outpost's entrance, about its origin 3 m above the ground: a pad on the
+// ground under it, a mast behind it (toward the outpost) carrying a square ring 3 m above the
+// origin, from which the gravity beam hangs, lit on its underside.
+QVSmartReference<QVGeometry> MakeElevator()
+{
+    QVSmartReference<QVGeometry> elevator = MakeNamed(
+        "Elevator", MakeMaterial({{"Hull", QVVector(0.42f, 0.45f, 0.5f)}, {"Trim", QVVector(0.2f, 0.24f, 0.3f)},
+                                  {"Lights", QVVector(0.5f, 0.9f, 1.0f)}}).Get());
+    enum { Hull, Trim, Lights };
+    QVArray<FigureBox> boxes(12);
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, -2.95f), QVVector(5.4f, 5.4f, 0.1f), Trim});
+    boxes.Add(FigureBox{QVVector(0.0f, 0.0f, -2.89f), QVVector(4.2f, 4.2f, 0.02f), Lights});
+    boxes.Add(FigureBox{QVVector(0.0f, -3.05f, 0.15f), QVVector(0.3f, 0.3f, 6.3f), Hull});
+    boxes.Add(FigureBox{QVVector(0.0f, 2.7f, 3.15f), QVVector(5.8f, 0.4f, 0.3f), Hull});
+    boxes.Add(FigureBox{QVVector(0.0f, -2.7f, 3.15f), QVVector(5.8f, 0.4f, 0.3f), Hull});
+    boxes.Add(FigureBox{QVVector(2.7f, 0.0f, 3.15f), QVVector(0.4f, 5.0f, 0.3f), Hull});
+    boxes.Add(FigureBox{QVVector(-2.7f, 0.0f, 3.15f), QVVector(0.4f, 5.0f, 0.3f), Hull});
+    boxes.Add(FigureBox{QVVector(0.0f, 2.7f, 2.97f), QVVector(3.0f, 0.2f, 0.06f), Lights});
+    boxes.Add(FigureBox{QVVector(0.0f, -2.7f, 2.97f), QVVector(3.0f, 0.2f, 0.06f), Lights});
+    boxes.Add(FigureBox{QVVector(2.7f, 0.0f, 2.97f), QVVector(0.2f, 3.0f, 0.06f), Lights});
+    boxes.Add(FigureBox{QVVector(-2.7f, 0.0f, 2.97f), QVVector(0.2f, 3.0f, 0.06f), Lights});
+    MakeBoxesGeometry(*elevator, boxes);
+    return elevator;
 }
 } // namespace
 
@@ -697,6 +721,7 @@ int main(int argc, char** argv)
         {"GravBike.qvm", MakeGravBike()}, {"GrappleHook.qvm", MakeGrappleHook()},
         {"XenoBuildingHull.qvm", MakeXenoBuildingHull()},
         {"Asteroid.qvm", MakeAsteroid()}, {"Outpost.qvm", MakeOutpost()},
+        {"Elevator.qvm", MakeElevator()},
     };
     for (const auto& [name, model] : models)
     {

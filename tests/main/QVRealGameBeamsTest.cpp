@@ -82,9 +82,10 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
     constexpr int kBudget = 900;
     int settledAt = 0;
     bool laserInHand = false;
+    size_t standingBeams = 0;
     size_t beamsWhileFiring = 0;
     float longestBeam = 0.0f;
-    float animatedGreen = -1.0f;
+    float animatedGreen = 99.0f;
     size_t beamsAfterRelease = 99;
     EveryPass(2, kBudget, [&](int pass) {
         QVScene* scene = Gameplay().GetCurrentScene();
@@ -107,6 +108,12 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
             render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (at == 10 && player)
         {
+            // Beams already standing in the scene (the elevator's at the outpost) are not the
+            // laser's.
+            std::vector<QVBeamGeometry*> standing;
+            if (QVSceneView* view = render->GetCurrentSceneView())
+                FindBeams(*view, standing);
+            standingBeams = standing.size();
             const QVPlayerEquipmentComponent* equipment = QVFindComponent<QVPlayerEquipmentComponent>(*player);
             const QVID held = equipment ? equipment->GetUsedEquipmentID(*player, QVEnum("WEAPON")) : QVID::None();
             const QVEntity* weapon = held.IsValid() ? player->GetHost().FindEntity(held) : nullptr;
@@ -118,11 +125,12 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
             std::vector<QVBeamGeometry*> beams;
             if (QVSceneView* view = render->GetCurrentSceneView())
                 FindBeams(*view, beams);
-            beamsWhileFiring = beams.size();
+            beamsWhileFiring = beams.size() - std::min(beams.size(), standingBeams);
             for (QVBeamGeometry* beam : beams)
             {
                 longestBeam = std::max(longestBeam, beam->GetLength());
-                animatedGreen = beam->GetConstants().mColor1.y;
+                // The laser's red core is the least green of the beams.
+                animatedGreen = std::min(animatedGreen, beam->GetConstants().mColor1.y);
             }
             render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         }
@@ -133,7 +141,7 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
             std::vector<QVBeamGeometry*> beams;
             if (QVSceneView* view = render->GetCurrentSceneView())
                 FindBeams(*view, beams);
-            beamsAfterRelease = beams.size();
+            beamsAfterRelease = beams.size() - std::min(beams.size(), standingBeams);
             EndAfterPass(pass + 1);
         }
     });

@@ -115,7 +115,7 @@ TEST_F(QVRealGameTest, TheBeltFillsTheBucketsRoundThePlayerAndComesBackFromASave
 // The game as it starts, with the character on Tolvar: once the terrain is under the character
 // the outpost is placed behind it. It sends its flattening request, stands on the ground below it
 // and carries its spawn-group record from its class; saved and loaded, it is back under its
-// identifier with its record, and no second outpost is placed.
+// identifier with its record and its elevator, and no second outpost is placed.
 TEST_F(QVRealGameFixture, TheOutpostStandsOnItsGroundAndKeepsItsSpawnGroups)
 {
     struct Seen
@@ -129,7 +129,17 @@ TEST_F(QVRealGameFixture, TheOutpostStandsOnItsGroundAndKeepsItsSpawnGroups)
         bool back = false;
         int32_t loadedGroupCount = -1;
         int32_t outposts = 0;
+        int32_t elevators = 0;
+        bool elevatorRecord = false;
+        int32_t worldObjectsSaved = -1;
+        int32_t worldObjectsLoaded = -1;
     } seen;
+    const auto countNamed = [](QVScene& inScene, const char* inName) {
+        int32_t count = 0;
+        for (QVEntity* entity : inScene.GetAllEntities())
+            count += entity->GetName() == QVString(inName) ? 1 : 0;
+        return count;
+    };
     int savedAt = 0;
     int firstSeen = 0;
     EveryPass(2, 1500, [&](int inPass) {
@@ -144,8 +154,11 @@ TEST_F(QVRealGameFixture, TheOutpostStandsOnItsGroundAndKeepsItsSpawnGroups)
             seen.back = outpost->GetID() == seen.outpostID;
             if (const QVXenoSpawnGroupsComponent* record = store.mXenoSpawnGroups.Get(outpost->GetID()))
                 seen.loadedGroupCount = record->mGroupCount;
-            for (QVEntity* entity : scene.GetAllEntities())
-                seen.outposts += entity->GetName() == QVString("Outpost") ? 1 : 0;
+            seen.outposts = countNamed(scene, "Outpost");
+            seen.elevators = countNamed(scene, "Elevator");
+            if (QVEntity* elevator = FindEntity(scene, "Elevator"))
+                seen.elevatorRecord = store.mElevatorBeam.Get(elevator->GetID()) != nullptr;
+            seen.worldObjectsLoaded = countNamed(scene, "World Object");
             EndAfterPass(inPass);
             return;
         }
@@ -166,6 +179,7 @@ TEST_F(QVRealGameFixture, TheOutpostStandsOnItsGroundAndKeepsItsSpawnGroups)
             seen.capacity = record->mGroupCapacity;
         }
         seen.height = HeightAboveTerrain(*outpost);
+        seen.worldObjectsSaved = countNamed(scene, "World Object");
         QVSaveLoad& saveLoad = SaveLoad();
         const QVString path("UserData\\Outpost.sav");
         saveLoad.SaveGame(path);
@@ -183,5 +197,9 @@ TEST_F(QVRealGameFixture, TheOutpostStandsOnItsGroundAndKeepsItsSpawnGroups)
     EXPECT_TRUE(seen.back);
     EXPECT_EQ(seen.loadedGroupCount, 1);
     EXPECT_EQ(seen.outposts, 1);
+    // The elevator at its entrance comes back with it, and its beam is not doubled.
+    EXPECT_EQ(seen.elevators, 1);
+    EXPECT_TRUE(seen.elevatorRecord);
+    EXPECT_EQ(seen.worldObjectsLoaded, seen.worldObjectsSaved);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

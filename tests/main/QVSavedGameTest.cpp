@@ -47,13 +47,28 @@ struct SavedEntityState
     bool animated = false;
 };
 
+bool IsWorldObject(const QVEntity& inEntity)
+{
+    return inEntity.GetName() == QVString("World Object");
+}
+
+// The scene's entities but its world objects.
+int32_t CountKeptEntities(const QVScene& inScene)
+{
+    int32_t count = 0;
+    for (QVEntity* entity : inScene.GetAllEntities())
+        count += IsWorldObject(*entity) ? 0 : 1;
+    return count;
+}
+
 std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
 {
     std::map<uint32_t, SavedEntityState> states;
     for (QVEntity* entity : inScene.GetAllEntities())
     {
-        // The camera is not saved: a loaded viewer makes a new one.
-        if (!entity->IsSaved())
+        // The camera is not saved: a loaded viewer makes a new one. The render side's world
+        // objects (beams) are made anew by their components after a load, under new identifiers.
+        if (!entity->IsSaved() || IsWorldObject(*entity))
             continue;
         SavedEntityState& state = states[entity->GetID().GetValue()];
         state.name = entity->GetName().GetStd();
@@ -193,7 +208,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     const int first = onPlanet ? 60 : 0;
     gPassWork[first + 6] = [&] {
         seen.sceneID = Gameplay().GetCurrentScene()->GetSceneID();
-        seen.entitiesBefore = Gameplay().GetCurrentScene()->GetAllEntities().GetCount();
+        seen.entitiesBefore = CountKeptEntities(*Gameplay().GetCurrentScene());
         Gameplay().GetScript()->RunString("System.SaveGame('Slot.sav')");
     };
     // Each save is written by a background task: the checks wait (with a deadline) for its file.
@@ -211,7 +226,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     gPassWork[first + 16] = [&] {
         QVScene* scene = Gameplay().GetCurrentScene();
         ASSERT_NE(scene, nullptr);
-        seen.entitiesAfterLoad = scene->GetAllEntities().GetCount();
+        seen.entitiesAfterLoad = CountKeptEntities(*scene);
         seen.viewerHasCamera = scene->GetViewerCamera() != nullptr;
         // A damaged save: refused, and the loaded scene stays.
         std::string bytes = QVReadFileBytes(saves / "Slot.sav");

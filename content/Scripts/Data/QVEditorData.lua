@@ -283,6 +283,17 @@ return {
                 BeamEmitColor1 = { 0.1, 0.2, 0.5 }, BeamEmitColor2 = { 0.3, 0.4, 0.7 },
             },
         },
+        -- The elevator's gravity beam (QVElevator, QVOutpost.lua): a wide, faint column of pale
+        -- cyan light with slow waves running down it.
+        ElevatorBeamAnim = {
+            [0] = {
+                BeamSpeed = 2, WavePulseLength = 3, WavePulseLow = 0.5, WavePulseHigh = 1,
+                WavePulseRadiusLow = 1.1, WavePulseRadiusHigh = 1.3,
+                BeamAlpha = 0.35, BeamTurbulence = 0.01,
+                BeamColor1 = { 0.3, 0.8, 1 }, BeamColor2 = { 0.7, 1, 1 },
+                BeamEmitColor1 = { 0.05, 0.25, 0.35 }, BeamEmitColor2 = { 0.2, 0.45, 0.55 },
+            },
+        },
         GrappleBeamPullAnim = {
             [0] = {
                 BeamSpeed = 30, WavePulseLength = 1, WavePulseLow = 0.9, WavePulseHigh = 1,

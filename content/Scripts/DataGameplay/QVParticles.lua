@@ -26,6 +26,24 @@ function QVMakeParticleDefinitions()
                 },
             },
         },
+        -- The elevator's gravity beam: soft motes born all along the beam (its length set by the
+        -- beam, IsBeamEmitter) drifting slowly up it, kept alive while the elevator asks for them
+        -- every frame.
+        {
+            Name = "GravBeamParticles", BlendStyle = "Add", Loop = true, MaxParticles = 200,
+            OrientationType = "QV_PARTICLE_ORIENTATION_WORLD",
+            Styles = {
+                {
+                    Rate = 6, Size = 0, Lifetime = 2.5, IsBeamEmitter = true,
+                    VelocityNormalBase = 0.4, VelocityNormalRange = 0.3, VelocityBase = QVVector(0, -0.8, 0), Drag = 0.2,
+                    Keys = {
+                        { Time = 0, Size = 0.04, Color = QVVector(0.5, 0.9, 1), Alpha = 0, EmitColor = QVVector(0.2, 0.5, 0.7) },
+                        { Time = 0.3, Size = 0.07, Color = QVVector(0.6, 0.95, 1), Alpha = 0.8, EmitColor = QVVector(0.3, 0.6, 0.8) },
+                        { Time = 1, Size = 0.03, Color = QVVector(0.4, 0.8, 1), Alpha = 0, EmitColor = QVVector(0.1, 0.3, 0.5) },
+                    },
+                },
+            },
+        },
         -- The grapple hook's bite: a steady flare where its line is anchored, kept alive while the
         -- hook holds (asked for every frame), sparks thrown out of the surface.
         {

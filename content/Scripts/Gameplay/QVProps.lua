@@ -105,8 +105,16 @@ function QVBall:OnAttach3D()
 end
 
 -- A plain object without model or body: what the engine makes for things the render side draws
--- on its own, such as the laser's beams.
+-- on its own, such as the laser's beams and the elevator's gravity beam. Each belongs to the
+-- component that made it, which does not keep it in a savegame and makes a new one after a load:
+-- one that comes back from a savegame belongs to nothing, and goes.
 QVWorldObject = QVDefineClass("QVWorldObject", { Name = "World Object" })
+
+function QVWorldObject:LoadFinalize()
+    if self.Engine then
+        self.Engine:MarkForDestruction()
+    end
+end
 
 -- The lamp: the children the engine makes once, when the lamp first comes near the player: its
 -- shade, with a stable identity through its seed.

@@ -24,6 +24,9 @@ QVSoundClasses = {
       MinDistance = 4 },
     { Name = "GrappleImpact", Filename = "BlasterImpact", Volume = 0.8, MinDistance = 8 },
     { Name = "GrappleNoEnergy", Filename = "LaserNoEnergy", Volume = 0.7, MinDistance = 4 },
+    -- The elevator's gravity beam hums while the player is near it (asked for every frame).
+    { Name = "ElevatorGravBeam", Filename = "ElevatorLoop", Loop = true, Volume = 0.6, UpSpeed = 2, DownSpeed = 1,
+      MinDistance = 5 },
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },

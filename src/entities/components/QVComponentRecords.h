@@ -9,6 +9,7 @@
 #include "entities/components/animation/QVWalkControllerComponent.h"
 #include "entities/components/aim/QVAutoAimComponent.h"
 #include "entities/components/equipment/QVPlayerEnergy.h"
+#include "entities/components/gadgets/QVElevatorBeamComponent.h"
 #include "entities/components/gadgets/QVGrappleHookComponent.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
@@ -83,21 +84,6 @@ struct QVRoomPressureComponent : QVComponentHeader
 
     QVRoomPressureState mState;
     QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
-};
-
-struct QVElevatorBeamComponent : QVComponentHeader
-{
-    // The entity the component spawned (hook, beam); it goes when the component goes.
-    QVID mLinkedEntity = QVID::None();
-    QVID GetLinkedEntity() const { return mLinkedEntity; }
-    void ClearLinkedEntity() { mLinkedEntity = QVID::None(); }
-
-    float mValues[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t mCount = 0;
-    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
-    float mLimit = FLT_MAX;
-    int32_t mState = 0;
-    float mTime = 0.0f;
 };
 
 struct QVAimTargetComponent : QVComponentHeader

@@ -165,7 +165,8 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
     EXPECT_FLOAT_EQ(store->mLaserWeapon.GetRecords()[0].mBeamRange, 400.0f);
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mTargetLength, FLT_MAX);
     EXPECT_EQ(store->mLaserWeapon.GetRecords()[0].mState, 0);
-    EXPECT_EQ(store->mElevatorBeam.GetRecords()[0].mLimit, FLT_MAX);
+    EXPECT_EQ(store->mElevatorBeam.GetRecords()[0].mPlayerDistance, FLT_MAX);
+    EXPECT_FLOAT_EQ(store->mElevatorBeam.GetRecords()[0].mBeamLength, 0.0f);
     EXPECT_FLOAT_EQ(store->mAutoAim.GetRecords()[0].mFacingMin, 0.95f);
     EXPECT_EQ(store->mAutoAim.GetRecords()[0].mDistanceLimit, FLT_MAX);
     EXPECT_FLOAT_EQ(store->mHUD.GetRecords()[0].mEquipment.mScale, 1.0f);
