@@ -677,6 +677,7 @@ QVSmartReference<QVGeometry> MakeCeilingLight()
     mark->SetTranslate(0.0, 0.0, -0.2);
     mark->SetParent(housing.Get());
     return housing;
+}
 
 // The elevator at the outpost's entrance, about its origin 3 m above the ground: a pad on the
 // ground under it, a mast behind it (toward the outpost) carrying a square ring 3 m above the
