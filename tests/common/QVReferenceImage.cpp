@@ -75,3 +75,11 @@ void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& i
         << inName << ": " << outliers << " pixels differ by more than " << QV_REFERENCE_CHANNEL_TOLERANCE << " (worst "
         << worst << "); actual and difference images in " << std::filesystem::temp_directory_path();
 }
+
+int QVCountPixels(const QVTestImage& inImage, const std::function<bool(int, int, int)>& inTest)
+{
+    int count = 0;
+    for (size_t i = 0; i + 3 < inImage.mRGBA.size(); i += 4)
+        count += inTest(inImage.mRGBA[i], inImage.mRGBA[i + 1], inImage.mRGBA[i + 2]) ? 1 : 0;
+    return count;
+}

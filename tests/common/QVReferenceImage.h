@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,6 @@ std::filesystem::path QVReferenceImagePath(const std::string& inName);
 // into the temporary folder. With QV_UPDATE_REFERENCE_IMAGES set it writes the reference and
 // skips the test.
 void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage);
+
+// How many pixels of the image pass the colour test (red, green, blue from 0 to 255).
+int QVCountPixels(const QVTestImage& inImage, const std::function<bool(int, int, int)>& inTest);

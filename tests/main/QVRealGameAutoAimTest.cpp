@@ -179,21 +179,11 @@ TEST_F(QVAutoAimGameTest, WithTheGamepadInUseTheWeaponAndTheCharacterTurnTowardT
                ", gamepad slot " + std::to_string(RunningGame().GetInput().GetGamepadIndex()) +
                (RunningGame().GetInput().IsGamepadInUse() ? " in use" : "");
     });
-    for (int pass = 1; pass <= kPassLimit; ++pass)
-    {
-        gPassWork[pass] = [&, pass] {
-            if (steps.IsOver() || !Gameplay().GetCurrentScene())
-                return;
-            player = FindEntity(Scene(), "QVPlayer");
-            walker = FindEntity(Scene(), "Walker");
-            if (!player || !walker)
-                return;
-            steps.Run(pass);
-            if (steps.IsOver())
-                EndAfterPass(pass);
-        };
-    }
-    RunGame(kPassLimit, 3);
+    RunScenario(steps, kPassLimit, 3, [&] {
+        player = FindEntity(Scene(), "QVPlayer");
+        walker = FindEntity(Scene(), "Walker");
+        return player && walker;
+    });
 
     ASSERT_TRUE(steps.IsDone()) << steps.Report();
     EXPECT_FALSE(seen.targetWithoutGamepad) << "nothing is aimed at while the keyboard is in use";

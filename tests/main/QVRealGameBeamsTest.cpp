@@ -47,29 +47,6 @@ bool IsLaserRed(int inRed, int inGreen, int inBlue)
     return inRed > 200 && inGreen < 180 && inBlue < 160 && inRed > inBlue + 80;
 }
 
-int CountPixels(const QVTestImage& inImage)
-{
-    int count = 0;
-    for (size_t i = 0; i + 3 < inImage.mRGBA.size(); i += 4)
-        count += IsLaserRed(inImage.mRGBA[i], inImage.mRGBA[i + 1], inImage.mRGBA[i + 2]) ? 1 : 0;
-    return count;
-}
-
-std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& inFolder)
-{
-    std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp")
-            shots.push_back(entry.path());
-    }
-    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) {
-        return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
-    });
-    return shots;
-}
-
 // The game at its own 1280 x 720, the character's start on the planet.
 class QVRealGameBeamsTest : public QVRealGameFixture
 {
@@ -158,7 +135,7 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
     for (const char* type : {"QV_MESSAGE_UPDATE_BEAM", "QV_MESSAGE_PLAY_BEAM_ANIMATION"})
         EXPECT_EQ(Count(std::string(type) + " dropped"), 0u) << type;
 
-    const std::vector<std::filesystem::path> shots = Screenshots(mFolder.GetPath());
+    const std::vector<std::filesystem::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 2u);
     // With QV_BEAM_SHOTS set, the two pictures are kept there to be looked at.
     if (const char* keep = std::getenv("QV_BEAM_SHOTS"))
@@ -172,5 +149,5 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
     const QVTestImage firing = QVLoadTestImage(shots[1]);
     ASSERT_FALSE(before.IsEmpty());
     ASSERT_FALSE(firing.IsEmpty());
-    EXPECT_GT(CountPixels(firing), CountPixels(before) + 300) << "the red beam is drawn";
+    EXPECT_GT(QVCountPixels(firing, IsLaserRed), QVCountPixels(before, IsLaserRed) + 300) << "the red beam is drawn";
 }

@@ -140,21 +140,11 @@ TEST_F(QVGravBikeRideTest, TheCharacterSitsOnTheBikeRidesItHoveringStopsItAndWal
                std::to_string(b.x) + ", " + std::to_string(b.y) + "), hover " + std::to_string(HeightAboveTerrain(*bike)) +
                (Rides(*player, *bike) ? ", riding" : "") + (running() ? ", running" : "");
     });
-    for (int pass = 1; pass <= kPassLimit; ++pass)
-    {
-        gPassWork[pass] = [&, pass] {
-            if (keys.IsOver() || !Gameplay().GetCurrentScene())
-                return;
-            player = FindEntity(Scene(), "QVPlayer");
-            bike = FindEntity(Scene(), "Grav Bike");
-            if (!player || !bike)
-                return;
-            keys.Run(pass);
-            if (keys.IsOver())
-                EndAfterPass(pass);
-        };
-    }
-    RunGame(kPassLimit, 3);
+    RunScenario(keys, kPassLimit, 3, [&] {
+        player = FindEntity(Scene(), "QVPlayer");
+        bike = FindEntity(Scene(), "Grav Bike");
+        return player && bike;
+    });
 
     ASSERT_TRUE(keys.IsDone()) << keys.Report();
     EXPECT_TRUE(seen.seated);

@@ -185,21 +185,11 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
                                       std::to_string(Beam(*elevator)->mPlayerDistance) + " away"
                                 : std::string(", no beam record"));
     });
-    for (int pass = 1; pass <= kPassLimit; ++pass)
-    {
-        gPassWork[pass] = [&, pass] {
-            if (keys.IsOver() || !Gameplay().GetCurrentScene())
-                return;
-            player = FindEntity(Scene(), "QVPlayer");
-            elevator = FindEntity(Scene(), "Elevator");
-            if (!player || !elevator)
-                return;
-            keys.Run(pass);
-            if (keys.IsOver())
-                EndAfterPass(pass);
-        };
-    }
-    RunGame(kPassLimit, 3);
+    RunScenario(keys, kPassLimit, 3, [&] {
+        player = FindEntity(Scene(), "QVPlayer");
+        elevator = FindEntity(Scene(), "Elevator");
+        return player && elevator;
+    });
 
     ASSERT_TRUE(keys.IsDone()) << keys.Report();
     EXPECT_TRUE(seen.floatsOnEntering) << "held by the beam as it walks in";

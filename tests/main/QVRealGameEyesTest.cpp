@@ -51,29 +51,6 @@ bool IsIrisBlue(int inRed, int inGreen, int inBlue)
     return inBlue > 150 && inBlue > inRed + 90 && inGreen > 50 && inGreen < inBlue;
 }
 
-int CountPixels(const QVTestImage& inImage)
-{
-    int count = 0;
-    for (size_t i = 0; i + 3 < inImage.mRGBA.size(); i += 4)
-        count += IsIrisBlue(inImage.mRGBA[i], inImage.mRGBA[i + 1], inImage.mRGBA[i + 2]) ? 1 : 0;
-    return count;
-}
-
-std::vector<std::filesystem::path> Screenshots(const std::filesystem::path& inFolder)
-{
-    std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp")
-            shots.push_back(entry.path());
-    }
-    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) {
-        return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
-    });
-    return shots;
-}
-
 // The viewer's start at the game's own 1280 x 720: the test counts the eyes' pixels.
 class QVRealGameEyesPixelsTest : public QVRealGameFixture
 {
@@ -154,7 +131,7 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
     EXPECT_EQ(Count("Eyes have no material"), 0u);
     EXPECT_EQ(Count("<ERROR>"), 0u);
 
-    const std::vector<std::filesystem::path> shots = Screenshots(mFolder.GetPath());
+    const std::vector<std::filesystem::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 2u);
     // With QV_EYE_SHOTS set, the two pictures are kept there to be looked at.
     if (const char* keep = std::getenv("QV_EYE_SHOTS"))
@@ -168,5 +145,6 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
     const QVTestImage after = QVLoadTestImage(shots[1]);
     ASSERT_FALSE(before.IsEmpty());
     ASSERT_FALSE(after.IsEmpty());
-    EXPECT_GT(CountPixels(after), CountPixels(before) + 1000) << "the blue irises are drawn";
+    EXPECT_GT(QVCountPixels(after, IsIrisBlue), QVCountPixels(before, IsIrisBlue) + 1000)
+        << "the blue irises are drawn";
 }

@@ -11,6 +11,7 @@
 #include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
+#include "main/QVGameScenario.h"
 #include "entities/physics/actor/QVPhysicsActor.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "platform/os/QVOSClock.h"
@@ -23,6 +24,7 @@
 #include "shell/QVMain.h"
 #include "shell/QVSystem_Windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -243,6 +245,37 @@ void QVRealGameFixture::PrepareAnotherRun()
 void QVRealGameFixture::EndAfterPass(int inPass)
 {
     sLastPass = inPass;
+}
+
+void QVRealGameFixture::RunScenario(QVGameScenario& ioScenario, int inPassLimit, uint32_t inProcessors,
+                                    const std::function<bool()>& inFind)
+{
+    for (int pass = 1; pass <= inPassLimit; ++pass)
+    {
+        gPassWork[pass] = [this, &ioScenario, &inFind, pass] {
+            if (ioScenario.IsOver() || !Gameplay().GetCurrentScene() || !inFind())
+                return;
+            ioScenario.Run(pass);
+            if (ioScenario.IsOver())
+                EndAfterPass(pass);
+        };
+    }
+    RunGame(inPassLimit, inProcessors);
+}
+
+std::vector<std::filesystem::path> QVRealGameFixture::Screenshots() const
+{
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    }
+    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) {
+        return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+    });
+    return shots;
 }
 
 void QVRealGameFixture::StartAsViewer()

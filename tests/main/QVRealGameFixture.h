@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QVEntity;
 class QVGame;
+class QVGameScenario;
 class QVGameplayContext;
 class QVSaveLoad;
 class QVScene;
@@ -94,6 +97,8 @@ protected:
     // The game starts with the viewer out in space as the player, not the character on the
     // planet (call before RunGame).
     void StartAsViewer();
+    // The screenshots the game wrote into its folder, oldest first.
+    std::vector<std::filesystem::path> Screenshots() const;
     // How often the text is in the game's log.
     size_t Count(const std::string& inText) const;
     // A small window (and sky) of inWidth x inHeight, for tests that need few or no pixels:
@@ -107,6 +112,11 @@ protected:
     void UseTestClock(int64_t inTicksPerPass = 0);
     // The same work at every pass from inFirst to inLast, handed the pass's number.
     void EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork);
+    // Plays the scenario through RunGame(inPassLimit, inProcessors): at every pass where the game
+    // has a current scene and inFind has found what the steps use, the scenario runs that pass;
+    // the game ends after the pass that ends the scenario.
+    void RunScenario(QVGameScenario& ioScenario, int inPassLimit, uint32_t inProcessors,
+                     const std::function<bool()>& inFind);
 
     // The test clock's counter (ticks of the performance counter).
     int64_t mClock = 0;

@@ -142,21 +142,11 @@ TEST_F(QVGrappleGameTest, TheHookShootsAnchorsPullsTheCharacterAndLetsGoWithTheK
               << ", character at " << p.x << " " << p.y << " " << p.z;
         return state.str();
     });
-    for (int pass = 1; pass <= kPassLimit; ++pass)
-    {
-        gPassWork[pass] = [&, pass] {
-            if (steps.IsOver() || !Gameplay().GetCurrentScene())
-                return;
-            player = FindEntity(Scene(), "QVPlayer");
-            hook = Hook();
-            if (!player || !hook)
-                return;
-            steps.Run(pass);
-            if (steps.IsOver())
-                EndAfterPass(pass);
-        };
-    }
-    RunGame(kPassLimit, 3);
+    RunScenario(steps, kPassLimit, 3, [&] {
+        player = FindEntity(Scene(), "QVPlayer");
+        hook = Hook();
+        return player && hook;
+    });
 
     ASSERT_TRUE(steps.IsDone()) << steps.Report();
     EXPECT_TRUE(seen.beamWhileShooting) << "the beam entity lives while the line flies";

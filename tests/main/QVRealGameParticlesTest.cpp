@@ -44,16 +44,6 @@ void CountLive(QVObject& inNode, std::map<std::string, int>& ioLive)
         CountLive(*inNode.GetChild(i), ioLive);
 }
 
-// Pixels of the image that pass the colour test.
-template <typename TTest>
-int CountPixels(const QVTestImage& inImage, TTest inTest)
-{
-    int count = 0;
-    for (size_t i = 0; i + 3 < inImage.mRGBA.size(); i += 4)
-        count += inTest(inImage.mRGBA[i], inImage.mRGBA[i + 1], inImage.mRGBA[i + 2]) ? 1 : 0;
-    return count;
-}
-
 // The motes' blue-green, which nothing else of the start scene has.
 bool IsMote(int inRed, int inGreen, int inBlue)
 {
@@ -117,17 +107,8 @@ TEST_F(QVRealGamePixelsTest, TheLampsMotesAndABlasterImpactAreSeen)
     EXPECT_GT(afterFire["LampMotes"], 20) << "the motes keep going";
     EXPECT_EQ(Count("Cannot find particles with name"), 0u);
 
-    std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp")
-            shots.push_back(entry.path());
-    }
+    const std::vector<std::filesystem::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 2u);
-    std::sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) {
-        return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
-    });
     // With QV_PARTICLE_SHOTS set, the two pictures are kept there to be looked at.
     if (const char* keep = std::getenv("QV_PARTICLE_SHOTS"))
     {
@@ -140,6 +121,6 @@ TEST_F(QVRealGamePixelsTest, TheLampsMotesAndABlasterImpactAreSeen)
     const QVTestImage impact = QVLoadTestImage(shots[1]);
     ASSERT_FALSE(motes.IsEmpty());
     ASSERT_FALSE(impact.IsEmpty());
-    EXPECT_GT(CountPixels(motes, IsMote), 20) << "the motes are drawn";
-    EXPECT_GT(CountPixels(impact, IsSpark), CountPixels(motes, IsSpark) + 10) << "the sparks are drawn";
+    EXPECT_GT(QVCountPixels(motes, IsMote), 20) << "the motes are drawn";
+    EXPECT_GT(QVCountPixels(impact, IsSpark), QVCountPixels(motes, IsSpark) + 10) << "the sparks are drawn";
 }
