@@ -66,8 +66,10 @@ protected:
 TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
 {
     UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    // The picture before is asked for well ahead of the head: a screenshot is the frame the render
+    // side presented last when it handles the message, on a busy machine some passes later.
+    constexpr int kBefore = 120;
     constexpr int kPlaceHead = 150;
-    constexpr int kBefore = 148;
     constexpr int kAfter = 175;
     constexpr int kLast = 180;
     float lowestBallAlpha = 2.0f;
