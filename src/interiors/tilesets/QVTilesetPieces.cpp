@@ -48,6 +48,23 @@ std::vector<std::string> SplitParts(const std::string& inName)
     }
     return parts;
 }
+
+// Builds the piece of the request in every trim combination; answers whether the first (both
+// trims) was built, which tells whether the piece has a model of its own.
+bool BuildInEveryTrim(QVTilesetPieceAssembler& ioAssembler, QVInteriorTileset& ioTileset,
+                      QVTilesetPieceRequest& ioRequest)
+{
+    bool first = false;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ioRequest.mTop = QV_TRIMS[i][0];
+        ioRequest.mBottom = QV_TRIMS[i][1];
+        const bool built = ioAssembler.Build(ioTileset, ioRequest);
+        if (i == 0)
+            first = built;
+    }
+    return first;
+}
 } // namespace
 
 QVSmartReference<QVObject> QVTilesetPieces::LoadModel(const QVString& inName)
@@ -141,12 +158,7 @@ void QVTilesetPieces::LoadPieceFiles(QVInteriorTileset& ioTileset, const QVStrin
         request.mVariant = inVariant;
         request.mStorey = inStorey;
         request.mPhysics = inPhysics;
-        for (const auto& trims : QV_TRIMS)
-        {
-            request.mTop = trims[0];
-            request.mBottom = trims[1];
-            mAssembler.Build(ioTileset, request);
-        }
+        BuildInEveryTrim(mAssembler, ioTileset, request);
     }
 }
 
@@ -187,25 +199,11 @@ void QVTilesetPieces::LoadCap(QVInteriorTileset& ioTileset, const Source& inSour
     request.mVariant = inVariant;
     request.mStorey = inSource.mStorey;
     request.mPhysics = inPhysics;
-    bool assembled = true;
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        request.mTop = QV_TRIMS[i][0];
-        request.mBottom = QV_TRIMS[i][1];
-        const bool built = mAssembler.Build(ioTileset, request);
-        if (i == 0)
-            assembled = built;
-    }
-    if (assembled)
+    if (BuildInEveryTrim(mAssembler, ioTileset, request))
         return;
     // No model of its own: the generic angled cap stands in for it.
     request.mName = "CapAngle";
-    for (const auto& trims : QV_TRIMS)
-    {
-        request.mTop = trims[0];
-        request.mBottom = trims[1];
-        mAssembler.Build(ioTileset, request);
-    }
+    BuildInEveryTrim(mAssembler, ioTileset, request);
 }
 
 void QVTilesetPieces::LoadCaps(int32_t inVariant, QVEnum inTileset)
