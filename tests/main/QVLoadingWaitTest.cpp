@@ -30,15 +30,9 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeS = 0x1F;
 
 // The passes a run may take at most: the start's terrain comes within a few hundred.
 constexpr int kPassLimit = 2400;
-
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
 
 // The distance between two points of the planet's frame along the ground: the part of their
 // difference across the way up at the first.

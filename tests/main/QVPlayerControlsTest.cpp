@@ -36,17 +36,11 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeD = 0x20;
 
 // Passes the character gets to join the planet's physics world, with the terrain work around it done,
 // before a test's steps begin.
 constexpr int kSettleBudget = 600;
 constexpr int kSettlePasses = 40;
-
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
 
 // The game's clock (seconds of game time since the start), as the game's script keeps it.
 double GameTime()

@@ -38,11 +38,6 @@ constexpr uint16_t kScanCodeRight = 0x4D;
 constexpr int kPassLimit = 3000;
 constexpr double kPi = 3.14159265358979;
 
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
-
 QVAutoAimComponent* AutoAimOf(const QVEntity& inPlayer)
 {
     return Scene().GetComponents().mAutoAim.Get(inPlayer.GetID());

@@ -24,13 +24,7 @@
 namespace
 {
 constexpr uint16_t kScanCodeA = 0x1E;
-constexpr uint16_t kScanCodeS = 0x1F;
 constexpr int kPassLimit = 3000;
-
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
 
 class QVGravBikeRideTest : public QVRealGameFixture
 {

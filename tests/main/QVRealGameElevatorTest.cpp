@@ -26,16 +26,7 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeS = 0x1F;
-constexpr uint16_t kScanCodeD = 0x20;
-constexpr uint32_t kVirtualKeyUp = 0x26;
-constexpr uint16_t kScanCodeUp = 0x48;
 constexpr int kPassLimit = 4000;
-
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
 
 QVElevatorBeamComponent* Beam(const QVEntity& inElevator)
 {

@@ -65,6 +65,11 @@ QVGameplayContext& Gameplay()
     return *static_cast<QVGameplayContext*>(QVContextBlock::GetForThread().mpGameplay);
 }
 
+QVScene& Scene()
+{
+    return *Gameplay().GetCurrentScene();
+}
+
 QVGame& RunningGame()
 {
     return *Gameplay().GetGame();

@@ -31,6 +31,8 @@ extern std::map<int, std::function<void()>> gPassWork;
 // The running game's gameplay context (the main thread's), and the game that owns it.
 QVGameplayContext& Gameplay();
 QVGame& RunningGame();
+// The gameplay context's current scene (the test has seen that there is one).
+QVScene& Scene();
 // The scene's entity of the name; null when none.
 QVEntity* FindEntity(const QVScene& inScene, const char* inName);
 
@@ -46,6 +48,8 @@ void PostArrowKey(uint32_t inVirtualKey, uint16_t inScanCode, bool inDown);
 void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags);
 
 constexpr uint16_t kScanCodeW = 0x11;
+constexpr uint16_t kScanCodeS = 0x1F;
+constexpr uint16_t kScanCodeD = 0x20;
 constexpr uint16_t kScanCodeF = 0x21;
 constexpr uint32_t kVirtualKeySpace = 0x20;
 constexpr uint16_t kScanCodeSpace = 0x39;
@@ -54,6 +58,8 @@ constexpr uint16_t kScanCodeControl = 0x1D;
 constexpr uint32_t kVirtualKeyShift = 0x10;
 constexpr uint32_t kVirtualKeyLeftShift = 0xA0;
 constexpr uint16_t kScanCodeLeftShift = 0x2A;
+constexpr uint32_t kVirtualKeyUp = 0x26;
+constexpr uint16_t kScanCodeUp = 0x48;
 
 // The controller of the character is listed among the actors of its planet's physics world.
 bool ControllerInPlanetWorld(QVEntity& inCharacter);

@@ -31,11 +31,6 @@ constexpr uint16_t kScanCodeDown = 0x50;
 constexpr uint16_t kScanCodeG = 0x22;
 constexpr int kPassLimit = 3000;
 
-QVScene& Scene()
-{
-    return *Gameplay().GetCurrentScene();
-}
-
 // The hook the character holds: the scene's only grapple record.
 QVGrappleHookComponent* Hook()
 {

@@ -43,7 +43,6 @@ constexpr double kPassSeconds = 0.05;
 
 constexpr uint16_t kScanCodeLeft = 0x4B;
 constexpr uint16_t kScanCodeRight = 0x4D;
-constexpr uint16_t kScanCodeUp = 0x48;
 constexpr uint16_t kScanCodeDown = 0x50;
 
 QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
