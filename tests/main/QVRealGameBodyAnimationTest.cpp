@@ -62,10 +62,12 @@ float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
 }
 
 // The walker's suit (WalkerLeg.qvm and the other parts: Hull 0.55, 0.3, 0.2) under any light:
-// red well above green and blue.
+// red well above green and blue. Only the ratios tell it: the planet turns, so how long the game
+// took to settle decides where its sun stands, and with the sun behind the walker its suit is lit
+// by the ambient light alone, a dark brown (red 30 or less) that keeps the suit's ratios.
 bool IsSuitColoured(const uint8_t* inPixel)
 {
-    return inPixel[0] > 40 && inPixel[0] > inPixel[1] * 1.4 && inPixel[0] > inPixel[2] * 1.8;
+    return inPixel[0] > 12 && inPixel[0] > inPixel[1] * 1.4 && inPixel[0] > inPixel[2] * 1.8;
 }
 
 int CountSuitPixels(const QVTestImage& inImage, int inX0, int inX1)
@@ -211,6 +213,7 @@ TEST_F(QVRealGameTest, TheCharactersAnimateAndTheWalkerIsSeenMidStep)
     // the picture's sides.
     const int middle = CountSuitPixels(shot, kWidth * 3 / 8, kWidth * 5 / 8);
     const int side = CountSuitPixels(shot, 0, kWidth / 4) + CountSuitPixels(shot, kWidth * 3 / 4, kWidth);
-    EXPECT_GT(middle, 20) << "the walker in the middle of the picture";
+    EXPECT_GT(middle, 20) << "the walker in the middle of the picture (caught " << seen.capturedAt - seen.settledAt
+                          << " passes after the characters settled, at pass " << seen.settledAt << ")";
     EXPECT_GT(middle, side) << "more of it there than at the sides";
 }
