@@ -52,7 +52,10 @@ QVSmartReference<QVMaterial> QVInteriorDrawing::MakeMaterial(const QVVector& inC
     const QVSmartReference<QVMaterial> material(new QVMaterial());
     material->SetUnlit(true);
     material->SetPassUpdate();
-    material->SetColor(0, inColor.x, inColor.y, inColor.z);
+    // The rods' vertices pick their palette entry by their row along the rod: every entry gets
+    // the colour, so that the whole rod shows it.
+    for (int32_t entry = 0; entry < QVMaterial::QV_PALETTE_SIZE; ++entry)
+        material->SetColor(entry, inColor.x, inColor.y, inColor.z);
     return material;
 }
 

@@ -65,6 +65,8 @@ TEST_F(QVInteriorDrawingDisplaysTest, ASegmentBecomesARodAtItsFirstPointTurnedTo
     EXPECT_DOUBLE_EQ(other->GetChild(0)->GetLocalTransform().mTranslation.z, 0.0);
     EXPECT_FLOAT_EQ(DiffuseOf(other->GetChild(0)).x, 0.5f) << "RoomOutlineOther";
     EXPECT_TRUE(other->GetChild(0)->GetMaterial()->IsUnlit());
+    // A rod's upper row of vertices draws with the second palette entry: it has the colour too.
+    EXPECT_FLOAT_EQ(other->GetChild(0)->GetMaterial()->GetEntry(1).mDiffuse.x, 0.5f);
 }
 
 TEST_F(QVInteriorDrawingDisplaysTest, TheMapDisplayHasOneChildPerRoomThenTheOutlineAndTheBounds)

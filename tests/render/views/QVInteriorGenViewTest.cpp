@@ -31,7 +31,7 @@ TEST(QVInteriorGenView, AFiveByFiveBoardLaysOutTwentyFiveBoxesOnTheSteps)
     for (int32_t r = 0; r < 5; ++r)
         for (int32_t c = 0; c < 5; ++c)
         {
-            const QVGeometry* cell = view->GetCell(c, r);
+            QVGeometry* cell = view->GetCell(c, r);
             ASSERT_NE(cell, nullptr);
             const QVPreciseVector& t = cell->GetLocalTransform().mTranslation;
             EXPECT_DOUBLE_EQ(t.x, 0.5 + 2.0 * c);
