@@ -293,6 +293,7 @@ function StartScene:Update(seconds, hasInput)
     self:PlaceOutpost()
     self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
+    QVInteriorBuild:Update(self, seconds, hasInput)
     self:LookAround(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
 end
@@ -415,6 +416,10 @@ function StartScene:LookAround(seconds, hasInput)
     local viewer = self.Viewer and self.Viewer.Engine
     local input = System.GetInput()
     if not (hasInput and viewer and input) or System.GetPlayerCameraActor() ~= self.Viewer then
+        return
+    end
+    -- In the build mode the looking keys move the build cursor (QVInteriorBuild.lua).
+    if QVInteriorBuild.On then
         return
     end
     local turn = QVGetActionPress(input, "LOOK_LEFT") - QVGetActionPress(input, "LOOK_RIGHT")

@@ -34,6 +34,13 @@ QVDefaultKeyBindings = {
     -- Quick save and quick load.
     QUICK_SAVE = QVInput.KEY_F5,
     QUICK_LOAD = QVInput.KEY_F9,
+    -- The interior build mode and its edits (QVInteriorBuild.lua); in the mode the looking keys
+    -- move its cursor.
+    BUILD_MODE = QVInput.KEY_B,
+    BUILD_PAINT = QVInput.KEY_P,
+    BUILD_ERASE = QVInput.KEY_X,
+    BUILD_WALL = QVInput.KEY_K,
+    BUILD_DOOR = QVInput.KEY_N,
     -- The console and screenshots.
     CONSOLE = QVInput.KEY_TILDE,
     SCREENSHOT = QVInput.KEY_F12,

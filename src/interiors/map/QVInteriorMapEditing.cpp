@@ -158,7 +158,9 @@ bool QVInteriorMap::SetCoordData(const QVVector& inPosition, int32_t inSeed, con
         const QVGridCoord3D& o = bounds->GetOriginIndex();
         outside = bounds->GetCell(o.x + delta.x, o.y + delta.y, o.z + delta.z);
     }
-    if (!room || room->mIsEntrance || outside != 0)
+    // A cell outside the grid has no place in it: painting it would give the room a cell that
+    // processing cannot hold.
+    if (!room || room->mIsEntrance || outside != 0 || !mCells.IsInside(cell.x, cell.y, cell.z))
         return false;
 
     bool changed = false;

@@ -71,9 +71,13 @@ QVScriptVar QVInteriorMap::CreateNewObject(int32_t inIndex)
     if (!classTable.IsTable())
         return QVScriptVar();
     QVScriptVar result = classTable.CallMethod("New");
+    // A New that returns no table gives nothing: there is no object to place.
     if (!result.IsTable())
+    {
         QV_REPORT_ERROR("Trying to create interior object " + QVString(object.mInfo.mType) +
                         " but calling New() didn't return a table");
+        return QVScriptVar();
+    }
     const QVPreciseVector& p = object.mInfo.mPosition;
     result.SetTableValue("Position",
                          QVVector(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));

@@ -110,7 +110,7 @@ const Row* GetRows(int32_t& outCount)
         {QV_MSG_ROOM_CLEAR_CONNECTIONS, &Handlers::RoomClearConnections},
         {QV_MSG_ROOM_DOOR, &Handlers::RoomDoor},
         {QV_MSG_ROOM_OPEN_CONNECTION, &Handlers::RoomOpenConnection},
-        {QV_MSG_UPDATE_INTERIOR_VIEW, &Handlers::NotBuiltYet},
+        {QV_MSG_UPDATE_INTERIOR_VIEW, &Handlers::UpdateInteriorView},
         {QV_MSG_IMGUI_FONT_TEXTURE_DATA, &Handlers::NotBuiltYet},
         {QV_MSG_IMGUI_DRAW_DATA, &Handlers::NotBuiltYet},
         {QV_MSG_CREATE_TEXTURE, &Handlers::CreateTexture},

@@ -11,6 +11,7 @@
 #include "render/renderer/QVRenderer.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/lights/QVLight.h"
+#include "render/views/QVInteriorGenView.h"
 #include "render/views/entity/QVInteriorView.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/scene/QVSceneView.h"
@@ -199,6 +200,16 @@ void QVRenderMessageHandlers::ApplyPalette(QVRenderContext& ioContext, const QVM
     const QVSmartReference<QVPalette> palette = inMessage.GetObjectArgument<QVPalette>(1);
     if (object && palette)
         palette->Apply(object);
+}
+
+// The stored generator board of the id takes the colours of the carrier view.
+void QVRenderMessageHandlers::UpdateInteriorView(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    QVObject* object = ioContext.FindStoredObject(inMessage.GetArgument<QVID>(0));
+    const QVSmartReference<QVObject> carrier = inMessage.GetObjectArgument<QVObject>(1);
+    if (!object || !object->IsInteriorGenView() || !carrier || !carrier->IsInteriorGenView())
+        return;
+    object->AsInteriorGenView()->ApplyColors(*carrier->AsInteriorGenView());
 }
 
 void QVRenderMessageHandlers::ApplyPaletteName(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -61,6 +61,7 @@ public:
     static void SetAlpha(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetInteriorLightOverride(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void ApplyPalette(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void UpdateInteriorView(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void ApplyPaletteName(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void RoomSetFog(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetObjectColor(QVRenderContext& ioContext, const QVMessage& inMessage);

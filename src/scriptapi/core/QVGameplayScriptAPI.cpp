@@ -41,6 +41,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInteriorGenClass())];
         luabind::module(state)[(QVBindInteriorMapClass())];
+        luabind::module(state)[(QVBindInteriorDrawingClass())];
         luabind::module(state)[(QVBindMenuSystemClass())];
         luabind::module(state)[(QVBindInventoryClass())];
         luabind::module(state)[(QVBindEquipmentClasses())];

@@ -59,6 +59,8 @@ luabind::scope QVBindStreamClass();
 luabind::scope QVBindInteriorGenClass();
 // The script class QVInteriorMap (maps scripts build, copy and fill from generators).
 luabind::scope QVBindInteriorMapClass();
+// The script class QVInteriorDrawing (the build-mode editor of an interior map).
+luabind::scope QVBindInteriorDrawingClass();
 // The script class QVSystemMenuSystem (a scene's menu system; the menus subsystem until the
 // menus are built).
 luabind::scope QVBindMenuSystemClass();

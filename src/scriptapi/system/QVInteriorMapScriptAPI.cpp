@@ -3,6 +3,9 @@
 #include "content/manager/QVContentManager.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "runtime/context/QVContext.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/math/QVRandom.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "scriptapi/core/QVScriptInstances.h"
 
@@ -56,6 +59,19 @@ int32_t GetFloorMin(const QVInteriorMap& inMap)
 {
     return -inMap.GetDefaultFloor();
 }
+
+// Draws from the calling context's generator; without one, no room qualifies.
+QVVector GetRandomOpenGridPos(const QVInteriorMap& inMap, int32_t inType)
+{
+    QVContext* context = QVContextBlock::GetForThread().mpCurrent;
+    QVRandom* random = context ? context->GetRandom() : nullptr;
+    if (!random)
+    {
+        QVRandom fallback;
+        return inMap.GetRandomOpenGridPos(inType, fallback);
+    }
+    return inMap.GetRandomOpenGridPos(inType, *random);
+}
 } // namespace
 
 luabind::scope QVBindInteriorMapClass()
@@ -90,6 +106,7 @@ luabind::scope QVBindInteriorMapClass()
                .def("GetFloorMax", &GetFloorMax)
                .def("GetFloorMin", &GetFloorMin)
                .def("GetGridPosForPosition", &GetGridPosForPosition)
+               .def("GetRandomOpenGridPos", &GetRandomOpenGridPos)
                .def("GetOriginPos", &M::GetOriginOffset)
                .def("GetOriginGridPos", &M::GetOriginVector),
            luabind::def("QVInteriorMap", &NewMap), luabind::def("QVInteriorMap", &CopyMap);

@@ -50,6 +50,19 @@ TEST_F(QVInteriorMapObjectsTest, BadIndexesAreReportedAndAnswerNothing)
     }
 }
 
+// A class whose New gives no table places nothing: the call answers nil after the report and
+// sets no keys on the value it got.
+TEST_F(QVInteriorMapObjectsTest, ANewThatGivesNoTableIsRefused)
+{
+    ASSERT_TRUE(mScript.RunString("__odd = { ClassName = 'OddCrate', New = function(self) return 5 end }"));
+    mpContent->RegisterEntityType(mScript.GetGlobal("__odd"));
+    QVSmartReference<QVInteriorMap> map = MakeMap(4, 4, 1);
+    ASSERT_TRUE(map->AddObject("OddCrate", 1, QVVector(), QVVector(), false));
+    EXPECT_TRUE(map->CreateNewObject(0).IsEmpty());
+    EXPECT_TRUE(mReports.Contains("Trying to create interior object OddCrate but calling New() didn't return a table"));
+    EXPECT_FALSE(mReports.Contains("Trying to set table subscript"));
+}
+
 TEST_F(QVInteriorMapObjectsTest, ObjectsOfDoorTypesAreDoorObjectsThatProcessingReplaces)
 {
     QVSmartReference<QVInteriorMap> map = MakeMap(4, 4, 1);

@@ -12,6 +12,8 @@
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/scene/QVSceneView.h"
 #include "render/views/QVViewTestSupport.h"
+#include "render/materials/QVMaterial.h"
+#include "render/views/QVInteriorGenView.h"
 
 #include <gtest/gtest.h>
 
@@ -262,12 +264,12 @@ TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnceAndReportsUnbuiltTypesOnce)
     EXPECT_EQ(types[0], QV_MSG_SET_TIME_DELTA);
     EXPECT_EQ(types[87], QV_MSG_SET_BLUR_OUT);
 
-    const QVEnum unbuilt("QV_MSG_UPDATE_INTERIOR_VIEW");
+    const QVEnum unbuilt("QV_MSG_IMGUI_DRAW_DATA");
     EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
     EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
     int32_t reports = 0;
     for (const auto& report : mReports.GetReports())
-        reports += report.text.GetStd().find("QV_MSG_UPDATE_INTERIOR_VIEW") != std::string::npos ? 1 : 0;
+        reports += report.text.GetStd().find("QV_MSG_IMGUI_DRAW_DATA") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
 
     mContext.Handle(QV_MSG_SET_TIME_DELTA, kScene, 0.25f, 12);
@@ -327,4 +329,31 @@ TEST_F(QVSceneMirrorTest, PartsLightsAndAlphaFoundByName)
     mContext.Handle(QV_MSG_SET_PART_ALPHA, kScene, kEntity, QVEnum("Turret"), 0.25f);
     EXPECT_FLOAT_EQ(barrel->GetAlpha(), 0.25f);
     EXPECT_EQ(ship->FindNamed(QVEnum("Turret")), Scene()->FindEntityView(turret));
+}
+
+// The generator board stored under an id takes the colours of each carrier sent for that id;
+// a carrier for an id that holds something else, or for no stored object, changes nothing.
+TEST_F(QVSceneMirrorTest, AnInteriorViewUpdateRecoloursTheStoredBoard)
+{
+    QVArray<QVVector> colors(1);
+    for (int32_t i = 0; i < 4; ++i)
+        colors.Add(QVVector(1.0f, 1.0f, 1.0f));
+    const QVSmartReference<QVInteriorGenView> board(new QVInteriorGenView());
+    board->BuildCells(2, 2, colors, 2.0f, 2.0f, 1.0f);
+    const QVID boardID(7041);
+    mContext.Handle(MESSAGE_STORE_OBJECT_ID, boardID, board);
+
+    colors[3] = QVVector(0.0f, 0.0f, 0.0f);
+    const QVSmartReference<QVInteriorGenView> carrier(new QVInteriorGenView());
+    carrier->CaptureColors(2, 2, colors);
+    EXPECT_TRUE(mContext.Handle(QV_MSG_UPDATE_INTERIOR_VIEW, boardID, carrier));
+    EXPECT_FLOAT_EQ(board->GetCell(1, 1)->GetMaterial()->GetEntry(0).mDiffuse.x, 0.0f);
+    EXPECT_FLOAT_EQ(board->GetCell(0, 1)->GetMaterial()->GetEntry(0).mDiffuse.x, 1.0f);
+
+    const QVSmartReference<QVObject> plain(new QVObject());
+    const QVID plainID(7042);
+    mContext.Handle(MESSAGE_STORE_OBJECT_ID, plainID, plain);
+    EXPECT_TRUE(mContext.Handle(QV_MSG_UPDATE_INTERIOR_VIEW, plainID, carrier));
+    EXPECT_TRUE(mContext.Handle(QV_MSG_UPDATE_INTERIOR_VIEW, QVID(7043), carrier));
+    EXPECT_EQ(plain->GetChildCount(), 0);
 }

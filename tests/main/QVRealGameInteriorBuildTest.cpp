@@ -1,0 +1,131 @@
+// The interior build mode of the default content in the real game: its key opens it, the edit
+// keys paint two cells into a room, draw an interior wall between them and put a door in that
+// wall, the map display shows the rooms, and the interior generator's board is stored on the
+// render side and takes fresh colours while the generator runs.
+
+#include "common/QVTestSupport.h"
+#include "game/QVGameplayContext.h"
+#include "game/QVGame.h"
+#include "interiors/drawing/QVInteriorDrawing.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "main/QVRealGameTest.h"
+#include "render/context/QVRenderContext.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/materials/QVMaterial.h"
+#include "render/views/QVInteriorGenView.h"
+#include "runtime/script/QVScript.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+
+namespace
+{
+constexpr uint16_t kScanCodeB = 0x30;
+constexpr uint16_t kScanCodeP = 0x19;
+constexpr uint16_t kScanCodeK = 0x25;
+constexpr uint16_t kScanCodeN = 0x31;
+constexpr uint32_t kVirtualKeyRight = 0x27;
+constexpr uint16_t kScanCodeRight = 0x4D;
+
+// The white boxes of the stored generator board of the id; -1 when it is not stored.
+int32_t WhiteBoxes(QVID inBoard, int32_t& outBoxes)
+{
+    QVObject* object = RunningGame().GetRender()->FindStoredObject(inBoard);
+    if (!object || !object->IsInteriorGenView())
+        return -1;
+    QVInteriorGenView* board = object->AsInteriorGenView();
+    outBoxes = board->GetChildCount();
+    int32_t white = 0;
+    for (int32_t r = 0; r < board->GetCellsHeight(); ++r)
+        for (int32_t c = 0; c < board->GetCellsWidth(); ++c)
+            if (QVGeometry* cell = board->GetCell(c, r))
+                white += cell->GetMaterial()->GetEntry(0).mDiffuse.x == 1.0f ? 1 : 0;
+    return white;
+}
+} // namespace
+
+TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGeneratorsBoard)
+{
+    constexpr int kBudget = 200;
+    // Each key is held for two passes; the pass (after the start) each one goes down at.
+    struct Key
+    {
+        int mAt;
+        uint32_t mVirtualKey;
+        uint16_t mScanCode;
+        bool mArrow;
+    };
+    const Key keys[] = {
+        {4, 'B', kScanCodeB, false},   // build mode on
+        {8, 'P', kScanCodeP, false},   // paint the cursor's cell: a new room
+        {12, kVirtualKeyRight, kScanCodeRight, true},
+        {16, 'P', kScanCodeP, false},  // the next cell east joins the room
+        {20, 'K', kScanCodeK, false},  // a wall along its west edge, between the two cells
+        {24, 'N', kScanCodeN, false},  // a door in that wall
+    };
+    int startedAt = 0;
+    bool on = false;
+    int32_t rooms = -1, roomCells = 0, walls = 0, doors = 0, mapChildren = 0;
+    uint32_t boardID = 0;
+    int32_t firstWhite = -1, laterWhite = -1, boxes = 0, steps = 0;
+    EveryPass(2, kBudget, [&](int pass) {
+        if (!startedAt)
+        {
+            if (Gameplay().GetCurrentScene() && pass > 10)
+                startedAt = pass;
+            return;
+        }
+        const int at = pass - startedAt;
+        for (const Key& key : keys)
+            if (at == key.mAt || at == key.mAt + 2)
+            {
+                const bool down = at == key.mAt;
+                if (key.mArrow)
+                    PostArrowKey(key.mVirtualKey, key.mScanCode, down);
+                else
+                    PostLetterKey(static_cast<char>(key.mVirtualKey), key.mScanCode, down);
+            }
+        lua_State* state = Gameplay().GetScript()->GetState();
+        const luabind::object build = luabind::globals(state)["QVInteriorBuild"];
+        if (luabind::type(build) != LUA_TTABLE)
+            return;
+        on = luabind::object_cast_nothrow<bool>(build["On"]).get_value_or(false);
+        boardID = luabind::object_cast_nothrow<uint32_t>(build["BoardID"]).get_value_or(0u);
+        steps = luabind::object_cast_nothrow<int32_t>(build["GeneratorSteps"]).get_value_or(0);
+        if (boardID != 0 && firstWhite < 0)
+            firstWhite = WhiteBoxes(QVID(boardID), boxes);
+        if (at < 30 || steps < 4 || rooms >= 0)
+            return;
+        laterWhite = WhiteBoxes(QVID(boardID), boxes);
+        QVInteriorMap* map = luabind::object_cast_nothrow<QVInteriorMap*>(build["Map"]).get_value_or(nullptr);
+        ASSERT_NE(map, nullptr);
+        rooms = map->GetRooms().GetCount();
+        for (const QVInteriorRoom& room : map->GetRooms())
+        {
+            roomCells += room.mCoords.GetCount();
+            walls += room.mRoomInteriorWalls.GetCount();
+        }
+        doors = map->GetDoors().GetCount();
+        const luabind::object display = build["Displays"]["Map"];
+        const uint32_t mapID = luabind::object_cast_nothrow<uint32_t>(display["RenderID"]).get_value_or(0u);
+        if (QVObject* shown = RunningGame().GetRender()->FindStoredObject(QVID(mapID)))
+            mapChildren = shown->GetChildCount();
+        EndAfterPass(pass);
+    });
+    RunGame(kBudget, 2);
+
+    EXPECT_TRUE(on) << mLog;
+    EXPECT_EQ(Count("Build mode on"), 1u);
+    EXPECT_EQ(rooms, 1);
+    EXPECT_EQ(roomCells, 2);
+    EXPECT_EQ(walls, 1);
+    EXPECT_EQ(doors, 1) << "the door in the drawn wall reaches the map";
+    EXPECT_EQ(mapChildren, 3) << "one room, the drawn outline and the bounds";
+    EXPECT_NE(boardID, 0u);
+    EXPECT_EQ(boxes, 64) << "one box per cell of the 8 x 8 generator";
+    EXPECT_GE(firstWhite, 0);
+    EXPECT_GT(laterWhite, firstWhite) << "the board shows the cells the generator opened since";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
+}

@@ -1,0 +1,75 @@
+// The script class QVInteriorDrawing in the gameplay interface: a script makes a drawing, binds
+// it to a map and edits the map through it; the drawing keeps the map alive on its own, and the
+// member that takes a room seed has no overload a script can match.
+
+#include "content/manager/QVContentManager.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "scriptapi/QVScriptAPITestState.h"
+#include "scriptapi/core/QVScriptAPI.h"
+
+#include <luabind/luabind.hpp>
+
+#include <string>
+
+namespace
+{
+class QVInteriorDrawingScriptTest : public QVScriptAPITestState
+{
+protected:
+    void SetUp() override { OpenWith(&QVRegisterGameplayScriptAPI); }
+
+    // A 6 x 6 map of one storey that the script made as "__map" (the script holds it).
+    QVInteriorMap* GiveMap()
+    {
+        Run("__map = QVInteriorMap()");
+        QVInteriorMap* map = luabind::object_cast_nothrow<QVInteriorMap*>(luabind::globals(L())["__map"])
+                                 .get_value_or(nullptr);
+        EXPECT_NE(map, nullptr);
+        if (map)
+        {
+            map->InitGrid(0x80000, 6, 6, 1);
+            map->Process();
+        }
+        return map;
+    }
+};
+
+TEST_F(QVInteriorDrawingScriptTest, AScriptEditsAMapThroughItsDrawing)
+{
+    QVInteriorMap* map = GiveMap();
+    ASSERT_NE(map, nullptr);
+    Run("d = QVInteriorDrawing() d:Init(__map) d:SetColors({ Door = QVVector(1, 0, 0) })\n"
+        "p = __map:GetGridSize() o = __map:GetOriginPos()\n"
+        "function At(x, y) return QVVector(x * p.x - o.x, y * p.y - o.y, -o.z) end\n"
+        "room = d:AddNewRoomTile(At(2.75, 2.75), '', true)\n"
+        "smeared = d:SmearTile(At(3.25, 2.25), room, '', true)\n"
+        "drawing = d:IsDrawingRoom() d:SetCurrentRoom(-1)\n"
+        "onGrid = d:IsOnGridPos(At(2, 2), 0.1) snapped = d:GetWorldPosSnappedToGrid(QVVector(2.9, 0, 0))\n"
+        "ids = { d:ConstructMapDisplay(0), d:ConstructDoorDisplay(0), d:ConstructMapGridDisplay(0),\n"
+        "        d:ConstructMapCurrentWallDisplay() }");
+    EXPECT_NE(Eval("room").AsInt(0), 0);
+    EXPECT_TRUE(Eval("smeared").AsBool(false));
+    EXPECT_FALSE(Eval("drawing").AsBool(true));
+    EXPECT_TRUE(Eval("onGrid").AsBool(false));
+    EXPECT_FLOAT_EQ(static_cast<float>(Eval("snapped.x").AsDouble(0.0)), 2.0f);
+    EXPECT_EQ(map->GetRooms().GetCount(), 1);
+    EXPECT_EQ(map->GetRooms()[0].mCoords.GetCount(), 2);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_NE(Eval(("ids[" + std::to_string(i) + "]").c_str()).AsInt(0), 0) << i;
+
+    // The seed of a room display has no script class: no overload matches.
+    EXPECT_NE(RunFailing("d:ConstructRoomMapDisplay(room, 0)"), std::string());
+}
+
+TEST_F(QVInteriorDrawingScriptTest, TheDrawingKeepsItsMapAfterTheScriptDropsIt)
+{
+    GiveMap();
+    Run("d = QVInteriorDrawing() d:Init(__map) __map = nil collectgarbage('collect')\n"
+        "room = d:AddNewRoomTile(QVVector(0.5, 4.5, 0), '', true)");
+    EXPECT_NE(Eval("room").AsInt(0), 0) << "the map is still there, held by the drawing";
+
+    // Anything but a map unbinds the drawing: its edits are refused.
+    Run("d:Init(7) unbound = d:AddNewRoomTile(QVVector(0.5, 4.5, 0), '', true)");
+    EXPECT_EQ(Eval("unbound").AsInt(-1), 0);
+}
+} // namespace
