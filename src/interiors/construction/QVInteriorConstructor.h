@@ -2,6 +2,7 @@
 
 #include "content/interiors/QVTilesetPieceKey.h"
 #include "interiors/map/QVWallDecorationEntry.h"
+#include "interiors/tilesets/QVTilesetPieces.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
@@ -27,7 +28,7 @@ class QVObject;
 class QVInteriorConstructor
 {
 public:
-    explicit QVInteriorConstructor(QVContentManager& ioContent) : mrContent(ioContent) {}
+    explicit QVInteriorConstructor(QVContentManager& ioContent) : mrContent(ioContent), mPieces(ioContent) {}
 
     // The physics tree of the whole interior: a new root with the physics build of every room, in
     // map order.
@@ -52,11 +53,14 @@ private:
 
     void ConstructConnectedRooms(QVObject& ioRoot, QVInteriorMap& ioMap, QVInteriorRoom* ioRoom, int32_t inStorey,
                                  QVArray<const QVInteriorRoom*>& ioVisited);
+    // The room's cells and wall caps, all of them or (inLimited) those up to the storey.
     QVSmartReference<QVObject> ConstructRoomCells(QVInteriorRoom& ioRoom, bool inPhysics, QVInteriorMap& ioMap,
-                                                  int32_t inTopStorey);
+                                                  bool inLimited, int32_t inStorey);
     void PlaceWallPiece(const DecorationMap& inDecorations, int32_t inResolution, const QVGridCoord3D& inCell,
                         const QVGridCoord3D& inAxisSteps, const QVTilesetPieceKey& inKey, bool inPhysics,
                         const QVVector& inOffset, const QVVector& inSize, float inYaw, QVObject& ioParent);
 
     QVContentManager& mrContent;
+    // The piece lookup with its fallbacks (it builds missing height variants on first use).
+    QVTilesetPieces mPieces;
 };
