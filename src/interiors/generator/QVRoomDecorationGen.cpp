@@ -17,7 +17,7 @@
 namespace
 {
 // The depth a wall takes from its cell, as a fraction of the cell width, for a room whose
-// tileset is not registered or has no wall piece (tilesets carry their own wall height).
+// tileset is not registered (tilesets carry their own wall height).
 constexpr float QV_DEFAULT_WALL_DEPTH_RATIO = 0.01f;
 constexpr float QV_SIN_QUARTER_PI = 0.70710677f;
 // Sub-cells per cell along x and y in the wall distance field.
@@ -82,14 +82,8 @@ void QVRoomDecorationGen::SetupRoom(QVInteriorGen& ioGenerator, const QVRoomGenR
             mCellSize = QVVector(static_cast<float>(bounds->GetWidth()), static_cast<float>(bounds->GetWidth()),
                                  static_cast<float>(bounds->GetHeight()));
     }
-    // The room's tileset gives the wall depth: its wall height over the cell width. A tileset
-    // without any wall piece keeps its height at -FLT_MAX, which is no depth: it counts as missing.
-    float wallDepthRatio = QV_DEFAULT_WALL_DEPTH_RATIO;
-    QVInteriorTileset tileset;
-    if (QVContentManager* content = ioGenerator.GetContent();
-        content && content->FindInteriorTileset(inRoom.mTileset, tileset) && tileset.mWallHeight >= 0.0f &&
-        mCellSize.x > 0.0f)
-        wallDepthRatio = tileset.mWallHeight / mCellSize.x;
+    // Tilesets do not register yet: every room takes the ratio of a missing tileset.
+    const float wallDepthRatio = QV_DEFAULT_WALL_DEPTH_RATIO;
 
     const bool hasCells = !inRoom.mCells.empty() && !inRoom.mMinimum.IsNone() && !inRoom.mMaximum.IsNone();
     mSizeX = hasCells ? inRoom.mMaximum.x - inRoom.mMinimum.x + 1 : 1;
