@@ -4,7 +4,9 @@
 
 #include "interiors/construction/QVInteriorConstructorTestFixture.h"
 
+#include "content/manager/QVContentManager.h"
 #include "interiors/map/QVInteriorCellFlags.h"
+#include "interiors/map/QVWallDecorationEntry.h"
 #include "runtime/math/QVCompassDir.h"
 #include "runtime/math/QVMathConstants.h"
 
@@ -279,4 +281,41 @@ TEST_F(QVInteriorConstructorTest, MapViewPerStorey)
     const auto* faded = dynamic_cast<const QVGeometry*>(view->GetChild(0)->GetChild(1)->GetChild(0));
     ASSERT_NE(faded, nullptr);
     EXPECT_FLOAT_EQ(faded->GetAlpha(), 0.15f);
+}
+
+// A decorated wall with decoration resolution 2 is laid as 4 tiles, each scaled 1/2 at the centre
+// of a quarter of the wall face, turned by the wall's yaw; a tile whose place has no entry in the
+// side's decoration map gets the "Bridge" tileset's plain piece of the same kind and trims.
+TEST_F(QVInteriorConstructorTest, ADecoratedWallIsLaidAsTiles)
+{
+    // The wall pattern's resolution comes from its first tile's tileset record, which the game's
+    // content manager keeps.
+    QVInteriorTileset tiles;
+    tiles.mName = QVEnum("ConstructorTestTiles");
+    tiles.mDecorationResolution = 2;
+    QVContentManager::Get().SetInteriorTileset(tiles.mName, tiles);
+    ASSERT_TRUE(mScript.RunString(
+        "__table = { Width = 1, Height = 1, Tilesets = { 'ConstructorTestTiles' }, Decorations = { 'Panel' } }"));
+    mpContent->SetWallPattern(mScript.GetGlobal("__table"), QVEnum("ConstructorTestPattern"));
+    StoreKit("Bridge", false, false);
+    StorePiece(Key("Kit", QV_PIECE_WALL, 1, "Panel"), "Panel");
+    StorePiece(Key("Kit", QV_PIECE_WALL), "Kit Physics Wall", true);
+    QVInteriorRoom& room = OneCell("Kit", Flags::QV_WALL_N);
+    room.mWallPattern = QVEnum("ConstructorTestPattern");
+    room.mDecorationsNorth[QVGridCoord3D(2, 2, 0)] = QVWallDecorationEntry{QVEnum("Kit"), QVEnum("Panel"), 0};
+
+    QVSmartReference<QVObject> cell = Cell(room, 1, 1, 0);
+    QVContentManager::Get().RemoveInteriorTileset(tiles.mName);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(Names(*cell), (NameList{"Floor", "Ceiling", "Panel", "Wall", "Wall", "Wall"}));
+    // i (along the wall) outer, j (up the wall) inner; the North face spans x -1 .. 1 at y = 1.
+    const double places[4][3] = {{-0.5, 1.0, 0.75}, {-0.5, 1.0, 2.25}, {0.5, 1.0, 0.75}, {0.5, 1.0, 2.25}};
+    for (int32_t t = 0; t < 4; ++t)
+    {
+        const QVObject* tile = cell->GetChild(2 + t);
+        ExpectPlaced(tile, places[t][0], places[t][1], places[t][2], 3.0f * QV_PI / 2.0f);
+        EXPECT_FLOAT_EQ(tile->GetLocalTransform().GetScale(), 0.5f);
+    }
+    // The physics tree keeps the single plain wall of the tileset.
+    EXPECT_EQ(Names(*Cell(room, 1, 1, 0, true)), (NameList{"Physics Floor", "Physics Ceiling", "Kit Physics Wall"}));
 }
