@@ -339,7 +339,7 @@ void QVInteriorConstructor::PlaceWallPiece(const DecorationMap& inDecorations, i
                                            const QVTilesetPieceKey& inKey, bool inPhysics, const QVVector& inOffset,
                                            const QVVector& inSize, float inYaw, QVObject& ioParent)
 {
-    const bool tiled = !inPhysics && !inKey.mStyle.IsEmpty() && !IsDoorKind(inKey.mKind) && inResolution >= 1;
+    const bool tiled = !inPhysics && !inKey.mStyle.IsEmpty() && !IsDoorKind(inKey.mKind);
     if (!tiled)
     {
         QVSmartReference<QVObject> piece = mPieces.Fetch(inKey, inPhysics);

@@ -281,6 +281,9 @@ TEST_F(QVInteriorConstructorTest, MapViewPerStorey)
     const auto* faded = dynamic_cast<const QVGeometry*>(view->GetChild(0)->GetChild(1)->GetChild(0));
     ASSERT_NE(faded, nullptr);
     EXPECT_FLOAT_EQ(faded->GetAlpha(), 0.15f);
+    // Any storey a script passes: the highest takes every cell, the lowest none.
+    EXPECT_EQ(Constructor().ConstructFloorRoomIndex(mpMap.Get(), 1, INT_MAX)->GetChild(0)->GetChildCount(), 3);
+    EXPECT_EQ(Constructor().ConstructFloorRoomIndex(mpMap.Get(), 1, INT_MIN)->GetChild(0)->GetChildCount(), 1);
 }
 
 // A decorated wall with decoration resolution 2 is laid as 4 tiles, each scaled 1/2 at the centre
