@@ -5,10 +5,17 @@
 #include "main/QVRealGameTest.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/QVObject.h"
+#include "game/QVGameplayContext.h"
 #include "interiors/bounds/QVInteriorBounds.h"
+#include "interiors/construction/QVInteriorConstructor.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptConverters.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +104,56 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
     EXPECT_EQ(lightDisplayName, "Xeno Hall Light");
     EXPECT_FLOAT_EQ(lightRadius, 6.0f);
     EXPECT_TRUE(hasLightType);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+    for (const QVReportRecorder::Report& report : mReports.GetReports())
+        ADD_FAILURE() << report.text.GetStd();
+}
+
+// The start interior, generated and processed by the game script, is built from the default
+// tilesets: the physics tree holds one room per map room, the render trees carry floors, walls and
+// wall caps, and the scripts' Interior namespace builds the map view of a floor from the map.
+TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
+{
+    int32_t mapRooms = -1;
+    int32_t physicsRooms = -1;
+    size_t floors = 0, walls = 0, caps = 0;
+    bool scriptView = false;
+    gPassWork[6] = [&] {
+        lua_State* state = Gameplay().GetScript()->GetState();
+        const luabind::object game = luabind::globals(state)["gGame"];
+        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
+        QVInteriorMap* map =
+            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        ASSERT_NE(map, nullptr);
+        mapRooms = map->GetRooms().GetCount();
+        QVInteriorConstructor constructor(QVContentManager::Get());
+        physicsRooms = constructor.ConstructInteriorPhysics(*map)->GetChildCount();
+        std::function<void(QVObject&)> count = [&](QVObject& inNode) {
+            const std::string name = inNode.GetName().GetStd();
+            if (inNode.AsGeometry())
+            {
+                floors += name.find("Floor") != std::string::npos ? 1 : 0;
+                walls += name.find(" Wall") != std::string::npos ? 1 : 0;
+                caps += name.find(" Cap") != std::string::npos ? 1 : 0;
+            }
+            for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+                count(*inNode.GetChild(i));
+        };
+        for (QVInteriorRoom& room : map->GetRooms())
+            count(*constructor.ConstructRoom(room, false, *map));
+        ASSERT_TRUE(Gameplay().GetScript()->RunString(
+            "__view = Interior.ConstructFloorRoomIndex(gGame.StartInteriorMap, 0, 1)"));
+        scriptView = luabind::object_cast_nothrow<QVObject*>(luabind::globals(state)["__view"])
+                         .get_value_or(nullptr) != nullptr;
+    };
+    RunGame(6, 4);
+
+    EXPECT_GT(mapRooms, 0) << mLog;
+    EXPECT_EQ(physicsRooms, mapRooms);
+    EXPECT_GT(floors, 0u);
+    EXPECT_GT(walls, 0u);
+    EXPECT_GT(caps, 0u);
+    EXPECT_TRUE(scriptView);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();

@@ -42,6 +42,7 @@ QVInteriors::QVInteriors(QVContentManager& ioContent)
     , mTilesetPieces(ioContent)
     , mTilesets(ioContent, mTilesetPieces)
     , mLights(ioContent, &RequestLightRefresh)
+    , mConstructor(ioContent)
 {
     mrContent.SetInteriorBoundsFactory(&mBoundsMaker);
 }
@@ -107,6 +108,20 @@ QVVector QVInteriors::FindOpenPosition(QVRefObject* inMap, int32_t inIndex)
     if (const auto* map = dynamic_cast<const QVInteriorMap*>(inMap))
         return map->FindOpenPosition(inIndex);
     return QVInteriorsUnavailable::FindOpenPosition(inMap, inIndex);
+}
+
+QVSmartReference<QVRefObject> QVInteriors::ConstructRoomID(QVRefObject* inMap, int32_t inRoom)
+{
+    const QVSmartReference<QVObject> room = mConstructor.ConstructRoomID(dynamic_cast<QVInteriorMap*>(inMap), inRoom);
+    return QVSmartReference<QVRefObject>(room.Get());
+}
+
+QVSmartReference<QVRefObject> QVInteriors::ConstructFloorRoomIndex(QVRefObject* inMap, int32_t inFloor, int32_t inIndex)
+{
+    // Scripts name the floor before the index; the constructor takes the index first.
+    const QVSmartReference<QVObject> view =
+        mConstructor.ConstructFloorRoomIndex(dynamic_cast<QVInteriorMap*>(inMap), inIndex, inFloor);
+    return QVSmartReference<QVRefObject>(view.Get());
 }
 
 QVRefObject* QVInteriors::CreateInteriorGen()

@@ -2,6 +2,7 @@
 
 #include "game/services/QVInteriorsUnavailable.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
+#include "interiors/construction/QVInteriorConstructor.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/lights/QVModifiedLights.h"
 #include "interiors/tilesets/QVTilesetPieces.h"
@@ -58,6 +59,11 @@ public:
     QVScriptVar GetTilesetMaterials(const QVString& inName) override;
     // The example object is kept until the next one is made.
     QVRefObject* ConstructTilesetExample(const QVString& inName) override;
+    // The render tree of a room of the map (nothing for another object or an unknown room), and
+    // the map view of one floor from the room at an index (from 1; an empty root otherwise).
+    QVSmartReference<QVRefObject> ConstructRoomID(QVRefObject* inMap, int32_t inRoom) override;
+    QVSmartReference<QVRefObject> ConstructFloorRoomIndex(QVRefObject* inMap, int32_t inFloor,
+                                                          int32_t inIndex) override;
     // The pieces of the tilesets, for the construction of interiors.
     QVTilesetPieces& GetTilesetPieces() { return mTilesetPieces; }
 
@@ -77,6 +83,7 @@ private:
     QVTilesetPieces mTilesetPieces;
     QVTilesetRegistrar mTilesets;
     QVModifiedLights mLights;
+    QVInteriorConstructor mConstructor;
     QVSmartReference<QVObject> mpTilesetExample;
     std::vector<QVSmartReference<QVInteriorGen>> mGenerators;
 };

@@ -49,9 +49,11 @@ public:
     // An entity type recorded from its class table; the class tables of all of them.
     virtual void RegisterEntityType(const QVScriptVar& inClass) = 0;
     virtual QVScriptVar GetObjectTypes() = 0;
-    // A scene-graph object of one room of the map, by room identifier or by floor and index.
-    virtual QVRefObject* ConstructRoomID(QVRefObject* inMap, int32_t inRoom) = 0;
-    virtual QVRefObject* ConstructFloorRoomIndex(QVRefObject* inMap, int32_t inFloor, int32_t inIndex) = 0;
+    // A new scene-graph object of one room of the map, by room identifier (null when the map has
+    // no such room), or the map view of one floor for the room at an index (from 1).
+    virtual QVSmartReference<QVRefObject> ConstructRoomID(QVRefObject* inMap, int32_t inRoom) = 0;
+    virtual QVSmartReference<QVRefObject> ConstructFloorRoomIndex(QVRefObject* inMap, int32_t inFloor,
+                                                                  int32_t inIndex) = 0;
     // Tilesets: registered from a table; modified ones made ("Tileset-" + a number), removed and
     // updated; described as tables; an example object built from a tileset's pieces.
     virtual void RegisterTileset(const QVScriptVar& inTable) = 0;

@@ -43,8 +43,16 @@ public:
     void MakeEntranceBounds(const QVString&) override { mNote.Note(); }
     void RegisterEntityType(const QVScriptVar&) override { mNote.Note(); }
     QVScriptVar GetObjectTypes() override { return Nothing(); }
-    QVRefObject* ConstructRoomID(QVRefObject*, int32_t) override { return NoObject(); }
-    QVRefObject* ConstructFloorRoomIndex(QVRefObject*, int32_t, int32_t) override { return NoObject(); }
+    QVSmartReference<QVRefObject> ConstructRoomID(QVRefObject*, int32_t) override
+    {
+        mNote.Note();
+        return {};
+    }
+    QVSmartReference<QVRefObject> ConstructFloorRoomIndex(QVRefObject*, int32_t, int32_t) override
+    {
+        mNote.Note();
+        return {};
+    }
     void RegisterTileset(const QVScriptVar&) override { mNote.Note(); }
     QVString CreateModifiedTileset() override { return NoName(); }
     void DestroyModifiedTileset(const QVString&) override { mNote.Note(); }

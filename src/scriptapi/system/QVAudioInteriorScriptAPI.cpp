@@ -166,18 +166,30 @@ QVString NewName()
     return interiors ? (interiors->*Call)() : QVString();
 }
 
-luabind::object ConstructRoomID(lua_State* inState, const luabind::object&, int32_t inRoom)
+// A constructed object as the script sees it: a QVObject held by its counted reference, or nil.
+luabind::object ToScriptObject(lua_State* inState, const QVSmartReference<QVRefObject>& inObject)
 {
-    if (QVInteriorsInterface* interiors = Interiors())
-        interiors->ConstructRoomID(nullptr, inRoom);
-    return QVScriptNil(inState);
+    QVSmartReference<QVObject> object(dynamic_cast<QVObject*>(inObject.Get()));
+    return object ? luabind::object(inState, object) : QVScriptNil(inState);
 }
 
-luabind::object ConstructFloorRoomIndex(lua_State* inState, const luabind::object&, int32_t inFloor, int32_t inIndex)
+QVInteriorMap* MapOf(const luabind::object& inMap)
 {
-    if (QVInteriorsInterface* interiors = Interiors())
-        interiors->ConstructFloorRoomIndex(nullptr, inFloor, inIndex);
-    return QVScriptNil(inState);
+    return luabind::object_cast_nothrow<QVInteriorMap*>(inMap).get_value_or(nullptr);
+}
+
+luabind::object ConstructRoomID(lua_State* inState, const luabind::object& inMap, int32_t inRoom)
+{
+    QVInteriorsInterface* interiors = Interiors();
+    return ToScriptObject(inState, interiors ? interiors->ConstructRoomID(MapOf(inMap), inRoom) : nullptr);
+}
+
+// (map, floor, index) as the scripts call it.
+luabind::object ConstructFloorRoomIndex(lua_State* inState, const luabind::object& inMap, int32_t inFloor, int32_t inIndex)
+{
+    QVInteriorsInterface* interiors = Interiors();
+    return ToScriptObject(inState,
+                          interiors ? interiors->ConstructFloorRoomIndex(MapOf(inMap), inFloor, inIndex) : nullptr);
 }
 
 luabind::object ConstructTilesetExample(lua_State* inState, const luabind::object& inName)

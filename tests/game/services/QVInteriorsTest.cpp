@@ -7,6 +7,7 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
+#include "entities/QVObject.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/script/QVScript.h"
 
@@ -89,4 +90,50 @@ TEST(QVInteriorsTest, MapFilesStayInsideTheGameFolders)
         EXPECT_TRUE(reports.Contains("Interior.SaveMap needs an interior map"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.GetPath().parent_path() / "Outside.qvi"));
+}
+
+// A room's tree by its ID and the map view by floor and index, as the scripts call them: the
+// floor comes before the index; an index outside the map's rooms gives an empty root, an unknown
+// room or an object that is no map gives nothing.
+TEST(QVInteriorsTest, RoomsAreConstructedByIDAndByFloorAndIndex)
+{
+    QVReportRecorder reports;
+    auto content = std::make_unique<QVContentManager>();
+    {
+        QVInteriors interiors(*content);
+        QVSmartReference<QVInteriorMap> map(new QVInteriorMap(*content));
+        map->InitGrid(0x80000, 4, 3, 2);
+        for (const int32_t seed : {4, 5})
+        {
+            QVInteriorRoom& room = map->GetRooms().AddDefault();
+            room.mSeed = seed;
+            // Room 4 on the ground floor, room 5 one floor up.
+            for (int32_t x = 0; x < 2; ++x)
+                room.mCoords.Add(QVGridCoord3D(x + (seed - 4) * 2, 1, seed - 4));
+        }
+        map->Process();
+        // The answers are held while they are read.
+        QVSmartReference<QVRefObject> held;
+        const auto asObject = [&held](QVSmartReference<QVRefObject> inObject) {
+            held = inObject;
+            return dynamic_cast<QVObject*>(held.Get());
+        };
+        QVObject* room = asObject(interiors.ConstructRoomID(map.Get(), 5));
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->GetChildCount(), 3) << "two cells and the caps";
+        EXPECT_FALSE(interiors.ConstructRoomID(map.Get(), 6));
+        EXPECT_FALSE(interiors.ConstructRoomID(nullptr, 5));
+
+        // Floor 0, room 2 (ID 5) lies above it: shown faded without its cells; floor 1 shows it.
+        QVObject* view = asObject(interiors.ConstructFloorRoomIndex(map.Get(), 0, 2));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetChildCount(), 1);
+        EXPECT_EQ(view->GetChild(0)->GetChildCount(), 1);
+        view = asObject(interiors.ConstructFloorRoomIndex(map.Get(), 1, 2));
+        ASSERT_EQ(view->GetChildCount(), 1);
+        EXPECT_EQ(view->GetChild(0)->GetChildCount(), 3);
+        for (const int32_t index : {0, 3})
+            EXPECT_EQ(asObject(interiors.ConstructFloorRoomIndex(map.Get(), 0, index))->GetChildCount(), 0) << index;
+    }
+    EXPECT_EQ(reports.GetCount(), 0u);
 }

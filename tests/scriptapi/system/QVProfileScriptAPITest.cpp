@@ -5,6 +5,8 @@
 #include "game/profile/QVGameProfiles.h"
 #include "game/scene/QVSceneTestSupport.h"
 #include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriors.h"
+#include "content/manager/QVContentManager.h"
 #include "shell/QVInput.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,24 @@ TEST_F(QVProfileNamespaceTest, InteriorFunctionsReachTheInteriors)
     EXPECT_TRUE(Lua("next(Results) == nil"));
     EXPECT_TRUE(Lua("Tileset == '' and Light == ''"));
     EXPECT_EQ(mLog.Count("Interiors is not available yet"), 1);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+// With the game's interiors, the construction functions take the script's map: the map view
+// of an empty map is an empty root object the script can use, a room the map lacks is nil.
+TEST_F(QVProfileNamespaceTest, InteriorConstructionTakesTheScriptsMap)
+{
+    mFixture.mSubsystems.SetInteriors(std::make_unique<QVInteriors>(QVContentManager::Get()));
+    mFixture.Run(R"(
+        Map = QVInteriorMap()
+        View = Interior.ConstructFloorRoomIndex(Map, 0, 1)
+        Room = Interior.ConstructRoomID(Map, 1)
+        NoMap = Interior.ConstructFloorRoomIndex(nil, 0, 1)
+    )");
+    EXPECT_TRUE(Lua("View ~= nil and View:GetTranslate() == QVVector(0, 0, 0)"));
+    EXPECT_TRUE(Lua("Room == nil"));
+    EXPECT_TRUE(Lua("NoMap ~= nil"));
+    EXPECT_EQ(mLog.Count("Interiors is not available yet"), 0);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
