@@ -26,6 +26,9 @@ struct QVInteriorTileset
     float mGridWidth = 0.0f;
     float mGridHeight = 0.0f;
     float mWallHeight = 0.0f;
+    // How far the plain wall piece reaches into a cell from its face (0 without a wall piece):
+    // the room decoration grid keeps this much of a cell clear along its walls.
+    float mWallDepth = 0.0f;
     int32_t mDecorationResolution = 1;
     // The styles of the pieces stored for the tileset (QVTilesetPieceKey::mStyle), each once.
     QVArray<QVEnum> mStyles{1};

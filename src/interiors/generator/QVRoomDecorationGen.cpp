@@ -17,7 +17,7 @@
 namespace
 {
 // The depth a wall takes from its cell, as a fraction of the cell width, for a room whose
-// tileset is not registered (tilesets carry their own wall height).
+// tileset is not registered or has no wall piece (tilesets measure their own wall's depth).
 constexpr float QV_DEFAULT_WALL_DEPTH_RATIO = 0.01f;
 constexpr float QV_SIN_QUARTER_PI = 0.70710677f;
 // Sub-cells per cell along x and y in the wall distance field.
@@ -82,8 +82,16 @@ void QVRoomDecorationGen::SetupRoom(QVInteriorGen& ioGenerator, const QVRoomGenR
             mCellSize = QVVector(static_cast<float>(bounds->GetWidth()), static_cast<float>(bounds->GetWidth()),
                                  static_cast<float>(bounds->GetHeight()));
     }
-    // Tilesets do not register yet: every room takes the ratio of a missing tileset.
-    const float wallDepthRatio = QV_DEFAULT_WALL_DEPTH_RATIO;
+    // The room's tileset gives the wall depth, over the cell width: how far its wall piece reaches
+    // into the cell from the face. (The tileset's wall height is the wall's top: a 3 m wall over a
+    // 2 m cell would take one and a half cells, and no cell along a wall would hold anything.)
+    // A tileset without a wall piece measures no depth and counts as missing.
+    float wallDepthRatio = QV_DEFAULT_WALL_DEPTH_RATIO;
+    QVInteriorTileset tileset;
+    if (QVContentManager* content = ioGenerator.GetContent();
+        content && content->FindInteriorTileset(inRoom.mTileset, tileset) && tileset.mWallDepth > 0.0f &&
+        mCellSize.x > 0.0f)
+        wallDepthRatio = tileset.mWallDepth / mCellSize.x;
 
     const bool hasCells = !inRoom.mCells.empty() && !inRoom.mMinimum.IsNone() && !inRoom.mMaximum.IsNone();
     mSizeX = hasCells ? inRoom.mMaximum.x - inRoom.mMinimum.x + 1 : 1;

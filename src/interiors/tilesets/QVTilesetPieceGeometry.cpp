@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace
 {
@@ -107,4 +108,22 @@ float QVGetGeometryTop(QVObject* inObject)
     for (int32_t i = 0; i < inObject->GetChildCount(); ++i)
         top = std::max(top, QVGetGeometryTop(inObject->GetChild(i)));
     return top;
+}
+
+float QVGetGeometryDepth(QVObject* inObject)
+{
+    float depth = 0.0f;
+    if (!inObject)
+        return depth;
+    if (QVGeometry* geometry = inObject->AsGeometry())
+    {
+        if (const QVArray<QVVertex>* vertices = geometry->GetVertices())
+        {
+            for (const QVVertex& vertex : *vertices)
+                depth = std::max(depth, std::fabs(vertex.mPosition.y));
+        }
+    }
+    for (int32_t i = 0; i < inObject->GetChildCount(); ++i)
+        depth = std::max(depth, QVGetGeometryDepth(inObject->GetChild(i)));
+    return depth;
 }

@@ -103,8 +103,12 @@ void QVTilesetRegistrar::Register(const QVScriptVar& inTable)
     // Loading set the styles and the tall-wall flag in the stored copy.
     mrContent.FindInteriorTileset(tileset.mName, tileset);
     float wallHeight = -FLT_MAX;
+    tileset.mWallDepth = 0.0f;
     if (QVSmartReference<QVObject> wall = GetPiece(mrContent, PlainKey(tileset.mName, QV_PIECE_WALL, 1, true, true)))
+    {
         wallHeight = QVGetGeometryTop(wall.Get());
+        tileset.mWallDepth = QVGetGeometryDepth(wall.Get());
+    }
     for (const QVEnum style : tileset.mStyles)
     {
         QVTilesetPieceKey key = PlainKey(tileset.mName, QV_PIECE_WALL, 1, true, true);

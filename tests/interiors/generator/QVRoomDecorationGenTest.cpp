@@ -3,6 +3,7 @@
 // tests and the copy of the decoration state.
 
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/generator/QVRoomDecorationGen.h"
 #include "interiors/generator/QVRoomGenResult.h"
@@ -12,6 +13,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -290,4 +292,33 @@ TEST_F(QVRoomDecorationGenTest, ACopyHoldsTheSameGridAndSharesTheAgents)
     ASSERT_EQ(copy.GetAgents().GetCount(), 1);
     EXPECT_EQ(copy.GetAgents()[0].Get(), mDecoration.GetAgents()[0].Get());
     EXPECT_EQ(copy.GetTagged(QVRoomDecorationGen::QV_TAG_FURNITURE).GetCount(), 1);
+}
+
+// The wall depth comes from the room's tileset: how far its wall piece reaches into the cell,
+// over the cell width. A tileset that is not registered, or registered without any wall piece
+// (its wall height still -FLT_MAX, its depth 0), gives the small default depth; the wall height
+// (the wall's top) never stands in for the depth.
+TEST_F(QVRoomDecorationGenTest, TheWallDepthComesFromTheRoomsTileset)
+{
+    auto content = std::make_unique<QVContentManager>();
+    QVInteriorTileset walled;
+    walled.mName = QVEnum("Walled");
+    walled.mWallHeight = 3.0f;
+    walled.mWallDepth = 0.3f;
+    content->SetInteriorTileset(walled.mName, walled);
+    QVInteriorTileset bare;
+    bare.mName = QVEnum("Bare");
+    bare.mWallHeight = -FLT_MAX;
+    content->SetInteriorTileset(bare.mName, bare);
+    QVSmartReference<QVInteriorGen> generator(new QVInteriorGen(content.get()));
+    generator->SetSize(8, 8, 3);
+
+    const std::pair<const char*, float> cases[] = {{"Walled", 0.15f}, {"Bare", 0.01f}, {"Unknown", 0.01f}};
+    for (const auto& [tileset, ratio] : cases)
+    {
+        const QVSmartReference<QVRoomGenResult> room = MakeRoom({QVGridCoord3D(2, 3, 0)});
+        room->mTileset = QVEnum(tileset);
+        mDecoration.SetupRoom(*generator, *room);
+        EXPECT_FLOAT_EQ(mDecoration.GetCell(QVGridCoord3D(0, 0, 0)).mWallDepthRatio, ratio) << tileset;
+    }
 }

@@ -55,6 +55,8 @@ TEST_F(QVTilesetRegistrarTest, RegistrationStoresTheRecordThePiecesAndTheWallHei
     EXPECT_FLOAT_EQ(tileset.mGridHeight, 3.0f);
     // max(2.5, 6 / 2)
     EXPECT_FLOAT_EQ(tileset.mWallHeight, 3.0f);
+    // The plain wall is 0.2 thick on its face line: it takes 0.1 from the cell on either side.
+    EXPECT_NEAR(tileset.mWallDepth, 0.1f, 1e-5f);
     EXPECT_TRUE(tileset.mpScriptTable);
     EXPECT_TRUE(mpContent->GetDataScript(1, QVEnum("Kit")).IsTable());
     EXPECT_TRUE(mpContent->HasTilesetGeometry(Key("Kit", QV_PIECE_FLOOR), false));
@@ -82,6 +84,7 @@ TEST_F(QVTilesetRegistrarTest, ATilesetWithoutAFloorIsReportedAndStillRegistered
     QVInteriorTileset tileset;
     ASSERT_TRUE(mpContent->FindInteriorTileset(QVEnum("Bare"), tileset));
     EXPECT_EQ(tileset.mWallHeight, -FLT_MAX);
+    EXPECT_EQ(tileset.mWallDepth, 0.0f);
 }
 
 // Registering twice replaces the record and keeps the styles of the first pieces.
