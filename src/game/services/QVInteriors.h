@@ -45,6 +45,16 @@ public:
     // unavailable interiors do.
     QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
 
+    // --- interior entities ---
+    // A new interior entity (QVInteriorEntity), empty until its owner gives it a map.
+    QVEntity* CreateInteriorEntity() override;
+    // The processed map of an interior entity, or of the interior an owner holds.
+    QVRefObject* GetScriptInteriorMap(QVEntity& inOwner) override;
+    // A generated map for the entity of the identifier: an interior entity takes it as its map,
+    // any other entity (the owner that asked) attaches it as its interior. An identifier no
+    // entity has any more drops the map.
+    void AttachInteriorMap(QVID inEntity, QVRefObject* inMap) override;
+
     // Tilesets: the calls of the scripts' Interior namespace, on the gameplay thread; tables are
     // made in the calling context's script state, names drawn from its generator.
     void RegisterTileset(const QVScriptVar& inTable) override;
