@@ -16,7 +16,8 @@ class QVContentManager;
 // content manager keeps by name (made from hull models by the interiors' bounds maker), and the
 // entity types of the objects and doors placed in interior maps, which the content manager
 // records from their class tables, the interior generators scripts make, the interior map files
-// they load, the tilesets with their pieces and the modified interior lights.
+// they load, the tilesets with their pieces, the modified interior lights, and the interior
+// entities with the generated maps the generation context sends them.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
