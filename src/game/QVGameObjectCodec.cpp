@@ -7,6 +7,7 @@
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/planet/QVPlanetEntity.h"
+#include "interiors/entity/QVInteriorEntity.h"
 #include "planets/QVAsteroidBelt.h"
 #include "planets/QVAsteroidBucket.h"
 #include "render/geometry/QVGeometry.h"
@@ -31,6 +32,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVAsteroidBelt());
     if (inSaveTag == QVAsteroidBucket::GetBucketSaveTag())
         return QVSmartReference<QVObject>(new QVAsteroidBucket());
+    if (inSaveTag == QVInteriorEntity::GetInteriorSaveTag())
+        return QVSmartReference<QVObject>(new QVInteriorEntity());
     if (inSaveTag == QV_SAVE_TAG_VEHICLE)
         return QVSmartReference<QVObject>(new QVVehicleActor());
     // An object that is not saved left its tag and nothing else: nothing to make, no report.

@@ -75,6 +75,16 @@ bool QVGameplayEntityHost::IsStartingGame() const
     return mrContext.IsStartGame();
 }
 
+bool QVGameplayEntityHost::IsGameStarted() const
+{
+    return mrContext.IsGameStarted();
+}
+
+bool QVGameplayEntityHost::ShouldSpawnEnemies() const
+{
+    return mrContext.ShouldSpawnEnemies();
+}
+
 bool QVGameplayEntityHost::IsShuttingDown() const
 {
     const QVGame* game = mrContext.GetGame();

@@ -30,6 +30,8 @@ public:
     bool IsGamePaused() const override;
     bool IsStartingGame() const override;
     bool IsShuttingDown() const override;
+    bool IsGameStarted() const override;
+    bool ShouldSpawnEnemies() const override;
     bool GetGameOption(const char* inName, bool inDefault) const override;
     float GetNumberOption(const char* inName, float inDefault) const override;
     bool IsGamepadInUse() const override;

@@ -195,6 +195,8 @@ public:
     QVEntityHost& GetEntityHost() const override { return host ? *host : detachedHost; }
     QVScriptVar GetScriptObject() const override { return QVScriptVar(); }
     QVPhysicsWorld* GetPhysicsWorld() const override { return nullptr; }
+    void AddPhysicsWorld(QVPhysicsWorld* inWorld) override { addedWorlds.push_back(inWorld); }
+    void RemovePhysicsWorld(QVPhysicsWorld* inWorld) override { std::erase(addedWorlds, inWorld); }
     bool HasAnchorFor(const QVEntity&) const override { return false; }
     void CollectActors(QVArray<QVEntity*>& ioActors) const override
     {
@@ -293,6 +295,7 @@ public:
     QVSceneComponents* GetComponentStore() const override { return store.Get(); }
 
     QVID mID;
+    std::vector<QVPhysicsWorld*> addedWorlds;
     QVEntity* reference = nullptr;
     int referenceMoves = 0;
     QVEntity* player = nullptr;

@@ -24,25 +24,27 @@ TEST_F(QVRealGameTest, InteriorMapsUseTheDefaultDoorTypesAndHullBounds)
         QVSmartReference<QVInteriorMap> map(new QVInteriorMap(content));
         map->InitGrid(0x80000, 9, 6, 2);
         map->SetBoundsPath(QVEnum("XenoBuildingHull"));
-        // A hall in front of the doorway and a room north of it behind a wide door.
-        const int32_t ox = map->GetOriginCoord().x;
+        // A hall in front of the doorway and a room north of it behind a wide door. Naming the
+        // bounds fitted the grid to the hull: the origin (the doorway) moved with it.
+        const QVGridCoord3D o = map->GetOriginCoord();
+        const int32_t ox = o.x;
         QVInteriorRoom& hall = map->GetRooms().AddDefault();
         hall.mSeed = 1;
-        hall.mCoords.Add({ox - 1, 0, 0});
-        hall.mCoords.Add({ox, 0, 0});
-        hall.mCoords.Add({ox - 1, 1, 0});
-        hall.mCoords.Add({ox, 1, 0});
+        hall.mCoords.Add({ox - 1, o.y, o.z});
+        hall.mCoords.Add({ox, o.y, o.z});
+        hall.mCoords.Add({ox - 1, o.y + 1, o.z});
+        hall.mCoords.Add({ox, o.y + 1, o.z});
         QVInteriorRoom& back = map->GetRooms().AddDefault();
         back.mSeed = 2;
-        back.mCoords.Add({ox - 1, 2, 0});
-        back.mCoords.Add({ox, 2, 0});
-        QVGridCoord3D door(ox, 1, 0);
+        back.mCoords.Add({ox - 1, o.y + 2, o.z});
+        back.mCoords.Add({ox, o.y + 2, o.z});
+        QVGridCoord3D door(ox, o.y + 1, o.z);
         map->AddDoor("XenoDoor", 10, door, QVCompassDir::North, false);
         map->Process();
         doorSize = map->GetDoors().IsEmpty() ? 0 : map->GetDoors()[0].mDoorSize;
-        inFront = map->GetCellFlags(ox, 2, 0);
-        besideDoorway = map->GetCellFlags(ox - 2, 0, 0);
-        doorwayFlags = map->GetCellFlags(ox, 0, 0);
+        inFront = map->GetCellFlags(ox, o.y + 2, o.z);
+        besideDoorway = map->GetCellFlags(ox - 2, o.y, o.z);
+        doorwayFlags = map->GetCellFlags(ox, o.y, o.z);
         doorObjects = map->GetObjectCount();
         roomDoors = map->GetRooms()[1].mRoomDoors.GetCount();
         touchesEntrance = map->GetRooms()[0].mTouchesEntrance;

@@ -48,13 +48,14 @@ StartScene.PlayerStart = "Character"
 -- The entities the scene keeps a hand on, by the field that holds each.
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
-    "Ship", "SurfaceCrate", "Courier", "Bike", "Outpost", "AsteroidBelt", "Lamp",
+    "Ship", "SurfaceCrate", "Courier", "Bike", "Outpost", "AsteroidBelt", "Lamp", "Building",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
 -- entities of a savegame are made from).
 function StartScene:New()
     QVMakeStarSystemClasses()
+    QVMakeBuildingClasses()
     QVMakeItemClasses()
     QVMakeCharacterClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
@@ -254,6 +255,16 @@ function StartScene:PlaceOutpost()
     self.Outpost = QVPlaceOutpost(self.Planet)
 end
 
+-- The xeno building west of the character (QVBuilding.lua) is placed with the outpost, once the
+-- terrain under the character is there. A loaded game keeps the building it saved.
+function StartScene:PlaceBuilding()
+    local character = self.Player and self.Player.Engine
+    if self.Building or not (character and self.Planet and self.Planet.Engine) or not character:IsOverTerrain() then
+        return
+    end
+    self.Building = QVPlaceBuilding(self.Planet)
+end
+
 -- How far under the terrain a character may be found before it is put back on it (metres).
 local QV_CHARACTER_UNDERGROUND = 1
 
@@ -291,6 +302,7 @@ function StartScene:Update(seconds, hasInput)
     end
     self:ReleaseSurfaceCrate()
     self:PlaceOutpost()
+    self:PlaceBuilding()
     self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
     QVInteriorBuild:Update(self, seconds, hasInput)

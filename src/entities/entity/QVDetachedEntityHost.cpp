@@ -1,5 +1,6 @@
 #include "entities/entity/QVDetachedEntityHost.h"
 
+#include "entities/QVObjectCodec.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
@@ -29,11 +30,10 @@ void QVDetachedEntityHost::PostGenerationMessage(QVMessage* inMessage)
 
 QVSmartReference<QVEntity> QVDetachedEntityHost::CreateInteriorEntity()
 {
-    static bool noted = false;
-    if (!noted)
-        QVLog::Write("Interior entities are not available yet");
-    noted = true;
-    return nullptr;
+    // The interior entity lives above the entities: the installed object codec makes it by its
+    // save tag (the default codec, knowing plain nodes only, reports the tag and gives none).
+    const QVSmartReference<QVObject> made = QVObjectCodec::Get().CreateObject(QVEnum("INTERIOR_ENTITY"));
+    return QVSmartReference<QVEntity>(made ? made->AsEntity() : nullptr);
 }
 
 QVSmartReference<QVRefObject> QVDetachedEntityHost::LoadInteriorMap(const QVString& /*inPath*/)

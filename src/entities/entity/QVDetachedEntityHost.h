@@ -5,10 +5,10 @@
 
 // The host of entities outside a gameplay context (tools, tests, an entity no scene, host or
 // parent has been handed yet), and of physics objects and component records without an owner.
-// It keeps no registry, no seed map and no storage, reports a frame
-// time of 0, makes plain entities of every kind and no physics effects, debug geometry or
-// interiors (the first interior request of each kind logs so), plays no sounds (there is no
-// game audio outside a gameplay context), and reaches the render and
+// It keeps no registry, no seed map and no storage, reports a frame time of 0, makes plain
+// entities of every kind and interior entities through the installed object codec, makes no
+// physics effects, debug geometry or interior map files (the first map request logs so), plays
+// no sounds (there is no game audio outside a gameplay context), and reaches the render and
 // generation contexts and the script through the calling thread's context. Gameplay thread.
 class QVDetachedEntityHost : public QVEntityHost
 {
@@ -25,6 +25,8 @@ public:
     bool IsGamePaused() const override { return false; }
     bool IsStartingGame() const override { return false; }
     bool IsShuttingDown() const override { return false; }
+    bool IsGameStarted() const override { return true; }
+    bool ShouldSpawnEnemies() const override { return false; }
     bool GetGameOption(const char*, bool inDefault) const override { return inDefault; }
     float GetNumberOption(const char*, float inDefault) const override { return inDefault; }
     bool IsGamepadInUse() const override { return false; }

@@ -34,6 +34,10 @@ public:
     // The physics world the scene's worldspaces share (interiors keep their own); null before
     // the scene started.
     virtual QVPhysicsWorld* GetPhysicsWorld() const = 0;
+    // A physics world of the scene's interiors joins / leaves the worlds the scene steps (the
+    // scene holds no reference: the interior takes its world out before letting it go).
+    virtual void AddPhysicsWorld(QVPhysicsWorld* inWorld) = 0;
+    virtual void RemovePhysicsWorld(QVPhysicsWorld* inWorld) = 0;
     // Adds the entity and calls its OnAddedToScene.
     virtual void AddEntity(QVEntity& ioEntity) = 0;
     // Removes the entity and calls its OnRemovedFromScene.

@@ -21,6 +21,12 @@ public:
     // A new game is starting (raised by the script, lowered after the next gameplay update).
     virtual bool IsStartingGame() const = 0;
     virtual bool IsShuttingDown() const = 0;
+    // The game has finished its start-up (the script's start function ran): interiors create
+    // their children one per frame from then on, all at once before.
+    virtual bool IsGameStarted() const = 0;
+    // The game's script answer to "GetShouldSpawnEnemies" of this frame: interiors place their
+    // characters only when it is true.
+    virtual bool ShouldSpawnEnemies() const = 0;
     // A boolean gameplay option ("ScriptRefreshesInterior"), or the default.
     virtual bool GetGameOption(const char* inName, bool inDefault) const = 0;
     // A number gameplay option ("AutoAimAiming"), or the default when it is not a number.

@@ -337,6 +337,13 @@ void QVScene::AddPhysicsWorld(QVPhysicsWorld* inWorld)
     mPhysicsWorlds.Add(inWorld);
 }
 
+void QVScene::RemovePhysicsWorld(QVPhysicsWorld* inWorld)
+{
+    for (int32_t i = mPhysicsWorlds.GetCount() - 1; i >= 0; --i)
+        if (mPhysicsWorlds[i] == inWorld)
+            mPhysicsWorlds.RemoveAt(i);
+}
+
 void QVScene::OnScriptsReloaded()
 {
     for (int32_t i = mAllEntities.GetCount() - 1; i >= 0; --i)

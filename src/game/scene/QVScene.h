@@ -112,7 +112,8 @@ public:
     // destruction; an empty anchor) leaves the scene with its entity children and is released.
     void RemoveMarkedEntities();
     // Appends a world the scene steps (an interior's); the owner takes it out itself.
-    void AddPhysicsWorld(QVPhysicsWorld* inWorld);
+    void AddPhysicsWorld(QVPhysicsWorld* inWorld) override;
+    void RemovePhysicsWorld(QVPhysicsWorld* inWorld) override;
     // Every entity's per-frame update once (last first), then the menus made again.
     void OnScriptsReloaded();
     // The reset flag: raised, and kept, when the scripts ask for the way back to the main menu

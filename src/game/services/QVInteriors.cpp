@@ -3,6 +3,7 @@
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "game/QVGameplayContext.h"
+#include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "interiors/map/QVInteriorMapFiles.h"
 #include "runtime/context/QVContext.h"
@@ -122,6 +123,35 @@ QVSmartReference<QVRefObject> QVInteriors::ConstructFloorRoomIndex(QVRefObject* 
     const QVSmartReference<QVObject> view =
         mConstructor.ConstructFloorRoomIndex(dynamic_cast<QVInteriorMap*>(inMap), inIndex, inFloor);
     return QVSmartReference<QVRefObject>(view.Get());
+}
+
+QVEntity* QVInteriors::CreateInteriorEntity()
+{
+    return new QVInteriorEntity();
+}
+
+QVRefObject* QVInteriors::GetScriptInteriorMap(QVEntity& inOwner)
+{
+    if (QVInteriorEntity* interior = inOwner.AsInteriorEntity())
+        return interior->GetProcessedMap();
+    return inOwner.GetInteriorMap();
+}
+
+void QVInteriors::AttachInteriorMap(QVID inEntity, QVRefObject* inMap)
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    auto* gameplay = dynamic_cast<QVGameplayContext*>(context);
+    QVEntity* entity = gameplay ? gameplay->FindEntity(inEntity) : nullptr;
+    if (!entity)
+        return;
+    if (QVInteriorEntity* interior = entity->AsInteriorEntity())
+    {
+        auto* map = dynamic_cast<QVInteriorMap*>(inMap);
+        if (map)
+            interior->SetInteriorMap(map);
+        return;
+    }
+    entity->SetInteriorMap(inMap);
 }
 
 QVRefObject* QVInteriors::CreateInteriorGen()

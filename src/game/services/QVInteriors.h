@@ -17,7 +17,8 @@ class QVContentManager;
 // content manager keeps by name (made from hull models by the interiors' bounds maker), and the
 // entity types of the objects and doors placed in interior maps, which the content manager
 // records from their class tables, the interior generators scripts make, the interior map files
-// they load, the tilesets with their pieces and the modified interior lights.
+// they load, the tilesets with their pieces, the modified interior lights, and the interior
+// entities with the generated maps the generation context sends them.
 class QVInteriors : public QVInteriorsUnavailable
 {
 public:
@@ -45,6 +46,16 @@ public:
     // The open position of an interior map; any other object (or none) answers as the
     // unavailable interiors do.
     QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
+
+    // --- interior entities ---
+    // A new interior entity (QVInteriorEntity), empty until its owner gives it a map.
+    QVEntity* CreateInteriorEntity() override;
+    // The processed map of an interior entity, or of the interior an owner holds.
+    QVRefObject* GetScriptInteriorMap(QVEntity& inOwner) override;
+    // A generated map for the entity of the identifier: an interior entity takes it as its map,
+    // any other entity (the owner that asked) attaches it as its interior. An identifier no
+    // entity has any more drops the map.
+    void AttachInteriorMap(QVID inEntity, QVRefObject* inMap) override;
 
     // Tilesets: the calls of the scripts' Interior namespace, on the gameplay thread; tables are
     // made in the calling context's script state, names drawn from its generator.

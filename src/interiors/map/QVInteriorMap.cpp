@@ -47,7 +47,8 @@ QVInteriorMap::QVInteriorMap(const QVInteriorMap& inOther)
       mOriginOffset(inOther.mOriginOffset),
       mDefaultPlayerOffset(inOther.mDefaultPlayerOffset),
       mBoundsPath(inOther.mBoundsPath),
-      mEntrancePath(inOther.mEntrancePath)
+      mEntrancePath(inOther.mEntrancePath),
+      mpEntranceMap(inOther.mpEntranceMap)
 {
 }
 

@@ -8,6 +8,7 @@
 #include "interiors/map/QVInteriorRoom.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVRefObject.h"
+#include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/math/QVGridCoord3D.h"
@@ -25,6 +26,7 @@ class QVSLTable;
 class QVStream;
 class QVRandom;
 class QVString;
+class QVTable;
 
 // One interior (a building, a mine, a ship): a grid of cells with their flags, the rooms that own
 // the cells, the doors between rooms, the objects and characters inside, and the names of the
@@ -133,6 +135,29 @@ public:
     // without floors every cell is open to the floor below. An empty tileset keeps the default.
     void AddRoomFromCells(int32_t inSeed, const std::map<QVGridCoord3D, int32_t>& inCells, QVEnum inTileset,
                           bool inFloors);
+
+    // --- bounds and entrance ---
+    // A new bounds name; the grid grows to hold the bounds of that name (when the content has
+    // them at the map's cell size). The current name changes nothing.
+    void SetBoundsPath(QVEnum inPath);
+    // The smallest grid holding both the old grid and the bounds' box with their origins on top
+    // of each other; cells re-marked inside or outside by the bounds. Rooms, doors and walls move
+    // with the grid; object positions stay (the origin moves with them).
+    void ResizeToBounds(const QVInteriorBounds& inBounds);
+    // The entrance map named by the table's "EntrancePath" (or its "EntrancePathBackupSize"
+    // when the first is missing or of another cell size) merged in front of the origin; the
+    // previous entrance content goes. The current name changes nothing.
+    void SetEntrancePath(const QVTable& inTable);
+    // The entrance map's rooms, doors and objects copied in, moved so that its origin falls on
+    // this map's origin.
+    void MergeEntranceMap();
+    void RemoveEntranceContent();
+    // The source room's cells, per-cell maps, walls, doors and connections moved by the offset
+    // into the target; the target's wall pattern and entrance flags stay.
+    static void CopyRoomShifted(const QVInteriorRoom& inSource, QVInteriorRoom& ioTarget, const QVGridCoord3D& inOffset);
+    // Whether a position of the interior lies in the entrance opening, or in the space in front of it.
+    bool IsInEntranceDoorway(const QVVector& inPosition) const;
+    bool IsBeforeEntrance(const QVVector& inPosition) const;
 
     // The map of a hand-made map file that is not generated loses its old airlock: the
     // four-cell room west of and at the origin, the airlock object and its light, the airlock
@@ -282,9 +307,10 @@ public:
     bool IsGenerated() const { return mGenerated; }
     void SetGenerated(bool inGenerated) { mGenerated = inGenerated; }
     QVEnum GetBoundsPath() const { return mBoundsPath; }
-    void SetBoundsPath(QVEnum inPath) { mBoundsPath = inPath; }
     QVEnum GetEntrancePath() const { return mEntrancePath; }
+    // Only the name: for the readers of the saved forms, which carry the entrance content.
     void SetEntrancePath(QVEnum inPath) { mEntrancePath = inPath; }
+    const QVInteriorMap* GetEntranceMap() const { return mpEntranceMap.Get(); }
     bool IsCeilingDisabled() const { return mDisableCeiling; }
 
 private:
@@ -322,5 +348,6 @@ private:
     float mEntranceHeight = 0.0f;
     QVEnum mBoundsPath;
     QVEnum mEntrancePath;
+    QVSmartReference<QVInteriorMap> mpEntranceMap;
     bool mDisableCeiling = false;
 };

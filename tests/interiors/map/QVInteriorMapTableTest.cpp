@@ -91,6 +91,9 @@ void ExpectSameContent(const QVInteriorMap& inA, const QVInteriorMap& inB)
 TEST_F(QVInteriorMapTableTest, AnEncodedMapDecodesWithTheSameContent)
 {
     QVSmartReference<QVInteriorMap> map = FilledMap();
+    // The fixture's content has no bounds maker: naming the bounds reported that none can be
+    // built. Only the decode's reports count here.
+    mReports.Clear();
     QVSmartReference<QVSLTable> table = NewTable();
     map->Encode(*table);
     const QVSmartReference<QVInteriorMap> back = Decode(*table);
