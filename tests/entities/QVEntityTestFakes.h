@@ -12,6 +12,7 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
+#include "entities/entity/QVPortalSetup.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
@@ -160,6 +161,15 @@ public:
     }
     void PostGenerationMessage(QVMessage* inMessage) override { generationMessages.push_back(inMessage); }
     QVSmartReference<QVEntity> CreateInteriorEntity() override { return nextInterior; }
+    // A plain entity stands for each portal; the setups are kept in order.
+    QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override
+    {
+        portalSetups.push_back(inSetup);
+        QVSmartReference<QVEntity> portal(new QVEntity());
+        portal->SetHost(*this);
+        madePortals.push_back(portal);
+        return portal;
+    }
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override
     {
         loadedPaths.emplace_back(inPath.c_str());
@@ -170,6 +180,8 @@ public:
     std::vector<DebugGeometry*> madeGeometries;
     std::vector<QVMessage*> generationMessages;
     QVSmartReference<QVEntity> nextInterior;
+    std::vector<QVPortalSetup> portalSetups;
+    std::vector<QVSmartReference<QVEntity>> madePortals;
     QVSmartReference<QVRefObject> mapToLoad;
     std::vector<std::string> loadedPaths;
     int32_t saveVersion = INT32_MAX;

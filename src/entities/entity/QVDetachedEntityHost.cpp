@@ -3,6 +3,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
+#include "entities/entity/QVPortalSetup.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVLog.h"
@@ -32,6 +33,16 @@ QVSmartReference<QVEntity> QVDetachedEntityHost::CreateInteriorEntity()
     static bool noted = false;
     if (!noted)
         QVLog::Write("Interior entities are not available yet");
+    noted = true;
+    return nullptr;
+}
+
+QVSmartReference<QVEntity> QVDetachedEntityHost::CreatePortalEntity(const QVPortalSetup& /*inSetup*/)
+{
+    // Portals draw and collide through the render and interior code of a gameplay context.
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Portal entities are not made outside a gameplay context");
     noted = true;
     return nullptr;
 }
