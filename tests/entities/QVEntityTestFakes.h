@@ -161,13 +161,25 @@ public:
     }
     void PostGenerationMessage(QVMessage* inMessage) override { generationMessages.push_back(inMessage); }
     QVSmartReference<QVEntity> CreateInteriorEntity() override { return nextInterior; }
-    // A plain entity stands for each portal; the setups are kept in order.
+    // A portal's stand-in: like a portal it has no script; set up, it takes an identifier and
+    // registers.
+    class PortalStandIn : public QVEntity
+    {
+    public:
+        void InitFromScript() override
+        {
+            if (!mID.IsValid())
+                mID = QVID();
+            GetHost().RegisterEntity(*this);
+        }
+    };
+    // A stand-in for each portal; the setups are kept in order.
     QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override
     {
         portalSetups.push_back(inSetup);
-        QVSmartReference<QVEntity> portal(new QVEntity());
+        QVSmartReference<QVEntity> portal(new PortalStandIn());
         portal->SetHost(*this);
-        madePortals.push_back(portal);
+        madePortals.push_back(portal.Get());
         return portal;
     }
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override
@@ -181,7 +193,8 @@ public:
     std::vector<QVMessage*> generationMessages;
     QVSmartReference<QVEntity> nextInterior;
     std::vector<QVPortalSetup> portalSetups;
-    std::vector<QVSmartReference<QVEntity>> madePortals;
+    // Held by the parents the room gives them.
+    std::vector<QVEntity*> madePortals;
     QVSmartReference<QVRefObject> mapToLoad;
     std::vector<std::string> loadedPaths;
     int32_t saveVersion = INT32_MAX;

@@ -47,7 +47,7 @@ void QVRoomEntity::SetInterior(const QVEntity& inInterior)
 {
     mInteriorID = inInterior.GetID();
     mLinked = false;
-    mOpenConnections.Clear();
+    mOpenConnections.Reset();
 }
 
 void QVRoomEntity::LinkToInterior()
@@ -57,7 +57,7 @@ void QVRoomEntity::LinkToInterior()
         return;
     // Linking again (the interior makes its rooms again) rebuilds the list rather than
     // appending the same rooms twice.
-    mOpenConnections.Clear();
+    mOpenConnections.Reset();
     QVRoomInterior* rooms = interior->GetRoomInterior();
     QVRoomRecord record;
     if (rooms && rooms->GetRoomRecord(static_cast<int32_t>(mSeed), record))
