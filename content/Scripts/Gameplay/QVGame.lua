@@ -57,6 +57,7 @@ function StartScene:New()
     QVMakeStarSystemClasses()
     QVMakeItemClasses()
     QVMakeCharacterClasses()
+    QVMakeInteriorClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self[key] = nil
     end
