@@ -1,7 +1,7 @@
 -- QVInteriorClasses.lua: the script classes of the parts of an interior the engine makes from
 -- its map: its rooms and its doors.
 --
--- The classes are made with the start scene (QVGame.lua), so a loaded game finds them too.
+-- The classes are made when the start scene is built or made anew for a loaded game (QVGame.lua).
 --
 -- A room (EntityType "Room") is made by the interior for each room of its map; the interior's
 -- "CreateRoom" answers a new instance of QVRoomClass. The engine builds the room's geometry,
