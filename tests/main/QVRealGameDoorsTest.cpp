@@ -31,8 +31,8 @@ TEST_F(QVRealGameTest, ADoorOpensAndShutsWithItsSounds)
         std::set<std::string> played;
     } seen;
     constexpr int kPlace = 20;
-    constexpr int kClose = 50;
-    constexpr int kLast = 80;
+    constexpr int kClose = 60;
+    constexpr int kLast = 100;
     EveryPass(kPlace, kLast, [&](int pass) {
         QVScript* script = Gameplay().GetScript();
         // The door's engine side, once placed.
@@ -63,13 +63,19 @@ TEST_F(QVRealGameTest, ADoorOpensAndShutsWithItsSounds)
                 }
             }
         }
-        if (pass == kClose - 1)
+        if (pass > kPlace && pass < kClose)
         {
-            seen.openPhysics = physicsType();
-            ASSERT_TRUE(script->RunString("__factor = __door.Engine:GetOpenFactor()\n"
-                                          "__door.Engine:CloseDoor()"));
-            seen.openFactor = script->GetGlobal("__factor").AsDouble(-1.0);
+            // The frames' lengths follow the real clock: watch for the door fully open.
+            ASSERT_TRUE(script->RunString("__factor = __door.Engine:GetOpenFactor()"));
+            const double factor = script->GetGlobal("__factor").AsDouble(-1.0);
+            if (factor > seen.openFactor)
+            {
+                seen.openFactor = factor;
+                seen.openPhysics = physicsType();
+            }
         }
+        if (pass == kClose)
+            ASSERT_TRUE(script->RunString("__door.Engine:CloseDoor()"));
         if (pass == kLast)
         {
             ASSERT_TRUE(script->RunString("__factor = __door.Engine:GetOpenFactor()"));
@@ -87,7 +93,7 @@ TEST_F(QVRealGameTest, ADoorOpensAndShutsWithItsSounds)
     ASSERT_TRUE(seen.placed);
     EXPECT_TRUE(seen.isDoor) << "a door's engine is a QVSystemDoor";
     EXPECT_EQ(seen.loaded.size(), 2u) << "the door sounds are loaded";
-    EXPECT_DOUBLE_EQ(seen.openFactor, 1.0) << "open after a third of a second";
+    EXPECT_DOUBLE_EQ(seen.openFactor, 1.0) << "fully open before it is shut";
     EXPECT_EQ(seen.openPhysics, "QV_PHYSICS_DISABLED") << "an open door lets things through";
     EXPECT_DOUBLE_EQ(seen.shutFactor, 0.0);
     EXPECT_EQ(seen.shutPhysics, "QV_PHYSICS_PASSIVE") << "a shut door blocks again";
