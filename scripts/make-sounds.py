@@ -143,6 +143,21 @@ def elevator_loop(rate):
     return out
 
 
+def door_slide(rate, noise, rising):
+    # A door leaf sliding: a band of seeded noise swept up (opening) or down (closing) over a
+    # low motor tone, ending in a soft knock as it stops.
+    length, out, smooth = 0.35, [], 0.0
+    for i in range(int(length * rate)):
+        t = i / rate
+        sweep = t / length if rising else 1.0 - t / length
+        cutoff = 0.05 + 0.25 * sweep
+        smooth += cutoff * (noise.uniform(-1.0, 1.0) - smooth)
+        motor = 0.25 * math.sin(2 * math.pi * (90.0 + 60.0 * sweep) * t)
+        knock = 0.5 * math.sin(2 * math.pi * 70.0 * t) * math.exp(-(length - t) * 40.0) if t > length - 0.06 else 0.0
+        out.append((0.5 * smooth + motor + knock) * envelope(t, length, 0.02, 0.03))
+    return out
+
+
 def start_theme(rate):
     # Slow arpeggios over held chords, A minor - F - C - G, twice.
     chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62)] * 2
@@ -173,7 +188,9 @@ def main():
     for name, samples in (("BlasterShot", blaster_shot(22050)), ("BlasterImpact", blaster_impact(22050, noise)),
                           ("LaserShoot", laser_shoot(22050)),
                           ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050)),
-                          ("GrappleLoop", grapple_loop(22050)), ("ElevatorLoop", elevator_loop(22050))):
+                          ("GrappleLoop", grapple_loop(22050)), ("ElevatorLoop", elevator_loop(22050)),
+                          ("DoorOpen", door_slide(22050, random.Random(4712), True)),
+                          ("DoorClose", door_slide(22050, random.Random(4713), False))):
         with open(os.path.join(sounds, name + ".wav"), "wb") as file:
             file.write(wave_bytes(samples, 22050))
     key = music_key()

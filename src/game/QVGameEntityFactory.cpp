@@ -2,8 +2,10 @@
 
 #include "entities/QVObject.h"
 #include "entities/entity/QVCameraEntity.h"
+#include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVProjectile.h"
+#include "entities/entity/QVRoomEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
@@ -71,6 +73,8 @@ void QVGame::InstallEntityConstructors()
     InstallConstructor<QVCharacterActor>(EntityKind::CharacterActor);
     InstallConstructor<QVVehicleActor>(EntityKind::Vehicle);
     InstallConstructor<QVCameraEntity>(EntityKind::Camera);
+    InstallConstructor<QVRoomEntity>(EntityKind::Room);
+    InstallConstructor<QVDoorEntity>(EntityKind::Door);
     InstallConstructor<QVAsteroidBelt>(EntityKind::AsteroidBelt);
 }
 

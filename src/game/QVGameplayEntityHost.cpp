@@ -9,6 +9,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
+#include "interiors/portals/QVPortalEntity.h"
 #include "entities/physics/bodies/QVPhysicsEffect.h"
 #include "render/geometry/QVDebugGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
@@ -200,6 +201,13 @@ QVSmartReference<QVObject> QVGameplayEntityHost::CreatePhysicsEffect(QVEnum inNa
 QVSmartReference<QVEntity> QVGameplayEntityHost::CreateInteriorEntity()
 {
     return QVSmartReference<QVEntity>(mrContext.GetSubsystems().GetInteriors().CreateInteriorEntity());
+}
+
+QVSmartReference<QVEntity> QVGameplayEntityHost::CreatePortalEntity(const QVPortalSetup& inSetup)
+{
+    QVSmartReference<QVEntity> portal(new QVPortalEntity(inSetup));
+    portal->SetHost(*this);
+    return portal;
 }
 
 QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString& inPath)

@@ -45,6 +45,7 @@ public:
                                                    QVEntity* inSource) override;
     void PostGenerationMessage(QVMessage* inMessage) override;
     QVSmartReference<QVEntity> CreateInteriorEntity() override;
+    QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override;
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
     void CreateModifiedInteriorLight(const QVString& inClassName) override;
     QVScriptVar GetClassTable(const QVString& inClassName) const override;

@@ -12,6 +12,7 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
+#include "entities/entity/QVPortalSetup.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVMessage.h"
@@ -160,6 +161,27 @@ public:
     }
     void PostGenerationMessage(QVMessage* inMessage) override { generationMessages.push_back(inMessage); }
     QVSmartReference<QVEntity> CreateInteriorEntity() override { return nextInterior; }
+    // A portal's stand-in: like a portal it has no script; set up, it takes an identifier and
+    // registers.
+    class PortalStandIn : public QVEntity
+    {
+    public:
+        void InitFromScript() override
+        {
+            if (!mID.IsValid())
+                mID = QVID();
+            GetHost().RegisterEntity(*this);
+        }
+    };
+    // A stand-in for each portal; the setups are kept in order.
+    QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override
+    {
+        portalSetups.push_back(inSetup);
+        QVSmartReference<QVEntity> portal(new PortalStandIn());
+        portal->SetHost(*this);
+        madePortals.push_back(portal.Get());
+        return portal;
+    }
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override
     {
         loadedPaths.emplace_back(inPath.c_str());
@@ -170,6 +192,9 @@ public:
     std::vector<DebugGeometry*> madeGeometries;
     std::vector<QVMessage*> generationMessages;
     QVSmartReference<QVEntity> nextInterior;
+    std::vector<QVPortalSetup> portalSetups;
+    // Held by the parents the room gives them.
+    std::vector<QVEntity*> madePortals;
     QVSmartReference<QVRefObject> mapToLoad;
     std::vector<std::string> loadedPaths;
     int32_t saveVersion = INT32_MAX;

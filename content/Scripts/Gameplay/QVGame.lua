@@ -58,6 +58,7 @@ function StartScene:New()
     QVMakeBuildingClasses()
     QVMakeItemClasses()
     QVMakeCharacterClasses()
+    QVMakeInteriorClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self[key] = nil
     end
@@ -136,6 +137,7 @@ end
 
 function StartScene:Build()
     local scene = self.SystemScene
+    QVMakeInteriorClasses()
     self.Viewer = QVMergeTables(QVViewer:New(), { Position = QVVector(0, -4, 1.2) })
     local viewer = scene:AddEntity(self.Viewer)
     -- The viewer is the player until the start is chosen below: the planets' terrain and

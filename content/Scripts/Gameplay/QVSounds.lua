@@ -27,6 +27,9 @@ QVSoundClasses = {
     -- The elevator's gravity beam hums while the player is near it (asked for every frame).
     { Name = "ElevatorGravBeam", Filename = "ElevatorLoop", Loop = true, Volume = 0.6, UpSpeed = 2, DownSpeed = 1,
       MinDistance = 5 },
+    -- A door sliding open and shut.
+    { Name = "DoorOpen", Filename = "DoorOpen", Volume = 0.8, MinDistance = 4 },
+    { Name = "DoorClose", Filename = "DoorClose", Volume = 0.8, MinDistance = 4 },
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },

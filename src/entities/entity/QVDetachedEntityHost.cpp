@@ -4,6 +4,7 @@
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
+#include "entities/entity/QVPortalSetup.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVLog.h"
@@ -34,6 +35,16 @@ QVSmartReference<QVEntity> QVDetachedEntityHost::CreateInteriorEntity()
     // save tag (the default codec, knowing plain nodes only, reports the tag and gives none).
     const QVSmartReference<QVObject> made = QVObjectCodec::Get().CreateObject(QVEnum("INTERIOR_ENTITY"));
     return QVSmartReference<QVEntity>(made ? made->AsEntity() : nullptr);
+}
+
+QVSmartReference<QVEntity> QVDetachedEntityHost::CreatePortalEntity(const QVPortalSetup& /*inSetup*/)
+{
+    // Portals draw and collide through the render and interior code of a gameplay context.
+    static bool noted = false;
+    if (!noted)
+        QVLog::Write("Portal entities are not made outside a gameplay context");
+    noted = true;
+    return nullptr;
 }
 
 QVSmartReference<QVRefObject> QVDetachedEntityHost::LoadInteriorMap(const QVString& /*inPath*/)

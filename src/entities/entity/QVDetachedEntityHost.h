@@ -43,6 +43,7 @@ public:
     void PostGenerationMessage(QVMessage* inMessage) override;
     QVSmartReference<QVEntity> CreateInteriorEntity() override;
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
+    QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override;
     QVScriptVar GetClassTable(const QVString& inClassName) const override;
     void CreateModifiedInteriorLight(const QVString&) override {}
     int32_t GetSaveGameVersion() const override { return INT32_MAX; }

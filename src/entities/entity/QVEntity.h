@@ -18,6 +18,7 @@ class QVEntityHost;
 class QVEntityScene;
 class QVFiredProjectile;
 class QVInteriorMapOwner;
+class QVRoomInterior;
 class QVTerrainSurface;
 class QVMessage;
 class QVSLTable;
@@ -185,6 +186,7 @@ public:
     // Each is null for an entity without it; the kind that has one answers itself.
     virtual const QVTerrainSurface* GetTerrainSurface() const { return nullptr; }
     virtual QVInteriorMapOwner* GetInteriorMapOwner() { return nullptr; }
+    virtual QVRoomInterior* GetRoomInterior() { return nullptr; }
     virtual const QVActorFace* GetActorFace() const { return nullptr; }
     virtual const QVFiredProjectile* GetFiredProjectile() const { return nullptr; }
     // What the physics worlds read of the entity and tell it: every entity has one.

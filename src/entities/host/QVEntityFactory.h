@@ -6,6 +6,7 @@
 
 class QVEntity;
 class QVRefObject;
+struct QVPortalSetup;
 
 // Makes the entities that entities make: children from their scripts, interiors and their
 // maps. Gameplay thread only.
@@ -20,4 +21,7 @@ public:
     // A new, empty interior entity, and an interior map read from a file; null when none.
     virtual QVSmartReference<QVEntity> CreateInteriorEntity() = 0;
     virtual QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) = 0;
+    // A new portal entity with the setup's extent and identifiers, without an identifier of its
+    // own or a place yet (its InitFromScript gives it both); null when none can be made.
+    virtual QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) = 0;
 };

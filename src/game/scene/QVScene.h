@@ -175,6 +175,15 @@ public:
     // Tells the render context which entity the scene's camera follows (its anchor or planet
     // becomes the render side's centre); nothing without a camera actor. Every frame.
     void SendCurrentPlayer() const;
+    // The rooms shown (QVSceneRooms.cpp): the viewer's room and the rooms that seed the walk
+    // (those touching an entrance while the viewer is inside an interior, those of no interior,
+    // every room with the free camera) and every room reached from them through open doors.
+    // Rooms that dropped out are hidden, new ones shown. Every frame.
+    void UpdateVisibleRooms();
+    // Each portal follows its door: open while the door opens or is not fully shut; a change is
+    // sent to the render context. A portal without a door keeps its state. Every frame.
+    void UpdatePortals();
+    const QVArray<QVEntity*>& GetVisibleRooms() const { return mVisibleRooms; }
     // The reference entity was re-parented: the render side hears at once which entity the
     // camera follows, not only at the end of the frame.
     void OnReferenceEntityMoved() override { SendCurrentPlayer(); }

@@ -155,6 +155,8 @@ void QVScene::Update(float inSeconds, bool inPaused)
     }
     MarkPlayerVisit();
     UpdateCarriedCameraLookAt();
+    UpdateVisibleRooms();
+    UpdatePortals();
     SendCurrentPlayer();
     if (mpContext)
     {

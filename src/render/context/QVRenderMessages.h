@@ -4,6 +4,7 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVRoomEntity.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/core/QVEnum.h"
@@ -20,8 +21,8 @@ QV_ENUM(QV_MSG_SET_TIME_DELTA);
 // No arguments.
 QV_ENUM(QV_MSG_INVALIDATE_PLANET_TASKS);
 
-// Scenes. QV_MSG_ADD_ANCHOR comes with the anchor object, MESSAGE_ATTACH_CAMERA and
-// MESSAGE_SET_CAMERA_TRANSFORM with the camera entity.
+// Scenes. QV_MSG_ADD_ANCHOR comes with the anchor object, QV_MSG_ADD_ROOM with the room
+// entity, MESSAGE_ATTACH_CAMERA and MESSAGE_SET_CAMERA_TRANSFORM with the camera entity.
 // Argument: the new current scene's QVID (invalid when none).
 QV_ENUM(QV_MSG_SET_CURRENT_SCENE);
 // A scene announces itself to the render context / leaves it (arguments with the handlers).
@@ -35,7 +36,6 @@ QV_ENUM(QVMSG_SET_SCENE_AMBIENT_LIGHT);
 QV_ENUM(QV_MSG_SET_ADDITIONAL_SCENE);
 // Views of the scene mirror.
 QV_ENUM(QV_MSG_ADD_INTERIOR);
-QV_ENUM(QV_MSG_ADD_ROOM);
 QV_ENUM(QV_MSG_ADD_PORTAL);
 QV_ENUM(QV_MSG_INIT_PORTAL);
 QV_ENUM(QV_MSG_SET_PORTAL_OPEN);
@@ -46,18 +46,14 @@ QV_ENUM(MESSAGE_DETACH_ENTITY_OBJECT);
 QV_ENUM(MESSAGE_DETACH_OBJECT);
 QV_ENUM(MESSAGE_DETACH_TERRAIN);
 QV_ENUM(QVMSG_SET_SCENE_DIR_LIGHT);
-// Objects, particles, lights and rooms (those an entity sends are declared with QVEntity).
+// Objects, particles, lights and rooms (those an entity or a room sends are declared with
+// QVEntity and QVRoomEntity).
 QV_ENUM(QV_MESSAGE_UPDATE_BEAM);
 QV_ENUM(QV_MESSAGE_PLAY_BEAM_ANIMATION);
 QV_ENUM(QV_MSG_SET_SKYBOX_CONTROL);
-QV_ENUM(QV_MSG_SET_VIEW_ENABLED);
 QV_ENUM(QV_MSG_SET_INTERIOR_LIGHT_OVERRIDE);
 QV_ENUM(QV_MSG_SET_PARTICLE_MATERIALS);
-QV_ENUM(QV_MSG_ROOM_SET_FOG);
 QV_ENUM(QV_MSG_SET_OBJECT_COLOR);
-QV_ENUM(QV_MSG_ROOM_CLEAR_CONNECTIONS);
-QV_ENUM(QV_MSG_ROOM_DOOR);
-QV_ENUM(QV_MSG_ROOM_OPEN_CONNECTION);
 QV_ENUM(QV_MSG_UPDATE_INTERIOR_VIEW);
 QV_ENUM(QV_MSG_SET_BLUR_IN);
 QV_ENUM(QV_MSG_SET_BLUR_OUT);

@@ -38,6 +38,8 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindContactPointClass())];
         luabind::module(state)[(QVBindCameraClass())];
         luabind::module(state)[(QVBindProjectileClass())];
+        luabind::module(state)[(QVBindRoomClass())];
+        luabind::module(state)[(QVBindDoorClass())];
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInteriorGenClass())];
         luabind::module(state)[(QVBindInteriorMapClass())];

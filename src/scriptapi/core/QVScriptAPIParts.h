@@ -51,6 +51,10 @@ luabind::scope QVBindObjectClass();
 luabind::scope QVBindCameraClass();
 // The script class QVSystemGetLaserWeaponComponent (laser weapon handles).
 luabind::scope QVBindLaserWeaponClass();
+// The script classes QVSystemRoom and QVSystemDoor (interior rooms and doors), subclasses of
+// QVEntity.
+luabind::scope QVBindRoomClass();
+luabind::scope QVBindDoorClass();
 // The script class QVSystemProjectile (projectiles), a subclass of QVEntity.
 luabind::scope QVBindProjectileClass();
 // The script class QVSystemStream (the streams of the save and load callbacks).

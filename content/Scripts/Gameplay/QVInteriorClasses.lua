@@ -1,0 +1,57 @@
+-- QVInteriorClasses.lua: the script classes of the parts of an interior the engine makes from
+-- its map: its rooms and its doors.
+--
+-- The classes are made when the start scene is built or made anew for a loaded game (QVGame.lua).
+--
+-- A room (EntityType "Room") is made by the interior for each room of its map; the interior's
+-- "CreateRoom" answers a new instance of QVRoomClass. The engine builds the room's geometry,
+-- its portals and its links to the neighbouring rooms itself.
+--
+-- A door (EntityType "Door") is placed from the map's door objects under its class name ("Door",
+-- "XenoDoor", the entity types the interior rule files name). It swings open in 1 / OpenSpeed
+-- seconds, lets things through once more than 90 % open, and closes by itself once both the
+-- player and the actor that opened it are farther than ActorAutoCloseDist. SetAnimation slides
+-- the leaf sideways by its width as the door opens (factor 0 shut, 1 open).
+
+-- Slides the door's leaf across the opening by the open factor.
+local function QVSlideDoorLeaf(self, factor)
+    local engine = self.Engine
+    if engine then
+        engine:SetPartTranslate("Door", QVVector(factor * (self.LeafWidth or 2), 0, 0))
+    end
+end
+
+function QVMakeInteriorClasses()
+    QVRoomClass = QVDefineClass("Room", {
+        Name = "Room",
+        EntityType = "Room",
+    })
+    QVDoorClass = QVDefineClass("Door", {
+        Name = "Door",
+        EntityType = "Door",
+        Path = "Door.qvm",
+        LeafWidth = 2,
+        OpenSpeed = 3,
+        Autoclose = true,
+        ActorAutoCloseDist = 6,
+        OpenSound = "DoorOpen",
+        CloseSound = "DoorClose",
+        Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
+        SetAnimation = QVSlideDoorLeaf,
+    })
+    -- The xenos' wider, slower door (two cells).
+    QVXenoDoorClass = QVDefineClass("XenoDoor", {
+        Name = "XenoDoor",
+        EntityType = "Door",
+        Path = "Door.qvm",
+        GeometryScale = 1.25,
+        LeafWidth = 2.5,
+        OpenSpeed = 2,
+        Autoclose = true,
+        ActorAutoCloseDist = 8,
+        OpenSound = "DoorOpen",
+        CloseSound = "DoorClose",
+        Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
+        SetAnimation = QVSlideDoorLeaf,
+    })
+end
