@@ -70,8 +70,13 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
     // side presented last when it handles the message, on a busy machine some passes later.
     constexpr int kBefore = 120;
     constexpr int kPlaceHead = 150;
-    constexpr int kAfter = 175;
-    constexpr int kLast = 180;
+    // The picture after is asked for once the head's eyes are in the render side's scene and a
+    // few passes have drawn them: on a busy machine the head's model arrives some passes after it
+    // was placed.
+    constexpr int kAfterEyesSeen = 5;
+    constexpr int kLast = 600;
+    int eyesSeenAt = 0;
+    int afterAt = 0;
     float lowestBallAlpha = 2.0f;
     float ballAlpha = -1.0f;
     bool ballAnimationPlayed = false;
@@ -94,7 +99,7 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
         for (const QVTileState& state : render->GetTileStates())
             ballAnimationPlayed = ballAnimationPlayed || state.GetAnimation().GetLength() == 2.0f;
 
-        if (pass == kBefore || pass == kAfter)
+        if (pass == kBefore)
             render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (pass == kPlaceHead)
         {
@@ -105,10 +110,17 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
                 "    { Components = {}, Position = QVVector(0, -3.4, 1.0), Rotation = math.pi })\n"
                 "StartScene.SystemScene:AddEntity(__head)"));
         }
-        if (pass == kAfter)
+        if (pass > kPlaceHead && !afterAt)
         {
             std::vector<QVObject*> eyes;
             Collect(*scene, eyes, [](QVObject& node) { return EyeOf(node) != nullptr; });
+            if (!eyesSeenAt && !eyes.empty())
+                eyesSeenAt = pass;
+            if (!eyesSeenAt || pass < eyesSeenAt + kAfterEyesSeen)
+                return;
+            afterAt = pass;
+            render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+            EndAfterPass(pass + 6);
             for (QVObject* node : eyes)
             {
                 QVMaterialEye* eye = EyeOf(*node);
@@ -123,6 +135,7 @@ TEST_F(QVRealGameEyesPixelsTest, AWalkersEyesLookAtTheCameraAndTheBallFadesIn)
     // The render side on the main thread, so that the scene can be read between passes.
     RunGame(kLast, 3);
 
+    ASSERT_GT(afterAt, 0) << "the head's eyes reached the render side's scene";
     EXPECT_TRUE(ballAnimationPlayed) << "the ball's appearing animation was played";
     EXPECT_LT(lowestBallAlpha, 0.5f) << "the ball started see-through";
     EXPECT_FLOAT_EQ(ballAlpha, 1.0f) << "and ended opaque";
