@@ -26,32 +26,21 @@ function QVMakeInteriorClasses()
         Name = "Room",
         EntityType = "Room",
     })
-    QVDoorClass = QVDefineClass("Door", {
-        Name = "Door",
-        EntityType = "Door",
-        Path = "Door.qvm",
-        LeafWidth = 2,
-        OpenSpeed = 3,
-        Autoclose = true,
-        ActorAutoCloseDist = 6,
-        OpenSound = "DoorOpen",
-        CloseSound = "DoorClose",
-        Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
-        SetAnimation = QVSlideDoorLeaf,
-    })
+    -- What every door class shares: the sliding leaf of Door.qvm, closing by itself, its sounds
+    -- and its animated box body.
+    local function door(name, fields)
+        return QVDefineClass(name, QVMergeTables({
+            Name = name,
+            EntityType = "Door",
+            Path = "Door.qvm",
+            Autoclose = true,
+            OpenSound = "DoorOpen",
+            CloseSound = "DoorClose",
+            Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
+            SetAnimation = QVSlideDoorLeaf,
+        }, fields))
+    end
+    QVDoorClass = door("Door", { LeafWidth = 2, OpenSpeed = 3, ActorAutoCloseDist = 6 })
     -- The xenos' wider, slower door (two cells).
-    QVXenoDoorClass = QVDefineClass("XenoDoor", {
-        Name = "XenoDoor",
-        EntityType = "Door",
-        Path = "Door.qvm",
-        GeometryScale = 1.25,
-        LeafWidth = 2.5,
-        OpenSpeed = 2,
-        Autoclose = true,
-        ActorAutoCloseDist = 8,
-        OpenSound = "DoorOpen",
-        CloseSound = "DoorClose",
-        Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
-        SetAnimation = QVSlideDoorLeaf,
-    })
+    QVXenoDoorClass = door("XenoDoor", { GeometryScale = 1.25, LeafWidth = 2.5, OpenSpeed = 2, ActorAutoCloseDist = 8 })
 end
