@@ -59,8 +59,13 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
         int32_t loadedRooms = -1;
         int32_t loadedWidth = -1;
         bool loadedOwnerIsBuilding = false;
+        int endedAt = 0;
     } seen;
     EveryPass(5, kPassLimit, [&](int inPass) {
+        // Once the loaded game is measured the game ends after this pass: asking again every pass
+        // would keep moving the end, and the game would run to the pass limit.
+        if (seen.endedAt)
+            return;
         QVInteriorEntity* interior = FindInterior();
         if (seen.saveAsked == 0)
         {
@@ -101,6 +106,7 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
             QVEntity* owner = loaded->GetOwner();
             seen.loadedOwnerIsBuilding = owner && owner->GetName() == QVString("XenoBuilding");
         }
+        seen.endedAt = inPass;
         EndAfterPass(inPass);
     });
     RunGame(kPassLimit, 4);
