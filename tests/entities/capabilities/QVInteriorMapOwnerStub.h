@@ -17,4 +17,5 @@ public:
     QVTransform GetOwnDefaultPlayerOrientation() const override { return QVTransform(); }
     void ProcessCreationList() override {}
     void DropInteriorPhysics() override {}
+    void ResetStoredInteriorChildren() override {}
 };
