@@ -80,7 +80,10 @@ TEST_F(QVInteriorDrawingOutlineTest, AClosedOutlineBecomesARoomOfExactlyTheCells
          {{{1, 1, 0}, M::QV_HALF_SE}}},
         {"a diamond of four diagonals: one half of each of four cells",
          {{1, 2}, {2, 3}, {3, 2}, {2, 1}, {1, 2}},
-         {{{1, 1, 0}, M::QV_HALF_NE}, {{2, 1, 0}, M::QV_HALF_NW}, {{1, 2, 0}, M::QV_HALF_SE}, {{2, 2, 0}, M::QV_HALF_SW}}},
+         {{{1, 1, 0}, M::QV_HALF_NE},
+          {{2, 1, 0}, M::QV_HALF_NW},
+          {{1, 2, 0}, M::QV_HALF_SE},
+          {{2, 2, 0}, M::QV_HALF_SW}}},
     };
     for (const Case& c : cases)
     {
@@ -104,7 +107,8 @@ TEST_F(QVInteriorDrawingOutlineTest, AClosedOutlineBecomesARoomOfExactlyTheCells
         for (const auto& [cell, part] : c.mCells)
         {
             EXPECT_EQ(room->GetFloor(cell), QVInteriorRoom::QV_NO_FLOOR) << "the default floor option";
-            EXPECT_EQ(mpMap->GetCellOwner(cell.x, cell.y, cell.z, part == M::QV_HALF_SW || part == M::QV_HALF_SE ? M::QV_TRI_S : M::QV_TRI_N), id)
+            const bool south = part == M::QV_HALF_SW || part == M::QV_HALF_SE;
+            EXPECT_EQ(mpMap->GetCellOwner(cell.x, cell.y, cell.z, south ? M::QV_TRI_S : M::QV_TRI_N), id)
                 << "the map is processed: the new room owns its cells";
         }
 
