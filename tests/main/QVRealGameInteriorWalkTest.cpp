@@ -104,6 +104,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         int leftAt = 0;
         bool inRoom = false;
         bool inInteriorWorld = false;
+        bool roomDrawn = false;
+        std::string roomState;
         int visibleRooms = 0;
         bool exteriorHidden = false;
         std::string where;
@@ -139,7 +141,17 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             if (player->GetCurrentInterior() == interior && left < 1.5)
             {
                 seen.enteredAt = inPass;
-                seen.inRoom = player->GetCurrentRoom() != nullptr;
+                QVEntity* room = player->GetCurrentRoom();
+                seen.inRoom = room != nullptr;
+                // The room's geometry is built from the map and handed to the render side.
+                seen.roomDrawn = room && room->GetObject3D() && room->GetObject3D()->GetChildCount() > 0 &&
+                                 room->GetObject3DID().IsValid();
+                seen.roomState = room ? std::string("object ") + std::to_string(room->GetObject3D() != nullptr) +
+                                            " children " +
+                                            std::to_string(room->GetObject3D() ? room->GetObject3D()->GetChildCount() : -1) +
+                                            " attached " + std::to_string(room->GetObject3DID().IsValid()) + " high " +
+                                            std::to_string(room->IsHighProcess())
+                                      : "";
                 seen.inInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
                 seen.visibleRooms = scene->GetVisibleRooms().GetCount();
             }
@@ -159,6 +171,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     ASSERT_GT(seen.placedAt, 0) << "the character never got before the entrance (or the interior its rooms)";
     ASSERT_GT(seen.enteredAt, 0) << "the character never got inside; last " << seen.where;
     EXPECT_TRUE(seen.inRoom) << "inside, the character stands in a room";
+    EXPECT_TRUE(seen.roomDrawn) << seen.roomState;
     EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";
     EXPECT_GT(seen.visibleRooms, 0) << "the rooms are drawn through their portals";
     EXPECT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;
