@@ -508,6 +508,7 @@ QVSmartReference<QVGeometry> MakeXenoBuildingHull()
     MakeBoxesGeometry(*hull, boxes);
     QVSmartReference<QVGeometry> root = MakeNamed("InteriorRoot", MakeMaterial({{"Hull", QVVector(0.3f, 0.35f, 0.3f)}}).Get());
     root->GetLocalTransform().SetVectorScale(QVVector(1.0f, 1.0f, 2.0f));
+    root->GetLocalTransform().mTranslation = QVPreciseVector(0.0, 0.0, -0.44);
     root->SetParent(hull.Get());
     return hull;
 }

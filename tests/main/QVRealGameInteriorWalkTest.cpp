@@ -106,6 +106,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         bool inInteriorWorld = false;
         bool roomDrawn = false;
         std::string roomState;
+        bool viewerUnderRoom = false;
         int visibleRooms = 0;
         bool exteriorHidden = false;
         std::string where;
@@ -146,6 +147,9 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
                 // The room's geometry is built from the map and handed to the render side.
                 seen.roomDrawn = room && room->GetObject3D() && room->GetObject3D()->GetChildCount() > 0 &&
                                  room->GetObject3DID().IsValid();
+                // The viewer hangs under that room on the render side, which draws from it.
+                QVEntity* camera = scene->GetReferenceEntity();
+                seen.viewerUnderRoom = room && camera && camera->GetRenderParentID() == room->GetID();
                 seen.roomState = room ? std::string("object ") + std::to_string(room->GetObject3D() != nullptr) +
                                             " children " +
                                             std::to_string(room->GetObject3D() ? room->GetObject3D()->GetChildCount() : -1) +
@@ -172,6 +176,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     ASSERT_GT(seen.enteredAt, 0) << "the character never got inside; last " << seen.where;
     EXPECT_TRUE(seen.inRoom) << "inside, the character stands in a room";
     EXPECT_TRUE(seen.roomDrawn) << seen.roomState;
+    EXPECT_TRUE(seen.viewerUnderRoom);
     EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";
     EXPECT_GT(seen.visibleRooms, 0) << "the rooms are drawn through their portals";
     EXPECT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;

@@ -267,7 +267,14 @@ void QVEntity::UpdateRenderParent()
         // its physics body's, which leads the entity's own during a step.
         QVPreciseVector position = mBounds.mCenter;
         if (mpScene->GetReferenceEntity() == this && mpPhysicsObject)
-            position = mpPhysicsObject->GetWorldTranslate();
+        {
+            // The body's world place taken into the interior's frame, which the map's rooms are
+            // in: the difference first, in full precision, then the interior's turn and scale.
+            QVTransform interiorFrame = candidate->GetOrientation();
+            const QVPreciseVector offset = mpPhysicsObject->GetWorldTranslate() - interiorFrame.mTranslation;
+            interiorFrame.mTranslation = QVPreciseVector(0.0, 0.0, 0.0);
+            position = QVPreciseVector(interiorFrame.TransformInverse(QVVector(offset)));
+        }
         if (QVEntity* room = map->GetRoomAtPosition(position))
         {
             candidate = room;
