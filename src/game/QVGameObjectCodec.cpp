@@ -3,6 +3,7 @@
 #include "entities/entity/QVAnchorObject.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVProjectile.h"
+#include "entities/entity/QVRoomEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
@@ -32,6 +33,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVAsteroidBelt());
     if (inSaveTag == QVAsteroidBucket::GetBucketSaveTag())
         return QVSmartReference<QVObject>(new QVAsteroidBucket());
+    if (inSaveTag == QVRoomEntity::GetRoomSaveTag())
+        return QVSmartReference<QVObject>(new QVRoomEntity());
     if (inSaveTag == QVInteriorEntity::GetInteriorSaveTag())
         return QVSmartReference<QVObject>(new QVInteriorEntity());
     if (inSaveTag == QV_SAVE_TAG_VEHICLE)

@@ -207,6 +207,12 @@ public:
     // A copy of the last positions; any thread (the generation thread reads them).
     void GetPlayerPlanetPositions(QVPlayerPlanetPositions& outPositions);
 
+    // --- the viewer's interior ---
+    // Once per frame with a current scene and when its actors change: the exterior of the
+    // entity whose interior the viewer is in is hidden while the viewer is away from its
+    // entrances (unless its script has "ShowExteriorWhileInside"), and shown again otherwise.
+    void UpdateViewerInterior();
+
     // --- tasks ---
     // Background tasks run one after another in the order they were queued, one launched per
     // frame at most.
@@ -294,6 +300,8 @@ private:
     int32_t mFrameNumber = 0;
     bool mShouldSpawnEnemies = false;
     bool mRefreshLightAddons = false;
+    // The owner of the interior the viewer was in at the last UpdateViewerInterior.
+    QVID mViewerInteriorOwner = QVID::None();
     int32_t mWindowPositionX = 0;
     int32_t mWindowPositionY = 0;
 };

@@ -85,7 +85,7 @@ void QVGameplayContext::UpdateFrame(float inSeconds, float inRealSeconds)
             mrSubsystems.GetSaveLoad().UpdateStoredEntities(seconds);
         scene->Update(seconds, IsPaused());
         UpdatePlayerPlanetPositions();
-        mrSubsystems.GetInteriors().UpdateViewerInterior();
+        UpdateViewerInterior();
     }
 
     SetProfileSection(QV_SECTION_SCRIPT_POST_UPDATE);

@@ -124,6 +124,11 @@ QVSmartReference<QVStoredEntity> QVGameplayEntityHost::GetStoredEntity(QVID inID
     return mrContext.GetSubsystems().GetSaveLoad().GetStoredEntity(inID);
 }
 
+void QVGameplayEntityHost::ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned)
+{
+    mrContext.GetSubsystems().GetSaveLoad().ResetStoredEntity(inID, inInfo, inDeleteWhenOrphaned);
+}
+
 void QVGameplayEntityHost::DeleteStoredEntity(QVID inID)
 {
     mrContext.GetSubsystems().GetSaveLoad().DeleteStoredEntity(inID);
@@ -208,6 +213,11 @@ QVSmartReference<QVEntity> QVGameplayEntityHost::CreatePortalEntity(const QVPort
     QVSmartReference<QVEntity> portal(new QVPortalEntity(inSetup));
     portal->SetHost(*this);
     return portal;
+}
+
+QVInteriorConstruction* QVGameplayEntityHost::GetInteriorConstruction()
+{
+    return &mrContext.GetSubsystems().GetInteriors().GetInteriorConstruction();
 }
 
 QVSmartReference<QVRefObject> QVGameplayEntityHost::LoadInteriorMap(const QVString& inPath)

@@ -46,6 +46,7 @@ public:
     void PostGenerationMessage(QVMessage* inMessage) override;
     QVSmartReference<QVEntity> CreateInteriorEntity() override;
     QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override;
+    QVInteriorConstruction* GetInteriorConstruction() override;
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
     void CreateModifiedInteriorLight(const QVString& inClassName) override;
     QVScriptVar GetClassTable(const QVString& inClassName) const override;
@@ -59,6 +60,7 @@ public:
     void StoreEntity(QVEntity& ioEntity) override;
     QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const override;
     void DeleteStoredEntity(QVID inID) override;
+    void ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned) override;
     void AddStoredOwner(QVEntity& ioOwner) override;
     // The game's entity factory.
     QVSmartReference<QVEntity> CreateEntityFromScript(const QVScriptVar& inScript) override;

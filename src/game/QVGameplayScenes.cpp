@@ -4,6 +4,8 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "planets/QVGenerationMessages.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/context/QVMessage.h"
@@ -275,4 +277,33 @@ void QVGameplayContext::WatchEditorData()
     if (mEditorDataTime != 0)
         LoadEditorData();
     mEditorDataTime = newest;
+}
+
+void QVGameplayContext::UpdateViewerInterior()
+{
+    QVScene* scene = mCurrentScene.Get();
+    QVEntity* viewer = scene ? scene->GetPlayerCameraActor() : nullptr;
+    if (!viewer && scene)
+        viewer = scene->GetPlayerControlledActor();
+    QVEntity* interiorEntity = viewer ? viewer->GetCurrentInterior() : nullptr;
+    QVInteriorEntity* interior = interiorEntity ? interiorEntity->AsInteriorEntity() : nullptr;
+    QVObject* parent = interior ? interior->GetParent() : nullptr;
+    QVEntity* owner = parent ? parent->AsEntity() : nullptr;
+
+    const QVID ownerID = owner ? owner->GetID() : QVID::None();
+    if (ownerID != mViewerInteriorOwner)
+    {
+        if (QVEntity* previous = FindEntity(mViewerInteriorOwner))
+            previous->Attach3D();
+        mViewerInteriorOwner = ownerID;
+    }
+    if (!owner)
+        return;
+    const QVInteriorMap* map = interior->GetProcessedMap();
+    const QVVector inside = interior->GetLocalVectorTo(viewer, QVVector(0.0f, 0.0f, 0.0f));
+    const bool hide = interior->GetAllowInteriorRenderMode() || !map || !map->IsEntranceRoomNear(inside);
+    if (hide && !owner->GetScript().GetBool("ShowExteriorWhileInside", false))
+        owner->Detach3D();
+    else
+        owner->Attach3D();
 }

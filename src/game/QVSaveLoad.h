@@ -69,7 +69,7 @@ public:
     bool SetStoredParent(QVID inID, QVID inParentID);
     // The record's encoding put back to the creation state, moved under the creation parent;
     // with inDeleteWhenOrphaned a record whose new owner exists nowhere is deleted.
-    void ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned);
+    void ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned) override;
     void UpdateStoredExpiry(float inSeconds);
     void UpdateStoredOwners();
     int32_t GetStoredCount() const { return static_cast<int32_t>(mStoredEntities.size()); }

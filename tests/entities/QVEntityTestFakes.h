@@ -112,6 +112,7 @@ public:
         return found == stored.end() ? nullptr : found->second;
     }
     void DeleteStoredEntity(QVID inID) override { stored.erase(inID.GetValue()); }
+    void ResetStoredEntity(QVID inID, const QVCreationInfo&, bool) override { resets.push_back(inID.GetValue()); }
     void AddStoredOwner(QVEntity& ioOwner) override { owners.push_back(ioOwner.GetID().GetValue()); }
 
     std::vector<std::string> Types() const
@@ -197,6 +198,7 @@ public:
     std::vector<QVEntity*> madePortals;
     QVSmartReference<QVRefObject> mapToLoad;
     std::vector<std::string> loadedPaths;
+    std::vector<uint32_t> resets;
     int32_t saveVersion = INT32_MAX;
     bool loading = false;
     int32_t draw = 0;

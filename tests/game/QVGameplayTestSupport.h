@@ -10,7 +10,7 @@
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVInteriorsUnavailable.h"
+#include "game/services/QVInteriorsStub.h"
 #include "game/QVPlayerProfile.h"
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
@@ -124,6 +124,10 @@ public:
     }
     QVSmartReference<QVStoredEntity> GetStoredEntity(QVID) const override { return nullptr; }
     void DeleteStoredEntity(QVID inID) override { mrLog.Record("DeleteStoredEntity " + std::to_string(inID.GetValue())); }
+    void ResetStoredEntity(QVID inID, const QVCreationInfo&, bool) override
+    {
+        mrLog.Record("ResetStoredEntity " + std::to_string(inID.GetValue()));
+    }
     void AddStoredOwner(QVEntity& ioOwner) override
     {
         mrLog.Record("AddStoredOwner " + std::to_string(ioOwner.GetID().GetValue()));
@@ -216,9 +220,9 @@ private:
     QVCallLog& mrLog;
 };
 
-// The interiors' no-op with the hand-over of generated maps and the per-frame viewer update
+// The interiors' stub with the hand-over of generated maps and the generators asked for
 // recorded.
-class QVRecordingInteriors : public QVInteriorsUnavailable
+class QVRecordingInteriors : public QVInteriorsStub
 {
 public:
     explicit QVRecordingInteriors(QVCallLog& ioLog) : mrLog(ioLog) {}
@@ -226,7 +230,11 @@ public:
     {
         mrLog.Record("AttachInteriorMap " + std::to_string(inEntity.GetValue()));
     }
-    void UpdateViewerInterior() override { mrLog.Record("UpdateViewerInterior"); }
+    QVRefObject* CreateInteriorGen() override
+    {
+        mrLog.Record("CreateInteriorGen");
+        return nullptr;
+    }
 
 private:
     QVCallLog& mrLog;

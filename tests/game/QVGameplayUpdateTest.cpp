@@ -76,8 +76,8 @@ TEST_F(QVGameplayUpdateTest, RunsEveryStepInOrder)
 
     const std::vector<std::string> expected = {
         "UpdateAudio 0.0250",          "MainUpdate 0.0200", "GetShouldSpawnEnemies",
-        "UpdateStoredEntities 0.0200", "UpdateScene 0.0200", "UpdateViewerInterior",
-        "MainUpdateFinal 0.0250",      "UpdateConsole",     "FlushStoredDeletions",
+        "UpdateStoredEntities 0.0200", "UpdateScene 0.0200", "MainUpdateFinal 0.0250",
+        "UpdateConsole",               "FlushStoredDeletions",
         "ClearStorage",                "UpdateSaveLoad",    "DrawDebugWindows"};
     EXPECT_EQ(mFixture.GetCalls(), expected);
     EXPECT_FALSE(mGameplay.ShouldSpawnEnemies()) << "the script answered false";

@@ -26,6 +26,10 @@ function QVMakeBuildingClasses()
     function QVBuildingClass:CreateInterior()
         return QVBuildingInteriorClass:New()
     end
+    -- One room entity per room of the generated map (QVInteriorClasses.lua).
+    function QVBuildingInteriorClass:CreateRoom()
+        return QVRoomClass:New()
+    end
 end
 
 -- Where the building stands: metres east and north of the player's character on the planet's +z

@@ -38,4 +38,7 @@ public:
     virtual void ProcessCreationList() = 0;
     // The interior's own physics (walls, floors) is let go, to be built again on entering.
     virtual void DropInteriorPhysics() = 0;
+    // After a new map: stored children made from the old creation list are reset to the new
+    // list's entries, or deleted when it has none for them.
+    virtual void ResetStoredInteriorChildren() = 0;
 };

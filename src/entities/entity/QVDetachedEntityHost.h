@@ -44,6 +44,7 @@ public:
     QVSmartReference<QVEntity> CreateInteriorEntity() override;
     QVSmartReference<QVRefObject> LoadInteriorMap(const QVString& inPath) override;
     QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) override;
+    QVInteriorConstruction* GetInteriorConstruction() override { return nullptr; }
     QVScriptVar GetClassTable(const QVString& inClassName) const override;
     void CreateModifiedInteriorLight(const QVString&) override {}
     int32_t GetSaveGameVersion() const override { return INT32_MAX; }
@@ -52,6 +53,7 @@ public:
     void StoreEntity(QVEntity&) override {}
     QVSmartReference<QVStoredEntity> GetStoredEntity(QVID) const override { return nullptr; }
     void DeleteStoredEntity(QVID) override {}
+    void ResetStoredEntity(QVID, const QVCreationInfo&, bool) override {}
     void AddStoredOwner(QVEntity&) override {}
     QVSmartReference<QVEntity> CreateEntityFromScript(const QVScriptVar& inScript) override;
     QVScriptVar GetScriptGlobal(const QVString& inName) const override;

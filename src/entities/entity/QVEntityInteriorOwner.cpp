@@ -130,6 +130,7 @@ void QVEntity::SetInteriorMap(QVRefObject* inMap)
             viewer->mRenderParentID = QVID::None();
         if (map)
         {
+            map->ResetStoredInteriorChildren();
             map->ProcessCreationList();
             map->DropInteriorPhysics();
         }

@@ -163,7 +163,9 @@ void QVRoomEntity::BuildConnections()
     QVEntity* interior = GetInterior();
     QVRoomInterior* rooms = interior ? interior->GetRoomInterior() : nullptr;
     QVEntity* owner = rooms ? rooms->GetInteriorOwner() : nullptr;
-    if (!owner)
+    // The owner's model (which holds the interior root) may come after its rooms, as in a
+    // loaded game: wait for it rather than report a missing root every frame.
+    if (!owner || !owner->GetObject3D())
         return;
     QVTransform root;
     if (!owner->GetInteriorRootTransform(root))
@@ -341,6 +343,11 @@ void QVRoomEntity::OnAddedToScene(QVEntityScene& ioScene)
 }
 
 QVEnum QVRoomEntity::GetSaveTag() const
+{
+    return QV_SAVE_TAG_ROOM_ENTITY;
+}
+
+QVEnum QVRoomEntity::GetRoomSaveTag()
 {
     return QV_SAVE_TAG_ROOM_ENTITY;
 }

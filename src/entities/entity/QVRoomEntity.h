@@ -82,6 +82,7 @@ public:
     QVRoomEntity* AsRoomEntity() override { return this; }
     bool IsRoomEntity() const override { return true; }
     QVEnum GetSaveTag() const override;
+    static QVEnum GetRoomSaveTag();
     // "InteriorID", then the entity's keys.
     void Encode(QVSLTable& ioTable, const QVEncodeContext& inContext) override;
     void Decode(const QVSLTable& inTable) override;

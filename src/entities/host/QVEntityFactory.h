@@ -5,6 +5,7 @@
 #include "runtime/text/QVString.h"
 
 class QVEntity;
+class QVInteriorConstruction;
 class QVRefObject;
 struct QVPortalSetup;
 
@@ -24,4 +25,7 @@ public:
     // A new portal entity with the setup's extent and identifiers, without an identifier of its
     // own or a place yet (its InitFromScript gives it both); null when none can be made.
     virtual QVSmartReference<QVEntity> CreatePortalEntity(const QVPortalSetup& inSetup) = 0;
+    // What interior entities build their maps, physics and room geometry with; null where no
+    // interiors are (outside a gameplay context).
+    virtual QVInteriorConstruction* GetInteriorConstruction() = 0;
 };

@@ -5,6 +5,7 @@
 
 class QVEntity;
 class QVStoredEntity;
+class QVCreationInfo;
 
 // The gameplay context's stored entities (the game's save and load subsystem keeps them):
 // entities unloaded into storage, filed under their parent, and read back. Gameplay thread only.
@@ -21,6 +22,9 @@ public:
     virtual QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const = 0;
     virtual void DeleteStoredEntity(QVID inID) = 0;
     virtual void AddStoredOwner(QVEntity& ioOwner) = 0;
+    // The record of the identifier is set back to the creation entry (its place and keys), filed
+    // under the entry's parent; deleted when inDeleteWhenOrphaned and that parent cannot hold it.
+    virtual void ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned) = 0;
 
 protected:
     // StoreChildEntities' work, the same for every storage: the owner's child entities that are

@@ -34,7 +34,7 @@ void QVScene::SetPlayerControlledActor(QVEntity* inActor)
     }
     QVLog::Write("Player Controlled Actor: ", inActor ? inActor->GetName() : QVString("<none>"));
     if (mpContext)
-        mpContext->GetSubsystems().GetInteriors().UpdateViewerInterior();
+        mpContext->UpdateViewerInterior();
     UpdatePhysicsWorldOwner();
 }
 
@@ -63,7 +63,7 @@ void QVScene::SetPlayerCameraActor(QVEntity* inActor)
     }
     QVLog::Write("Player Camera Actor: ", inActor ? inActor->GetName() : QVString("<none>"));
     if (mpContext)
-        mpContext->GetSubsystems().GetInteriors().UpdateViewerInterior();
+        mpContext->UpdateViewerInterior();
     UpdatePhysicsWorldOwner();
 }
 

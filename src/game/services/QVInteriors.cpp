@@ -43,7 +43,7 @@ QVInteriors::QVInteriors(QVContentManager& ioContent)
     , mTilesetPieces(ioContent)
     , mTilesets(ioContent, mTilesetPieces)
     , mLights(ioContent, &RequestLightRefresh)
-    , mConstructor(ioContent)
+    , mBuilder(ioContent)
 {
     mrContent.SetInteriorBoundsFactory(&mBoundsMaker);
 }
@@ -104,16 +104,21 @@ void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)
     mrContent.RegisterEntityType(inClass);
 }
 
+QVScriptVar QVInteriors::GetObjectTypes()
+{
+    return mrContent.GetObjectTypes();
+}
+
 QVVector QVInteriors::FindOpenPosition(QVRefObject* inMap, int32_t inIndex)
 {
     if (const auto* map = dynamic_cast<const QVInteriorMap*>(inMap))
         return map->FindOpenPosition(inIndex);
-    return QVInteriorsUnavailable::FindOpenPosition(inMap, inIndex);
+    return QVVector();
 }
 
 QVSmartReference<QVRefObject> QVInteriors::ConstructRoomID(QVRefObject* inMap, int32_t inRoom)
 {
-    const QVSmartReference<QVObject> room = mConstructor.ConstructRoomID(dynamic_cast<QVInteriorMap*>(inMap), inRoom);
+    const QVSmartReference<QVObject> room = mBuilder.GetConstructor().ConstructRoomID(dynamic_cast<QVInteriorMap*>(inMap), inRoom);
     return QVSmartReference<QVRefObject>(room.Get());
 }
 
@@ -121,7 +126,7 @@ QVSmartReference<QVRefObject> QVInteriors::ConstructFloorRoomIndex(QVRefObject* 
 {
     // Scripts name the floor before the index; the constructor takes the index first.
     const QVSmartReference<QVObject> view =
-        mConstructor.ConstructFloorRoomIndex(dynamic_cast<QVInteriorMap*>(inMap), inIndex, inFloor);
+        mBuilder.GetConstructor().ConstructFloorRoomIndex(dynamic_cast<QVInteriorMap*>(inMap), inIndex, inFloor);
     return QVSmartReference<QVRefObject>(view.Get());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/services/QVInteriorsUnavailable.h"
+#include "game/services/QVInteriorsInterface.h"
+#include "interiors/construction/QVContentInteriorConstruction.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
-#include "interiors/construction/QVInteriorConstructor.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/lights/QVModifiedLights.h"
 #include "interiors/tilesets/QVTilesetPieces.h"
@@ -19,7 +19,7 @@ class QVContentManager;
 // records from their class tables, the interior generators scripts make, the interior map files
 // they load, the tilesets with their pieces, the modified interior lights, and the interior
 // entities with the generated maps the generation context sends them.
-class QVInteriors : public QVInteriorsUnavailable
+class QVInteriors : public QVInteriorsInterface
 {
 public:
     // Installs the bounds maker into the content manager, which builds bounds by name through it;
@@ -43,11 +43,13 @@ public:
     // but a map is reported.
     void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) override;
     void RegisterEntityType(const QVScriptVar& inClass) override;
-    // The open position of an interior map; any other object (or none) answers as the
-    // unavailable interiors do.
+    // The entity types recorded from their class tables, as a new table of the calling script.
+    QVScriptVar GetObjectTypes() override;
+    // The open position of an interior map; the origin for any other object (or none).
     QVVector FindOpenPosition(QVRefObject* inMap, int32_t inIndex) override;
 
     // --- interior entities ---
+    QVInteriorConstruction& GetInteriorConstruction() override { return mBuilder; }
     // A new interior entity (QVInteriorEntity), empty until its owner gives it a map.
     QVEntity* CreateInteriorEntity() override;
     // The processed map of an interior entity, or of the interior an owner holds.
@@ -94,7 +96,7 @@ private:
     QVTilesetPieces mTilesetPieces;
     QVTilesetRegistrar mTilesets;
     QVModifiedLights mLights;
-    QVInteriorConstructor mConstructor;
+    QVContentInteriorConstruction mBuilder;
     QVSmartReference<QVObject> mpTilesetExample;
     std::vector<QVSmartReference<QVInteriorGen>> mGenerators;
 };

@@ -5,6 +5,7 @@
 #include "runtime/core/QVID.h"
 
 class QVEntity;
+class QVInteriorConstruction;
 class QVRefObject;
 class QVScriptVar;
 class QVString;
@@ -34,13 +35,10 @@ public:
     // A generated interior map from the generation context for the entity of the identifier
     // (never null).
     virtual void AttachInteriorMap(QVID inEntity, QVRefObject* inMap) = 0;
-    // Once per frame with a current scene: the exterior of the entity whose interior the
-    // viewer is in hidden away from its entrances.
-    virtual void UpdateViewerInterior() = 0;
+    // What interior entities build their maps, physics and room geometry with.
+    virtual QVInteriorConstruction& GetInteriorConstruction() = 0;
 
     // --- what the scripts' Interior namespace asks ---
-    // Interior maps and scene-graph objects have no script class yet: maps arrive as null and
-    // the answers that are objects or tables may be empty (nil for the script).
     virtual void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) = 0;
     // The interior bounds of the name made when absent and set up; the entrance bounds likewise.
     virtual void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,

@@ -6,6 +6,7 @@
 
 class QVEntity;
 class QVGameplayContext;
+class QVCreationInfo;
 class QVStoredEntity;
 
 // What the gameplay context asks of the savegames and the stored entities (entities put away
@@ -49,6 +50,9 @@ public:
     virtual QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const = 0;
     // Detaches the record and drops it at the next flush.
     virtual void DeleteStoredEntity(QVID inID) = 0;
+    // The record set back to the creation entry and filed under its parent (deleted when
+    // inDeleteWhenOrphaned and that parent cannot hold it).
+    virtual void ResetStoredEntity(QVID inID, const QVCreationInfo& inInfo, bool inDeleteWhenOrphaned) = 0;
     // The entity gained its first stored child: its children are brought back from storage as
     // the player comes near.
     virtual void AddStoredOwner(QVEntity& ioOwner) = 0;

@@ -138,7 +138,10 @@ void QVInteriorEntity::SetInteriorMap(QVInteriorMap* inMap)
             }
     }
     if (mInitialised)
+    {
         StartInterior();
+        CreateRoomEntities();
+    }
 }
 
 void QVInteriorEntity::StartInterior()
@@ -238,6 +241,7 @@ void QVInteriorEntity::InitFromScript()
     if (mInitialised)
         return;
     QVWorldspaceEntity::InitFromScript();
+    CreateRoomEntities();
 }
 
 void QVInteriorEntity::UpdateTransformsAndBounds()
@@ -341,25 +345,6 @@ void QVInteriorEntity::UpdateStoredChildren()
 bool QVInteriorEntity::IsReady() const
 {
     return mpProcessedMap && mpPhysicsHolder && mChildrenToCreate.IsEmpty();
-}
-
-QVID QVInteriorEntity::GetRoomEntityID(uint32_t inSeed) const
-{
-    const auto found = mRoomIDs.find(inSeed);
-    return found != mRoomIDs.end() ? found->second : QVID::None();
-}
-
-QVEntity* QVInteriorEntity::GetRoomEntity(uint32_t inSeed) const
-{
-    const QVID id = GetRoomEntityID(inSeed);
-    QVEntity* room = id.IsValid() ? GetHost().FindEntity(id) : nullptr;
-    return room && room->IsRoomEntity() ? room : nullptr;
-}
-
-QVEntity* QVInteriorEntity::GetRoomAtPosition(const QVPreciseVector& inPosition)
-{
-    const int32_t seed = mpProcessedMap ? mpProcessedMap->GetRoomIDAtGridPos(QVVector(inPosition)) : 0;
-    return GetRoomEntity(static_cast<uint32_t>(seed));
 }
 
 bool QVInteriorEntity::InteriorRejectsPosition(const QVPreciseVector& inPosition) const

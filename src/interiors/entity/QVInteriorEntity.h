@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/capabilities/QVInteriorMapOwner.h"
+#include "entities/capabilities/QVRoomInterior.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "interiors/map/QVInteriorMap.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 
+class QVInteriorConstruction;
 class QVPhysicsWorld;
 
 
@@ -19,8 +21,9 @@ class QVPhysicsWorld;
 // physics and grid queries use), the entities its map objects and characters become (created one
 // per frame once the game runs), its own small physics world while it is in a scene, and a light
 // override for the render side. Without a map it asks the generation context for one when it
-// gets its parent. Gameplay thread only.
-class QVInteriorEntity : public QVWorldspaceEntity, public QVInteriorMapOwner
+// gets its parent. Its rooms are room entities it makes through its script's "CreateRoom", one
+// per room of the processed map, and answers as their QVRoomInterior. Gameplay thread only.
+class QVInteriorEntity : public QVWorldspaceEntity, public QVInteriorMapOwner, public QVRoomInterior
 {
 public:
     QVInteriorEntity();
@@ -29,6 +32,7 @@ public:
     QVInteriorEntity* AsInteriorEntity() override { return this; }
     bool IsInteriorEntity() const override { return true; }
     QVInteriorMapOwner* GetInteriorMapOwner() override { return this; }
+    QVRoomInterior* GetRoomInterior() override { return this; }
     static QVEnum GetInteriorSaveTag();
 
     // --- the entity's operations ---
@@ -56,6 +60,17 @@ public:
     QVEnum ResolvePhysicsType(QVEnum inRequested) override;
     // A processed map and its physics exist and every child is created.
     bool IsReady() const override;
+    // The physics of every room of the processed map under one holder, built once, as the
+    // entity's physics object while its physics is enabled.
+    void CreatePhysics() override;
+    // Effects at a point of the interior go to the room there (none there: dropped).
+    void SetParticleSystem(QVEnum inInstance, QVEnum inSystem, float inValue, const QVTransform& inTransform) override;
+    void SetParticleSystemDirected(QVEnum inInstance, QVEnum inSystem, float inValue, const QVVector& inPosition,
+                                   const QVVector& inDirection) override;
+    void AttachParticles(const QVString& inInstance, const QVString& inSystem, float inValue,
+                         const QVVector& inPosition, const QVVector& inDirection) override;
+    void PlayRoomPhysicsEffect(const QVString& inName, const QVString& inEffect, float inUnused,
+                               const QVVector& inPosition, const QVVector& inUnusedVector, QVEntity* inSource);
 
     // --- the map ---
     // The map (null: none) becomes the source map; a processed copy is made with the owner's
@@ -72,10 +87,30 @@ public:
     const QVArray<QVCreationInfo>& GetChildrenToCreate() const { return mChildrenToCreate; }
 
     // --- rooms ---
-    QVID GetRoomEntityID(uint32_t inSeed) const;
+    // A room entity for every room of the processed map that has none yet, made from the
+    // table the script's "CreateRoom" answers; then every room child links to the interior.
+    // A game being loaded from a table brings its rooms back as children instead.
+    void CreateRoomEntities();
+    // The stored children the interior made that the current creation list no longer holds are
+    // deleted; the others are reset to their entry (after the owner attached a new map).
+    void ResetStoredInteriorChildren();
     const std::map<uint32_t, QVID>& GetRoomIDs() const { return mRoomIDs; }
     QVEntity* GetRoomEntity(uint32_t inSeed) const;
     QVEntity* GetRoomAtPosition(const QVPreciseVector& inPosition) override;
+    // The script's GetRoom: the room entity's script at the cell (x, y, z) of the processed map
+    // (the first owner of the cell, N, W, S, E); an empty value otherwise.
+    QVScriptVar GetRoomScript(int32_t inX, int32_t inY, int32_t inZ) const;
+
+    // --- as the interior of its rooms ---
+    QVEntity* GetInteriorOwner() override { return GetOwner(); }
+    QVID GetRoomEntityID(int32_t inRoomSeed) const override;
+    bool GetRoomRecord(int32_t inRoomSeed, QVRoomRecord& outRecord) const override;
+    bool GetCellSize(QVVector& outCellSize) const override;
+    bool GetDoorSize(int32_t inDoorID, int32_t& outSize) const override;
+    QVSmartReference<QVObject> BuildRoomGeometry(int32_t inRoomSeed) override;
+
+    bool GetPlayerVisited() const { return mPlayerVisited; }
+    void SetPlayerVisited(bool inVisited) { mPlayerVisited = inVisited; }
 
     // --- light and render flags ---
     void SetLightOverride(bool inOn, const QVVector& inColor);
@@ -104,6 +139,11 @@ private:
     // The distance from the scene's camera (else player) to the interior; FLT_MAX without one.
     double GetViewerDistance() const;
     void DecodeCreationList(const QVSLTable& inTable, const char* inKey, QVArray<QVCreationInfo>& ioList);
+    // The room entity made for the map room, or null when "CreateRoom" gave no table.
+    QVEntity* CreateRoomEntity(const QVInteriorRoom& inRoom, int32_t inIndex);
+    // A new empty map from the host's interior builder; null (reported) without one.
+    QVSmartReference<QVInteriorMap> NewMap();
+    QVInteriorConstruction* GetBuilder() const;
 
     QVEntity* mpOwner = nullptr;
     QVSmartReference<QVInteriorMap> mpSourceMap;
@@ -117,4 +157,7 @@ private:
     bool mLightOverrideOn = false;
     bool mAllowInteriorRenderMode = false;
     bool mRootTransformPending = false;
+    bool mPlayerVisited = false;
+    // Read from a savegame table: its rooms come back as decoded children.
+    bool mDecodedFromTable = false;
 };

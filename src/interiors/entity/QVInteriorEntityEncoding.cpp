@@ -4,9 +4,9 @@
 
 #include "interiors/entity/QVInteriorEntity.h"
 
-#include "content/manager/QVContentManager.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVRoomEntity.h"
 #include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -51,6 +51,7 @@ void WriteCreationList(QVSLTable& ioTable, const char* inKey, const QVArray<QVCr
 
 void QVInteriorEntity::Encode(QVSLTable& ioTable, const QVEncodeContext& inContext)
 {
+    ioTable.SetBool("PlayerVisited", mPlayerVisited);
     QVWorldspaceEntity::Encode(ioTable, inContext);
     WriteCreationList(ioTable, "ChildrenToCreate", mChildrenToCreate);
     WriteCreationList(ioTable, "CreationList", mCreationList);
@@ -101,11 +102,13 @@ void QVInteriorEntity::DecodeCreationList(const QVSLTable& inTable, const char* 
 
 void QVInteriorEntity::Decode(const QVSLTable& inTable)
 {
+    // Its rooms come back as decoded children, not made again from the map.
+    mDecodedFromTable = true;
     QVSmartReference<QVInteriorMap> map;
     if (const QVSLTable* mapTable = FindTable(inTable, "InteriorMap"))
     {
-        map = QVSmartReference<QVInteriorMap>(new QVInteriorMap(QVContentManager::Get()));
-        if (!map->Decode(*mapTable, "interior " + GetName()))
+        map = NewMap();
+        if (map && !map->Decode(*mapTable, "interior " + GetName()))
             map = nullptr;
     }
     DecodeCreationList(inTable, "ChildrenToCreate", mChildrenToCreate);
@@ -126,7 +129,14 @@ void QVInteriorEntity::Decode(const QVSLTable& inTable)
     }
     if (map)
         SetInteriorMap(map.Get());
+    mPlayerVisited = inTable.GetBool("PlayerVisited", false);
     QVWorldspaceEntity::Decode(inTable);
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        QVEntity* child = GetChild(i)->AsEntity();
+        if (QVRoomEntity* room = child ? child->AsRoomEntity() : nullptr)
+            room->LinkToInterior();
+    }
 }
 
 void QVInteriorEntity::Save(QVStream& ioStream)
@@ -138,10 +148,11 @@ void QVInteriorEntity::Save(QVStream& ioStream)
     QVInteriorMap* map = mpSourceMap.Get();
     if (!map)
     {
-        empty = QVSmartReference<QVInteriorMap>(new QVInteriorMap(QVContentManager::Get()));
+        empty = NewMap();
         map = empty.Get();
     }
-    map->Save(ioStream);
+    if (map)
+        map->Save(ioStream);
 }
 
 void QVInteriorEntity::Load(QVStream& ioStream)
@@ -173,8 +184,8 @@ void QVInteriorEntity::Load(QVStream& ioStream)
             mScript = owner->GetScript().CallMethod("CreateInterior");
 
     ioStream.CheckNextString(QV_MAP_SECTION);
-    QVSmartReference<QVInteriorMap> map(new QVInteriorMap(QVContentManager::Get()));
-    if (map->Load(ioStream))
+    QVSmartReference<QVInteriorMap> map = NewMap();
+    if (map && map->Load(ioStream))
         SetInteriorMap(map.Get());
     InitFromScript();
 }

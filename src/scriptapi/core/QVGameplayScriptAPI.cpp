@@ -39,6 +39,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindCameraClass())];
         luabind::module(state)[(QVBindProjectileClass())];
         luabind::module(state)[(QVBindRoomClass())];
+        luabind::module(state)[(QVBindInteriorClass())];
         luabind::module(state)[(QVBindDoorClass())];
         luabind::module(state)[(QVBindStreamClass())];
         luabind::module(state)[(QVBindInteriorGenClass())];

@@ -54,6 +54,7 @@ luabind::scope QVBindLaserWeaponClass();
 // The script classes QVSystemRoom and QVSystemDoor (interior rooms and doors), subclasses of
 // QVEntity.
 luabind::scope QVBindRoomClass();
+luabind::scope QVBindInteriorClass();
 luabind::scope QVBindDoorClass();
 // The script class QVSystemProjectile (projectiles), a subclass of QVEntity.
 luabind::scope QVBindProjectileClass();

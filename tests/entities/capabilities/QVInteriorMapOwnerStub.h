@@ -18,4 +18,5 @@ public:
     QVTransform GetOwnDefaultPlayerOrientation() const override { return QVTransform(); }
     void ProcessCreationList() override {}
     void DropInteriorPhysics() override {}
+    void ResetStoredInteriorChildren() override {}
 };

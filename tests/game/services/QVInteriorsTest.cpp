@@ -40,9 +40,9 @@ TEST(QVInteriorsTest, EntityTypesAndOpenPositionsReachTheContentAndTheMap)
         map->Process();
         EXPECT_EQ(interiors.FindOpenPosition(map.Get(), 0), QVVector(1, 4, 0));
         EXPECT_EQ(log.Count("Interiors is not available yet"), 0);
-        // Anything that is not a map answers as before the maps were built.
+        // Anything that is not a map answers the origin.
         EXPECT_EQ(interiors.FindOpenPosition(nullptr, 0), QVVector());
-        EXPECT_EQ(log.Count("Interiors is not available yet"), 1);
+        EXPECT_EQ(log.Count("Interiors is not available yet"), 0);
     }
     EXPECT_EQ(reports.GetCount(), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include "common/QVFindingEntityHost.h"
 #include "entities/QVEncodeContext.h"
+#include "interiors/construction/QVContentInteriorConstruction.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMapFixture.h"
 #include "planets/QVGenerationMessages.h"
@@ -19,6 +20,8 @@ namespace
 class RequestHost : public QVFindingEntityHost
 {
 public:
+    explicit RequestHost(QVContentManager& ioContent) : mConstruction(ioContent) {}
+    QVInteriorConstruction* GetInteriorConstruction() override { return &mConstruction; }
     ~RequestHost() override
     {
         for (QVMessage* message : mRequests)
@@ -28,6 +31,7 @@ public:
     bool IsLoadingGame() const override { return mLoading; }
     bool ShouldSpawnEnemies() const override { return mSpawnEnemies; }
 
+    QVContentInteriorConstruction mConstruction;
     std::vector<QVMessage*> mRequests;
     bool mLoading = false;
     bool mSpawnEnemies = false;
@@ -73,7 +77,7 @@ protected:
         return types;
     }
 
-    RequestHost mHost;
+    RequestHost mHost{*mpContent};
 };
 } // namespace
 
@@ -224,8 +228,7 @@ TEST_F(QVInteriorEntityTest, ASavegameEncodingBringsTheMapBackAndRebuildsTheCrea
     ASSERT_NE(back->GetSourceMap(), nullptr);
     EXPECT_EQ(back->GetSourceMap()->GetRooms().GetCount(), 1);
     EXPECT_EQ(Types(back->GetChildrenToCreate()), (std::vector<std::string>{"Items.Pending"}));
-    // The decoded map reads its objects' types through the game's content (which knows none of
-    // the fixture's): the list is the processed map's, not the saved one.
+    // The list is the processed map's, not the saved one.
     ASSERT_NE(back->GetProcessedMap(), nullptr);
     EXPECT_EQ(back->GetCreationList().GetCount(), back->GetProcessedMap()->GetObjects().GetCount());
     for (const std::string& type : Types(back->GetCreationList()))

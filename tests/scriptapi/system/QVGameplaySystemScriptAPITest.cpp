@@ -5,7 +5,7 @@
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayMessages.h"
-#include "game/services/QVInteriorsUnavailable.h"
+#include "game/services/QVInteriorsStub.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "game/services/QVMenusUnavailable.h"
 #include "render/context/QVRenderMessages.h"
@@ -170,7 +170,7 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         {"CreateTile", "assert(System.CreateTile({}, nil, nil) == nil)",
          [&]() { EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once"; }},
         {"CreateInteriorGen", "assert(System.CreateInteriorGen() == nil)",
-         [&]() { EXPECT_EQ(mLog.Count("Interiors is not available yet"), 1); }},
+         [&]() { EXPECT_TRUE(Lua("Calls[#Calls] == 'CreateInteriorGen'")); }},
         // The input's script class is bound with the other gameplay classes.
         {"GetInput", "assert(QVInput == nil or System.GetInput() ~= nil)", nullptr},
         // Game flow, savegames and time.
@@ -571,7 +571,7 @@ public:
     QVEnum mFont;
 };
 
-class QVCountingInteriorGen : public QVInteriorsUnavailable
+class QVCountingInteriorGen : public QVInteriorsStub
 {
 public:
     QVRefObject* CreateInteriorGen() override
