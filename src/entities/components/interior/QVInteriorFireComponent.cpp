@@ -299,17 +299,19 @@ bool QVInteriorFireComponent::StartFireIn(const QVInteriorCells& inCells, const 
         y = ToCell(drawn.y);
         z = ToCell(drawn.z);
     }
-    // Four by four cells from the start toward the middle of the grid.
+    // Four by four cells from the start toward the middle of the grid. Both grids get the fire:
+    // the running sweep writes the cells it has not reached yet from the current grid, so a fire
+    // set in the next grid alone would be lost there.
     const int32_t x0 = x <= 0.5f * extents.x ? x : x - 4;
     const int32_t y0 = y <= 0.5f * extents.y ? y : y - 4;
-    QVInteriorFireGrid& next = GetNext();
-    for (int32_t bx = x0; bx < x0 + 4; ++bx)
-        for (int32_t by = y0; by < y0 + 4; ++by)
-        {
-            QVInteriorFireCell* cell = next.Find(bx, by, z);
-            if (cell && cell->mValid)
-                cell->mFire = 1.0f;
-        }
+    for (QVInteriorFireGrid* grid : {&GetCurrent(), &GetNext()})
+        for (int32_t bx = x0; bx < x0 + 4; ++bx)
+            for (int32_t by = y0; by < y0 + 4; ++by)
+            {
+                QVInteriorFireCell* cell = grid->Find(bx, by, z);
+                if (cell && cell->mValid)
+                    cell->mFire = 1.0f;
+            }
     return true;
 }
 
@@ -355,10 +357,17 @@ void QVInteriorFireComponent::ExtinguishFireIn(const QVInteriorCells& inCells, c
                 QVRemapClamped(static_cast<float>(std::llabs(dx) + std::llabs(dy)), 0.0f, 2.0f, 1.0f, 0.5f);
             if (cell->mFire > 0.0f)
                 ioFlames.Add({GetFlameName(cx, cy, z), FireSystem(), 0.0f, GetCellPosition(cx, cy, z, size, origin)});
-            if (inInstant)
-                cell->mFire = 0.0f;
-            else
-                cell->mExtinguishTimer = std::max(cell->mExtinguishTimer, weight * QV_EXTINGUISH_SECONDS);
+            // Both grids: a cell the running sweep has not reached is written from the current
+            // grid, which would bring its fire and its old timer back.
+            for (QVInteriorFireCell* target : {cell, GetCurrent().Find(cx, cy, z)})
+            {
+                if (!target)
+                    continue;
+                if (inInstant)
+                    target->mFire = 0.0f;
+                else
+                    target->mExtinguishTimer = std::max(target->mExtinguishTimer, weight * QV_EXTINGUISH_SECONDS);
+            }
         }
 }
 

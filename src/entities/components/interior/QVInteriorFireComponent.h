@@ -52,13 +52,13 @@ struct QVInteriorFireComponent : QVComponentHeader
     bool SweepStep(const QVInteriorFireSweep& inSweep, QVArray<QVInteriorFireFlame>& ioFlames);
     void SwapGrids() { mCurrentIsA = !mCurrentIsA; }
 
-    // Sets a block of four by four cells burning in the next grid, from the grid coordinate
+    // Sets a block of four by four cells burning in both grids, from the grid coordinate
     // (null: a random room tile on the entrance layer) toward the middle of the grid. False, with
     // a report, when no cell that can burn was found.
     bool StartFire(QVEntity& ioInterior, const QVVector* inGrid);
     bool StartFireIn(const QVInteriorCells& inCells, const QVVector* inGrid, QVRandom& ioRandom);
     // Puts out (instant) or holds off with a timer the cells within the radius around the
-    // position (interior frame) in the next grid, turning their flames off.
+    // position (interior frame) in both grids, turning their flames off.
     void ExtinguishFire(QVEntity& ioInterior, const QVVector& inPosition, bool inInstant, int32_t inRadius);
     void ExtinguishFireIn(const QVInteriorCells& inCells, const QVVector& inPosition, bool inInstant,
                           int32_t inRadius, QVArray<QVInteriorFireFlame>& ioFlames);

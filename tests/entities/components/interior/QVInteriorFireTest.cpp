@@ -275,7 +275,7 @@ TEST(QVInteriorFire, StartFireLightsABlockTowardTheMiddle)
                 EXPECT_EQ(fire.GetNext().Find(x, y, 0)->mFire, inBlock ? 1.0f : 0.0f) << c.mName << " " << x << "," << y;
             }
         EXPECT_FALSE(fire.GetCurrent().mOnFire) << "the grids do not swap";
-        EXPECT_FLOAT_EQ(fire.GetCurrent().Find(c.mX0, c.mY0, 0)->mFire, 0.0f) << c.mName;
+        EXPECT_FLOAT_EQ(fire.GetCurrent().Find(c.mX0, c.mY0, 0)->mFire, 1.0f) << c.mName << ": in both grids";
     }
 }
 
@@ -296,6 +296,35 @@ TEST(QVInteriorFire, StartFireGivesUpWhenNoCellCanBurn)
     burnable.mTiles = {QVVector(0.0f, 0.0f, 0.0f)};
     QVInteriorFireComponent other = MakeFire(burnable);
     EXPECT_TRUE(other.StartFireIn(burnable, &huge, random)) << "a point no grid reaches draws a tile instead";
+}
+
+// A fire started or put out while a sweep runs holds in the cells the sweep has not reached yet.
+TEST(QVInteriorFire, StartAndExtinguishHoldDuringARunningSweep)
+{
+    QVRandom random;
+    QVInteriorCellsFake cells = OneRoom(8, 8);
+    QVInteriorFireComponent fire = MakeFire(cells);
+    fire.mCellsPerUpdate = 8;
+    QVArray<QVInteriorFireFlame> flames(1);
+    EXPECT_FALSE(fire.SweepStep(QVInteriorFireSweep(), flames)) << "the first row";
+    const QVVector start(-3.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(fire.StartFireIn(cells, &start, random));
+    while (!fire.SweepStep(QVInteriorFireSweep(), flames))
+    {
+    }
+    fire.SwapGrids();
+    for (int32_t x = 1; x < 5; ++x)
+        for (int32_t y = 1; y < 5; ++y)
+            EXPECT_FLOAT_EQ(FireAt(fire, x, y), 1.0f) << x << "," << y;
+
+    fire.mSweepPosition = 8;
+    fire.ExtinguishFireIn(cells, QVVector(5.0f, 5.0f, 0.0f), false, 0, flames);
+    while (!fire.SweepStep(QVInteriorFireSweep(), flames))
+    {
+    }
+    fire.SwapGrids();
+    EXPECT_FLOAT_EQ(fire.GetCurrent().Find(2, 2, 0)->mExtinguishTimer, 60.0f) << "the timer holds";
+    EXPECT_FLOAT_EQ(FireAt(fire, 2, 2), 0.0f);
 }
 
 TEST(QVInteriorFire, ExtinguishFirePutsOutOrTimesTheCellsAround)
