@@ -1,7 +1,8 @@
 // The interior build mode of the default content in the real game: its key opens it, the edit
 // keys paint two cells into a room, draw an interior wall between them and put a door in that
-// wall, the map display shows the rooms, and the interior generator's board is stored on the
-// render side and takes fresh colours while the generator runs.
+// wall, the outline key draws a new room around the cell north of them, the map display shows
+// the rooms, and the interior generator's board is stored on the render side and takes fresh
+// colours while the generator runs.
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
@@ -18,14 +19,21 @@
 #include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
+#include <vector>
+
 namespace
 {
 constexpr uint16_t kScanCodeB = 0x30;
 constexpr uint16_t kScanCodeP = 0x19;
 constexpr uint16_t kScanCodeK = 0x25;
 constexpr uint16_t kScanCodeN = 0x31;
+constexpr uint16_t kScanCodeO = 0x18;
+constexpr uint32_t kVirtualKeyLeft = 0x25;
+constexpr uint16_t kScanCodeLeft = 0x4B;
 constexpr uint32_t kVirtualKeyRight = 0x27;
 constexpr uint16_t kScanCodeRight = 0x4D;
+constexpr uint32_t kVirtualKeyDown = 0x28;
+constexpr uint16_t kScanCodeDown = 0x50;
 
 // The white boxes of the stored generator board of the id; -1 when it is not stored.
 int32_t WhiteBoxes(QVID inBoard, int32_t& outBoxes)
@@ -46,7 +54,7 @@ int32_t WhiteBoxes(QVID inBoard, int32_t& outBoxes)
 
 TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGeneratorsBoard)
 {
-    constexpr int kBudget = 200;
+    constexpr int kBudget = 300;
     // Each key is held for two passes; the pass (after the start) each one goes down at.
     struct Key
     {
@@ -62,10 +70,23 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
         {16, 'P', kScanCodeP, false},  // the next cell east joins the room
         {20, 'K', kScanCodeK, false},  // a wall along its west edge, between the two cells
         {24, 'N', kScanCodeN, false},  // a door in that wall
+        // The outline of a new room around the cell (4, 4), north of the room, point by point
+        // from the grid point (4, 4) that the room touches, back to it.
+        {28, kVirtualKeyUp, kScanCodeUp, true},
+        {32, 'O', kScanCodeO, false},
+        {36, kVirtualKeyRight, kScanCodeRight, true},
+        {40, 'O', kScanCodeO, false},
+        {44, kVirtualKeyUp, kScanCodeUp, true},
+        {48, 'O', kScanCodeO, false},
+        {52, kVirtualKeyLeft, kScanCodeLeft, true},
+        {56, 'O', kScanCodeO, false},
+        {60, kVirtualKeyDown, kScanCodeDown, true},
+        {64, 'O', kScanCodeO, false}, // closes the outline: the room appears
     };
     int startedAt = 0;
     bool on = false;
     int32_t rooms = -1, roomCells = 0, walls = 0, doors = 0, mapChildren = 0;
+    std::vector<QVGridCoord3D> outlinedCells;
     uint32_t boardID = 0;
     int32_t firstWhite = -1, laterWhite = -1, boxes = 0, steps = 0;
     EveryPass(2, kBudget, [&](int pass) {
@@ -94,7 +115,7 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
         steps = luabind::object_cast_nothrow<int32_t>(build["GeneratorSteps"]).get_value_or(0);
         if (boardID != 0 && firstWhite < 0)
             firstWhite = WhiteBoxes(QVID(boardID), boxes);
-        if (at < 30 || steps < 4 || rooms >= 0)
+        if (at < 70 || steps < 4 || rooms >= 0)
             return;
         laterWhite = WhiteBoxes(QVID(boardID), boxes);
         QVInteriorMap* map = luabind::object_cast_nothrow<QVInteriorMap*>(build["Map"]).get_value_or(nullptr);
@@ -106,6 +127,11 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
             walls += room.mRoomInteriorWalls.GetCount();
         }
         doors = map->GetDoors().GetCount();
+        // The paint key's room is now the outlined one.
+        const int32_t outlined = luabind::object_cast_nothrow<int32_t>(build["Room"]).get_value_or(0);
+        if (const QVInteriorRoom* room = map->FindRoom(outlined))
+            for (const QVGridCoord3D& cell : room->mCoords)
+                outlinedCells.push_back(cell);
         const luabind::object display = build["Displays"]["Map"];
         const uint32_t mapID = luabind::object_cast_nothrow<uint32_t>(display["RenderID"]).get_value_or(0u);
         if (QVObject* shown = RunningGame().GetRender()->FindStoredObject(QVID(mapID)))
@@ -116,11 +142,14 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
 
     EXPECT_TRUE(on) << mLog;
     EXPECT_EQ(Count("Build mode on"), 1u);
-    EXPECT_EQ(rooms, 1);
-    EXPECT_EQ(roomCells, 2);
+    EXPECT_EQ(rooms, 2) << "the painted room and the outlined one";
+    EXPECT_EQ(roomCells, 3);
+    ASSERT_EQ(outlinedCells.size(), 1u);
+    EXPECT_EQ(outlinedCells[0].x, 4);
+    EXPECT_EQ(outlinedCells[0].y, 4);
     EXPECT_EQ(walls, 1);
     EXPECT_EQ(doors, 1) << "the door in the drawn wall reaches the map";
-    EXPECT_EQ(mapChildren, 3) << "one room, the drawn outline and the bounds";
+    EXPECT_EQ(mapChildren, 4) << "two rooms, the drawn outline and the bounds";
     EXPECT_NE(boardID, 0u);
     EXPECT_EQ(boxes, 64) << "one box per cell of the 8 x 8 generator";
     EXPECT_GE(firstWhite, 0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -57,6 +58,10 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
         int loadAsked = 0;
         bool loadedBack = false;
         int32_t loadedRooms = -1;
+        size_t roomEntities = 0;
+        std::set<int32_t> seeds;
+        size_t loadedRoomEntities = 0;
+        bool loadedRoomsLinked = false;
         int32_t loadedWidth = -1;
         bool loadedOwnerIsBuilding = false;
         int endedAt = 0;
@@ -82,6 +87,9 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
             QVEntity* owner = interior->GetOwner();
             seen.ownerIsBuilding = owner && owner->GetName() == QVString("XenoBuilding");
             seen.inWorldList = interior->GetPhysicsWorld() != nullptr;
+            seen.roomEntities = interior->GetRoomIDs().size();
+            for (const QVInteriorRoom& room : map.GetRooms())
+                seen.seeds.insert(room.mSeed);
             seen.saveAsked = inPass;
             ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Interior.sav')"));
             return;
@@ -105,6 +113,15 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
             seen.loadedWidth = loaded->GetProcessedMap()->GetGridWidth();
             QVEntity* owner = loaded->GetOwner();
             seen.loadedOwnerIsBuilding = owner && owner->GetName() == QVString("XenoBuilding");
+            // The rooms come back as the interior's children under their saved identifiers.
+            seen.loadedRoomEntities = loaded->GetRoomIDs().size();
+            seen.loadedRoomsLinked = true;
+            for (const auto& [seed, id] : loaded->GetRoomIDs())
+            {
+                QVEntity* room = Gameplay().FindEntity(id);
+                seen.loadedRoomsLinked = seen.loadedRoomsLinked && room && room->GetParent() == loaded &&
+                                         room->GetSeed() == seed;
+            }
         }
         seen.endedAt = inPass;
         EndAfterPass(inPass);
@@ -121,6 +138,11 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
     ASSERT_GT(seen.loadAsked, 0);
     EXPECT_TRUE(seen.loadedBack);
     EXPECT_EQ(seen.loadedRooms, seen.rooms);
+    // A room entity for every room seed of the map (rooms that share a seed share the entity).
+    EXPECT_EQ(seen.roomEntities, seen.seeds.size());
+    EXPECT_GT(seen.roomEntities, 1u);
+    EXPECT_EQ(seen.loadedRoomEntities, seen.roomEntities);
+    EXPECT_TRUE(seen.loadedRoomsLinked);
     EXPECT_EQ(seen.loadedWidth, seen.width);
     EXPECT_TRUE(seen.loadedOwnerIsBuilding);
     EXPECT_EQ(Count("Interior Generation: Seed: 20611"), 1u) << "the loaded interior asks for no new map";

@@ -3,7 +3,8 @@
 -- in, the entrance lobby merged in front of the hull's doorway and the generator's seed (fixed,
 -- so every new game has the same layout); the generation context lays the interior out when the
 -- building first comes near the player, and the interior hangs at the hull's "InteriorRoot".
--- The building stands on the ground below it (Building) as the terrain's heights arrive.
+-- The ground around the building is flattened once (FlattenTerrain), so that the entrance's floor
+-- meets the ground, and the building stands on it (Building) as the terrain's heights arrive.
 
 function QVMakeBuildingClasses()
     -- The interior's own class: the interior entity reads it through the building's
@@ -17,7 +18,9 @@ function QVMakeBuildingClasses()
     QVBuildingClass = QVDefineClass("XenoBuilding", {
         Name = "XenoBuilding",
         Path = "XenoBuildingHull.qvm",
-        Components = { "Building" },
+        Components = { "FlattenTerrain", "Building" },
+        FlattenTerrainInnerRadius = 16,
+        FlattenTerrainOuterRadius = 30,
         InteriorGenerator = "XenoBuildingGenerator",
         BoundsPath = "XenoBuildingHull",
         EntrancePath = QV_XENO_ENTRANCE_MAP,

@@ -10,7 +10,12 @@
 --     does not touch it);
 --   "BUILD_ERASE" (X) takes the cell out of its room;
 --   "BUILD_WALL" (K) draws an interior wall along the cell's west edge, or erases the one there;
---   "BUILD_DOOR" (N) toggles a door in the cell's west edge.
+--   "BUILD_DOOR" (N) toggles a door in the cell's west edge;
+--   "BUILD_OUTLINE" (O) adds the cell's south-west grid point to the outline of a new room:
+--     the first point must touch a room, each next one is one step (straight or diagonal) from
+--     the last; going back along the last step takes it out, the lone first point again drops
+--     the outline, and coming back to the first point closes it into a room of the cells it
+--     encloses. While an outline is drawn the cursor marks that grid point.
 -- Every edit changes the map at once (processed, with its doors); the displays are built again
 -- after it.
 
@@ -100,6 +105,9 @@ function QVInteriorBuild:ShowDisplays(scene)
     self:Show(scene, "Doors", drawing:ConstructDoorDisplay(0), at)
     self:Show(scene, "Grid", drawing:ConstructMapGridDisplay(0), at)
     local cell = self:GridPoint(self.Cursor.x + 0.5, self.Cursor.y + 0.25)
+    if drawing:IsDrawingRoom() then
+        cell = self:GridPoint(self.Cursor.x, self.Cursor.y)
+    end
     self:Show(scene, "Cursor", drawing:ConstructMapCurrentWallDisplay(),
         QVVector(at.x + cell.x, at.y + cell.y, at.z + cell.z + 0.3))
 end
@@ -181,6 +189,15 @@ function QVInteriorBuild:Door()
     self.Drawing:CheckAddDoor(self:GridPoint(c.x + 0.02, c.y + 0.5), QV_BUILD_DOOR)
 end
 
+-- A closed outline becomes a room, which the paint key then goes on with.
+function QVInteriorBuild:Outline()
+    local c = self.Cursor
+    local drawing = self.Drawing
+    if drawing:CheckAddDrawnRoomVertex(self:GridPoint(c.x, c.y)) and drawing:CheckCompleteDrawnRoom() then
+        self.Room = drawing:GetLastCompletedRoomID()
+    end
+end
+
 -- Each key acts once per press.
 function QVInteriorBuild:Pressed(input, action)
     local pressed = QVGetActionPress(input, action) > 0
@@ -217,8 +234,9 @@ function QVInteriorBuild:Update(scene, seconds, hasInput)
             edited = true
         end
     end
-    local edits = { BUILD_PAINT = self.Paint, BUILD_ERASE = self.Erase, BUILD_WALL = self.Wall, BUILD_DOOR = self.Door }
-    for _, action in ipairs({ "BUILD_PAINT", "BUILD_ERASE", "BUILD_WALL", "BUILD_DOOR" }) do
+    local edits = { BUILD_PAINT = self.Paint, BUILD_ERASE = self.Erase, BUILD_WALL = self.Wall, BUILD_DOOR = self.Door,
+        BUILD_OUTLINE = self.Outline }
+    for _, action in ipairs({ "BUILD_PAINT", "BUILD_ERASE", "BUILD_WALL", "BUILD_DOOR", "BUILD_OUTLINE" }) do
         if self:Pressed(input, action) then
             edits[action](self)
             edited = true

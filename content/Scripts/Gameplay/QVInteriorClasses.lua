@@ -10,14 +10,26 @@
 -- A door (EntityType "Door") is placed from the map's door objects under its class name ("Door",
 -- "XenoDoor", the entity types the interior rule files name). It swings open in 1 / OpenSpeed
 -- seconds, lets things through once more than 90 % open, and closes by itself once both the
--- player and the actor that opened it are farther than ActorAutoCloseDist. SetAnimation slides
--- the leaf sideways by its width as the door opens (factor 0 shut, 1 open).
+-- player and the actor that opened it are farther than ActorAutoCloseDist. It opens by itself for
+-- the player coming nearer than OpenDist. SetAnimation slides the leaf sideways by its width as
+-- the door opens (factor 0 shut, 1 open).
 
 -- Slides the door's leaf across the opening by the open factor.
 local function QVSlideDoorLeaf(self, factor)
     local engine = self.Engine
     if engine then
         engine:SetPartTranslate("Door", QVVector(factor * (self.LeafWidth or 2), 0, 0))
+    end
+end
+
+-- Opens the door for the player once nearer than OpenDist (its auto-close shuts it behind them).
+local function QVOpenDoorForPlayer(self)
+    local engine = self.Engine
+    local player = System.GetPlayerControlActor()
+    local playerEngine = player and player.Engine
+    if engine and playerEngine and not engine:GetOpening()
+        and engine:GetLocalDistanceTo(playerEngine) < (self.OpenDist or 3) then
+        engine:OpenDoor(playerEngine)
     end
 end
 
@@ -38,9 +50,11 @@ function QVMakeInteriorClasses()
             CloseSound = "DoorClose",
             Physics = { ShapeType = "Box", MotionType = "QV_MOTION_ANIMATED" },
             SetAnimation = QVSlideDoorLeaf,
+            Update = QVOpenDoorForPlayer,
         }, fields))
     end
-    QVDoorClass = door("Door", { LeafWidth = 2, OpenSpeed = 3, ActorAutoCloseDist = 6 })
+    QVDoorClass = door("Door", { LeafWidth = 2, OpenSpeed = 3, OpenDist = 3, ActorAutoCloseDist = 6 })
     -- The xenos' wider, slower door (two cells).
-    QVXenoDoorClass = door("XenoDoor", { GeometryScale = 1.25, LeafWidth = 2.5, OpenSpeed = 2, ActorAutoCloseDist = 8 })
+    QVXenoDoorClass = door("XenoDoor", { GeometryScale = 1.25, LeafWidth = 2.5, OpenSpeed = 2, OpenDist = 4,
+        ActorAutoCloseDist = 8 })
 end

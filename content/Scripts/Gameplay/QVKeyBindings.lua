@@ -41,6 +41,7 @@ QVDefaultKeyBindings = {
     BUILD_ERASE = QVInput.KEY_X,
     BUILD_WALL = QVInput.KEY_K,
     BUILD_DOOR = QVInput.KEY_N,
+    BUILD_OUTLINE = QVInput.KEY_O,
     -- The console and screenshots.
     CONSOLE = QVInput.KEY_TILDE,
     SCREENSHOT = QVInput.KEY_F12,

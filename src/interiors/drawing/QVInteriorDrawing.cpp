@@ -386,20 +386,3 @@ bool QVInteriorDrawing::CheckEraseDrawnWall(const QVVector& inFirst, const QVVec
         ProcessAndCommit();
     return removed;
 }
-
-bool QVInteriorDrawing::CheckCompleteDrawnRoom()
-{
-    const int32_t count = mDrawnOutline.GetCount();
-    if (!mMap || count < 3)
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (mDrawnOutline[i].mEnd != mDrawnOutline[(i + 1) % count].mBegin)
-            return false;
-    mLastCompletedRoom = static_cast<int32_t>(QVID().GetValue());
-    const QVEnum tileset = mDefaultTileset.IsEmpty() ? QVEnum() : QVEnum(mDefaultTileset);
-    mMap->AddRoomFromWalls(mLastCompletedRoom, mDrawnOutline, tileset, mDefaultFloor);
-    ResetOutline();
-    mPendingRoom = QVInteriorRoom();
-    ProcessAndCommit();
-    return true;
-}

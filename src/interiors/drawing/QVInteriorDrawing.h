@@ -71,8 +71,17 @@ public:
     bool CheckStartDrawnWallOrBeginRoom(const QVVector& inPosition) const;
     bool CheckAddDrawnWall(const QVVector& inFirst, const QVVector& inSecond);
     bool CheckEraseDrawnWall(const QVVector& inFirst, const QVVector& inSecond);
-    // A closed outline of at least three segments becomes a room of the map with the default
-    // tileset and floor option; the outline is then reset. True when a room was made.
+    // Adds the grid point of the position to the outline of a new room. The first point must
+    // be one a room may begin at (CheckStartDrawnWallOrBeginRoom); each next one is one compass
+    // step from the last on its storey, on the grid, and neither visits a point again nor
+    // crosses a diagonal of the outline; the first point again closes it. A step back along the
+    // last segment takes that segment out, and the first point again while no segment is drawn
+    // drops the outline. True when the outline changed.
+    bool CheckAddDrawnRoomVertex(const QVVector& inPosition);
+    // A closed outline of at least three segments whose enclosed cells are free (inside the
+    // bounds, no room's) becomes a room of those cells with the default tileset and floor
+    // option under a new id; the outline is then reset and the map processed with its doors
+    // committed. True when a room was made; a refused outline stays as it is.
     bool CheckCompleteDrawnRoom();
     const QVArray<QVWallSegment>& GetDrawnOutline() const { return mDrawnOutline; }
     const QVGridCoord3D& GetOutlineStart() const { return mOutlineStart; }
@@ -132,6 +141,9 @@ private:
     int32_t RoomOfQuarter(int32_t inX, int32_t inY, int32_t inZ, int32_t inQuarter) const;
     bool IsEntranceAt(const QVVector& inPosition) const;
     bool CanAddWall(const QVVector& inFirst, const QVVector& inSecond) const;
+    bool CanExtendOutline(const QVGridCoord3D& inVertex) const;
+    // Whether that part of the cell (a half code or the whole cell) may go to a new room.
+    bool IsFreeForNewRoom(const QVGridCoord3D& inCell, int32_t inPart) const;
     int32_t FindOutlineSegment(const QVGridCoord3D& inA, const QVGridCoord3D& inB) const;
     static int32_t FindInteriorWall(const QVInteriorRoom& inRoom, const QVGridCoord3D& inA, const QVGridCoord3D& inB);
     void ResetOutline();

@@ -267,11 +267,11 @@ bool QVInteriorEntity::ContainsEntity(const QVEntity& inEntity) const
         return false;
     QVVector position;
     const QVEntity* parent = GetParentEntity();
-    if (parent && inEntity.GetParent() == parent)
+    if (parent && parent->GetParent() && inEntity.GetParent() == parent->GetParent())
     {
-        // Beside the owner: its place under the owner taken into the interior's frame.
-        const QVPreciseVector& p = inEntity.GetLocalTransform().mTranslation;
-        position = GetLocalTransform().TransformInverse(QVVector(p));
+        // Beside the owner (under the same parent): its place relative to the owner taken into
+        // the interior's frame.
+        position = GetLocalTransform().TransformInverse(parent->GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f)));
     }
     else
         position = GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f));

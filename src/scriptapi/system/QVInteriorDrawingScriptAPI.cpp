@@ -2,12 +2,13 @@
 
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
+#include "game/QVGameplayContext.h"
 #include "interiors/drawing/QVInteriorDrawing.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
-#include "runtime/context/QVContextBlock.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
+#include "scriptapi/core/QVScriptInstances.h"
 
 #include <luabind/luabind.hpp>
 
@@ -15,7 +16,7 @@
 // one with QVInteriorDrawing(), binds it to a map with Init and forwards the player's clicks to
 // it. The script holds the drawing by counted reference and the drawing holds its map the same
 // way, so no later edit of the map or of the script's variables leaves either dangling. The
-// displays go to the render context of the calling thread.
+// displays go to the render context of the script's gameplay context.
 
 namespace
 {
@@ -26,10 +27,13 @@ struct QVSeed
     int32_t mValue = 0;
 };
 
+// The displays go to the render context that the script's gameplay context was given, as the
+// System functions' messages do; outside a gameplay context they are dropped.
 QVSmartReference<QVInteriorDrawing> NewDrawing()
 {
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
     return QVSmartReference<QVInteriorDrawing>(
-        new QVInteriorDrawing(QVContentManager::Get(), QVContextBlock::GetForThread().mpRender));
+        new QVInteriorDrawing(QVContentManager::Get(), gameplay ? gameplay->GetRenderContext() : nullptr));
 }
 
 // Anything but an interior map unbinds the drawing (as nil does).
@@ -75,6 +79,7 @@ luabind::scope QVBindInteriorDrawingClass()
                .def("CheckAddDrawnWall", &D::CheckAddDrawnWall)
                .def("CheckAddDoor", &CheckAddDoor)
                .def("CheckEraseDrawnWall", &D::CheckEraseDrawnWall)
+               .def("CheckAddDrawnRoomVertex", &D::CheckAddDrawnRoomVertex)
                .def("CheckCompleteDrawnRoom", &D::CheckCompleteDrawnRoom)
                .def("IsDrawingRoom", &D::IsDrawingRoom)
                .def("SetDefaultTileset", &D::SetDefaultTileset)

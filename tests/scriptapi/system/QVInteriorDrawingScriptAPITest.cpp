@@ -61,6 +61,34 @@ TEST_F(QVInteriorDrawingScriptTest, AScriptEditsAMapThroughItsDrawing)
     EXPECT_NE(RunFailing("d:ConstructRoomMapDisplay(room, 0)"), std::string());
 }
 
+TEST_F(QVInteriorDrawingScriptTest, AScriptDrawsANewRoomAsAnOutlineOfGridPoints)
+{
+    QVInteriorMap* map = GiveMap();
+    ASSERT_NE(map, nullptr);
+    // A room of one cell at (1, 1); the outline runs around the cell east of it.
+    Run("d = QVInteriorDrawing() d:Init(__map)\n"
+        "p = __map:GetGridSize() o = __map:GetOriginPos()\n"
+        "function At(x, y) return QVVector(x * p.x - o.x, y * p.y - o.y, -o.z) end\n"
+        "first = d:AddNewRoomTile(At(1.75, 1.75), '', true) d:SmearTile(At(1.25, 1.25), first, '', true)\n"
+        "d:SetDefaultTileset('Hall')\n"
+        "added = 0\n"
+        "for _, v in ipairs({ { 2, 1 }, { 3, 1 }, { 3, 2 }, { 2, 2 }, { 2, 1 } }) do\n"
+        "  if d:CheckAddDrawnRoomVertex(At(v[1], v[2])) then added = added + 1 end\n"
+        "end\n"
+        "drawing = d:IsDrawingRoom() made = d:CheckCompleteDrawnRoom() id = d:GetLastCompletedRoomID()");
+    EXPECT_EQ(Eval("added").AsInt(0), 5);
+    EXPECT_TRUE(Eval("drawing").AsBool(false));
+    EXPECT_TRUE(Eval("made").AsBool(false));
+    const int32_t id = Eval("id").AsInt(0);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(map->GetRooms().GetCount(), 2);
+    const QVInteriorRoom* room = map->FindRoom(id);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->mCoords.GetCount(), 1);
+    EXPECT_EQ(room->mCoords[0], QVGridCoord3D(2, 1, 0));
+    EXPECT_EQ(room->mDefaultTileset, QVEnum("Hall"));
+}
+
 TEST_F(QVInteriorDrawingScriptTest, TheDrawingKeepsItsMapAfterTheScriptDropsIt)
 {
     GiveMap();

@@ -1,0 +1,166 @@
+// The player walks into the xeno building west of the start and out again, steered through the
+// keys alone: once the building's interior has its rooms, the character turns with the arrow keys
+// and walks with W to the building's entrance and on into the entrance room, where it is inside the
+// interior (its parent, its current room, the interior's own physics world, the rooms drawn
+// through their portals), and back out with the same keys, where it is outside again.
+
+#include "main/QVRealGameFixture.h"
+
+#include "entities/entity/QVEntity.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "platform/os/QVOSClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr int kPassLimit = 6000;
+constexpr uint32_t kVirtualKeyLeft = 0x25;
+constexpr uint16_t kScanCodeLeft = 0x4B;
+constexpr uint32_t kVirtualKeyRight = 0x27;
+constexpr uint16_t kScanCodeRight = 0x4D;
+
+QVInteriorEntity* FindInterior()
+{
+    QVScene* scene = Gameplay().GetCurrentScene();
+    if (!scene)
+        return nullptr;
+    for (QVEntity* entity : scene->GetAllEntities())
+        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
+            return interior;
+    return nullptr;
+}
+
+// The point of the map's grid coordinate in the interior's frame.
+QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
+{
+    const QVVector& cell = inMap.GetGridSize();
+    const QVVector& offset = inMap.GetOriginOffset();
+    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
+}
+
+// Holds the keys that steer the character toward a point: the arrow keys turn it until the point
+// lies ahead, then W walks it there. Keys change only when the wanted ones do.
+class Steering
+{
+public:
+    // Steers toward the point of the interior's frame; answers the distance left on the ground.
+    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint)
+    {
+        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
+        const double angle = std::atan2(-to.x, to.y);
+        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
+        const bool aligned = std::fabs(angle) < 0.12;
+        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        return distance;
+    }
+    void Release()
+    {
+        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+    }
+
+private:
+    template <typename Post>
+    static void Set(bool& ioHeld, bool inWanted, Post inPost)
+    {
+        if (ioHeld != inWanted)
+            inPost(inWanted);
+        ioHeld = inWanted;
+    }
+    bool mLeft = false;
+    bool mRight = false;
+    bool mForward = false;
+};
+
+class QVInteriorWalkGameTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        UseSmallWindow(160, 90);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
+} // namespace
+
+TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys)
+{
+    struct
+    {
+        int placedAt = 0;
+        int enteredAt = 0;
+        int leftAt = 0;
+        bool inRoom = false;
+        bool inInteriorWorld = false;
+        int visibleRooms = 0;
+        bool exteriorHidden = false;
+        std::string where;
+    } seen;
+    Steering steering;
+    QVVector outside;
+    QVVector inside;
+    EveryPass(5, kPassLimit, [&](int inPass) {
+        if (seen.leftAt)
+            return;
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
+        QVInteriorEntity* interior = FindInterior();
+        if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
+            IsWaitingForLoading())
+            return;
+        const QVInteriorMap& map = *interior->GetProcessedMap();
+        if (!seen.placedAt)
+        {
+            // From the start to three cells before the entrance's doorway, on the interior's
+            // floor; then in to three cells past it, and back.
+            const QVVector origin = map.GetOriginVector();
+            outside = PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
+            inside = PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+            if (steering.Toward(*player, *interior, outside) < 0.5)
+                seen.placedAt = inPass;
+            return;
+        }
+        if (!seen.enteredAt)
+        {
+            const double left = steering.Toward(*player, *interior, inside);
+            seen.where = "to go in: " + std::to_string(left) + " m";
+            if (player->GetCurrentInterior() == interior && left < 1.5)
+            {
+                seen.enteredAt = inPass;
+                seen.inRoom = player->GetCurrentRoom() != nullptr;
+                seen.inInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
+                seen.visibleRooms = scene->GetVisibleRooms().GetCount();
+            }
+            return;
+        }
+        const double left = steering.Toward(*player, *interior, outside);
+        seen.where = "to go out: " + std::to_string(left) + " m";
+        if (player->GetCurrentInterior() == nullptr && left < 1.5)
+        {
+            seen.leftAt = inPass;
+            steering.Release();
+            EndAfterPass(inPass + 2);
+        }
+    });
+    RunGame(kPassLimit, 4);
+
+    ASSERT_GT(seen.placedAt, 0) << "the character never got before the entrance (or the interior its rooms)";
+    ASSERT_GT(seen.enteredAt, 0) << "the character never got inside; last " << seen.where;
+    EXPECT_TRUE(seen.inRoom) << "inside, the character stands in a room";
+    EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";
+    EXPECT_GT(seen.visibleRooms, 0) << "the rooms are drawn through their portals";
+    EXPECT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
