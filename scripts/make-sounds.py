@@ -158,6 +158,23 @@ def door_slide(rate, noise, rising):
     return out
 
 
+def fire_loop(rate, noise):
+    # A one-second loop of burning: a low rumble of smoothed seeded noise with short crackles
+    # scattered over it. The rumble fades in and out over the first and last 50 ms, so the loop
+    # repeats without a click.
+    length, out, smooth, crackle = 1.0, [], 0.0, 0.0
+    for i in range(int(length * rate)):
+        t = i / rate
+        smooth += 0.04 * (noise.uniform(-1.0, 1.0) - smooth)
+        if noise.random() < 0.0008:
+            crackle = noise.uniform(0.3, 0.6)
+        crackle *= 0.992
+        value = 2.5 * smooth + crackle * noise.uniform(-1.0, 1.0)
+        fade = min(1.0, t / 0.05, (length - t) / 0.05)
+        out.append(0.6 * value * fade)
+    return out
+
+
 def start_theme(rate):
     # Slow arpeggios over held chords, A minor - F - C - G, twice.
     chords = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62)] * 2
@@ -190,7 +207,8 @@ def main():
                           ("LaserNoEnergy", laser_no_energy(22050)), ("ShuttleEngine", shuttle_engine(22050)),
                           ("GrappleLoop", grapple_loop(22050)), ("ElevatorLoop", elevator_loop(22050)),
                           ("DoorOpen", door_slide(22050, random.Random(4712), True)),
-                          ("DoorClose", door_slide(22050, random.Random(4713), False))):
+                          ("DoorClose", door_slide(22050, random.Random(4713), False)),
+                          ("Fire", fire_loop(22050, random.Random(4714)))):
         with open(os.path.join(sounds, name + ".wav"), "wb") as file:
             file.write(wave_bytes(samples, 22050))
     key = music_key()

@@ -106,9 +106,11 @@ function QVMakeParticleDefinitions()
                 },
             },
         },
-        -- Fire for the interiors: flames licking upward and a little smoke above them.
+        -- Fire for the interiors: flames licking upward and a little smoke above them. A burning
+        -- cell asks for its flames once per sweep of the fire's grid (about twenty frames), so
+        -- they last 1.5 s from each ask before they fade.
         {
-            Name = "Fire", BlendStyle = "Add", Loop = true,
+            Name = "Fire", BlendStyle = "Add", Loop = true, DecayDelay = 1.5, DecayRate = 1,
             Styles = {
                 {
                     Rate = 60, Size = 0.2, Lifetime = 0.8, Yaw = 1, Pitch = 0.5,
@@ -146,7 +148,8 @@ function QVMakeParticleDefinitions()
             },
         },
         -- Gas venting from a breach or a pipe: a fast jet along the emitter's axis that spreads
-        -- and slows.
+        -- and slows. Rooms losing air show it at their open doors (the building interior's
+        -- DepressurizeParticles).
         {
             Name = "Venting", BlendStyle = "Alpha", Loop = true,
             Styles = {

@@ -8,9 +8,12 @@
 
 function QVMakeBuildingClasses()
     -- The interior's own class: the interior entity reads it through the building's
-    -- CreateInterior.
+    -- CreateInterior. Its rooms hold air that escapes through the entrance's outside door when
+    -- it opens (shown by the "Venting" particles at the door), and it can burn.
     QVBuildingInteriorClass = QVDefineClass("BuildingInterior", {
         Name = "BuildingInterior",
+        Components = { "InteriorFire", "RoomPressure" },
+        DepressurizeParticles = "Venting",
     })
     QVBuildingClass = QVDefineClass("XenoBuilding", {
         Name = "XenoBuilding",

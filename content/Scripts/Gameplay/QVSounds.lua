@@ -30,6 +30,9 @@ QVSoundClasses = {
     -- A door sliding open and shut.
     { Name = "DoorOpen", Filename = "DoorOpen", Volume = 0.8, MinDistance = 4 },
     { Name = "DoorClose", Filename = "DoorClose", Volume = 0.8, MinDistance = 4 },
+    -- An interior's fire crackles at its strongest flame nearest to the player while anything
+    -- burns (asked for every frame, louder the more burns).
+    { Name = "Fire", Filename = "Fire", Loop = true, Volume = 0.7, UpSpeed = 2, DownSpeed = 1, MinDistance = 6 },
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },

@@ -6,6 +6,7 @@
 #include "runtime/math/QVTransform.h"
 
 class QVEntity;
+class QVInteriorCells;
 class QVRefObject;
 
 // What an interior entity that holds an interior map answers about its map and rooms, and
@@ -29,6 +30,9 @@ public:
     // Takes the map (null: none) and, with a map, its owner; then its stored interior children.
     virtual void SetInteriorMapForOwner(QVRefObject* inMap, QVEntity* inOwner) = 0;
     virtual QVRefObject* GetOwnInteriorMap() const = 0;
+    // The cells and rooms of the held (processed) map that the air and fire read; null without
+    // a map.
+    virtual const QVInteriorCells* GetInteriorCells() const = 0;
     virtual QVTransform GetOwnDefaultPlayerOrientation() const = 0;
     // The entities the map lists that are not made yet.
     virtual void ProcessCreationList() = 0;

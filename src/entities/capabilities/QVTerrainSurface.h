@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QVEntity;
 class QVWorldspaceEntity;
 
 // What an entity with a ground answers about it (a planet: its definition and the terrain
@@ -39,6 +40,9 @@ public:
     // direction's coordinates on it; false for a surface without faces.
     virtual bool GetSurfaceFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU,
                                 double& outV) const = 0;
+    // The air pressure at the entity, 0..1: 0 without an atmosphere, full in the lower half of
+    // the atmosphere, falling to 0 at its top.
+    virtual float GetAirPressure(const QVEntity& inEntity) const = 0;
     // The name of the definition the surface is made from; empty without one.
     virtual QVEnum GetDefinitionName() const = 0;
 };

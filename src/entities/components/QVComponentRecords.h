@@ -13,6 +13,8 @@
 #include "entities/components/gadgets/QVGrappleHookComponent.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
+#include "entities/components/interior/QVInteriorFireComponent.h"
+#include "entities/components/interior/QVRoomPressureComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
 #include "entities/components/spawn/QVXenoSpawnGroupsComponent.h"
 #include "entities/components/terrain/QVBuildingComponent.h"
@@ -28,7 +30,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <unordered_map>
 
 class QVEntity;
 
@@ -44,46 +45,6 @@ struct QVComponentEntry
 {
     int32_t mIndex = 0;
     QVVector mVector = QVVector(0.0f, 0.0f, 0.0f);
-};
-
-// One of the two identical halves of a fire record.
-struct QVInteriorFireState
-{
-    QVArray<QVComponentEntry> mEntries = QVArray<QVComponentEntry>(1);
-    int32_t mCounts[3] = {0, 0, 0};
-    int16_t mFlags = 0;
-    float mValues[3] = {0.0f, 0.0f, 0.0f};
-    float mLimit = FLT_MAX;
-    float mMoreValues[3] = {0.0f, 0.0f, 0.0f};
-};
-
-struct QVInteriorFireComponent : QVComponentHeader
-{
-    // Its keys are written only while a game is saved, never into entity storage.
-    static constexpr bool QV_SAVED_ONLY_IN_SAVE_GAMES = true;
-
-    bool mEnabled = true;
-    QVInteriorFireState mStates[2];
-    float mTime = 0.0f;
-    int32_t mCounts[2] = {0, 0};
-    float mValue = 0.0f;
-    int64_t mStamp = 0;
-};
-
-struct QVRoomPressureState
-{
-    bool mEnabled = true;
-    std::unordered_map<int32_t, float> mPressures;
-    std::unordered_map<int32_t, int32_t> mLinks;
-};
-
-struct QVRoomPressureComponent : QVComponentHeader
-{
-    // Its keys are written only while a game is saved, never into entity storage.
-    static constexpr bool QV_SAVED_ONLY_IN_SAVE_GAMES = true;
-
-    QVRoomPressureState mState;
-    QVArray<uint32_t> mRooms = QVArray<uint32_t>(1);
 };
 
 struct QVAimTargetComponent : QVComponentHeader

@@ -114,7 +114,7 @@ public:
     // 1 at or below the surface, falling linearly to 0 at the top of the atmosphere.
     float GetAtmosphereFactor(const QVEntity& inEntity) const;
     // 0 without an atmosphere; full in the lower half of the atmosphere, falling to 0 at its top.
-    float GetAirPressure(const QVEntity& inEntity) const;
+    float GetAirPressure(const QVEntity& inEntity) const override;
     // The segment from p0 to p1 against the terrain: whether it goes from above into the ground,
     // with the bisected parameter, point and height above the terrain of the best sample.
     bool IntersectTerrainSegment(const QVPreciseVector& inStart, const QVPreciseVector& inEnd, double& outT,

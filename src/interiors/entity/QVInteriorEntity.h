@@ -127,6 +127,7 @@ public:
     bool OutsideRoomsHaveNoParent() const override { return false; }
     void SetInteriorMapForOwner(QVRefObject* inMap, QVEntity* inOwner) override;
     QVRefObject* GetOwnInteriorMap() const override { return mpProcessedMap.Get(); }
+    const QVInteriorCells* GetInteriorCells() const override { return mpProcessedMap.Get(); }
     QVTransform GetOwnDefaultPlayerOrientation() const override;
     void DropInteriorPhysics() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entities/capabilities/QVInteriorCells.h"
 #include "interiors/map/QVCellOwners.h"
 #include "interiors/map/QVCornerDoors.h"
 #include "interiors/map/QVGridArray3D.h"
@@ -36,7 +37,7 @@ class QVTable;
 //
 // The content manager answers the entity types of doors and objects and the interior bounds.
 // A map is built on one thread and then used by one thread at a time; it has no lock.
-class QVInteriorMap : public QVRefObject
+class QVInteriorMap : public QVRefObject, public QVInteriorCells
 {
 public:
     // Parts of a cell: the triangles the two diagonals cut it into, its halves, the whole cell.
@@ -92,17 +93,18 @@ public:
     // --- coordinates ---
     QVVector GridToWorld(int32_t inX, int32_t inY, int32_t inZ) const;
     QVVector GridToWorld(const QVVector& inGrid) const;
-    QVVector GetGridPosForPosition(const QVVector& inPosition) const;
+    QVVector GetGridPosForPosition(const QVVector& inPosition) const override;
     QVGridCoord3D GetGridPosForPosition(const QVVector& inPosition, bool inFloor) const;
     QVGridCoord3D GetGridDelta(const QVVector& inVector, bool inFloor) const;
-    const QVVector& GetGridSize() const { return mCellSize; }
-    QVVector GetGridExtents() const;
-    int32_t GetDefaultFloor() const { return mOriginCoord.z; }
+    const QVVector& GetGridSize() const override { return mCellSize; }
+    QVVector GetOriginPos() const override { return mOriginOffset; }
+    QVVector GetGridExtents() const override;
+    int32_t GetDefaultFloor() const override { return mOriginCoord.z; }
     QVTransform GetOriginTransform() const;
     QVTransform GetDefaultPlayerOrientation() const;
 
     // --- cells ---
-    uint32_t GetCellFlags(int32_t inX, int32_t inY, int32_t inZ) const;
+    uint32_t GetCellFlags(int32_t inX, int32_t inY, int32_t inZ) const override;
     bool IsRoomCell(int32_t inX, int32_t inY, int32_t inZ) const;
     bool IsValidFireCoord(int32_t inX, int32_t inY, int32_t inZ) const;
     bool IsOpenToward(int32_t inX, int32_t inY, int32_t inZ, int32_t inSide) const;
@@ -275,9 +277,18 @@ public:
     QVScriptVar CreateNewObject(int32_t inIndex);
     QVScriptVar CreateNewObjectForFloor(int32_t inIndex, int32_t inFloor);
     QVVector FindOpenPosition(int32_t inIndex) const;
-    QVVector GetRandomOpenGridPos(int32_t inFloor, QVRandom& ioRandom) const;
+    QVVector GetRandomOpenGridPos(int32_t inFloor, QVRandom& ioRandom) const override;
     bool IsRoomCellNear(const QVVector& inPosition) const;
     bool IsEntranceRoomNear(const QVVector& inPosition) const;
+
+    // --- what the interior's air and fire read (QVInteriorCells) ---
+    int32_t GetMapRoomCount() const override { return mRooms.GetCount(); }
+    int32_t GetMapRoomID(int32_t inIndex) const override;
+    QVEnum GetMapRoomFog(int32_t inIndex) const override;
+    bool HasOutsideDoor(int32_t inIndex) const override;
+    bool GetBoundsDimensions(QVGridCoord3D& outDimensions) const override;
+    bool IsInsideBounds(int32_t inX, int32_t inY, int32_t inZ) const override;
+    int32_t GetWholeCellRoom(int32_t inX, int32_t inY, int32_t inZ) const override;
 
     // --- records ---
     QVArray<QVInteriorRoom>& GetRooms() { return mRooms; }

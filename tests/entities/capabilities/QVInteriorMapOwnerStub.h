@@ -14,6 +14,7 @@ public:
     bool OutsideRoomsHaveNoParent() const override { return false; }
     void SetInteriorMapForOwner(QVRefObject*, QVEntity*) override {}
     QVRefObject* GetOwnInteriorMap() const override { return nullptr; }
+    const QVInteriorCells* GetInteriorCells() const override { return nullptr; }
     QVTransform GetOwnDefaultPlayerOrientation() const override { return QVTransform(); }
     void ProcessCreationList() override {}
     void DropInteriorPhysics() override {}

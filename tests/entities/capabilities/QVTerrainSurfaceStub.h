@@ -31,5 +31,6 @@ public:
         return QVVector(QVPreciseVector(inX, inY, inZ).Unit());
     }
     bool GetSurfaceFace(const QVPreciseVector&, int32_t&, double&, double&) const override { return false; }
+    float GetAirPressure(const QVEntity&) const override { return 0.0f; }
     QVEnum GetDefinitionName() const override { return QVEnum(); }
 };

@@ -113,14 +113,14 @@ TEST(QVSceneComponents, PoolsGrowByDoublingAndShrinkToTheirFirstRecords)
     // Records with maps and arrays copy every member when their pool moves.
     QVComponentSet<QVRoomPressureComponent> rooms;
     QVRoomPressureComponent& first = AddRecord(rooms, QVID(1u));
-    first.mState.mPressures[4] = 0.5f;
-    first.mRooms.Add(7u);
+    first.mTableA[4].mAirPressure = 0.5f;
+    first.mBreachRooms.Add(7);
     for (uint32_t i = 2; i <= 9; ++i)
         AddRecord(rooms, QVID(i));
     EXPECT_EQ(rooms.GetCapacity(), 16);
-    EXPECT_FLOAT_EQ(rooms.GetRecords()[0].mState.mPressures[4], 0.5f);
-    ASSERT_EQ(rooms.GetRecords()[0].mRooms.GetCount(), 1);
-    EXPECT_EQ(rooms.GetRecords()[0].mRooms[0], 7u);
+    EXPECT_FLOAT_EQ(rooms.GetRecords()[0].mTableA[4].mAirPressure, 0.5f);
+    ASSERT_EQ(rooms.GetRecords()[0].mBreachRooms.GetCount(), 1);
+    EXPECT_EQ(rooms.GetRecords()[0].mBreachRooms[0], 7);
 
     pool.GetRecords().SetCapacity(2);
     EXPECT_EQ(pool.GetCount(), 2);
@@ -143,10 +143,10 @@ TEST(QVSceneComponents, NewRecordsHaveTheStartValues)
         EXPECT_FALSE(record.mMissingOwnerReported);
     });
     const auto& fire = store->mInteriorFire.GetRecords()[0];
-    EXPECT_TRUE(fire.mEnabled);
-    EXPECT_EQ(fire.mStates[1].mLimit, FLT_MAX);
-    EXPECT_EQ(fire.mStates[0].mEntries.GetCapacity(), 1);
-    EXPECT_TRUE(store->mRoomPressure.GetRecords()[0].mState.mEnabled);
+    EXPECT_TRUE(fire.mCurrentIsA);
+    EXPECT_EQ(fire.mGridB.mClosestDistance, FLT_MAX);
+    EXPECT_EQ(fire.mGridA.mCells.GetCapacity(), 1);
+    EXPECT_TRUE(store->mRoomPressure.GetRecords()[0].mCurrentIsA);
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mInnerRadius, 25.0f);
     EXPECT_FLOAT_EQ(store->mFlattenTerrain.GetRecords()[0].mOuterRadius, 25.0f);
     EXPECT_EQ(store->mXenoSpawnGroups.GetRecords()[0].mGroupCapacity, 0);
