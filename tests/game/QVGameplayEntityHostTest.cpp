@@ -51,9 +51,9 @@ TEST(QVGameplayEntityHost, AnswersFromItsOwnContext)
         QVMessage::Release(message);
 }
 
-// Interiors and physics effect volumes are not built: their requests make nothing, and each
-// subsystem says so once in the log.
-TEST(QVGameplayEntityHost, UnbuiltSubsystemsMakeNothingAndSaySoOnce)
+// The host's interior requests go to the game's interiors service: its entities, its map files
+// and its construction (the test's interiors stub makes nothing and says nothing).
+TEST(QVGameplayEntityHost, InteriorRequestsReachTheInteriorsService)
 {
     QVSceneFixture fixture;
     const std::filesystem::path path = fixture.mFolder.GetPath() / "HostLog.txt";
@@ -61,11 +61,12 @@ TEST(QVGameplayEntityHost, UnbuiltSubsystemsMakeNothingAndSaySoOnce)
     QVEntityHost& host = fixture.mGameplay.GetEntityHost();
     EXPECT_EQ(host.CreateInteriorEntity(), nullptr);
     EXPECT_EQ(host.LoadInteriorMap("Interiors\\Any.qvi"), nullptr);
+    EXPECT_EQ(host.GetInteriorConstruction(),
+              &fixture.mGameplay.GetSubsystems().GetInteriors().GetInteriorConstruction());
     QVLog::Close();
     std::ifstream file(path);
     const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("Interiors is not available yet"), std::string::npos);
-    EXPECT_EQ(log.find("Interiors is not available yet"), log.rfind("Interiors is not available yet"));
+    EXPECT_EQ(log.find("not available yet"), std::string::npos);
 }
 
 // A physics effect is made named, placed and set up from its record (the record's defaults for

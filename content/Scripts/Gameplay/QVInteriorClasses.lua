@@ -22,15 +22,18 @@ local function QVSlideDoorLeaf(self, factor)
     end
 end
 
--- Opens the door for the player once nearer than OpenDist (its auto-close shuts it behind them).
+-- Opens the door for the player coming nearer than OpenDist (its auto-close shuts it behind
+-- them). Only the coming near opens it: a door a script shuts stays shut while the player waits.
 local function QVOpenDoorForPlayer(self)
     local engine = self.Engine
     local player = System.GetPlayerControlActor()
     local playerEngine = player and player.Engine
-    if engine and playerEngine and not engine:GetOpening()
-        and engine:GetLocalDistanceTo(playerEngine) < (self.OpenDist or 3) then
+    local near = engine ~= nil and playerEngine ~= nil
+        and engine:GetLocalDistanceTo(playerEngine) < (self.OpenDist or 3)
+    if near and not self.PlayerNear and not engine:GetOpening() then
         engine:OpenDoor(playerEngine)
     end
+    self.PlayerNear = near
 end
 
 function QVMakeInteriorClasses()

@@ -105,8 +105,8 @@ TEST_F(QVProfileNamespaceTest, AudioFunctionsReachTheAudio)
     EXPECT_TRUE(Lua("Playing == false"));
 }
 
-// The Interior namespace is bound to the interiors, which are not built yet: every function
-// answers nil or nothing and the log says once that interiors are not available.
+// The Interior namespace is bound to the game's interiors (here the test's stub, which makes
+// nothing): every function reaches it and answers nil or nothing, with no report.
 TEST_F(QVProfileNamespaceTest, InteriorFunctionsReachTheInteriors)
 {
     mFixture.Run(R"(
@@ -136,7 +136,7 @@ TEST_F(QVProfileNamespaceTest, InteriorFunctionsReachTheInteriors)
     )");
     EXPECT_TRUE(Lua("next(Results) == nil"));
     EXPECT_TRUE(Lua("Tileset == '' and Light == ''"));
-    EXPECT_EQ(mLog.Count("Interiors is not available yet"), 1);
+    EXPECT_EQ(mLog.Count("not available yet"), 0);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
