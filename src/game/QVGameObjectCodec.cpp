@@ -1,6 +1,7 @@
 #include "game/QVGameObjectCodec.h"
 
 #include "entities/entity/QVAnchorObject.h"
+#include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVProjectile.h"
 #include "entities/entity/QVRoomEntity.h"
@@ -33,6 +34,8 @@ QVSmartReference<QVObject> QVGameObjectCodec::CreateObject(QVEnum inSaveTag)
         return QVSmartReference<QVObject>(new QVAsteroidBelt());
     if (inSaveTag == QVAsteroidBucket::GetBucketSaveTag())
         return QVSmartReference<QVObject>(new QVAsteroidBucket());
+    if (inSaveTag == QVDoorEntity::GetDoorSaveTag())
+        return QVSmartReference<QVObject>(new QVDoorEntity());
     if (inSaveTag == QVRoomEntity::GetRoomSaveTag())
         return QVSmartReference<QVObject>(new QVRoomEntity());
     if (inSaveTag == QVInteriorEntity::GetInteriorSaveTag())

@@ -254,6 +254,6 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
     }
     EXPECT_EQ(answers, "true true true true true true false false") << "the crate is passive";
     EXPECT_EQ(Count("Menus is not available yet"), 1u);
-    EXPECT_EQ(Count("Interiors is not available yet"), 1u);
+    EXPECT_EQ(Count("Interiors is not available yet"), 0u) << "the interiors are built";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -52,12 +52,13 @@ bool IsWorldObject(const QVEntity& inEntity)
     return inEntity.GetName() == QVString("World Object");
 }
 
-// The scene's entities but its world objects.
+// The scene's saved entities but its world objects (what is not saved, as the portals the
+// rooms build, is made anew after a load, when the rooms get to it).
 int32_t CountKeptEntities(const QVScene& inScene)
 {
     int32_t count = 0;
     for (QVEntity* entity : inScene.GetAllEntities())
-        count += IsWorldObject(*entity) ? 0 : 1;
+        count += IsWorldObject(*entity) || !entity->IsSaved() ? 0 : 1;
     return count;
 }
 
@@ -235,7 +236,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     };
     gPassWork[first + 18] = [&] {
         seen.sceneKept = Gameplay().GetCurrentScene() && Gameplay().GetCurrentScene()->GetSceneID() == seen.sceneID &&
-                         Gameplay().GetCurrentScene()->GetAllEntities().GetCount() == seen.entitiesAfterLoad;
+                         CountKeptEntities(*Gameplay().GetCurrentScene()) == seen.entitiesAfterLoad;
     };
     // The determinism check's save, fixed steps and load. On the planet it begins once the
     // character stands on finished terrain; the load throws the terrain away, and the loaded game

@@ -8,7 +8,8 @@
 -- its portals and its links to the neighbouring rooms itself.
 --
 -- A door (EntityType "Door") is placed from the map's door objects under its class name ("Door",
--- "XenoDoor", the entity types the interior rule files name). It swings open in 1 / OpenSpeed
+-- "XenoDoor", the entity types the interior rule files name), filed as "Items." + that name like
+-- every object an interior map places. It swings open in 1 / OpenSpeed
 -- seconds, lets things through once more than 90 % open, and closes by itself once both the
 -- player and the actor that opened it are farther than ActorAutoCloseDist. It opens by itself for
 -- the player coming nearer than OpenDist. SetAnimation slides the leaf sideways by its width as
@@ -60,4 +61,18 @@ function QVMakeInteriorClasses()
     -- The xenos' wider, slower door (two cells).
     QVXenoDoorClass = door("XenoDoor", { GeometryScale = 1.25, LeafWidth = 2.5, OpenSpeed = 2, OpenDist = 4,
         ActorAutoCloseDist = 8 })
+    -- What an interior map places comes as "Items." + its entity type (QVEntityTypes.lua): the
+    -- doors are the door classes above, everything else a prop of the type's model and scale.
+    local doors = { Door = QVDoorClass, Hatch = QVDoorClass, QVDoor = QVDoorClass,
+        XenoDoor = QVXenoDoorClass, QVAirlockDoor = QVXenoDoorClass }
+    if QVMakeEntityTypes then
+        for _, entityType in ipairs(QVMakeEntityTypes()) do
+            local name = entityType.ClassName
+            QVClasses["Items." .. name] = doors[name] or QVDefineClass("Items." .. name, {
+                Name = name,
+                Path = entityType.Path,
+                GeometryScale = entityType.Scale,
+            })
+        end
+    end
 end

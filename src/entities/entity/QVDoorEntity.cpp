@@ -88,6 +88,11 @@ QVEnum QVDoorEntity::GetSaveTag() const
     return QV_SAVE_TAG_DOOR_ENTITY;
 }
 
+QVEnum QVDoorEntity::GetDoorSaveTag()
+{
+    return QV_SAVE_TAG_DOOR_ENTITY;
+}
+
 void QVDoorEntity::Encode(QVSLTable& ioTable, const QVEncodeContext& inContext)
 {
     ioTable.SetBool("Opening", mOpening);

@@ -45,6 +45,7 @@ public:
     QVDoorEntity* AsDoorEntity() override { return this; }
     bool IsDoorEntity() const override { return true; }
     QVEnum GetSaveTag() const override;
+    static QVEnum GetDoorSaveTag();
     // "Opening", "OpenFactor", "ForceOpen", "OpenActorID", then the entity's keys.
     void Encode(QVSLTable& ioTable, const QVEncodeContext& inContext) override;
     // The four keys back; the animation is applied again at the next step.
