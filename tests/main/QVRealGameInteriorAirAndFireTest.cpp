@@ -4,6 +4,7 @@
 // it burns on, until the script stops it.
 
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntity.h"
@@ -19,17 +20,6 @@
 namespace
 {
 constexpr int kPassLimit = 4000;
-
-QVInteriorEntity* FindInterior()
-{
-    QVScene* scene = Gameplay().GetCurrentScene();
-    if (!scene)
-        return nullptr;
-    for (QVEntity* entity : scene->GetAllEntities())
-        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
-            return interior;
-    return nullptr;
-}
 
 // Runs the script text on the interior's script object, known to it as "interior".
 bool RunOnInterior(QVInteriorEntity& ioInterior, const char* inText)
@@ -74,7 +64,7 @@ TEST_F(QVInteriorAirAndFireGameTest, TheInteriorHasABreachAndAScriptsFireSpreads
             return;
         QVInteriorEntity* interior =
             seen.interiorID ? (Gameplay().FindEntity(QVID(seen.interiorID)) ? Gameplay().FindEntity(QVID(seen.interiorID))->AsInteriorEntity() : nullptr)
-                            : FindInterior();
+                            : FindSceneInterior();
         QVScene* scene = Gameplay().GetCurrentScene();
         if (!interior || !scene)
             return;

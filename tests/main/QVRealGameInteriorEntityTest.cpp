@@ -4,6 +4,7 @@
 // loaded: the interior is back under its identifier with the same map, without a new request.
 
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
@@ -19,17 +20,6 @@
 namespace
 {
 constexpr int kPassLimit = 3000;
-
-QVInteriorEntity* FindInterior()
-{
-    QVScene* scene = Gameplay().GetCurrentScene();
-    if (!scene)
-        return nullptr;
-    for (QVEntity* entity : scene->GetAllEntities())
-        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
-            return interior;
-    return nullptr;
-}
 
 class QVInteriorEntityGameTest : public QVRealGameFixture
 {
@@ -71,7 +61,7 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
         // would keep moving the end, and the game would run to the pass limit.
         if (seen.endedAt)
             return;
-        QVInteriorEntity* interior = FindInterior();
+        QVInteriorEntity* interior = FindSceneInterior();
         if (seen.saveAsked == 0)
         {
             if (!interior || !interior->GetProcessedMap())

@@ -5,6 +5,7 @@
 // through their portals), and back out with the same keys, where it is outside again.
 
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "entities/entity/QVEntity.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
@@ -26,17 +27,6 @@ constexpr uint32_t kVirtualKeyLeft = 0x25;
 constexpr uint16_t kScanCodeLeft = 0x4B;
 constexpr uint32_t kVirtualKeyRight = 0x27;
 constexpr uint16_t kScanCodeRight = 0x4D;
-
-QVInteriorEntity* FindInterior()
-{
-    QVScene* scene = Gameplay().GetCurrentScene();
-    if (!scene)
-        return nullptr;
-    for (QVEntity* entity : scene->GetAllEntities())
-        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
-            return interior;
-    return nullptr;
-}
 
 // The point of the map's grid coordinate in the interior's frame.
 QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
@@ -119,7 +109,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
-        QVInteriorEntity* interior = FindInterior();
+        QVInteriorEntity* interior = FindSceneInterior();
         if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
             IsWaitingForLoading())
             return;

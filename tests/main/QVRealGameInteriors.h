@@ -1,0 +1,20 @@
+#pragma once
+
+#include "entities/entity/QVEntity.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "main/QVRealGameFixture.h"
+
+// The running game's first interior entity in its current scene (the xeno building's); null
+// before there is one.
+inline QVInteriorEntity* FindSceneInterior()
+{
+    QVScene* scene = Gameplay().GetCurrentScene();
+    if (!scene)
+        return nullptr;
+    for (QVEntity* entity : scene->GetAllEntities())
+        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
+            return interior;
+    return nullptr;
+}
