@@ -282,9 +282,7 @@ void QVGameplayContext::WatchEditorData()
 void QVGameplayContext::UpdateViewerInterior()
 {
     QVScene* scene = mCurrentScene.Get();
-    QVEntity* viewer = scene ? scene->GetPlayerCameraActor() : nullptr;
-    if (!viewer && scene)
-        viewer = scene->GetPlayerControlledActor();
+    QVEntity* viewer = scene ? scene->GetReferenceEntity() : nullptr;
     QVEntity* interiorEntity = viewer ? viewer->GetCurrentInterior() : nullptr;
     QVInteriorEntity* interior = interiorEntity ? interiorEntity->AsInteriorEntity() : nullptr;
     QVObject* parent = interior ? interior->GetParent() : nullptr;

@@ -282,9 +282,7 @@ bool QVInteriorEntity::ContainsEntity(const QVEntity& inEntity) const
 
 double QVInteriorEntity::GetViewerDistance() const
 {
-    const QVEntity* viewer = mpScene ? mpScene->GetPlayerCameraActor() : nullptr;
-    if (!viewer && mpScene)
-        viewer = mpScene->GetPlayerControlledActor();
+    const QVEntity* viewer = mpScene ? mpScene->GetReferenceEntity() : nullptr;
     return viewer ? viewer->GetLocalDistanceTo(*this) : DBL_MAX;
 }
 
@@ -305,9 +303,7 @@ bool QVInteriorEntity::MustLeaveStage(int32_t inStage, int32_t inParentStage)
         return false;
     if (inStage == 3)
     {
-        const QVEntity* viewer = mpScene ? mpScene->GetPlayerCameraActor() : nullptr;
-        if (!viewer && mpScene)
-            viewer = mpScene->GetPlayerControlledActor();
+        const QVEntity* viewer = mpScene ? mpScene->GetReferenceEntity() : nullptr;
         return viewer && viewer->GetCurrentPlanet() != mpCurrentPlanet;
     }
     if (inStage == 4)
