@@ -197,3 +197,26 @@ TEST_F(QVEntityTest, WorldspaceEncodesWhetherThePlayerVisitedIt)
     fresh->Decode(*older);
     EXPECT_FALSE(fresh->GetPlayerVisited());
 }
+
+// An entity's sphere takes in its children's, which lie in its own worldspace's frame; a child
+// that is a worldspace itself (a building's interior) keeps its contents in a frame of its own,
+// so its sphere is left out (merged in, a building's sphere reached to the planet's centre).
+TEST_F(QVEntityTest, AnEntitysSphereLeavesOutAWorldspaceChild)
+{
+    QVEntity* building = Make("Name = 'Building'");
+    QVEntity* sign = Make("Name = 'Sign'");
+    QVWorldspaceEntity* inside = MakeWorld();
+    sign->SetParent(building);
+    sign->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, 20.0), 2.0));
+    building->UpdateBounds();
+    const QVBoundingSphere withSign = building->GetBounds();
+    EXPECT_GT(withSign.mCenter.z + withSign.mRadius, 21.9) << "the sign's sphere is taken in";
+
+    inside->SetParent(building);
+    inside->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, -600000.0), 10.0));
+    building->UpdateBounds();
+    EXPECT_DOUBLE_EQ(building->GetBounds().mCenter.z, withSign.mCenter.z);
+    EXPECT_DOUBLE_EQ(building->GetBounds().mRadius, withSign.mRadius);
+    inside->RemoveFromParent();
+    sign->RemoveFromParent();
+}

@@ -365,15 +365,28 @@ function StartScene:PlayerNeedsGround()
     return player ~= nil and player == self.Player and player.Engine ~= nil
 end
 
--- Whether the terrain's heights and collision are under the player that needs ground, and under
--- the walker near it: the walker's own patch of terrain can come later, and a walker that goes
--- on without ground under it steers through the air. Always for a player that needs none.
+-- Whether the ground is under the character: inside a building the floor is the interior's (the
+-- terrain under the building does not hold it), there once the interior's collision is in its
+-- physics world and the character stands in one of its rooms with its own body there too;
+-- outside, the terrain's.
+local function QVGroundUnder(character)
+    local interior = character:GetCurrentInterior()
+    if interior then
+        return interior.Engine ~= nil and not interior.Engine:IsPhysicsDisabled() and
+            character:GetCurrentRoom() ~= nil and not character:IsPhysicsDisabled()
+    end
+    return character:IsOverTerrain()
+end
+
+-- Whether the ground is under the player that needs it, and the terrain under the walker near
+-- it: the walker's own patch of terrain can come later, and a walker that goes on without ground
+-- under it steers through the air. Always for a player that needs none.
 function StartScene:IsGroundUnderPlayer()
     if not self:PlayerNeedsGround() then
         return true
     end
     local character = self.Player.Engine
-    if not character:IsOverTerrain() then
+    if not QVGroundUnder(character) then
         return false
     end
     local walker = self.Walker and self.Walker.Engine

@@ -218,7 +218,15 @@ void QVEntity::UpdateBounds()
         const QVPreciseVector centre = mWorldTransform.TransformPrecise(mObject3DBounds.mCenter);
         mBounds = QVBoundingSphere(centre, mObject3DBounds.mRadius * mWorldTransform.GetScale());
     }
-    QVObject::UpdateBounds();
+    // The children's spheres are in this entity's worldspace frame, except those of a child that
+    // is a worldspace itself (a building's interior): its sphere is in its own frame, and merged
+    // in it would stretch this sphere from the building to the planet's centre.
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+    {
+        const QVObject* child = GetChild(i);
+        if (!child->IsWorldspaceEntity())
+            mBounds.Merge(child->GetBounds());
+    }
 }
 
 void QVEntity::ValidateTransform(bool inReRegister)
