@@ -169,7 +169,10 @@ void QVInteriorEntity::StartInterior()
 void QVInteriorEntity::QueueChildren(bool inCreateAll)
 {
     QVEntityHost& host = GetHost();
-    const bool loading = host.IsGameplayLoading();
+    // A savegame being read counts as loading even where its loading phase has already ended
+    // (nothing left to generate): its decoded children are there, and queueing the creation
+    // list again would make every door a second time.
+    const bool loading = host.IsGameplayLoading() || host.IsLoadingGame();
     const int32_t version = host.GetSaveGameVersion();
     const bool newSave = loading && version >= 16;
     const bool textLoaded = loading && mIsLoaded;
