@@ -155,13 +155,15 @@ void QVInteriorEntity::StartInterior()
     {
         if (!mpOwner)
             mpOwner = parent;
-        if (GetHost().IsLoadingGame())
-            ApplyScriptTransform();
         mpPhysicsWorld = QVSmartReference<QVPhysicsWorld>(new QVPhysicsWorld());
         mpPhysicsWorld->mRecentre = false;
         mpPhysicsWorld->CreateWorld(true);
         mpPhysicsWorld->SetOwner(this);
         mpScene->AddPhysicsWorld(mpPhysicsWorld.Get());
+        // Placing a loaded interior updates its children, which are already decoded: a
+        // character's camera looks around in the interior's world, so the world comes first.
+        if (GetHost().IsLoadingGame())
+            ApplyScriptTransform();
     }
     QueueChildren(false);
 }
