@@ -373,6 +373,11 @@ function StartScene:IsGroundUnderPlayer()
         return true
     end
     local character = self.Player.Engine
+    -- Inside a building the character stands on the interior's own floor, which a load builds
+    -- from the saved map together with the interior: it needs no terrain under it.
+    if character:GetCurrentInterior() ~= nil then
+        return true
+    end
     if not character:IsOverTerrain() then
         return false
     end
