@@ -4,6 +4,7 @@
 // interior (its parent, its current room, the interior's own physics world, the rooms drawn
 // through their portals), and back out with the same keys, where it is outside again.
 
+#include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 
@@ -23,55 +24,6 @@
 namespace
 {
 constexpr int kPassLimit = 6000;
-constexpr uint32_t kVirtualKeyLeft = 0x25;
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint32_t kVirtualKeyRight = 0x27;
-constexpr uint16_t kScanCodeRight = 0x4D;
-
-// The point of the map's grid coordinate in the interior's frame.
-QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
-{
-    const QVVector& cell = inMap.GetGridSize();
-    const QVVector& offset = inMap.GetOriginOffset();
-    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
-}
-
-// Holds the keys that steer the character toward a point: the arrow keys turn it until the point
-// lies ahead, then W walks it there. Keys change only when the wanted ones do.
-class Steering
-{
-public:
-    // Steers toward the point of the interior's frame; answers the distance left on the ground.
-    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint)
-    {
-        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
-        const double angle = std::atan2(-to.x, to.y);
-        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
-        const bool aligned = std::fabs(angle) < 0.12;
-        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-        return distance;
-    }
-    void Release()
-    {
-        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-    }
-
-private:
-    template <typename Post>
-    static void Set(bool& ioHeld, bool inWanted, Post inPost)
-    {
-        if (ioHeld != inWanted)
-            inPost(inWanted);
-        ioHeld = inWanted;
-    }
-    bool mLeft = false;
-    bool mRight = false;
-    bool mForward = false;
-};
 
 class QVInteriorWalkGameTest : public QVRealGameFixture
 {
@@ -101,7 +53,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         bool exteriorHidden = false;
         std::string where;
     } seen;
-    Steering steering;
+    QVInteriorSteering steering;
     QVVector outside;
     QVVector inside;
     EveryPass(5, kPassLimit, [&](int inPass) {
@@ -119,8 +71,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             // From the start to three cells before the entrance's doorway, on the interior's
             // floor; then in to three cells past it, and back.
             const QVVector origin = map.GetOriginVector();
-            outside = PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-            inside = PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+            outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
+            inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
             if (steering.Toward(*player, *interior, outside) < 0.5)
                 seen.placedAt = inPass;
             return;

@@ -1,16 +1,24 @@
 // The real game saved and loaded through its scripts, from the viewer's seat out in space and
 // from the character's start on the planet: the save files, a damaged save, and the determinism
-// check of a loaded game against the unsaved one.
+// check of a loaded game against the unsaved one; the same check with the character inside the
+// xeno building.
 
 #include "common/QVTestSupport.h"
+#include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "entities/components/QVComponentLookup.h"
+#include "entities/components/interior/QVRoomPressureComponent.h"
+#include "entities/entity/QVDoorEntity.h"
+#include "entities/entity/QVRoomEntity.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "platform/os/QVOSClock.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -20,10 +28,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <numbers>
 #include <string>
 
@@ -112,14 +122,83 @@ bool SameFloat(double inA, double inB)
     return std::fabs(inA - inB) <= 4.0 * FLT_EPSILON * std::max({std::fabs(inA), std::fabs(inB), 1e-30});
 }
 
+// Drops, all through the encoded game, the empty places that children not saved (the portals a
+// room builds, on the room and on the building) keep in their parent's "Children" list, with the
+// list's capacity, and the render side's world objects (beams): a load makes those children anew
+// a few frames later (the world objects under new identifiers, see CaptureEntities), so a game
+// encoded right after a load does not have them yet. What else is saved is left as it stands.
+void DropUnsavedChildren(QVSLTable& ioTable)
+{
+    std::vector<QVSLAtom> keys;
+    ioTable.ForEachSorted([&](const QVSLAtom& inKey, const QVSLAtom& inValue) {
+        if (inValue.GetType() == QVSL_ATOM_TABLE)
+            keys.push_back(inKey);
+    });
+    for (const QVSLAtom& key : keys)
+        DropUnsavedChildren(*ioTable.Find(key)->GetTable());
+    const QVSLAtom* found = ioTable.Find(QVSLAtom::MakeString("Children"));
+    QVSLTable* children = found && found->GetType() == QVSL_ATOM_TABLE ? found->GetTable() : nullptr;
+    if (!children)
+        return;
+    std::vector<QVSLAtom> kept;
+    for (int32_t i = 0; i < children->GetInt("Length", 0); ++i)
+    {
+        const QVSLAtom* entry = children->Find(QVSLAtom::MakeNumber(i));
+        const QVSLTable* child = entry && entry->GetType() == QVSL_ATOM_TABLE ? entry->GetTable() : nullptr;
+        const QVSLAtom* script = child ? child->Find(QVSLAtom::MakeString("ScriptClass")) : nullptr;
+        if (child && child->GetCount() > 0 && !(script && script->ToString() == QVString("QVWorldObject")))
+            kept.push_back(*entry);
+    }
+    if (kept.empty())
+    {
+        ioTable.Erase(QVSLAtom::MakeString("Children"));
+        return;
+    }
+    children->Clear();
+    for (size_t i = 0; i < kept.size(); ++i)
+        children->SetAtom(QVSLAtom::MakeNumber(static_cast<double>(i)), kept[i]);
+    children->SetInt("Length", static_cast<int32_t>(kept.size()));
+}
+
+// The encoded entity of the identifier anywhere in the encoded game; null when there is none.
+const QVSLTable* FindEncodedEntity(const QVSLTable& inTable, uint32_t inID)
+{
+    const QVSLAtom* id = inTable.Find(QVSLAtom::MakeString("ID"));
+    if (id && id->GetType() == QVSL_ATOM_ID && inTable.Find(QVSLAtom::MakeString("EncodeType")) &&
+        *id == QVSLAtom::MakeIDValue(inID))
+        return &inTable;
+    const QVSLTable* found = nullptr;
+    inTable.ForEachSorted([&](const QVSLAtom&, const QVSLAtom& inValue) {
+        if (!found && inValue.GetType() == QVSL_ATOM_TABLE)
+            found = FindEncodedEntity(*inValue.GetTable(), inID);
+    });
+    return found;
+}
+
 // The path and both values of the first place where the two encoded games differ by more than
 // that; empty where they agree.
 std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded, const std::string& inPath = "")
 {
-    if (inSaved.GetCount() != inLoaded.GetCount())
-        return inPath + ": " + std::to_string(inSaved.GetCount()) + " pairs saved, " + std::to_string(inLoaded.GetCount()) +
-               " loaded";
     std::string found;
+    if (inSaved.GetCount() != inLoaded.GetCount())
+    {
+        // Names the first key one side has and the other lacks.
+        const auto firstMissing = [&found](const QVSLTable& inHas, const QVSLTable& inLacks, const char* inSide) {
+            inHas.ForEachSorted([&](const QVSLAtom& inKey, const QVSLAtom& inValue) {
+                if (!found.empty() || inLacks.Find(inKey))
+                    return;
+                found = " (" + inKey.ToString().GetStd() + " only " + inSide;
+                const QVSLAtom* name = inValue.GetType() == QVSL_ATOM_TABLE
+                                           ? inValue.GetTable()->Find(QVSLAtom::MakeString("ScriptClass"))
+                                           : nullptr;
+                found += (name ? ": " + name->ToString().GetStd() : std::string()) + ")";
+            });
+        };
+        firstMissing(inSaved, inLoaded, "saved");
+        firstMissing(inLoaded, inSaved, "loaded");
+        return inPath + ": " + std::to_string(inSaved.GetCount()) + " pairs saved, " + std::to_string(inLoaded.GetCount()) +
+               " loaded" + found;
+    }
     inSaved.ForEachSorted([&](const QVSLAtom& inKey, const QVSLAtom& inValue) {
         if (!found.empty())
             return;
@@ -128,7 +207,9 @@ std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded,
         bool same = other && other->GetType() == inValue.GetType();
         if (same && inValue.GetType() == QVSL_ATOM_TABLE)
         {
-            found = FirstDifference(*inValue.GetTable(), *other->GetTable(), path);
+            const QVSLAtom* script = inValue.GetTable()->Find(QVSLAtom::MakeString("ScriptClass"));
+            found = FirstDifference(*inValue.GetTable(), *other->GetTable(),
+                                    path + (script ? "[" + script->ToString().GetStd() + "]" : std::string()));
             return;
         }
         if (same && inValue.GetType() == QVSL_ATOM_NUMBER)
@@ -140,7 +221,15 @@ std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded,
         }
         else if (same)
             same = inValue == *other;
-        if (!same)
+        if (!same && inValue.GetType() == QVSL_ATOM_PRECISE_VECTOR && other)
+        {
+            const QVPreciseVector a = inValue.GetPreciseVector(), b = other->GetPreciseVector();
+            char text[160];
+            std::snprintf(text, sizeof(text), ": saved (%.9g, %.9g, %.9g), loaded (%.9g, %.9g, %.9g)", a.x, a.y, a.z,
+                          b.x, b.y, b.z);
+            found = path + text;
+        }
+        else if (!same)
             found = path + ": saved " + inValue.ToString().GetStd() + ", loaded " +
                     (other ? other->ToString().GetStd() : std::string("nothing"));
     });
@@ -394,3 +483,292 @@ INSTANTIATE_TEST_SUITE_P(Starts, QVSavedGameTest, testing::Values(GameStart::Vie
                              return inInfo.param == GameStart::Viewer ? std::string("Viewer") : std::string("Character");
                          });
 
+
+namespace
+{
+// A door's saved state: whether it opens, how far it is open, whether it is held open.
+struct SavedDoorState
+{
+    bool opening = false;
+    float openFactor = 0.0f;
+    bool forceOpen = false;
+};
+
+// What the player meets inside the building: the interior and the room the character stands in,
+// the interior's rooms by seed, its doors, the air of its rooms, and its pending creations.
+struct SavedInteriorState
+{
+    uint32_t playerInterior = 0;
+    uint32_t playerRoom = 0;
+    std::map<uint32_t, uint32_t> roomIDs;
+    // Room entity -> its door connections and open connections.
+    std::map<uint32_t, std::pair<int32_t, int32_t>> connections;
+    std::map<uint32_t, SavedDoorState> doors;
+    std::map<int32_t, float> pressures;
+    int32_t childrenToCreate = -1;
+    int32_t creationList = -1;
+};
+
+SavedInteriorState CaptureInterior(QVScene& ioScene, QVInteriorEntity& inInterior)
+{
+    SavedInteriorState state;
+    if (QVEntity* player = ioScene.GetPlayerControlledActor())
+    {
+        QVEntity* interior = player->GetCurrentInterior();
+        QVEntity* room = player->GetCurrentRoom();
+        state.playerInterior = interior ? interior->GetID().GetValue() : 0;
+        state.playerRoom = room ? room->GetID().GetValue() : 0;
+    }
+    for (const auto& [seed, id] : inInterior.GetRoomIDs())
+    {
+        state.roomIDs[seed] = id.GetValue();
+        QVEntity* entity = Gameplay().FindEntity(id);
+        if (const QVRoomEntity* room = entity ? entity->AsRoomEntity() : nullptr)
+            state.connections[id.GetValue()] = {room->GetDoorConnections().GetCount(),
+                                                room->GetOpenConnections().GetCount()};
+    }
+    for (QVEntity* entity : ioScene.GetAllEntities())
+    {
+        if (const QVDoorEntity* door = entity->AsDoorEntity())
+            state.doors[entity->GetID().GetValue()] = {door->GetOpening(), door->GetOpenFactor(), door->GetForceOpen()};
+    }
+    if (const QVRoomPressureComponent* pressure = QVFindComponent<QVRoomPressureComponent>(inInterior))
+    {
+        for (const auto& [room, entry] : pressure->GetCurrent())
+            state.pressures[room] = pressure->GetRoomAirPressure(room);
+    }
+    state.childrenToCreate = inInterior.GetChildrenToCreate().GetCount();
+    state.creationList = inInterior.GetCreationList().GetCount();
+    return state;
+}
+
+class QVSavedInteriorGameTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        UseSmallWindow(160, 90);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
+} // namespace
+
+// The same determinism check with the character inside the xeno building: it walks in through the
+// keys to the entrance room and stands still there; the game is saved, stepped, loaded back (its
+// encoding is the saved bytes exactly) and stepped again. The character is back in the same
+// interior and room under their identifiers, the rooms under their seeds, the doors as they were,
+// the rooms' air and the interior's pending creations alike; every entity ends where the unsaved
+// one did within the tolerances of the test above (the interior's physics world is made anew by
+// a load, as the planet's is).
+TEST_F(QVSavedInteriorGameTest, AGameSavedInsideTheBuildingLoadsBackAndGoesOnAsTheUnsavedOne)
+{
+    constexpr int kPassLimit = 6000;
+    constexpr int kSteps = 90;
+    constexpr float kStep = 1.0f / 60.0f;
+    // Passes the character stands still inside before the save: its walk has come to rest.
+    constexpr int kSettlePasses = 40;
+    const QVString path("UserData\\Interior.sav");
+    enum class Stage { Walking, Settling, Loaded, Done };
+    struct
+    {
+        Stage stage = Stage::Walking;
+        int insideAt = 0;
+        uint32_t interiorID = 0;
+        std::string where;
+        QVSmartReference<QVSLTable> savedGame;
+        QVSmartReference<QVSLTable> loadedGame;
+        SavedInteriorState savedInterior;
+        SavedInteriorState loadedInterior;
+        SavedInteriorState resumedInterior;
+        SavedInteriorState unsavedInterior;
+        SavedInteriorState loadedAfterSteps;
+        std::map<uint32_t, SavedEntityState> unsaved;
+        std::map<uint32_t, SavedEntityState> loaded;
+        int32_t unsavedStepCount = 0;
+        int32_t loadedStepCount = 0;
+    } seen;
+    QVInteriorSteering steering;
+    QVVector outside;
+    QVVector inside;
+    bool placed = false;
+    const auto stepAndCapture = [&](int32_t& outStepCount, std::map<uint32_t, SavedEntityState>& outStates,
+                                    SavedInteriorState& outInterior) {
+        QVScene& scene = *Gameplay().GetCurrentScene();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            scene.Update(kStep, false);
+            outStepCount += scene.GetLastStepCount();
+        }
+        outStates = CaptureEntities(scene);
+        QVEntity* interior = Gameplay().FindEntity(QVID(seen.interiorID));
+        if (interior && interior->AsInteriorEntity())
+            outInterior = CaptureInterior(scene, *interior->AsInteriorEntity());
+    };
+    EveryPass(5, kPassLimit, [&](int inPass) {
+        if (seen.stage == Stage::Done)
+            return;
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
+        if (seen.stage == Stage::Walking)
+        {
+            QVInteriorEntity* interior = FindSceneInterior();
+            if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
+                IsWaitingForLoading())
+                return;
+            const QVInteriorMap& map = *interior->GetProcessedMap();
+            const QVVector origin = map.GetOriginVector();
+            if (!placed)
+            {
+                // Before the entrance's doorway first, then three cells past it.
+                outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
+                inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+                placed = steering.Toward(*player, *interior, outside) < 0.5;
+                return;
+            }
+            const double left = steering.Toward(*player, *interior, inside);
+            seen.where = std::to_string(left) + " m to go";
+            if (player->GetCurrentInterior() == interior && left < 1.5)
+            {
+                steering.Release();
+                seen.insideAt = inPass;
+                seen.interiorID = interior->GetID().GetValue();
+                seen.stage = Stage::Settling;
+            }
+            return;
+        }
+        QVEntity* found = Gameplay().FindEntity(QVID(seen.interiorID));
+        QVInteriorEntity* interior = found ? found->AsInteriorEntity() : nullptr;
+        if (seen.stage == Stage::Settling)
+        {
+            if (inPass < seen.insideAt + kSettlePasses || !interior || !interior->GetChildrenToCreate().IsEmpty())
+                return;
+            QVSaveLoad& saveLoad = SaveLoad();
+            seen.savedInterior = CaptureInterior(*scene, *interior);
+            seen.savedGame = EncodeRunningGame();
+            saveLoad.SaveGame(path);
+            ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
+            stepAndCapture(seen.unsavedStepCount, seen.unsaved, seen.unsavedInterior);
+            ASSERT_TRUE(saveLoad.LoadGame(path));
+            // The loaded game as the load leaves it, before any frame runs.
+            seen.loadedGame = EncodeRunningGame();
+            found = Gameplay().FindEntity(QVID(seen.interiorID));
+            interior = found ? found->AsInteriorEntity() : nullptr;
+            if (interior)
+                seen.loadedInterior = CaptureInterior(*Gameplay().GetCurrentScene(), *interior);
+            seen.stage = Stage::Loaded;
+            return;
+        }
+        // The loaded game goes on once it is no longer paused for its loading.
+        if (Gameplay().IsPaused() || IsWaitingForLoading() || !interior)
+            return;
+        seen.resumedInterior = CaptureInterior(*scene, *interior);
+        stepAndCapture(seen.loadedStepCount, seen.loaded, seen.loadedAfterSteps);
+        seen.stage = Stage::Done;
+        EndAfterPass(inPass + 1);
+    });
+    RunGame(kPassLimit, 4);
+
+    ASSERT_GT(seen.insideAt, 0) << "the character never got inside; last " << seen.where;
+    ASSERT_EQ(seen.stage, Stage::Done);
+    EXPECT_EQ(Count("Finalize Load Game"), 1u);
+    // Inside, the character stands on the interior's floor: the loaded game waits for no terrain.
+    EXPECT_EQ(Count("Loading (load) done"), 1u);
+    EXPECT_EQ(Count("the wait ran out"), 0u);
+    EXPECT_NE(seen.savedInterior.playerRoom, 0u) << "the character stood in a room when the game was saved";
+    EXPECT_EQ(seen.savedInterior.playerInterior, seen.interiorID);
+
+    ASSERT_FALSE(seen.savedGame.IsNull());
+    ASSERT_FALSE(seen.loadedGame.IsNull());
+    DropUnsavedChildren(*seen.savedGame);
+    DropUnsavedChildren(*seen.loadedGame);
+    // The interior with all it holds (its map, creation lists and room identifiers, its rooms,
+    // doors and the character) encodes as saved. Known fault, not mended here: outside, the walker
+    // on the planet's terrain comes back from a load lifted by a few centimetres (placed anew on
+    // the terrain the load makes again), so the whole game is not compared.
+    const QVSLTable* savedInterior = FindEncodedEntity(*seen.savedGame, seen.interiorID);
+    const QVSLTable* loadedInterior = FindEncodedEntity(*seen.loadedGame, seen.interiorID);
+    ASSERT_NE(savedInterior, nullptr);
+    ASSERT_NE(loadedInterior, nullptr);
+    EXPECT_EQ(FirstDifference(*savedInterior, *loadedInterior), "") << "the loaded interior encodes as the saved one";
+
+    const auto expectSameInterior = [](const SavedInteriorState& inA, const SavedInteriorState& inB, bool inLinked,
+                                       bool inAir) {
+        EXPECT_EQ(inB.playerInterior, inA.playerInterior);
+        EXPECT_EQ(inB.playerRoom, inA.playerRoom);
+        EXPECT_EQ(inB.roomIDs, inA.roomIDs);
+        if (inLinked)
+        {
+            EXPECT_EQ(inB.connections, inA.connections);
+        }
+        EXPECT_EQ(inB.childrenToCreate, inA.childrenToCreate);
+        EXPECT_EQ(inB.creationList, inA.creationList);
+        ASSERT_EQ(inB.doors.size(), inA.doors.size());
+        for (const auto& [id, door] : inA.doors)
+        {
+            const auto other = inB.doors.find(id);
+            ASSERT_NE(other, inB.doors.end()) << "door " << id << " is back under its identifier";
+            EXPECT_EQ(other->second.opening, door.opening) << "door " << id;
+            EXPECT_NEAR(other->second.openFactor, door.openFactor, 1e-5) << "door " << id;
+            EXPECT_EQ(other->second.forceOpen, door.forceOpen) << "door " << id;
+        }
+        if (!inAir)
+            return;
+        ASSERT_EQ(inB.pressures.size(), inA.pressures.size());
+        for (const auto& [room, pressure] : inA.pressures)
+        {
+            const auto other = inB.pressures.find(room);
+            ASSERT_NE(other, inB.pressures.end()) << "room " << room << " keeps its air";
+            EXPECT_NEAR(other->second, pressure, 1e-5) << "room " << room;
+        }
+    };
+    // Straight after the load and when the loaded game goes on: the character in the same
+    // interior and room, the rooms under their seeds, the doors, the air and the pending
+    // creations as saved. A room's connections to its doors are made anew after a load (with
+    // its portals), once the building's model holds the interior's root.
+    {
+        SCOPED_TRACE("straight after the load");
+        expectSameInterior(seen.savedInterior, seen.loadedInterior, false, true);
+    }
+    {
+        SCOPED_TRACE("when the loaded game goes on");
+        expectSameInterior(seen.savedInterior, seen.resumedInterior, false, true);
+    }
+    // After the steps the rooms are linked to their doors again, as in the unsaved game.
+    // Known fault, not mended here: the loaded rooms get their door connections only during the
+    // loaded game's first steps, not before it goes on, and the room pressure steps a room without
+    // connections as closed (it refills instead of venting through its open doors), so a
+    // depressurizing room's air after the steps differs from the unsaved one's; it is left out.
+    {
+        SCOPED_TRACE("after the steps");
+        expectSameInterior(seen.unsavedInterior, seen.loadedAfterSteps, true, false);
+    }
+    EXPECT_FALSE(seen.savedInterior.doors.empty()) << "the building has doors";
+    EXPECT_FALSE(seen.savedInterior.pressures.empty()) << "the building's rooms have air";
+
+    EXPECT_EQ(seen.unsavedStepCount, kSteps);
+    EXPECT_EQ(seen.loadedStepCount, kSteps);
+    ASSERT_EQ(seen.loaded.size(), seen.unsaved.size());
+    for (const auto& [id, unsaved] : seen.unsaved)
+    {
+        const auto found = seen.loaded.find(id);
+        ASSERT_NE(found, seen.loaded.end()) << unsaved.name << " is back under its identifier";
+        const SavedEntityState& loaded = found->second;
+        SCOPED_TRACE(unsaved.name);
+        EXPECT_EQ(loaded.name, unsaved.name);
+        // Far from the player: updated at a lower rate whose gathered time is not saved (see
+        // the test above).
+        if (unsaved.far)
+            continue;
+        const double reach = unsaved.onPlanet ? 0.25 : unsaved.physical ? 1e-3 : 0.0;
+        EXPECT_NEAR(loaded.position.x, unsaved.position.x, reach);
+        EXPECT_NEAR(loaded.position.y, unsaved.position.y, reach);
+        EXPECT_NEAR(loaded.position.z, unsaved.position.z, reach);
+        if (!unsaved.animated)
+        {
+            EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, unsaved.onPlanet ? 0.05 : 1e-5)
+                << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
+        }
+    }
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

@@ -155,13 +155,15 @@ void QVInteriorEntity::StartInterior()
     {
         if (!mpOwner)
             mpOwner = parent;
-        if (GetHost().IsLoadingGame())
-            ApplyScriptTransform();
         mpPhysicsWorld = QVSmartReference<QVPhysicsWorld>(new QVPhysicsWorld());
         mpPhysicsWorld->mRecentre = false;
         mpPhysicsWorld->CreateWorld(true);
         mpPhysicsWorld->SetOwner(this);
         mpScene->AddPhysicsWorld(mpPhysicsWorld.Get());
+        // Placing a loaded interior updates its children, which are already decoded: a
+        // character's camera looks around in the interior's world, so the world comes first.
+        if (GetHost().IsLoadingGame())
+            ApplyScriptTransform();
     }
     QueueChildren(false);
 }
@@ -169,7 +171,10 @@ void QVInteriorEntity::StartInterior()
 void QVInteriorEntity::QueueChildren(bool inCreateAll)
 {
     QVEntityHost& host = GetHost();
-    const bool loading = host.IsGameplayLoading();
+    // A savegame being read counts as loading even where its loading phase has already ended
+    // (nothing left to generate): its decoded children are there, and queueing the creation
+    // list again would make every door a second time.
+    const bool loading = host.IsGameplayLoading() || host.IsLoadingGame();
     const int32_t version = host.GetSaveGameVersion();
     const bool newSave = loading && version >= 16;
     const bool textLoaded = loading && mIsLoaded;

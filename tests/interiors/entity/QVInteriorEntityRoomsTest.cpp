@@ -1,6 +1,6 @@
 // The interior entity's rooms: one room entity per room of its processed map made through the
 // script's "CreateRoom" and linked, the map records it answers them, a bad "CreateRoom" reported,
-// no rooms made again for a game loaded from a table; its physics holder; the reset of its
+// no rooms and no children made again for a game loaded from a table; its physics holder; the reset of its
 // stored children after a new map; effects handed to the room at their point.
 
 #include "common/QVFindingEntityHost.h"
@@ -26,6 +26,7 @@ public:
     explicit RoomsHost(QVContentManager& ioContent) : mConstruction(ioContent) {}
     QVInteriorConstruction* GetInteriorConstruction() override { return &mConstruction; }
     bool IsGameplayLoading() const override { return mLoading; }
+    bool IsLoadingGame() const override { return mReadingSavegame; }
     QVSmartReference<QVStoredEntity> GetStoredEntity(QVID inID) const override
     {
         const auto found = mStored.find(inID.GetValue());
@@ -40,6 +41,7 @@ public:
 
     QVContentInteriorConstruction mConstruction;
     bool mLoading = false;
+    bool mReadingSavegame = false;
     std::map<uint32_t, QVSmartReference<QVStoredEntity>> mStored;
     std::vector<uint32_t> mDeleted;
     std::vector<uint32_t> mReset;
@@ -166,6 +168,38 @@ TEST_F(QVInteriorEntityRoomsTest, AGameLoadedFromATableMakesNoRoomsOfItsOwn)
     loaded->InitFromScript();
     EXPECT_EQ(loaded->GetChildCount(), 0) << "the rooms come back as decoded children";
     EXPECT_EQ(loaded->GetRoomIDs(), ids) << "their identifiers are the saved ones";
+}
+
+// A savegame read after its loading phase has ended (nothing was left to generate) still brings
+// the interior's children itself: its map's objects (the door here) are not queued again, or each
+// would be made a second time beside the decoded one.
+TEST_F(QVInteriorEntityRoomsTest, AGameReadFromATableQueuesNoChildrenEvenOnceItsLoadingPhaseHasEnded)
+{
+    QVInteriorEntity& saved = MakeInterior();
+    saved.SetInteriorMap(TwoRooms().Get());
+    ASSERT_FALSE(saved.GetCreationList().IsEmpty());
+    QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+    saved.Encode(*table, QVEncodeContext{true});
+
+    for (const bool phase : {true, false})
+    {
+        SCOPED_TRACE(phase ? "in the loading phase" : "after the loading phase");
+        mpHost->mReadingSavegame = true;
+        mpHost->mLoading = phase;
+        QVSmartReference<QVInteriorEntity> loaded(new QVInteriorEntity());
+        loaded->SetHost(*mpHost);
+        loaded->SetScript(mScript.GetGlobal("__interior"));
+        loaded->Decode(*table);
+        loaded->QueueChildren(false);
+        EXPECT_EQ(loaded->GetCreationList().GetCount(), saved.GetCreationList().GetCount());
+        EXPECT_TRUE(loaded->GetChildrenToCreate().IsEmpty());
+        EXPECT_EQ(loaded->GetChildCount(), 0);
+    }
+    // A new interior outside a load queues its whole creation list.
+    mpHost->mReadingSavegame = false;
+    mpHost->mLoading = false;
+    saved.QueueChildren(false);
+    EXPECT_EQ(saved.GetChildrenToCreate().GetCount(), saved.GetCreationList().GetCount());
 }
 
 TEST_F(QVInteriorEntityRoomsTest, PhysicsIsBuiltOnceFromTheProcessedMap)
