@@ -1,7 +1,8 @@
 // The player's ship in the real game: the character boards the planet's shuttle, flies it to
 // the moon through the keys alone (a steering loop presses the turn and pitch keys each pass
 // from the ship's own view of where it wants to go, the boost held), lands it on the moon and
-// leaves it there.
+// leaves it there. The moon's xeno building then rises ahead of the character, and its interior
+// comes from its own seed; a game saved there loads with the same building and interior.
 //
 // The main thread runs on a fixed test clock that moves kPassSeconds each pass, so every pass
 // is a few of the physics world's fixed steps and the trip's game time does not depend on how
@@ -20,6 +21,10 @@
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 #include "entities/physics/vehicle/QVPhysicsVehicle.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/physics/world/QVPhysicsWorldOwner.h"
@@ -33,8 +38,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,6 +110,32 @@ void Steer(const QVVector& inDirection, int& outTurn, int& outPitch)
     outPitch = pitch > kDeadBand ? 1 : pitch < -kDeadBand ? -1 : 0;
 }
 
+// The interior the entity owns; null before its map came.
+QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
+{
+    QVEntity* interior = inOwner ? inOwner->GetInteriorEntity() : nullptr;
+    QVInteriorEntity* owned = interior ? interior->AsInteriorEntity() : nullptr;
+    return owned && owned->GetProcessedMap() ? owned : nullptr;
+}
+
+// How many entities of the scene carry the name.
+size_t CountNamed(const QVScene& inScene, const char* inName)
+{
+    size_t count = 0;
+    for (QVEntity* entity : inScene.GetAllEntities())
+        count += entity->GetName() == QVString(inName) ? 1 : 0;
+    return count;
+}
+
+// The identifier of the moon's building the start scene keeps (0 without one).
+uint32_t KeptMoonBuildingID()
+{
+    QVScript& script = *Gameplay().GetScript();
+    script.RunString("gTestKeptMoonBuilding = StartScene.MoonBuilding and StartScene.MoonBuilding.Engine and "
+                     "StartScene.MoonBuilding.Engine:GetID() or 0");
+    return static_cast<uint32_t>(script.GetGlobal("gTestKeptMoonBuilding").AsDouble(0.0));
+}
+
 // The distance of the point from the segment's line between its ends.
 double DistanceFromSegment(const QVPreciseVector& inPoint, const QVPreciseVector& inA, const QVPreciseVector& inB)
 {
@@ -125,7 +158,7 @@ protected:
 
 TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThere)
 {
-    constexpr int kPasses = 2200;
+    constexpr int kPasses = 3200;
     struct
     {
         bool boarded = false;
@@ -144,6 +177,33 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         bool characterOnMoon = false;
         double besideDistance = 1e9;
         double characterHeight = 1e9;
+        // The moon's building and its interior.
+        uint32_t buildingID = 0;
+        uint32_t interiorID = 0;
+        bool buildingOnMoon = false;
+        double buildingHeight = 1e9;
+        double buildingAhead = 0.0;
+        float buildingUpright = 0.0f;
+        bool interiorAttached = false;
+        bool interiorInWorld = false;
+        size_t interiorRooms = 0;
+        QVEnum interiorBounds;
+        QVEnum interiorEntrance;
+        bool planetInteriorThere = false;
+        std::vector<uint32_t> planetCells;
+        bool doorwayFacesCharacter = false;
+        bool otherLayout = false;
+        int32_t mapRooms = -1;
+        bool keptByScene = false;
+        // After the load on the moon.
+        bool loadedBuilding = false;
+        bool loadedKeptByScene = false;
+        bool loadedOnMoon = false;
+        double loadedMoved = 1e9;
+        bool loadedInterior = false;
+        int32_t loadedMapRooms = -1;
+        size_t moonBuildings = 0;
+        QVPreciseVector buildingAt;
         QVPreciseVector lastShip;
         const QVObject* lastParent = nullptr;
         std::ostringstream trace;
@@ -261,6 +321,70 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             inPass.Done();
         }
     });
+    // Ahead of the character the moon's building rises on flattened ground, and asks for its
+    // interior as it comes near: the generation context, working on the moon now, lays it out
+    // from the moon building's own seed and it hangs at the hull's doorway.
+    flight.Step("MoonBuilding", [&](QVGameScenario::Pass& inPass) {
+        QVEntity* building = FindEntity(*scene(), "XenoMoonBuilding");
+        QVInteriorEntity* interior = OwnedInterior(building);
+        if (!interior || !Gameplay().IsGenerationComplete() || HeightAboveTerrain(*building) > 0.05 || inPass.At() < 60)
+            return;
+        seen.buildingID = building->GetID().GetValue();
+        seen.interiorID = interior->GetID().GetValue();
+        seen.buildingOnMoon = building->GetCurrentPlanet() == now.moon && building->GetParent() == now.moon;
+        seen.buildingHeight = HeightAboveTerrain(*building);
+        seen.buildingAt = building->GetPlanetPosition();
+        const QVPreciseVector offset = seen.buildingAt - now.player->GetPlanetPosition();
+        seen.buildingAhead = offset.Length();
+        const QVPreciseVector radial = seen.buildingAt.Unit();
+        const QVVector up = now.moon->GetTransformTo(building).GetUp();
+        seen.buildingUpright = static_cast<float>(up.x * radial.x + up.y * radial.y + up.z * radial.z);
+        seen.interiorAttached = interior->GetOwner() == building && interior->GetParent() == building;
+        seen.interiorInWorld = interior->GetPhysicsWorld() != nullptr;
+        seen.interiorRooms = interior->GetRoomIDs().size();
+        const QVInteriorMap& map = *interior->GetProcessedMap();
+        seen.mapRooms = map.GetRooms().GetCount();
+        seen.interiorBounds = map.GetBoundsPath();
+        seen.interiorEntrance = map.GetEntrancePath();
+        // Another layout than the planet building's, laid out from the content's other seed.
+        const std::vector<uint32_t> cells(map.GetCellGrid().GetElements().begin(), map.GetCellGrid().GetElements().end());
+        seen.otherLayout = cells != seen.planetCells;
+        // The doorway is in the hull's south wall, at its origin: the character stands south of it.
+        const QVVector toCharacter = building->GetLocalVectorTo(now.player, QVVector(0.0f, 0.0f, 0.0f));
+        seen.doorwayFacesCharacter = toCharacter.y < -50.0f && std::fabs(toCharacter.x) < 10.0f;
+        seen.keptByScene = KeptMoonBuildingID() == seen.buildingID;
+        inPass.Done();
+    }, 900);
+    flight.Step("SavingOnTheMoon", [&](QVGameScenario::Pass& inPass) {
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Moon.sav')"));
+        inPass.Done();
+    });
+    flight.Step("LoadingOnTheMoon", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() < 5 || !std::filesystem::exists(mFolder.GetPath() / "UserData" / "Moon.sav"))
+            return;
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Moon.sav')"));
+        inPass.Done();
+    }, 200);
+    // The loaded game has the saved building with its interior and places no second one, though
+    // the character stands on the moon again.
+    flight.Step("LoadedOnTheMoon", [&](QVGameScenario::Pass& inPass) {
+        if (inPass.At() < 60 || !Gameplay().IsGenerationComplete())
+            return;
+        QVEntity* building = Gameplay().FindEntity(QVID(seen.buildingID));
+        seen.loadedBuilding = building && building->GetName() == QVString("XenoMoonBuilding");
+        seen.loadedKeptByScene = KeptMoonBuildingID() == seen.buildingID;
+        seen.moonBuildings = CountNamed(*scene(), "XenoMoonBuilding");
+        if (building)
+        {
+            seen.loadedOnMoon = building->GetCurrentPlanet() == now.moon;
+            seen.loadedMoved = (building->GetPlanetPosition() - seen.buildingAt).Length();
+            const QVInteriorEntity* interior = OwnedInterior(building);
+            seen.loadedInterior = interior && interior->GetID().GetValue() == seen.interiorID;
+            seen.loadedMapRooms = interior ? interior->GetProcessedMap()->GetRooms().GetCount() : -1;
+        }
+        inPass.Done();
+        EndAfterPass(inPass.Number());
+    }, 900);
     const auto shipState = [&] {
         const QVEntity* current = now.ship->GetCurrentPlanet();
         std::ostringstream state;
@@ -291,6 +415,16 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             seen.trace << "pass " << pass << " step " << flight.GetStepName() << " " << shipState() << "\n";
         seen.lastShip = fromMoon;
         now.overMoon = now.ship->GetCurrentPlanet() == now.moon;
+        // The planet building's interior, while it is there (it is generated near the start).
+        if (!seen.planetInteriorThere)
+        {
+            if (const QVInteriorEntity* planetInterior = OwnedInterior(FindEntity(*scene(), "XenoBuilding")))
+            {
+                const QVInteriorMap& map = *planetInterior->GetProcessedMap();
+                seen.planetCells.assign(map.GetCellGrid().GetElements().begin(), map.GetCellGrid().GetElements().end());
+                seen.planetInteriorThere = true;
+            }
+        }
         flight.Run(pass);
     });
     RunGame(kPasses, 3);
@@ -316,6 +450,30 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     EXPECT_GT(seen.besideDistance, 1.5) << "beside the ship, not inside it";
     EXPECT_LT(seen.besideDistance, 6.0);
     EXPECT_LT(std::fabs(seen.characterHeight), 0.6) << "standing on the moon's terrain";
+    // The moon's building.
+    EXPECT_TRUE(seen.buildingOnMoon);
+    EXPECT_LT(std::fabs(seen.buildingHeight), 0.05) << "standing on the moon's ground";
+    EXPECT_NEAR(seen.buildingAhead, 60.0, 3.0) << "ahead of the character, in sight";
+    EXPECT_GT(seen.buildingUpright, 0.99f) << "upright on the moon";
+    EXPECT_TRUE(seen.doorwayFacesCharacter);
+    EXPECT_TRUE(seen.interiorAttached) << "the interior hangs under the building";
+    EXPECT_TRUE(seen.interiorInWorld) << "with its own physics world";
+    EXPECT_GT(seen.mapRooms, 1);
+    EXPECT_GT(seen.interiorRooms, 1u) << "room entities made from the map";
+    EXPECT_EQ(seen.interiorBounds, QVEnum("XenoBuildingHull"));
+    EXPECT_EQ(seen.interiorEntrance, QVEnum("XenoEntrance.qvi"));
+    EXPECT_EQ(Count("Interior Generation: Seed: 53017"), 1u) << "its own seed, asked for once, the load included";
+    ASSERT_TRUE(seen.planetInteriorThere) << "the planet building's interior, to compare with";
+    EXPECT_TRUE(seen.otherLayout) << "a layout of its own, not the planet building's";
+    EXPECT_TRUE(seen.keptByScene);
+    // After the load.
+    EXPECT_TRUE(seen.loadedBuilding);
+    EXPECT_TRUE(seen.loadedKeptByScene) << "the scene finds its building again";
+    EXPECT_EQ(seen.moonBuildings, 1u) << "and places no second one";
+    EXPECT_TRUE(seen.loadedOnMoon);
+    EXPECT_LT(seen.loadedMoved, 0.1);
+    EXPECT_TRUE(seen.loadedInterior) << "the interior is back under its identifier";
+    EXPECT_EQ(seen.loadedMapRooms, seen.mapRooms);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 

@@ -29,6 +29,21 @@ function QVMakeBuildingClasses()
     function QVBuildingClass:CreateInterior()
         return QVBuildingInteriorClass:New()
     end
+    -- The xeno building on the moon: the same hull, entrance and generator, laid out from a seed
+    -- of its own, so its rooms differ from the planet building's. Its interior is of the same
+    -- class (air, fire).
+    QVMoonBuildingClass = QVDefineClass("XenoMoonBuilding", {
+        Name = "XenoMoonBuilding",
+        Path = "XenoBuildingHull.qvm",
+        Components = { "FlattenTerrain", "Building" },
+        FlattenTerrainInnerRadius = 16,
+        FlattenTerrainOuterRadius = 30,
+        InteriorGenerator = "XenoBuildingGenerator",
+        BoundsPath = "XenoBuildingHull",
+        EntrancePath = QV_XENO_ENTRANCE_MAP,
+        InteriorGenSeed = 53017,
+    })
+    QVMoonBuildingClass.CreateInterior = QVBuildingClass.CreateInterior
     -- One room entity per room of the generated map (QVInteriorClasses.lua).
     function QVBuildingInteriorClass:CreateRoom()
         return QVRoomClass:New()
@@ -50,5 +65,53 @@ function QVPlaceBuilding(planet)
     local building = QVBuildingClass:New()
     building.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
     engine:AddEntityChild(building)
+    return building
+end
+
+-- Where the moon's building stands: this many metres straight ahead of the player's character
+-- where it first stands on the moon, its doorway facing the character. The moon is reached from
+-- wherever the planet and the moon stand on their orbits, so the landing place is not known
+-- before; the building rises where the player lands. The ground is flattened 30 m round it: a
+-- shuttle parked beside the character stays clear of that.
+QVMoonBuildingSite = { Ahead = 60 }
+
+-- The vector laid flat on the ground whose up is the unit vector: its part along up taken away.
+local function QVFlattenOnGround(vector, up)
+    return vector:Minus(up:Times(vector:Dot(up)))
+end
+
+-- Places the moon's building on the moon (its instance) ahead of the character (its engine
+-- entity, standing on the moon) and answers its instance.
+function QVPlaceMoonBuilding(moon, character)
+    QVMakeBuildingClasses()
+    local engine = moon and moon.Engine
+    if not (engine and character) then
+        return nil
+    end
+    -- The character's place in the moon's frame and its forward axis laid flat on the ground
+    -- (its up, should it look straight up or down).
+    local placement = engine:GetTransformTo(character)
+    local at = placement:GetTranslate()
+    local up = at:Unit()
+    local ahead = QVFlattenOnGround(placement:GetForward(), up)
+    if ahead:Length() < 0.1 then
+        ahead = QVFlattenOnGround(placement:GetUp(), up)
+    end
+    ahead = ahead:Unit()
+    local site = at:Plus(ahead:Times(QVMoonBuildingSite.Ahead))
+    local building = QVMoonBuildingClass:New()
+    building.Position = site
+    engine:AddEntityChild(building)
+    -- The moon stands the building upright, its forward axis the moon's own laid flat on the
+    -- ground there; it is turned about its up axis so that its forward axis points away from the
+    -- character, which then faces the doorway in its south wall.
+    local siteUp = site:Unit()
+    local forward = QVFlattenOnGround(QVVector(0, 1, 0), siteUp)
+    if building.Engine and forward:Length() > 0.1 then
+        forward = forward:Unit()
+        local right = QVVector(0, 0, 0)
+        right:Cross(forward, siteUp)
+        building.Engine:PrependYawPitchRoll(math.atan2(-ahead:Dot(right), ahead:Dot(forward)), 0, 0)
+    end
     return building
 end

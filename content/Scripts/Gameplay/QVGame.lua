@@ -49,6 +49,7 @@ StartScene.PlayerStart = "Character"
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
     "Ship", "SurfaceCrate", "Courier", "Bike", "Outpost", "AsteroidBelt", "Lamp", "Building",
+    "MoonBuilding",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -267,6 +268,22 @@ function StartScene:PlaceBuilding()
     self.Building = QVPlaceBuilding(self.Planet)
 end
 
+-- The moon's building (QVBuilding.lua) is placed once the player's character first stands on the
+-- moon's ground, out of its ship: it stands ahead of the character. A loaded game keeps the one
+-- it saved.
+function StartScene:PlaceMoonBuilding()
+    local character = self.Player and self.Player.Engine
+    local moon = self.Moon and self.Moon.Engine
+    if self.MoonBuilding or not (character and moon) or character:IsPhysicsDisabled() then
+        return
+    end
+    local planet = character:GetCurrentPlanet()
+    if not (planet and planet:GetID() == moon:GetID() and character:IsOverTerrain()) then
+        return
+    end
+    self.MoonBuilding = QVPlaceMoonBuilding(self.Moon, character)
+end
+
 -- How far under the terrain a character may be found before it is put back on it (metres).
 local QV_CHARACTER_UNDERGROUND = 1
 
@@ -305,6 +322,7 @@ function StartScene:Update(seconds, hasInput)
     self:ReleaseSurfaceCrate()
     self:PlaceOutpost()
     self:PlaceBuilding()
+    self:PlaceMoonBuilding()
     self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
     QVInteriorBuild:Update(self, seconds, hasInput)
