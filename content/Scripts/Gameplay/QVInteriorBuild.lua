@@ -61,9 +61,12 @@ function QVInteriorBuild:Prepare()
     generator:SetSize(QV_BUILD_CELLS, QV_BUILD_CELLS, 1)
     generator:SetSeed(11)
     local map = QVInteriorMap()
+    local drawing = QVInteriorDrawing()
+    if not (map and drawing) then
+        return false
+    end
     map:Initialize(generator)
     map:Process()
-    local drawing = QVInteriorDrawing()
     drawing:Init(map)
     drawing:SetColors(QVInteriorBuildColors)
     self.Generator, self.Map, self.Drawing = generator, map, drawing

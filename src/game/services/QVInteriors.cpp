@@ -3,6 +3,7 @@
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "game/QVGameplayContext.h"
+#include "interiors/drawing/QVInteriorDrawing.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "interiors/map/QVInteriorMapFiles.h"
@@ -163,6 +164,11 @@ QVRefObject* QVInteriors::CreateInteriorGen()
 {
     mGenerators.emplace_back(new QVInteriorGen(&mrContent));
     return mGenerators.back().Get();
+}
+
+QVSmartReference<QVRefObject> QVInteriors::CreateInteriorDrawing(QVContext* inRender)
+{
+    return QVSmartReference<QVRefObject>(new QVInteriorDrawing(mrContent, inRender));
 }
 
 void QVInteriors::RegisterTileset(const QVScriptVar& inTable)

@@ -31,6 +31,8 @@ public:
 
     // A new generator reading bounds through the content manager; kept until the game ends.
     QVRefObject* CreateInteriorGen() override;
+    // A new drawing on the content manager, which reads the bounds and materials it shows.
+    QVSmartReference<QVRefObject> CreateInteriorDrawing(QVContext* inRender) override;
     void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                     const QVVector& inB) override;
     // The bounds of the entrance map of the name (a file in the game's folders: a name that

@@ -4,6 +4,7 @@
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVID.h"
 
+class QVContext;
 class QVEntity;
 class QVInteriorConstruction;
 class QVRefObject;
@@ -20,6 +21,9 @@ public:
     // A new interior generator for scripts, owned by the subsystem until the game shuts down;
     // null when none can be made.
     virtual QVRefObject* CreateInteriorGen() = 0;
+    // A new interior drawing for scripts (the editor of an interior map), held by the caller;
+    // its displays go to the render context given (none drops them). Null when none can be made.
+    virtual QVSmartReference<QVRefObject> CreateInteriorDrawing(QVContext* inRender) = 0;
     // The processed map of the entity's interior for scripts; null when there is none.
     virtual QVRefObject* GetScriptInteriorMap(QVEntity& inOwner) = 0;
     // The processed map's open grid position of the index (0 the first), in the frame of its

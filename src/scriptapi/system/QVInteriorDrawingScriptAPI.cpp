@@ -1,8 +1,9 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
-#include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "interiors/drawing/QVInteriorDrawing.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
@@ -16,7 +17,8 @@
 // one with QVInteriorDrawing(), binds it to a map with Init and forwards the player's clicks to
 // it. The script holds the drawing by counted reference and the drawing holds its map the same
 // way, so no later edit of the map or of the script's variables leaves either dangling. The
-// displays go to the render context of the script's gameplay context.
+// interiors service of the script's gameplay context makes it, and its displays go to that
+// context's render context.
 
 namespace
 {
@@ -27,13 +29,17 @@ struct QVSeed
     int32_t mValue = 0;
 };
 
-// The displays go to the render context that the script's gameplay context was given, as the
-// System functions' messages do; outside a gameplay context they are dropped.
-QVSmartReference<QVInteriorDrawing> NewDrawing()
+// A new drawing from the interiors of the script's gameplay context; its displays go to the
+// render context that context was given, as the System functions' messages do. Nil outside a
+// gameplay context or when the interiors make none.
+luabind::object NewDrawing(lua_State* inState)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
-    return QVSmartReference<QVInteriorDrawing>(
-        new QVInteriorDrawing(QVContentManager::Get(), gameplay ? gameplay->GetRenderContext() : nullptr));
+    const QVSmartReference<QVRefObject> made =
+        gameplay ? gameplay->GetSubsystems().GetInteriors().CreateInteriorDrawing(gameplay->GetRenderContext())
+                 : nullptr;
+    const QVSmartReference<QVInteriorDrawing> drawing(dynamic_cast<QVInteriorDrawing*>(made.Get()));
+    return drawing ? luabind::object(inState, drawing) : QVScriptNil(inState);
 }
 
 // Anything but an interior map unbinds the drawing (as nil does).

@@ -1,6 +1,9 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
-#include "content/manager/QVContentManager.h"
+#include "entities/host/QVInteriorConstruction.h"
+#include "game/QVGameplayContext.h"
+#include "game/services/QVGameSubsystems.h"
+#include "game/services/QVInteriorsInterface.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/context/QVContext.h"
@@ -14,15 +17,20 @@
 #include <string>
 
 // The script class QVInteriorMap: an interior map a script builds (held by counted reference)
-// or one it is handed. QVInteriorMap() makes an empty map on the game's content manager and
-// QVInteriorMap(map) a copy; Initialize fills a map from a finished generator and Process
+// or one it is handed. QVInteriorMap() has the interiors of the script's gameplay context make an
+// empty map (on the content manager they hold) and QVInteriorMap(map) makes a copy; Initialize fills a map from a finished generator and Process
 // derives its grid, doors and outlines from its rooms.
 
 namespace
 {
-QVSmartReference<QVInteriorMap> NewMap()
+// Nil outside a gameplay context or when the interiors make none.
+luabind::object NewMap(lua_State* inState)
 {
-    return QVSmartReference<QVInteriorMap>(new QVInteriorMap(QVContentManager::Get()));
+    QVGameplayContext* gameplay = QVGetScriptGameplay();
+    const QVSmartReference<QVRefObject> made =
+        gameplay ? gameplay->GetSubsystems().GetInteriors().GetInteriorConstruction().CreateInteriorMap() : nullptr;
+    const QVSmartReference<QVInteriorMap> map(dynamic_cast<QVInteriorMap*>(made.Get()));
+    return map ? luabind::object(inState, map) : QVScriptNil(inState);
 }
 
 QVSmartReference<QVInteriorMap> CopyMap(const QVInteriorMap& inMap)
@@ -77,8 +85,8 @@ QVVector GetRandomOpenGridPos(const QVInteriorMap& inMap, int32_t inType)
 luabind::scope QVBindInteriorMapClass()
 {
     using M = QVInteriorMap;
-    // The class's global is then taken by the two constructor functions: a map needs the
-    // content manager, which a script cannot hand it.
+    // The class's global is then taken by the two constructor functions: a new map comes from
+    // the interiors, which hold the content manager a script cannot hand it.
     return luabind::class_<M, QVSmartReference<M>>("QVInteriorMap")
                .def("Initialize", &M::Initialize)
                .def("Process", &M::Process)

@@ -11,6 +11,7 @@ class QVInteriorsStub : public QVInteriorsInterface, public QVInteriorConstructi
 {
 public:
     QVRefObject* CreateInteriorGen() override { return nullptr; }
+    QVSmartReference<QVRefObject> CreateInteriorDrawing(QVContext*) override { return {}; }
     QVRefObject* GetScriptInteriorMap(QVEntity&) override { return nullptr; }
     QVVector FindOpenPosition(QVRefObject*, int32_t) override { return QVVector(); }
     QVEntity* CreateInteriorEntity() override { return nullptr; }

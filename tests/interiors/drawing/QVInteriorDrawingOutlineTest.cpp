@@ -1,13 +1,16 @@
 // A new room drawn as its outline, grid point by grid point: which points the outline takes,
 // stepping back and dropping it, and the closed outline turned into a room of exactly the
-// cells it encloses.
+// cells it encloses, never of cells outside the interior's bounds.
 
 #include "interiors/drawing/QVInteriorDrawingFixture.h"
 
+#include "content/registries/QVInteriorBoundsFactory.h"
+#include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/map/QVInteriorCellFlags.h"
 #include "render/materials/QVMaterial.h"
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,65 @@ protected:
         return cells;
     }
     int32_t Segments() const { return mpDrawing->GetDrawnOutline().GetCount(); }
+};
+
+// The bounds the content manager builds for every name: given by the test.
+class QVGivenBoundsFactory : public QVInteriorBoundsFactory
+{
+public:
+    explicit QVGivenBoundsFactory(QVInteriorBounds* inBounds) : mBounds(inBounds) {}
+    QVSmartReference<QVRefObject> CreateBounds(QVEnum, int32_t, int32_t, const QVVector&, const QVVector&) override
+    {
+        return QVSmartReference<QVRefObject>(mBounds.Get());
+    }
+    QVSmartReference<QVRefObject> CreateEntranceBounds(QVEnum) override
+    {
+        return QVSmartReference<QVRefObject>(mBounds.Get());
+    }
+    void GetCellSize(QVRefObject*, int32_t& outWidth, int32_t& outHeight) override
+    {
+        outWidth = 2;
+        outHeight = 3;
+    }
+
+private:
+    QVSmartReference<QVInteriorBounds> mBounds;
+};
+
+// The fixture's map inside a hull that leaves the cell (1, 2) out, as a pillar of the hull
+// would: that cell is blocked once the map is processed.
+class QVInteriorDrawingOutlineBoundsTest : public QVInteriorDrawingOutlineTest
+{
+protected:
+    void SetUp() override
+    {
+        QVInteriorDrawingOutlineTest::SetUp();
+        QVSmartReference<QVInteriorMap> shape = MakeMap(6, 6, 1);
+        QVInteriorRoom& inside = AddRoom(*shape, 1, {});
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                if (QVGridCoord3D(x, y, 0) != kOutside)
+                    inside.mCoords.Add(QVGridCoord3D(x, y, 0));
+        QVSmartReference<QVInteriorBounds> bounds(new QVInteriorBounds());
+        bounds->CreateFromMap(QVEnum("PillarHull"), shape.Get());
+        mpFactory = std::make_unique<QVGivenBoundsFactory>(bounds.Get());
+        mpContent->SetInteriorBoundsFactory(mpFactory.get());
+    }
+    void TearDown() override
+    {
+        mpContent->SetInteriorBoundsFactory(nullptr);
+        QVInteriorDrawingOutlineTest::TearDown();
+    }
+    // A fresh map and drawing in the hull, bound and processed.
+    void MakeBoundDrawing()
+    {
+        MakeDrawing();
+        mpMap->SetBoundsPath(QVEnum("PillarHull"));
+        Bind();
+    }
+
+    static constexpr QVGridCoord3D kOutside{1, 2, 0};
+    std::unique_ptr<QVGivenBoundsFactory> mpFactory;
 };
 
 TEST_F(QVInteriorDrawingOutlineTest, AClosedOutlineBecomesARoomOfExactlyTheCellsItEncloses)
@@ -242,5 +304,52 @@ TEST_F(QVInteriorDrawingOutlineTest, TheDisplaysShowTheOutlineAndItsRoomTakesThe
     ASSERT_TRUE(mpDrawing->CheckCompleteDrawnRoom());
     EXPECT_EQ(mpMap->GetDoors().GetCount(), 1) << "the doors are committed after the room is made";
     EXPECT_EQ(CellsOf(mpDrawing->GetLastCompletedRoomID()), (Cells{{{1, 1, 0}, 8}}));
+}
+
+// Every cell a closed outline encloses must lie inside the interior's bounds: an outline around
+// a cell the hull leaves out, wholly or in part, makes no room and stays as drawn, to be
+// stepped back and redrawn. Beside that cell an outline still closes into a room.
+TEST_F(QVInteriorDrawingOutlineBoundsTest, AnOutlineEnclosingACellOutsideTheBoundsMakesNoRoomAndStays)
+{
+    struct Case
+    {
+        const char* mWhat;
+        Points mPoints;
+    };
+    const Case cases[] = {
+        {"a 2 x 2 rectangle holding the cell", {{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {2, 1}, {1, 1}}},
+        {"a square around the cell alone", {{1, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}}},
+        {"a triangle over the cell's south-east half", {{1, 2}, {2, 2}, {2, 3}, {1, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        MakeBoundDrawing();
+        ASSERT_EQ(mpMap->GetCellFlags(kOutside.x, kOutside.y, kOutside.z), QVInteriorCellFlags::QV_BLOCKED)
+            << "the hull leaves the cell out";
+        ASSERT_EQ(Draw(c.mPoints), -1);
+        const int32_t drawn = static_cast<int32_t>(c.mPoints.size()) - 1;
+        ASSERT_EQ(Segments(), drawn);
+
+        EXPECT_FALSE(mpDrawing->CheckCompleteDrawnRoom());
+        EXPECT_EQ(mpDrawing->GetLastCompletedRoomID(), 0);
+        EXPECT_EQ(mpMap->GetRooms().GetCount(), 1) << "no room is made";
+        EXPECT_EQ(CellsOf(9).size(), 6u);
+        EXPECT_EQ(mpMap->GetCellFlags(kOutside.x, kOutside.y, kOutside.z), QVInteriorCellFlags::QV_BLOCKED);
+        // The outline is kept as drawn: closed, still being drawn, and a step back opens it.
+        EXPECT_EQ(Segments(), drawn);
+        const QVGridCoord3D first(c.mPoints[0].first, c.mPoints[0].second, 0);
+        EXPECT_EQ(mpDrawing->GetOutlineStart(), first);
+        EXPECT_EQ(mpDrawing->GetOutlineEnd(), first);
+        EXPECT_TRUE(mpDrawing->IsDrawingRoom());
+        const auto& [backX, backY] = c.mPoints[c.mPoints.size() - 2];
+        EXPECT_TRUE(Add(backX, backY));
+        EXPECT_EQ(Segments(), drawn - 1);
+    }
+
+    MakeBoundDrawing();
+    ASSERT_EQ(Draw({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0}}), -1);
+    ASSERT_TRUE(mpDrawing->CheckCompleteDrawnRoom()) << "the cell south of the pillar is inside";
+    EXPECT_EQ(CellsOf(mpDrawing->GetLastCompletedRoomID()), (Cells{{{1, 0, 0}, 8}}));
 }
 } // namespace

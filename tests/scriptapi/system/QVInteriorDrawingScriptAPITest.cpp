@@ -1,28 +1,95 @@
-// The script class QVInteriorDrawing in the gameplay interface: a script makes a drawing, binds
-// it to a map and edits the map through it; the drawing keeps the map alive on its own, and the
-// member that takes a room seed has no overload a script can match.
+// The script class QVInteriorDrawing in the gameplay interface: the interiors of the script's
+// gameplay context make a drawing (and an empty map) for the script, the drawing's displays go
+// to that context's render context, the script edits the map through it, the drawing keeps the
+// map alive on its own, and the member that takes a room seed has no overload a script can match.
 
 #include "content/manager/QVContentManager.h"
+#include "game/QVGameplayTestSupport.h"
+#include "game/services/QVInteriors.h"
+#include "interiors/drawing/QVInteriorDrawing.h"
 #include "interiors/map/QVInteriorMap.h"
-#include "scriptapi/QVScriptAPITestState.h"
-#include "scriptapi/core/QVScriptAPI.h"
+#include "render/context/QVRenderMessages.h"
+#include "runtime/context/QVMessage.h"
 
+#include <gtest/gtest.h>
 #include <luabind/luabind.hpp>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
-class QVInteriorDrawingScriptTest : public QVScriptAPITestState
+// Interiors that make nothing but count the drawings asked for and the render context each
+// one was to send its displays to.
+class QVCountingDrawings : public QVInteriorsStub
+{
+public:
+    QVSmartReference<QVRefObject> CreateInteriorDrawing(QVContext* inRender) override
+    {
+        mRenders.push_back(inRender);
+        return {};
+    }
+    std::vector<QVContext*> mRenders;
+};
+
+// A gameplay context whose interiors are the real ones over a content manager of the test's
+// own (declared first: the maps and drawings the script holds use it until the state closes).
+class QVInteriorDrawingScriptTest : public testing::Test
 {
 protected:
-    void SetUp() override { OpenWith(&QVRegisterGameplayScriptAPI); }
+    void SetUp() override { mFixture.mSubsystems.SetInteriors(std::make_unique<QVInteriors>(mContent)); }
+    void TearDown() override
+    {
+        QVArray<QVMessage*> messages;
+        for (QVEnum type : {MESSAGE_STORE_OBJECT_ID, MESSAGE_UNSTORE_OBJECT_ID})
+            mFixture.mRender.TakeInboxMessagesOfType(type, messages);
+        for (QVMessage* message : messages)
+            QVMessage::Release(message);
+    }
+
+    // Runs the snippet and fails the test on any script error it raises.
+    void Run(const std::string& inCode)
+    {
+        const size_t before = ScriptErrors().size();
+        EXPECT_TRUE(Script().RunString(inCode.c_str())) << inCode;
+        const std::vector<std::string> errors = ScriptErrors();
+        for (size_t i = before; i < errors.size(); ++i)
+            ADD_FAILURE() << inCode << "\n" << errors[i];
+    }
+    // Runs the snippet, expects it to fail and returns the text of its one script error.
+    std::string RunFailing(const std::string& inCode)
+    {
+        const size_t before = ScriptErrors().size();
+        EXPECT_FALSE(Script().RunString(inCode.c_str())) << inCode;
+        const std::vector<std::string> errors = ScriptErrors();
+        if (errors.size() != before + 1)
+        {
+            ADD_FAILURE() << "expected one script error from: " << inCode;
+            return std::string();
+        }
+        return errors.back();
+    }
+    QVScriptVar Eval(const std::string& inExpression)
+    {
+        Run("__value = " + inExpression);
+        return Script().GetGlobal("__value");
+    }
+    std::vector<std::string> ScriptErrors() const
+    {
+        std::vector<std::string> texts;
+        for (const QVReportRecorder::Report& report : mReports.GetReports())
+            if (report.siteKey == "ScriptError")
+                texts.push_back(report.text.GetStd());
+        return texts;
+    }
+    QVScript& Script() { return *mFixture.mGameplay.GetScript(); }
 
     // A 6 x 6 map of one storey that the script made as "__map" (the script holds it).
     QVInteriorMap* GiveMap()
     {
         Run("__map = QVInteriorMap()");
-        QVInteriorMap* map = luabind::object_cast_nothrow<QVInteriorMap*>(luabind::globals(L())["__map"])
+        QVInteriorMap* map = luabind::object_cast_nothrow<QVInteriorMap*>(luabind::globals(Script().GetState())["__map"])
                                  .get_value_or(nullptr);
         EXPECT_NE(map, nullptr);
         if (map)
@@ -32,6 +99,10 @@ protected:
         }
         return map;
     }
+
+    QVReportRecorder mReports;
+    QVContentManager mContent;
+    QVGameplayFixture mFixture;
 };
 
 TEST_F(QVInteriorDrawingScriptTest, AScriptEditsAMapThroughItsDrawing)
@@ -55,7 +126,14 @@ TEST_F(QVInteriorDrawingScriptTest, AScriptEditsAMapThroughItsDrawing)
     EXPECT_EQ(map->GetRooms().GetCount(), 1);
     EXPECT_EQ(map->GetRooms()[0].mCoords.GetCount(), 2);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_NE(Eval(("ids[" + std::to_string(i) + "]").c_str()).AsInt(0), 0) << i;
+        EXPECT_NE(Eval("ids[" + std::to_string(i) + "]").AsInt(0), 0) << i;
+
+    // The four displays went to the render context of the script's gameplay context.
+    QVArray<QVMessage*> stores;
+    mFixture.mRender.TakeInboxMessagesOfType(MESSAGE_STORE_OBJECT_ID, stores);
+    EXPECT_EQ(stores.GetCount(), 4);
+    for (QVMessage* message : stores)
+        QVMessage::Release(message);
 
     // The seed of a room display has no script class: no overload matches.
     EXPECT_NE(RunFailing("d:ConstructRoomMapDisplay(room, 0)"), std::string());
@@ -99,5 +177,18 @@ TEST_F(QVInteriorDrawingScriptTest, TheDrawingKeepsItsMapAfterTheScriptDropsIt)
     // Anything but a map unbinds the drawing: its edits are refused.
     Run("d:Init(7) unbound = d:AddNewRoomTile(QVVector(0.5, 4.5, 0), '', true)");
     EXPECT_EQ(Eval("unbound").AsInt(-1), 0);
+}
+
+// The drawing comes from the interiors the gameplay context was given, with that context's
+// render context; interiors that make none give the script nil, and so does a map.
+TEST_F(QVInteriorDrawingScriptTest, TheGameplayContextsInteriorsMakeTheDrawingForItsRenderContext)
+{
+    auto counting = std::make_unique<QVCountingDrawings>();
+    QVCountingDrawings& asked = *counting;
+    mFixture.mSubsystems.SetInteriors(std::move(counting));
+    Run("d = QVInteriorDrawing() m = QVInteriorMap()");
+    EXPECT_TRUE(Eval("d == nil and m == nil").AsBool(false));
+    ASSERT_EQ(asked.mRenders.size(), 1u);
+    EXPECT_EQ(asked.mRenders[0], &mFixture.mRender);
 }
 } // namespace
