@@ -362,7 +362,9 @@ end
 -- viewer out in space has no ground.
 function StartScene:PlayerNeedsGround()
     local player = System.GetPlayerControlActor()
+    -- Inside a building the character stands on the interior's own floor, never over terrain.
     return player ~= nil and player == self.Player and player.Engine ~= nil
+        and player.Engine:GetCurrentInterior() == nil
 end
 
 -- Whether the terrain's heights and collision are under the player that needs ground, and under
