@@ -1,0 +1,204 @@
+// The room pressure's hold on real door entities: the interior's script "AllDoorsOpen" forces
+// every door of every room open, opening each once at the change, and lets them go again without
+// shutting them; rooms without doors are left alone.
+
+#include "entities/QVEntityTestFixture.h"
+#include "entities/capabilities/QVInteriorCellsFake.h"
+#include "entities/capabilities/QVInteriorMapOwnerStub.h"
+#include "entities/components/interior/QVRoomPressureComponent.h"
+#include "entities/entity/QVDoorEntity.h"
+#include "entities/entity/QVRoomEntity.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+// An interior of a map the test writes: its rooms' records (doors among them), the room
+// entities made for them and the cells the air reads.
+class DoorsInterior : public QVWorldspaceEntity, public QVRoomInterior, public QVInteriorMapOwnerStub
+{
+public:
+    bool IsInteriorEntity() const override { return true; }
+    QVRoomInterior* GetRoomInterior() override { return this; }
+    QVInteriorMapOwner* GetInteriorMapOwner() override { return this; }
+    const QVInteriorCells* GetInteriorCells() const override { return &cells; }
+    bool HasInteriorMap() const override { return true; }
+    QVEntity* GetInteriorOwner() override { return owner; }
+    QVID GetRoomEntityID(int32_t inRoomSeed) const override
+    {
+        const auto found = roomIDs.find(inRoomSeed);
+        return found == roomIDs.end() ? QVID::None() : found->second;
+    }
+    bool GetRoomRecord(int32_t inRoomSeed, QVRoomRecord& outRecord) const override
+    {
+        const auto found = records.find(inRoomSeed);
+        if (found == records.end())
+            return false;
+        outRecord = found->second;
+        return true;
+    }
+    bool GetCellSize(QVVector& outCellSize) const override
+    {
+        outCellSize = cells.mCellSize;
+        return true;
+    }
+    bool GetDoorSize(int32_t, int32_t& outSize) const override
+    {
+        outSize = 1;
+        return true;
+    }
+    QVSmartReference<QVObject> BuildRoomGeometry(int32_t) override { return QVSmartReference<QVObject>(); }
+
+    QVEntity* owner = nullptr;
+    QVInteriorCellsFake cells = QVInteriorCellsFake(4, 4, 1);
+    std::map<int32_t, QVRoomRecord> records;
+    std::map<int32_t, QVID> roomIDs;
+};
+
+class QVRoomPressureDoorsTest : public QVEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        QVEntityTest::SetUp();
+        // The owner carries the interior root the rooms' door connections wait for.
+        mOwner = Make("Name = 'Building'");
+        QVSmartReference<QVObject> model(new QVObject());
+        QVSmartReference<QVObject> root(new QVObject());
+        root->SetName("InteriorRoot");
+        root->SetParent(model.Get());
+        mOwner->SetObject3D(model.Get());
+        mInterior = Make<DoorsInterior>("Name = 'Interior'");
+        mInterior->owner = mOwner;
+    }
+
+    // A room of the map with doors to the rooms given (0: outside), each door its own map door
+    // identifier and door entity, the first ones opened; the room's connections are built.
+    QVRoomEntity* AddRoom(int32_t inSeed, std::initializer_list<int32_t> inNeighbours, int inOpen = 0)
+    {
+        QVRoomRecord record;
+        for (int32_t neighbour : inNeighbours)
+        {
+            QVRoomDoorRecord door;
+            door.mNeighbourRoomID = neighbour;
+            door.mDoorID = ++mLastDoor;
+            door.mDirection = 2;
+            record.mDoors.Add(door);
+            QVDoorEntity* entity = Make<QVDoorEntity>("Name = 'Door', OpenSound = 'DoorOpen'");
+            mHost.SetSeedEntityID(mInterior->GetID(), static_cast<uint32_t>(door.mDoorID), entity->GetID());
+            if (inOpen-- > 0)
+                entity->OpenDoor(nullptr);
+            mDoors[door.mDoorID] = entity;
+        }
+        mInterior->records[inSeed] = record;
+        mInterior->cells.mRooms.push_back({inSeed, QVEnum(), false});
+        auto* room = new QVRoomEntity(MakeInstance("Name = 'Room'"));
+        mEntities.emplace_back(room);
+        room->SetHost(*mpEntityHost);
+        room->SetSeed(static_cast<uint32_t>(inSeed));
+        room->SetInterior(*mInterior);
+        room->InitFromScript();
+        room->SetParent(mInterior);
+        mInterior->roomIDs[inSeed] = room->GetID();
+        return room;
+    }
+    // Links the rooms and lays the air over them, as the interior does once its map is built.
+    void Build()
+    {
+        for (const auto& [seed, id] : mInterior->roomIDs)
+        {
+            QVRoomEntity* room = mHost.FindEntity(id)->AsRoomEntity();
+            room->LinkToInterior();
+            room->BuildConnections();
+            ASSERT_EQ(room->GetDoorConnections().GetCount(), mInterior->records[seed].mDoors.GetCount());
+        }
+        ASSERT_TRUE(mAir.Init(*mInterior));
+    }
+    void Update(bool inAllDoorsOpen)
+    {
+        QVScriptVar script = mInterior->GetScript();
+        script.SetBool("AllDoorsOpen", inAllDoorsOpen);
+        mAir.UpdateInterior(*mInterior, 1.0f / 60.0f);
+    }
+    size_t OpenSounds() const
+    {
+        size_t count = 0;
+        for (const RecordingHost::PlayedSound& sound : mHost.sounds)
+            count += sound.name == "DoorOpen" ? 1u : 0u;
+        return count;
+    }
+
+    QVEntity* mOwner = nullptr;
+    DoorsInterior* mInterior = nullptr;
+    std::map<int32_t, QVDoorEntity*> mDoors;
+    int32_t mLastDoor = 0;
+    QVRoomPressureComponent mAir;
+};
+} // namespace
+
+// Doors of every room, open and shut, and a room without doors: forced open together, each shut
+// one opened once, at the change.
+TEST_F(QVRoomPressureDoorsTest, AllDoorsOpenForcesEveryDoorOpenOnceAtTheChange)
+{
+    AddRoom(1, {2, 0}, 2); // both open
+    AddRoom(2, {1, 3}, 1); // the door to room 3 shut
+    AddRoom(3, {2});       // shut
+    AddRoom(4, {});        // no doors
+    Build();
+    mHost.sounds.clear();
+
+    Update(false);
+    for (const auto& [id, door] : mDoors)
+        EXPECT_FALSE(door->GetForceOpen()) << id;
+    EXPECT_FALSE(mDoors[4]->GetOpening()) << "nothing is opened while the script does not ask";
+    EXPECT_EQ(OpenSounds(), 0u);
+
+    Update(true);
+    for (const auto& [id, door] : mDoors)
+    {
+        EXPECT_TRUE(door->GetForceOpen()) << id;
+        EXPECT_TRUE(door->GetOpening()) << id;
+        EXPECT_FALSE(door->GetOpenActorID().IsValid()) << id;
+    }
+    // The shut doors (room 2's to room 3 and room 3's) open; the open ones were already opening.
+    EXPECT_EQ(OpenSounds(), 2u);
+    EXPECT_FLOAT_EQ(mAir.GetRoomAirPressure(4), 1.0f) << "the room without doors keeps its air";
+
+    // While the script keeps asking, no door is opened again: one shut while it was let go for a
+    // moment (behind the record's back) stays shut.
+    QVDoorEntity* turned = mDoors[4];
+    turned->SetForceOpen(false);
+    turned->CloseDoor();
+    turned->SetForceOpen(true);
+    mHost.sounds.clear();
+    Update(true);
+    EXPECT_FALSE(turned->GetOpening()) << "OpenDoor runs only when the force changes";
+    EXPECT_EQ(OpenSounds(), 0u);
+
+    // Let go: no door is forced any more, and none is shut by it.
+    Update(false);
+    for (const auto& [id, door] : mDoors)
+        EXPECT_FALSE(door->GetForceOpen()) << id;
+    EXPECT_TRUE(mDoors[1]->GetOpening());
+    EXPECT_TRUE(mDoors[3]->GetOpening());
+    mDoors[3]->CloseDoor();
+    EXPECT_FALSE(mDoors[3]->GetOpening()) << "a door let go shuts again";
+}
+
+// A forced door keeps the room joined to the outside: CloseDoor leaves it open and the room
+// loses its air through it.
+TEST_F(QVRoomPressureDoorsTest, AForcedOutsideDoorCannotBeShut)
+{
+    AddRoom(1, {0});
+    Build();
+    Update(true);
+    QVDoorEntity* door = mDoors[1];
+    door->CloseDoor();
+    EXPECT_TRUE(door->GetOpening());
+    door->StepEntity();
+    ASSERT_GT(door->GetOpenFactor(), 0.0f);
+    Update(true);
+    Update(true);
+    EXPECT_LT(mAir.GetRoomAirPressure(1), 1.0f) << "air escapes through the forced door";
+}

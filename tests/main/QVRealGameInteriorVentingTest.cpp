@@ -1,0 +1,308 @@
+// The xeno building's entrance room holds its air while its doors are shut, and loses it through
+// its outside door when that opens: the character walks in through the keys, the outside door is
+// shut behind it and the room refills; then the door is opened as the player coming near opens
+// it, the room's air rushes out (its pressure falls, the "Venting" particles stream from the door)
+// and the room pressure answers a push on the character toward the door. The game is saved with
+// the door open and the room losing its air; the door is shut and the room refills; the saved game
+// is loaded and the room comes back as it was saved.
+
+#include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
+
+#include "entities/components/QVSceneComponents.h"
+#include "entities/entity/QVDoorEntity.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/entity/QVRoomEntity.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "platform/os/QVOSClock.h"
+#include "render/context/QVRenderContext.h"
+#include "render/materials/QVMaterialParticles.h"
+#include "render/particles/QVParticleGeometry.h"
+#include "render/views/scene/QVSceneView.h"
+#include "runtime/script/QVScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr int kPassLimit = 9000;
+constexpr uint32_t kVirtualKeyLeft = 0x25;
+constexpr uint16_t kScanCodeLeft = 0x4B;
+constexpr uint32_t kVirtualKeyRight = 0x27;
+constexpr uint16_t kScanCodeRight = 0x4D;
+
+// The point of the map's grid coordinate in the interior's frame.
+QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
+{
+    const QVVector& cell = inMap.GetGridSize();
+    const QVVector& offset = inMap.GetOriginOffset();
+    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
+}
+
+// Holds the keys that steer the character toward a point of the interior's frame, as the walk
+// into the building does.
+class Steering
+{
+public:
+    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint)
+    {
+        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
+        const double angle = std::atan2(-to.x, to.y);
+        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
+        const bool aligned = std::fabs(angle) < 0.12;
+        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        return distance;
+    }
+    void Release()
+    {
+        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+    }
+
+private:
+    template <typename Post>
+    static void Set(bool& ioHeld, bool inWanted, Post inPost)
+    {
+        if (ioHeld != inWanted)
+            inPost(inWanted);
+        ioHeld = inWanted;
+    }
+    bool mLeft = false;
+    bool mRight = false;
+    bool mForward = false;
+};
+
+// The most live particles of the render side's "Venting" systems.
+int CountVenting(QVObject& inNode)
+{
+    int live = 0;
+    if (QVParticleGeometry* system = inNode.AsParticleGeometry())
+    {
+        QVMaterialParticles* material = system->GetParticleMaterial();
+        if (material && material->GetName() == QVEnum("Venting"))
+            live = static_cast<int>(system->GetLiveCount());
+    }
+    for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+        live = std::max(live, CountVenting(*inNode.GetChild(i)));
+    return live;
+}
+
+int CountVentingOnRenderSide()
+{
+    QVRenderContext* render = RunningGame().GetRender();
+    QVSceneView* view = render ? render->GetCurrentSceneView() : nullptr;
+    return view ? CountVenting(*view) : 0;
+}
+
+// Runs the script text with the door's script object known to it as "door" and the player's as
+// "player".
+bool RunOnDoor(QVDoorEntity& ioDoor, QVEntity& ioPlayer, const char* inText)
+{
+    QVScript& script = *Gameplay().GetScript();
+    script.GetGlobals().SetTableValue("__ventDoor", ioDoor.GetScript());
+    script.GetGlobals().SetTableValue("__ventPlayer", ioPlayer.GetScript());
+    return script.RunString(
+        (std::string("local door = __ventDoor.Engine local player = __ventPlayer.Engine ") + inText).c_str());
+}
+
+class QVInteriorVentingGameTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        UseSmallWindow(160, 90);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
+} // namespace
+
+TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
+{
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, Done };
+    struct
+    {
+        Phase phase = Ready;
+        int phaseAt = 0;
+        int breachRoom = 0;
+        std::string where;
+        // Sealed
+        bool sealed = false;
+        float sealedPressure = 0.0f;
+        bool sealedMarked = true;
+        // Venting
+        float lowest = 1.0f;
+        float mostForce = 0.0f;
+        float forceTowardDoor = 0.0f;
+        int mostVenting = 0;
+        bool markedWhileOpen = false;
+        // Save and load
+        float savedPressure = -1.0f;
+        bool savedMarked = false;
+        float loadedPressure = -1.0f;
+        bool loadedMarked = false;
+        bool loadedDoorOpen = false;
+        // Refill
+        float refilled = 0.0f;
+    } seen;
+    Steering steering;
+    QVVector outside;
+    QVVector inside;
+    auto next = [&](Phase inPhase, int inPass) {
+        seen.phase = inPhase;
+        seen.phaseAt = inPass;
+    };
+    EveryPass(5, kPassLimit, [&](int inPass) {
+        if (seen.phase == Done)
+            return;
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
+        QVInteriorEntity* interior = FindSceneInterior();
+        if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
+            IsWaitingForLoading())
+            return;
+        const QVRoomPressureComponent* air = scene->GetComponents().mRoomPressure.Get(interior->GetID());
+        if (!air || !air->mInitialised || air->mBreachRooms.IsEmpty())
+            return;
+        const int32_t breach = air->mBreachRooms[0];
+        QVEntity* roomEntity = interior->GetRoomEntity(static_cast<uint32_t>(breach));
+        QVRoomEntity* room = roomEntity ? roomEntity->AsRoomEntity() : nullptr;
+        QVDoorEntity* door = nullptr;
+        for (int32_t i = 0; room && i < room->GetDoorConnections().GetCount(); ++i)
+        {
+            const QVRoomDoorConnection& connection = room->GetDoorConnections()[i];
+            QVEntity* entity = connection.mNeighbourRoomID == 0 ? Gameplay().FindEntity(connection.mDoorID) : nullptr;
+            if (entity && entity->AsDoorEntity())
+                door = entity->AsDoorEntity();
+        }
+        if (!door)
+            return;
+        seen.breachRoom = breach;
+        const float pressure = air->GetRoomAirPressure(breach);
+        const auto entry = air->GetCurrent().find(breach);
+        const bool marked = entry != air->GetCurrent().end() && entry->second.mDepressurizing;
+        const QVInteriorMap& map = *interior->GetProcessedMap();
+        switch (seen.phase)
+        {
+        case Ready:
+        {
+            const QVVector origin = map.GetOriginVector();
+            outside = PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
+            inside = PointOfGrid(map, QVVector(origin.x, origin.y + 2.0f, origin.z));
+            next(WalkOut, inPass);
+            break;
+        }
+        case WalkOut:
+            if (steering.Toward(*player, *interior, outside) < 0.5)
+                next(WalkIn, inPass);
+            break;
+        case WalkIn:
+        {
+            const double left = steering.Toward(*player, *interior, inside);
+            seen.where = "to go in: " + std::to_string(left) + " m, room " +
+                         std::to_string(player->GetCurrentRoom() ? player->GetCurrentRoom()->GetSeed() : 0);
+            if (player->GetCurrentRoom() == room && left < 1.0)
+            {
+                steering.Release();
+                ASSERT_TRUE(RunOnDoor(*door, *player, "door:CloseDoor()"));
+                next(Seal, inPass);
+            }
+            break;
+        }
+        case Seal:
+            // Shut and full again: the room is no longer a breach and refills.
+            seen.where = "sealing: door " + std::to_string(door->GetOpenFactor()) + " pressure " + std::to_string(pressure);
+            if (door->GetOpenFactor() == 0.0f && pressure == 1.0f && inPass > seen.phaseAt + 30)
+            {
+                seen.sealed = true;
+                seen.sealedPressure = pressure;
+                seen.sealedMarked = marked;
+                // As the player coming near opens it.
+                ASSERT_TRUE(RunOnDoor(*door, *player, "door:OpenDoor(player)"));
+                next(Vent, inPass);
+            }
+            break;
+        case Vent:
+        {
+            seen.lowest = std::min(seen.lowest, pressure);
+            seen.markedWhileOpen = seen.markedWhileOpen || marked;
+            const QVVector force = scene->GetAirDecompressionForce(interior->GetID(), *player);
+            const QVVector toDoor = player->GetLocalVectorTo(door, QVVector(0.0f, 0.0f, 0.0f)).Unit();
+            if (force.Length() > seen.mostForce)
+            {
+                seen.mostForce = force.Length();
+                seen.forceTowardDoor = force.Dot(toDoor);
+            }
+            seen.mostVenting = std::max(seen.mostVenting, CountVentingOnRenderSide());
+            if (inPass > seen.phaseAt + 90)
+            {
+                // Open and still losing air: saved so.
+                seen.savedPressure = pressure;
+                seen.savedMarked = marked;
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Vent.sav')"));
+                next(Save, inPass);
+            }
+            break;
+        }
+        case Save:
+            // Written: the door is shut again and the room refills.
+            if (std::filesystem::exists(mFolder.GetPath() / "UserData" / "Vent.sav") && inPass > seen.phaseAt + 5)
+            {
+                ASSERT_TRUE(RunOnDoor(*door, *player, "door:CloseDoor()"));
+                next(Refill, inPass);
+            }
+            break;
+        case Refill:
+            seen.refilled = pressure;
+            if (pressure == 1.0f || inPass > seen.phaseAt + 600)
+            {
+                ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Vent.sav')"));
+                next(Load, inPass);
+            }
+            break;
+        case Load:
+            if (inPass < seen.phaseAt + 10)
+                break;
+            seen.loadedPressure = pressure;
+            seen.loadedMarked = marked;
+            seen.loadedDoorOpen = door->GetOpenFactor() > 0.0f;
+            next(Done, inPass);
+            EndAfterPass(inPass + 2);
+            break;
+        default:
+            break;
+        }
+    });
+    RunGame(kPassLimit, 4);
+
+    ASSERT_GT(seen.breachRoom, 0) << "the interior has no entrance room with a door entity leading outside";
+    ASSERT_TRUE(seen.sealed) << "the entrance room was never sealed and full; last " << seen.where;
+    EXPECT_FALSE(seen.sealedMarked) << "a room behind a shut door is not losing air";
+    EXPECT_LT(seen.lowest, 0.2f) << "the room's air escapes through the open door";
+    EXPECT_TRUE(seen.markedWhileOpen);
+    EXPECT_GT(seen.mostVenting, 0) << "the Venting particles stream from the door";
+    EXPECT_GT(seen.forceTowardDoor, 100.0f) << "the escaping air pushes the character toward the door";
+    ASSERT_GE(seen.savedPressure, 0.0f) << "never saved";
+    EXPECT_NEAR(seen.loadedPressure, seen.savedPressure, 0.02f) << "the loaded room is as empty as the saved one";
+    EXPECT_EQ(seen.loadedMarked, seen.savedMarked);
+    EXPECT_TRUE(seen.loadedDoorOpen);
+    EXPECT_EQ(seen.phase, Done) << "the game ended before the saved game was loaded";
+    EXPECT_FLOAT_EQ(seen.refilled, 1.0f) << "shut again, the room refills";
+    EXPECT_EQ(Count("the wait ran out"), 0u) << "inside the building the loaded game waits for no terrain";
+    // A game loaded with the character inside the building reports one pick without a physics
+    // world while the interior's world is not built yet (a fault of its own, still open).
+    EXPECT_EQ(Count("<ERROR>"), Count("PickWorld(): cannot find phsyics world")) << mLog;
+    EXPECT_LE(Count("PickWorld(): cannot find phsyics world"), 1u) << mLog;
+}
