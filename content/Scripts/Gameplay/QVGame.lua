@@ -380,9 +380,7 @@ end
 -- viewer out in space has no ground.
 function StartScene:PlayerNeedsGround()
     local player = System.GetPlayerControlActor()
-    -- Inside a building the character stands on the interior's own floor, never over terrain.
     return player ~= nil and player == self.Player and player.Engine ~= nil
-        and player.Engine:GetCurrentInterior() == nil
 end
 
 -- Whether the ground is under the character: inside a building the floor is the interior's (the
