@@ -30,6 +30,7 @@
 
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchScreenshot.h"
+#include "common/QVBenchSmallWindow.h"
 #include "common/QVThreadProcessorTimes.h"
 
 #include "game/QVGame.h"
@@ -48,8 +49,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -90,24 +89,6 @@ double Sum(const std::vector<double>& inTimes)
     for (double time : inTimes)
         sum += time;
     return sum;
-}
-
-// The default options' window of 1280 x 720 made 320 x 180, so that the software GPU keeps
-// up with the frame limit on a machine without a GPU and the frames run at the limit.
-void UseSmallWindow(const std::filesystem::path& inFolder)
-{
-    const std::filesystem::path options = inFolder / "Scripts" / "DataGameplay" / "QVOptions.lua";
-    std::ifstream in(options, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"ResolutionWidth = 1280,", "ResolutionWidth = 320,"},
-                                   std::pair<std::string, std::string>{"ResolutionHeight = 720,", "ResolutionHeight = 180,"}})
-    {
-        const size_t at = text.find(from);
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-    }
-    std::ofstream(options, std::ios::binary) << text;
 }
 
 bool IsSettled()
@@ -159,7 +140,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
     if (ioState.range(0) == 1)
-        UseSmallWindow(folder);
+        QVUseBenchSmallWindow(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     QVSetUpEngine();
