@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
-// Holds the keys that steer the character toward a point of an interior's frame: the arrow keys
-// turn it until the point lies ahead, then W walks it there. Keys change only when the wanted
-// ones do, so a held key is not pressed again every pass.
+// Holds the keys that steer the character toward a point of an entity's frame (an interior's, a
+// door's): the arrow keys turn it until the point lies ahead, then W walks it there. Keys change
+// only when the wanted ones do, so a held key is not pressed again every pass.
 class QVInteriorSteering
 {
 public:
@@ -23,31 +23,50 @@ public:
         return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
     }
 
-    // Steers toward the point of the interior's frame; answers the distance left on the ground.
-    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint)
+    // Steers toward the point of the frame; answers the distance left on the ground.
+    double Toward(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint)
     {
-        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
-        const double angle = std::atan2(-to.x, to.y);
-        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
-        const bool aligned = std::fabs(angle) < 0.12;
-        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        const double angle = AngleTo(ioCharacter, inFrame, inPoint);
+        const bool aligned = std::fabs(angle) < kAligned;
+        Turn(aligned ? 0.0 : angle);
         Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-        return distance;
+        return mDistance;
+    }
+    // Turns the character on the spot until the point lies ahead; true once it does.
+    bool Face(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint)
+    {
+        const double angle = AngleTo(ioCharacter, inFrame, inPoint);
+        const bool aligned = std::fabs(angle) < kAligned;
+        Turn(aligned ? 0.0 : angle);
+        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        return aligned;
     }
     void Release()
     {
-        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Turn(0.0);
         Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
     }
 
 private:
+    static constexpr double kAligned = 0.12;
     static constexpr uint32_t kVirtualKeyLeft = 0x25;
     static constexpr uint16_t kScanCodeLeft = 0x4B;
     static constexpr uint32_t kVirtualKeyRight = 0x27;
     static constexpr uint16_t kScanCodeRight = 0x4D;
 
+    // The point's bearing from the character's forward axis (positive to its left); its distance
+    // on the ground is kept for Toward's answer.
+    double AngleTo(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint)
+    {
+        const QVVector to = ioCharacter.GetLocalVectorTo(&inFrame, inPoint);
+        mDistance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
+        return std::atan2(-to.x, to.y);
+    }
+    void Turn(double inAngle)
+    {
+        Set(mLeft, inAngle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, inAngle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+    }
     template <typename Post>
     static void Set(bool& ioHeld, bool inWanted, Post inPost)
     {
@@ -58,4 +77,5 @@ private:
     bool mLeft = false;
     bool mRight = false;
     bool mForward = false;
+    double mDistance = 0.0;
 };

@@ -15,6 +15,7 @@
 #include "common/QVReferenceImage.h"
 #include "common/QVTestSupport.h"
 #include "main/QVRealGameFixture.h"
+#include "main/QVSettledCapture.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
@@ -47,20 +48,6 @@ constexpr uint16_t kScanCodeF5 = 0x3F;
 constexpr uint16_t kScanCodeF9 = 0x43;
 constexpr uint32_t kVirtualKeyF5 = 0x74;
 constexpr uint32_t kVirtualKeyF9 = 0x78;
-
-void Pause(bool inPaused)
-{
-    Gameplay().SetPaused(inPaused);
-}
-
-// The Print Screen key let go: the window layer asks the render side for a screenshot.
-void PressPrintScreen()
-{
-    QVOSMessage message;
-    message.message = QV_WM_KEYUP;
-    message.wParam = QV_VK_SNAPSHOT;
-    QVOSWindow::PostMessage(message);
-}
 
 // A position on the planet in the start site's frame: metres east (x) and north (y) of the
 // player's start on the planet's +z pole, and the distance from the planet's centre (z).
@@ -124,7 +111,6 @@ struct Observed
     bool pausedByLoad = false;
     int loadWaitPasses = 0;
     double loadedCrateHeight = 1e9;
-    std::vector<std::string> shots;
 };
 
 class QVPlayThroughTest : public QVRealGameFixture, public testing::WithParamInterface<uint32_t>
@@ -137,21 +123,6 @@ protected:
         UseSmallWindow(kWidth, kHeight, 256);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
-
-    // The screenshots written into the working folder that were not there before.
-    std::vector<std::filesystem::path> NewScreenshots()
-    {
-        std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("Screenshot-", 0) == 0 && entry.path().extension() == ".bmp" && !mSeenShots.count(name))
-                found.push_back(entry.path());
-        }
-        return found;
-    }
-
-    std::set<std::string> mSeenShots;
 };
 
 // The play-through's driver: a pass at a time, it holds keys, waits for the terrain work, takes
@@ -159,15 +130,14 @@ protected:
 class PlayThrough
 {
 public:
-    PlayThrough(Observed& ioSeen, std::string& ioTrace, std::filesystem::path inQuickSave)
-        : mSeen(ioSeen), mTrace(ioTrace), mQuickSave(std::move(inQuickSave))
+    PlayThrough(Observed& ioSeen, std::string& ioTrace, QVSettledCapture& ioCapture, std::filesystem::path inQuickSave)
+        : mSeen(ioSeen), mTrace(ioTrace), mCapture(ioCapture), mQuickSave(std::move(inQuickSave))
     {
     }
 
     Stage GetStage() const { return mStage; }
-    // Work of the pass; the capture is handed to inCapture (its name), which answers once the
-    // picture was taken.
-    void Pass(int inPass, const std::function<bool(const std::string&)>& inCapture);
+    // Work of the pass.
+    void Pass(int inPass);
 
 private:
     void Next(Stage inStage, int inPass)
@@ -176,68 +146,17 @@ private:
         mStageAt = inPass;
         mTrace += "pass " + std::to_string(inPass) + ": stage " + std::to_string(static_cast<int>(inStage)) + "\n";
     }
-    // Pauses the game and waits until the terrain work is done for kSettledPasses passes, then
-    // takes the named screenshot (none without a name) and lets the game run again; true once done.
-    bool SettleAndCapture(int inPass, const std::string& inName, const std::function<bool(const std::string&)>& inCapture);
-
     Observed& mSeen;
     std::string& mTrace;
+    QVSettledCapture& mCapture;
     const std::filesystem::path mQuickSave;
     Stage mStage = Stage::Arriving;
     int mStageAt = 0;
-    int mSettleStart = 0;
-    int mSettledSince = 0;
     int mLoadedAt = 0;
     int mPausedAt = 0;
-    bool mCaptureAsked = false;
-    std::string mPending;
 };
 
-bool PlayThrough::SettleAndCapture(int inPass, const std::string& inName,
-                                   const std::function<bool(const std::string&)>& inCapture)
-{
-    if (!mSettleStart)
-    {
-        Pause(true);
-        mSettleStart = inPass;
-        mSettledSince = 0;
-        mCaptureAsked = false;
-        return false;
-    }
-    if (mCaptureAsked)
-    {
-        if (!inCapture(std::string()) && inPass < mSettleStart + kWaitDeadline)
-            return false;
-        mTrace += "pass " + std::to_string(inPass) + ": " + inName + " taken\n";
-        Pause(false);
-        mSettleStart = 0;
-        return true;
-    }
-    std::string now;
-    if (!IsPictureSettled(now) && inPass < mSettleStart + kWaitDeadline)
-    {
-        if (now != mPending)
-            mTrace += "pass " + std::to_string(inPass) + ": " + now + "\n";
-        mPending = now;
-        mSettledSince = 0;
-        return false;
-    }
-    if (!mSettledSince)
-        mSettledSince = inPass;
-    if (inPass - mSettledSince < kSettledPasses)
-        return false;
-    if (inName.empty())
-    {
-        Pause(false);
-        mSettleStart = 0;
-        return true;
-    }
-    inCapture(inName);
-    mCaptureAsked = true;
-    return false;
-}
-
-void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>& inCapture)
+void PlayThrough::Pass(int inPass)
 {
     QVScene* scene = Gameplay().GetCurrentScene();
     QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
@@ -259,7 +178,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
         }
         return;
     case Stage::Settling:
-        if (SettleAndCapture(inPass, std::string(), inCapture))
+        if (mCapture.Run(inPass, std::string()))
             Next(Stage::Resting, inPass);
         return;
     case Stage::Resting:
@@ -285,7 +204,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
                 mSeen.crateDistance = player->GetLocalDistanceTo(*crate);
             }
         }
-        if (at >= 150 && SettleAndCapture(inPass, "PlayThroughWalk", inCapture))
+        if (at >= 150 && mCapture.Run(inPass, "PlayThroughWalk"))
         {
             PostKey(kVirtualKeySpace, kScanCodeSpace, true);
             Next(Stage::Jumping, inPass);
@@ -322,7 +241,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
             PostKey(kVirtualKeySpace, kScanCodeSpace, false);
             mSeen.shipTakeOffHeight = HeightAboveTerrain(*ship);
         }
-        if (at >= 120 && SettleAndCapture(inPass, "PlayThroughTakeOff", inCapture))
+        if (at >= 120 && mCapture.Run(inPass, "PlayThroughTakeOff"))
         {
             mSeen.shipAtSave = PlanetPoint(*ship);
             PostKey(kVirtualKeyF5, kScanCodeF5, true);
@@ -378,7 +297,7 @@ void PlayThrough::Pass(int inPass, const std::function<bool(const std::string&)>
             mSeen.loadedCharacterStilled = player->IsPhysicsDisabled();
             mSeen.loadedShipDriven = ship->IsPhysicsDriven();
         }
-        if (inPass > mLoadedAt && SettleAndCapture(inPass, "PlayThroughLoad", inCapture))
+        if (inPass > mLoadedAt && mCapture.Run(inPass, "PlayThroughLoad"))
         {
             if (QVEntity* crate = FindEntity(*scene, "Surface Crate"))
                 mSeen.loadedCrateHeight = HeightAboveTerrain(*crate);
@@ -401,34 +320,13 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     const uint32_t processors = GetParam();
     Observed seen;
     std::string trace;
-    PlayThrough play(seen, trace, mFolder.GetPath() / "UserData" / "QuickSave.sav");
-    std::vector<std::pair<std::string, QVTestImage>> shots;
-    std::string asked;
-    // The capture: the Print Screen key, then (a later pass) the new screenshot's file.
-    const auto capture = [&](const std::string& inName) {
-        if (!inName.empty())
-        {
-            asked = inName;
-            PressPrintScreen();
-            return false;
-        }
-        const std::vector<std::filesystem::path> files = NewScreenshots();
-        if (files.empty())
-            return false;
-        for (const std::filesystem::path& file : files)
-            mSeenShots.insert(file.filename().string());
-        QVTestImage image = QVLoadTestImage(files.front());
-        if (image.IsEmpty())
-            return false;
-        shots.emplace_back(asked, std::move(image));
-        seen.shots.push_back(asked);
-        return true;
-    };
+    QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
+    PlayThrough play(seen, trace, capture, mFolder.GetPath() / "UserData" / "QuickSave.sav");
     // The window closes two passes after the last step, or at the pass limit.
     int donePass = 0;
     EveryPass(1, kPassLimit, [&](int inPass) {
         if (play.GetStage() != Stage::Done)
-            play.Pass(inPass, capture);
+            play.Pass(inPass);
         else if (!donePass)
         {
             donePass = inPass;
@@ -485,6 +383,7 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     EXPECT_LT(seen.loadedCrateHeight, 0.9);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 
+    const auto& shots = capture.GetShots();
     ASSERT_EQ(shots.size(), 3u) << trace;
     for (const auto& [name, image] : shots)
     {
