@@ -12,11 +12,9 @@
 
 namespace
 {
-// The processed map as the script class QVInteriorMap (a counted reference), so that scripts can
-// call its methods; nil without a map.
-QVSmartReference<QVInteriorMap> GetInteriorMapProcessed(QVInteriorEntity& ioInterior)
+QVRefObject* GetInteriorMapProcessed(QVInteriorEntity& ioInterior)
 {
-    return QVSmartReference<QVInteriorMap>(ioInterior.GetProcessedMap());
+    return ioInterior.GetProcessedMap();
 }
 
 QVScriptVar GetRoom(const QVInteriorEntity& inInterior, int32_t inX, int32_t inY, int32_t inZ)
