@@ -301,8 +301,5 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     EXPECT_EQ(seen.phase, Done) << "the game ended before the saved game was loaded";
     EXPECT_FLOAT_EQ(seen.refilled, 1.0f) << "shut again, the room refills";
     EXPECT_EQ(Count("the wait ran out"), 0u) << "inside the building the loaded game waits for no terrain";
-    // A game loaded with the character inside the building reports one pick without a physics
-    // world while the interior's world is not built yet (a fault of its own, still open).
-    EXPECT_EQ(Count("<ERROR>"), Count("PickWorld(): cannot find phsyics world")) << mLog;
-    EXPECT_LE(Count("PickWorld(): cannot find phsyics world"), 1u) << mLog;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
