@@ -180,25 +180,6 @@ TEST_F(QVEntityChildrenTest, StageSevenWaitsForTerrainWhileHeld)
     EXPECT_FALSE(driven->IsHeld()) << "entering stage 7 releases the hold";
 }
 
-// Inside an interior the floor is the interior's own: a held body there (a character loaded
-// inside a building) enters stage 7 without terrain under it.
-TEST_F(QVEntityChildrenTest, StageSevenInsideAnInteriorWaitsForNoTerrain)
-{
-    struct TestInterior : QVWorldspaceEntity
-    {
-        bool IsInteriorEntity() const override { return true; }
-    };
-    auto* interior = Make<TestInterior>("Name = 'Interior'");
-    auto* driven = Make<TerrainEntity>("Name = 'Guard'");
-    driven->SetParent(interior);
-    driven->SetPhysicsDrivesTransform(true);
-    driven->SetHeld(true);
-    Join(*interior);
-    Join(*driven);
-    EXPECT_EQ(driven->GetLifecycleStage(), 8);
-    EXPECT_FALSE(driven->IsHeld());
-}
-
 TEST_F(QVEntityChildrenTest, ChildrenAndSiblingsAreMadeThroughTheScene)
 {
     QVWorldspaceEntity* world = MakeWorld();

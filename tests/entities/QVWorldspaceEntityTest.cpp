@@ -198,25 +198,26 @@ TEST_F(QVEntityTest, WorldspaceEncodesWhetherThePlayerVisitedIt)
     EXPECT_FALSE(fresh->GetPlayerVisited());
 }
 
-// An entity's sphere takes in its children's, which lie in its own worldspace's frame; a child
-// that is a worldspace itself (a building's interior) keeps its contents in a frame of its own,
-// so its sphere is left out (merged in, a building's sphere reached to the planet's centre).
-TEST_F(QVEntityTest, AnEntitysSphereLeavesOutAWorldspaceChild)
+// An entity's sphere takes in its children's, which lie in its own worldspace's frame; an
+// interior child keeps its contents in a frame of its own, so its sphere is carried into the
+// entity's frame by the interior's transform (merged as it was, a building's sphere reached to
+// the planet's centre).
+TEST_F(QVEntityTest, AnEntitysSphereTakesInAnInteriorChildInItsOwnFrame)
 {
+    struct TestInterior : QVWorldspaceEntity
+    {
+        bool IsInteriorEntity() const override { return true; }
+    };
     QVEntity* building = Make("Name = 'Building'");
-    QVEntity* sign = Make("Name = 'Sign'");
-    QVWorldspaceEntity* inside = MakeWorld();
-    sign->SetParent(building);
-    sign->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, 20.0), 2.0));
-    building->UpdateBounds();
-    const QVBoundingSphere withSign = building->GetBounds();
-    EXPECT_GT(withSign.mCenter.z + withSign.mRadius, 21.9) << "the sign's sphere is taken in";
-
+    auto* inside = Make<TestInterior>("Name = 'Interior'");
+    building->SetTranslate(0.0, 0.0, 600000.0);
     inside->SetParent(building);
-    inside->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, -600000.0), 10.0));
+    building->UpdateWorldTransform();
+    inside->UpdateWorldTransform();
+    inside->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, 1.0), 10.0));
+
     building->UpdateBounds();
-    EXPECT_DOUBLE_EQ(building->GetBounds().mCenter.z, withSign.mCenter.z);
-    EXPECT_DOUBLE_EQ(building->GetBounds().mRadius, withSign.mRadius);
+    EXPECT_NEAR(building->GetBounds().mCenter.z, 600001.0, 1.0);
+    EXPECT_LT(building->GetBounds().mRadius, 20.0);
     inside->RemoveFromParent();
-    sign->RemoveFromParent();
 }

@@ -39,12 +39,7 @@ bool QVEntity::CanEnterStage(int32_t inStage, int32_t inParentStage)
     case 6:
         return IsWorldspaceEntity() || PhysicsWorldAccepts();
     case 7:
-        // Held or terrain-bound bodies, and projectiles, wait until terrain is under them. Inside
-        // an interior there is no terrain to wait for: the floor is the interior's own collision,
-        // there since the interior's physics stage (a character loaded inside a building near the
-        // planet's surface would otherwise wait for ever, held still).
-        if (mpPlanet && mpPlanet->IsInteriorEntity())
-            return true;
+        // Held or terrain-bound bodies, and projectiles, wait until terrain is under them.
         return (IsWaitingForTerrain(false) || IsProjectile()) ? IsOverTerrain() : true;
     default:
         return true;

@@ -218,13 +218,15 @@ void QVEntity::UpdateBounds()
         const QVPreciseVector centre = mWorldTransform.TransformPrecise(mObject3DBounds.mCenter);
         mBounds = QVBoundingSphere(centre, mObject3DBounds.mRadius * mWorldTransform.GetScale());
     }
-    // The children's spheres are in this entity's worldspace frame, except those of a child that
-    // is a worldspace itself (a building's interior): its sphere is in its own frame, and merged
-    // in it would stretch this sphere from the building to the planet's centre.
+    // The children's spheres are in this entity's worldspace frame, except an interior's: its
+    // sphere is in its own frame, so it is carried into this one by the interior's place under
+    // this entity (merged as it is, a building's sphere reached to the planet's centre).
     for (int32_t i = 0; i < GetChildCount(); ++i)
     {
-        const QVObject* child = GetChild(i);
-        if (!child->IsWorldspaceEntity())
+        QVObject* child = GetChild(i);
+        if (child->IsInteriorEntity() && !child->GetBounds().IsEmpty())
+            mBounds.Merge(child->GetBounds().Transform(mWorldTransform.Concat(child->GetLocalTransform())));
+        else
             mBounds.Merge(child->GetBounds());
     }
 }
@@ -271,19 +273,12 @@ void QVEntity::UpdateRenderParent()
     QVInteriorMapOwner* map = candidate->IsInteriorEntity() ? candidate->GetInteriorMapOwner() : nullptr;
     if (!IsInteriorEntity() && !IsRoomEntity() && map && map->HasInteriorMap())
     {
-        // Inside an interior the view hangs under the room it is in. The player's position is
-        // its physics body's, which leads the entity's own during a step.
-        QVPreciseVector position = mBounds.mCenter;
-        if (mpScene->GetReferenceEntity() == this && mpPhysicsObject)
-        {
-            // The body's world place taken into the interior's frame, which the map's rooms are
-            // in: the difference first, in full precision, then the interior's turn and scale.
-            QVTransform interiorFrame = candidate->GetOrientation();
-            const QVPreciseVector offset = mpPhysicsObject->GetWorldTranslate() - interiorFrame.mTranslation;
-            interiorFrame.mTranslation = QVPreciseVector(0.0, 0.0, 0.0);
-            position = QVPreciseVector(interiorFrame.TransformInverse(QVVector(offset)));
-        }
-        if (QVEntity* room = map->GetRoomAtPosition(position))
+        // Inside an interior the view hangs under the room it is in: for the player, the room
+        // its current-room query answers (so that the two always agree), else the room at the
+        // entity's sphere.
+        QVEntity* room = mpScene->GetReferenceEntity() == this ? GetCurrentRoom()
+                                                               : map->GetRoomAtPosition(mBounds.mCenter);
+        if (room)
         {
             candidate = room;
             roomFound = true;
