@@ -8,6 +8,7 @@
 
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
+#include "main/QVInteriorSteering.h"
 
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVDoorEntity.h"
@@ -35,54 +36,6 @@
 namespace
 {
 constexpr int kPassLimit = 9000;
-constexpr uint32_t kVirtualKeyLeft = 0x25;
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint32_t kVirtualKeyRight = 0x27;
-constexpr uint16_t kScanCodeRight = 0x4D;
-
-// The point of the map's grid coordinate in the interior's frame.
-QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
-{
-    const QVVector& cell = inMap.GetGridSize();
-    const QVVector& offset = inMap.GetOriginOffset();
-    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
-}
-
-// Holds the keys that steer the character toward a point of the interior's frame, as the walk
-// into the building does.
-class Steering
-{
-public:
-    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint)
-    {
-        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
-        const double angle = std::atan2(-to.x, to.y);
-        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
-        const bool aligned = std::fabs(angle) < 0.12;
-        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-        return distance;
-    }
-    void Release()
-    {
-        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-    }
-
-private:
-    template <typename Post>
-    static void Set(bool& ioHeld, bool inWanted, Post inPost)
-    {
-        if (ioHeld != inWanted)
-            inPost(inWanted);
-        ioHeld = inWanted;
-    }
-    bool mLeft = false;
-    bool mRight = false;
-    bool mForward = false;
-};
 
 // The most live particles of the render side's "Venting" systems.
 int CountVenting(QVObject& inNode)
@@ -157,7 +110,7 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         // Refill
         float refilled = 0.0f;
     } seen;
-    Steering steering;
+    QVInteriorSteering steering;
     QVVector outside;
     QVVector inside;
     auto next = [&](Phase inPhase, int inPass) {
@@ -199,8 +152,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         case Ready:
         {
             const QVVector origin = map.GetOriginVector();
-            outside = PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-            inside = PointOfGrid(map, QVVector(origin.x, origin.y + 2.0f, origin.z));
+            outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
+            inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 2.0f, origin.z));
             next(WalkOut, inPass);
             break;
         }

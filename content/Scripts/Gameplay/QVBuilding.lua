@@ -15,34 +15,28 @@ function QVMakeBuildingClasses()
         Components = { "InteriorFire", "RoomPressure" },
         DepressurizeParticles = "Venting",
     })
-    QVBuildingClass = QVDefineClass("XenoBuilding", {
-        Name = "XenoBuilding",
-        Path = "XenoBuildingHull.qvm",
-        Components = { "FlattenTerrain", "Building" },
-        FlattenTerrainInnerRadius = 16,
-        FlattenTerrainOuterRadius = 30,
-        InteriorGenerator = "XenoBuildingGenerator",
-        BoundsPath = "XenoBuildingHull",
-        EntrancePath = QV_XENO_ENTRANCE_MAP,
-        InteriorGenSeed = 20611,
-    })
+    -- A xeno building of the name whose interior the generator lays out from the seed.
+    local function xenoBuilding(name, seed)
+        return QVDefineClass(name, {
+            Name = name,
+            Path = "XenoBuildingHull.qvm",
+            Components = { "FlattenTerrain", "Building" },
+            FlattenTerrainInnerRadius = 16,
+            FlattenTerrainOuterRadius = 30,
+            InteriorGenerator = "XenoBuildingGenerator",
+            BoundsPath = "XenoBuildingHull",
+            EntrancePath = QV_XENO_ENTRANCE_MAP,
+            InteriorGenSeed = seed,
+        })
+    end
+    QVBuildingClass = xenoBuilding("XenoBuilding", 20611)
     function QVBuildingClass:CreateInterior()
         return QVBuildingInteriorClass:New()
     end
     -- The xeno building on the moon: the same hull, entrance and generator, laid out from a seed
     -- of its own, so its rooms differ from the planet building's. Its interior is of the same
     -- class (air, fire).
-    QVMoonBuildingClass = QVDefineClass("XenoMoonBuilding", {
-        Name = "XenoMoonBuilding",
-        Path = "XenoBuildingHull.qvm",
-        Components = { "FlattenTerrain", "Building" },
-        FlattenTerrainInnerRadius = 16,
-        FlattenTerrainOuterRadius = 30,
-        InteriorGenerator = "XenoBuildingGenerator",
-        BoundsPath = "XenoBuildingHull",
-        EntrancePath = QV_XENO_ENTRANCE_MAP,
-        InteriorGenSeed = 53017,
-    })
+    QVMoonBuildingClass = xenoBuilding("XenoMoonBuilding", 53017)
     QVMoonBuildingClass.CreateInterior = QVBuildingClass.CreateInterior
     -- One room entity per room of the generated map (QVInteriorClasses.lua).
     function QVBuildingInteriorClass:CreateRoom()
