@@ -9,6 +9,7 @@
 // BM_ConstructBaseline fetches the same number of pieces straight from the store (one clone each,
 // no cell analysis, no placement): the floor the construction stands on.
 
+#include "common/QVBenchRoomGrid.h"
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "entities/QVObjectCodec.h"
@@ -63,30 +64,7 @@ struct QVConstructionBench
 
     QVSmartReference<QVInteriorMap> MakeMap()
     {
-        QVSmartReference<QVInteriorMap> map(new QVInteriorMap(mContent));
-        map->InitGrid(0x80000, kRoomsX * kRoomSize, kRoomsY * kRoomSize, kFloors);
-        int32_t seed = 1;
-        for (int32_t z = 0; z < kFloors; ++z)
-            for (int32_t ry = 0; ry < kRoomsY; ++ry)
-                for (int32_t rx = 0; rx < kRoomsX; ++rx)
-                {
-                    QVInteriorRoom& room = map->GetRooms().AddDefault();
-                    room.mSeed = seed;
-                    room.mDefaultTileset = QVEnum(kTilesets[seed % 3]);
-                    ++seed;
-                    for (int32_t y = 0; y < kRoomSize; ++y)
-                        for (int32_t x = 0; x < kRoomSize; ++x)
-                            room.mCoords.Add(QVGridCoord3D(rx * kRoomSize + x, ry * kRoomSize + y, z));
-                    if (z == 1 && (rx + ry) % 4 == 0)
-                        room.mFloor[QVGridCoord3D(rx * kRoomSize + 1, ry * kRoomSize + 1, z)] =
-                            QVInteriorRoom::QV_NO_FLOOR;
-                    QVGridCoord3D east(rx * kRoomSize + kRoomSize - 1, ry * kRoomSize + 1, z);
-                    QVGridCoord3D north(rx * kRoomSize + 1, ry * kRoomSize + kRoomSize - 1, z);
-                    if (rx + 1 < kRoomsX)
-                        map->AddDoor("Door", seed * 7, east, QVCompassDir::East, false);
-                    if (ry + 1 < kRoomsY)
-                        map->AddDoor("Door", seed * 11, north, QVCompassDir::North, false);
-                }
+        QVSmartReference<QVInteriorMap> map = QVMakeBenchRoomGrid(mContent, QVBenchRoomGrid{kRoomSize, kRoomsX, kRoomsY, kFloors, "Door"});
         map->Process();
         return map;
     }

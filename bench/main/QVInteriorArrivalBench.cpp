@@ -33,6 +33,7 @@
 //   of the work medians.
 
 #include "common/QVBenchPassHook.h"
+#include "common/QVBenchRoomGrid.h"
 #include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchSteering.h"
 
@@ -78,7 +79,6 @@ constexpr int32_t kRoomSize = 2;
 constexpr int32_t kRoomsX = 5;
 constexpr int32_t kRoomsY = 4;
 constexpr int32_t kFloors = 2;
-const char* const kTilesets[] = {"Bridge", "Engineering", "XenoHall"};
 
 double Percentile(std::vector<double> inTimes, int inPercent)
 {
@@ -111,30 +111,7 @@ bool ReplaceInFile(const std::filesystem::path& inFile, const std::string& inFro
 // knows the tilesets and the door type).
 QVSmartReference<QVInteriorMap> MakeFortyRoomMap()
 {
-    QVSmartReference<QVInteriorMap> map(new QVInteriorMap(QVContentManager::Get()));
-    map->InitGrid(0x80000, kRoomsX * kRoomSize, kRoomsY * kRoomSize, kFloors);
-    int32_t seed = 1;
-    for (int32_t z = 0; z < kFloors; ++z)
-        for (int32_t ry = 0; ry < kRoomsY; ++ry)
-            for (int32_t rx = 0; rx < kRoomsX; ++rx)
-            {
-                QVInteriorRoom& room = map->GetRooms().AddDefault();
-                room.mSeed = seed;
-                room.mDefaultTileset = QVEnum(kTilesets[seed % 3]);
-                ++seed;
-                for (int32_t y = 0; y < kRoomSize; ++y)
-                    for (int32_t x = 0; x < kRoomSize; ++x)
-                        room.mCoords.Add(QVGridCoord3D(rx * kRoomSize + x, ry * kRoomSize + y, z));
-                if (z == 1 && (rx + ry) % 4 == 0)
-                    room.mFloor[QVGridCoord3D(rx * kRoomSize + 1, ry * kRoomSize + 1, z)] = QVInteriorRoom::QV_NO_FLOOR;
-                QVGridCoord3D east(rx * kRoomSize + kRoomSize - 1, ry * kRoomSize + 1, z);
-                QVGridCoord3D north(rx * kRoomSize + 1, ry * kRoomSize + kRoomSize - 1, z);
-                if (rx + 1 < kRoomsX)
-                    map->AddDoor("XenoDoor", seed * 7, east, QVCompassDir::East, false);
-                if (ry + 1 < kRoomsY)
-                    map->AddDoor("XenoDoor", seed * 11, north, QVCompassDir::North, false);
-            }
-    return map;
+    return QVMakeBenchRoomGrid(QVContentManager::Get(), QVBenchRoomGrid{kRoomSize, kRoomsX, kRoomsY, kFloors, "XenoDoor"});
 }
 
 // The xeno building, once it is in the physics stage; null before.
