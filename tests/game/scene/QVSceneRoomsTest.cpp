@@ -3,7 +3,7 @@
 
 #include "game/scene/QVSceneTestSupport.h"
 
-#include "entities/capabilities/QVRoomInterior.h"
+#include "entities/capabilities/QVRoomInteriorFake.h"
 #include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVRoomEntity.h"
 #include "entities/entity/QVWorldspaceEntity.h"
@@ -18,36 +18,7 @@
 namespace
 {
 // An interior answering its rooms' records from what the test writes.
-class RecordInterior : public QVWorldspaceEntity, public QVRoomInterior
-{
-public:
-    bool IsInteriorEntity() const override { return true; }
-    QVRoomInterior* GetRoomInterior() override { return this; }
-    QVEntity* GetInteriorOwner() override { return nullptr; }
-    QVID GetRoomEntityID(int32_t inRoomSeed) const override
-    {
-        const auto found = roomIDs.find(inRoomSeed);
-        return found == roomIDs.end() ? QVID::None() : found->second;
-    }
-    bool GetRoomRecord(int32_t inRoomSeed, QVRoomRecord& outRecord) const override
-    {
-        const auto found = records.find(inRoomSeed);
-        if (found == records.end())
-            return false;
-        outRecord = found->second;
-        return true;
-    }
-    bool GetCellSize(QVVector& outCellSize) const override
-    {
-        outCellSize = QVVector(2.0f, 2.0f, 3.0f);
-        return true;
-    }
-    bool GetDoorSize(int32_t, int32_t&) const override { return false; }
-    QVSmartReference<QVObject> BuildRoomGeometry(int32_t) override { return nullptr; }
-
-    std::map<int32_t, QVRoomRecord> records;
-    std::map<int32_t, QVID> roomIDs;
-};
+using RecordInterior = QVRoomInteriorFake;
 
 // The last open state the scene sent for each entity, and how many it sent.
 struct SentStates

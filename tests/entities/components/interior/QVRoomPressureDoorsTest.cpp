@@ -5,6 +5,7 @@
 #include "entities/QVEntityTestFixture.h"
 #include "entities/capabilities/QVInteriorCellsFake.h"
 #include "entities/capabilities/QVInteriorMapOwnerStub.h"
+#include "entities/capabilities/QVRoomInteriorFake.h"
 #include "entities/components/interior/QVRoomPressureComponent.h"
 #include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVRoomEntity.h"
@@ -16,28 +17,12 @@ namespace
 {
 // An interior of a map the test writes: its rooms' records (doors among them), the room
 // entities made for them and the cells the air reads.
-class DoorsInterior : public QVWorldspaceEntity, public QVRoomInterior, public QVInteriorMapOwnerStub
+class DoorsInterior : public QVRoomInteriorFake, public QVInteriorMapOwnerStub
 {
 public:
-    bool IsInteriorEntity() const override { return true; }
-    QVRoomInterior* GetRoomInterior() override { return this; }
     QVInteriorMapOwner* GetInteriorMapOwner() override { return this; }
     const QVInteriorCells* GetInteriorCells() const override { return &cells; }
     bool HasInteriorMap() const override { return true; }
-    QVEntity* GetInteriorOwner() override { return owner; }
-    QVID GetRoomEntityID(int32_t inRoomSeed) const override
-    {
-        const auto found = roomIDs.find(inRoomSeed);
-        return found == roomIDs.end() ? QVID::None() : found->second;
-    }
-    bool GetRoomRecord(int32_t inRoomSeed, QVRoomRecord& outRecord) const override
-    {
-        const auto found = records.find(inRoomSeed);
-        if (found == records.end())
-            return false;
-        outRecord = found->second;
-        return true;
-    }
     bool GetCellSize(QVVector& outCellSize) const override
     {
         outCellSize = cells.mCellSize;
@@ -48,12 +33,8 @@ public:
         outSize = 1;
         return true;
     }
-    QVSmartReference<QVObject> BuildRoomGeometry(int32_t) override { return QVSmartReference<QVObject>(); }
 
-    QVEntity* owner = nullptr;
     QVInteriorCellsFake cells = QVInteriorCellsFake(4, 4, 1);
-    std::map<int32_t, QVRoomRecord> records;
-    std::map<int32_t, QVID> roomIDs;
 };
 
 class QVRoomPressureDoorsTest : public QVEntityTest
