@@ -232,6 +232,12 @@ return {
             IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = 0,
             IconRotationX = 90, IconRotationY = 0, IconRotationZ = 0, IconCameraFOV = 40,
         },
+        Extinguisher = {
+            Name = "Extinguisher", Width = 1, Height = 2,
+            IconModel = "PowerCell.qvm", IconPalette = "Hull_Rust",
+            IconPositionX = 0, IconPositionY = 0.6, IconPositionZ = -0.1,
+            IconRotationX = 0, IconRotationY = 90, IconRotationZ = 0, IconCameraFOV = 40,
+        },
     },
 
     -- Registered categories: records keyed by name, without a "Name" of their own.
@@ -246,6 +252,7 @@ return {
         PowerCell = { EquipmentGridTypeTool = true, EquipmentTogglable = true, EquipmentEnergyCapacity = 10,
                       EquipmentEnergyRechargeRate = 1 },
         GrappleHook = { EquipmentGridTypeTool = true },
+        Extinguisher = { EquipmentGridTypeTool = true },
     },
     -- Value animations: a time (seconds) maps to the values keyed there; a number is a number
     -- track, three numbers a colour track, "Events" the names of the events at that time.

@@ -220,8 +220,10 @@ end
 -- GroundSpeed while RUN is held), the looking keys and the mouse its turn (yaw) and the tilt of its
 -- look (pitch). CROUCH crouches it while held, JUMP jumps, and FIRE fires the weapon in its hand,
 -- at most once per the weapon's FireInterval (a laser's beam for as long as FIRE is held);
--- SWITCH_WEAPON puts the next weapon it carries in its hand, and GRAPPLE uses the grapple hook in
--- its tool hand (IsUsingHeldTool).
+-- SWITCH_WEAPON puts the next weapon it carries in its hand, GRAPPLE uses the grapple hook in
+-- its tool hand (IsUsingHeldTool); inside an interior the laser's beam held for a second sets
+-- the spot it meets burning, and EXTINGUISH sprays the extinguisher it carries
+-- (QVInteriorFire.lua).
 function QVPlayerCharacterUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMovementVelocity and engine:IsPlayerControlled()) then
@@ -259,6 +261,8 @@ function QVPlayerCharacterUpdate(self, seconds)
             self.FireWait = weapon.FireInterval or 0
         end
     end
+    QVBurnWithBeam(self, seconds)
+    QVUseExtinguisher(self, seconds)
 end
 
 -- The distance along the ground from a character to an entity: the waypoints float at the

@@ -59,6 +59,7 @@ function StartScene:New()
     QVMakeBuildingClasses()
     QVMakeItemClasses()
     QVMakeCharacterClasses()
+    QVMakeGuardClasses()
     QVMakeInteriorClasses()
     for _, key in ipairs(QV_START_SCENE_ENTITIES) do
         self[key] = nil
@@ -139,6 +140,8 @@ end
 function StartScene:Build()
     local scene = self.SystemScene
     QVMakeInteriorClasses()
+    -- The guards the building's interior makes from its map (QVGuards.lua).
+    QVMakeGuardClasses()
     self.Viewer = QVMergeTables(QVViewer:New(), { Position = QVVector(0, -4, 1.2) })
     local viewer = scene:AddEntity(self.Viewer)
     -- The viewer is the player until the start is chosen below: the planets' terrain and

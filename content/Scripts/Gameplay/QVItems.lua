@@ -170,13 +170,26 @@ function QVMakeItemClasses()
         GrappleEnergyFire = 0.5,
         GrappleEnergyPull = 1,
     })
+    -- The fire extinguisher, carried among the items: while EXTINGUISH is held it sprays every
+    -- SprayInterval seconds where the look meets a wall or the floor within SprayReach metres,
+    -- putting out the interior's cells up to SprayRadius cells around (QVInteriorFire.lua).
+    QVExtinguisher = QVDefineClass("QVExtinguisher", {
+        Name = "Extinguisher",
+        InventoryType = "Extinguisher",
+        Path = "PowerCell.qvm",
+        Palette = "Hull_Rust",
+        EquipmentGridTypeTool = true,
+        SprayReach = 8,
+        SprayInterval = 0.2,
+        SprayRadius = 3,
+    })
 end
 
 -- The starting kit of a carrier of items (an entity whose class has the inventory, equipment,
 -- energy and holding components: the viewer, the player's character): a power cell in its tool
 -- slot, switched on (the energy the other pieces draw on), the grapple hook in its tool hand, the
--- blaster in its weapon hand and the laser (SWITCH_WEAPON swaps it in). A carrier that already has equipment (a loaded game) gets nothing
--- more.
+-- blaster in its weapon hand, the laser (SWITCH_WEAPON swaps it in) and the fire extinguisher
+-- (EXTINGUISH sprays it). A carrier that already has equipment (a loaded game) gets nothing more.
 function QVEquipStartingKit(carrier)
     QVMakeItemClasses()
     local inventory, equipment = QVGetInventory(carrier), QVGetPlayerEquipment(carrier)
@@ -191,6 +204,7 @@ function QVEquipStartingKit(carrier)
     inventory:AddEquipment("QVGrappleHook")
     inventory:AddEquipment("QVBlaster")
     inventory:AddEquipment("QVLaser")
+    inventory:AddEquipment("QVExtinguisher")
     for _, item in ipairs(inventory:GetItems("EQUIPMENT") or {}) do
         if item.TypeName == "QVGrappleHook" then
             equipment:UseEquipment(item.ID, "TOOL")

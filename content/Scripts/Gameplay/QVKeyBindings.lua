@@ -29,6 +29,8 @@ QVDefaultKeyBindings = {
     SWITCH_WEAPON = QVInput.KEY_Q,
     -- The grapple hook shoots and pulls while held.
     GRAPPLE = QVInput.KEY_G,
+    -- The fire extinguisher sprays while held.
+    EXTINGUISH = QVInput.KEY_R,
     -- Entering and leaving a vehicle.
     VEHICLE = QVInput.KEY_F,
     -- Quick save and quick load.

@@ -36,6 +36,11 @@ QVSoundClasses = {
     -- The ship's chime as the character boards or leaves it: no file, the synthesiser plays the
     -- notes handed with each play (QVPlayShipChime).
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },
+    -- A guard's falling note (QVGuards.lua): played by the synthesiser too.
+    { Name = "XenoDown", Volume = 0.6, MinDistance = 6 },
+    -- The extinguisher's hiss while it sprays (QVInteriorFire.lua).
+    { Name = "ExtinguisherSpray", Filename = "GrappleLoop", Loop = true, Volume = 0.4, UpSpeed = 6, DownSpeed = 3,
+      MinDistance = 4 },
 }
 
 -- Two short square-wave notes, a fifth apart (semitones from middle C): up as the character

@@ -131,7 +131,8 @@ public:
     // Fills a new map from a finished generator: its bounds name and cell size, its grid (every
     // cell empty), its entrance cell as the origin, one room per room or hallway result (angled
     // corners as half cells, open floors over cells of the same room, wall decorations, fog and
-    // wall pattern) and its doors under new identifiers.
+    // wall pattern), the objects and characters its decoration step placed, and its doors under
+    // new identifiers.
     void Initialize(const QVInteriorGen& inGenerator);
     // Appends a room of the seed holding the cells with their half codes (8 a whole cell);
     // without floors every cell is open to the floor below. An empty tileset keeps the default.
@@ -325,6 +326,9 @@ public:
     bool IsCeilingDisabled() const { return mDisableCeiling; }
 
 private:
+    // The generator's placed objects (of known entity types) and characters (of any type), their
+    // grid positions turned into the interior's frame.
+    void ImportPlacedObjects(const QVInteriorGen& inGenerator);
     // The bounds that limit the grid, or null without a bounds name (every cell inside).
     QVSmartReference<QVRefObject> FindBounds() const;
     void SetCell(int32_t inX, int32_t inY, int32_t inZ, uint32_t inFlags) { mCells.Set(inX, inY, inZ, inFlags); }

@@ -1,10 +1,13 @@
 #include "content/manager/QVContentManager.h"
+#include "entities/creation/QVCreationBuffer.h"
 #include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "interiors/generator/QVRoomGenResult.h"
 #include "interiors/map/QVInteriorCellFlags.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/core/QVID.h"
+#include "runtime/math/QVRandom.h"
+#include "rules/values/QVSLTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,10 +74,39 @@ void QVInteriorMap::Initialize(const QVInteriorGen& inGenerator)
         room.mWallPattern = result->mWallPattern;
     }
 
+    ImportPlacedObjects(inGenerator);
+
     for (const QVGenDoor& door : inGenerator.GetDoors())
     {
         QVGridCoord3D cell = door.mCell;
         AddDoor(door.mType.GetString(), static_cast<int32_t>(QVID().GetValue()), cell, door.mDirection, false);
+    }
+}
+
+void QVInteriorMap::ImportPlacedObjects(const QVInteriorGen& inGenerator)
+{
+    const QVCreationBuffer* placed = inGenerator.GetCreationBuffer();
+    if (!placed)
+        return;
+    // The generator places in grid units; the map keeps positions in the interior's frame.
+    for (const QVCreationInfo& info : placed->mInfos)
+    {
+        const QVVector world = GridToWorld(QVVector(static_cast<float>(info.mPosition.x),
+                                                    static_cast<float>(info.mPosition.y),
+                                                    static_cast<float>(info.mPosition.z)));
+        const bool character = info.mCreationData && info.mCreationData->GetBool("IsCharacter", false);
+        if (!character)
+        {
+            AddObject(info.mType, static_cast<int32_t>(info.mSeed), world, info.mRotation, false);
+            continue;
+        }
+        // A character keeps whatever type the rules gave it.
+        QVInteriorObject& object = mCharacters.AddDefault();
+        object.mInfo.mSeed = static_cast<uint32_t>(QVAddUniqueSeed(mUsedSeeds, static_cast<int32_t>(info.mSeed)));
+        object.mInfo.mType = info.mType;
+        object.mInfo.mPosition = QVPreciseVector(world.x, world.y, world.z);
+        object.mInfo.mRotation = info.mRotation;
+        object.mIsEntrance = false;
     }
 }
 

@@ -12,9 +12,11 @@
 
 namespace
 {
-QVRefObject* GetInteriorMapProcessed(QVInteriorEntity& ioInterior)
+// The processed map as the script class QVInteriorMap (a counted reference), so that scripts can
+// call its methods; nil without a map.
+QVSmartReference<QVInteriorMap> GetInteriorMapProcessed(QVInteriorEntity& ioInterior)
 {
-    return ioInterior.GetProcessedMap();
+    return QVSmartReference<QVInteriorMap>(ioInterior.GetProcessedMap());
 }
 
 QVScriptVar GetRoom(const QVInteriorEntity& inInterior, int32_t inX, int32_t inY, int32_t inZ)

@@ -1,0 +1,415 @@
+// The xeno building's guards and its fire in the real game. The building's rules place guards in
+// its rooms; the interior makes them from their classes, standing on its floor in its own physics
+// world. The player walks in through the keys; a guard hit as the weapons hit it loses its health,
+// falls and is gone; the player sets the building burning with the laser's beam held and puts the
+// fire out with the extinguisher's key; a saved game brings the guards back as they were.
+
+#include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
+
+#include "entities/components/QVSceneComponents.h"
+#include "entities/entity/QVEntity.h"
+#include "entities/physics/world/QVPhysicsWorld.h"
+#include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
+#include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
+#include "platform/os/QVOSClock.h"
+#include "platform/window/QVOSWindowMessages.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kPassLimit = 9000;
+constexpr uint32_t kVirtualKeyLeft = 0x25;
+constexpr uint16_t kScanCodeLeft = 0x4B;
+constexpr uint32_t kVirtualKeyRight = 0x27;
+constexpr uint16_t kScanCodeRight = 0x4D;
+constexpr uint32_t kVirtualKeyDown = 0x28;
+constexpr uint16_t kScanCodeDown = 0x50;
+constexpr uint16_t kScanCodeQ = 0x10;
+constexpr uint16_t kScanCodeR = 0x13;
+
+// The point of the map's grid coordinate in the interior's frame.
+QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
+{
+    const QVVector& cell = inMap.GetGridSize();
+    const QVVector& offset = inMap.GetOriginOffset();
+    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
+}
+
+// The class name of the entity's script.
+std::string ClassOf(const QVEntity& inEntity)
+{
+    return inEntity.GetScript().GetString("FullName", "").c_str();
+}
+
+bool IsGuard(const QVEntity& inEntity)
+{
+    const std::string name = ClassOf(inEntity);
+    return name == "XenoSentinel" || name == "XenoDrone";
+}
+
+// The scene's guards, in the order the scene lists them.
+std::vector<QVEntity*> FindGuards(QVScene& inScene)
+{
+    std::vector<QVEntity*> guards;
+    for (QVEntity* entity : inScene.GetAllEntities())
+        if (IsGuard(*entity))
+            guards.push_back(entity);
+    return guards;
+}
+
+// Holds the keys that turn the character toward a point and walk it there (the walk into the
+// building's test steers the same way). Keys change only when the wanted ones do.
+class Steering
+{
+public:
+    // Turns toward the point of the interior's frame, walking only when inWalk; answers the
+    // distance left on the ground and, in outAligned, whether the point lies ahead.
+    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint, bool inWalk,
+                  bool* outAligned = nullptr, double inTolerance = 0.12)
+    {
+        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
+        const double angle = std::atan2(-to.x, to.y);
+        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
+        const bool aligned = std::fabs(angle) < inTolerance;
+        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, inWalk && (aligned || std::fabs(angle) < 0.5),
+            [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        if (outAligned)
+            *outAligned = aligned;
+        return distance;
+    }
+    void Release()
+    {
+        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
+        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
+        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+    }
+
+private:
+    template <typename Post>
+    static void Set(bool& ioHeld, bool inWanted, Post inPost)
+    {
+        if (ioHeld != inWanted)
+            inPost(inWanted);
+        ioHeld = inWanted;
+    }
+    bool mLeft = false;
+    bool mRight = false;
+    bool mForward = false;
+};
+
+class QVGuardsGameTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        UseSmallWindow(160, 90);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
+} // namespace
+
+// The height of the entity in the interior's frame.
+float HeightIn(const QVInteriorEntity& inInterior, QVEntity& inEntity)
+{
+    return inInterior.GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f)).z;
+}
+
+// The guard's health as its script holds it; -1 without one.
+float HealthOf(const QVEntity& inGuard)
+{
+    return inGuard.GetScript().GetFloat("Health", -1.0f);
+}
+
+// A weapon's hit on the guard: its script's DamageHealth with the damage, the hit's place, the
+// hit's kind and the shooter's script.
+bool Hit(QVEntity& ioGuard, QVEntity& ioShooter, float inDamage)
+{
+    QVScript& script = *Gameplay().GetScript();
+    script.GetGlobals().SetTableValue("__guard", ioGuard.GetScript());
+    script.GetGlobals().SetTableValue("__shooter", ioShooter.GetScript());
+    const std::string text = "__guard:DamageHealth(" + std::to_string(inDamage) + ", QVVector(0, 0, 0), 1, __shooter, false)";
+    return script.RunString(text.c_str());
+}
+
+TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheExtinguisherPutsOut)
+{
+    enum class Phase
+    {
+        Waiting,
+        Standing,
+        WalkingIn,
+        Aiming,
+        Shooting,
+        Turning,
+        Burning,
+        Spraying,
+        Saving,
+        Loading,
+        Done
+    };
+    struct
+    {
+        Phase phase = Phase::Waiting;
+        int phaseAt = 0;
+        int mapCharacters = 0;
+        int guards = 0;
+        int guardsInInterior = 0;
+        int guardsInItsWorld = 0;
+        int guardsInARoom = 0;
+        std::vector<float> heights;
+        float mostDrift = 0.0f;
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        uint32_t targetID = 0;
+        float healthBefore = -1.0f;
+        float healthLeast = 1e9f;
+        bool fell = false;
+        bool gone = false;
+        bool onFireBefore = true;
+        bool onFire = false;
+        float mostFire = 0.0f;
+        bool outAfterSpray = false;
+        uint32_t woundedID = 0;
+        float woundedHealth = -1.0f;
+        int guardsSaved = 0;
+        int loadAt = 0;
+        int guardsLoaded = -1;
+        float woundedHealthLoaded = -1.0f;
+        std::string where;
+    } seen;
+    Steering steering;
+    QVVector inside;
+    QVVector west;
+    const auto next = [&](Phase inPhase, int inPass) {
+        seen.phase = inPhase;
+        seen.phaseAt = inPass;
+    };
+    EveryPass(5, kPassLimit, [&](int inPass) {
+        if (seen.phase == Phase::Done)
+            return;
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
+        QVInteriorEntity* interior = FindSceneInterior();
+        if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
+            IsWaitingForLoading())
+            return;
+        const QVInteriorMap& map = *interior->GetProcessedMap();
+        const std::vector<QVEntity*> guards = FindGuards(*scene);
+        const QVInteriorFireComponent* fire = scene->GetComponents().mInteriorFire.Get(interior->GetID());
+        const int since = inPass - seen.phaseAt;
+        switch (seen.phase)
+        {
+        case Phase::Waiting:
+            // The interior makes its children one a frame: every character of its map is made.
+            seen.mapCharacters = map.GetCharacters().GetCount();
+            if (seen.mapCharacters == 0 || static_cast<int>(guards.size()) < seen.mapCharacters)
+                return;
+            seen.guards = static_cast<int>(guards.size());
+            for (QVEntity* guard : guards)
+            {
+                seen.guardsInInterior += guard->GetParent() == interior ? 1 : 0;
+                seen.guardsInItsWorld += guard->GetPhysicsWorld() == interior->GetPhysicsWorld() ? 1 : 0;
+                seen.guardsInARoom += guard->GetCurrentRoom() ? 1 : 0;
+            }
+            inside = PointOfGrid(map, QVVector(map.GetOriginVector().x, map.GetOriginVector().y + 3.0f, map.GetOriginVector().z));
+            west = PointOfGrid(map, QVVector(map.GetOriginVector().x - 6.0f, map.GetOriginVector().y + 3.0f, map.GetOriginVector().z));
+            next(Phase::WalkingIn, inPass);
+            return;
+        case Phase::WalkingIn:
+        {
+            // Walks to the entrance's doorway first, then three cells in.
+            const QVVector door = PointOfGrid(map, QVVector(map.GetOriginVector().x, map.GetOriginVector().y - 3.0f, map.GetOriginVector().z));
+            if (seen.where != "door")
+            {
+                if (steering.Toward(*player, *interior, door, true) < 0.5)
+                    seen.where = "door";
+                return;
+            }
+            if (steering.Toward(*player, *interior, inside, true) < 1.0 && player->GetCurrentInterior() == interior)
+            {
+                steering.Release();
+                for (QVEntity* guard : guards)
+                    seen.heights.push_back(HeightIn(*interior, *guard));
+                next(Phase::Standing, inPass);
+            }
+            return;
+        }
+        case Phase::Standing:
+            // With the player inside, the guards stand on the floor: their height stays put.
+            if (since < 60)
+                return;
+            for (size_t i = 0; i < guards.size() && i < seen.heights.size(); ++i)
+            {
+                const float height = HeightIn(*interior, *guards[i]);
+                seen.mostDrift = std::max(seen.mostDrift, std::fabs(height - seen.heights[i]));
+                seen.lowest = std::min(seen.lowest, height);
+                seen.highest = std::max(seen.highest, height);
+            }
+            {
+                // The nearest guard is the target.
+                double nearest = 1e9;
+                for (QVEntity* guard : guards)
+                {
+                    const double distance = player->GetLocalDistanceTo(*guard);
+                    if (distance < nearest)
+                    {
+                        nearest = distance;
+                        seen.targetID = guard->GetID().GetValue();
+                    }
+                }
+            }
+            PostArrowKey(kVirtualKeyDown, kScanCodeDown, true);
+            next(Phase::Aiming, inPass);
+            return;
+        case Phase::Aiming:
+        case Phase::Shooting:
+        {
+            // Looks a little down (the shots meet the guard's middle) and turns to the target.
+            if (seen.phase == Phase::Aiming && since == 8)
+                PostArrowKey(kVirtualKeyDown, kScanCodeDown, false);
+            QVEntity* target = Gameplay().FindEntity(QVID(seen.targetID));
+            if (!target)
+            {
+                seen.gone = true;
+                next(Phase::Turning, inPass);
+                return;
+            }
+            const float health = HealthOf(*target);
+            if (seen.healthBefore < 0.0f)
+                seen.healthBefore = health;
+            seen.healthLeast = std::min(seen.healthLeast, health);
+            seen.fell = seen.fell || target->GetScript().GetBool("Fallen", false);
+            bool aligned = false;
+            steering.Toward(*player, *interior, interior->GetLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f)), false,
+                            &aligned, 0.05);
+            if (seen.phase == Phase::Aiming && since > 8 && aligned)
+                next(Phase::Shooting, inPass);
+            // Hits as the weapons deal them: the damage, the hit's place, its kind and the
+            // shooter's script, four times a second.
+            if (seen.phase == Phase::Shooting && since % 15 == 0)
+            {
+                EXPECT_TRUE(Hit(*target, *player, 6.0f));
+            }
+            if (seen.phase == Phase::Shooting && since > 900)
+                next(Phase::Turning, inPass);
+            return;
+        }
+        case Phase::Turning:
+        {
+            // Another guard is wounded (its health is saved below).
+            if (since == 1 && !guards.empty())
+            {
+                seen.woundedID = guards.front()->GetID().GetValue();
+                EXPECT_TRUE(Hit(*guards.front(), *player, 6.0f));
+                seen.woundedHealth = HealthOf(*guards.front());
+            }
+            // The laser in hand, turned west, away from the other guards.
+            if (since == 1)
+                PostLetterKey('Q', kScanCodeQ, true);
+            if (since == 3)
+                PostLetterKey('Q', kScanCodeQ, false);
+            bool aligned = false;
+            steering.Toward(*player, *interior, west, false, &aligned, 0.05);
+            if (since < 10 || !aligned || !fire || !fire->mInitialised)
+                return;
+            steering.Release();
+            seen.onFireBefore = fire->GetCurrent().mOnFire;
+            PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
+            next(Phase::Burning, inPass);
+            return;
+        }
+        case Phase::Burning:
+            // The beam held on the wall sets it burning; the trigger is let go once it burns.
+            seen.onFire = seen.onFire || fire->GetCurrent().mOnFire;
+            seen.mostFire = std::max(seen.mostFire, fire->GetCurrent().mFireAmount);
+            if (seen.onFire && since > 30)
+            {
+                PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
+                PostLetterKey('R', kScanCodeR, true);
+                next(Phase::Spraying, inPass);
+            }
+            else if (since > 600)
+            {
+                PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
+                next(Phase::Done, inPass);
+                EndAfterPass(inPass + 2);
+            }
+            return;
+        case Phase::Spraying:
+            if (since == 90)
+                PostLetterKey('R', kScanCodeR, false);
+            if (since > 90 && !fire->GetCurrent().mOnFire)
+                seen.outAfterSpray = true;
+            if (seen.outAfterSpray || since > 600)
+            {
+                // The game is saved with the guards as they are, and loaded back.
+                seen.guardsSaved = static_cast<int>(guards.size());
+                EXPECT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Guards.sav')"));
+                next(Phase::Saving, inPass);
+            }
+            return;
+        case Phase::Saving:
+            if (since < 5 || !std::filesystem::exists(mFolder.GetPath() / "UserData" / "Guards.sav"))
+                return;
+            EXPECT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Guards.sav')"));
+            next(Phase::Loading, inPass);
+            return;
+        case Phase::Loading:
+            if (since < 30)
+                return;
+            seen.guardsLoaded = static_cast<int>(guards.size());
+            if (QVEntity* wounded = Gameplay().FindEntity(QVID(seen.woundedID)))
+                seen.woundedHealthLoaded = HealthOf(*wounded);
+            next(Phase::Done, inPass);
+            EndAfterPass(inPass + 2);
+            return;
+        case Phase::Done:
+            return;
+        }
+    });
+    RunGame(kPassLimit, 4);
+
+    ASSERT_GT(seen.mapCharacters, 0) << "the building's map places guards";
+    EXPECT_EQ(seen.guards, seen.mapCharacters) << "each of the map's characters is made";
+    EXPECT_EQ(seen.guardsInInterior, seen.guards) << "the guards hang under the interior";
+    EXPECT_EQ(seen.guardsInItsWorld, seen.guards) << "the guards are bodies of the interior's physics world";
+    EXPECT_EQ(seen.guardsInARoom, seen.guards) << "each guard stands in a room";
+    ASSERT_GE(static_cast<int>(seen.phase), static_cast<int>(Phase::Standing)) << "never got inside; " << seen.where;
+    EXPECT_LT(seen.mostDrift, 0.05f) << "the guards stand still on the floor";
+    EXPECT_GT(seen.lowest, -0.6f);
+    EXPECT_LT(seen.highest, 0.6f);
+    EXPECT_GT(seen.healthBefore, 0.0f);
+    EXPECT_LE(seen.healthLeast, 0.0f) << "the hits took the guard's health";
+    EXPECT_TRUE(seen.fell);
+    EXPECT_TRUE(seen.gone) << "the fallen guard is destroyed";
+    EXPECT_FALSE(seen.onFireBefore);
+    EXPECT_TRUE(seen.onFire) << "the laser's beam set the room burning";
+    EXPECT_GT(seen.mostFire, 0.0f);
+    EXPECT_TRUE(seen.outAfterSpray) << "the extinguisher put the fire out";
+    EXPECT_EQ(seen.guardsSaved, seen.guards - 1) << "the fallen guard is gone for good";
+    EXPECT_EQ(seen.guardsLoaded, seen.guardsSaved) << "the loaded game has the same guards";
+    EXPECT_GT(seen.woundedHealth, 0.0f);
+    EXPECT_FLOAT_EQ(seen.woundedHealthLoaded, seen.woundedHealth) << "a guard's health is saved";
+    std::printf("heights %g..%g drift %g health %g -> %g fire %g\n", seen.lowest, seen.highest, seen.mostDrift,
+                seen.healthBefore, seen.healthLeast, seen.mostFire);
+    // Loading a game saved inside the building still asks for a pick once before the interior's
+    // physics world is made again (a known fault of loads inside interiors); nothing else is
+    // reported.
+    EXPECT_LE(Count("PickWorld(): cannot find phsyics world"), 1u);
+    EXPECT_EQ(Count("<ERROR>"), Count("PickWorld(): cannot find phsyics world")) << mLog;
+}
