@@ -122,6 +122,14 @@ bool SameFloat(double inA, double inB)
     return std::fabs(inA - inB) <= 4.0 * FLT_EPSILON * std::max({std::fabs(inA), std::fabs(inB), 1e-30});
 }
 
+// Float vectors are mostly rotations (yaw, pitch, roll) and directions: an upright body's pitch
+// and roll come back from its matrix as rounding noise around 0 (1e-18 and the like), whose
+// last digits a save and load may change. Components agree to a float's step at 1 there.
+bool SameVectorComponent(double inA, double inB)
+{
+    return std::fabs(inA - inB) <= 4.0 * FLT_EPSILON * std::max({std::fabs(inA), std::fabs(inB), 1.0});
+}
+
 // Drops, all through the encoded game, the empty places that children not saved (the portals a
 // room builds, on the room and on the building) keep in their parent's "Children" list, with the
 // list's capacity, and the render side's world objects (beams): a load makes those children anew
@@ -217,13 +225,21 @@ std::string FirstDifference(const QVSLTable& inSaved, const QVSLTable& inLoaded,
         else if (same && inValue.GetType() == QVSL_ATOM_VECTOR)
         {
             const QVVector a = inValue.GetVector(), b = other->GetVector();
-            same = SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z);
+            same = SameVectorComponent(a.x, b.x) && SameVectorComponent(a.y, b.y) && SameVectorComponent(a.z, b.z);
         }
         else if (same)
             same = inValue == *other;
         if (!same && inValue.GetType() == QVSL_ATOM_PRECISE_VECTOR && other)
         {
             const QVPreciseVector a = inValue.GetPreciseVector(), b = other->GetPreciseVector();
+            char text[160];
+            std::snprintf(text, sizeof(text), ": saved (%.9g, %.9g, %.9g), loaded (%.9g, %.9g, %.9g)", a.x, a.y, a.z,
+                          b.x, b.y, b.z);
+            found = path + text;
+        }
+        else if (!same && inValue.GetType() == QVSL_ATOM_VECTOR && other && other->GetType() == QVSL_ATOM_VECTOR)
+        {
+            const QVVector a = inValue.GetVector(), b = other->GetVector();
             char text[160];
             std::snprintf(text, sizeof(text), ": saved (%.9g, %.9g, %.9g), loaded (%.9g, %.9g, %.9g)", a.x, a.y, a.z,
                           b.x, b.y, b.z);
