@@ -374,3 +374,44 @@ TEST_F(QVProjectileTest, TheTerrainIsHitOnlyFlyingIntoIt)
         }
     }
 }
+
+namespace
+{
+// An interior's worldspace: its physics world has floors and walls, no terrain.
+class InteriorSpace : public QVWorldspaceEntity
+{
+public:
+    bool IsInteriorEntity() const override { return true; }
+};
+} // namespace
+
+// Full simulation (stage 7) waits for terrain under a projectile on a planet; inside an
+// interior there is none to wait for, and a shot that waited would hang where it was fired.
+TEST_F(QVProjectileTest, AShotInsideAnInteriorEntersFullSimulationWithoutTerrain)
+{
+    auto* planet = new FlatPlanet();
+    mEntities.emplace_back(planet);
+    planet->SetScript(MakeInstance("Name = 'Planet'"));
+    planet->InitFromScript();
+    auto* interior = new InteriorSpace();
+    mEntities.emplace_back(interior);
+    interior->SetScript(MakeInstance("Name = 'Building'"));
+    interior->InitFromScript();
+    const struct
+    {
+        const char* name;
+        QVWorldspaceEntity* space;
+        bool enters;
+    } cases[] = {
+        {"on a planet with no terrain under it", planet, false},
+        {"inside an interior", interior, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVProjectile* shot = Make<QVProjectile>(QV_SHOT_CLASS);
+        shot->SetParent(c.space);
+        ASSERT_EQ(shot->GetPlanet(), c.space);
+        EXPECT_EQ(shot->CanEnterStage(7, 8), c.enters);
+    }
+}

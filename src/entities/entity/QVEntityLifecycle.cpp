@@ -39,7 +39,12 @@ bool QVEntity::CanEnterStage(int32_t inStage, int32_t inParentStage)
     case 6:
         return IsWorldspaceEntity() || PhysicsWorldAccepts();
     case 7:
-        // Held or terrain-bound bodies, and projectiles, wait until terrain is under them.
+        // Held or terrain-bound bodies, and projectiles, wait until terrain is under them. An
+        // interior's physics world holds no terrain: a projectile there would wait for good and
+        // hang where it was fired, so it goes on at once (its floors and walls are bodies of
+        // that world).
+        if (IsProjectile() && mpPlanet && mpPlanet->IsInteriorEntity())
+            return true;
         return (IsWaitingForTerrain(false) || IsProjectile()) ? IsOverTerrain() : true;
     default:
         return true;
