@@ -285,6 +285,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             QVEntity* target = Gameplay().FindEntity(QVID(seen.targetID));
             if (!target)
             {
+                PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
                 seen.gone = true;
                 next(Phase::Turning, inPass);
                 return;
@@ -298,15 +299,17 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             steering.Toward(*player, *interior, interior->GetLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f)), false,
                             &aligned, 0.05);
             if (seen.phase == Phase::Aiming && since > 8 && aligned)
-                next(Phase::Shooting, inPass);
-            // Hits as the weapons deal them: the damage, the hit's place, its kind and the
-            // shooter's script, four times a second.
-            if (seen.phase == Phase::Shooting && since % 15 == 0)
             {
-                EXPECT_TRUE(Hit(*target, *player, 6.0f));
+                // The blaster in hand fires while the trigger is held: its shots fly through
+                // the building's own physics world into the guard.
+                PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
+                next(Phase::Shooting, inPass);
             }
             if (seen.phase == Phase::Shooting && since > 900)
+            {
+                PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
                 next(Phase::Turning, inPass);
+            }
             return;
         }
         case Phase::Turning:
@@ -394,7 +397,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
     EXPECT_GT(seen.lowest, -0.6f);
     EXPECT_LT(seen.highest, 0.6f);
     EXPECT_GT(seen.healthBefore, 0.0f);
-    EXPECT_LE(seen.healthLeast, 0.0f) << "the hits took the guard's health";
+    EXPECT_LE(seen.healthLeast, 0.0f) << "the blaster's shots took the guard's health";
     EXPECT_TRUE(seen.fell);
     EXPECT_TRUE(seen.gone) << "the fallen guard is destroyed";
     EXPECT_FALSE(seen.onFireBefore);
@@ -407,9 +410,5 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
     EXPECT_FLOAT_EQ(seen.woundedHealthLoaded, seen.woundedHealth) << "a guard's health is saved";
     std::printf("heights %g..%g drift %g health %g -> %g fire %g\n", seen.lowest, seen.highest, seen.mostDrift,
                 seen.healthBefore, seen.healthLeast, seen.mostFire);
-    // Loading a game saved inside the building still asks for a pick once before the interior's
-    // physics world is made again (a known fault of loads inside interiors); nothing else is
-    // reported.
-    EXPECT_LE(Count("PickWorld(): cannot find phsyics world"), 1u);
-    EXPECT_EQ(Count("<ERROR>"), Count("PickWorld(): cannot find phsyics world")) << mLog;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
