@@ -70,6 +70,29 @@ QVGridCoord3D GetDoorGridPos(const QVInteriorCells& inCells, const QVEntity& inD
                          static_cast<int32_t>(std::round(grid.z)));
 }
 
+// Whether every room the update visits that has an entity knows its doors. A room's door
+// connections are built only once its interior's owner and door entities exist (after a load,
+// some frames after this record was decoded); a room read before that would count as shut and
+// refill, losing the state the save kept.
+bool AreRoomsConnected(QVEntity& ioInterior, const QVRoomPressureComponent::Table& inCurrent,
+                       const QVArray<int32_t>& inBreachRooms)
+{
+    for (const auto& [key, entry] : inCurrent)
+    {
+        (void)key;
+        const QVRoomEntity* room = FindRoom(ioInterior, entry.mRoomSeed);
+        if (room && !room->HasDoorConnections())
+            return false;
+    }
+    for (int32_t i = 0; i < inBreachRooms.GetCount(); ++i)
+    {
+        const QVRoomEntity* room = FindRoom(ioInterior, inBreachRooms[i]);
+        if (room && !room->HasDoorConnections())
+            return false;
+    }
+    return true;
+}
+
 // The room's doors as the update reads them; the doors are kept open or let go as the
 // interior's script asks, opening each once when it is first forced.
 void ReadRoomDoors(QVEntity& ioInterior, const QVInteriorCells& inCells, QVRoomEntity& ioRoom, bool inAllDoorsOpen,
@@ -144,6 +167,9 @@ void QVRoomPressureComponent::UpdateInterior(QVEntity& ioInterior, float inSecon
     QVInteriorMapOwner* owner = ioInterior.GetInteriorMapOwner();
     const QVInteriorCells* cells = owner ? owner->GetInteriorCells() : nullptr;
     if (!cells)
+        return;
+    // As without a map: nothing changes and the tables keep their roles until the doors are known.
+    if (!AreRoomsConnected(ioInterior, GetCurrent(), mBreachRooms))
         return;
 
     QVRoomPressureLayout layout;
