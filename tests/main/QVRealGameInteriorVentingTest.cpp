@@ -7,6 +7,7 @@
 // open and losing air, never refilling while its doors are being found again; shut once more, it
 // refills.
 
+#include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 #include "main/QVInteriorSteering.h"
@@ -79,6 +80,10 @@ protected:
         QVRealGameFixture::SetUp();
         UseSmallWindow(160, 90);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
+        // Tolvar without air, so that the building vents into vacuum through its outside door (on
+        // the planet as it is, the air outside holds the room full).
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVPlanets.lua", "AtmosphereDensity = 1.5,",
+                            "AtmosphereDensity = 0,");
     }
 };
 } // namespace

@@ -29,12 +29,17 @@ constexpr float QV_FLOW_RATE = 10.0f;
 // A room cut off from every breach regains this much pressure per second.
 constexpr float QV_REFILL_RATE = 0.33f;
 
-// The air pressure of the worldspace the entity is on, at the entity; 0 without one (space).
-float GetOutsidePressure(QVEntity& ioEntity)
+// The air pressure outside the interior: that of the planet its owner (the building or vehicle
+// carrying it) is on, at the owner. The interior is a worldspace of its own, without air: read
+// there, a building on a planet with air vented into vacuum. 0 on no planet (space).
+float GetOutsidePressure(QVEntity& ioInterior)
 {
-    QVWorldspaceEntity* planet = ioEntity.GetPlanet();
+    QVRoomInterior* rooms = ioInterior.GetRoomInterior();
+    QVEntity* owner = rooms ? rooms->GetInteriorOwner() : nullptr;
+    QVEntity& outside = owner ? *owner : ioInterior;
+    QVWorldspaceEntity* planet = outside.GetPlanet();
     const QVTerrainSurface* surface = planet ? planet->GetTerrainSurface() : nullptr;
-    return surface ? surface->GetAirPressure(ioEntity) : 0.0f;
+    return surface ? surface->GetAirPressure(outside) : 0.0f;
 }
 
 QVDoorEntity* FindDoor(QVEntityHost& ioHost, QVID inDoorID)
