@@ -45,11 +45,7 @@ protected:
         QVEntityTest::SetUp();
         // The owner carries the interior root the rooms' door connections wait for.
         mOwner = Make("Name = 'Building'");
-        QVSmartReference<QVObject> model(new QVObject());
-        QVSmartReference<QVObject> root(new QVObject());
-        root->SetName("InteriorRoot");
-        root->SetParent(model.Get());
-        mOwner->SetObject3D(model.Get());
+        QVGiveInteriorRoot(*mOwner);
         mInterior = Make<DoorsInterior>("Name = 'Interior'");
         mInterior->owner = mOwner;
     }
