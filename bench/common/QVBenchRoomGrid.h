@@ -1,9 +1,9 @@
 #pragma once
 
-// The interior maps of the construction and arrival benchmarks: a grid of square rooms on some
-// floors, each room's tileset one of three in turn, a door on each room's east and north side to
-// its neighbour, and a gap in the upper floor of every fourth room. Unprocessed, as a generated
-// map arrives.
+// The interior maps of the construction, arrival and map processing benchmarks: a grid of square
+// rooms on some floors, each room's tileset one of three in turn (or the map's default), a door on
+// each room's east and north side to its neighbour, and a gap in the upper floor of every fourth
+// room. Unprocessed, as a generated map arrives.
 
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/math/QVCompassDir.h"
@@ -17,6 +17,8 @@ struct QVBenchRoomGrid
     int32_t mRoomsY = 4;
     int32_t mFloors = 2;
     const char* mDoorType = "Door";
+    // Without, every room keeps the map's default tileset.
+    bool mTilesets = true;
 };
 
 inline QVSmartReference<QVInteriorMap> QVMakeBenchRoomGrid(QVContentManager& ioContent, const QVBenchRoomGrid& inGrid)
@@ -32,7 +34,8 @@ inline QVSmartReference<QVInteriorMap> QVMakeBenchRoomGrid(QVContentManager& ioC
             {
                 QVInteriorRoom& room = map->GetRooms().AddDefault();
                 room.mSeed = seed;
-                room.mDefaultTileset = QVEnum(kTilesets[seed % 3]);
+                if (inGrid.mTilesets)
+                    room.mDefaultTileset = QVEnum(kTilesets[seed % 3]);
                 ++seed;
                 for (int32_t y = 0; y < size; ++y)
                     for (int32_t x = 0; x < size; ++x)

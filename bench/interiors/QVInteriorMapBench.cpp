@@ -6,6 +6,7 @@
 // BM_InteriorMapBaseline walks the same cells in the same order over flat arrays, reading each
 // cell's four neighbours and writing one value, the floor the map's grid passes stand on.
 
+#include "common/QVBenchRoomGrid.h"
 #include "content/manager/QVContentManager.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/script/QVScript.h"
@@ -22,29 +23,8 @@ constexpr int32_t kFloors = 2;
 
 QVSmartReference<QVInteriorMap> MakeTiledMap(QVContentManager& ioContent, int32_t inSize)
 {
-    QVSmartReference<QVInteriorMap> map(new QVInteriorMap(ioContent));
-    map->InitGrid(0x80000, inSize, inSize, kFloors);
     const int32_t rooms = inSize / kRoomSize;
-    int32_t seed = 1;
-    for (int32_t z = 0; z < kFloors; ++z)
-        for (int32_t ry = 0; ry < rooms; ++ry)
-            for (int32_t rx = 0; rx < rooms; ++rx)
-            {
-                QVInteriorRoom& room = map->GetRooms().AddDefault();
-                room.mSeed = seed++;
-                for (int32_t y = 0; y < kRoomSize; ++y)
-                    for (int32_t x = 0; x < kRoomSize; ++x)
-                        room.mCoords.Add(QVGridCoord3D(rx * kRoomSize + x, ry * kRoomSize + y, z));
-                if (z == 1 && (rx + ry) % 4 == 0)
-                    room.mFloor[QVGridCoord3D(rx * kRoomSize + 1, ry * kRoomSize + 1, z)] = QVInteriorRoom::QV_NO_FLOOR;
-                QVGridCoord3D east(rx * kRoomSize + kRoomSize - 1, ry * kRoomSize + 1, z);
-                QVGridCoord3D north(rx * kRoomSize + 1, ry * kRoomSize + kRoomSize - 1, z);
-                if (rx + 1 < rooms)
-                    map->AddDoor("Door", seed * 7, east, QVCompassDir::East, false);
-                if (ry + 1 < rooms)
-                    map->AddDoor("Door", seed * 11, north, QVCompassDir::North, false);
-            }
-    return map;
+    return QVMakeBenchRoomGrid(ioContent, QVBenchRoomGrid{kRoomSize, rooms, rooms, kFloors, "Door", false});
 }
 
 void BM_InteriorMapProcess(benchmark::State& ioState)

@@ -41,15 +41,10 @@ protected:
         QVEntityTest::SetUp();
         // The owner carries the interior root: 10 along x, vector scale (1, 2, 3).
         mOwner = Make("Name = 'Ship'");
-        QVSmartReference<QVObject> model(new QVObject());
-        QVSmartReference<QVObject> root(new QVObject());
-        root->SetName("InteriorRoot");
         QVTransform rootPlace;
         rootPlace.mTranslation = QVPreciseVector(10.0, 0.0, 0.0);
         rootPlace.SetVectorScale(QVVector(1.0f, 2.0f, 3.0f));
-        root->SetLocalTransform(rootPlace);
-        root->SetParent(model.Get());
-        mOwner->SetObject3D(model.Get());
+        QVGiveInteriorRoot(*mOwner, rootPlace);
         mInterior = Make<TestInterior>("Name = 'Interior'");
         mInterior->owner = mOwner;
     }

@@ -4,7 +4,7 @@
 // shows it there, in front of the player.
 
 #include "common/QVReferenceImage.h"
-#include "main/QVRealGameTest.h"
+#include "main/QVRealGameFixture.h"
 
 #include "entities/components/QVComponentLookup.h"
 #include "entities/components/animation/QVArmAnimComponent.h"
@@ -14,6 +14,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
+#include "platform/os/QVOSClock.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -29,9 +30,26 @@
 
 namespace
 {
-// The window the screenshot is taken in (the real-game fixture's).
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+// The window the screenshot is taken in: twice the small window of the state tests. The walker,
+// about 11 m away, is some ten pixels tall in that one, and under a low sun its suit's colour
+// then covers too few of them to tell it from a stray pixel.
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The viewer's start, as for the state tests, in the larger window, on a fixed clock of 1/60 s a
+// pass: on a busy machine the real clock's long frames left the player's jump unseen between the
+// passes that measure it, and the walker's steps too coarse to be caught half way.
+class QVRealGameWalkerPictureTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        StartAsViewer();
+        UseSmallWindow(kWidth, kHeight);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
 
 // The player's character is steered by the test instead of the keys: it walks to its right
 // while QVTestWalk is set, jumps once when QVTestJump is, and always turns to face the walker.
@@ -80,7 +98,7 @@ int CountSuitPixels(const QVTestImage& inImage, int inX0, int inX1)
 }
 } // namespace
 
-TEST_F(QVRealGameTest, TheCharactersAnimateAndTheWalkerIsSeenMidStep)
+TEST_F(QVRealGameWalkerPictureTest, TheCharactersAnimateAndTheWalkerIsSeenMidStep)
 {
     constexpr int kPasses = 1500;
     struct
@@ -213,7 +231,7 @@ TEST_F(QVRealGameTest, TheCharactersAnimateAndTheWalkerIsSeenMidStep)
     // the picture's sides.
     const int middle = CountSuitPixels(shot, kWidth * 3 / 8, kWidth * 5 / 8);
     const int side = CountSuitPixels(shot, 0, kWidth / 4) + CountSuitPixels(shot, kWidth * 3 / 4, kWidth);
-    EXPECT_GT(middle, 20) << "the walker in the middle of the picture (caught " << seen.capturedAt - seen.settledAt
+    EXPECT_GT(middle, 40) << "the walker in the middle of the picture (caught " << seen.capturedAt - seen.settledAt
                           << " passes after the characters settled, at pass " << seen.settledAt << ")";
     EXPECT_GT(middle, side) << "more of it there than at the sides";
 }

@@ -45,10 +45,12 @@ QVMaterialEye* EyeOf(QVObject& inNode)
     return material ? material->AsMaterialEye() : nullptr;
 }
 
-// The blue of the walker's irises (WalkerEyes, index 1): strong blue, well above the red.
+// The blue of the walker's irises (WalkerEyes, index 1): strong blue, well above the red and the
+// green. The cyan of the effects seen around the start (green as strong as blue) is not it: on a
+// busy machine the picture before the head can catch one of them.
 bool IsIrisBlue(int inRed, int inGreen, int inBlue)
 {
-    return inBlue > 150 && inBlue > inRed + 90 && inGreen > 50 && inGreen < inBlue;
+    return inBlue > 150 && inBlue > inRed + 90 && inGreen > 50 && inGreen < inBlue - 30;
 }
 
 // The viewer's start at the game's own 1280 x 720: the test counts the eyes' pixels.

@@ -1,11 +1,13 @@
 // The xeno building's entrance room holds its air while its doors are shut, and loses it through
 // its outside door when that opens: the character walks in through the keys, the outside door is
-// shut behind it and the room refills; then the door is opened as the player coming near opens
-// it, the room's air rushes out (its pressure falls, the "Venting" particles stream from the door)
-// and the room pressure answers a push on the character toward the door. The game is saved with
-// the door open and the room losing its air; the door is shut and the room refills; the saved game
-// is loaded and the room comes back as it was saved.
+// shut behind it and the room refills; then the door is opened as the player coming near opens it,
+// the room's air rushes out (its pressure falls, the "Venting" particles stream from the door) and
+// the room pressure answers a push on the character toward the door. The game is saved with the door open and the room losing its air; the door is shut and
+// the room refills; the saved game is loaded and the room goes on from where it was saved: still
+// open and losing air, never refilling while its doors are being found again; shut once more, it
+// refills.
 
+#include "main/QVGameTestFiles.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 #include "main/QVInteriorSteering.h"
@@ -78,13 +80,17 @@ protected:
         QVRealGameFixture::SetUp();
         UseSmallWindow(160, 90);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
+        // Tolvar without air, so that the building vents into vacuum through its outside door (on
+        // the planet as it is, the air outside holds the room full).
+        QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVPlanets.lua", "AtmosphereDensity = 1.5,",
+                            "AtmosphereDensity = 0,");
     }
 };
 } // namespace
 
 TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
 {
-    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, Done };
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, LoadedRefill, Done };
     struct
     {
         Phase phase = Ready;
@@ -107,6 +113,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         float loadedPressure = -1.0f;
         bool loadedMarked = false;
         bool loadedDoorOpen = false;
+        float loadedHighest = -1.0f;
+        float loadedRefilled = -1.0f;
         // Refill
         float refilled = 0.0f;
     } seen;
@@ -226,13 +234,24 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
             }
             break;
         case Load:
-            if (inPass < seen.phaseAt + 10)
+            // Until the loaded rooms find their doors again the air holds; after that the open
+            // room goes on losing air: it never rises above the saved pressure.
+            seen.loadedHighest = std::max(seen.loadedHighest, pressure);
+            if (inPass < seen.phaseAt + 60)
                 break;
             seen.loadedPressure = pressure;
             seen.loadedMarked = marked;
             seen.loadedDoorOpen = door->GetOpenFactor() > 0.0f;
-            next(Done, inPass);
-            EndAfterPass(inPass + 2);
+            ASSERT_TRUE(RunOnDoor(*door, *player, "door:CloseDoor()"));
+            next(LoadedRefill, inPass);
+            break;
+        case LoadedRefill:
+            seen.loadedRefilled = pressure;
+            if (pressure == 1.0f || inPass > seen.phaseAt + 600)
+            {
+                next(Done, inPass);
+                EndAfterPass(inPass + 2);
+            }
             break;
         default:
             break;
@@ -248,11 +267,13 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     EXPECT_GT(seen.mostVenting, 0) << "the Venting particles stream from the door";
     EXPECT_GT(seen.forceTowardDoor, 100.0f) << "the escaping air pushes the character toward the door";
     ASSERT_GE(seen.savedPressure, 0.0f) << "never saved";
-    EXPECT_NEAR(seen.loadedPressure, seen.savedPressure, 0.02f) << "the loaded room is as empty as the saved one";
+    EXPECT_LE(seen.loadedHighest, seen.savedPressure + 0.001f) << "the loaded room refilled before it found its doors";
+    EXPECT_LE(seen.loadedPressure, seen.savedPressure) << "open, the loaded room goes on losing its air";
     EXPECT_EQ(seen.loadedMarked, seen.savedMarked);
     EXPECT_TRUE(seen.loadedDoorOpen);
     EXPECT_EQ(seen.phase, Done) << "the game ended before the saved game was loaded";
     EXPECT_FLOAT_EQ(seen.refilled, 1.0f) << "shut again, the room refills";
+    EXPECT_FLOAT_EQ(seen.loadedRefilled, 1.0f) << "shut after the load, the room refills";
     EXPECT_EQ(Count("the wait ran out"), 0u) << "inside the building the loaded game waits for no terrain";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

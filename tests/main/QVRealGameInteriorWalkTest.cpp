@@ -2,7 +2,8 @@
 // keys alone: once the building's interior has its rooms, the character turns with the arrow keys
 // and walks with W to the building's entrance and on into the entrance room, where it is inside the
 // interior (its parent, its current room, the interior's own physics world, the rooms drawn
-// through their portals), and back out with the same keys, where it is outside again.
+// through their portals), and back out with the same keys, where it is outside again. The entrance
+// room keeps its air while its outside door stands open: outside is the planet's air.
 
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
@@ -45,6 +46,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         int enteredAt = 0;
         int leftAt = 0;
         bool inRoom = false;
+        float roomAir = -1.0f;
         bool inInteriorWorld = false;
         bool roomDrawn = false;
         std::string roomState;
@@ -86,6 +88,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
                 seen.enteredAt = inPass;
                 QVEntity* room = player->GetCurrentRoom();
                 seen.inRoom = room != nullptr;
+                seen.roomAir = room ? room->GetRoomAirPressure() : -1.0f;
                 // The room's geometry is built from the map and handed to the render side.
                 seen.roomDrawn = room && room->GetObject3D() && room->GetObject3D()->GetChildCount() > 0 &&
                                  room->GetObject3DID().IsValid();
@@ -117,6 +120,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     ASSERT_GT(seen.placedAt, 0) << "the character never got before the entrance (or the interior its rooms)";
     ASSERT_GT(seen.enteredAt, 0) << "the character never got inside; last " << seen.where;
     EXPECT_TRUE(seen.inRoom) << "inside, the character stands in a room";
+    EXPECT_GT(seen.roomAir, 0.99f) << "the planet's air outside keeps the room full through its open doorway";
     EXPECT_TRUE(seen.roomDrawn) << seen.roomState;
     EXPECT_TRUE(seen.viewerUnderRoom);
     EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";

@@ -364,7 +364,10 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
 
 // A game saved while the player is the character brings both characters back under their
 // identifiers: the character is the scene's player and camera actor again, with a new camera,
-// and the walker has its waypoints.
+// and the walker has its waypoints. The save is made once the character stands on finished
+// terrain (until then it is held at the planet's bare radius, and the terrain, which stands some
+// 100 m higher at the start, lifts it when it comes in); the check waits until the loaded game
+// has its terrain back.
 TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
 {
     struct
@@ -378,40 +381,63 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
         bool sameKinds = false;
         double positionDifference = 1e9;
     } seen;
+    const auto standsOnTerrain = [] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
+        return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
+               Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy() && !IsWaitingForLoading();
+    };
+    enum class Step { Saving, Loading, Checking, Done };
+    Step step = Step::Saving;
+    int readySince = 0;
     gPassWork[3] = [] { ASSERT_TRUE(Gameplay().GetScript()->RunString("StartScene:PlayCharacter(true)")); };
-    gPassWork[8] = [&] {
-        QVScene* scene = Gameplay().GetCurrentScene();
-        QVEntity* player = FindEntity(*scene, "QVPlayer");
-        QVEntity* walker = FindEntity(*scene, "Walker");
-        ASSERT_TRUE(player && walker);
-        seen.playerID = player->GetID().GetValue();
-        seen.walkerID = walker->GetID().GetValue();
-        seen.playerPosition = player->GetPlanetPosition();
-        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Characters.sav')"));
-    };
-    gPassWork[10] = [&] {
-        ASSERT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(mFolder.GetPath() / "UserData" / "Characters.sav"); }));
-        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Characters.sav')"));
-    };
-    gPassWork[16] = [&] {
-        QVScene* scene = Gameplay().GetCurrentScene();
-        QVEntity* player = Gameplay().FindEntity(QVID(seen.playerID));
-        QVEntity* walker = Gameplay().FindEntity(QVID(seen.walkerID));
-        ASSERT_TRUE(player && walker);
-        seen.sameKinds = player->IsCharacterActor() && walker->IsCharacterActor() && player->GetName() == QVString("QVPlayer");
-        seen.loadedPlayerIsPlayer = scene->GetPlayerControlledActor() == player && scene->GetPlayerCameraActor() == player;
-        seen.loadedPlayerHasCamera = player->AsCharacterActor()->GetCamera() != nullptr;
-        seen.positionDifference = (player->GetPlanetPosition() - seen.playerPosition).Length();
-        QVScriptVar waypoints = walker->GetScript().GetTableValue("Waypoints");
-        seen.walkerHasWaypoints = waypoints.IsTable() && waypoints.GetTableValue(1).IsTable() &&
-                                  waypoints.GetTableValue(2).IsTable();
-    };
-    RunGame(18, 4);
+    EveryPass(4, 600, [&](int inPass) {
+        const bool ready = standsOnTerrain();
+        readySince = ready ? (readySince == 0 ? inPass : readySince) : 0;
+        const bool settled = ready && inPass - readySince >= 5;
+        if (step == Step::Saving && settled)
+        {
+            QVScene* scene = Gameplay().GetCurrentScene();
+            QVEntity* player = FindEntity(*scene, "QVPlayer");
+            QVEntity* walker = FindEntity(*scene, "Walker");
+            ASSERT_TRUE(player && walker);
+            seen.playerID = player->GetID().GetValue();
+            seen.walkerID = walker->GetID().GetValue();
+            seen.playerPosition = player->GetPlanetPosition();
+            ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Characters.sav')"));
+            step = Step::Loading;
+        }
+        else if (step == Step::Loading &&
+                 std::filesystem::exists(mFolder.GetPath() / "UserData" / "Characters.sav"))
+        {
+            ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('Characters.sav')"));
+            readySince = 0;
+            step = Step::Checking;
+        }
+        else if (step == Step::Checking && settled)
+        {
+            QVScene* scene = Gameplay().GetCurrentScene();
+            QVEntity* player = Gameplay().FindEntity(QVID(seen.playerID));
+            QVEntity* walker = Gameplay().FindEntity(QVID(seen.walkerID));
+            ASSERT_TRUE(player && walker);
+            seen.sameKinds = player->IsCharacterActor() && walker->IsCharacterActor() && player->GetName() == QVString("QVPlayer");
+            seen.loadedPlayerIsPlayer = scene->GetPlayerControlledActor() == player && scene->GetPlayerCameraActor() == player;
+            seen.loadedPlayerHasCamera = player->AsCharacterActor()->GetCamera() != nullptr;
+            seen.positionDifference = (player->GetPlanetPosition() - seen.playerPosition).Length();
+            QVScriptVar waypoints = walker->GetScript().GetTableValue("Waypoints");
+            seen.walkerHasWaypoints = waypoints.IsTable() && waypoints.GetTableValue(1).IsTable() &&
+                                      waypoints.GetTableValue(2).IsTable();
+            step = Step::Done;
+            EndAfterPass(inPass);
+        }
+    });
+    RunGame(600, 4);
 
+    ASSERT_EQ(step, Step::Done) << "the character never stood on finished terrain before the save or after the load";
     EXPECT_TRUE(seen.sameKinds) << "both come back as character actors";
     EXPECT_TRUE(seen.loadedPlayerIsPlayer);
     EXPECT_TRUE(seen.loadedPlayerHasCamera) << "the loaded player made its camera again";
     EXPECT_TRUE(seen.walkerHasWaypoints);
-    EXPECT_LT(seen.positionDifference, 5.0) << "where it was saved on the planet";
+    EXPECT_LT(seen.positionDifference, 1.0) << "where it was saved on the planet";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

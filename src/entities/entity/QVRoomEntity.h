@@ -59,6 +59,9 @@ public:
     using QVEntity::ContainsEntity;
     bool ContainsEntity(const QVEntity* inEntity) const;
     const QVArray<QVRoomDoorConnection>& GetDoorConnections() const { return mDoorConnections; }
+    // False until BuildConnections has made the door connections (they wait for the interior's
+    // owner and every door entity): until then the room's doors are unknown, not shut.
+    bool HasDoorConnections() const { return !mConnectionsDirty; }
     const QVArray<QVID>& GetOpenConnections() const { return mOpenConnections; }
     bool IsViewEnabled() const { return mViewEnabled; }
 

@@ -150,6 +150,8 @@ private:
     {
         uint32_t name = 0;
         bool failed = false;
+        // Bit n: the pixel shader writes SV_Targetn.
+        uint32_t writtenTargets = 0;
     };
 
     bool CheckThread(const char* inCall) const;
@@ -160,10 +162,13 @@ private:
     void UnbindShaderResource(const QVGpuTexture2D* inTexture);
     // Applies the shadow state to GL; false when the draw must be dropped.
     bool PrepareDraw();
-    uint32_t GetProgram();
+    // The linked program of the bound shaders; null when it cannot be made.
+    const Program* GetProgram();
     void ApplyRasterizer();
     void ApplyDepthStencil();
     void ApplyBlend();
+    // The blend state's write masks, closed for every target the pixel shader does not write.
+    void ApplyWriteMasks(uint32_t inWrittenTargets);
     void BindStageResources(const Stage& inStage, const QVGpuShader* inShader, uint32_t inBindingBase);
     // Scratch framebuffer holding one texture, for clears and copies.
     uint32_t ScratchFramebuffer(uint32_t inIndex, QVGpuTexture2D* inTexture, bool inDepth);
@@ -202,6 +207,8 @@ private:
     // What GL holds now; a full set after InvalidateGLState.
     bool mGLStateValid = false;
     bool mStatesDirty = true;
+    // The written targets the GL write masks were last set for.
+    uint32_t mMaskedTargets = 0;
 
     // Framebuffers by the texture names and dimensions of their attachments.
     std::map<std::vector<uint32_t>, uint32_t> mFramebuffers;

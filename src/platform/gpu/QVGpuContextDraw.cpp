@@ -122,6 +122,26 @@ void ColorMask(GLuint inIndex, uint8_t inMask)
 {
     glColorMaski(inIndex, (inMask & 1) != 0, (inMask & 2) != 0, (inMask & 4) != 0, (inMask & 8) != 0);
 }
+
+// The colour outputs a linked program writes, one bit per location. Built-in outputs (depth)
+// have no location and are left out.
+uint32_t WrittenTargets(GLuint inProgram)
+{
+    GLint count = 0;
+    glGetProgramInterfaceiv(inProgram, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &count);
+    uint32_t written = 0;
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum properties[2] = {GL_LOCATION, GL_ARRAY_SIZE};
+        GLint values[2] = {-1, 1};
+        glGetProgramResourceiv(inProgram, GL_PROGRAM_OUTPUT, static_cast<GLuint>(i), 2, properties, 2, nullptr,
+                               values);
+        for (GLint element = 0; values[0] >= 0 && element < std::max(values[1], 1); ++element)
+            if (values[0] + element < 32)
+                written |= 1u << (values[0] + element);
+    }
+    return written;
+}
 } // namespace
 
 void QVGpuContext::RealiseViewTexture(QVGpuView* inView)
@@ -199,15 +219,17 @@ void QVGpuContext::OnShaderDeleted(uint64_t inShaderId)
     }
 }
 
-uint32_t QVGpuContext::GetProgram()
+const QVGpuContext::Program* QVGpuContext::GetProgram()
 {
     const uint64_t vertexId = mpVertexShader->GetId();
     // A blend that reads the second colour of the pixel shader needs its dual-source variant.
     const bool dualSource = mpPixelShader && mpBlend && mpBlend->UsesDualSource();
     const uint64_t pixelId = mpPixelShader ? mpPixelShader->GetId() : 0;
     Program& program = mPrograms[{vertexId, pixelId * 2 + (dualSource ? 1 : 0)}];
-    if (program.name != 0 || program.failed)
-        return program.name;
+    if (program.failed)
+        return nullptr;
+    if (program.name != 0)
+        return &program;
     const GLuint vertex = mpVertexShader->GetGLShader();
     GLuint pixel = 0;
     if (dualSource)
@@ -217,7 +239,7 @@ uint32_t QVGpuContext::GetProgram()
     if (vertex == 0 || (mpPixelShader && pixel == 0))
     {
         program.failed = true;
-        return 0;
+        return nullptr;
     }
     const GLuint name = glCreateProgram();
     glAttachShader(name, vertex);
@@ -234,10 +256,11 @@ uint32_t QVGpuContext::GetProgram()
         program.failed = true;
         QVGpuCore::LogOnce("program:" + std::to_string(vertexId) + ":" + std::to_string(pixelId),
                            std::string("GLSL link error: ") + log);
-        return 0;
+        return nullptr;
     }
     program.name = name;
-    return name;
+    program.writtenTargets = WrittenTargets(name);
+    return &program;
 }
 
 void QVGpuContext::ApplyRasterizer()
@@ -322,8 +345,6 @@ void QVGpuContext::ApplyBlend()
             glBlendFuncSeparate(BlendFactor(inTarget.SrcBlend), BlendFactor(inTarget.DestBlend),
                                 BlendFactor(inTarget.SrcBlendAlpha), BlendFactor(inTarget.DestBlendAlpha));
             glBlendEquationSeparate(BlendOp(inTarget.BlendOp), BlendOp(inTarget.BlendOpAlpha));
-            const uint8_t mask = inTarget.RenderTargetWriteMask;
-            glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
             return;
         }
         const GLuint index = static_cast<GLuint>(inIndex);
@@ -334,7 +355,6 @@ void QVGpuContext::ApplyBlend()
         glBlendFuncSeparatei(index, BlendFactor(inTarget.SrcBlend), BlendFactor(inTarget.DestBlend),
                              BlendFactor(inTarget.SrcBlendAlpha), BlendFactor(inTarget.DestBlendAlpha));
         glBlendEquationSeparatei(index, BlendOp(inTarget.BlendOp), BlendOp(inTarget.BlendOpAlpha));
-        ColorMask(index, inTarget.RenderTargetWriteMask);
     };
     if (desc.IndependentBlendEnable)
     {
@@ -398,6 +418,21 @@ void QVGpuContext::BindStageResources(const Stage& inStage, const QVGpuShader* i
     }
 }
 
+void QVGpuContext::ApplyWriteMasks(uint32_t inWrittenTargets)
+{
+    // GL leaves a target undefined where the pixel shader writes no output for it (llvmpipe
+    // writes garbage there), while Direct3D drivers leave such a target as it was: a pass that
+    // draws into the scene's targets without writing all of them must keep what the others hold.
+    const QVGpuBlendDesc desc = mpBlend ? mpBlend->GetDesc() : QVGpuBlendDesc{};
+    for (uint32_t i = 0; i < QV_TARGET_SLOTS; ++i)
+    {
+        const uint8_t mask = desc.IndependentBlendEnable ? desc.RenderTarget[i].RenderTargetWriteMask
+                                                         : desc.RenderTarget[0].RenderTargetWriteMask;
+        ColorMask(i, (inWrittenTargets & (1u << i)) != 0 ? mask : 0);
+    }
+    mMaskedTargets = inWrittenTargets;
+}
+
 bool QVGpuContext::PrepareDraw()
 {
     if (!mpVertexShader)
@@ -412,12 +447,14 @@ bool QVGpuContext::PrepareDraw()
     const GLuint framebuffer = GetFramebuffer(targets, mTargetCount, mpDepthView.Get());
     if (framebuffer == 0)
         return false;
-    const GLuint program = GetProgram();
-    if (program == 0)
+    const Program* program = GetProgram();
+    if (!program)
         return false;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glUseProgram(program);
+    glUseProgram(program->name);
+    if (mStatesDirty || !mGLStateValid || program->writtenTargets != mMaskedTargets)
+        ApplyWriteMasks(program->writtenTargets);
     if (mStatesDirty || !mGLStateValid)
     {
         ApplyRasterizer();

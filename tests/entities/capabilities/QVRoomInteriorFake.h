@@ -5,6 +5,18 @@
 
 #include <map>
 
+// Gives the owner a model carrying an "InteriorRoot" node at inRootPlace, as a vehicle's or
+// building's model carries it: the rooms' door connections wait for it.
+inline void QVGiveInteriorRoot(QVEntity& ioOwner, const QVTransform& inRootPlace = QVTransform())
+{
+    QVSmartReference<QVObject> model(new QVObject());
+    QVSmartReference<QVObject> root(new QVObject());
+    root->SetName("InteriorRoot");
+    root->SetLocalTransform(inRootPlace);
+    root->SetParent(model.Get());
+    ioOwner.SetObject3D(model.Get());
+}
+
 // An interior that answers its rooms from records the test writes: map room identifier ->
 // record and room entity, map door identifier -> width in cells; the geometry it hands out for
 // every room, counting the builds. Without a map (hasMap false) it has no records or cell size.

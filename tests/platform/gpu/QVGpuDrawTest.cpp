@@ -207,6 +207,66 @@ TEST_F(QVGpuDrawTest, DualSourceBlendUsesTheSecondColour)
         EXPECT_NEAR(texel[i], expected[i], 1) << i;
 }
 
+// A pass draws into all the scene's targets with shaders that write only some of them: the
+// targets a shader writes no output for keep what they held (GL would leave them undefined, and
+// llvmpipe writes garbage there), whichever blend state is bound; a written target still obeys
+// its blend write mask.
+TEST_F(QVGpuDrawTest, TargetsTheShaderDoesNotWriteKeepTheirContents)
+{
+    QVGpuPtr<QVGpuTexture2D> secondTexture;
+    QVGpuPtr<QVGpuRenderTargetView> second;
+    MakeTarget(QV_FORMAT_R8G8B8A8_UNORM, secondTexture, second);
+    QVGpuPtr<QVGpuPixelShader> bothShader;
+    QVGpuShaderCode pixel;
+    pixel.mStage = QVGpuShaderStage::QV_PIXEL;
+    pixel.mGlsl = "#version 450 core\n"
+                  "layout(location = 0) out vec4 outColour0;\n"
+                  "layout(location = 1) out vec4 outColour1;\n"
+                  "void main() { outColour0 = vec4(1.0, 0.0, 0.0, 1.0); outColour1 = vec4(0.0, 0.0, 1.0, 1.0); }\n";
+    ASSERT_EQ(mDevice->CreatePixelShaderFromCode(pixel, bothShader.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuBlendDesc independent;
+    independent.IndependentBlendEnable = true;
+    independent.RenderTarget[0].RenderTargetWriteMask = 0;
+    QVGpuPtr<QVGpuBlendState> firstMasked;
+    ASSERT_EQ(mDevice->CreateBlendState(&independent, firstMasked.ReleaseAndGetAddressOf()), QV_S_OK);
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), Quad(-1.0f, 1.0f, 1.0f, -1.0f), vertices), QV_S_OK);
+    const QVGpuPtr<QVGpuBuffer> green = MakeColour(0.0f, 1.0f, 0.0f, 1.0f);
+    using Texel4 = std::array<uint8_t, 4>;
+    const Texel4 grey{51, 51, 51, 255}, red{255, 0, 0, 255}, greenTexel{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    struct Case
+    {
+        const char* name;
+        QVGpuPixelShader* shader;
+        QVGpuBlendState* blend;
+        Texel4 first;
+        Texel4 second;
+    };
+    const Case cases[] = {
+        {"one output, default blend", mPixelShader.Get(), nullptr, greenTexel, grey},
+        {"one output, independent blend", mPixelShader.Get(), firstMasked.Get(), grey, grey},
+        {"two outputs, first masked", bothShader.Get(), firstMasked.Get(), grey, blue},
+        {"two outputs, default blend", bothShader.Get(), nullptr, red, blue},
+    };
+    const float clear[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    for (const Case& c : cases)
+    {
+        mContext->ClearRenderTargetView(mTarget.Get(), clear);
+        mContext->ClearRenderTargetView(second.Get(), clear);
+        mContext->OMSetBlendState(c.blend, nullptr, 0xffffffffu);
+        // The fixture's quad draws into the first target; bind both and draw again with the
+        // case's shader.
+        QVGpuRenderTargetView* targets[2] = {mTarget.Get(), second.Get()};
+        DrawQuad(vertices.Get(), green.Get());
+        mContext->ClearRenderTargetView(mTarget.Get(), clear);
+        mContext->OMSetRenderTargets(2, targets, nullptr);
+        mContext->PSSetShader(c.shader);
+        mContext->Draw(6, 0);
+        EXPECT_EQ(Texel(ReadBack(mTexture.Get()), 20, 20), c.first) << c.name;
+        EXPECT_EQ(Texel(ReadBack(secondTexture.Get()), 20, 20), c.second) << c.name;
+    }
+}
+
 // A buffer made on another thread is queued; the next Present makes it, and it then draws.
 TEST_F(QVGpuDrawTest, BufferMadeOnAnotherThreadDrawsAfterTheNextPresent)
 {

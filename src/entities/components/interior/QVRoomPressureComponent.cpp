@@ -29,12 +29,17 @@ constexpr float QV_FLOW_RATE = 10.0f;
 // A room cut off from every breach regains this much pressure per second.
 constexpr float QV_REFILL_RATE = 0.33f;
 
-// The air pressure of the worldspace the entity is on, at the entity; 0 without one (space).
-float GetOutsidePressure(QVEntity& ioEntity)
+// The air pressure outside the interior: that of the planet its owner (the building or vehicle
+// carrying it) is on, at the owner. The interior is a worldspace of its own, without air: read
+// there, a building on a planet with air vented into vacuum. 0 on no planet (space).
+float GetOutsidePressure(QVEntity& ioInterior)
 {
-    QVWorldspaceEntity* planet = ioEntity.GetPlanet();
+    QVRoomInterior* rooms = ioInterior.GetRoomInterior();
+    QVEntity* owner = rooms ? rooms->GetInteriorOwner() : nullptr;
+    QVEntity& outside = owner ? *owner : ioInterior;
+    QVWorldspaceEntity* planet = outside.GetPlanet();
     const QVTerrainSurface* surface = planet ? planet->GetTerrainSurface() : nullptr;
-    return surface ? surface->GetAirPressure(ioEntity) : 0.0f;
+    return surface ? surface->GetAirPressure(outside) : 0.0f;
 }
 
 QVDoorEntity* FindDoor(QVEntityHost& ioHost, QVID inDoorID)
@@ -68,6 +73,29 @@ QVGridCoord3D GetDoorGridPos(const QVInteriorCells& inCells, const QVEntity& inD
         QVVector(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)));
     return QVGridCoord3D(static_cast<int32_t>(std::round(grid.x)), static_cast<int32_t>(std::round(grid.y)),
                          static_cast<int32_t>(std::round(grid.z)));
+}
+
+// Whether every room the update visits that has an entity knows its doors. A room's door
+// connections are built only once its interior's owner and door entities exist (after a load,
+// some frames after this record was decoded); a room read before that would count as shut and
+// refill, losing the state the save kept.
+bool AreRoomsConnected(QVEntity& ioInterior, const QVRoomPressureComponent::Table& inCurrent,
+                       const QVArray<int32_t>& inBreachRooms)
+{
+    for (const auto& [key, entry] : inCurrent)
+    {
+        (void)key;
+        const QVRoomEntity* room = FindRoom(ioInterior, entry.mRoomSeed);
+        if (room && !room->HasDoorConnections())
+            return false;
+    }
+    for (int32_t i = 0; i < inBreachRooms.GetCount(); ++i)
+    {
+        const QVRoomEntity* room = FindRoom(ioInterior, inBreachRooms[i]);
+        if (room && !room->HasDoorConnections())
+            return false;
+    }
+    return true;
 }
 
 // The room's doors as the update reads them; the doors are kept open or let go as the
@@ -144,6 +172,9 @@ void QVRoomPressureComponent::UpdateInterior(QVEntity& ioInterior, float inSecon
     QVInteriorMapOwner* owner = ioInterior.GetInteriorMapOwner();
     const QVInteriorCells* cells = owner ? owner->GetInteriorCells() : nullptr;
     if (!cells)
+        return;
+    // As without a map: nothing changes and the tables keep their roles until the doors are known.
+    if (!AreRoomsConnected(ioInterior, GetCurrent(), mBreachRooms))
         return;
 
     QVRoomPressureLayout layout;

@@ -45,11 +45,7 @@ protected:
         QVEntityTest::SetUp();
         // The owner carries the interior root the rooms' door connections wait for.
         mOwner = Make("Name = 'Building'");
-        QVSmartReference<QVObject> model(new QVObject());
-        QVSmartReference<QVObject> root(new QVObject());
-        root->SetName("InteriorRoot");
-        root->SetParent(model.Get());
-        mOwner->SetObject3D(model.Get());
+        QVGiveInteriorRoot(*mOwner);
         mInterior = Make<DoorsInterior>("Name = 'Interior'");
         mInterior->owner = mOwner;
     }
@@ -182,4 +178,36 @@ TEST_F(QVRoomPressureDoorsTest, AForcedOutsideDoorCannotBeShut)
     Update(true);
     Update(true);
     EXPECT_LT(mAir.GetRoomAirPressure(1), 1.0f) << "air escapes through the forced door";
+}
+
+// Until a room's door connections are built (after a load they wait for the owner and the door
+// entities) its doors are unknown: the air holds as it was, marks and tables included, rather
+// than counting the doors as shut and refilling. Once the doors are known the update goes on.
+TEST_F(QVRoomPressureDoorsTest, TheAirHoldsUntilTheRoomsKnowTheirDoors)
+{
+    AddRoom(1, {0}, 1); // venting through its open outside door
+    AddRoom(2, {});     // sealed, half empty
+    mInterior->cells.mRooms[0].mOutsideDoor = true;
+    mDoors[1]->StepEntity();
+    ASSERT_GT(mDoors[1]->GetOpenFactor(), 0.0f);
+    ASSERT_TRUE(mAir.Init(*mInterior));
+    // As a saved game leaves it.
+    mAir.GetCurrent()[1].mAirPressure = 0.01f;
+    mAir.GetCurrent()[1].mDepressurizing = true;
+    mAir.GetCurrent()[2].mAirPressure = 0.5f;
+
+    for (int i = 0; i < 30; ++i)
+        Update(false);
+    EXPECT_TRUE(mAir.mCurrentIsA) << "the tables keep their roles";
+    EXPECT_FLOAT_EQ(mAir.GetRoomAirPressure(1), 0.01f);
+    EXPECT_TRUE(mAir.GetCurrent()[1].mDepressurizing);
+    EXPECT_FLOAT_EQ(mAir.GetRoomAirPressure(2), 0.5f);
+
+    for (const auto& [seed, id] : mInterior->roomIDs)
+        mHost.FindEntity(id)->AsRoomEntity()->LinkToInterior();
+    for (int i = 0; i < 30; ++i)
+        Update(false);
+    EXPECT_LT(mAir.GetRoomAirPressure(1), 0.01f) << "still open to the outside: no refill";
+    EXPECT_TRUE(mAir.GetCurrent()[1].mDepressurizing);
+    EXPECT_NEAR(mAir.GetRoomAirPressure(2), 0.5f + 30.0f * 0.33f / 60.0f, 1e-4f) << "shut: refills";
 }

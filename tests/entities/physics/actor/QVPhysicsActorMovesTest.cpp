@@ -272,6 +272,23 @@ TEST_F(QVPhysicsActorTest, APushAccelerationActsForOneStep)
     EXPECT_NEAR(character.Velocity().x, -6.0f * QV_DT, 1e-4f) << "used up";
 }
 
+// A character walking on the ground, pushed every step (as escaping air or an explosion push it
+// through its actor), moves along the push: the ground state's grip slows it but does not undo
+// the push of the step.
+TEST_F(QVPhysicsActorTest, APushEveryStepMovesAWalkingCharacter)
+{
+    CharacterPlanet& planet = MakeCharacterPlanet();
+    MakeBoxGround(planet, 0.0f, 0.0);
+    Character character = MakeCharacter(planet, QVPreciseVector(0.0, 0.0, QV_GROUND));
+    Settle(character, planet);
+    ASSERT_EQ(character->mMode, QVPhysicsActor::QV_MODE_WALK);
+    const QVKitVec3 start = character.Position();
+    Run(character, planet, 30, [&](int) { character->SetPushAcceleration(QVVector(0.0f, 300.0f, 0.0f)); });
+    EXPECT_GT(character.Position().y - start.y, 0.5f) << "pushed forward (+Y)";
+    EXPECT_NEAR(character.Position().x, start.x, 0.05f);
+    EXPECT_EQ(character->mMode, QVPhysicsActor::QV_MODE_WALK);
+}
+
 // The grapple pulls a flying character toward its anchor up to the speed limit within a step.
 TEST_F(QVPhysicsActorTest, TheGrapplePullsTowardItsAnchorAtTheSpeedLimit)
 {
