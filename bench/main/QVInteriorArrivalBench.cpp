@@ -354,10 +354,11 @@ void BM_InteriorArrival(benchmark::State& ioState)
             case Stage::ToOutside:
             {
                 // Three cells before the entrance's doorway on the interior's floor, and three
-                // past it.
+                // past it, half a cell west of the entrance's centre line (the inner door, two
+                // cells wide, opens onto the entrance room over its west half).
                 const QVVector origin = map.GetOriginVector();
-                outsidePoint = PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-                insidePoint = PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+                outsidePoint = PointOfGrid(map, QVVector(origin.x - 0.5f, origin.y - 3.0f, origin.z));
+                insidePoint = PointOfGrid(map, QVVector(origin.x - 0.5f, origin.y + 3.0f, origin.z));
                 if (steering.Toward(*player, *interior, outsidePoint) < 0.5)
                 {
                     steering.Release();

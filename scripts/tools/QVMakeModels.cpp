@@ -551,9 +551,12 @@ QVSmartReference<QVGeometry> MakeOutpost()
 }
 
 // --- interior tilesets ---
-// Every piece of a tileset is named from its file prefix: walls, door frames and corners stand on
-// the floor line (z = 0) along x from -1 to 1 at y = 0, one 3 m storey high; floors lie just below
-// z = 0 and ceilings just above z = 3, over the 2 x 2 m cell centred on the origin. Walls come in
+// Every piece of a tileset is named from its file prefix: walls and door frames stand on the floor
+// line (z = 0) along y from -1 to 1 at x = 0, one 3 m storey high, their room side toward +x (the
+// construction turns them from there: unturned, a wall is a cell's west wall, and an angled wall is
+// stretched along y); a corner's two walls leave the origin along +x and +y (unturned, it sits at a
+// cell's south-west corner); floors lie just below z = 0 and ceilings just above z = 3, over the
+// 2 x 2 m cell centred on the origin. Walls come in
 // parts: the panel (whole, and as the ".Stretch" that taller walls are stretched from), the
 // skirting (".Bottom") and the trim under the ceiling (".Top"); styled walls carry a decoration
 // of the wall patterns in a child of its own. The ".Physics" models are the solid shapes.
@@ -619,27 +622,27 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
     const auto boxes = [&inLook](const std::string& inName, std::initializer_list<FigureBox> inBoxes) {
         return MakeTilesetBoxes(inName, inLook, inBoxes);
     };
-    const FigureBox panel{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 2.6f), TileHull};
+    const FigureBox panel{QVVector(0.0f, 0.0f, 1.5f), QVVector(0.2f, 2.0f, 2.6f), TileHull};
     add(p + ".Wall", boxes(p + ".Wall", {panel}));
     add(p + ".Wall.Stretch", boxes(p + ".Wall.Stretch", {panel}));
-    add(p + ".Wall.Bottom", boxes(p + ".Wall.Bottom", {{QVVector(0.0f, 0.0f, 0.1f), QVVector(2.0f, 0.3f, 0.2f), TileTrim}}));
-    add(p + ".Wall.Top", boxes(p + ".Wall.Top", {{QVVector(0.0f, 0.0f, 2.9f), QVVector(2.0f, 0.3f, 0.2f), TileTrim}}));
+    add(p + ".Wall.Bottom", boxes(p + ".Wall.Bottom", {{QVVector(0.0f, 0.0f, 0.1f), QVVector(0.3f, 2.0f, 0.2f), TileTrim}}));
+    add(p + ".Wall.Top", boxes(p + ".Wall.Top", {{QVVector(0.0f, 0.0f, 2.9f), QVVector(0.3f, 2.0f, 0.2f), TileTrim}}));
     for (const char* style : inLook.mStyles)
     {
         const std::string name = p + ".Wall." + style;
         QVSmartReference<QVGeometry> wall = boxes(name, {panel});
         // The decoration: a lit band on the room side of the panel.
         QVSmartReference<QVGeometry> band =
-            boxes(name + ".Band", {{QVVector(0.0f, -0.12f, 1.6f), QVVector(1.4f, 0.05f, 0.4f), TileLights}});
+            boxes(name + ".Band", {{QVVector(0.12f, 0.0f, 1.6f), QVVector(0.05f, 1.4f, 0.4f), TileLights}});
         band->SetParent(wall.Get());
         add(name, wall);
     }
-    add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(-0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileTrim},
-                                                  {QVVector(0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileTrim},
-                                                  {QVVector(0.0f, 0.0f, 2.75f), QVVector(1.6f, 0.3f, 0.5f), TileHull}}));
-    add(p + ".Corner", boxes(p + ".Corner", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
-                                            {QVVector(1.0f, -1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull},
-                                            {QVVector(0.8f, -0.2f, 1.5f), QVVector(0.3f, 0.3f, 3.0f), TileTrim}}));
+    add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(0.0f, -0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileTrim},
+                                                  {QVVector(0.0f, 0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileTrim},
+                                                  {QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 1.6f, 0.5f), TileHull}}));
+    add(p + ".Corner", boxes(p + ".Corner", {{QVVector(1.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
+                                            {QVVector(0.0f, 1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull},
+                                            {QVVector(0.2f, 0.2f, 1.5f), QVVector(0.3f, 0.3f, 3.0f), TileTrim}}));
     add(p + ".Floor", boxes(p + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
     add(p + ".FloorNE", MakeHalfTile(p + ".FloorNE", inLook, true, 0.0f, true));
     add(p + ".FloorNW", MakeHalfTile(p + ".FloorNW", inLook, false, 0.0f, true));
@@ -655,12 +658,12 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
     add(p + ".CapAngle", post(p + ".CapAngle", 0.25f));
     // The solid shapes.
     const std::string physics = p + ".Physics";
-    add(physics + ".Wall", boxes(physics + ".Wall", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull}}));
-    add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(-0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileHull},
-                                                              {QVVector(0.9f, 0.0f, 1.5f), QVVector(0.2f, 0.3f, 3.0f), TileHull},
-                                                              {QVVector(0.0f, 0.0f, 2.75f), QVVector(1.6f, 0.3f, 0.5f), TileHull}}));
-    add(physics + ".Corner", boxes(physics + ".Corner", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
-                                                        {QVVector(1.0f, -1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
+    add(physics + ".Wall", boxes(physics + ".Wall", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
+    add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(0.0f, -0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileHull},
+                                                              {QVVector(0.0f, 0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileHull},
+                                                              {QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 1.6f, 0.5f), TileHull}}));
+    add(physics + ".Corner", boxes(physics + ".Corner", {{QVVector(1.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
+                                                        {QVVector(0.0f, 1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
     add(physics + ".Floor", boxes(physics + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
     add(physics + ".FloorNE", MakeHalfTile(physics + ".FloorNE", inLook, true, 0.0f, true));
     add(physics + ".FloorNW", MakeHalfTile(physics + ".FloorNW", inLook, false, 0.0f, true));

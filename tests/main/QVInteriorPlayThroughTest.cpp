@@ -132,8 +132,8 @@ TEST_F(QVInteriorPlayThroughTest, WalkInFaceADoorSaveAndLoadInside)
         // Three cells before the entrance's doorway on the interior's floor, and three past it.
         const QVInteriorMap& map = *interior->GetProcessedMap();
         const QVVector origin = map.GetOriginVector();
-        outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-        inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+        outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
+        inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
         doorway = QVInteriorSteering::PointOfGrid(map, origin);
         inPass.Done();
     }, 3000);

@@ -23,6 +23,16 @@ public:
         return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
     }
 
+    // A point of the way into the default building, inCells cells past the entrance's doorway
+    // (before it when negative), on the interior's floor half a cell west of the entrance's centre
+    // line: the building's inner door, two cells wide, opens onto the entrance room over the
+    // room's west half only, and that line passes it and the entrance's doorway with room to spare.
+    static QVVector PointOnEntranceWay(const QVInteriorMap& inMap, float inCells)
+    {
+        const QVVector origin = inMap.GetOriginVector();
+        return PointOfGrid(inMap, QVVector(origin.x - 0.5f, origin.y + inCells, origin.z));
+    }
+
     // Steers toward the point of the frame; answers the distance left on the ground.
     double Toward(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint)
     {

@@ -159,9 +159,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         {
         case Ready:
         {
-            const QVVector origin = map.GetOriginVector();
-            outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-            inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 2.0f, origin.z));
+            outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
+            inside = QVInteriorSteering::PointOnEntranceWay(map, 2.0f);
             next(WalkOut, inPass);
             break;
         }

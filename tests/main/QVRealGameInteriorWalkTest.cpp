@@ -72,9 +72,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         {
             // From the start to three cells before the entrance's doorway, on the interior's
             // floor; then in to three cells past it, and back.
-            const QVVector origin = map.GetOriginVector();
-            outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-            inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+            outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
+            inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
             if (steering.Toward(*player, *interior, outside) < 0.5)
                 seen.placedAt = inPass;
             return;

@@ -10,11 +10,14 @@
 #include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/construction/QVInteriorConstructor.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "runtime/math/QVAABB.h"
+#include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptConverters.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,13 +113,15 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
 }
 
 // The start interior, generated and processed by the game script, is built from the default
-// tilesets: the physics tree holds one room per map room, the render trees carry floors, walls and
-// wall caps, and the scripts' Interior namespace builds the map view of a floor from the map.
+// tilesets: the physics tree holds one room per map room, its walls standing along cell edges, the
+// render trees carry floors, walls and wall caps, and the scripts' Interior namespace builds the
+// map view of a floor from the map.
 TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
 {
     int32_t mapRooms = -1;
     int32_t physicsRooms = -1;
     size_t floors = 0, walls = 0, caps = 0;
+    size_t physicsWalls = 0, wallsOnEdges = 0;
     bool scriptView = false;
     gPassWork[6] = [&] {
         lua_State* state = Gameplay().GetScript()->GetState();
@@ -141,6 +146,43 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
         };
         for (QVInteriorRoom& room : map->GetRooms())
             count(*constructor.ConstructRoom(room, false, *map));
+        // Every straight wall body of the physics trees stands along a cell edge: thin across it, a
+        // cell long along it (in a room tree's own frame, cell corners lie on multiples of the
+        // cell size).
+        const float cell = map->GetGridSize().x;
+        std::function<void(QVObject&, const QVTransform&)> check = [&](QVObject& inNode,
+                                                                           const QVTransform& inAbove) {
+            const QVTransform placed = inAbove.Concat(inNode.GetLocalTransform());
+            const std::string name = inNode.GetName().GetStd();
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, " Wall") == 0)
+            {
+                // The body's own box, its eight corners placed (a body's ExpandAABB places only
+                // the two extreme corners).
+                QVAABB local;
+                inNode.ExpandAABB(QVTransform(), local);
+                QVAABB box;
+                for (int corner = 0; corner < 8; ++corner)
+                {
+                    const QVVector at = placed.Transform(QVVector((corner & 1) ? local.mMax.x : local.mMin.x,
+                                                                  (corner & 2) ? local.mMax.y : local.mMin.y,
+                                                                  (corner & 4) ? local.mMax.z : local.mMin.z));
+                    box.mMin.Min(at);
+                    box.mMax.Max(at);
+                }
+                const QVVector size = box.mMax - box.mMin;
+                const bool alongY = size.y > size.x;
+                const float across = alongY ? (box.mMin.x + box.mMax.x) / 2.0f : (box.mMin.y + box.mMax.y) / 2.0f;
+                const float along = alongY ? size.y : size.x;
+                const float offEdge = std::fabs(across / cell - std::round(across / cell)) * cell;
+                ++physicsWalls;
+                if (offEdge < 0.01f && std::fabs(along - cell) < 0.1f)
+                    ++wallsOnEdges;
+            }
+            for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+                check(*inNode.GetChild(i), placed);
+        };
+        for (QVInteriorRoom& room : map->GetRooms())
+            check(*constructor.ConstructRoom(room, true, *map), QVTransform());
         ASSERT_TRUE(Gameplay().GetScript()->RunString(
             "__view = Interior.ConstructFloorRoomIndex(gGame.StartInteriorMap, 0, 1)"));
         scriptView = luabind::object_cast_nothrow<QVObject*>(luabind::globals(state)["__view"])
@@ -153,6 +195,8 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
     EXPECT_GT(floors, 0u);
     EXPECT_GT(walls, 0u);
     EXPECT_GT(caps, 0u);
+    EXPECT_GT(physicsWalls, 0u);
+    EXPECT_EQ(wallsOnEdges, physicsWalls) << "walls standing across their cell edge";
     EXPECT_TRUE(scriptView);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())

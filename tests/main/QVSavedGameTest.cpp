@@ -633,12 +633,11 @@ TEST_F(QVSavedInteriorGameTest, AGameSavedInsideTheBuildingLoadsBackAndGoesOnAsT
                 IsWaitingForLoading())
                 return;
             const QVInteriorMap& map = *interior->GetProcessedMap();
-            const QVVector origin = map.GetOriginVector();
             if (!placed)
             {
                 // Before the entrance's doorway first, then three cells past it.
-                outside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y - 3.0f, origin.z));
-                inside = QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + 3.0f, origin.z));
+                outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
+                inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
                 placed = steering.Toward(*player, *interior, outside) < 0.5;
                 return;
             }

@@ -120,7 +120,7 @@ float QVGetGeometryDepth(QVObject* inObject)
         if (const QVArray<QVVertex>* vertices = geometry->GetVertices())
         {
             for (const QVVertex& vertex : *vertices)
-                depth = std::max(depth, std::fabs(vertex.mPosition.y));
+                depth = std::max(depth, std::fabs(vertex.mPosition.x));
         }
     }
     for (int32_t i = 0; i < inObject->GetChildCount(); ++i)

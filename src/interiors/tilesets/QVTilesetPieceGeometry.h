@@ -24,7 +24,8 @@ void QVAddTopPieceGeometry(QVGeometry& ioDestination, const QVGeometry& inPart, 
                            float inTotal);
 // The highest vertex z of the tree, at least 0 (children measured in their own frames).
 float QVGetGeometryTop(QVObject* inObject);
-// How far the tree reaches off its wall line (the largest vertex |y|, at least 0; children
-// measured in their own frames): a wall piece stands on the cell face along x, so this is the
-// depth it takes from the cell on either side.
+// How far the tree reaches off its wall line (the largest vertex |x|, at least 0; children
+// measured in their own frames): a wall piece stands on the cell face along y (unturned, it is a
+// cell's west wall; the construction turns it onto the other sides), so this is the depth it
+// takes from the cell on either side.
 float QVGetGeometryDepth(QVObject* inObject);

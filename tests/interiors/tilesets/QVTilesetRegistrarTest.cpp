@@ -23,7 +23,7 @@ protected:
 
     void WriteKit(const std::string& inPrefix)
     {
-        WriteBox(inPrefix + ".Wall", 0.0f, 2.5f);
+        WriteWall(inPrefix + ".Wall", 0.0f, 2.5f);
         WriteBox(inPrefix + ".Floor", -0.1f, 0.0f);
         WriteBox(inPrefix + ".Ceiling", 3.0f, 3.1f);
     }
@@ -55,7 +55,8 @@ TEST_F(QVTilesetRegistrarTest, RegistrationStoresTheRecordThePiecesAndTheWallHei
     EXPECT_FLOAT_EQ(tileset.mGridHeight, 3.0f);
     // max(2.5, 6 / 2)
     EXPECT_FLOAT_EQ(tileset.mWallHeight, 3.0f);
-    // The plain wall is 0.2 thick on its face line: it takes 0.1 from the cell on either side.
+    // The plain wall is 0.2 thick across its face line (and 2 long along it): it takes 0.1 from
+    // the cell on either side.
     EXPECT_NEAR(tileset.mWallDepth, 0.1f, 1e-5f);
     EXPECT_TRUE(tileset.mpScriptTable);
     EXPECT_TRUE(mpContent->GetDataScript(1, QVEnum("Kit")).IsTable());

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 // A box 2 wide and 0.2 deep from height inLow to inHigh, moved by inY, with a material whose
 // first palette entry is "Hull".
@@ -70,6 +71,18 @@ protected:
         QVSmartReference<QVGeometry> box = MakeBox(inLow, inHigh, 0.0f);
         if (inWithChild)
             MakeBox(inLow, inHigh, 0.5f)->SetParent(box.Get());
+        const std::string path = "Data/Models/" + inName + ".qvm";
+        ASSERT_TRUE(QVWriteModelFile(QVString(path), *box, QV_MODEL_FILE_VERSION));
+    }
+
+    // A wall piece's model as the construction turns it: 0.2 thick across its wall line (x = 0),
+    // 2 long along y, from height inLow to inHigh.
+    void WriteWall(const std::string& inName, float inLow, float inHigh)
+    {
+        QVSmartReference<QVGeometry> box = MakeBox(inLow, inHigh, 0.0f);
+        for (QVVertex& vertex : *box->GetVertices())
+            std::swap(vertex.mPosition.x, vertex.mPosition.y);
+        box->SetGeometryData(*box->GetVertices(), *box->GetIndices());
         const std::string path = "Data/Models/" + inName + ".qvm";
         ASSERT_TRUE(QVWriteModelFile(QVString(path), *box, QV_MODEL_FILE_VERSION));
     }
