@@ -351,9 +351,10 @@ TEST_F(QVRealGameTest, TheViewerCarriesItsItemsAndTheirStateSurvivesSaving)
     EXPECT_FLOAT_EQ(seen.delayAfterPayment, QVPlayerEnergy::QV_RECHARGE_DELAY);
     EXPECT_NE(seen.blasterID, 0u);
     EXPECT_TRUE(seen.heldUnderViewer) << "the held blaster shares the item's identifier";
-    // The starting kit: the power cell, the grapple hook, the blaster and the laser.
-    ASSERT_EQ(seen.before.equipment.size(), 4u);
-    EXPECT_EQ(seen.before.entries.size(), 4u);
+    // The starting kit: the power cell, the grapple hook, the blaster, the laser and the fire
+    // extinguisher.
+    ASSERT_EQ(seen.before.equipment.size(), 5u);
+    EXPECT_EQ(seen.before.entries.size(), 5u);
     EXPECT_EQ(seen.after.equipment, seen.before.equipment);
     EXPECT_EQ(seen.after.entries, seen.before.entries);
     EXPECT_EQ(seen.after.slots, seen.before.slots);
