@@ -42,11 +42,12 @@ public:
         Set(mForward, aligned || std::fabs(angle) < 0.5, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
         return mDistance;
     }
-    // Turns the character on the spot until the point lies ahead; true once it does.
-    bool Face(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint)
+    // Turns the character on the spot until the point lies ahead (within inTolerance radians);
+    // true once it does.
+    bool Face(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint, double inTolerance = kAligned)
     {
         const double angle = AngleTo(ioCharacter, inFrame, inPoint);
-        const bool aligned = std::fabs(angle) < kAligned;
+        const bool aligned = std::fabs(angle) < inTolerance;
         Turn(aligned ? 0.0 : angle);
         Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
         return aligned;

@@ -4,6 +4,7 @@
 // falls and is gone; the player sets the building burning with the laser's beam held and puts the
 // fire out with the extinguisher's key; a saved game brings the guards back as they were.
 
+#include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 
@@ -30,22 +31,10 @@
 namespace
 {
 constexpr int kPassLimit = 9000;
-constexpr uint32_t kVirtualKeyLeft = 0x25;
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint32_t kVirtualKeyRight = 0x27;
-constexpr uint16_t kScanCodeRight = 0x4D;
 constexpr uint32_t kVirtualKeyDown = 0x28;
 constexpr uint16_t kScanCodeDown = 0x50;
 constexpr uint16_t kScanCodeQ = 0x10;
 constexpr uint16_t kScanCodeR = 0x13;
-
-// The point of the map's grid coordinate in the interior's frame.
-QVVector PointOfGrid(const QVInteriorMap& inMap, const QVVector& inGrid)
-{
-    const QVVector& cell = inMap.GetGridSize();
-    const QVVector& offset = inMap.GetOriginOffset();
-    return QVVector(inGrid.x * cell.x - offset.x, inGrid.y * cell.y - offset.y, inGrid.z * cell.z - offset.z);
-}
 
 // The class name of the entity's script.
 std::string ClassOf(const QVEntity& inEntity)
@@ -68,48 +57,6 @@ std::vector<QVEntity*> FindGuards(QVScene& inScene)
             guards.push_back(entity);
     return guards;
 }
-
-// Holds the keys that turn the character toward a point and walk it there (the walk into the
-// building's test steers the same way). Keys change only when the wanted ones do.
-class Steering
-{
-public:
-    // Turns toward the point of the interior's frame, walking only when inWalk; answers the
-    // distance left on the ground and, in outAligned, whether the point lies ahead.
-    double Toward(QVEntity& ioCharacter, const QVInteriorEntity& inInterior, const QVVector& inPoint, bool inWalk,
-                  bool* outAligned = nullptr, double inTolerance = 0.12)
-    {
-        const QVVector to = ioCharacter.GetLocalVectorTo(&inInterior, inPoint);
-        const double angle = std::atan2(-to.x, to.y);
-        const double distance = std::sqrt(static_cast<double>(to.x) * to.x + static_cast<double>(to.y) * to.y);
-        const bool aligned = std::fabs(angle) < inTolerance;
-        Set(mLeft, !aligned && angle > 0.0, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, !aligned && angle < 0.0, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, inWalk && (aligned || std::fabs(angle) < 0.5),
-            [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-        if (outAligned)
-            *outAligned = aligned;
-        return distance;
-    }
-    void Release()
-    {
-        Set(mLeft, false, [](bool d) { PostArrowKey(kVirtualKeyLeft, kScanCodeLeft, d); });
-        Set(mRight, false, [](bool d) { PostArrowKey(kVirtualKeyRight, kScanCodeRight, d); });
-        Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-    }
-
-private:
-    template <typename Post>
-    static void Set(bool& ioHeld, bool inWanted, Post inPost)
-    {
-        if (ioHeld != inWanted)
-            inPost(inWanted);
-        ioHeld = inWanted;
-    }
-    bool mLeft = false;
-    bool mRight = false;
-    bool mForward = false;
-};
 
 class QVGuardsGameTest : public QVRealGameFixture
 {
@@ -192,7 +139,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
         float woundedHealthLoaded = -1.0f;
         std::string where;
     } seen;
-    Steering steering;
+    QVInteriorSteering steering;
     QVVector inside;
     QVVector west;
     const auto next = [&](Phase inPhase, int inPass) {
@@ -226,21 +173,22 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
                 seen.guardsInItsWorld += guard->GetPhysicsWorld() == interior->GetPhysicsWorld() ? 1 : 0;
                 seen.guardsInARoom += guard->GetCurrentRoom() ? 1 : 0;
             }
-            inside = PointOfGrid(map, QVVector(map.GetOriginVector().x, map.GetOriginVector().y + 3.0f, map.GetOriginVector().z));
-            west = PointOfGrid(map, QVVector(map.GetOriginVector().x - 6.0f, map.GetOriginVector().y + 3.0f, map.GetOriginVector().z));
+            inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
+            west = QVInteriorSteering::PointOfGrid(map, QVVector(map.GetOriginVector().x - 6.0f, map.GetOriginVector().y + 3.0f,
+                                                                 map.GetOriginVector().z));
             next(Phase::WalkingIn, inPass);
             return;
         case Phase::WalkingIn:
         {
             // Walks to the entrance's doorway first, then three cells in.
-            const QVVector door = PointOfGrid(map, QVVector(map.GetOriginVector().x, map.GetOriginVector().y - 3.0f, map.GetOriginVector().z));
+            const QVVector door = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
             if (seen.where != "door")
             {
-                if (steering.Toward(*player, *interior, door, true) < 0.5)
+                if (steering.Toward(*player, *interior, door) < 0.5)
                     seen.where = "door";
                 return;
             }
-            if (steering.Toward(*player, *interior, inside, true) < 1.0 && player->GetCurrentInterior() == interior)
+            if (steering.Toward(*player, *interior, inside) < 1.0 && player->GetCurrentInterior() == interior)
             {
                 steering.Release();
                 for (QVEntity* guard : guards)
@@ -295,9 +243,8 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
                 seen.healthBefore = health;
             seen.healthLeast = std::min(seen.healthLeast, health);
             seen.fell = seen.fell || target->GetScript().GetBool("Fallen", false);
-            bool aligned = false;
-            steering.Toward(*player, *interior, interior->GetLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f)), false,
-                            &aligned, 0.05);
+            const bool aligned =
+                steering.Face(*player, *interior, interior->GetLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f)), 0.05);
             if (seen.phase == Phase::Aiming && since > 8 && aligned)
             {
                 // The blaster in hand fires while the trigger is held: its shots fly through
@@ -326,8 +273,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
                 PostLetterKey('Q', kScanCodeQ, true);
             if (since == 3)
                 PostLetterKey('Q', kScanCodeQ, false);
-            bool aligned = false;
-            steering.Toward(*player, *interior, west, false, &aligned, 0.05);
+            const bool aligned = steering.Face(*player, *interior, west, 0.05);
             if (since < 10 || !aligned || !fire || !fire->mInitialised)
                 return;
             steering.Release();

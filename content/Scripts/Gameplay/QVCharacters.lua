@@ -32,6 +32,41 @@ local QV_WALKER_SLOWING_RADIUS = 3
 
 -- The classes, made once the class helper of QVProps.lua exists (the files of this folder load
 -- in name order): by the start scene, and here again when this file is loaded anew.
+-- The fields of a character with the walker's figure (the walker and the buildings' guards): a
+-- figure as tall as its body made of body parts (QVBodyParts.lua, the Walker models), its visor
+-- facing ahead, lifted by a quarter of the body's height onto the ground its body stands on; the
+-- player's auto aim may pick it. A new table each call: each class owns its fields.
+function QVWalkerFigure()
+    return {
+        EntityType = "CharacterActor",
+        Lift = 0.425,
+        FigureScale = 1.7 / 1.8,
+        Components = { "WalkController", "AimTarget" },
+        WalkControllerSpeedSlow = 0.5,
+        WalkControllerSpeedQuick = 3,
+        WalkControllerStepSlowTime = 0.45,
+        WalkControllerStepQuickTime = 0.35,
+        WalkControllerStepThreshold = 0.15,
+        LookSpeed = 2,
+        LookEaseLimit = 0.1,
+        CharacterPhysics = {
+            Height = 1.7,
+            Radius = 0.35,
+            GroundSpeed = 3,
+            WalkSpeed = 1.5,
+            JumpHeight = 1,
+            -- Steered off the ground (a ledge, or ground not there yet) it goes no faster than it
+            -- walks, rather than at the body's far higher default air speed.
+            AirSpeed = 3,
+        },
+    }
+end
+
+-- Where the walker's figure holds an item: the right hand at its side.
+function QVWalkerFigureHeldItemTransform(self)
+    return QVHeldItemTransform(self.FigureScale, self.Lift, QVVector(0.33, 0.08, 0.86))
+end
+
 function QVMakeCharacterClasses()
     -- The player's character: the engine knows the player by the name "QVPlayer". It walks with
     -- the walking keys (faster while RUN is held, crouched while CROUCH is), looks about with the
@@ -101,34 +136,7 @@ function QVMakeCharacterClasses()
     QVMakeBodyPartClasses("PlayerCharacter", 1, false)
 
     -- The walker: its mover takes it to one waypoint and then the other, facing the player.
-    QVWalkerCharacter = QVDefineClass("WalkerCharacter", {
-        Name = "Walker",
-        EntityType = "CharacterActor",
-        -- A figure as tall as its body made of body parts (QVBodyParts.lua, the Walker models),
-        -- its visor facing ahead, lifted by a quarter of the body's height onto the ground its
-        -- body stands on.
-        Lift = 0.425,
-        FigureScale = 1.7 / 1.8,
-        -- The player's auto aim may pick it.
-        Components = { "WalkController", "AimTarget" },
-        WalkControllerSpeedSlow = 0.5,
-        WalkControllerSpeedQuick = 3,
-        WalkControllerStepSlowTime = 0.45,
-        WalkControllerStepQuickTime = 0.35,
-        WalkControllerStepThreshold = 0.15,
-        LookSpeed = 2,
-        LookEaseLimit = 0.1,
-        CharacterPhysics = {
-            Height = 1.7,
-            Radius = 0.35,
-            GroundSpeed = 3,
-            WalkSpeed = 1.5,
-            JumpHeight = 1,
-            -- Steered off the ground (a ledge, or ground not there yet) it goes no faster than it
-            -- walks, rather than at the body's far higher default air speed.
-            AirSpeed = 3,
-        },
-    })
+    QVWalkerCharacter = QVDefineClass("WalkerCharacter", QVMergeTables(QVWalkerFigure(), { Name = "Walker" }))
     QVWalkerCharacter.Update = QVWalkerCharacterUpdate
     QVWalkerCharacter.OnAddedToScene = QVCharacterOnAddedToScene
     QVWalkerCharacter.Encode = QVWalkerCharacterEncode
@@ -136,9 +144,7 @@ function QVMakeCharacterClasses()
     QVWalkerCharacter.LoadFinalize = QVWalkerCharacterLoadFinalize
     QVWalkerCharacter.GetDefaultChildManifest = QVCharacterBodyManifest
     -- The right hand hangs at its side, holding nothing.
-    function QVWalkerCharacter:GetHeldItemDesiredTransform()
-        return QVHeldItemTransform(self.FigureScale, self.Lift, QVVector(0.33, 0.08, 0.86))
-    end
+    QVWalkerCharacter.GetHeldItemDesiredTransform = QVWalkerFigureHeldItemTransform
     -- Its head turns toward the player when the player is near.
     function QVWalkerCharacter:GetFocusEntity()
         local player = System.GetPlayerControlActor()

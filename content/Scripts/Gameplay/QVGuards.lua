@@ -15,40 +15,18 @@ QVGuardDownNotes = {
 
 function QVMakeGuardClasses()
     local function guard(name, fields)
-        local class = QVDefineClass(name, QVMergeTables({
+        local class = QVDefineClass(name, QVMergeTables(QVMergeTables(QVWalkerFigure(), {
             Name = name,
-            EntityType = "CharacterActor",
-            -- The walker's figure (QVBodyParts.lua, the Walker models).
-            Lift = 0.425,
-            FigureScale = 1.7 / 1.8,
-            Components = { "WalkController", "AimTarget" },
-            WalkControllerSpeedSlow = 0.5,
-            WalkControllerSpeedQuick = 3,
-            WalkControllerStepSlowTime = 0.45,
-            WalkControllerStepQuickTime = 0.35,
-            WalkControllerStepThreshold = 0.15,
-            LookSpeed = 2,
-            LookEaseLimit = 0.1,
             SightRange = 12,
             FallTime = 2,
-            CharacterPhysics = {
-                Height = 1.7,
-                Radius = 0.35,
-                GroundSpeed = 3,
-                WalkSpeed = 1.5,
-                JumpHeight = 1,
-                AirSpeed = 3,
-            },
-        }, fields))
+        }), fields))
         class.Update = QVGuardUpdate
         class.OnAddedToScene = QVGuardOnAddedToScene
         class.DamageHealth = QVGuardDamageHealth
         class.Encode = QVGuardEncode
         class.Decode = QVGuardDecode
         class.GetDefaultChildManifest = QVCharacterBodyManifest
-        function class:GetHeldItemDesiredTransform()
-            return QVHeldItemTransform(self.FigureScale, self.Lift, QVVector(0.33, 0.08, 0.86))
-        end
+        class.GetHeldItemDesiredTransform = QVWalkerFigureHeldItemTransform
         return class
     end
     -- The sentinel: a sturdy guard (four seconds of the laser's beam, eight blaster shots).
