@@ -130,9 +130,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
-        QVInteriorEntity* interior = FindSceneInterior();
-        if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
-            IsWaitingForLoading())
+        QVInteriorEntity* interior = FindReadyInterior();
+        if (!player || !interior)
             return;
         const QVRoomPressureComponent* air = scene->GetComponents().mRoomPressure.Get(interior->GetID());
         if (!air || !air->mInitialised || air->mBreachRooms.IsEmpty())

@@ -63,9 +63,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
-        QVInteriorEntity* interior = FindSceneInterior();
-        if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
-            IsWaitingForLoading())
+        QVInteriorEntity* interior = FindReadyInterior();
+        if (!player || !interior)
             return;
         const QVInteriorMap& map = *interior->GetProcessedMap();
         if (!seen.placedAt)

@@ -18,3 +18,13 @@ inline QVInteriorEntity* FindSceneInterior()
             return interior;
     return nullptr;
 }
+
+// The scene's interior once the character can walk in it: its map processed, its rooms made and
+// no loading wait on; null until then.
+inline QVInteriorEntity* FindReadyInterior()
+{
+    QVInteriorEntity* interior = FindSceneInterior();
+    if (!interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() || IsWaitingForLoading())
+        return nullptr;
+    return interior;
+}

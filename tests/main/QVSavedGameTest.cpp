@@ -628,9 +628,8 @@ TEST_F(QVSavedInteriorGameTest, AGameSavedInsideTheBuildingLoadsBackAndGoesOnAsT
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
         if (seen.stage == Stage::Walking)
         {
-            QVInteriorEntity* interior = FindSceneInterior();
-            if (!player || !interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() ||
-                IsWaitingForLoading())
+            QVInteriorEntity* interior = FindReadyInterior();
+            if (!player || !interior)
                 return;
             const QVInteriorMap& map = *interior->GetProcessedMap();
             if (!placed)
