@@ -199,6 +199,32 @@ TEST_F(QVEntitySpatialSystemTest, VectorsAndDistancesFollowTheTransformTo)
     ExpectNear(Widen(s.inInterior->GetLocalVectorToCenter(s.alsoOnPlanet)), centre, 1e-2);
 }
 
+// An entity moved between the planet and its interior keeps its place, also when the planet
+// has moved on (along its orbit) since the interior's own transforms were last brought up to
+// date: its new place comes from the interior's frame in the planet, not from the two
+// worldspaces' transforms in the scene.
+TEST_F(QVEntitySpatialSystemTest, AnEntityMovedIntoAndOutOfAnInteriorKeepsItsPlaceWhileThePlanetMoves)
+{
+    QVEntity* walker = Add("Walker", s.planet, QVPreciseVector(502.0, 199.0, 1051.0), 0.4f);
+    Update(s.planet);
+    const QVTransform inPlanet = walker->GetLocalTransform();
+    const QVTransform interiorInPlanet = s.interior->GetLocalTransform();
+
+    // The planet moves 2 m along its orbit; only its own frame is brought up to date.
+    QVTransform moved = s.planet->GetLocalTransform();
+    moved.mTranslation = moved.mTranslation + QVPreciseVector(0.0, 2.0, 0.0);
+    s.planet->SetLocalTransform(moved);
+    s.planet->UpdateWorldTransform();
+
+    walker->SetParent(s.interior);
+    const QVPreciseVector expected = interiorInPlanet.InvertPrecise().TransformPrecise(inPlanet.mTranslation);
+    ExpectNear(walker->GetLocalTransform().mTranslation, expected, 1e-4, "in the interior");
+
+    walker->SetParent(s.planet);
+    ExpectNear(walker->GetLocalTransform().mTranslation, inPlanet.mTranslation, 1e-4, "back on the planet");
+    ExpectNear(walker->GetLocalTransform().GetForward(), inPlanet.GetForward(), 1e-5f, "facing as before");
+}
+
 // SetPlanetPosition (GetPlanetPosition) leaves the entity where it is, and a moved position is
 // read back, under the planet, under an interior, under another entity and without a current
 // planet.

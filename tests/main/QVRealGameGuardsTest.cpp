@@ -35,6 +35,9 @@ constexpr uint32_t kVirtualKeyDown = 0x28;
 constexpr uint16_t kScanCodeDown = 0x50;
 constexpr uint16_t kScanCodeQ = 0x10;
 constexpr uint16_t kScanCodeR = 0x13;
+// The blaster's shot leaves the muzzle well ahead of the eyes: the player steps back from a
+// guard nearer than this before firing, so that the shot starts outside the guard's body.
+constexpr double kShootingDistance = 2.5;
 
 // The class name of the entity's script.
 std::string ClassOf(const QVEntity& inEntity)
@@ -140,6 +143,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
         std::string where;
     } seen;
     QVInteriorSteering steering;
+    bool backingOff = false;
     QVVector inside;
     QVVector west;
     const auto next = [&](Phase inPhase, int inPass) {
@@ -244,7 +248,13 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             seen.fell = seen.fell || target->GetScript().GetBool("Fallen", false);
             const bool aligned =
                 steering.Face(*player, *interior, interior->GetLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f)), 0.05);
-            if (seen.phase == Phase::Aiming && since > 8 && aligned)
+            const bool tooNear = player->GetLocalDistanceTo(*target) < kShootingDistance;
+            if (tooNear != backingOff)
+            {
+                backingOff = tooNear;
+                PostLetterKey('S', kScanCodeS, backingOff);
+            }
+            if (seen.phase == Phase::Aiming && since > 8 && aligned && !tooNear)
             {
                 // The blaster in hand fires while the trigger is held: its shots fly through
                 // the building's own physics world into the guard.
@@ -260,6 +270,11 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
         }
         case Phase::Turning:
         {
+            if (backingOff)
+            {
+                backingOff = false;
+                PostLetterKey('S', kScanCodeS, false);
+            }
             // Another guard is wounded (its health is saved below).
             if (since == 1 && !guards.empty())
             {

@@ -2,7 +2,8 @@
 // its outside door when that opens: the character walks in through the keys, the outside door is
 // shut behind it and the room refills; then the door is opened as the player coming near opens it,
 // the room's air rushes out (its pressure falls, the "Venting" particles stream from the door) and
-// the room pressure answers a push on the character toward the door. The game is saved with the door open and the room losing its air; the door is shut and
+// the room pressure's push shoves the character toward the door; it walks back in, a body of the
+// interior's physics world again. The game is saved with the door open and the room losing its air; the door is shut and
 // the room refills; the saved game is loaded and the room goes on from where it was saved: still
 // open and losing air, never refilling while its doors are being found again; shut once more, it
 // refills.
@@ -61,6 +62,12 @@ int CountVentingOnRenderSide()
     return view ? CountVenting(*view) : 0;
 }
 
+// The entity's place in the interior's frame.
+QVVector InInterior(const QVInteriorEntity& inInterior, const QVEntity& inEntity)
+{
+    return inInterior.GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f));
+}
+
 // Runs the script text with the door's script object known to it as "door" and the player's as
 // "player".
 bool RunOnDoor(QVDoorEntity& ioDoor, QVEntity& ioPlayer, const char* inText)
@@ -90,7 +97,7 @@ protected:
 
 TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
 {
-    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, LoadedRefill, Done };
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, WalkBack, Save, Refill, Load, LoadedRefill, Done };
     struct
     {
         Phase phase = Ready;
@@ -107,6 +114,12 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         float forceTowardDoor = 0.0f;
         int mostVenting = 0;
         bool markedWhileOpen = false;
+        QVVector ventStart;
+        QVVector ventDoor;
+        float shovedTowardDoor = 0.0f;
+        // Back in after the shove
+        bool backInRoom = false;
+        bool backInInteriorWorld = false;
         // Save and load
         float savedPressure = -1.0f;
         bool savedMarked = false;
@@ -188,6 +201,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
                 seen.sealed = true;
                 seen.sealedPressure = pressure;
                 seen.sealedMarked = marked;
+                seen.ventStart = InInterior(*interior, *player);
+                seen.ventDoor = (InInterior(*interior, *door) - seen.ventStart).Unit();
                 // As the player coming near opens it.
                 ASSERT_TRUE(RunOnDoor(*door, *player, "door:OpenDoor(player)"));
                 next(Vent, inPass);
@@ -205,8 +220,25 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
                 seen.forceTowardDoor = force.Dot(toDoor);
             }
             seen.mostVenting = std::max(seen.mostVenting, CountVentingOnRenderSide());
+            seen.shovedTowardDoor =
+                std::max(seen.shovedTowardDoor, (InInterior(*interior, *player) - seen.ventStart).Dot(seen.ventDoor));
             if (inPass > seen.phaseAt + 90)
+                next(WalkBack, inPass);
+            break;
+        }
+        case WalkBack:
+        {
+            // Shoved toward the breach (out of the building, it may be), the character walks back
+            // to where it stood: in the room again, a body of the interior's physics world.
+            const double left = steering.Toward(*player, *interior, inside);
+            seen.where = "walking back: " + std::to_string(left) + " m, room " +
+                         std::to_string(player->GetCurrentRoom() ? player->GetCurrentRoom()->GetSeed() : 0);
+            if (player->GetCurrentRoom() == room && left < 1.0)
             {
+                steering.Release();
+                seen.backInRoom = true;
+                seen.backInInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
+
                 // Open and still losing air: saved so.
                 seen.savedPressure = pressure;
                 seen.savedMarked = marked;
@@ -264,6 +296,9 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     EXPECT_TRUE(seen.markedWhileOpen);
     EXPECT_GT(seen.mostVenting, 0) << "the Venting particles stream from the door";
     EXPECT_GT(seen.forceTowardDoor, 100.0f) << "the escaping air pushes the character toward the door";
+    EXPECT_GT(seen.shovedTowardDoor, 0.4f) << "the push moves the character toward the door";
+    EXPECT_TRUE(seen.backInRoom) << "the shoved character walks back into the room; last " << seen.where;
+    EXPECT_TRUE(seen.backInInteriorWorld) << "back in the room, the character is a body of the interior's physics world";
     ASSERT_GE(seen.savedPressure, 0.0f) << "never saved";
     EXPECT_LE(seen.loadedHighest, seen.savedPressure + 0.001f) << "the loaded room refilled before it found its doors";
     EXPECT_LE(seen.loadedPressure, seen.savedPressure) << "open, the loaded room goes on losing its air";

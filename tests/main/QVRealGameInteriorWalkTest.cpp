@@ -2,7 +2,8 @@
 // keys alone: once the building's interior has its rooms, the character turns with the arrow keys
 // and walks with W to the building's entrance and on into the entrance room, where it is inside the
 // interior (its parent, its current room, the interior's own physics world, the rooms drawn
-// through their portals), and back out with the same keys, where it is outside again. The entrance
+// through their portals), back out with the same keys, where it is outside again, and in once more,
+// where the interior's physics world holds it again. The entrance
 // room keeps its air while its outside door stands open: outside is the planet's air.
 
 #include "main/QVInteriorSteering.h"
@@ -45,6 +46,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         int placedAt = 0;
         int enteredAt = 0;
         int leftAt = 0;
+        int reenteredAt = 0;
+        bool reenteredInInteriorWorld = false;
         bool inRoom = false;
         float roomAir = -1.0f;
         bool inInteriorWorld = false;
@@ -59,7 +62,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     QVVector outside;
     QVVector inside;
     EveryPass(5, kPassLimit, [&](int inPass) {
-        if (seen.leftAt)
+        if (seen.reenteredAt)
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
@@ -104,11 +107,22 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             }
             return;
         }
-        const double left = steering.Toward(*player, *interior, outside);
-        seen.where = "to go out: " + std::to_string(left) + " m";
-        if (player->GetCurrentInterior() == nullptr && left < 1.5)
+        if (!seen.leftAt)
         {
-            seen.leftAt = inPass;
+            const double left = steering.Toward(*player, *interior, outside);
+            seen.where = "to go out: " + std::to_string(left) + " m";
+            if (player->GetCurrentInterior() == nullptr && left < 1.5)
+                seen.leftAt = inPass;
+            return;
+        }
+        // And in once more, the planet having moved on along its orbit meanwhile: the way back in
+        // works as the first did.
+        const double left = steering.Toward(*player, *interior, inside);
+        seen.where = "to go in again: " + std::to_string(left) + " m";
+        if (player->GetCurrentInterior() == interior && left < 1.5)
+        {
+            seen.reenteredAt = inPass;
+            seen.reenteredInInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
             steering.Release();
             EndAfterPass(inPass + 2);
         }
@@ -123,6 +137,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     EXPECT_TRUE(seen.viewerUnderRoom);
     EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";
     EXPECT_GT(seen.visibleRooms, 0) << "the rooms are drawn through their portals";
-    EXPECT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;
+    ASSERT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;
+    ASSERT_GT(seen.reenteredAt, 0) << "the character never got back in; last " << seen.where;
+    EXPECT_TRUE(seen.reenteredInInteriorWorld) << "back in, the interior's physics world holds the character again";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -269,6 +269,25 @@ function QVPlayerCharacterUpdate(self, seconds)
     end
     QVBurnWithBeam(self, seconds)
     QVUseExtinguisher(self, seconds)
+    QVPushByEscapingAir(self)
+end
+
+-- Every frame inside a building: the air flowing through the character's room pushes it, toward
+-- a door the air escapes through and away from one it rushes in by (the room pressure's
+-- decompression force, in the character's frame). The force becomes an acceleration of QVAirPush
+-- m/s^2 per unit: a sealed room opened to vacuum (a force of up to 500 while its pressure falls
+-- from 1 to 0.2, about a sixth of a second) shoves the character a few metres toward the breach.
+QVAirPush = 0.1
+
+function QVPushByEscapingAir(self)
+    local engine = self.Engine
+    if not (engine and engine.AddLocalAcceleration and engine:GetCurrentInterior()) then
+        return
+    end
+    local force = engine:GetAirDecompressionForce(engine)
+    if force:Length() > 0 then
+        engine:AddLocalAcceleration(force:Times(QVAirPush))
+    end
 end
 
 -- The distance along the ground from a character to an entity: the waypoints float at the

@@ -48,7 +48,7 @@ function QVGuardIsDown(self)
 end
 
 -- Every frame: a standing guard faces the player within its sight range (identifier 0 clears the
--- face target); a fallen one is destroyed once FallTime has passed.
+-- face target) and is pushed by the air escaping its room as the player is; a fallen one is destroyed once FallTime has passed.
 function QVGuardUpdate(self, seconds)
     local engine = self.Engine
     if not (engine and engine.SetMoveState) then
@@ -64,6 +64,7 @@ function QVGuardUpdate(self, seconds)
         end
         return
     end
+    QVPushByEscapingAir(self)
     local player = System.GetPlayerControlActor()
     local playerEngine = player and player.Engine
     local near = playerEngine ~= nil and engine:GetWorldDistanceTo(playerEngine) < self.SightRange

@@ -159,12 +159,15 @@ void QVEntity::SetParent(QVObject* inParent)
     QVEntity* oldEntity = oldParent ? oldParent->AsEntity() : nullptr;
     QVEntity* newEntity = inParent ? inParent->AsEntity() : nullptr;
 
-    // Keep the world placement: the old parent's frame in the new parent's frame, from their
-    // transforms in the scene (a worldspace's own transform is in the frame of the worldspace
-    // around it, so two worldspaces' transforms are not in one frame).
+    // Keep the world placement: the old parent's frame in the new parent's frame, taken the way
+    // every transform between entities is (worldspaces through their frames in each other), not
+    // from the two parents' transforms in the scene: a worldspace's scene transform is refreshed
+    // only when its own transforms are, so a building's interior can hold last frame's while its
+    // planet has moved on along its orbit, and the entity would land that far off.
     if (oldEntity && newEntity)
     {
-        const QVTransform between = newEntity->GetSceneOrientation().GetRelativePrecise(oldEntity->GetSceneOrientation());
+        QVTransform between;
+        newEntity->GetTransformTo(*oldEntity, between);
         SetLocalTransform(between.ComposePrecise(mLocalTransform));
     }
     QVObject::SetParent(inParent);

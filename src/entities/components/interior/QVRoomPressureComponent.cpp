@@ -357,7 +357,7 @@ QVVector QVRoomPressureComponent::GetAirDecompressionForce(QVEntity& ioInterior,
     QVRoomEntity* room = roomEntity ? roomEntity->AsRoomEntity() : nullptr;
     if (!room)
         return QVVector(0.0f, 0.0f, 0.0f);
-    const float outside = GetOutsidePressure(*room);
+    const float outside = GetOutsidePressure(ioInterior);
     const float pressure = GetRoomAirPressure(static_cast<int32_t>(room->GetSeed()));
     if (pressure == 0.0f)
         return QVVector(0.0f, 0.0f, 0.0f);

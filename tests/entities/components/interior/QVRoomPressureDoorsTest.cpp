@@ -6,6 +6,7 @@
 #include "entities/capabilities/QVInteriorCellsFake.h"
 #include "entities/capabilities/QVInteriorMapOwnerStub.h"
 #include "entities/capabilities/QVRoomInteriorFake.h"
+#include "entities/capabilities/QVTerrainSurfaceStub.h"
 #include "entities/components/interior/QVRoomPressureComponent.h"
 #include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVRoomEntity.h"
@@ -33,8 +34,20 @@ public:
         outSize = 1;
         return true;
     }
+    QVEntity* GetRoomAtPosition(const QVPreciseVector&) override { return roomAt; }
 
+    QVEntity* roomAt = nullptr;
     QVInteriorCellsFake cells = QVInteriorCellsFake(4, 4, 1);
+};
+
+// A planet whose air presses at mAir everywhere.
+class AirPlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
+{
+public:
+    bool IsPlanetEntity() const override { return true; }
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
+    float GetAirPressure(const QVEntity&) const override { return mAir; }
+    float mAir = 1.0f;
 };
 
 class QVRoomPressureDoorsTest : public QVEntityTest
@@ -210,4 +223,42 @@ TEST_F(QVRoomPressureDoorsTest, TheAirHoldsUntilTheRoomsKnowTheirDoors)
     EXPECT_LT(mAir.GetRoomAirPressure(1), 0.01f) << "still open to the outside: no refill";
     EXPECT_TRUE(mAir.GetCurrent()[1].mDepressurizing);
     EXPECT_NEAR(mAir.GetRoomAirPressure(2), 0.5f + 30.0f * 0.33f / 60.0f, 1e-4f) << "shut: refills";
+}
+
+// The push of moving air reads the air outside where the building stands, as the air's update
+// does (the interior is a worldspace of its own, without air): on a planet with air a full room
+// open to the outside feels none, in vacuum it pulls toward the open door.
+TEST_F(QVRoomPressureDoorsTest, TheAirOutsideTheBuildingDecidesThePullTowardAnOutsideDoor)
+{
+    AirPlanet* planet = Make<AirPlanet>("Name = 'Planet'");
+    mOwner->SetParent(planet);
+    mInterior->SetParent(mOwner);
+    QVRoomEntity* room = AddRoom(1, {0}, 1);
+    mDoors[1]->SetParent(mInterior);
+    Build();
+    QVEntity* walker = Make("Name = 'Walker'");
+    walker->SetParent(mInterior);
+    QVTransform place;
+    place.mTranslation = QVPreciseVector(3.0, 0.0, 0.0);
+    walker->SetLocalTransform(place);
+    walker->UpdateTransformsAndBounds();
+    mInterior->roomAt = room;
+    ASSERT_EQ(walker->GetCurrentRoom(), room);
+    for (int step = 0; step < 600 && mDoors[1]->GetOpenFactor() < 1.0f; ++step)
+        mDoors[1]->StepEntity();
+    ASSERT_GT(mDoors[1]->GetOpenFactor(), 0.0f);
+
+    Update(false);
+    ASSERT_FLOAT_EQ(mAir.GetRoomAirPressure(1), 1.0f) << "the planet's air keeps the open room full";
+    EXPECT_EQ(mAir.GetAirDecompressionForce(*mInterior, *walker), QVVector(0.0f, 0.0f, 0.0f))
+        << "the planet's air outside holds the full room still";
+
+    planet->mAir = 0.0f;
+    Update(false);
+    ASSERT_GT(mAir.GetRoomAirPressure(1), 0.2f) << "one step of venting leaves the room above the full-push pressure";
+    const QVVector pull = mAir.GetAirDecompressionForce(*mInterior, *walker);
+    // Toward the door at the interior's origin (-x from the walker): the full pull of the lowest
+    // door (350) and the nearest door's (150) are the same door.
+    EXPECT_NEAR(pull.x, -500.0f, 0.01f) << "in vacuum the room's air pulls toward the open door";
+    EXPECT_NEAR(pull.y, 0.0f, 0.01f);
 }
