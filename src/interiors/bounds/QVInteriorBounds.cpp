@@ -26,6 +26,9 @@ constexpr uint32_t QV_BOUNDS_FILTER_INFO = 14;
 constexpr float QV_PROBE_TOLERANCE = 0.1f;
 constexpr float QV_PROBE_CONVEX_RADIUS = 0.05f;
 constexpr float QV_BROADPHASE_HALF_EXTENT = 25000.0f;
+// The world answers one probe's closest-point query at a time against the fixed mesh: it never
+// steps, so it keeps no pair, and each query borrows a pool entry or two and gives them back.
+constexpr int32_t QV_BOUNDS_PAIR_POOL = 4;
 constexpr int32_t QV_FLOOD_STACK_RESERVE = 32000;
 
 int64_t Index(const QVGridCoord3D& inCell, const QVGridCoord3D& inDimensions)
@@ -164,6 +167,7 @@ void QVInteriorBounds::Create(QVEnum inName, int32_t inWidth, int32_t inHeight, 
         desc.mMin = QVKitVec3{-QV_BROADPHASE_HALF_EXTENT, -QV_BROADPHASE_HALF_EXTENT, -QV_BROADPHASE_HALF_EXTENT};
         desc.mMax = QVKitVec3{QV_BROADPHASE_HALF_EXTENT, QV_BROADPHASE_HALF_EXTENT, QV_BROADPHASE_HALF_EXTENT};
         desc.mpFilter = &filter;
+        desc.mPairPoolSize = QV_BOUNDS_PAIR_POOL;
         QVKitWorld* world = QVKitWorld::Create(desc);
         ProbeMesh(*meshShape, meshPosition, meshRotation, mCellSize, meshLow, meshHigh, origin, dimensions, cells,
                   *world);

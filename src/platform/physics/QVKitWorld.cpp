@@ -31,7 +31,12 @@ QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
 {
     QVKitInstallAllocator();
     auto* world = new QVKitWorld;
-    world->mpPrivate = new Private;
+    // The pools are most of what making a world costs; past them the dispatcher takes
+    // manifolds and algorithms from the heap (its dynamic allocation is left on).
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = std::max(inDesc.mPairPoolSize, 1);
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(inDesc.mPairPoolSize, 1);
+    world->mpPrivate = new Private(pools);
     Private& data = *world->mpPrivate;
     // Moving meshes collide through GImpact.
     btGImpactCollisionAlgorithm::registerAlgorithm(&data.mDispatcher);

@@ -25,6 +25,12 @@ struct QVKitWorldDesc
     bool mContinuous = true;
     // Not owned; may be shared between worlds. Null lets every pair collide.
     QVKitGroupFilter* mpFilter = nullptr;
+    // Contact manifolds and collision algorithms kept ready in the world's own pools (one
+    // entry per touching pair). Each pool is allocated and written through whole when the world
+    // is made: Bullet's 4096 entries are about 4.4 MB, which takes tens of milliseconds to fault
+    // in. Pairs beyond the pool come from the heap, so a small pool only moves the cost of a
+    // busy moment to that moment. Values below 1 count as 1.
+    int32_t mPairPoolSize = 4096;
 };
 
 // Told when a body's box leaves the border, once per inside-to-outside change.

@@ -38,6 +38,8 @@ private:
 
 struct QVKitWorld::Private
 {
+    explicit Private(const btDefaultCollisionConstructionInfo& inPools) : mConfiguration(inPools) {}
+
     btDefaultCollisionConfiguration mConfiguration;
     btCollisionDispatcher mDispatcher{&mConfiguration};
     btDbvtBroadphase mBroadphase;

@@ -33,11 +33,13 @@ struct ScopedKit
     bool mStarted = false;
 };
 
-// A world with a floor and a stack of falling boxes, stepped n times; returns the top's height.
-float RunStack(int inSteps)
+// A world with a floor and a stack of five falling boxes (five touching pairs once it rests),
+// stepped n times; returns the top's height.
+float RunStack(int inSteps, int32_t inPairPoolSize = QVKitWorldDesc{}.mPairPoolSize)
 {
     QVKitWorldDesc desc;
     desc.mGravity = {0.0f, 0.0f, -9.8f};
+    desc.mPairPoolSize = inPairPoolSize;
     QVKitWorld* world = QVKitWorld::Create(desc);
     QVKitShape* floorShape = QVKitShape::CreateBox({10.0f, 10.0f, 1.0f});
     QVKitShape* boxShape = QVKitShape::CreateBox({0.5f, 0.5f, 0.5f});
@@ -188,4 +190,15 @@ TEST(QVKitSystem, WorldsStepConcurrentlyOnTheirOwnThreads)
     for (float top : tops)
         EXPECT_FLOAT_EQ(top, alone);
     EXPECT_NEAR(alone, 4.5f, 0.1f);
+}
+
+TEST(QVKitSystem, PairsBeyondTheWorldsPoolSimulateAsPooledOnes)
+{
+    ScopedKit kit(1);
+    const float pooled = RunStack(240);
+    EXPECT_NEAR(pooled, 4.5f, 0.1f);
+    // Pools smaller than the stack's pairs (sizes below 1 count as 1): the rest come from the
+    // heap, and the stack lands and rests exactly as with Bullet's default pool.
+    for (const int32_t size : {1, 2, 0, -3})
+        EXPECT_FLOAT_EQ(RunStack(240, size), pooled) << "pool of " << size;
 }

@@ -38,6 +38,12 @@ constexpr QVLayerPairs QV_DISABLED_LAYER_PAIRS[] = {
     {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}},
     {14, {4, 12}},
 };
+
+// The pair pools of an interior's world, made in the gameplay frame that attaches the interior:
+// its rooms are fixed and meet nothing fixed, so only its few moving bodies make pairs (about 20
+// in the default building's interior while the player walks in it). Pairs beyond the pool come
+// from the heap. The scene's world keeps Bullet's 4096, made once when the game starts.
+constexpr int32_t QV_SMALL_WORLD_PAIR_POOL = 32;
 } // namespace
 
 QVPhysicsWorld::QVPhysicsWorld() = default;
@@ -81,6 +87,8 @@ void QVPhysicsWorld::CreateWorld(bool inSmall)
     desc.mGravity = {0.0f, 0.0f, 0.0f}; // gravity comes from the gravity actions
     desc.mContinuous = true;
     desc.mpFilter = mpFilter.get();
+    if (inSmall)
+        desc.mPairPoolSize = QV_SMALL_WORLD_PAIR_POOL;
     mpKitWorld = QVKitWorld::Create(desc);
     mpBorder = std::make_unique<QVBroadPhaseBorder>(this);
     mpKitWorld->SetBorderListener(mpBorder.get());
