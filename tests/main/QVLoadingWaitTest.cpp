@@ -9,16 +9,15 @@
 // seconds and the walks' distances do not depend on how busy the machine is.
 
 #include "common/QVTestSupport.h"
-#include "main/QVGameTestFiles.h"
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameScenario.h"
-#include "main/QVRealGameFixture.h"
+#include "main/QVGameTestFiles.h"
 #include "main/QVScenarioSteps.h"
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "platform/os/QVOSClock.h"
 #include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +42,9 @@ double AlongGround(const QVPreciseVector& inFrom, const QVPreciseVector& inTo)
     return (step - up * step.Dot(up)).Length();
 }
 
-class QVLoadingWaitTest : public QVRealGameFixture
+class QVLoadingWaitTest : public QVFixedClockGameTest
 {
 protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-
     // Runs the game; each pass moves the clock 1/60 s and calls inWork(pass, character), which
     // answers true once the test is done (the game then ends).
     void RunUntilDone(const std::function<bool(int, QVEntity&)>& inWork)

@@ -8,8 +8,8 @@
 // The main thread runs on a fixed test clock (1/60 s a pass, no frame-rate limit), so turns do
 // not depend on how busy the machine is.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameScenario.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVScenarioSteps.h"
 
 #include "common/QVVirtualGamepad.h"
@@ -20,7 +20,6 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "platform/os/QVOSClock.h"
 #include "shell/QVInput.h"
 
 #include <gtest/gtest.h>
@@ -68,16 +67,7 @@ double AngleBetween(const QVVector& inA, const QVVector& inB)
     return std::atan2(cross.Length(), a.Dot(b));
 }
 
-class QVAutoAimGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVAutoAimGameTest = QVFixedClockGameTest;
 } // namespace
 
 TEST_F(QVAutoAimGameTest, WithTheGamepadInUseTheWeaponAndTheCharacterTurnTowardTheWalker)

@@ -5,15 +5,14 @@
 // The main thread runs on a fixed test clock (1/60 s a pass, no frame-rate limit), so speeds and
 // distances do not depend on how busy the machine is.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameScenario.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVScenarioSteps.h"
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVCharacterActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "platform/os/QVOSClock.h"
 #include "runtime/script/QVScriptVar.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +25,7 @@ namespace
 constexpr uint16_t kScanCodeA = 0x1E;
 constexpr int kPassLimit = 3000;
 
-class QVGravBikeRideTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVGravBikeRideTest = QVFixedClockGameTest;
 
 // The position's offset east (x) and north (y) of the start on the planet's +z pole, metres.
 QVPreciseVector SiteOffset(const QVEntity& inEntity)

@@ -5,8 +5,8 @@
 // The main thread runs on a fixed test clock (1/60 s a pass, no frame-rate limit), so speeds and
 // distances do not depend on how busy the machine is.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameScenario.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVScenarioSteps.h"
 
 #include "entities/components/QVSceneComponents.h"
@@ -16,7 +16,6 @@
 #include "entities/physics/actor/QVPhysicsActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "platform/os/QVOSClock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +52,7 @@ bool Floats(QVEntity& inCharacter)
     return controller && controller->mMode == QVPhysicsActor::QV_MODE_BEAM_HELD;
 }
 
-class QVElevatorGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVElevatorGameTest = QVFixedClockGameTest;
 } // namespace
 
 TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)

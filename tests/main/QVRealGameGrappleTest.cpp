@@ -6,8 +6,8 @@
 // The main thread runs on a fixed test clock (1/60 s a pass, no frame-rate limit), so times and
 // distances do not depend on how busy the machine is.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameScenario.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVScenarioSteps.h"
 
 #include "entities/components/QVSceneComponents.h"
@@ -15,7 +15,6 @@
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
-#include "platform/os/QVOSClock.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +48,7 @@ double DistanceToAnchor(QVEntity& inCharacter, const QVGrappleHookComponent& inH
     return (anchor - inCharacter.GetPlanetPosition()).Length();
 }
 
-class QVGrappleGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVGrappleGameTest = QVFixedClockGameTest;
 } // namespace
 
 TEST_F(QVGrappleGameTest, TheHookShootsAnchorsPullsTheCharacterAndLetsGoWithTheKey)

@@ -4,8 +4,8 @@
 // falls and is gone; the player sets the building burning with the laser's beam held and puts the
 // fire out with the extinguisher's key; a saved game brings the guards back as they were.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVInteriorSteering.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 
 #include "entities/components/QVSceneComponents.h"
@@ -15,7 +15,6 @@
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
-#include "platform/os/QVOSClock.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -61,16 +60,7 @@ std::vector<QVEntity*> FindGuards(QVScene& inScene)
     return guards;
 }
 
-class QVGuardsGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVGuardsGameTest = QVFixedClockGameTest;
 } // namespace
 
 // The height of the entity in the interior's frame.

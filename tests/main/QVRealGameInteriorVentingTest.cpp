@@ -8,10 +8,10 @@
 // open and losing air, never refilling while its doors are being found again; shut once more, it
 // refills.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVGameTestFiles.h"
-#include "main/QVRealGameFixture.h"
-#include "main/QVRealGameInteriors.h"
 #include "main/QVInteriorSteering.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVDoorEntity.h"
@@ -22,7 +22,6 @@
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
-#include "platform/os/QVOSClock.h"
 #include "render/context/QVRenderContext.h"
 #include "render/materials/QVMaterialParticles.h"
 #include "render/particles/QVParticleGeometry.h"
@@ -79,14 +78,12 @@ bool RunOnDoor(QVDoorEntity& ioDoor, QVEntity& ioPlayer, const char* inText)
         (std::string("local door = __ventDoor.Engine local player = __ventPlayer.Engine ") + inText).c_str());
 }
 
-class QVInteriorVentingGameTest : public QVRealGameFixture
+class QVInteriorVentingGameTest : public QVFixedClockGameTest
 {
 protected:
     void SetUp() override
     {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+        QVFixedClockGameTest::SetUp();
         // Tolvar without air, so that the building vents into vacuum through its outside door (on
         // the planet as it is, the air outside holds the room full).
         QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVPlanets.lua", "AtmosphereDensity = 1.5,",

@@ -6,8 +6,8 @@
 // where the interior's physics world holds it again. The entrance
 // room keeps its air while its outside door stands open: outside is the planet's air.
 
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVInteriorSteering.h"
-#include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 
 #include "entities/entity/QVEntity.h"
@@ -16,7 +16,6 @@
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
-#include "platform/os/QVOSClock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +26,7 @@ namespace
 {
 constexpr int kPassLimit = 6000;
 
-class QVInteriorWalkGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVInteriorWalkGameTest = QVFixedClockGameTest;
 } // namespace
 
 TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys)

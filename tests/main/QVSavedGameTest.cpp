@@ -4,6 +4,7 @@
 // xeno building.
 
 #include "common/QVTestSupport.h"
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
@@ -18,7 +19,6 @@
 #include "game/QVSaveLoad.h"
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
-#include "platform/os/QVOSClock.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -558,16 +558,7 @@ SavedInteriorState CaptureInterior(QVScene& ioScene, QVInteriorEntity& inInterio
     return state;
 }
 
-class QVSavedInteriorGameTest : public QVRealGameFixture
-{
-protected:
-    void SetUp() override
-    {
-        QVRealGameFixture::SetUp();
-        UseSmallWindow(160, 90);
-        UseTestClock(QVOSGetPerformanceFrequency() / 60);
-    }
-};
+using QVSavedInteriorGameTest = QVFixedClockGameTest;
 } // namespace
 
 // The same determinism check with the character inside the xeno building: it walks in through the
