@@ -10,6 +10,10 @@
 #                                        the play-through of the game as it starts: after the
 #                                        walk, after the take-off and after the quick load
 #                                        (test_main; written the same way)
+#   InteriorOutside.png, InteriorFirstRoom.png, InteriorDoor.png, InteriorFire.png
+#                                        the play-through of the xeno building: before its
+#                                        entrance, in its first room, facing the room's inner
+#                                        door and the fire the laser set (test_main)
 # Run it when a scene, a shader or the default content changes the picture on purpose, look at
 # the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)
@@ -21,5 +25,5 @@ cd "$build"
 export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
 ./tests/test_render --gtest_filter='QVStartSceneTest.*'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
-./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*'
+./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*:QVInteriorPlayThroughTest.*'
 echo "Reference images written to $root/tests/render/frame/reference/"

@@ -52,10 +52,17 @@ public:
         Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
         return aligned;
     }
+    // Holds the run key (left Shift) while the character walks, or lets it go.
+    void Run(bool inRun)
+    {
+        Set(mRun, inRun, [](bool d) { PostKey(kVirtualKeyLeftShift, kScanCodeLeftShift, d); });
+    }
+    // Lets every key go.
     void Release()
     {
         Turn(0.0);
         Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
+        Run(false);
     }
 
 private:
@@ -88,5 +95,6 @@ private:
     bool mLeft = false;
     bool mRight = false;
     bool mForward = false;
+    bool mRun = false;
     double mDistance = 0.0;
 };

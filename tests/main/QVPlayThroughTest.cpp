@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -383,24 +382,10 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     EXPECT_LT(seen.loadedCrateHeight, 0.9);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 
-    const auto& shots = capture.GetShots();
-    ASSERT_EQ(shots.size(), 3u) << trace;
-    for (const auto& [name, image] : shots)
-    {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(image.mWidth, kWidth);
-        EXPECT_EQ(image.mHeight, kHeight);
-        // The references are written from the run without a render thread; the run with one is
-        // compared with them.
-        if (std::getenv("QV_UPDATE_REFERENCE_IMAGES") && processors > 3)
-        {
-            unsetenv("QV_UPDATE_REFERENCE_IMAGES");
-            QVCompareWithReferenceImage(name, image);
-            setenv("QV_UPDATE_REFERENCE_IMAGES", "1", 1);
-            continue;
-        }
-        QVCompareWithReferenceImage(name, image);
-    }
+    ASSERT_EQ(capture.GetShots().size(), 3u) << trace;
+    // The references are written from the run without a render thread; the run with one is
+    // compared with them.
+    capture.CompareWithReferences(kWidth, kHeight, processors <= 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, QVPlayThroughTest, testing::Values(3u, 4u),

@@ -311,6 +311,12 @@ void QVRealGameFixture::UseTestClock(int64_t inTicksPerPass)
     sClockStep = inTicksPerPass;
 }
 
+void QVRealGameFixture::SetTestClockStep(int64_t inTicksPerPass)
+{
+    EXPECT_NE(sClock, nullptr) << "no test clock with a step to change";
+    sClockStep = inTicksPerPass;
+}
+
 void QVRealGameFixture::EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork)
 {
     for (int pass = inFirst; pass <= inLast; ++pass)

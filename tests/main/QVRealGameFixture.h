@@ -116,6 +116,9 @@ protected:
     // wait on it. With inTicksPerPass, the clock moves that many ticks at the start of every pass,
     // before the pass's work. Taken down at TearDown (call before RunGame).
     void UseTestClock(int64_t inTicksPerPass = 0);
+    // From the next pass on, the test clock UseTestClock gave a step moves inTicksPerPass ticks a
+    // pass (call from a pass's work): for a test whose parts need other steps.
+    void SetTestClockStep(int64_t inTicksPerPass);
     // The same work at every pass from inFirst to inLast, handed the pass's number.
     void EveryPass(int inFirst, int inLast, const std::function<void(int)>& inWork);
     // Plays the scenario through RunGame(inPassLimit, inProcessors): at every pass where the game

@@ -38,28 +38,6 @@ constexpr uint16_t kScanCodeR = 0x13;
 // guard nearer than this before firing, so that the shot starts outside the guard's body.
 constexpr double kShootingDistance = 2.5;
 
-// The class name of the entity's script.
-std::string ClassOf(const QVEntity& inEntity)
-{
-    return inEntity.GetScript().GetString("FullName", "").c_str();
-}
-
-bool IsGuard(const QVEntity& inEntity)
-{
-    const std::string name = ClassOf(inEntity);
-    return name == "XenoSentinel" || name == "XenoDrone";
-}
-
-// The scene's guards, in the order the scene lists them.
-std::vector<QVEntity*> FindGuards(QVScene& inScene)
-{
-    std::vector<QVEntity*> guards;
-    for (QVEntity* entity : inScene.GetAllEntities())
-        if (IsGuard(*entity))
-            guards.push_back(entity);
-    return guards;
-}
-
 using QVGuardsGameTest = QVFixedClockGameTest;
 } // namespace
 

@@ -5,6 +5,11 @@
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "main/QVRealGameFixture.h"
+#include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <string>
+#include <vector>
 
 // The running game's first interior entity in its current scene (the xeno building's); null
 // before there is one.
@@ -27,4 +32,18 @@ inline QVInteriorEntity* FindReadyInterior()
     if (!interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() || IsWaitingForLoading())
         return nullptr;
     return interior;
+}
+
+// The scene's guards (the characters the building's rules place in its rooms), in the order the
+// scene lists them.
+inline std::vector<QVEntity*> FindGuards(const QVScene& inScene)
+{
+    std::vector<QVEntity*> guards;
+    for (QVEntity* entity : inScene.GetAllEntities())
+    {
+        const std::string name = entity->GetScript().GetString("FullName", "").c_str();
+        if (name == "XenoSentinel" || name == "XenoDrone")
+            guards.push_back(entity);
+    }
+    return guards;
 }

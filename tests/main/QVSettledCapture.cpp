@@ -5,6 +5,10 @@
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 namespace
 {
 // The Print Screen key let go: the window layer asks the render side for a screenshot.
@@ -85,4 +89,23 @@ bool QVSettledCapture::TakeNewScreenshot()
         mSeenFiles.insert(file.filename().string());
     mShots.emplace_back(mAsked, std::move(image));
     return true;
+}
+
+void QVSettledCapture::CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences) const
+{
+    const bool updating = std::getenv("QV_UPDATE_REFERENCE_IMAGES") != nullptr;
+    for (const auto& [name, image] : mShots)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(image.mWidth, inWidth);
+        EXPECT_EQ(image.mHeight, inHeight);
+        if (updating && !inWritesReferences)
+        {
+            unsetenv("QV_UPDATE_REFERENCE_IMAGES");
+            QVCompareWithReferenceImage(name, image);
+            setenv("QV_UPDATE_REFERENCE_IMAGES", "1", 1);
+            continue;
+        }
+        QVCompareWithReferenceImage(name, image);
+    }
 }

@@ -27,6 +27,11 @@ public:
 
     // The pictures taken, by name, in order.
     const std::vector<std::pair<std::string, QVTestImage>>& GetShots() const { return mShots; }
+    // Checks that every picture is inWidth x inHeight and compares it with its reference image
+    // (QVCompareWithReferenceImage, under the picture's name). A run that does not write the
+    // references (inWritesReferences false: they are written from another run of the test)
+    // compares its pictures even under QV_UPDATE_REFERENCE_IMAGES.
+    void CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences) const;
 
 private:
     // Reads the newest screenshot file not seen before; true once there is one.

@@ -1,7 +1,7 @@
 // The player's ship in the real game: the character boards the planet's shuttle, flies it to
-// the moon through the keys alone (a steering loop presses the turn and pitch keys each pass
-// from the ship's own view of where it wants to go, the boost held), lands it on the moon and
-// leaves it there. The moon's xeno building then rises ahead of the character, and its interior
+// the moon through the keys alone (QVShuttleFlight: a steering loop presses the turn and pitch
+// keys each pass from the ship's own view of where it wants to go, the boost held), lands it on
+// the moon and leaves it there. The moon's xeno building then rises ahead of the character, and its interior
 // comes from its own seed; a game saved there loads with the same building and interior.
 //
 // The main thread runs on a fixed test clock that moves kPassSeconds each pass, so every pass
@@ -11,12 +11,12 @@
 #include "common/QVTestSupport.h"
 #include "main/QVGameTestFiles.h"
 #include "main/QVGameScenario.h"
+#include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVScenarioSteps.h"
+#include "main/QVShuttleFlight.h"
 
-#include "entities/entity/QVCameraEntity.h"
 #include "entities/entity/QVEntity.h"
-#include "entities/entity/actors/QVActor.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
 #include "game/planet/QVPlanetEntity.h"
@@ -25,20 +25,12 @@
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
-#include "entities/physics/vehicle/QVPhysicsVehicle.h"
-#include "entities/physics/world/QVPhysicsWorld.h"
-#include "entities/physics/world/QVPhysicsWorldOwner.h"
-#include "content/planets/QVPlanetDef.h"
 #include "platform/os/QVOSClock.h"
-#include "platform/window/QVOSWindow.h"
-#include "platform/window/QVOSWindowMessages.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,68 +39,6 @@ namespace
 {
 // Game seconds per pass of the frame loop: three fixed physics steps.
 constexpr double kPassSeconds = 0.05;
-
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint16_t kScanCodeRight = 0x4D;
-constexpr uint16_t kScanCodeDown = 0x50;
-
-QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
-{
-    for (QVEntity* entity : inScene.GetPlanets())
-    {
-        QVPlanetEntity* planet = entity->AsPlanetEntity();
-        if (planet && planet->GetPlanetDef() && planet->GetPlanetDef()->GetName() == QVEnum(inName))
-            return planet;
-    }
-    return nullptr;
-}
-
-// The keys the steering holds, pressed and released only on a change.
-class QVFlightKeys
-{
-public:
-    void Set(int inTurn, int inPitch, bool inForward, bool inBoost, bool inDown)
-    {
-        SetKey(mTurn == 1, inTurn == 1, [](bool d) { PostArrowKey(QV_VK_LEFT, kScanCodeLeft, d); });
-        SetKey(mTurn == -1, inTurn == -1, [](bool d) { PostArrowKey(QV_VK_RIGHT, kScanCodeRight, d); });
-        SetKey(mPitch == 1, inPitch == 1, [](bool d) { PostArrowKey(QV_VK_UP, kScanCodeUp, d); });
-        SetKey(mPitch == -1, inPitch == -1, [](bool d) { PostArrowKey(QV_VK_DOWN, kScanCodeDown, d); });
-        SetKey(mForward, inForward, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
-        SetKey(mBoost, inBoost, [](bool d) { PostKey(kVirtualKeyShift, kScanCodeLeftShift, d); });
-        SetKey(mDown, inDown, [](bool d) { PostKey(kVirtualKeyControl, kScanCodeControl, d); });
-        mTurn = inTurn;
-        mPitch = inPitch;
-        mForward = inForward;
-        mBoost = inBoost;
-        mDown = inDown;
-    }
-    void Release() { Set(0, 0, false, false, false); }
-
-private:
-    template <class Post>
-    static void SetKey(bool inWas, bool inIs, Post inPost)
-    {
-        if (inWas != inIs)
-            inPost(inIs);
-    }
-    int mTurn = 0;
-    int mPitch = 0;
-    bool mForward = false;
-    bool mBoost = false;
-    bool mDown = false;
-};
-
-// The turn and pitch keys that bring the ship's nose toward the direction (in the ship's own
-// frame: x right, y forward, z up), with a dead band so that it does not hunt.
-void Steer(const QVVector& inDirection, int& outTurn, int& outPitch)
-{
-    constexpr double kDeadBand = 0.03;
-    const QVVector d = inDirection.Unit();
-    const double yaw = std::atan2(-static_cast<double>(d.x), static_cast<double>(d.y));
-    const double pitch = std::atan2(static_cast<double>(d.z), std::hypot(static_cast<double>(d.x), static_cast<double>(d.y)));
-    outTurn = yaw > kDeadBand ? 1 : yaw < -kDeadBand ? -1 : 0;
-    outPitch = pitch > kDeadBand ? 1 : pitch < -kDeadBand ? -1 : 0;
-}
 
 // The interior the entity owns; null before its map came.
 QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
@@ -136,14 +66,6 @@ uint32_t KeptMoonBuildingID()
     return static_cast<uint32_t>(script.GetGlobal("gTestKeptMoonBuilding").AsDouble(0.0));
 }
 
-// The distance of the point from the segment's line between its ends.
-double DistanceFromSegment(const QVPreciseVector& inPoint, const QVPreciseVector& inA, const QVPreciseVector& inB)
-{
-    const QVPreciseVector ab = inB - inA;
-    const double t = std::clamp((inPoint - inA).Dot(ab) / ab.Dot(ab), 0.0, 1.0);
-    return (inA + ab * t - inPoint).Length();
-}
-
 class QVShipFlightTest : public QVRealGameFixture
 {
 protected:
@@ -161,19 +83,6 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     constexpr int kPasses = 3200;
     struct
     {
-        bool boarded = false;
-        double topSpeed = 0.0;
-        int bodyOutOfWorld = 0;
-        bool worldOnMoon = false;
-        double cameraDistance = 1e9;
-        bool reachedMoon = false;
-        double arrivedAfter = 0.0;
-        int takeOffAt = 0;
-        double flightSeconds = 0.0;
-        bool landedStill = false;
-        float landedTilt = 1.0f;
-        double landedHeight = 1e9;
-        bool leftShip = false;
         bool characterOnMoon = false;
         double besideDistance = 1e9;
         double characterHeight = 1e9;
@@ -204,118 +113,35 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         int32_t loadedMapRooms = -1;
         size_t moonBuildings = 0;
         QVPreciseVector buildingAt;
-        QVPreciseVector lastShip;
-        const QVObject* lastParent = nullptr;
         std::ostringstream trace;
     } seen;
-    // What the steps read, found anew at every pass.
-    struct
-    {
-        int pass = 0;
-        QVEntity* player = nullptr;
-        QVVehicleActor* ship = nullptr;
-        QVPlanetEntity* planet = nullptr;
-        QVPlanetEntity* moon = nullptr;
-        QVPreciseVector shipAt;
-        double speed = 0.0;
-        bool overMoon = false;
-    } now;
-    QVFlightKeys keys;
+    // The trip, flown through the keys; it finds the character, the ship and the planets anew at
+    // every pass.
+    QVShuttleFlight trip(kPassSeconds);
     const auto scene = [] { return Gameplay().GetCurrentScene(); };
+    QVEntity* character = nullptr;
     QVGameScenario flight;
-    flight.Step("ToCharacter", QVPlayerIs(now.player));
+    flight.Step("ToCharacter", QVPlayerIs(character));
     // The start's loading wait is over: the game goes on, and the key acts.
-    flight.Step("Settling", QVStandsOnThePlanet(now.player, 20, true, [] { PostLetterKey('F', kScanCodeF, true); }));
-    flight.Step("Boarding", [&](QVGameScenario::Pass& inPass) {
-        if (inPass.At() == 2)
-            PostLetterKey('F', kScanCodeF, false);
-        if (inPass.At() == 6)
-        {
-            seen.boarded = scene()->GetPlayerControlledActor() == now.ship && now.ship->IsPhysicsDriven();
-            seen.takeOffAt = inPass.Number();
-            inPass.Done();
-        }
-    });
-    flight.Step("Climbing", [&](QVGameScenario::Pass& inPass) {
-        // Up, nose first, until the way to the moon is clear of the planet.
-        int turn = 0, pitch = 0;
-        Steer(now.ship->GetLocalToPlanetVector().Times(-1.0f), turn, pitch);
-        keys.Set(turn, pitch, true, true, false);
-        if (DistanceFromSegment(now.planet->GetScenePosition(), now.shipAt, now.moon->GetScenePosition()) >
-            now.planet->GetPlanetDef()->GetRadius() + 50000.0)
-            inPass.Done();
-    });
-    flight.Step("Cruising", [&](QVGameScenario::Pass& inPass) {
-        // At the moon's centre, boost held: the speed falls as the moon's surface comes near.
-        int turn = 0, pitch = 0;
-        Steer(now.ship->GetLocalVectorTo(now.moon, QVVector(0.0f, 0.0f, 0.0f)), turn, pitch);
-        keys.Set(turn, pitch, true, true, false);
-        seen.topSpeed = std::max(seen.topSpeed, now.speed);
-        // The ship's body stays in the scene's physics world all the way, whose centre
-        // follows it.
-        if (!now.ship->GetVehicleBody() || now.ship->GetVehicleBody()->GetPhysicsWorld() != scene()->GetPhysicsWorld())
-            ++seen.bodyOutOfWorld;
-        if (now.overMoon && !seen.reachedMoon)
-        {
-            seen.reachedMoon = true;
-            seen.arrivedAfter = inPass.At() * kPassSeconds;
-        }
-        if (now.overMoon && HeightAboveTerrain(*now.ship) < 30.0)
-        {
-            // The world simulates in the moon's frame now that the player is over it.
-            const QVPhysicsWorldOwner* owner = scene()->GetPhysicsWorld()->GetOwner();
-            seen.worldOnMoon = owner && owner == static_cast<const QVPhysicsWorldOwner*>(now.moon);
-            // The camera came along, behind the ship.
-            if (const QVCameraEntity* camera = now.ship->GetCamera())
-                seen.cameraDistance = (camera->GetScenePosition() - now.ship->GetScenePosition()).Length();
-            inPass.Done();
-        }
-    });
-    // Stopped, the nose comes up to the horizon.
-    flight.Step("Braking", [&](QVGameScenario::Pass& inPass) {
-        const QVVector down = now.ship->GetLocalToPlanetVector().Unit();
-        const int pitch = down.y > 0.05f ? 1 : down.y < -0.05f ? -1 : 0;
-        keys.Set(0, pitch, false, false, false);
-        if (pitch == 0 && inPass.At() >= 5)
-            inPass.Done();
-    });
-    QVGameScenario::Work touchDown = QVComesToRest(now.ship, 10, 400, [&](double inHeight, bool inStill) {
-        seen.landedHeight = inHeight;
-        seen.landedStill = inStill;
-        seen.flightSeconds = (now.pass - seen.takeOffAt) * kPassSeconds;
-        // The way to the moon's centre in the ship's own frame: straight down when it stands level.
-        seen.landedTilt = 1.0f + now.ship->GetLocalToPlanetVector().Unit().z;
-        keys.Release();
-        PostLetterKey('F', kScanCodeF, true);
-    });
-    flight.Step("Descending", [&](QVGameScenario::Pass& inPass) {
-        keys.Set(0, 0, false, false, true);
-        touchDown(inPass);
-    });
-    flight.Step("Leaving", [&](QVGameScenario::Pass& inPass) {
-        if (inPass.At() == 2)
-            PostLetterKey('F', kScanCodeF, false);
-        if (inPass.At() == 6)
-        {
-            seen.leftShip = scene()->GetPlayerControlledActor() == now.player && scene()->GetPlayerCameraActor() == now.player;
-            inPass.Done();
-        }
-    });
+    flight.Step("Settling", QVStandsOnThePlanet(character, 20, true, [] {}));
+    QVInteriorSteering steering;
+    trip.AddBoarding(flight, steering);
+    trip.AddTrip(flight);
     flight.Step("Standing", [&](QVGameScenario::Pass& inPass) {
-        QVEntity* player = now.player;
+        QVEntity* player = trip.GetCharacter();
         if (inPass.At() == 1 || inPass.At() == 10 || inPass.At() == 40)
         {
             const QVEntity* current = player->GetCurrentPlanet();
             seen.trace << "pass " << inPass.Number() << " character over " << (current ? current->GetName().c_str() : "none")
                        << " parent " << (player->GetParent() ? player->GetParent()->GetName().c_str() : "none")
                        << " height " << HeightAboveTerrain(*player) << " from the moon's centre "
-                       << (player->GetScenePosition() - now.moon->GetScenePosition()).Length() << " from the ship "
-                       << (player->GetScenePosition() - now.ship->GetScenePosition()).Length() << "\n";
+                       << (player->GetScenePosition() - trip.GetMoon()->GetScenePosition()).Length() << " from the ship "
+                       << (player->GetScenePosition() - trip.GetShip()->GetScenePosition()).Length() << "\n";
         }
         if (inPass.At() == 40)
         {
-            seen.characterOnMoon = player->GetCurrentPlanet() == now.moon;
-            const QVVector offset = now.ship->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            seen.characterOnMoon = player->GetCurrentPlanet() == trip.GetMoon();
+            const QVVector offset = trip.GetShip()->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
             seen.besideDistance = std::hypot(static_cast<double>(offset.x), static_cast<double>(offset.y));
             seen.characterHeight = HeightAboveTerrain(*player);
             inPass.Done();
@@ -331,13 +157,13 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
             return;
         seen.buildingID = building->GetID().GetValue();
         seen.interiorID = interior->GetID().GetValue();
-        seen.buildingOnMoon = building->GetCurrentPlanet() == now.moon && building->GetParent() == now.moon;
+        seen.buildingOnMoon = building->GetCurrentPlanet() == trip.GetMoon() && building->GetParent() == trip.GetMoon();
         seen.buildingHeight = HeightAboveTerrain(*building);
         seen.buildingAt = building->GetPlanetPosition();
-        const QVPreciseVector offset = seen.buildingAt - now.player->GetPlanetPosition();
+        const QVPreciseVector offset = seen.buildingAt - trip.GetCharacter()->GetPlanetPosition();
         seen.buildingAhead = offset.Length();
         const QVPreciseVector radial = seen.buildingAt.Unit();
-        const QVVector up = now.moon->GetTransformTo(building).GetUp();
+        const QVVector up = trip.GetMoon()->GetTransformTo(building).GetUp();
         seen.buildingUpright = static_cast<float>(up.x * radial.x + up.y * radial.y + up.z * radial.z);
         seen.interiorAttached = interior->GetOwner() == building && interior->GetParent() == building;
         seen.interiorInWorld = interior->GetPhysicsWorld() != nullptr;
@@ -350,7 +176,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         const std::vector<uint32_t> cells(map.GetCellGrid().GetElements().begin(), map.GetCellGrid().GetElements().end());
         seen.otherLayout = cells != seen.planetCells;
         // The doorway is in the hull's south wall, at its origin: the character stands south of it.
-        const QVVector toCharacter = building->GetLocalVectorTo(now.player, QVVector(0.0f, 0.0f, 0.0f));
+        const QVVector toCharacter = building->GetLocalVectorTo(trip.GetCharacter(), QVVector(0.0f, 0.0f, 0.0f));
         seen.doorwayFacesCharacter = toCharacter.y < -50.0f && std::fabs(toCharacter.x) < 10.0f;
         seen.keptByScene = KeptMoonBuildingID() == seen.buildingID;
         inPass.Done();
@@ -376,7 +202,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         seen.moonBuildings = CountNamed(*scene(), "XenoMoonBuilding");
         if (building)
         {
-            seen.loadedOnMoon = building->GetCurrentPlanet() == now.moon;
+            seen.loadedOnMoon = building->GetCurrentPlanet() == trip.GetMoon();
             seen.loadedMoved = (building->GetPlanetPosition() - seen.buildingAt).Length();
             const QVInteriorEntity* interior = OwnedInterior(building);
             seen.loadedInterior = interior && interior->GetID().GetValue() == seen.interiorID;
@@ -385,36 +211,12 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         inPass.Done();
         EndAfterPass(inPass.Number());
     }, 900);
-    const auto shipState = [&] {
-        const QVEntity* current = now.ship->GetCurrentPlanet();
-        std::ostringstream state;
-        state << "ship over " << (current ? current->GetName().c_str() : "none") << " height "
-              << HeightAboveTerrain(*now.ship) << " speed " << now.speed << " to moon "
-              << (now.moon->GetScenePosition() - now.shipAt).Length();
-        return state.str();
-    };
-    flight.SetStateReader(shipState);
+    flight.SetStateReader([&] { return trip.DescribeShip(); });
     EveryPass(1, kPasses, [&](int pass) {
-        now.pass = pass;
-        now.player = FindEntity(*scene(), "QVPlayer");
-        QVEntity* lander = FindEntity(*scene(), "Lander");
-        now.planet = FindPlanet(*scene(), "Tolvar");
-        now.moon = FindPlanet(*scene(), "Tolvar Moon");
-        ASSERT_TRUE(now.player && lander && now.planet && now.moon);
-        now.ship = lander->AsVehicleActor();
-        ASSERT_NE(now.ship, nullptr);
-        now.shipAt = now.ship->GetScenePosition();
-        // Measured from the moon (which moves at 3.5 km/s about the planet), and not across the
-        // pass where the ship passes into the moon's worldspace: the scene's frame follows the
-        // player's worldspace.
-        const QVPreciseVector fromMoon = now.shipAt - now.moon->GetScenePosition();
-        const bool sameWorldspace = now.ship->GetParent() == seen.lastParent;
-        seen.lastParent = now.ship->GetParent();
-        now.speed = sameWorldspace ? (fromMoon - seen.lastShip).Length() / kPassSeconds : 0.0;
+        ASSERT_TRUE(trip.Observe());
+        character = trip.GetCharacter();
         if (pass % 50 == 0)
-            seen.trace << "pass " << pass << " step " << flight.GetStepName() << " " << shipState() << "\n";
-        seen.lastShip = fromMoon;
-        now.overMoon = now.ship->GetCurrentPlanet() == now.moon;
+            seen.trace << "pass " << pass << " step " << flight.GetStepName() << " " << trip.DescribeShip() << "\n";
         // The planet building's interior, while it is there (it is generated near the start).
         if (!seen.planetInteriorThere)
         {
@@ -430,20 +232,21 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     RunGame(kPasses, 3);
 
     ASSERT_TRUE(flight.IsDone()) << flight.Report() << "\n" << seen.trace.str() << mLog;
-    EXPECT_TRUE(seen.boarded);
-    EXPECT_TRUE(seen.reachedMoon);
-    EXPECT_GT(seen.topSpeed, 50000.0) << "the boost reached cruise speed";
-    EXPECT_EQ(seen.bodyOutOfWorld, 0);
-    EXPECT_TRUE(seen.worldOnMoon);
-    EXPECT_LT(seen.cameraDistance, 20.0) << "the camera follows the ship to the moon";
+    const QVShuttleFlight::Seen& flown = trip.GetSeen();
+    EXPECT_TRUE(flown.boarded);
+    EXPECT_TRUE(flown.reachedMoon);
+    EXPECT_GT(flown.topSpeed, 50000.0) << "the boost reached cruise speed";
+    EXPECT_EQ(flown.bodyOutOfWorld, 0);
+    EXPECT_TRUE(flown.worldOnMoon);
+    EXPECT_LT(flown.cameraDistance, 20.0) << "the camera follows the ship to the moon";
     // The moon may stand low behind the planet's horizon, so the way is up to 2,200 km.
-    EXPECT_LT(seen.arrivedAfter, 60.0) << "the boost crosses to the moon's worldspace";
-    EXPECT_LT(seen.flightSeconds, 90.0) << "from take-off to touch-down in about a minute";
-    EXPECT_TRUE(seen.landedStill) << "the ship came to rest on the moon's terrain";
-    EXPECT_GT(seen.landedHeight, -1.0) << "and not through it";
-    EXPECT_LT(seen.landedHeight, 2.0);
-    EXPECT_LT(seen.landedTilt, 0.05f) << "level on its belly: the wings level themselves after the turns";
-    EXPECT_TRUE(seen.leftShip);
+    EXPECT_LT(flown.arrivedAfter, 60.0) << "the boost crosses to the moon's worldspace";
+    EXPECT_LT(flown.flightSeconds, 90.0) << "from take-off to touch-down in about a minute";
+    EXPECT_TRUE(flown.landedStill) << "the ship came to rest on the moon's terrain";
+    EXPECT_GT(flown.landedHeight, -1.0) << "and not through it";
+    EXPECT_LT(flown.landedHeight, 2.0);
+    EXPECT_LT(flown.landedTilt, 0.05f) << "level on its belly: the wings level themselves after the turns";
+    EXPECT_TRUE(flown.leftShip);
     EXPECT_TRUE(seen.characterOnMoon) << "the character left the ship on the moon\n" << seen.trace.str();
     // Put down 4 m to the right of the ship's axis; the hull reaches 1.2 m to each side, and on a
     // slope the character may slide a little toward it.
