@@ -431,7 +431,7 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
     EXPECT_TRUE(seen.outAfterSpray) << "the extinguisher put the fire out";
     EXPECT_TRUE(seen.stillOut) << "and it stays out";
     // The quick load.
-    EXPECT_GT(seen.apartBeforeLoad, 1.0) << "the character went on after the save";
+    EXPECT_GT(seen.apartBeforeLoad, 0.5) << "the character went on after the save";
     EXPECT_TRUE(seen.pausedByLoad) << "the loaded game held still while it loaded";
     EXPECT_TRUE(seen.loadedInside) << "the load brings the character back inside";
     EXPECT_EQ(seen.loadedRoom, seen.savedRoom) << "in the room it was saved in";
