@@ -25,8 +25,10 @@ public:
 
     // A point of the way into the default building, inCells cells past the entrance's doorway
     // (before it when negative), on the interior's floor half a cell west of the entrance's centre
-    // line: the building's inner door, two cells wide, opens onto the entrance room over the
-    // room's west half only, and that line passes it and the entrance's doorway with room to spare.
+    // line. The entrance's doorway and the building's inner door, both two cells wide, are
+    // centred on that line, but the inner door stands in two one-cell door frames whose posts
+    // meet in its middle, on the line; half a cell west passes through the middle of the frame's
+    // west cell.
     static QVVector PointOnEntranceWay(const QVInteriorMap& inMap, float inCells)
     {
         const QVVector origin = inMap.GetOriginVector();

@@ -200,6 +200,17 @@ private:
     void AddBoundaryPair(QVRoomGenResult& ioResult, const QVGridCoord3D& inCell, int32_t inDirection);
     bool HasDoorBetween(int32_t inA, int32_t inB) const;
     int32_t DoorTypeSize(QVEnum inType) const;
+    // The door type (and its size) of a door between the result and inOtherID: the result's own,
+    // the other's when it is wider or the result names none, else the interior's default.
+    QVGenDoor ChooseDoorType(const QVRoomGenResult& inResult, int32_t inOtherID) const;
+    // The room a cell ends in once the interior map is made: its owner, or -1 for a cell of the
+    // hand-made entrance.
+    int32_t HeldBy(const QVGridCoord3D& inCell) const;
+    // Whether a door of inSize on inCell's side inDirection stands, side cells included, on
+    // cells that end in its two rooms: none lies outside the grid or changes between the
+    // hand-made entrance and the generated rooms, and none is needed in another room by a door
+    // placed before.
+    bool DoorSpanKeepsRooms(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const;
     void JoinWideDoorCell(const QVGridCoord3D& inCell, int32_t inOwner, QVRoomGenResult& ioResult);
     int32_t OwnerAt(int32_t inX, int32_t inY, int32_t inZ) const;
 

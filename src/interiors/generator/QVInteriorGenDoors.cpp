@@ -1,5 +1,6 @@
 // The interior generator's doors, corner marks and wide-door cells: one door per path (between
-// two touching rooms, or between a hallway and each of its rooms) where the wall suits it best.
+// two touching rooms, or between a hallway and each of its rooms) where the wall suits it best, a
+// wide door where both of its cells open between its two rooms.
 
 #include "interiors/generator/QVInteriorGen.h"
 
@@ -9,6 +10,42 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
+
+namespace
+{
+// The side cell a wide door on inCell's side inDirection spreads into: x - 1 for a door on the
+// north or south side, y - 1 for one on the east or west side.
+QVGridCoord3D WideDoorSideCell(const QVGridCoord3D& inCell, int32_t inDirection)
+{
+    const bool northOrSouth = inDirection == QVCompassDir::North || inDirection == QVCompassDir::South;
+    return northOrSouth ? QVGridCoord3D(inCell.x - 1, inCell.y, inCell.z)
+                        : QVGridCoord3D(inCell.x, inCell.y - 1, inCell.z);
+}
+
+// The boundary pair one cell beyond inPair on the far side from the wide door's side cells (x + 1
+// for a door on the north or south side, y + 1 for one on the east or west side): a door there
+// spreads back over inPair. Null when the two rooms do not touch there.
+const QVRoomGenResult::CellPair* FindShiftedPair(const std::vector<QVRoomGenResult::CellPair>& inPairs,
+                                                 const QVRoomGenResult::CellPair& inPair, int32_t inDirection)
+{
+    const bool northOrSouth = inDirection == QVCompassDir::North || inDirection == QVCompassDir::South;
+    const QVGridCoord3D step = northOrSouth ? QVGridCoord3D(1, 0, 0) : QVGridCoord3D(0, 1, 0);
+    for (const QVRoomGenResult::CellPair& pair : inPairs)
+    {
+        if (pair.first == inPair.first + step && pair.second == inPair.second + step)
+            return &pair;
+    }
+    return nullptr;
+}
+
+// One cell a door stands on and the room the cell must belong to for the door to join its rooms.
+struct QVDoorSpanCell
+{
+    QVGridCoord3D mCell;
+    int32_t mRoom = 0;
+};
+} // namespace
 
 bool QVInteriorGen::HasDoorBetween(int32_t inA, int32_t inB) const
 {
@@ -67,9 +104,17 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
     const auto pairs = ioResult.mBoundaries.find(inOtherID);
     if (pairs == ioResult.mBoundaries.end() || pairs->second.empty())
         return;
-    float bestScore = -FLT_MAX;
+    QVGenDoor door = ChooseDoorType(ioResult, inOtherID);
+
+    // The door stands on the first pair of the greatest score. A wide door there spreads into
+    // the side cells at x - 1 (y - 1); when its cells would not all end in its two rooms
+    // (DoorSpanKeepsRooms), it moves one cell the other way, so that it still covers the best
+    // pair; failing that it takes the best-scoring pair whose cells do, and only when no pair's
+    // do, the best pair of all.
     const QVRoomGenResult::CellPair* best = nullptr;
-    int32_t bestDirection = 0;
+    const QVRoomGenResult::CellPair* bestKeeping = nullptr;
+    float bestScore = -FLT_MAX;
+    float bestKeepingScore = -FLT_MAX;
     for (const QVRoomGenResult::CellPair& pair : pairs->second)
     {
         const int32_t d = pair.first.GetDirectionTo(pair.second);
@@ -80,14 +125,35 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
         {
             bestScore = score;
             best = &pair;
-            bestDirection = d;
+        }
+        if (DoorSpanKeepsRooms(pair.first, d, door.mSize) && (!bestKeeping || score > bestKeepingScore))
+        {
+            bestKeepingScore = score;
+            bestKeeping = &pair;
         }
     }
     if (!best)
         return;
+    const int32_t direction = best->first.GetDirectionTo(best->second);
+    if (bestKeeping && !DoorSpanKeepsRooms(best->first, direction, door.mSize))
+    {
+        const QVRoomGenResult::CellPair* shifted = FindShiftedPair(pairs->second, *best, direction);
+        best = shifted && DoorSpanKeepsRooms(shifted->first, direction, door.mSize) ? shifted : bestKeeping;
+    }
 
+    door.mCell = best->first;
+    door.mDirection = best->first.GetDirectionTo(best->second);
+    door.mRoomA = ioResult.mID;
+    door.mRoomB = inOtherID;
+    mDoors.push_back(door);
+    GetCell(best->first).mDoorSizes[door.mDirection] = door.mSize;
+    GetCell(best->second).mDoorSizes[QVCompassDir::GetOpposite(door.mDirection)] = door.mSize;
+}
+
+QVGenDoor QVInteriorGen::ChooseDoorType(const QVRoomGenResult& inResult, int32_t inOtherID) const
+{
     const QVRoomGenResult* other = FindResult(inOtherID);
-    const QVEnum ownType = ioResult.mDoorType;
+    const QVEnum ownType = inResult.mDoorType;
     const QVEnum otherType = other ? other->mDoorType : QVEnum();
     const int32_t ownSize = DoorTypeSize(ownType);
     const int32_t otherSize = DoorTypeSize(otherType);
@@ -107,13 +173,56 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
         door.mType = mDefaultDoorType;
         door.mSize = DoorTypeSize(mDefaultDoorType);
     }
-    door.mCell = best->first;
-    door.mDirection = bestDirection;
-    door.mRoomA = ioResult.mID;
-    door.mRoomB = inOtherID;
-    mDoors.push_back(door);
-    GetCell(best->first).mDoorSizes[bestDirection] = door.mSize;
-    GetCell(best->second).mDoorSizes[QVCompassDir::GetOpposite(bestDirection)] = door.mSize;
+    return door;
+}
+
+int32_t QVInteriorGen::HeldBy(const QVGridCoord3D& inCell) const
+{
+    // The hand-made entrance map's rooms are laid over the generated rooms when the interior map
+    // merges it, so its cells end in the entrance whoever holds them here (the soft entrance
+    // cells). No generated room has a negative id.
+    const QVInteriorGenCell& cell = GetCell(inCell);
+    return cell.mEntrance != 0 ? -1 : cell.mOwner;
+}
+
+bool QVInteriorGen::DoorSpanKeepsRooms(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const
+{
+    // The door's cells, and for a wide door the side cells it spreads into, each with the room
+    // it must end in: the room of the door's cell on the same side. ApplyCornersAndWideDoors
+    // hands a side cell to that room, which it cannot do for a cell of the hand-made entrance
+    // (laid over the generated rooms later) nor outside the grid; and a cell another door already
+    // stands on must stay in the room that door needs.
+    const QVGridCoord3D otherCell = inCell.GetNeighbour(inDirection);
+    std::vector<QVDoorSpanCell> span = {{inCell, HeldBy(inCell)}, {otherCell, HeldBy(otherCell)}};
+    if (inSize > 1)
+    {
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const QVGridCoord3D side = WideDoorSideCell(span[i].mCell, inDirection);
+            if (!IsInGrid(side) || (GetCell(side).mEntrance != 0) != (GetCell(span[i].mCell).mEntrance != 0))
+                return false;
+            span.push_back({side, span[i].mRoom});
+        }
+    }
+    for (const QVGenDoor& door : mDoors)
+    {
+        const QVGridCoord3D doorOther = door.mCell.GetNeighbour(door.mDirection);
+        std::vector<QVDoorSpanCell> taken = {{door.mCell, HeldBy(door.mCell)}, {doorOther, HeldBy(doorOther)}};
+        if (door.mSize > 1)
+        {
+            taken.push_back({WideDoorSideCell(door.mCell, door.mDirection), taken[0].mRoom});
+            taken.push_back({WideDoorSideCell(doorOther, door.mDirection), taken[1].mRoom});
+        }
+        for (const QVDoorSpanCell& own : span)
+        {
+            for (const QVDoorSpanCell& other : taken)
+            {
+                if (own.mCell == other.mCell && own.mRoom != other.mRoom)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 float QVInteriorGen::DoorScore(const QVGridCoord3D& inCell, int32_t inDirection) const

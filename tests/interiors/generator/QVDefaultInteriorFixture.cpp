@@ -59,12 +59,15 @@ void QVDefaultInteriorFixture::TearDown()
 
 QVSmartReference<QVInteriorGen> QVDefaultInteriorFixture::Generate(const char* inGeneratorName, int32_t inSeed,
                                                                    bool inComplete, uint32_t inFirstID,
-                                                                   QVScript* inScript)
+                                                                   QVScript* inScript, QVEnum inEntrancePath)
 {
     QVScript& script = inScript ? *inScript : mScript;
     // The hull's bounds are made once, on first use (which takes ids of its own): before the
-    // counter is set, so every run starts from the same state.
+    // counter is set, so every run starts from the same state. The entrance's bounds come from
+    // its map, made once as the game makes them at its start.
     mpContent->MakeBounds(QVEnum("XenoBuildingHull"), 2, 3, QVVector(), QVVector());
+    if (!inEntrancePath.IsEmpty())
+        mpContent->MakeEntranceBounds(inEntrancePath);
     QVID::SetNextValue(inFirstID);
     QVSL& program = *mpProgram;
     program.ClearFacts();
@@ -79,13 +82,18 @@ QVSmartReference<QVInteriorGen> QVDefaultInteriorFixture::Generate(const char* i
     EXPECT_TRUE(program.CallProduction(production.c_str(), inSeed, arguments, arguments + 2)) << production.c_str();
 
     QVSmartReference<QVInteriorGen> generator(new QVInteriorGen(mpContent.get()));
-    generator->Init(table, inSeed, QVEnum("XenoBuildingHull"), QVEnum());
+    generator->Init(table, inSeed, QVEnum("XenoBuildingHull"), inEntrancePath);
     if (inComplete)
         generator->GenerateAll(program, interior.Get(), airlock.Get());
     else
         generator->GenerateAgents(program, interior.Get(), airlock.Get());
     program.ClearFacts();
     return generator;
+}
+
+QVSmartReference<QVInteriorGen> QVDefaultInteriorFixture::GenerateBuilding(int32_t inSeed)
+{
+    return Generate("XenoBuildingGenerator", inSeed, true, 5000000, nullptr, QVEnum(kBuildingEntrance));
 }
 
 std::vector<uint8_t> QVDefaultInteriorFixture::GridBytes(const QVInteriorGen& inGenerator)

@@ -29,9 +29,14 @@ protected:
     // A generator of the named generator table made, set up and (inComplete) generated for the
     // seed inside the hull's bounds, with the process's id counter set to inFirstID first so
     // that every run hands out the same ids. The generator table (and so the decoration
-    // classes) comes from inScript, or from mScript without one.
+    // classes) comes from inScript, or from mScript without one. With inEntrancePath the cells
+    // of that hand-made entrance map are held for the entrance room.
     QVSmartReference<QVInteriorGen> Generate(const char* inGeneratorName, int32_t inSeed, bool inComplete = true,
-                                             uint32_t inFirstID = 5000000, QVScript* inScript = nullptr);
+                                             uint32_t inFirstID = 5000000, QVScript* inScript = nullptr,
+                                             QVEnum inEntrancePath = QVEnum());
+    // The xeno building of the seed as the game generates a building's interior: inside the
+    // hull's bounds, its entrance map's cells held for the entrance room.
+    QVSmartReference<QVInteriorGen> GenerateBuilding(int32_t inSeed);
     // A script state as the fixture's: the common interface, the generator tables and the
     // decoration classes.
     static bool OpenGenerationScript(QVScript& ioScript);
@@ -45,4 +50,7 @@ protected:
     std::unique_ptr<QVInteriorBoundsMaker> mpMaker;
     std::unique_ptr<QVSL> mpProgram;
     QVScript mScript;
+
+    // The entrance map of the xeno buildings (QVBuilding.lua's EntrancePath).
+    static constexpr const char* kBuildingEntrance = "XenoEntrance.qvi";
 };

@@ -34,8 +34,10 @@ protected:
     }
 
     // One level drawn row by row, the first row the northmost: '#' closed, '.' open and free,
-    // a capital letter a cell of that room, a digit a free cell of that corridor. Every letter
-    // and digit gets its node or path (paths join the rooms given in inLinks, by digit).
+    // a capital letter a cell of that room, a digit a free cell of that corridor, '%' a cell of
+    // the hand-made entrance and a small letter such a cell that the room of the capital letter
+    // holds (a soft entrance cell). Every letter and digit gets its node or path (paths join the
+    // rooms given in inLinks, by digit).
     void Draw(const std::vector<std::string>& inRows, const std::map<char, std::pair<char, char>>& inLinks = {})
     {
         const int32_t depth = static_cast<int32_t>(inRows.size());
@@ -45,8 +47,9 @@ protected:
         {
             for (char c : row)
             {
-                if (c >= 'A' && c <= 'Z' && !mIDs.count(c))
-                    AddNode(c);
+                const char room = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                if (room >= 'A' && room <= 'Z' && !mIDs.count(room))
+                    AddNode(room);
             }
         }
         for (const auto& [digit, ends] : inLinks)
@@ -55,9 +58,12 @@ protected:
         {
             for (int32_t x = 0; x < width; ++x)
             {
-                const char c = inRows[depth - 1 - y][x];
+                const char drawn = inRows[depth - 1 - y][x];
+                const bool entrance = drawn == '%' || (drawn >= 'a' && drawn <= 'z');
+                const char c = drawn >= 'a' && drawn <= 'z' ? static_cast<char>(drawn - 'a' + 'A') : drawn;
                 QVInteriorGenCell& cell = mpGen->GetCell(QVGridCoord3D(x, y, 0));
-                cell.mOpen = c == '#' ? 0 : 1;
+                cell.mOpen = c == '#' || entrance ? 0 : 1;
+                cell.mEntrance = entrance ? 1 : 0;
                 if (c >= 'A' && c <= 'Z')
                     cell.mOwner = mIDs.at(c);
                 else if (c >= '0' && c <= '9')
@@ -339,5 +345,82 @@ TEST_F(QVInteriorGenResultsTest, AWideDoorTakesItsSideCellIntoItsRoom)
             EXPECT_EQ(bCells, 8u);
         }
     }
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
+
+// A wide door spreads into the cells at x - 1 (y - 1) beside its own, which join its two rooms.
+// Where the best-scoring place would spread it into a cell that cannot end in its room (one
+// across the hand-made entrance's edge, or one an earlier wide door spreads into for another
+// room), it moves one cell the other way, still covering the best cell.
+TEST_F(QVInteriorGenResultsTest, AWideDoorBesideTheEntranceSpreadsOnlyAlongTheEntrancesEdge)
+{
+    // B's south wall is best at x = 2 (both sides have a cell of their own room either way),
+    // where a door would spread to x = 1, outside the entrance that A's soft cells lie in.
+    mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+    AddNode('B', QVEnum("XenoDoor"));
+    Draw({".BBB.",
+          ".BBB.",
+          ".Aaa.",
+          "..%%."},
+         {{'1', {'B', 'A'}}});
+    RunResultPasses();
+
+    ASSERT_EQ(mpGen->GetDoors().size(), 1u);
+    const QVGenDoor& door = mpGen->GetDoors()[0];
+    EXPECT_EQ(door.mSize, 2);
+    EXPECT_EQ(door.mDirection, QVCompassDir::South);
+    EXPECT_EQ(door.mCell, QVGridCoord3D(3, 2, 0));
+    // Both halves open onto the entrance's cells; A keeps its own cell at x = 1.
+    EXPECT_EQ(Cell(2, 2).mOwner, ID('B'));
+    EXPECT_EQ(Cell(2, 1).mOwner, ID('A'));
+    EXPECT_EQ(Cell(1, 1).mOwner, ID('A'));
+    EXPECT_EQ(Cell(2, 1).mEntrance, 1);
+}
+
+TEST_F(QVInteriorGenResultsTest, AWideDoorKeepsOffTheCellAnEarlierWideDoorSpreadsInto)
+{
+    // B meets A at x = 3 only: its door spreads into (2, 1), which joins B. C's wall with B is
+    // best on row 2, where its door would spread into (2, 1) for C.
+    mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+    AddNode('B', QVEnum("XenoDoor"));
+    AddNode('C', QVEnum("XenoDoor"));
+    Draw({"DDDDDD",
+          "CCCBBB",
+          "CCCBBB",
+          "CCCBBB",
+          "..AA.."},
+         {{'1', {'B', 'A'}}, {'2', {'C', 'B'}}});
+    RunResultPasses();
+
+    ASSERT_EQ(mpGen->GetDoors().size(), 2u);
+    const QVGenDoor& first = mpGen->GetDoors()[0];
+    const QVGenDoor& second = mpGen->GetDoors()[1];
+    EXPECT_EQ(first.mCell, QVGridCoord3D(3, 1, 0));
+    EXPECT_EQ(first.mDirection, QVCompassDir::South);
+    EXPECT_EQ(second.mCell, QVGridCoord3D(2, 3, 0));
+    EXPECT_EQ(second.mDirection, QVCompassDir::East);
+    // The first door's side cells: (2, 1) left C for B; A took (2, 0).
+    EXPECT_EQ(Cell(2, 1).mOwner, ID('B'));
+    EXPECT_EQ(Cell(2, 0).mOwner, ID('A'));
+    // The second door's: its rooms already held them.
+    EXPECT_EQ(Cell(2, 2).mOwner, ID('C'));
+    EXPECT_EQ(Cell(3, 2).mOwner, ID('B'));
+}
+
+TEST_F(QVInteriorGenResultsTest, AWideDoorWithNowhereToSpreadStaysWhereItScoresBest)
+{
+    // One cell each on column 0: no side cell at x = -1. The rooms still get their door.
+    mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+    AddNode('B', QVEnum("XenoDoor"));
+    Draw({"B#",
+          "A#"},
+         {{'1', {'B', 'A'}}});
+    RunResultPasses();
+
+    ASSERT_EQ(mpGen->GetDoors().size(), 1u);
+    EXPECT_EQ(mpGen->GetDoors()[0].mCell, QVGridCoord3D(0, 1, 0));
+    EXPECT_EQ(mpGen->GetDoors()[0].mSize, 2);
+    EXPECT_EQ(Cell(0, 1).mOwner, ID('B'));
+    EXPECT_EQ(Cell(0, 0).mOwner, ID('A'));
     EXPECT_TRUE(mReports.GetReports().empty());
 }
