@@ -34,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -94,7 +95,7 @@ protected:
 
 TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
 {
-    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, WalkBack, Save, Refill, Load, LoadedRefill, Done };
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, WalkBack, ShutInner, Save, Refill, Load, LoadedRefill, Done };
     struct
     {
         Phase phase = Ready;
@@ -150,12 +151,17 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         QVEntity* roomEntity = interior->GetRoomEntity(static_cast<uint32_t>(breach));
         QVRoomEntity* room = roomEntity ? roomEntity->AsRoomEntity() : nullptr;
         QVDoorEntity* door = nullptr;
+        std::vector<QVDoorEntity*> innerDoors;
         for (int32_t i = 0; room && i < room->GetDoorConnections().GetCount(); ++i)
         {
             const QVRoomDoorConnection& connection = room->GetDoorConnections()[i];
-            QVEntity* entity = connection.mNeighbourRoomID == 0 ? Gameplay().FindEntity(connection.mDoorID) : nullptr;
-            if (entity && entity->AsDoorEntity())
+            QVEntity* entity = Gameplay().FindEntity(connection.mDoorID);
+            if (!entity || !entity->AsDoorEntity())
+                continue;
+            if (connection.mNeighbourRoomID == 0)
                 door = entity->AsDoorEntity();
+            else
+                innerDoors.push_back(entity->AsDoorEntity());
         }
         if (!door)
             return;
@@ -235,8 +241,21 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
                 steering.Release();
                 seen.backInRoom = true;
                 seen.backInInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
-
-                // Open and still losing air: saved so.
+                // The room's doors into the building are shut, so that only the open outside
+                // door moves its air (the rooms behind would otherwise flow into it).
+                for (QVDoorEntity* inner : innerDoors)
+                    ASSERT_TRUE(RunOnDoor(*inner, *player, "door:CloseDoor()"));
+                next(ShutInner, inPass);
+            }
+            break;
+        }
+        case ShutInner:
+        {
+            const bool shut = std::all_of(innerDoors.begin(), innerDoors.end(),
+                                          [](const QVDoorEntity* inDoor) { return inDoor->GetOpenFactor() == 0.0f; });
+            if (shut && inPass > seen.phaseAt + 30)
+            {
+                // Open to the outside and still losing air: saved so.
                 seen.savedPressure = pressure;
                 seen.savedMarked = marked;
                 ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Vent.sav')"));
