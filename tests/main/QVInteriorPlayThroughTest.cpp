@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -267,14 +268,23 @@ TEST_F(QVInteriorPlayThroughTest, WalkInFaceADoorSaveAndLoadInside)
 
     const auto& shots = capture.GetShots();
     ASSERT_EQ(shots.size(), 3u) << trace;
+    // With QV_PLAY_THROUGH_SHOTS set, the game's screenshots are kept there to be looked at.
+    if (const char* keep = std::getenv("QV_PLAY_THROUGH_SHOTS"))
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder.GetPath()))
+        {
+            if (entry.path().extension() == ".bmp")
+                std::filesystem::copy_file(entry.path(), std::filesystem::path(keep) / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+    }
     for (const auto& [name, image] : shots)
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(image.mWidth, kWidth);
         EXPECT_EQ(image.mHeight, kHeight);
         // Not compared with reference images yet: the light outside varies with how long the
-        // start waits for its terrain, and inside the rooms the picture still shows the terrain
-        // and sky through the walls.
+        // start waits for its terrain.
         EXPECT_FALSE(image.IsEmpty());
     }
 }
