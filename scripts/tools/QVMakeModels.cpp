@@ -558,15 +558,19 @@ QVSmartReference<QVGeometry> MakeOutpost()
 // cell's south-west corner); floors lie just below z = 0 and ceilings just above z = 3, over the
 // 2 x 2 m cell centred on the origin. Walls come in
 // parts: the panel (whole, and as the ".Stretch" that taller walls are stretched from), the
-// skirting (".Bottom") and the trim under the ceiling (".Top"); styled walls carry a decoration
-// of the wall patterns in a child of its own. The ".Physics" models are the solid shapes.
+// skirting (".Bottom") and the trim under the ceiling (".Top"). Styled walls are the tiles a
+// decorated wall is laid out from: the construction puts a tile's origin at the centre of its
+// share of the wall face and turns it there, so a styled wall is centred on its origin (the whole
+// face of one cell, y from -1 to 1 and z from -1.5 to 1.5, its room side toward +x) and carries
+// its decoration in a child of its own; "Plain" is the undecorated tile. The ".Physics" models are
+// the solid shapes.
 struct TilesetLook
 {
     const char* mPrefix;
     QVVector mHull;
     QVVector mTrim;
     QVVector mLights;
-    // The decorations of the tileset's wall patterns, each a styled wall.
+    // The decorations of the tileset's wall patterns, each a styled wall ("Plain": no decoration).
     std::initializer_list<const char*> mStyles;
 };
 
@@ -627,14 +631,18 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
     add(p + ".Wall.Stretch", boxes(p + ".Wall.Stretch", {panel}));
     add(p + ".Wall.Bottom", boxes(p + ".Wall.Bottom", {{QVVector(0.0f, 0.0f, 0.1f), QVVector(0.3f, 2.0f, 0.2f), TileTrim}}));
     add(p + ".Wall.Top", boxes(p + ".Wall.Top", {{QVVector(0.0f, 0.0f, 2.9f), QVVector(0.3f, 2.0f, 0.2f), TileTrim}}));
-    for (const char* style : inLook.mStyles)
+    for (const std::string style : inLook.mStyles)
     {
         const std::string name = p + ".Wall." + style;
-        QVSmartReference<QVGeometry> wall = boxes(name, {panel});
-        // The decoration: a lit band on the room side of the panel.
-        QVSmartReference<QVGeometry> band =
-            boxes(name + ".Band", {{QVVector(0.12f, 0.0f, 1.6f), QVVector(0.05f, 1.4f, 0.4f), TileLights}});
-        band->SetParent(wall.Get());
+        QVSmartReference<QVGeometry> wall =
+            boxes(name, {{QVVector(0.0f, 0.0f, 0.0f), QVVector(0.2f, 2.0f, 3.0f), TileHull}});
+        if (style != "Plain")
+        {
+            // The decoration: a lit band on the room side of the tile, a little above its middle.
+            QVSmartReference<QVGeometry> band =
+                boxes(name + ".Band", {{QVVector(0.12f, 0.0f, 0.1f), QVVector(0.05f, 1.4f, 0.4f), TileLights}});
+            band->SetParent(wall.Get());
+        }
         add(name, wall);
     }
     add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(0.0f, -0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileTrim},
@@ -744,13 +752,13 @@ int main(int argc, char** argv)
     // The interior tilesets' pieces (QVTilesets.lua) and the modified lights' fixture.
     std::vector<std::pair<std::string, QVSmartReference<QVGeometry>>> tilesetModels;
     AddTilesetModels({"Bridge", QVVector(0.42f, 0.45f, 0.5f), QVVector(0.25f, 0.27f, 0.3f), QVVector(0.4f, 0.7f, 1.0f),
-                      {"Panel", "Vent", "Pipes"}},
+                      {"Plain", "Panel", "Vent", "Pipes"}},
                      tilesetModels);
     AddTilesetModels({"Engineering", QVVector(0.5f, 0.45f, 0.35f), QVVector(0.6f, 0.45f, 0.1f),
                       QVVector(1.0f, 0.6f, 0.2f), {}},
                      tilesetModels);
     AddTilesetModels({"XenoHall", QVVector(0.3f, 0.38f, 0.32f), QVVector(0.2f, 0.5f, 0.4f), QVVector(0.3f, 1.0f, 0.7f),
-                      {"GlyphBand", "GlyphRune"}},
+                      {"Plain", "GlyphBand", "GlyphRune"}},
                      tilesetModels);
     tilesetModels.emplace_back("Furniture.CeilingLight.qvm", MakeCeilingLight());
     for (const auto& [name, model] : tilesetModels)

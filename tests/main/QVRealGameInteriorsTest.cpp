@@ -10,6 +10,8 @@
 #include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/construction/QVInteriorConstructor.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "interiors/map/QVInteriorRoom.h"
+#include "render/geometry/QVGeometry.h"
 #include "runtime/math/QVAABB.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScript.h"
@@ -201,4 +203,105 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
+}
+
+// Every wall of the start interior's rooms is drawn over its whole cell edge from floor to
+// ceiling: the xeno rooms' walls are decorated by the "Glyphs" wall pattern, laid out as tiles
+// of the tileset's styled walls ("Plain" between the glyphs), each centred on its share of the
+// face. A missing styled wall leaves the edge open (the sky shows through), and a tile modelled
+// from the floor line up stands half a storey too high.
+TEST_F(QVRealGameTest, EveryWallOfTheStartInteriorIsDrawnFromFloorToCeiling)
+{
+    size_t wallEdges = 0;
+    std::vector<std::string> open;
+    gPassWork[6] = [&] {
+        lua_State* state = Gameplay().GetScript()->GetState();
+        const luabind::object game = luabind::globals(state)["gGame"];
+        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
+        QVInteriorMap* map =
+            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        ASSERT_NE(map, nullptr);
+        QVInteriorConstructor constructor(QVContentManager::Get());
+        // The placed box of every render piece other than floors and ceilings, in the rooms' own
+        // frame (the room object's origin transform left out: cell corners lie on multiples of
+        // the cell size).
+        std::vector<QVAABB> pieces;
+        std::function<void(QVObject&, const QVTransform&)> gather = [&](QVObject& inNode, const QVTransform& inAbove) {
+            const QVTransform placed = inAbove.Concat(inNode.GetLocalTransform());
+            const std::string name = inNode.GetName().GetStd();
+            QVGeometry* geometry = inNode.AsGeometry();
+            if (geometry && geometry->GetVertices() && name.find("Floor") == std::string::npos &&
+                name.find("Ceiling") == std::string::npos)
+            {
+                QVAABB box;
+                for (const QVVertex& vertex : *geometry->GetVertices())
+                {
+                    const QVVector at = placed.Transform(vertex.mPosition);
+                    box.mMin.Min(at);
+                    box.mMax.Max(at);
+                }
+                pieces.push_back(box);
+            }
+            for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+                gather(*inNode.GetChild(i), placed);
+        };
+        for (QVInteriorRoom& room : map->GetRooms())
+        {
+            QVSmartReference<QVObject> tree = constructor.ConstructRoom(room, false, *map);
+            for (int32_t i = 0; i < tree->GetChildCount(); ++i)
+                gather(*tree->GetChild(i), QVTransform());
+        }
+        const auto covered = [&pieces](const QVVector& inPoint) {
+            constexpr float kSlack = 0.05f;
+            for (const QVAABB& box : pieces)
+            {
+                if (inPoint.x >= box.mMin.x - kSlack && inPoint.x <= box.mMax.x + kSlack &&
+                    inPoint.y >= box.mMin.y - kSlack && inPoint.y <= box.mMax.y + kSlack &&
+                    inPoint.z >= box.mMin.z - kSlack && inPoint.z <= box.mMax.z + kSlack)
+                    return true;
+            }
+            return false;
+        };
+        // The cardinal walls (flag bit, side for the door lookup, edge centre in cells from the
+        // cell's south-west corner); a wall with a door in it is open by design.
+        struct Edge
+        {
+            uint32_t mBit;
+            int32_t mSide;
+            float mX, mY;
+        };
+        const Edge edges[] = {{0x1, 0, 0.5f, 1.0f}, {0x8, 1, 1.0f, 0.5f}, {0x2, 2, 0.5f, 0.0f}, {0x4, 3, 0.0f, 0.5f}};
+        const QVVector cell = map->GetGridSize();
+        for (QVInteriorRoom& room : map->GetRooms())
+        {
+            for (const QVGridCoord3D& at : room.mCoords)
+            {
+                const uint32_t flags = map->GetCellFlags(at.x, at.y, at.z);
+                for (const Edge& edge : edges)
+                {
+                    if (!(flags & edge.mBit) || map->GetCellDoorID(at.x, at.y, at.z, edge.mSide) != 0)
+                        continue;
+                    ++wallEdges;
+                    // Just above the floor and just under the ceiling.
+                    for (const float height : {0.3f, cell.z - 0.3f})
+                    {
+                        const QVVector point((at.x + edge.mX) * cell.x, (at.y + edge.mY) * cell.y,
+                                             at.z * cell.z + height);
+                        if (!covered(point))
+                            open.push_back("room " + std::to_string(room.mSeed) + " cell (" + std::to_string(at.x) +
+                                           ", " + std::to_string(at.y) + ", " + std::to_string(at.z) + ") side " +
+                                           std::to_string(edge.mSide) + " at height " + std::to_string(height));
+                    }
+                }
+            }
+        }
+    };
+    RunGame(6, 4);
+
+    EXPECT_GT(wallEdges, 10u) << mLog;
+    std::string list;
+    for (size_t i = 0; i < open.size() && i < 12; ++i)
+        list += open[i] + "\n";
+    EXPECT_TRUE(open.empty()) << open.size() << " open places on walls, among them:\n" << list;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
