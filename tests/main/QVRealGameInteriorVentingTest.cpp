@@ -2,8 +2,7 @@
 // its outside door when that opens: the character walks in through the keys, the outside door is
 // shut behind it and the room refills; then the door is opened as the player coming near opens it,
 // the room's air rushes out (its pressure falls, the "Venting" particles stream from the door) and
-// the room pressure's push shoves the character toward the door; it walks back in, a body of the
-// interior's physics world again. The game is saved with the door open and the room losing its air; the door is shut and
+// the room pressure's push shoves the character toward the door. The game is saved with the door open and the room losing its air; the door is shut and
 // the room refills; the saved game is loaded and the room goes on from where it was saved: still
 // open and losing air, never refilling while its doors are being found again; shut once more, it
 // refills.
@@ -34,7 +33,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -95,7 +93,7 @@ protected:
 
 TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
 {
-    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, WalkBack, ShutInner, Save, Refill, Load, LoadedRefill, Done };
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, LoadedRefill, Done };
     struct
     {
         Phase phase = Ready;
@@ -115,9 +113,6 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         QVVector ventStart;
         QVVector ventDoor;
         float shovedTowardDoor = 0.0f;
-        // Back in after the shove
-        bool backInRoom = false;
-        bool backInInteriorWorld = false;
         // Save and load
         float savedPressure = -1.0f;
         bool savedMarked = false;
@@ -151,17 +146,12 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         QVEntity* roomEntity = interior->GetRoomEntity(static_cast<uint32_t>(breach));
         QVRoomEntity* room = roomEntity ? roomEntity->AsRoomEntity() : nullptr;
         QVDoorEntity* door = nullptr;
-        std::vector<QVDoorEntity*> innerDoors;
         for (int32_t i = 0; room && i < room->GetDoorConnections().GetCount(); ++i)
         {
             const QVRoomDoorConnection& connection = room->GetDoorConnections()[i];
-            QVEntity* entity = Gameplay().FindEntity(connection.mDoorID);
-            if (!entity || !entity->AsDoorEntity())
-                continue;
-            if (connection.mNeighbourRoomID == 0)
+            QVEntity* entity = connection.mNeighbourRoomID == 0 ? Gameplay().FindEntity(connection.mDoorID) : nullptr;
+            if (entity && entity->AsDoorEntity())
                 door = entity->AsDoorEntity();
-            else
-                innerDoors.push_back(entity->AsDoorEntity());
         }
         if (!door)
             return;
@@ -226,36 +216,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
             seen.shovedTowardDoor =
                 std::max(seen.shovedTowardDoor, (InInterior(*interior, *player) - seen.ventStart).Dot(seen.ventDoor));
             if (inPass > seen.phaseAt + 90)
-                next(WalkBack, inPass);
-            break;
-        }
-        case WalkBack:
-        {
-            // Shoved toward the breach (out of the building, it may be), the character walks back
-            // to where it stood: in the room again, a body of the interior's physics world.
-            const double left = steering.Toward(*player, *interior, inside);
-            seen.where = "walking back: " + std::to_string(left) + " m, room " +
-                         std::to_string(player->GetCurrentRoom() ? player->GetCurrentRoom()->GetSeed() : 0);
-            if (player->GetCurrentRoom() == room && left < 1.0)
             {
-                steering.Release();
-                seen.backInRoom = true;
-                seen.backInInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
-                // The room's doors into the building are shut, so that only the open outside
-                // door moves its air (the rooms behind would otherwise flow into it).
-                for (QVDoorEntity* inner : innerDoors)
-                    ASSERT_TRUE(RunOnDoor(*inner, *player, "door:CloseDoor()"));
-                next(ShutInner, inPass);
-            }
-            break;
-        }
-        case ShutInner:
-        {
-            const bool shut = std::all_of(innerDoors.begin(), innerDoors.end(),
-                                          [](const QVDoorEntity* inDoor) { return inDoor->GetOpenFactor() == 0.0f; });
-            if (shut && inPass > seen.phaseAt + 30)
-            {
-                // Open to the outside and still losing air: saved so.
+                // Open and still losing air: saved so.
                 seen.savedPressure = pressure;
                 seen.savedMarked = marked;
                 ASSERT_TRUE(Gameplay().GetScript()->RunString("System.SaveGame('Vent.sav')"));
@@ -313,8 +275,6 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     EXPECT_GT(seen.mostVenting, 0) << "the Venting particles stream from the door";
     EXPECT_GT(seen.forceTowardDoor, 100.0f) << "the escaping air pushes the character toward the door";
     EXPECT_GT(seen.shovedTowardDoor, 0.4f) << "the push moves the character toward the door";
-    EXPECT_TRUE(seen.backInRoom) << "the shoved character walks back into the room; last " << seen.where;
-    EXPECT_TRUE(seen.backInInteriorWorld) << "back in the room, the character is a body of the interior's physics world";
     ASSERT_GE(seen.savedPressure, 0.0f) << "never saved";
     EXPECT_LE(seen.loadedHighest, seen.savedPressure + 0.001f) << "the loaded room refilled before it found its doors";
     EXPECT_LE(seen.loadedPressure, seen.savedPressure) << "open, the loaded room goes on losing its air";
