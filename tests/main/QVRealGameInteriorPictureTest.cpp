@@ -4,6 +4,7 @@
 // game's screenshot shows its green walls and floors where the picture before showed space.
 
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 
 #include "common/QVReferenceImage.h"
 #include "entities/QVObject.h"
@@ -17,11 +18,8 @@
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
-#include "runtime/script/QVScript.h"
-#include "runtime/script/QVScriptConverters.h"
 
 #include <gtest/gtest.h>
-#include <luabind/luabind.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,11 +63,7 @@ TEST_F(QVRealGameInteriorPixelsTest, TheConstructedStartInteriorIsSeen)
             render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (pass != kPlace)
             return;
-        lua_State* state = Gameplay().GetScript()->GetState();
-        const luabind::object game = luabind::globals(state)["gGame"];
-        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
-        QVInteriorMap* map =
-            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        QVInteriorMap* map = FindStartInteriorMap();
         ASSERT_NE(map, nullptr);
         // Every room's render tree under one root, 4 m below the viewer's eyes and 12 m ahead.
         QVInteriorConstructor constructor(QVContentManager::Get());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QVInteriorMap;
+
 // The running game's first interior entity in its current scene (the xeno building's); null
 // before there is one.
 inline QVInteriorEntity* FindSceneInterior()
@@ -33,6 +35,10 @@ inline QVInteriorEntity* FindReadyInterior()
         return nullptr;
     return interior;
 }
+
+// The start building's interior map as the game's script keeps it (gGame.StartInteriorMap); null
+// before the game has made it.
+QVInteriorMap* FindStartInteriorMap();
 
 // The scene's guards (the characters the building's rules place in its rooms), in the order the
 // scene lists them.

@@ -2,6 +2,7 @@
 // the default model through the game's interiors and the content manager, which keeps them.
 
 #include "common/QVTestSupport.h"
+#include "main/QVRealGameInteriors.h"
 #include "main/QVRealGameTest.h"
 
 #include "content/manager/QVContentManager.h"
@@ -126,11 +127,7 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
     size_t physicsWalls = 0, wallsOnEdges = 0;
     bool scriptView = false;
     gPassWork[6] = [&] {
-        lua_State* state = Gameplay().GetScript()->GetState();
-        const luabind::object game = luabind::globals(state)["gGame"];
-        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
-        QVInteriorMap* map =
-            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        QVInteriorMap* map = FindStartInteriorMap();
         ASSERT_NE(map, nullptr);
         mapRooms = map->GetRooms().GetCount();
         QVInteriorConstructor constructor(QVContentManager::Get());
@@ -187,6 +184,7 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
             check(*constructor.ConstructRoom(room, true, *map), QVTransform());
         ASSERT_TRUE(Gameplay().GetScript()->RunString(
             "__view = Interior.ConstructFloorRoomIndex(gGame.StartInteriorMap, 0, 1)"));
+        lua_State* state = Gameplay().GetScript()->GetState();
         scriptView = luabind::object_cast_nothrow<QVObject*>(luabind::globals(state)["__view"])
                          .get_value_or(nullptr) != nullptr;
     };
@@ -215,11 +213,7 @@ TEST_F(QVRealGameTest, EveryWallOfTheStartInteriorIsDrawnFromFloorToCeiling)
     size_t wallEdges = 0;
     std::vector<std::string> open;
     gPassWork[6] = [&] {
-        lua_State* state = Gameplay().GetScript()->GetState();
-        const luabind::object game = luabind::globals(state)["gGame"];
-        ASSERT_EQ(luabind::type(game), LUA_TTABLE);
-        QVInteriorMap* map =
-            luabind::object_cast_nothrow<QVInteriorMap*>(game["StartInteriorMap"]).get_value_or(nullptr);
+        QVInteriorMap* map = FindStartInteriorMap();
         ASSERT_NE(map, nullptr);
         QVInteriorConstructor constructor(QVContentManager::Get());
         // The placed box of every render piece other than floors and ceilings, in the rooms' own
