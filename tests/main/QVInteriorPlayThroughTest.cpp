@@ -5,7 +5,7 @@
 // nearest of the guards the generator placed and fires the blaster at it until it falls, swaps
 // to the laser and holds its beam on the wall until the building burns, and sprays the
 // extinguisher until the fire is out. The quick load then brings it back where it saved, the
-// guard standing again and no fire. (The walk back out of the building is the walk test's,
+// guard standing again and no fire. What is heard inside is gathered pass by pass. (The walk back out of the building is the walk test's,
 // QVRealGameInteriorWalkTest.cpp; the trip to the moon's building is QVMoonPlayThroughTest.cpp.)
 // Pictures are taken along the way (the building from outside, the first room, the open door,
 // the fire) and compared with reference images (scripts/make-reference-images.sh writes them).
@@ -20,6 +20,7 @@
 #include "main/QVScenarioSteps.h"
 #include "main/QVSettledCapture.h"
 
+#include "audio/QVAudio.h"
 #include "common/QVTestSupport.h"
 #include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVDoorEntity.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,9 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
         float fireAtPicture = 0.0f;
         bool outAfterSpray = false;
         bool stillOut = false;
+        // What is heard inside the building.
+        std::set<std::string> heardInside;
+        bool musicInside = false;
     } seen;
     std::string trace;
     QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
@@ -412,6 +417,11 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
         player = FindEntity(Scene(), "QVPlayer");
         // A loaded game makes the interior anew: it is found again at every pass.
         interior = FindSceneInterior();
+        if (player && interior && player->GetCurrentInterior() == interior)
+        {
+            AddPlayingSounds(seen.heardInside);
+            seen.musicInside = seen.musicInside || (GameAudio() && GameAudio()->IsMusicPlaying());
+        }
         return player != nullptr;
     });
 
@@ -439,6 +449,13 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
     EXPECT_LT(seen.loadedApart, 0.1) << "where it was saved";
     EXPECT_EQ(seen.guardsLoaded, seen.guards) << "the guard shot down after the save stands again";
     EXPECT_FALSE(seen.loadedBurning);
+    // Heard inside (the game's audio on OpenAL's null output in the tests): the music, the inner
+    // door opening, the shots and their hits, the guard's fall, the laser, the fire's loop and the
+    // extinguisher's spray.
+    EXPECT_TRUE(seen.musicInside);
+    for (const char* sound :
+         {"DoorOpen", "BlasterShot", "BlasterImpact", "XenoDown", "LaserShoot", "Fire", "ExtinguisherSpray"})
+        EXPECT_TRUE(seen.heardInside.count(sound)) << sound << " is heard inside the building";
     EXPECT_EQ(Count("Save Game: UserData\\QuickSave.sav"), 1u);
     EXPECT_EQ(Count("Load Game: UserData\\QuickSave.sav"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;

@@ -6,7 +6,6 @@
 
 #include "audio/QVAudio.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVGameSubsystems.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
@@ -14,14 +13,6 @@
 
 #include <set>
 #include <string>
-
-namespace
-{
-QVAudio* GameAudio()
-{
-    return dynamic_cast<QVAudio*>(&Gameplay().GetSubsystems().GetAudio());
-}
-} // namespace
 
 TEST_F(QVRealGameTest, TheStartSceneIsHeard)
 {
@@ -68,8 +59,7 @@ TEST_F(QVRealGameTest, TheStartSceneIsHeard)
                 "__fired = QVFireHeldWeapon(StartScene.Viewer) ~= nil"));
             seen.fired = script->GetGlobal("__fired").AsBool(false);
         }
-        for (int32_t i = 0; i < audio->GetPlayingSoundCount(); ++i)
-            seen.played.insert(audio->GetPlayingSound(i).mName.GetString().GetStd());
+        AddPlayingSounds(seen.played);
     });
     RunGame(kLast, 4);
 

@@ -12,7 +12,6 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "runtime/script/QVScript.h"
@@ -171,7 +170,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
     QVVehicleActor* ship = nullptr;
     // The ship's chime: the synthesiser plays the notes handed with the play, from no file.
     const auto chiming = [] {
-        const auto* audio = dynamic_cast<const QVAudio*>(&Gameplay().GetSubsystems().GetAudio());
+        const QVAudio* audio = GameAudio();
         for (int32_t i = 0; audio && i < audio->GetPlayingSoundCount(); ++i)
         {
             const QVPlayingSound& sound = audio->GetPlayingSound(i);

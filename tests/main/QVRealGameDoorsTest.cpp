@@ -8,7 +8,6 @@
 #include "entities/entity/QVDoorEntity.h"
 #include "entities/entity/QVEntityScriptValues.h"
 #include "game/QVGameplayContext.h"
-#include "game/services/QVGameSubsystems.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
@@ -53,7 +52,7 @@ TEST_F(QVRealGameTest, ADoorOpensAndShutsWithItsSounds)
             ASSERT_EQ(script->GetGlobal("__placeError").AsString("?").GetStd(), "");
             seen.placed = true;
             seen.isDoor = script->GetGlobal("__isDoor").AsBool(false);
-            if (auto* audio = dynamic_cast<QVAudio*>(&Gameplay().GetSubsystems().GetAudio()))
+            if (QVAudio* audio = GameAudio())
             {
                 for (const char* name : {"DoorOpen", "DoorClose"})
                 {
@@ -75,18 +74,16 @@ TEST_F(QVRealGameTest, ADoorOpensAndShutsWithItsSounds)
             }
         }
         if (pass == kClose)
+        {
             ASSERT_TRUE(script->RunString("__door.Engine:CloseDoor()"));
+        }
         if (pass == kLast)
         {
             ASSERT_TRUE(script->RunString("__factor = __door.Engine:GetOpenFactor()"));
             seen.shutFactor = script->GetGlobal("__factor").AsDouble(-1.0);
             seen.shutPhysics = physicsType();
         }
-        if (auto* audio = dynamic_cast<QVAudio*>(&Gameplay().GetSubsystems().GetAudio()))
-        {
-            for (int32_t i = 0; i < audio->GetPlayingSoundCount(); ++i)
-                seen.played.insert(audio->GetPlayingSound(i).mName.GetString().GetStd());
-        }
+        AddPlayingSounds(seen.played);
     });
     RunGame(kLast, 4);
 

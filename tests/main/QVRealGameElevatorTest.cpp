@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace
@@ -72,6 +73,7 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
         double axisAfterLeaving = 0.0;
         double landedHeight = 1e9;
         bool floatsAfterLanding = true;
+        std::set<std::string> heardFloating;
     } seen;
     QVEntity* player = nullptr;
     QVEntity* elevator = nullptr;
@@ -96,6 +98,7 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
     }, 900);
     // A second in the beam without keys: the character floats, neither falling nor rising much.
     keys.Step("Floating", [&](QVGameScenario::Pass& inPass) {
+        AddPlayingSounds(seen.heardFloating);
         if (inPass.At() == 60)
         {
             seen.heightAfterFloating = OffsetFrom(*player, *elevator).height;
@@ -174,6 +177,7 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
 
     ASSERT_TRUE(keys.IsDone()) << keys.Report();
     EXPECT_TRUE(seen.floatsOnEntering) << "held by the beam as it walks in";
+    EXPECT_TRUE(seen.heardFloating.count("ElevatorGravBeam")) << "the beam's hum is heard inside it";
     // On the ground the character's feet are 3 below the elevator's origin; floating, it stays
     // about there.
     EXPECT_NEAR(seen.heightAfterFloating, -3.0, 0.5);

@@ -1,5 +1,6 @@
 #include "main/QVRealGameFixture.h"
 
+#include "audio/QVAudio.h"
 #include "entities/capabilities/QVTerrainSurface.h"
 #include "main/QVGameTestFiles.h"
 
@@ -9,6 +10,7 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVSaveLoad.h"
+#include "game/services/QVGameSubsystems.h"
 #include "game/scene/QVScene.h"
 #include "main/QVEngineSetup.h"
 #include "main/QVGameScenario.h"
@@ -83,6 +85,18 @@ QVEntity* FindEntity(const QVScene& inScene, const char* inName)
             return entity;
     }
     return nullptr;
+}
+
+QVAudio* GameAudio()
+{
+    return dynamic_cast<QVAudio*>(&Gameplay().GetSubsystems().GetAudio());
+}
+
+void AddPlayingSounds(std::set<std::string>& ioPlayed)
+{
+    const QVAudio* audio = GameAudio();
+    for (int32_t i = 0; audio && i < audio->GetPlayingSoundCount(); ++i)
+        ioPlayed.insert(audio->GetPlayingSound(i).mName.GetString().GetStd());
 }
 
 namespace

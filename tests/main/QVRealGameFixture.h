@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+class QVAudio;
 class QVEntity;
 class QVGame;
 class QVGameScenario;
@@ -35,6 +37,11 @@ QVGame& RunningGame();
 QVScene& Scene();
 // The scene's entity of the name; null when none.
 QVEntity* FindEntity(const QVScene& inScene, const char* inName);
+
+// The game's audio manager; null when the game's audio is another (none in the real game).
+QVAudio* GameAudio();
+// Adds the names of the sounds playing now to ioPlayed (a test gathers them pass by pass).
+void AddPlayingSounds(std::set<std::string>& ioPlayed);
 
 // The raw keyboard record of a key by its virtual key and scan code coming in pressed or
 // released, with the window focused.
