@@ -645,9 +645,12 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
         }
         add(name, wall);
     }
-    add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(0.0f, -0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileTrim},
-                                                  {QVVector(0.0f, 0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileTrim},
-                                                  {QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 1.6f, 0.5f), TileHull}}));
+    // A door frame is the lintel over its cell's whole edge, with a trim band along its foot:
+    // the construction lays one on each cell edge of a door, so a two-cell door's frames meet
+    // in one lintel over its whole width, and a post at a frame's end would stand in the middle
+    // of the doorway. The wall ends beside the opening are its jambs.
+    add(p + ".DoorFrame", boxes(p + ".DoorFrame", {{QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 2.0f, 0.5f), TileHull},
+                                                  {QVVector(0.0f, 0.0f, 2.53f), QVVector(0.34f, 2.0f, 0.06f), TileTrim}}));
     add(p + ".Corner", boxes(p + ".Corner", {{QVVector(1.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
                                             {QVVector(0.0f, 1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull},
                                             {QVVector(0.2f, 0.2f, 1.5f), QVVector(0.3f, 0.3f, 3.0f), TileTrim}}));
@@ -667,9 +670,7 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
     // The solid shapes.
     const std::string physics = p + ".Physics";
     add(physics + ".Wall", boxes(physics + ".Wall", {{QVVector(0.0f, 0.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
-    add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(0.0f, -0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileHull},
-                                                              {QVVector(0.0f, 0.9f, 1.5f), QVVector(0.3f, 0.2f, 3.0f), TileHull},
-                                                              {QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 1.6f, 0.5f), TileHull}}));
+    add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 2.0f, 0.5f), TileHull}}));
     add(physics + ".Corner", boxes(physics + ".Corner", {{QVVector(1.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
                                                         {QVVector(0.0f, 1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
     add(physics + ".Floor", boxes(physics + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));

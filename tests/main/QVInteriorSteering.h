@@ -25,10 +25,9 @@ public:
 
     // A point of the way into the default building, inCells cells past the entrance's doorway
     // (before it when negative), on the interior's floor half a cell west of the entrance's centre
-    // line. The entrance's doorway and the building's inner door, both two cells wide, are
-    // centred on that line, but the inner door stands in two one-cell door frames whose posts
-    // meet in its middle, on the line; half a cell west passes through the middle of the frame's
-    // west cell.
+    // line: through the middle of the west cell of the entrance's doorway and of the building's
+    // inner door, both two cells wide and centred on that line (the play-through's reference
+    // pictures are taken from this way).
     static QVVector PointOnEntranceWay(const QVInteriorMap& inMap, float inCells)
     {
         const QVVector origin = inMap.GetOriginVector();

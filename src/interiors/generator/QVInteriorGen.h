@@ -199,6 +199,15 @@ private:
     int16_t EdgeRun(int32_t inOwner, const QVGridCoord3D& inNeighbour, int32_t inDirection) const;
     void AddBoundaryPair(QVRoomGenResult& ioResult, const QVGridCoord3D& inCell, int32_t inDirection);
     bool HasDoorBetween(int32_t inA, int32_t inB) const;
+    // The doors from the entrance room into the building that no path gives it (PlaceDoors'
+    // last step): one to the airlock path's room where it touches the entrance, and one to any
+    // room when none opens from the entrance yet.
+    void AddEntranceDoors();
+    // Whether a door stands between an entrance cell and a cell of the room (of any room for 0).
+    bool HasEntranceDoorTo(int32_t inRoom) const;
+    // The best door between the entrance cells and the room (any room for 0) that stands wholly
+    // on cells of the two; none when no side allows it.
+    void AddEntranceDoor(int32_t inRoom);
     int32_t DoorTypeSize(QVEnum inType) const;
     // The door type (and its size) of a door between the result and inOtherID: the result's own,
     // the other's when it is wider or the result names none, else the interior's default.

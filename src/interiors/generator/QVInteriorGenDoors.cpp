@@ -1,6 +1,7 @@
 // The interior generator's doors, corner marks and wide-door cells: one door per path (between
 // two touching rooms, or between a hallway and each of its rooms) where the wall suits it best, a
-// wide door where both of its cells open between its two rooms.
+// wide door where both of its cells open between its two rooms, and a door from the entrance
+// room into the building where no path gives it one.
 
 #include "interiors/generator/QVInteriorGen.h"
 
@@ -97,6 +98,117 @@ void QVInteriorGen::PlaceDoors()
         if (!HasDoorBetween(hallway->mID, path.mEndB))
             AddDoor(*hallway, path.mEndB);
     }
+    AddEntranceDoors();
+}
+
+void QVInteriorGen::AddEntranceDoors()
+{
+    // The entrance room holds no cells of the grid (its cells are closed before the fills), so
+    // no path's door reaches it: AddDoor finds no cells where a room touches it, and the
+    // airlock path's corridor, merged into its far room or a hallway of its own, gets its door
+    // only at that far end. The way in is left to the hand-made entrance map laid over the
+    // entrance cells, which may have no inner door of its own; a door that two generated rooms
+    // share on a soft entrance cell (a cell of that map) opens from the entrance once the map
+    // is laid over it, not from the room that held the cell. So the airlock path's room (its
+    // hallway, or its far room) gets a door from the entrance where it touches the entrance
+    // cells, unless one already joins them; and when no door at all opens from the entrance,
+    // the best room touching it gets one.
+    const int32_t entranceID = GetEntranceID();
+    if (entranceID == 0 || mEntranceCells.empty() || !FindResult(entranceID))
+        return;
+    for (const QVInteriorGenConnection& path : mPaths)
+    {
+        if (path.mEndA != entranceID)
+            continue;
+        const QVRoomGenResult* hallway = FindResult(path.GetID());
+        const int32_t inner = hallway && hallway->mHallway ? hallway->mID : path.mEndB;
+        if (inner != 0 && !HasEntranceDoorTo(inner))
+            AddEntranceDoor(inner);
+        break;
+    }
+    if (!HasEntranceDoorTo(0))
+        AddEntranceDoor(0);
+}
+
+bool QVInteriorGen::HasEntranceDoorTo(int32_t inRoom) const
+{
+    for (const QVGenDoor& door : mDoors)
+    {
+        const QVGridCoord3D other = door.mCell.GetNeighbour(door.mDirection);
+        if (!IsInGrid(door.mCell) || !IsInGrid(other))
+            continue;
+        const bool firstIsEntrance = GetCell(door.mCell).mEntrance != 0;
+        if (firstIsEntrance == (GetCell(other).mEntrance != 0))
+            continue;
+        const QVGridCoord3D& inside = firstIsEntrance ? other : door.mCell;
+        if (inRoom == 0 || GetCell(inside).mOwner == inRoom)
+            return true;
+    }
+    return false;
+}
+
+void QVInteriorGen::AddEntranceDoor(int32_t inRoom)
+{
+    // Every side of an entrance cell that faces a cell of a room or hallway (of inRoom, or of
+    // any when 0) is a candidate, scored on the room's side as AddDoor scores a door's sides.
+    // The door must stand between the entrance and that room: a wide door's side cells are an
+    // entrance cell and an open cell beside the room's (ApplyCornersAndWideDoors hands the
+    // latter to the room), and no cell of the span is one another door needs elsewhere. A side
+    // whose cells already lie in the two rooms goes before one that moves a cell; without any
+    // candidate nothing is added.
+    const QVRoomGenResult* entrance = FindResult(GetEntranceID());
+    const QVGridCoord3D* bestCell = nullptr;
+    int32_t bestDirection = 0;
+    int32_t bestRoom = 0;
+    bool bestMovesNoCell = false;
+    float bestScore = -FLT_MAX;
+    QVGenDoor bestDoor;
+    for (const QVGridCoord3D& cell : mEntranceCells)
+    {
+        if (!IsInGrid(cell))
+            continue;
+        for (int32_t d = QVCompassDir::North; d <= QVCompassDir::West; ++d)
+        {
+            const QVGridCoord3D inside = cell.GetNeighbour(d);
+            if (!IsInGrid(inside) || GetCell(inside).mEntrance != 0)
+                continue;
+            const int32_t room = GetCell(inside).mOwner;
+            if (room == 0 || (inRoom != 0 && room != inRoom) || !FindResult(room))
+                continue;
+            const QVGenDoor door = ChooseDoorType(*entrance, room);
+            bool movesNoCell = true;
+            if (door.mSize > 1)
+            {
+                const QVGridCoord3D outerSide = WideDoorSideCell(cell, d);
+                const QVGridCoord3D innerSide = WideDoorSideCell(inside, d);
+                if (!IsInGrid(outerSide) || GetCell(outerSide).mEntrance == 0 || !IsOpen(innerSide))
+                    continue;
+                movesNoCell = GetCell(innerSide).mOwner == room;
+            }
+            if (!DoorSpanKeepsRooms(cell, d, door.mSize))
+                continue;
+            const float score = DoorScore(inside, QVCompassDir::GetOpposite(d));
+            const bool better = movesNoCell != bestMovesNoCell ? movesNoCell : score > bestScore;
+            if (!bestCell || better)
+            {
+                bestCell = &cell;
+                bestDirection = d;
+                bestRoom = room;
+                bestMovesNoCell = movesNoCell;
+                bestScore = score;
+                bestDoor = door;
+            }
+        }
+    }
+    if (!bestCell)
+        return;
+    bestDoor.mCell = *bestCell;
+    bestDoor.mDirection = bestDirection;
+    bestDoor.mRoomA = entrance->mID;
+    bestDoor.mRoomB = bestRoom;
+    mDoors.push_back(bestDoor);
+    GetCell(*bestCell).mDoorSizes[bestDirection] = bestDoor.mSize;
+    GetCell(bestCell->GetNeighbour(bestDirection)).mDoorSizes[QVCompassDir::GetOpposite(bestDirection)] = bestDoor.mSize;
 }
 
 void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)

@@ -1,8 +1,8 @@
 // The wide doors of the default building as the game generates it (inside the hull, the cells of
 // its hand-made entrance map held for the entrance room): each stands with both of its cells on
 // an edge that its two rooms share, in the generator's grid and in the interior map made from it
-// with the entrance merged; and the door out of the entrance room is centred on the entrance's
-// centre line.
+// with the entrance merged; the door out of the entrance room is centred on the entrance's centre
+// line; and every building of the seeds 1 to 300 has a door from the entrance room inward.
 
 #include "interiors/generator/QVDefaultInteriorFixture.h"
 
@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -164,4 +166,46 @@ TEST_F(QVDefaultInteriorDoorsTest, TheBuildingsInnerDoorLiesOnTheEntrancesCentre
         }
         EXPECT_EQ(inner, 1) << "seed " << seed;
     }
+}
+
+// The hand-made entrance map has no inner door of its own: the way into a building is a
+// generated door on the entrance room's edge, with the entrance room on one side and a room of
+// the building on the other over the door's whole width. Every building of the seeds 1 to 300
+// has one (the entrance room's generated twin, which holds no cell, shares its seed).
+TEST_F(QVDefaultInteriorDoorsTest, EveryBuildingHasADoorFromItsEntranceInward)
+{
+    std::vector<int32_t> sealed;
+    for (int32_t seed = 1; seed <= 300; ++seed)
+    {
+        const QVSmartReference<QVInteriorMap> map = MakeMap(*GenerateBuilding(seed));
+        int32_t entrance = 0;
+        std::set<int32_t> rooms;
+        for (const QVInteriorRoom& room : map->GetRooms())
+        {
+            entrance = room.mIsEntrance ? room.mSeed : entrance;
+            if (room.mCoords.GetCount() > 0)
+                rooms.insert(room.mSeed);
+        }
+        ASSERT_NE(entrance, 0) << "seed " << seed;
+        bool wayIn = false;
+        for (const QVInteriorDoor& door : map->GetDoors())
+        {
+            if (door.mIsEntrance || door.mDirection == QVInteriorDoor::QV_DIAGONAL)
+                continue;
+            const QVGridCoord3D cell(door.mCoordX, door.mCoordY, door.mCoordZ);
+            std::pair<int32_t, int32_t> across = RoomsAcross(*map, cell, door.mDirection);
+            if (across.second == entrance)
+                std::swap(across.first, across.second);
+            if (across.first != entrance || across.second == entrance || rooms.count(across.second) == 0)
+                continue;
+            std::pair<int32_t, int32_t> side = RoomsAcross(*map, SideCell(cell, door.mDirection), door.mDirection);
+            if (side.second == entrance)
+                std::swap(side.first, side.second);
+            wayIn = wayIn || door.mDoorSize < 2 || side == across;
+        }
+        if (!wayIn)
+            sealed.push_back(seed);
+    }
+    EXPECT_TRUE(sealed.empty()) << "seeds without a way in: " << ::testing::PrintToString(sealed);
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }

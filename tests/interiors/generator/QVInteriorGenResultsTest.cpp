@@ -36,8 +36,9 @@ protected:
     // One level drawn row by row, the first row the northmost: '#' closed, '.' open and free,
     // a capital letter a cell of that room, a digit a free cell of that corridor, '%' a cell of
     // the hand-made entrance and a small letter such a cell that the room of the capital letter
-    // holds (a soft entrance cell). Every letter and digit gets its node or path (paths join the
-    // rooms given in inLinks, by digit).
+    // holds (a soft entrance cell); the entrance's cells are the generator's entrance cells.
+    // Every letter and digit gets its node or path (paths join the rooms given in inLinks, by
+    // digit).
     void Draw(const std::vector<std::string>& inRows, const std::map<char, std::pair<char, char>>& inLinks = {})
     {
         const int32_t depth = static_cast<int32_t>(inRows.size());
@@ -64,6 +65,8 @@ protected:
                 QVInteriorGenCell& cell = mpGen->GetCell(QVGridCoord3D(x, y, 0));
                 cell.mOpen = c == '#' || entrance ? 0 : 1;
                 cell.mEntrance = entrance ? 1 : 0;
+                if (entrance)
+                    mpGen->GetEntranceCells().push_back(QVGridCoord3D(x, y, 0));
                 if (c >= 'A' && c <= 'Z')
                     cell.mOwner = mIDs.at(c);
                 else if (c >= '0' && c <= '9')
@@ -81,6 +84,13 @@ protected:
         node.mpInfo->mDoorTypeName = inDoorType;
         mIDs[inName] = node.GetID();
         return node;
+    }
+
+    // The entrance room's node 'E' (tagged as the entrance; it holds no cell of the grid).
+    void AddEntranceNode()
+    {
+        QVInteriorGenRoom& node = AddNode('E');
+        mpGen->AddTag(*node.mpAgent, QVEnum("Entrance"));
     }
 
     void AddPath(char inDigit, char inA, char inB)
@@ -422,5 +432,85 @@ TEST_F(QVInteriorGenResultsTest, AWideDoorWithNowhereToSpreadStaysWhereItScoresB
     EXPECT_EQ(mpGen->GetDoors()[0].mSize, 2);
     EXPECT_EQ(Cell(0, 1).mOwner, ID('B'));
     EXPECT_EQ(Cell(0, 0).mOwner, ID('A'));
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
+
+// The entrance room holds no cell of the grid, so no path's door reaches it; the hand-made
+// entrance map laid over its cells has no inner door either. The airlock path's room (its
+// hallway, or its far room) gets a door from the entrance where it touches the entrance's cells,
+// and when no door opens from the entrance, the best room touching it gets one. A door two
+// generated rooms share on a soft entrance cell already opens from the entrance: nothing is
+// added then (the default buildings keep their doors).
+TEST_F(QVInteriorGenResultsTest, TheEntranceGetsADoorIntoTheBuilding)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        // Paths by digit; '0' is the airlock path (from the entrance).
+        std::map<char, std::pair<char, char>> links;
+        // The room the entrance's door leads into ('1' for the airlock's hallway, 0 for none
+        // added); its door's cell (an entrance cell) and side.
+        char into;
+        QVGridCoord3D cell;
+        int32_t side;
+        size_t doors;
+    };
+    const Case cases[] = {
+        // The airlock's room stands in front of the entrance and holds its soft cells; its door
+        // to C is elsewhere: the entrance's door is the only way in.
+        {"airlock room in front", {"CCCC", "BBBB", ".bb.", ".%%."}, {{'0', {'E', 'B'}}, {'2', {'C', 'B'}}}, 'B',
+         QVGridCoord3D(2, 1, 0), QVCompassDir::North, 2},
+        // The airlock's room lies behind A, away from the entrance: A, in front, gets the door.
+        {"another room in front", {"BB..", "AAAA", ".%%."}, {{'0', {'E', 'B'}}, {'2', {'A', 'B'}}}, 'A',
+         QVGridCoord3D(2, 0, 0), QVCompassDir::North, 2},
+        // The airlock's corridor is a hallway of its own: the hallway gets the door.
+        {"airlock hallway", {"BBBB", ".11.", ".%%."}, {{'1', {'E', 'B'}}}, '1', QVGridCoord3D(2, 0, 0),
+         QVCompassDir::North, 2},
+        // A's door to the airlock's room B stands on B's soft cells, so it opens from the
+        // entrance into A: nothing is added.
+        {"door on the soft cells", {"AAAA", ".bb.", ".%%."}, {{'0', {'E', 'B'}}, {'2', {'A', 'B'}}}, 0,
+         QVGridCoord3D(), 0, 1},
+        // A wide door needs two cells of the entrance's edge beside the room's: one is not
+        // enough, and no door is made that would take a cell across the edge.
+        {"one cell of the edge", {"#B##", "#%%#"}, {{'0', {'E', 'B'}}}, 0, QVGridCoord3D(), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mpGen = QVSmartReference<QVInteriorGen>(new QVInteriorGen(mpContent.get()));
+        mIDs.clear();
+        AddEntranceNode();
+        AddNode('A', QVEnum("XenoDoor"));
+        AddNode('B', QVEnum("XenoDoor"));
+        Draw(c.rows, c.links);
+        // Hallways take their door type from their path, as rooms from their node.
+        for (QVInteriorGenConnection& path : mpGen->GetPaths())
+            path.mpInfo->mDoorTypeName = QVEnum("XenoDoor");
+        RunResultPasses();
+
+        ASSERT_EQ(mpGen->GetDoors().size(), c.doors);
+        const QVGenDoor* entranceDoor = nullptr;
+        for (const QVGenDoor& door : mpGen->GetDoors())
+            entranceDoor = door.mRoomA == ID('E') ? &door : entranceDoor;
+        if (c.into == 0)
+        {
+            EXPECT_EQ(entranceDoor, nullptr);
+            continue;
+        }
+        ASSERT_NE(entranceDoor, nullptr);
+        const int32_t into = c.into == '1' ? mpGen->FindResult(ID('1'))->mID : ID(c.into);
+        EXPECT_EQ(entranceDoor->mRoomB, into);
+        EXPECT_EQ(entranceDoor->mType, QVEnum("XenoDoor"));
+        EXPECT_EQ(entranceDoor->mSize, 2);
+        EXPECT_EQ(entranceDoor->mCell, c.cell);
+        EXPECT_EQ(entranceDoor->mDirection, c.side);
+        // Both halves of the wide door open from the entrance onto the room's cells.
+        const QVGridCoord3D inside = c.cell.GetNeighbour(c.side);
+        EXPECT_EQ(Cell(inside.x, inside.y).mOwner, into);
+        EXPECT_EQ(Cell(inside.x - 1, inside.y).mOwner, into);
+        EXPECT_EQ(Cell(c.cell.x - 1, c.cell.y).mEntrance, 1);
+        EXPECT_EQ(Cell(inside.x, inside.y).mDoorSizes[QVCompassDir::GetOpposite(c.side)], 2);
+    }
     EXPECT_TRUE(mReports.GetReports().empty());
 }
