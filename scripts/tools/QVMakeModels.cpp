@@ -71,6 +71,19 @@ QVSmartReference<QVGeometry> MakeDoor()
     return door;
 }
 
+// The xenos' door leaf, 3.8 m wide and 2.6 m high, 0.1 m thick, standing on the origin: it
+// shuts a two-cell doorway (4 m between the walls' ends) up to under its lintel, leaving no gap
+// beside it that a character could pass.
+QVSmartReference<QVGeometry> MakeXenoDoor()
+{
+    QVSmartReference<QVGeometry> door = MakeNamed("Door", MakeMaterial({{"Hull", QVVector(0.4f, 0.42f, 0.45f)},
+                                                                       {"Lights", QVVector(0.2f, 0.9f, 0.3f)}}).Get());
+    QVMakeBoxGeometry(*door, 3.8f, 2.6f, 0.1f);
+    for (QVVertex& vertex : *door->GetVertices())
+        vertex.mPosition.y += 1.3f;
+    return door;
+}
+
 // A 0.5 m ball.
 QVSmartReference<QVGeometry> MakeBall()
 {
@@ -734,7 +747,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const int32_t version = argc > 2 ? std::atoi(argv[2]) : QV_MODEL_FILE_VERSION;
     const std::pair<const char*, QVSmartReference<QVGeometry>> models[] = {
-        {"Crate.qvm", MakeCrate()}, {"Door.qvm", MakeDoor()}, {"Ball.qvm", MakeBall()},
+        {"Crate.qvm", MakeCrate()}, {"Door.qvm", MakeDoor()}, {"XenoDoor.qvm", MakeXenoDoor()}, {"Ball.qvm", MakeBall()},
         {"Pipe.qvm", MakePipe()},   {"Lamp.qvm", MakeLamp()}, {"Panel.qvm", MakePanel()},
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},

@@ -9,10 +9,10 @@ function QVMakeEntityTypes()
         { ClassName = "QVFloorLamp", Path = "Lamp.qvm", Generation = "Furniture" },
         { ClassName = "QVBall", Path = "Ball.qvm", Generation = "Clutter" },
         { ClassName = "QVDoor", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
-        { ClassName = "QVAirlockDoor", Path = "Door.qvm", Scale = 1.25, IsDoor = true, DoorSize = 2, IsAirlockDoor = true },
+        { ClassName = "QVAirlockDoor", Path = "XenoDoor.qvm", IsDoor = true, DoorSize = 2, IsAirlockDoor = true },
         -- The door types the interior rule files name for their buildings and mines.
         { ClassName = "Door", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
-        { ClassName = "XenoDoor", Path = "Door.qvm", Scale = 1.25, IsDoor = true, DoorSize = 2 },
+        { ClassName = "XenoDoor", Path = "XenoDoor.qvm", IsDoor = true, DoorSize = 2 },
         { ClassName = "Hatch", Path = "Door.qvm", IsDoor = true, DoorSize = 1 },
         -- The lights, decorations and characters the interior rule files name. Generation names
         -- the decoration class (QVDecorationClasses.lua) that places them; characters are

@@ -9,6 +9,7 @@ function QVMakeModelSettings()
     return {
         { Model = "Crate.qvm" },
         { Model = "Door.qvm" },
+        { Model = "XenoDoor.qvm" },
         { Model = "Ball.qvm" },
         { Model = "Pipe.qvm" },
         { Model = "Panel.qvm" },

@@ -42,8 +42,8 @@ function QVMakeInteriorClasses()
         Name = "Room",
         EntityType = "Room",
     })
-    -- What every door class shares: the sliding leaf of Door.qvm, closing by itself, its sounds
-    -- and its animated box body.
+    -- What every door class shares: the sliding leaf (Door.qvm unless the class names another),
+    -- closing by itself, its sounds and its animated box body.
     local function door(name, fields)
         return QVDefineClass(name, QVMergeTables({
             Name = name,
@@ -58,8 +58,8 @@ function QVMakeInteriorClasses()
         }, fields))
     end
     QVDoorClass = door("Door", { LeafWidth = 2, OpenSpeed = 3, OpenDist = 3, ActorAutoCloseDist = 6 })
-    -- The xenos' wider, slower door (two cells).
-    QVXenoDoorClass = door("XenoDoor", { GeometryScale = 1.25, LeafWidth = 2.5, OpenSpeed = 2, OpenDist = 4,
+    -- The xenos' wider, slower door: its leaf (XenoDoor.qvm) shuts a two-cell doorway.
+    QVXenoDoorClass = door("XenoDoor", { Path = "XenoDoor.qvm", LeafWidth = 3.8, OpenSpeed = 2, OpenDist = 4,
         ActorAutoCloseDist = 8 })
     -- What an interior map places comes as "Items." + its entity type (QVEntityTypes.lua): the
     -- doors are the door classes above, everything else a prop of the type's model and scale.

@@ -132,7 +132,9 @@ TEST_F(QVDefaultInteriorGenTest, SteppingThePartsAsAScriptDoesGivesTheStageMachi
     for (const QVInteriorGenRoom& node : parts->GetNodes())
     {
         if (node.GetID() != entrance)
+        {
             EXPECT_GT(owned[node.GetID()], 0) << node.mpAgent->GetTypeName().c_str();
+        }
     }
     EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }

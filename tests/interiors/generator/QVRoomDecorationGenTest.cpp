@@ -136,9 +136,15 @@ TEST_F(QVRoomDecorationGenTest, AnAngledCornerTurnsItsTwoWallsIntoADiagonal)
     EXPECT_TRUE(diagonalSlot);
     // Behind the diagonal (fx + fy < 1) no decoration may stand.
     for (int32_t j = 0; j < 4; ++j)
+    {
         for (int32_t i = 0; i < 4; ++i)
+        {
             if (0.25f * (i + j) < 1.0f)
+            {
                 EXPECT_EQ(mDecoration.GetWallDistance(i, j, 0), FLT_MAX) << i << "," << j;
+            }
+        }
+    }
     EXPECT_LT(mDecoration.GetWallDistance(3, 3, 0), FLT_MAX);
 }
 
