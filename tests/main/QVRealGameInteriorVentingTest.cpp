@@ -2,10 +2,13 @@
 // its outside door when that opens: the character walks in through the keys, the outside door is
 // shut behind it and the room refills; then the door is opened as the player coming near opens it,
 // the room's air rushes out (its pressure falls, the "Venting" particles stream from the door) and
-// the room pressure's push shoves the character toward the door. The game is saved with the door open and the room losing its air; the door is shut and
+// the room pressure's push shoves the character toward the door (out of the building, it may
+// be). The game is saved with the door open and the room losing its air; the door is shut and
 // the room refills; the saved game is loaded and the room goes on from where it was saved: still
-// open and losing air, never refilling while its doors are being found again; shut once more, it
-// refills.
+// open and losing air, never refilling while its doors are being found again. The loaded
+// character walks back to where it stood in the room (from before the doorway when the air blew
+// it out): inside the building again, in the entrance room, a body of the interior's physics
+// world. Shut once more, the room refills.
 
 #include "main/QVFixedClockGameTest.h"
 #include "main/QVGameTestFiles.h"
@@ -36,7 +39,10 @@
 
 namespace
 {
-constexpr int kPassLimit = 9000;
+constexpr int kPassLimit = 12000;
+// The passes a walk of a few metres may take at most: the test clock moves 1/60 s a pass, so a
+// walk takes the same passes on any machine; this is several times what it needs.
+constexpr int kWalkPasses = 1800;
 
 // The most live particles of the render side's "Venting" systems.
 int CountVenting(QVObject& inNode)
@@ -93,7 +99,7 @@ protected:
 
 TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoom)
 {
-    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, LoadedRefill, Done };
+    enum Phase { Ready, WalkOut, WalkIn, Seal, Vent, Save, Refill, Load, LoadedWalkOut, LoadedWalkIn, LoadedRefill, Done };
     struct
     {
         Phase phase = Ready;
@@ -121,9 +127,14 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         bool loadedDoorOpen = false;
         float loadedHighest = -1.0f;
         float loadedRefilled = -1.0f;
+        // Back into the room after the load
+        bool loadedOutside = false;
+        bool loadedBackInRoom = false;
+        bool loadedBackInInteriorWorld = false;
         // Refill
         float refilled = 0.0f;
     } seen;
+    bool ending = false;
     QVInteriorSteering steering;
     QVVector outside;
     QVVector inside;
@@ -133,7 +144,15 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     };
     EveryPass(5, kPassLimit, [&](int inPass) {
         if (seen.phase == Done)
+        {
+            if (!ending)
+            {
+                ending = true;
+                steering.Release();
+                EndAfterPass(inPass + 2);
+            }
             return;
+        }
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
         QVInteriorEntity* interior = FindReadyInterior();
@@ -250,16 +269,45 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
             seen.loadedPressure = pressure;
             seen.loadedMarked = marked;
             seen.loadedDoorOpen = door->GetOpenFactor() > 0.0f;
-            ASSERT_TRUE(RunOnDoor(*door, *player, "door:CloseDoor()"));
-            next(LoadedRefill, inPass);
+            // Blown out of the building by the escaping air, the character first walks to the
+            // way in before the doorway; still inside, it walks straight back.
+            seen.loadedOutside = player->GetCurrentInterior() != interior;
+            next(seen.loadedOutside ? LoadedWalkOut : LoadedWalkIn, inPass);
             break;
+        case LoadedWalkOut:
+        {
+            const double left = steering.Toward(*player, *interior, outside);
+            seen.where = "to the way in after the load: " + std::to_string(left) + " m";
+            if (left < 0.5)
+                next(LoadedWalkIn, inPass);
+            else if (inPass > seen.phaseAt + kWalkPasses)
+                next(Done, inPass);
+            break;
+        }
+        case LoadedWalkIn:
+        {
+            // Back to where it stood before the vent: inside the building, in the entrance room,
+            // a body of the interior's physics world.
+            const double left = steering.Toward(*player, *interior, inside);
+            seen.where = "back in after the load: " + std::to_string(left) + " m, room " +
+                         std::to_string(player->GetCurrentRoom() ? player->GetCurrentRoom()->GetSeed() : 0) +
+                         (player->GetCurrentInterior() == interior ? ", inside" : ", outside");
+            if (player->GetCurrentInterior() == interior && player->GetCurrentRoom() == room && left < 1.0)
+            {
+                steering.Release();
+                seen.loadedBackInRoom = true;
+                seen.loadedBackInInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
+                ASSERT_TRUE(RunOnDoor(*door, *player, "door:CloseDoor()"));
+                next(LoadedRefill, inPass);
+            }
+            else if (inPass > seen.phaseAt + kWalkPasses)
+                next(Done, inPass);
+            break;
+        }
         case LoadedRefill:
             seen.loadedRefilled = pressure;
             if (pressure == 1.0f || inPass > seen.phaseAt + 600)
-            {
                 next(Done, inPass);
-                EndAfterPass(inPass + 2);
-            }
             break;
         default:
             break;
@@ -281,6 +329,9 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
     EXPECT_EQ(seen.loadedMarked, seen.savedMarked);
     EXPECT_TRUE(seen.loadedDoorOpen);
     EXPECT_EQ(seen.phase, Done) << "the game ended before the saved game was loaded";
+    EXPECT_TRUE(seen.loadedBackInRoom) << "the loaded character walks back into the entrance room"
+                                       << (seen.loadedOutside ? " from outside" : "") << "; last " << seen.where;
+    EXPECT_TRUE(seen.loadedBackInInteriorWorld) << "back in the room, the interior's physics world holds the character";
     EXPECT_FLOAT_EQ(seen.refilled, 1.0f) << "shut again, the room refills";
     EXPECT_FLOAT_EQ(seen.loadedRefilled, 1.0f) << "shut after the load, the room refills";
     EXPECT_EQ(Count("the wait ran out"), 0u) << "inside the building the loaded game waits for no terrain";

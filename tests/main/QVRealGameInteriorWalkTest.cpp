@@ -4,7 +4,9 @@
 // interior (its parent, its current room, the interior's own physics world, the rooms drawn
 // through their portals), back out with the same keys, where it is outside again, and in once more,
 // where the interior's physics world holds it again. The entrance
-// room keeps its air while its outside door stands open: outside is the planet's air.
+// room keeps its air while its outside door stands open: outside is the planet's air. Outside, the
+// hull's own walls stand where the building stands, in the planet's physics world, its doorway
+// open.
 
 #include "main/QVFixedClockGameTest.h"
 #include "main/QVInteriorSteering.h"
@@ -12,6 +14,7 @@
 
 #include "entities/entity/QVEntity.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
+#include "entities/physics/world/QVPickResult.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
@@ -27,6 +30,30 @@ namespace
 constexpr int kPassLimit = 6000;
 
 using QVInteriorWalkGameTest = QVFixedClockGameTest;
+
+// How far a ray of the character's physics world (the planet's: the character stands outside)
+// runs from the point of the interior's frame along the interior's +y (into the building) before
+// it meets the building's own body; -1 when it meets none within inLength.
+double DistanceToTheBuilding(QVEntity& ioCharacter, QVInteriorEntity& inInterior, const QVVector& inFrom, float inLength)
+{
+    QVObject* parent = ioCharacter.GetParent();
+    QVEntity* planet = parent ? parent->AsEntity() : nullptr;
+    QVObject* owner = inInterior.GetParent();
+    QVEntity* building = owner ? owner->AsEntity() : nullptr;
+    QVPhysicsWorld* world = ioCharacter.GetPhysicsWorld();
+    if (!planet || !building || !world)
+        return -1.0;
+    const QVTransform interiorInPlanet = planet->GetTransformTo(&inInterior);
+    QVArray<QVPickResult> hits;
+    world->CastRay(&ioCharacter, interiorInPlanet.TransformPrecise(QVPreciseVector(inFrom)),
+                   interiorInPlanet.TransformNormal(QVVector(0.0f, 1.0f, 0.0f)), inLength, hits);
+    for (int32_t i = 0; i < hits.GetCount(); ++i)
+    {
+        if (hits[i].mEntityID == building->GetID())
+            return hits[i].mDistance;
+    }
+    return -1.0;
+}
 } // namespace
 
 TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys)
@@ -38,6 +65,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         int leftAt = 0;
         int reenteredAt = 0;
         bool reenteredInInteriorWorld = false;
+        double toWallBesideDoorway = -1.0;
+        double toWallOnTheWayIn = -1.0;
         bool inRoom = false;
         float roomAir = -1.0f;
         bool inInteriorWorld = false;
@@ -67,7 +96,14 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
             inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
             if (steering.Toward(*player, *interior, outside) < 0.5)
+            {
                 seen.placedAt = inPass;
+                // A metre above the floor, from before the doorway: the hull's south wall stands
+                // 7 m ahead beside the doorway (the wall west of it spans x -7.1 .. -2 m, y 0.9 ..
+                // 1.1 m), and nothing of the building's body on the way in.
+                seen.toWallBesideDoorway = DistanceToTheBuilding(*player, *interior, outside + QVVector(-3.5f, 0.0f, 1.0f), 12.0f);
+                seen.toWallOnTheWayIn = DistanceToTheBuilding(*player, *interior, outside + QVVector(0.0f, 0.0f, 1.0f), 12.0f);
+            }
             return;
         }
         if (!seen.enteredAt)
@@ -120,6 +156,8 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     RunGame(kPassLimit, 4);
 
     ASSERT_GT(seen.placedAt, 0) << "the character never got before the entrance (or the interior its rooms)";
+    EXPECT_NEAR(seen.toWallBesideDoorway, 6.9, 0.2) << "the hull's wall stands where the building stands";
+    EXPECT_EQ(seen.toWallOnTheWayIn, -1.0) << "the building's body leaves its doorway open";
     ASSERT_GT(seen.enteredAt, 0) << "the character never got inside; last " << seen.where;
     EXPECT_TRUE(seen.inRoom) << "inside, the character stands in a room";
     EXPECT_GT(seen.roomAir, 0.99f) << "the planet's air outside keeps the room full through its open doorway";

@@ -5,6 +5,9 @@
 -- building first comes near the player, and the interior hangs at the hull's "InteriorRoot".
 -- The ground around the building is flattened once (FlattenTerrain), so that the entrance's floor
 -- meets the ground, and the building stands on it (Building) as the terrain's heights arrive.
+-- Outside, the hull's own walls stand in the planet's physics world (its mesh, the doorway open):
+-- without a "Physics" table the building would be a solid box around the whole hull, platform
+-- included, shutting its doorway to everyone outside.
 
 function QVMakeBuildingClasses()
     -- The interior's own class: the interior entity reads it through the building's
@@ -20,6 +23,7 @@ function QVMakeBuildingClasses()
         return QVDefineClass(name, {
             Name = name,
             Path = "XenoBuildingHull.qvm",
+            Physics = { ShapeType = "Mesh" },
             Components = { "FlattenTerrain", "Building" },
             FlattenTerrainInnerRadius = 16,
             FlattenTerrainOuterRadius = 30,

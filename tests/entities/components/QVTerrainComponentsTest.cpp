@@ -7,6 +7,8 @@
 #include "entities/components/terrain/QVBuildingComponent.h"
 #include "entities/components/terrain/QVFlattenTerrainComponent.h"
 #include "entities/components/terrain/QVInteriorFallDeleterComponent.h"
+#include "entities/physics/QVPhysicsTestPlanet.h"
+#include "entities/physics/bodies/QVMotionType.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/core/QVLog.h"
 
@@ -50,6 +52,31 @@ public:
     {
         const bool inside = std::abs(inPosition.x) < 5.0 && std::abs(inPosition.y) < 5.0 && std::abs(inPosition.z) < 5.0;
         return inside ? this : nullptr;
+    }
+};
+
+// A planet with a physics world of its own whose ground lies at mGround from its centre.
+class GroundWorldPlanet : public TestPlanet, public QVTerrainSurfaceStub
+{
+public:
+    GroundWorldPlanet() : TestPlanet(TestPlanet::Kind::Plain) {}
+    const QVTerrainSurface* GetTerrainSurface() const override { return this; }
+    bool GetSurfaceRadiusAt(const QVPreciseVector&, double& outRadius) const override
+    {
+        outRadius = mGround;
+        return true;
+    }
+    double mGround = 1000.0;
+};
+
+// An entity put straight into the physics stage and high process, without the stage machine.
+class StagedEntity : public QVEntity
+{
+public:
+    void Place()
+    {
+        mLifecycleStage = 6;
+        mHighProcess = true;
     }
 };
 
@@ -172,6 +199,56 @@ TEST_F(QVTerrainComponentsTest, BuildingSnapsToTheGroundBelowIt)
     floating->GetLocalTransform().mTranslation = QVPreciseVector(3.0, 4.0, 5.0);
     record.Update(*floating, 0.02f);
     EXPECT_EQ(floating->GetLocalTransform().mTranslation, QVPreciseVector(3.0, 4.0, 5.0));
+}
+
+// The body of a building (fixed, as the default buildings' are) goes onto the ground with it: a
+// fixed body does not reach for its entity's place by itself, and the building's would stay where
+// the building first stood, under the terrain that lifted it (and stand in the building's doorway
+// once a saved game makes the building where it was saved).
+TEST_F(QVTerrainComponentsTest, ABuildingsBodyGoesOntoTheGroundWithIt)
+{
+    QVPhysicsSystem system;
+    ASSERT_TRUE(system.Init(1));
+    const QVSmartReference<GroundWorldPlanet> planet(new GroundWorldPlanet());
+    planet->SetHost(mHost);
+    planet->Own();
+    // A box a metre high above the building's origin.
+    StagedEntity* building = Make<StagedEntity>(
+        "Name = 'Hall', Physics = { ShapeType = 'Box', ExtentLow = QVVector(-2, -2, 0), ExtentHigh = QVVector(2, 2, 2) }");
+    building->SetParent(planet.Get());
+    building->SetCurrentPlanet(planet.Get());
+    building->GetLocalTransform().mTranslation = QVPreciseVector(0.0, 0.0, 1050.0);
+    building->UpdateWorldTransform();
+    building->Place();
+    building->SetPhysicsType(QV_PHYSICS_PASSIVE);
+    building->EnterPhysicsWorld();
+    QVObject* object = building->GetEntityPhysicsObject();
+    QVPhysicsObject* physics = object ? object->GetPhysicsObject() : nullptr;
+    ASSERT_NE(physics, nullptr);
+    ASSERT_NE(physics->GetKitBody(), nullptr);
+    EXPECT_EQ(physics->GetMotionType(), QV_MOTION_INDEX_FIXED);
+    building->UpdateWorldTransform();
+    QVTransform kit;
+    physics->GetHavokTransform(kit);
+    EXPECT_NEAR(kit.mTranslation.z, 1051.0, 1e-3) << "made where the building first stood";
+
+    QVBuildingComponent record;
+    record.Update(*building, 0.02f);
+    building->UpdateWorldTransform();
+    EXPECT_NEAR(building->GetPlanetPosition().z, 1000.0, 1e-9);
+    physics->GetHavokTransform(kit);
+    EXPECT_NEAR(kit.mTranslation.z, 1001.0, 1e-3) << "the body stands where the building now stands";
+    EXPECT_NEAR(physics->GetWorldTranslate().z, 1001.0, 1e-3) << "and reads its place back from there";
+
+    // The ground sinks (a flattened height arriving): the body follows again.
+    planet->mGround = 996.5;
+    record.Update(*building, 0.02f);
+    building->UpdateWorldTransform();
+    physics->GetHavokTransform(kit);
+    EXPECT_NEAR(kit.mTranslation.z, 997.5, 1e-3);
+
+    planet->mpWorld->RemoveAllObjects();
+    planet->RemoveAllChildren();
 }
 
 // The time outside the rooms adds up over separate excursions; at one second the entity is marked
