@@ -112,7 +112,9 @@ TEST_F(QVDoorEntityTest, OpensInAThirdOfASecondAndStopsBlockingAboveNinetyPercen
     {
         door->StepEntity();
         if (door->GetOpenFactor() >= 0.1f)
+        {
             EXPECT_EQ(door->GetPhysicsType(), QV_PHYSICS_DISABLED);
+        }
     }
     EXPECT_EQ(door->GetPhysicsType(), QV_PHYSICS_PASSIVE);
 }
