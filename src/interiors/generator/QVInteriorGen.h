@@ -208,6 +208,8 @@ private:
     // The best door between the entrance cells and the room (any room for 0) that stands wholly
     // on cells of the two; none when no side allows it.
     void AddEntranceDoor(int32_t inRoom);
+    // Adds the door and marks its size on the two cells it stands between.
+    void RecordDoor(const QVGenDoor& inDoor);
     int32_t DoorTypeSize(QVEnum inType) const;
     // The door type (and its size) of a door between the result and inOtherID: the result's own,
     // the other's when it is wider or the result names none, else the interior's default.

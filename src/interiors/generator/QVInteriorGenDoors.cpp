@@ -158,8 +158,6 @@ void QVInteriorGen::AddEntranceDoor(int32_t inRoom)
     // candidate nothing is added.
     const QVRoomGenResult* entrance = FindResult(GetEntranceID());
     const QVGridCoord3D* bestCell = nullptr;
-    int32_t bestDirection = 0;
-    int32_t bestRoom = 0;
     bool bestMovesNoCell = false;
     float bestScore = -FLT_MAX;
     QVGenDoor bestDoor;
@@ -175,7 +173,7 @@ void QVInteriorGen::AddEntranceDoor(int32_t inRoom)
             const int32_t room = GetCell(inside).mOwner;
             if (room == 0 || (inRoom != 0 && room != inRoom) || !FindResult(room))
                 continue;
-            const QVGenDoor door = ChooseDoorType(*entrance, room);
+            QVGenDoor door = ChooseDoorType(*entrance, room);
             bool movesNoCell = true;
             if (door.mSize > 1)
             {
@@ -192,23 +190,26 @@ void QVInteriorGen::AddEntranceDoor(int32_t inRoom)
             if (!bestCell || better)
             {
                 bestCell = &cell;
-                bestDirection = d;
-                bestRoom = room;
                 bestMovesNoCell = movesNoCell;
                 bestScore = score;
+                door.mCell = cell;
+                door.mDirection = d;
+                door.mRoomA = entrance->mID;
+                door.mRoomB = room;
                 bestDoor = door;
             }
         }
     }
-    if (!bestCell)
-        return;
-    bestDoor.mCell = *bestCell;
-    bestDoor.mDirection = bestDirection;
-    bestDoor.mRoomA = entrance->mID;
-    bestDoor.mRoomB = bestRoom;
-    mDoors.push_back(bestDoor);
-    GetCell(*bestCell).mDoorSizes[bestDirection] = bestDoor.mSize;
-    GetCell(bestCell->GetNeighbour(bestDirection)).mDoorSizes[QVCompassDir::GetOpposite(bestDirection)] = bestDoor.mSize;
+    if (bestCell)
+        RecordDoor(bestDoor);
+}
+
+void QVInteriorGen::RecordDoor(const QVGenDoor& inDoor)
+{
+    mDoors.push_back(inDoor);
+    GetCell(inDoor.mCell).mDoorSizes[inDoor.mDirection] = inDoor.mSize;
+    GetCell(inDoor.mCell.GetNeighbour(inDoor.mDirection)).mDoorSizes[QVCompassDir::GetOpposite(inDoor.mDirection)] =
+        inDoor.mSize;
 }
 
 void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
@@ -257,9 +258,7 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
     door.mDirection = best->first.GetDirectionTo(best->second);
     door.mRoomA = ioResult.mID;
     door.mRoomB = inOtherID;
-    mDoors.push_back(door);
-    GetCell(best->first).mDoorSizes[door.mDirection] = door.mSize;
-    GetCell(best->second).mDoorSizes[QVCompassDir::GetOpposite(door.mDirection)] = door.mSize;
+    RecordDoor(door);
 }
 
 QVGenDoor QVInteriorGen::ChooseDoorType(const QVRoomGenResult& inResult, int32_t inOtherID) const
