@@ -308,6 +308,8 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         bool pausedAfterLoad = false;
         double unsavedPlayerHeight = 1e9;
         double loadedPlayerHeight = 1e9;
+        int32_t unsavedWalkerStage = 0;
+        int32_t loadedWalkerStage = 0;
     } seen;
     // On the planet the saves begin once the character has been put on the terrain.
     const bool onPlanet = GetParam() == GameStart::Character;
@@ -347,10 +349,18 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     // character stands on finished terrain; the load throws the terrain away, and the loaded game
     // waits, paused, until the terrain and the character's controller are back before it steps.
     const QVString determinismPath("UserData\\Determinism.sav");
-    const auto terrainReady = [] {
+    const auto walkerStage = [] {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        QVEntity* walker = scene ? FindEntity(*scene, "Walker") : nullptr;
+        return walker ? walker->GetLifecycleStage() : 0;
+    };
+    // The unsaved run begins as the loaded one does: with the character and the walker beside it
+    // in full simulation on finished terrain. A walker out of it would stand through the unsaved
+    // steps (no terrain reaches the scene while they run) and walk through the loaded ones.
+    const auto terrainReady = [&walkerStage] {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? FindEntity(*scene, "QVPlayer") : nullptr;
-        return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 &&
+        return player && ControllerInPlanetWorld(*player) && player->GetLifecycleStage() >= 7 && walkerStage() >= 7 &&
                Gameplay().IsGenerationComplete() && !Gameplay().IsLoadingBusy() && !IsWaitingForLoading();
     };
     const auto playerHeight = [] {
@@ -362,11 +372,15 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
     Check check = Check::Waiting;
     int readySince = 0;
     constexpr int kReadyPasses = 10;
-    const auto stepAndCapture = [&](int32_t& outStepCount, std::map<uint32_t, SavedEntityState>& outStates) {
+    // The walker's stage after the first step of each run: in full simulation from the first step.
+    const auto stepAndCapture = [&](int32_t& outStepCount, std::map<uint32_t, SavedEntityState>& outStates,
+                                    int32_t& outWalkerStage) {
         for (int i = 0; i < kSteps; ++i)
         {
             Gameplay().GetCurrentScene()->Update(kStep, false);
             outStepCount += Gameplay().GetCurrentScene()->GetLastStepCount();
+            if (i == 0)
+                outWalkerStage = walkerStage();
         }
         outStates = CaptureEntities(*Gameplay().GetCurrentScene());
     };
@@ -389,7 +403,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
                 seen.savedGame = EncodeRunningGame();
                 saveLoad.SaveGame(determinismPath);
                 ASSERT_TRUE(QVWaitUntil([&] { return IsSaveWritten(saveLoad); }));
-                stepAndCapture(seen.unsavedStepCount, seen.unsaved);
+                stepAndCapture(seen.unsavedStepCount, seen.unsaved, seen.unsavedWalkerStage);
                 seen.unsavedPlayerHeight = playerHeight();
                 ASSERT_TRUE(saveLoad.LoadGame(determinismPath));
                 seen.pausedAfterLoad = Gameplay().IsPaused();
@@ -398,7 +412,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
                     return;
             }
             seen.loadedGame = EncodeRunningGame();
-            stepAndCapture(seen.loadedStepCount, seen.loaded);
+            stepAndCapture(seen.loadedStepCount, seen.loaded, seen.loadedWalkerStage);
             seen.loadedPlayerHeight = playerHeight();
             check = Check::Done;
         };
@@ -411,6 +425,10 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         // The character stood on the terrain through the steps, unsaved and loaded.
         EXPECT_LT(std::fabs(seen.unsavedPlayerHeight), 0.6);
         EXPECT_LT(std::fabs(seen.loadedPlayerHeight), 0.6);
+        // The walker walked from the first step in both runs: the loaded game went on once the
+        // terrain was under it, and it stepped into full simulation in that first update.
+        EXPECT_GE(seen.unsavedWalkerStage, 7);
+        EXPECT_GE(seen.loadedWalkerStage, 7) << "the loaded walker is in full simulation from the first step";
     }
 
     EXPECT_TRUE(seen.savedFile);
@@ -445,10 +463,11 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
         EXPECT_EQ(loaded.name, unsaved.name);
         if (onPlanet && unsaved.far)
         {
-            // Known fault, not mended here: an entity far from the player is updated at a lower
-            // rate, and the time it has gathered toward its next update is not saved, so a loaded
-            // one goes on later than the unsaved one (the props out in space while the player is on
-            // the planet). Only its identity is checked.
+            // An entity far from the player (the props out in space while the player is on the
+            // planet) has its script updates paced by the scene's schedulers, which a loaded scene
+            // sets otherwise than the scene the game starts with, and whose turn is not saved: the
+            // overhead light out there can come back one update (1/60 s of its swing) apart. Only
+            // its identity is checked.
             continue;
         }
         if (onPlanet && unsaved.onPlanet)
@@ -457,18 +476,17 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             // and the bodies on the terrain go on from contacts made afresh, and a walking
             // character's controller from rest (its speed is not saved), so within a hand's width
             // after a second and a half.
-            // Known fault, not mended here: the loaded game goes on once the terrain is under the
-            // player and the walker, but the walker's own step into full simulation can come a
-            // few frames later on a busy machine, so it may start walking up to a quarter of a
-            // second late: a metre at its 3 m/s.
-            const bool walker = unsaved.name == "Walker";
-            const double reach = walker ? 1.0 : 0.25;
-            EXPECT_NEAR(loaded.position.x, unsaved.position.x, reach);
-            EXPECT_NEAR(loaded.position.y, unsaved.position.y, reach);
-            EXPECT_NEAR(loaded.position.z, unsaved.position.z, reach);
+            // The walker among them walks from the first steps of both runs: it is in full
+            // simulation on its terrain in each (terrainReady, the loading wait), the loaded one
+            // stands where it was saved (the physics world poses the bodies a load attached
+            // before the player was known again once it is centred on the player), and, its
+            // contacts made afresh, it counts as on the ground once it rests there.
+            EXPECT_NEAR(loaded.position.x, unsaved.position.x, 0.25);
+            EXPECT_NEAR(loaded.position.y, unsaved.position.y, 0.25);
+            EXPECT_NEAR(loaded.position.z, unsaved.position.z, 0.25);
             if (!unsaved.animated)
             {
-                EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, walker ? 0.15 : 0.05)
+                EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, 0.05)
                     << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
             }
             continue;

@@ -4,6 +4,12 @@
 
 namespace
 {
+// The rise (m/s, away from the surface) below which a supported character in the air has landed.
+// A body that rests on the ground without having fallen onto it (one just put into a world, whose
+// first support check has no contacts yet) is pushed up by the solver's float noise, some
+// 1e-5 m/s: tested against exactly 0 it would stay in the air, walking at the air's speed.
+constexpr float QV_KIT_LANDING_RISE = 1e-3f;
+
 // The velocity the input asks for: speed x (x R + y F), F the forward direction across up.
 btVector3 TargetVelocity(const QVKitCharacterInput& inInput, const btVector3& inUp, float inSpeed)
 {
@@ -65,7 +71,8 @@ bool QVKitCharacterContext::UpdateInAir(const QVKitCharacterInput& inInput, bool
     const btVector3 up = UnitUp(inInput);
     const btVector3 velocity = QVKitToBt(inInput.mVelocity);
     const btVector3 surfaceVelocity = QVKitToBt(inInput.mSurface.mVelocity);
-    if (inMayLeave && inInput.mSurface.mState == QVKitSurfaceState::Supported && (velocity - surfaceVelocity).dot(up) <= 0.0f)
+    if (inMayLeave && inInput.mSurface.mState == QVKitSurfaceState::Supported &&
+        (velocity - surfaceVelocity).dot(up) <= QV_KIT_LANDING_RISE)
     {
         mState = QVKitCharacterState::OnGround;
         return true;

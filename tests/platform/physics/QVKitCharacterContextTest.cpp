@@ -74,6 +74,10 @@ TEST(QVKitCharacterContextTest, EachUpdateChangesStateAtMostOnceAndTheNewStateMa
          {0.0f, 0.0f, 0.5f}},
         {"landing", {MakeInput(kUnsupported, {})}, MakeInput(kSupported, {0.0f, 0.0f, -3.0f}), QVKitCharacterState::OnGround,
          {0.0f, 0.0f, -5.5f}},
+        // Resting on the ground after a step without contacts (a body just put into a world):
+        // the solver's noise lifts it by some 1e-5 m/s, which is no rise off the ground.
+        {"resting", {MakeInput(kUnsupported, {})}, MakeInput(kSupported, {0.0f, 0.0f, 4e-5f}), QVKitCharacterState::OnGround,
+         {0.0f, 0.0f, -2.5f}},
         // Sliding down a 45 degree slope in the air: the part into the slope goes.
         {"sliding", {MakeInput(kUnsupported, {})},
          MakeInput({QVKitSurfaceState::Sliding, {0.0f, -0.70710678f, 0.70710678f}, {}}, {0.0f, 0.0f, 0.0f}), QVKitCharacterState::InAir,

@@ -101,6 +101,9 @@ public:
     void UpdateCentre();
     // Shifts the kit by -d; the centre moves by the applied shift, game positions stay.
     void Shift(const QVPreciseVector& inDelta);
+    // Poses the bodies, actors and phantoms again from their game positions (after the first
+    // centring, for those posed from a far origin, whose float poses lost their detail there).
+    void RestorePoses();
     void AddTerrainsInBounds();
     bool IsWellInside(const QVEntity* inEntity) const;
     // Whether a listed terrain covers the direction of the position (from the owner's centre):
@@ -175,4 +178,8 @@ private:
     int32_t mVisionSensorCursor = 0;
     QVArray<QVSmartReference<QVPhysicsObject>> mEffects{1};
     QVPhysicsWorldOwner* mpOwner = nullptr;
+    // Whether the origin has been placed around a focus since the world was made or emptied.
+    // Until then objects are posed from the kit origin, which can lie far from them (a loaded
+    // game attaches its planet's bodies before its player is known).
+    bool mCentred = false;
 };

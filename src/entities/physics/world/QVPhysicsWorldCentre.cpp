@@ -38,6 +38,7 @@ void QVPhysicsWorld::UpdateCentre()
     {
         RemoveAllObjects();
         mCentre = QVPreciseVector(0.0, 0.0, 0.0);
+        mCentred = false;
         return;
     }
     if (mRecentre)
@@ -50,7 +51,16 @@ void QVPhysicsWorld::UpdateCentre()
             // Only shift when the focus is well past the middle between the old and the new
             // centre, so a player walking to and fro over a grid line does not shift each time.
             if (length > 0.5 * mQuarterExtent && (p - mCentre).Length() / length > 0.75)
+            {
                 Shift(d);
+                // Objects attached before the world had a focus were posed from its far origin:
+                // on a planet's surface, 600 km out, a float pose lies on a 1/16 m grid, so a
+                // loaded character could stand 3 cm in the ground or above it. Their game
+                // positions kept the detail; they are posed from them again.
+                if (!mCentred)
+                    RestorePoses();
+            }
+            mCentred = true;
         }
     AddTerrainsInBounds();
 }
@@ -63,6 +73,17 @@ void QVPhysicsWorld::Shift(const QVPreciseVector& inDelta)
     for (const QVSmartReference<QVPhysicsObject>& projectile : mProjectiles)
         projectile->OnWorldShift(e);
     mCentre -= e;
+}
+
+void QVPhysicsWorld::RestorePoses()
+{
+    for (const auto* list : {&mBodies, &mActors, &mPhantoms})
+    {
+        // A copy: posing runs the objects' own code.
+        const QVArray<QVSmartReference<QVPhysicsObject>> objects = *list;
+        for (const QVSmartReference<QVPhysicsObject>& object : objects)
+            object->OnTeleported();
+    }
 }
 
 bool QVPhysicsWorld::IsWellInside(const QVEntity* inEntity) const
