@@ -1,6 +1,6 @@
 // A scripted play-through of the xeno building, fed as keys and mouse buttons through the window
 // layer as a player's keyboard and mouse would: the character runs from the start to the
-// building's entrance and looks at it, walks into the entrance room, turns to the room's inner
+// building's entrance and looks at it, walks into the entrance room and looks along it, turns to the room's inner
 // door, quick-saves there and walks on through it. Back in the entrance room it turns to the
 // nearest of the guards the generator placed and fires the blaster at it until it falls, swaps
 // to the laser and holds its beam on the wall until the building burns, and sprays the
@@ -215,6 +215,15 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
             inPass.Done();
         }
     }, 1200);
+    // Turned along the entrance room, toward its west end: the view holds its length, walls,
+    // floor and ceiling rather than the wall it walked up to.
+    play.Step("FacingAlongTheRoom", [&](QVGameScenario::Pass& inPass) {
+        if (steering.Face(*player, *interior, west))
+        {
+            steering.Release();
+            inPass.Done();
+        }
+    }, 600);
     play.Step("PictureFirstRoom", [&](QVGameScenario::Pass& inPass) {
         if (capture.Run(inPass.Number(), "InteriorFirstRoom"))
             inPass.Done();
