@@ -5,8 +5,9 @@
 // nearest of the guards the generator placed and fires the blaster at it until it falls, swaps
 // to the laser and holds its beam on the wall until the building burns, and sprays the
 // extinguisher until the fire is out. The quick load then brings it back where it saved, the
-// guard standing again and no fire. What is heard inside is gathered pass by pass. (The walk back out of the building is the walk test's,
-// QVRealGameInteriorWalkTest.cpp; the trip to the moon's building is QVMoonPlayThroughTest.cpp.)
+// guard standing again and no fire. What is heard inside is gathered pass by pass. (The walk
+// back out of the building is the walk test's, QVRealGameInteriorWalkTest.cpp, and the moon
+// play-through's, QVMoonPlayThroughTest.cpp, which goes on to the moon's building.)
 // Pictures are taken along the way (the building from outside, the first room, the open door,
 // the fire) and compared with reference images (scripts/make-reference-images.sh writes them).
 // The main thread's clock is a fixed test clock (1/60 s a pass, no frame-rate limit), and the

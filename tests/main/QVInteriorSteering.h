@@ -10,8 +10,9 @@
 #include <cstdint>
 
 // Holds the keys that steer the character toward a point of an entity's frame (an interior's, a
-// door's): the arrow keys turn it until the point lies ahead, then W walks it there. Keys change
-// only when the wanted ones do, so a held key is not pressed again every pass.
+// door's): the arrow keys turn it until the point lies ahead, then W walks it there; Aim turns it
+// finer with the mouse. Keys change only when the wanted ones do, so a held key is not pressed
+// again every pass.
 class QVInteriorSteering
 {
 public:
@@ -53,6 +54,25 @@ public:
         Set(mForward, false, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
         return aligned;
     }
+    // Turns the character on the spot with the mouse until the point lies ahead within
+    // inTolerance radians, finer than the turn keys' steps; true once it does. The mouse's
+    // movement comes in over a few frames (the input smooths it): the next correction waits until
+    // the bearing has held still for a few passes.
+    bool Aim(QVEntity& ioCharacter, const QVEntity& inFrame, const QVVector& inPoint, double inTolerance)
+    {
+        Release();
+        const double angle = AngleTo(ioCharacter, inFrame, inPoint);
+        mSteadyPasses = std::fabs(angle - mLastAngle) < 1e-5 ? mSteadyPasses + 1 : 0;
+        mLastAngle = angle;
+        if (mSteadyPasses < kSteadyPasses)
+            return false;
+        if (std::fabs(angle) < inTolerance)
+            return true;
+        // Moving the mouse right turns right: the counts of the turn to the left, negated.
+        PostMouse(static_cast<int32_t>(std::lround(-angle / kMouseTurnPerCount)), 0, 0);
+        mSteadyPasses = 0;
+        return false;
+    }
     // Holds the run key (left Shift) while the character walks, or lets it go.
     void Run(bool inRun)
     {
@@ -68,6 +88,10 @@ public:
 
 private:
     static constexpr double kAligned = 0.12;
+    // The look turn of one count of the mouse: the character's MouseLookRate (0.1, QVCharacters.lua)
+    // over the 90 frames a second the mouse's counts are measured against.
+    static constexpr double kMouseTurnPerCount = 0.1 / 90.0;
+    static constexpr int kSteadyPasses = 4;
     static constexpr uint32_t kVirtualKeyLeft = 0x25;
     static constexpr uint16_t kScanCodeLeft = 0x4B;
     static constexpr uint32_t kVirtualKeyRight = 0x27;
@@ -98,4 +122,6 @@ private:
     bool mForward = false;
     bool mRun = false;
     double mDistance = 0.0;
+    double mLastAngle = 1e9;
+    int mSteadyPasses = 0;
 };

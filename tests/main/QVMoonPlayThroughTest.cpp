@@ -1,10 +1,19 @@
-// A scripted play-through to the moon's xeno building, fed as keys through the window layer as a
-// player's keyboard would: the character walks up to the shuttle parked beside the start and
-// boards it, flies it to the moon and lands it there (QVShuttleFlight), leaves it, and looks at
-// the building that rises 60 m ahead of it. The picture is not compared with a reference image:
-// where the shuttle comes down differs a little from run to run (the moon's ground comes in while
-// it descends), and with it the stars, the ground and the light behind the building; the test
-// checks that the building's hull stands in the middle of the picture instead.
+// A scripted play-through from the planet's xeno building to the moon's, fed as keys and the
+// mouse through the window layer as a player's keyboard and mouse would: the character walks from
+// the start into the planet's building through its entrance door, where it stands in the
+// entrance room, and back out through the doorway onto the planet's ground, where it comes to
+// stand as high as before it went in (not in the ground, nor through it). It walks on to the
+// shuttle parked beside the start and boards it, flies it to the moon and lands it there
+// (QVShuttleFlight), and leaves it; the moon's building then rises 60 m ahead of it. Where the
+// shuttle comes down differs from run to run, so the character walks to a fixed stand before the
+// moon building's doorway, on the entrance's centre line, out of the reach of its door: first
+// (keys) to a point of that line some metres further out, then, aimed at the stand with the
+// mouse (finer than the turn keys), straight along the line to it, and turns (mouse) to face
+// the doorway. The picture from there shows the hull in the same box every run, which the test
+// checks. It is not compared with a reference image: the landing place decides what lies around
+// the building (grass or sand, and the terrain's pattern, over half the picture) and the hull's
+// shade, so pictures of two landing places differ in 30 to 50 % of their pixels (those of one
+// place in under 0.3 %).
 // The main thread's clock is a fixed test clock: 1/60 s a pass on foot and for the picture, as
 // in the other play-throughs, and 0.05 s a pass (three fixed physics steps) while the shuttle
 // flies, so that its minute of flight takes a third of the passes. The game is paused while it
@@ -23,30 +32,62 @@
 #include "game/planet/QVPlanetEntity.h"
 #include "game/scene/QVScene.h"
 #include "interiors/entity/QVInteriorEntity.h"
+#include "interiors/map/QVInteriorMap.h"
 #include "platform/os/QVOSClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
-constexpr int kPassLimit = 9000;
+constexpr int kPassLimit = 15000;
 constexpr int kSettledPasses = 10;
 constexpr int kWaitDeadline = 900;
 // Game seconds a pass on foot, and while the shuttle flies.
 constexpr double kWalkingPassSeconds = 1.0 / 60.0;
 constexpr double kFlyingPassSeconds = 0.05;
-// The hull's grey-green as the picture shows it on the moon, against the orange ground and the
-// black sky.
+// The hull's dark grey-green as the picture shows it on the moon, against the black sky and the
+// green or sand-coloured ground: its shade differs with where the shuttle came down (from
+// (35, 41, 38) to (54, 61, 54) in the runs measured), its hue does not.
 bool IsHullColour(int inRed, int inGreen, int inBlue)
 {
-    return inRed >= 35 && inRed <= 100 && inGreen - inRed >= 3 && inGreen - inRed <= 15 && std::abs(inBlue - inRed) <= 10;
+    return inRed >= 25 && inRed <= 75 && inGreen - inRed >= 3 && inGreen - inRed <= 9 && std::abs(inBlue - inRed) <= 4;
+}
+// The box the hull fills in the picture from the stand: the columns of its side walls and the
+// rows of its roof and its foot.
+constexpr int kHullLeft = 44;
+constexpr int kHullRight = 115;
+constexpr int kHullTop = 10;
+constexpr int kHullBottom = 52;
+// The stand the moon's building is pictured from, in cells (2 m) before its doorway, and the way
+// onto the entrance's centre line that many cells further out. The stand lies beyond the reach of
+// the entrance's door (4 m), which stays shut.
+constexpr float kStandCells = 4.0f;
+constexpr float kWayCells = 5.0f;
+// How far off (radians) the character may face the stand and the doorway: about a fifth of one
+// of the picture's pixels.
+constexpr double kAimed = 0.002;
+
+double Apart(const QVVector& inA, const QVVector& inB)
+{
+    const QVVector d = inA - inB;
+    return std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
+}
+
+// The interior the entity owns once its map is processed; null before.
+QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
+{
+    QVEntity* interior = inOwner ? inOwner->GetInteriorEntity() : nullptr;
+    QVInteriorEntity* owned = interior ? interior->AsInteriorEntity() : nullptr;
+    return owned && owned->GetProcessedMap() ? owned : nullptr;
 }
 
 int64_t Ticks(double inSeconds)
@@ -66,15 +107,32 @@ protected:
 };
 } // namespace
 
-TEST_F(QVMoonPlayThroughTest, FlyToTheMoonLandLeaveTheShuttleAndLookAtItsBuilding)
+TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsBuilding)
 {
     struct
     {
+        // The planet's building: in and out again.
+        bool inside = false;
+        bool inRoom = false;
+        bool inInteriorWorld = false;
+        // The character's height above the terrain where it stood before the entrance, and, back
+        // out, where it came to stand and the least and most it had on the way there.
+        double standingHeight = 1e9;
+        double outHeight = -1e9;
+        bool outOnPlanet = false;
+        bool outInPlanetWorld = false;
+        double outLowest = 1e9;
+        double outHighest = -1e9;
+        // The moon's building.
         bool characterOnMoon = false;
         bool buildingOnMoon = false;
         double buildingAhead = 0.0;
         double buildingHeight = 1e9;
         bool interiorMade = false;
+        // The stand before its doorway: how far off the character stopped, and how far off
+        // straight ahead the doorway's centre line lies.
+        double standMissed = 1e9;
+        double facingOff = 1e9;
     } seen;
     std::string trace;
     QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
@@ -82,14 +140,84 @@ TEST_F(QVMoonPlayThroughTest, FlyToTheMoonLandLeaveTheShuttleAndLookAtItsBuildin
     QVInteriorSteering steering;
     QVEntity* player = nullptr;
     QVEntity* building = nullptr;
+    QVInteriorEntity* interior = nullptr;
+    QVEntity* moonBuilding = nullptr;
+    QVInteriorEntity* moonInterior = nullptr;
+    QVVector outside;
+    QVVector inside;
+    QVVector wayOut;
+    QVVector stand;
+    QVVector doorway;
+    QVVector lastAt;
+    int stillPasses = 0;
+    // The character's place in the frame has changed by less than a millimetre a pass for some
+    // passes in a row: it stands still.
+    const auto standsStill = [&](const QVEntity& inFrame) {
+        const QVVector at = inFrame.GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+        stillPasses = Apart(at, lastAt) < 0.001 ? stillPasses + 1 : 0;
+        lastAt = at;
+        return stillPasses >= 10;
+    };
 
     QVGameScenario play;
     play.Step("Settling", QVStandsStill(player, 30, [] {}), 3000);
+    play.Step("WaitingForTheRooms", [&](QVGameScenario::Pass& inPass) {
+        if (!interior || interior->GetRoomIDs().empty() || IsWaitingForLoading())
+            return;
+        // Three cells before the entrance's doorway on the interior's floor, and three past it.
+        const QVInteriorMap& map = *interior->GetProcessedMap();
+        outside = QVInteriorSteering::PointOnEntranceWay(map, -3.0f);
+        inside = QVInteriorSteering::PointOnEntranceWay(map, 3.0f);
+        inPass.Done();
+    }, 3000);
     // The game held still until the terrain work about the start is done.
     play.Step("SettledStart", [&](QVGameScenario::Pass& inPass) {
         if (capture.Run(inPass.Number(), std::string()))
             inPass.Done();
     });
+    play.Step("RunningToTheEntrance", [&](QVGameScenario::Pass& inPass) {
+        steering.Run(true);
+        if (steering.Toward(*player, *interior, outside) < 0.5)
+        {
+            seen.standingHeight = HeightAboveTerrain(*player);
+            steering.Release();
+            inPass.Done();
+        }
+    }, 3000);
+    // In through the entrance's door, into the entrance room.
+    play.Step("WalkingIn", [&](QVGameScenario::Pass& inPass) {
+        if (steering.Toward(*player, *interior, inside) < 1.5 && player->GetCurrentInterior() == interior)
+        {
+            steering.Release();
+            seen.inside = true;
+            seen.inRoom = player->GetCurrentRoom() != nullptr;
+            seen.inInteriorWorld = player->GetPhysicsWorld() == interior->GetPhysicsWorld();
+            inPass.Done();
+        }
+    }, 1800);
+    // And back out through the doorway onto the planet's ground.
+    play.Step("WalkingOut", [&](QVGameScenario::Pass& inPass) {
+        if (steering.Toward(*player, *interior, outside) < 1.5 && player->GetCurrentInterior() == nullptr)
+        {
+            steering.Release();
+            inPass.Done();
+        }
+    }, 1800);
+    // Outside, the character comes to stand on the ground, in the planet's physics world; it does
+    // not sink into the ground (nor fall through it) meanwhile.
+    play.Step("StandingOutside", [&](QVGameScenario::Pass& inPass) {
+        const double height = HeightAboveTerrain(*player);
+        seen.outLowest = std::min(seen.outLowest, height);
+        seen.outHighest = std::max(seen.outHighest, height);
+        if (height < seen.standingHeight - 1.0)
+            return inPass.Fail();
+        if (!standsStill(*trip.GetPlanet()))
+            return;
+        seen.outHeight = height;
+        seen.outOnPlanet = player->GetCurrentPlanet() == trip.GetPlanet() && player->GetCurrentInterior() == nullptr;
+        seen.outInPlanetWorld = ControllerInPlanetWorld(*player);
+        inPass.Done();
+    }, 1200);
     trip.AddBoarding(play, steering);
     play.Step("OnTheFlightClock", [&](QVGameScenario::Pass& inPass) {
         SetTestClockStep(Ticks(kFlyingPassSeconds));
@@ -103,40 +231,102 @@ TEST_F(QVMoonPlayThroughTest, FlyToTheMoonLandLeaveTheShuttleAndLookAtItsBuildin
     // The moon's building rises ahead of the character standing on the moon, on flattened
     // ground, with its interior.
     play.Step("WaitingForTheBuilding", [&](QVGameScenario::Pass& inPass) {
-        building = FindEntity(Scene(), "XenoMoonBuilding");
-        QVEntity* interior = building ? building->GetInteriorEntity() : nullptr;
-        if (!interior || !Gameplay().IsGenerationComplete() || HeightAboveTerrain(*building) > 0.05 ||
+        if (!moonInterior || !Gameplay().IsGenerationComplete() || HeightAboveTerrain(*moonBuilding) > 0.05 ||
             !ControllerInPlanetWorld(*player))
             return;
         seen.characterOnMoon = player->GetCurrentPlanet() == trip.GetMoon();
-        seen.buildingOnMoon = building->GetCurrentPlanet() == trip.GetMoon();
-        seen.buildingAhead = (building->GetPlanetPosition() - player->GetPlanetPosition()).Length();
-        seen.buildingHeight = HeightAboveTerrain(*building);
-        const QVInteriorEntity* made = interior->AsInteriorEntity();
-        seen.interiorMade = made && made->GetProcessedMap();
+        seen.buildingOnMoon = moonBuilding->GetCurrentPlanet() == trip.GetMoon();
+        seen.buildingAhead = (moonBuilding->GetPlanetPosition() - player->GetPlanetPosition()).Length();
+        seen.buildingHeight = HeightAboveTerrain(*moonBuilding);
+        seen.interiorMade = true;
+        // On the entrance's centre line (the doorway's middle): the stand kStandCells cells before
+        // the doorway, the way onto the line kWayCells cells further out.
+        const QVInteriorMap& map = *moonInterior->GetProcessedMap();
+        const QVVector origin = map.GetOriginVector();
+        const auto onLine = [&](float inCells) {
+            return QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + inCells, origin.z));
+        };
+        doorway = onLine(0.0f);
+        stand = onLine(-kStandCells);
+        wayOut = onLine(-kStandCells - kWayCells);
         inPass.Done();
     }, 1800);
-    // Turned to the doorway in the middle of the building's south wall (the building's origin).
-    play.Step("FacingTheBuilding", [&](QVGameScenario::Pass& inPass) {
-        if (steering.Face(*player, *building, QVVector(0.0f, 0.0f, 0.0f), 0.05))
+    play.Step("WalkingOntoTheLine", [&](QVGameScenario::Pass& inPass) {
+        if (steering.Toward(*player, *moonInterior, wayOut) < 0.75)
         {
             steering.Release();
             inPass.Done();
         }
-    }, 600);
+    }, 3000);
+    // Stood still, turned to the stand.
+    play.Step("AimingAtTheStand", [&](QVGameScenario::Pass& inPass) {
+        if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, stand, kAimed))
+            inPass.Done();
+    }, 1200);
+    // W held, straight on, until the stand no longer lies ahead; then still.
+    play.Step("WalkingToTheStand", [&](QVGameScenario::Pass& inPass) {
+        const QVVector to = player->GetLocalVectorTo(moonInterior, stand);
+        if (inPass.At() == 1)
+            PostLetterKey('W', kScanCodeW, true);
+        if (inPass.At() > 1 && to.y < 0.0f)
+        {
+            PostLetterKey('W', kScanCodeW, false);
+            inPass.Done();
+        }
+    }, 1800);
+    play.Step("FacingTheDoorway", [&](QVGameScenario::Pass& inPass) {
+        if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, doorway, kAimed))
+        {
+            const QVVector at = moonInterior->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            seen.standMissed = std::hypot(static_cast<double>(at.x - stand.x), static_cast<double>(at.y - stand.y));
+            const QVVector to = player->GetLocalVectorTo(moonInterior, doorway);
+            seen.facingOff = std::atan2(-to.x, to.y);
+            inPass.Done();
+        }
+    }, 1200);
     play.Step("PictureMoonBuilding", [&](QVGameScenario::Pass& inPass) {
         if (capture.Run(inPass.Number(), "MoonBuilding"))
             inPass.Done();
     });
-    play.SetStateReader([&] { return trip.DescribeShip(); });
+    play.SetStateReader([&] {
+        if (!player || !trip.GetShip())
+            return std::string("no character or ship yet");
+        if (trip.GetShip() == Scene().GetPlayerControlledActor())
+            return trip.DescribeShip();
+        const QVEntity* frame = moonInterior ? moonInterior : interior;
+        std::ostringstream state;
+        state << "character over " << (player->GetCurrentPlanet() ? player->GetCurrentPlanet()->GetName().c_str() : "none")
+              << (player->GetCurrentInterior() ? ", inside" : ", outside") << ", height "
+              << HeightAboveTerrain(*player);
+        if (frame)
+        {
+            const QVVector at = frame->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            state << ", at (" << at.x << ", " << at.y << ", " << at.z << ") of " << frame->GetName().c_str();
+        }
+        return state.str();
+    });
     RunScenario(play, kPassLimit, 3, [&] {
         if (!trip.Observe())
             return false;
         player = trip.GetCharacter();
+        building = FindEntity(Scene(), "XenoBuilding");
+        interior = OwnedInterior(building);
+        moonBuilding = FindEntity(Scene(), "XenoMoonBuilding");
+        moonInterior = OwnedInterior(moonBuilding);
         return true;
     });
 
     ASSERT_TRUE(play.IsDone()) << play.Report() << "\n" << trace;
+    EXPECT_TRUE(seen.inside) << "the character went into the planet's building";
+    EXPECT_TRUE(seen.inRoom) << "where it stood in the entrance room";
+    EXPECT_TRUE(seen.inInteriorWorld) << "held by the interior's physics world";
+    EXPECT_TRUE(seen.outOnPlanet) << "back out, the character stands on the planet";
+    EXPECT_TRUE(seen.outInPlanetWorld) << "held by the planet's physics world";
+    // The terrain's heights put the ground the character walks on about 0.4 m under the
+    // terrain's mean surface there: the heights are measured from where it stood before going in.
+    EXPECT_NEAR(seen.outHeight, seen.standingHeight, 0.1) << "on the ground it stood on before it went in";
+    EXPECT_GT(seen.outLowest, seen.standingHeight - 0.3) << "not in it or through it on the way";
+    EXPECT_LT(seen.outHighest, seen.standingHeight + 0.6) << "nor thrown up";
     const QVShuttleFlight::Seen& flown = trip.GetSeen();
     EXPECT_TRUE(flown.boarded);
     EXPECT_TRUE(flown.reachedMoon);
@@ -149,15 +339,20 @@ TEST_F(QVMoonPlayThroughTest, FlyToTheMoonLandLeaveTheShuttleAndLookAtItsBuildin
     EXPECT_LT(std::fabs(seen.buildingHeight), 0.05) << "the building stands on the moon's ground";
     EXPECT_NEAR(seen.buildingAhead, 60.0, 3.0) << "ahead of the character";
     EXPECT_TRUE(seen.interiorMade) << "with its interior";
+    EXPECT_LT(seen.standMissed, 0.25) << "the character stands where the picture is taken from";
+    EXPECT_LT(std::fabs(seen.facingOff), kAimed) << "facing the doorway";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 
     ASSERT_EQ(capture.GetShots().size(), 1u) << trace;
     const QVTestImage& picture = capture.GetShots().front().second;
     ASSERT_EQ(picture.mWidth, kWidth);
     ASSERT_EQ(picture.mHeight, kHeight);
-    // The hull's pixels, and how many of them lie in the middle third of the picture's width.
+    // The hull's pixels by column and by row, and those outside the box it is drawn in from the
+    // stand (its edges may fall a pixel either way).
+    std::vector<int> columns(kWidth, 0);
+    std::vector<int> rows(kHeight, 0);
     int hull = 0;
-    int middle = 0;
+    int outsideBox = 0;
     for (int y = 0; y < kHeight; ++y)
     {
         for (int x = 0; x < kWidth; ++x)
@@ -166,10 +361,26 @@ TEST_F(QVMoonPlayThroughTest, FlyToTheMoonLandLeaveTheShuttleAndLookAtItsBuildin
             if (!IsHullColour(pixel[0], pixel[1], pixel[2]))
                 continue;
             ++hull;
-            middle += x >= kWidth / 3 && x < 2 * kWidth / 3 ? 1 : 0;
+            ++columns[x];
+            ++rows[y];
+            outsideBox += x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 1 ? 1 : 0;
         }
     }
-    // From 60 m the hull covers some 50 pixels of the small window.
-    EXPECT_GT(hull, 25) << "the building's hull is in the picture";
-    EXPECT_GT(middle, hull * 3 / 4) << "in its middle, ahead of the character";
+    // The outermost columns and rows the hull fills (a tenth of its height, a fifth of its width).
+    const auto first = [](const std::vector<int>& inCounts, int inLeast) {
+        const auto at = std::find_if(inCounts.begin(), inCounts.end(), [&](int inCount) { return inCount >= inLeast; });
+        return at == inCounts.end() ? -1 : static_cast<int>(at - inCounts.begin());
+    };
+    const auto last = [](const std::vector<int>& inCounts, int inLeast) {
+        const auto at = std::find_if(inCounts.rbegin(), inCounts.rend(), [&](int inCount) { return inCount >= inLeast; });
+        return at == inCounts.rend() ? -1 : static_cast<int>(inCounts.rend() - at) - 1;
+    };
+    const int height = kHullBottom - kHullTop + 1;
+    const int width = kHullRight - kHullLeft + 1;
+    EXPECT_GT(hull, width * height * 3 / 4) << "the building's hull fills its box in the picture";
+    EXPECT_LT(outsideBox, 40) << "and little outside it";
+    EXPECT_NEAR(first(columns, height / 10), kHullLeft, 1) << "its left edge";
+    EXPECT_NEAR(last(columns, height / 10), kHullRight, 1) << "its right edge";
+    EXPECT_NEAR(first(rows, width / 5), kHullTop, 1) << "its top";
+    EXPECT_NEAR(last(rows, width / 5), kHullBottom, 1) << "its foot";
 }
