@@ -2,14 +2,14 @@
 // mouse through the window layer as a player's keyboard and mouse would: the character walks from
 // the start into the planet's building through its entrance door, where it stands in the
 // entrance room, and back out through the doorway onto the planet's ground, where it comes to
-// stand as high as before it went in (not in the ground, nor through it). It walks on to the
+// stand as high as before it went in (not in the ground, nor through it). It runs on to the
 // shuttle parked beside the start and boards it, flies it to the moon and lands it there
 // (QVShuttleFlight), and leaves it; the moon's building then rises 60 m ahead of it. Where the
 // shuttle comes down differs from run to run, so the character walks to a fixed stand before the
 // moon building's doorway, on the entrance's centre line, out of the reach of its door: first
-// (keys) to a point of that line some metres further out, then, aimed at the stand with the
-// mouse (finer than the turn keys), straight along the line to it, and turns (mouse) to face
-// the doorway. The picture from there shows the hull in the same box every run, which the test
+// (keys, at a run) to a point of that line some metres further out, then, aimed at the stand
+// with the mouse (finer than the turn keys), straight along the line to it, and turns (mouse) to
+// face the doorway. The picture from there shows the hull in the same box every run, which the test
 // checks. It is not compared with a reference image: the landing place decides what lies around
 // the building (grass or sand, and the terrain's pattern, over half the picture) and the hull's
 // shade, so pictures of two landing places differ in 30 to 50 % of their pixels (those of one
@@ -218,6 +218,11 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         seen.outInPlanetWorld = ControllerInPlanetWorld(*player);
         inPass.Done();
     }, 1200);
+    // On to the shuttle at a run (the boarding's walk lets the keys go).
+    play.Step("Running", [&](QVGameScenario::Pass& inPass) {
+        steering.Run(true);
+        inPass.Done();
+    });
     trip.AddBoarding(play, steering);
     play.Step("OnTheFlightClock", [&](QVGameScenario::Pass& inPass) {
         SetTestClockStep(Ticks(kFlyingPassSeconds));
@@ -251,7 +256,8 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         wayOut = onLine(-kStandCells - kWayCells);
         inPass.Done();
     }, 1800);
-    play.Step("WalkingOntoTheLine", [&](QVGameScenario::Pass& inPass) {
+    play.Step("RunningOntoTheLine", [&](QVGameScenario::Pass& inPass) {
+        steering.Run(true);
         if (steering.Toward(*player, *moonInterior, wayOut) < 0.75)
         {
             steering.Release();
@@ -348,7 +354,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     ASSERT_EQ(picture.mWidth, kWidth);
     ASSERT_EQ(picture.mHeight, kHeight);
     // The hull's pixels by column and by row, and those outside the box it is drawn in from the
-    // stand (its edges may fall a pixel either way).
+    // stand (its edges may fall a pixel either way, its foot a few rows lower).
     std::vector<int> columns(kWidth, 0);
     std::vector<int> rows(kHeight, 0);
     int hull = 0;
@@ -363,7 +369,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
             ++hull;
             ++columns[x];
             ++rows[y];
-            outsideBox += x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 1 ? 1 : 0;
+            outsideBox += x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 3 ? 1 : 0;
         }
     }
     // The outermost columns and rows the hull fills (a tenth of its height, a fifth of its width).
@@ -382,5 +388,9 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     EXPECT_NEAR(first(columns, height / 10), kHullLeft, 1) << "its left edge";
     EXPECT_NEAR(last(columns, height / 10), kHullRight, 1) << "its right edge";
     EXPECT_NEAR(first(rows, width / 5), kHullTop, 1) << "its top";
-    EXPECT_NEAR(last(rows, width / 5), kHullBottom, 1) << "its foot";
+    // Where the flattened ground meets the hull differs a little from one landing place to
+    // another: rows 51 to 54 were seen.
+    const int foot = last(rows, width / 5);
+    EXPECT_GE(foot, kHullBottom - 2) << "its foot";
+    EXPECT_LE(foot, kHullBottom + 3) << "its foot";
 }
