@@ -518,16 +518,11 @@ QVSmartReference<QVGeometry> MakeXenoBuildingHull()
     boxes.Add(FigureBox{QVVector(4.55f, 1.0f, 3.0f), QVVector(5.1f, 0.2f, 9.0f), Hull});    // south wall, east of the door
     boxes.Add(FigureBox{QVVector(0.0f, 1.0f, 7.5f), QVVector(4.0f, 0.2f, 2.6f), Hull});    // over the door
     boxes.Add(FigureBox{QVVector(0.0f, 6.0f, 7.5f), QVVector(14.2f, 10.2f, 0.2f), Trim});  // roof
-    // The whole hull, its interior root included, sits 0.44 m lower than drawn above: the
-    // building's origin stands on the ground, and so the interior's floor (0.44 m above the
-    // doorway's mark) meets the ground; the bounds, taken relative to the root, stay the same.
-    constexpr float kSink = -0.44f;
-    for (FigureBox& box : boxes)
-        box.mCentre.z += kSink;
+    // The building's origin stands on the ground, and the interior's floor lies level with the
+    // doorway's mark, so the entrance's floor meets the ground outside.
     MakeBoxesGeometry(*hull, boxes);
     QVSmartReference<QVGeometry> root = MakeNamed("InteriorRoot", MakeMaterial({{"Hull", QVVector(0.3f, 0.35f, 0.3f)}}).Get());
     root->GetLocalTransform().SetVectorScale(QVVector(1.0f, 1.0f, 2.0f));
-    root->GetLocalTransform().mTranslation = QVPreciseVector(0.0, 0.0, kSink);
     root->SetParent(hull.Get());
     return hull;
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -76,10 +77,18 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
         int visibleRooms = 0;
         bool exteriorHidden = false;
         std::string where;
+        // From going in to getting out again, in the interior's frame: the character's greatest
+        // speed along the ground, and the lowest and highest it stood (the entrance's floor meets
+        // the ground outside, so it neither steps down nor up at the doorway).
+        double topSpeed = 0.0;
+        double lowest = 1e9;
+        double highest = -1e9;
     } seen;
     QVInteriorSteering steering;
     QVVector outside;
     QVVector inside;
+    QVVector lastAt;
+    bool haveLastAt = false;
     EveryPass(5, kPassLimit, [&](int inPass) {
         if (seen.reenteredAt)
             return;
@@ -106,6 +115,17 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             }
             return;
         }
+        // 1/60 s a pass (the fixed test clock).
+        const QVVector at = interior->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+        if (haveLastAt && !seen.leftAt)
+        {
+            const QVVector moved = at - lastAt;
+            seen.topSpeed = std::max(seen.topSpeed, std::hypot(static_cast<double>(moved.x), static_cast<double>(moved.y)) * 60.0);
+            seen.lowest = std::min(seen.lowest, static_cast<double>(at.z));
+            seen.highest = std::max(seen.highest, static_cast<double>(at.z));
+        }
+        lastAt = at;
+        haveLastAt = true;
         if (!seen.enteredAt)
         {
             const double left = steering.Toward(*player, *interior, inside);
@@ -166,6 +186,12 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     EXPECT_TRUE(seen.inInteriorWorld) << "the interior's physics world holds the character";
     EXPECT_GT(seen.visibleRooms, 0) << "the rooms are drawn through their portals";
     ASSERT_GT(seen.leftAt, 0) << "the character never got out again; last " << seen.where;
+    // Walking is 3 m/s (QVCharacters.lua). Off the ground (a step at the doorway, a jump) W must
+    // not steer the character on toward the body's far higher default air speed.
+    EXPECT_LT(seen.topSpeed, 4.5) << "the character walked in and out without being flung";
+    // The flattened ground slopes a few centimetres over the way; a step at the doorway is half
+    // a metre.
+    EXPECT_LT(seen.highest - seen.lowest, 0.2) << "the entrance's floor meets the ground outside";
     ASSERT_GT(seen.reenteredAt, 0) << "the character never got back in; last " << seen.where;
     EXPECT_TRUE(seen.reenteredInInteriorWorld) << "back in, the interior's physics world holds the character again";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;

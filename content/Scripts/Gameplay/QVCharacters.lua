@@ -113,6 +113,9 @@ function QVMakeCharacterClasses()
             GroundSpeed = 6,
             WalkSpeed = 3,
             JumpHeight = 1.2,
+            -- In the air (a jump, a step off a ledge or a sill) W steers it no faster than it
+            -- runs; the body's default air speed would fling it several times as fast.
+            AirSpeed = 6,
         },
     })
     function QVPlayerCharacter:CreateCamera()
