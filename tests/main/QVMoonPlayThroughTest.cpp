@@ -65,7 +65,7 @@ bool IsHullColour(int inRed, int inGreen, int inBlue)
 // rows of its roof and its foot.
 constexpr int kHullLeft = 44;
 constexpr int kHullRight = 115;
-constexpr int kHullTop = 10;
+constexpr int kHullTop = 8;
 constexpr int kHullBottom = 52;
 // The stand the moon's building is pictured from, in cells (2 m) before its doorway, and the way
 // onto the entrance's centre line that many cells further out. The stand lies beyond the reach of
