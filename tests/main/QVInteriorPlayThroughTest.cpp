@@ -60,18 +60,6 @@ constexpr uint16_t kScanCodeDown = 0x50;
 constexpr uint16_t kScanCodeQ = 0x10;
 constexpr uint16_t kScanCodeR = 0x13;
 
-// The entity's place in the interior's frame.
-QVVector InInterior(const QVInteriorEntity& inInterior, const QVEntity& inEntity)
-{
-    return inInterior.GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f));
-}
-
-double Apart(const QVVector& inA, const QVVector& inB)
-{
-    const QVVector d = inA - inB;
-    return std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
-}
-
 // The door of the interior nearest to the character, leaving out the doors within inClear metres
 // of the point (the building's doorway, which the character came through).
 QVDoorEntity* NearestDoor(const QVInteriorEntity& inInterior, const QVEntity& inCharacter, const QVVector& inAwayFrom,

@@ -22,6 +22,7 @@
 #include "main/QVGameScenario.h"
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
+#include "main/QVRealGameInteriors.h"
 #include "main/QVScenarioSteps.h"
 #include "main/QVSettledCapture.h"
 #include "main/QVShuttleFlight.h"
@@ -75,12 +76,6 @@ constexpr float kWayCells = 5.0f;
 // How far off (radians) the character may face the stand and the doorway: about a fifth of one
 // of the picture's pixels.
 constexpr double kAimed = 0.002;
-
-double Apart(const QVVector& inA, const QVVector& inB)
-{
-    const QVVector d = inA - inB;
-    return std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
-}
 
 // The interior the entity owns once its map is processed; null before.
 QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
@@ -283,7 +278,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     play.Step("FacingTheDoorway", [&](QVGameScenario::Pass& inPass) {
         if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, doorway, kAimed))
         {
-            const QVVector at = moonInterior->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+            const QVVector at = InInterior(*moonInterior, *player);
             seen.standMissed = std::hypot(static_cast<double>(at.x - stand.x), static_cast<double>(at.y - stand.y));
             const QVVector to = player->GetLocalVectorTo(moonInterior, doorway);
             seen.facingOff = std::atan2(-to.x, to.y);

@@ -66,12 +66,6 @@ int CountVentingOnRenderSide()
     return view ? CountVenting(*view) : 0;
 }
 
-// The entity's place in the interior's frame.
-QVVector InInterior(const QVInteriorEntity& inInterior, const QVEntity& inEntity)
-{
-    return inInterior.GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f));
-}
-
 // Runs the script text with the door's script object known to it as "door" and the player's as
 // "player".
 bool RunOnDoor(QVDoorEntity& ioDoor, QVEntity& ioPlayer, const char* inText)

@@ -116,7 +116,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             return;
         }
         // 1/60 s a pass (the fixed test clock).
-        const QVVector at = interior->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
+        const QVVector at = InInterior(*interior, *player);
         if (haveLastAt && !seen.leftAt)
         {
             const QVVector moved = at - lastAt;

@@ -8,10 +8,24 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 class QVInteriorMap;
+
+// The entity's place in the interior's frame.
+inline QVVector InInterior(const QVInteriorEntity& inInterior, const QVEntity& inEntity)
+{
+    return inInterior.GetLocalVectorTo(&inEntity, QVVector(0.0f, 0.0f, 0.0f));
+}
+
+// How far apart two points are, in double precision.
+inline double Apart(const QVVector& inA, const QVVector& inB)
+{
+    const QVVector d = inA - inB;
+    return std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
+}
 
 // The running game's first interior entity in its current scene (the xeno building's); null
 // before there is one.
