@@ -10,6 +10,7 @@
 #include "game/QVGameplayContext.h"
 #include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/construction/QVInteriorConstructor.h"
+#include "interiors/map/QVInteriorCellFlags.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "interiors/map/QVInteriorRoom.h"
 #include "render/geometry/QVGeometry.h"
@@ -117,14 +118,15 @@ TEST_F(QVRealGameTest, TheStartRegistersTheDefaultTilesetsAndTheHallLight)
 
 // The start interior, generated and processed by the game script, is built from the default
 // tilesets: the physics tree holds one room per map room, its walls standing along cell edges, the
-// render trees carry floors, walls and wall caps, and the scripts' Interior namespace builds the
-// map view of a floor from the map.
+// render trees carry floors and walls (and wall caps at an inner corner), and the scripts'
+// Interior namespace builds the map view of a floor from the map.
 TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
 {
     int32_t mapRooms = -1;
     int32_t physicsRooms = -1;
     size_t floors = 0, walls = 0, caps = 0;
     size_t physicsWalls = 0, wallsOnEdges = 0;
+    size_t cornerCaps = 0;
     bool scriptView = false;
     gPassWork[6] = [&] {
         QVInteriorMap* map = FindStartInteriorMap();
@@ -145,6 +147,20 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
         };
         for (QVInteriorRoom& room : map->GetRooms())
             count(*constructor.ConstructRoom(room, false, *map));
+        // Wall caps stand only where a room's wall turns back on itself (an inner corner), which
+        // the start interior's rooms need not have: an L-shaped room of the default xeno tileset,
+        // built by the same constructor, has one.
+        QVInteriorMap corner(QVContentManager::Get());
+        corner.InitGrid(QVInteriorCellFlags::QV_EMPTY, 3, 3, 1);
+        corner.AddRoomFromCells(1,
+                                {{QVGridCoord3D(0, 0, 0), QVInteriorRoom::QV_WHOLE_CELL},
+                                 {QVGridCoord3D(1, 0, 0), QVInteriorRoom::QV_WHOLE_CELL},
+                                 {QVGridCoord3D(0, 1, 0), QVInteriorRoom::QV_WHOLE_CELL}},
+                                QVEnum("XenoHall"), true);
+        corner.Process();
+        const size_t startCaps = caps;
+        count(*constructor.ConstructRoom(corner.GetRooms()[0], false, corner));
+        cornerCaps = caps - startCaps;
         // Every straight wall body of the physics trees stands along a cell edge: thin across it, a
         // cell long along it (in a room tree's own frame, cell corners lie on multiples of the
         // cell size).
@@ -194,7 +210,7 @@ TEST_F(QVRealGameTest, TheStartInteriorIsBuiltFromTheDefaultTilesets)
     EXPECT_EQ(physicsRooms, mapRooms);
     EXPECT_GT(floors, 0u);
     EXPECT_GT(walls, 0u);
-    EXPECT_GT(caps, 0u);
+    EXPECT_GT(cornerCaps, 0u);
     EXPECT_GT(physicsWalls, 0u);
     EXPECT_EQ(wallsOnEdges, physicsWalls) << "walls standing across their cell edge";
     EXPECT_TRUE(scriptView);

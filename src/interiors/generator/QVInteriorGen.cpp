@@ -257,6 +257,7 @@ void QVInteriorGen::Finalize()
     BuildRoomGeometry();
     PlaceDoors();
     ApplyCornersAndWideDoors();
+    MergeSealedRooms();
     GenerateWallDecorations();
 }
 

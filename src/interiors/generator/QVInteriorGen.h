@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,9 @@ public:
     // The diagonal direction (4-7) of a convex corner of the cell's owner at the cell, or -1.
     int32_t CornerDirection(int32_t inX, int32_t inY, int32_t inZ) const;
     void ApplyCornersAndWideDoors();
+    // The cells of a room that no door leads to from the entrance (once the wide doors took
+    // their side cells) join the reached room that touches them on most faces.
+    void MergeSealedRooms();
     // The wall decorations of every result with a wall pattern, each from its own seed.
     void GenerateWallDecorations();
     // The decorations of every result with cells (clutter of the room's light type, its listed
@@ -200,9 +204,18 @@ private:
     void AddBoundaryPair(QVRoomGenResult& ioResult, const QVGridCoord3D& inCell, int32_t inDirection);
     bool HasDoorBetween(int32_t inA, int32_t inB) const;
     // The doors from the entrance room into the building that no path gives it (PlaceDoors'
-    // last step): one to the airlock path's room where it touches the entrance, and one to any
-    // room when none opens from the entrance yet.
+    // step after the paths' doors): one to the airlock path's room where it touches the
+    // entrance, and one to any room when none opens from the entrance yet.
     void AddEntranceDoors();
+    // The rooms the doors so far lead to from the entrance room (the entrance included), each
+    // door joining the rooms its two cells end in once the interior map is made.
+    std::set<int32_t> RoomsReachedFromEntrance() const;
+    // Whether the result holds a cell that ends in it once the interior map is made (one that
+    // is not a cell of the hand-made entrance).
+    bool HasCellOutsideEntrance(const QVRoomGenResult& inResult) const;
+    // Doors for the rooms with cells that no door leads to from the entrance (PlaceDoors' last
+    // step): to a room already reached, or from the entrance, where a door fits.
+    void JoinSealedRooms();
     // Whether a door stands between an entrance cell and a cell of the room (of any room for 0).
     bool HasEntranceDoorTo(int32_t inRoom) const;
     // The best door between the entrance cells and the room (any room for 0) that stands wholly
@@ -222,6 +235,13 @@ private:
     // hand-made entrance and the generated rooms, and none is needed in another room by a door
     // placed before.
     bool DoorSpanKeepsRooms(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const;
+    // Whether a door of inSize on inCell's side inDirection takes no cell from a third room: a
+    // wide door's side cells already end in the rooms of the door's cells beside them.
+    bool DoorSpanTakesNoCell(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const;
+    // Whether a wide door on inCell's side inDirection would spread across the hand-made
+    // entrance's edge: a side cell of the entrance beside a door cell that is not, or the other
+    // way round (side cells outside the grid do not count).
+    bool DoorSpanCrossesEntrance(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const;
     void JoinWideDoorCell(const QVGridCoord3D& inCell, int32_t inOwner, QVRoomGenResult& ioResult);
     int32_t OwnerAt(int32_t inX, int32_t inY, int32_t inZ) const;
 

@@ -1,7 +1,8 @@
 // The interior generator's doors, corner marks and wide-door cells: one door per path (between
 // two touching rooms, or between a hallway and each of its rooms) where the wall suits it best, a
-// wide door where both of its cells open between its two rooms, and a door from the entrance
-// room into the building where no path gives it one.
+// wide door where both of its cells open between its two rooms, a door from the entrance room
+// into the building where no path gives it one, and a door for every room that the doors so far
+// leave shut off from the entrance, where one fits (a room where none fits joins a neighbour).
 
 #include "interiors/generator/QVInteriorGen.h"
 
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -99,6 +102,117 @@ void QVInteriorGen::PlaceDoors()
             AddDoor(*hallway, path.mEndB);
     }
     AddEntranceDoors();
+    JoinSealedRooms();
+}
+
+bool QVInteriorGen::HasCellOutsideEntrance(const QVRoomGenResult& inResult) const
+{
+    for (const QVGridCoord3D& cell : inResult.mCells)
+    {
+        if (IsInGrid(cell) && GetCell(cell).mEntrance == 0)
+            return true;
+    }
+    return false;
+}
+
+std::set<int32_t> QVInteriorGen::RoomsReachedFromEntrance() const
+{
+    // A door joins the rooms its two cells end in once the interior map is made: a cell of the
+    // hand-made entrance ends in the entrance room, whoever holds it here.
+    const int32_t entranceID = GetEntranceID();
+    const auto roomOf = [this, entranceID](const QVGridCoord3D& inCell)
+    {
+        const int32_t held = HeldBy(inCell);
+        return held == -1 ? entranceID : held;
+    };
+    std::set<int32_t> reached = {entranceID};
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const QVGenDoor& door : mDoors)
+        {
+            const QVGridCoord3D other = door.mCell.GetNeighbour(door.mDirection);
+            if (!IsInGrid(door.mCell) || !IsInGrid(other))
+                continue;
+            const int32_t a = roomOf(door.mCell);
+            const int32_t b = roomOf(other);
+            if (reached.count(a) != reached.count(b))
+            {
+                reached.insert(a);
+                reached.insert(b);
+                grew = true;
+            }
+        }
+    }
+    return reached;
+}
+
+void QVInteriorGen::JoinSealedRooms()
+{
+    // The paths' doors join each path's rooms where a door fits between them; where none does
+    // (a wide door whose side cells cannot end in its rooms, rooms that touch only where the
+    // entrance lies between), a room may be left that no door leads to from the entrance. Such
+    // a room gets the best door that fits, side cells included, to a room the entrance already
+    // reaches, or else from the entrance; one door at a time, until every room with cells is
+    // reached or no door fits.
+    const int32_t entranceID = GetEntranceID();
+    if (entranceID == 0 || mEntranceCells.empty() || !FindResult(entranceID))
+        return;
+    while (true)
+    {
+        const std::set<int32_t> reached = RoomsReachedFromEntrance();
+        bool found = false;
+        float bestScore = -FLT_MAX;
+        QVGenDoor bestDoor;
+        for (const QVSmartReference<QVRoomGenResult>& result : mResults)
+        {
+            if (reached.count(result->mID) != 0 || !HasCellOutsideEntrance(*result))
+                continue;
+            for (const auto& [other, pairs] : result->mBoundaries)
+            {
+                if (reached.count(other) == 0)
+                    continue;
+                QVGenDoor door = ChooseDoorType(*result, other);
+                for (const QVRoomGenResult::CellPair& pair : pairs)
+                {
+                    const int32_t d = pair.first.GetDirectionTo(pair.second);
+                    if (d < QVCompassDir::North || d > QVCompassDir::West || GetCell(pair.first).mEntrance != 0 ||
+                        GetCell(pair.second).mEntrance != 0 || !DoorSpanKeepsRooms(pair.first, d, door.mSize))
+                        continue;
+                    const float score =
+                        DoorScore(pair.first, d) + DoorScore(pair.second, QVCompassDir::GetOpposite(d));
+                    if (!found || score > bestScore)
+                    {
+                        found = true;
+                        bestScore = score;
+                        door.mCell = pair.first;
+                        door.mDirection = d;
+                        door.mRoomA = result->mID;
+                        door.mRoomB = other;
+                        bestDoor = door;
+                    }
+                }
+            }
+        }
+        if (found)
+        {
+            RecordDoor(bestDoor);
+            continue;
+        }
+        // No sealed room touches a reached one: the first that the entrance can open onto.
+        const size_t doors = mDoors.size();
+        for (const QVSmartReference<QVRoomGenResult>& result : mResults)
+        {
+            if (reached.count(result->mID) == 0 && result->mID != entranceID && HasCellOutsideEntrance(*result))
+            {
+                AddEntranceDoor(result->mID);
+                if (mDoors.size() != doors)
+                    break;
+            }
+        }
+        if (mDoors.size() == doors)
+            return;
+    }
 }
 
 void QVInteriorGen::AddEntranceDoors()
@@ -223,15 +337,30 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
     // the side cells at x - 1 (y - 1); when its cells would not all end in its two rooms
     // (DoorSpanKeepsRooms), it moves one cell the other way, so that it still covers the best
     // pair; failing that it takes the best-scoring pair whose cells do, and only when no pair's
-    // do, the best pair of all.
+    // do, the best pair of all. A place whose side cells already lie in the door's rooms goes
+    // before one that takes a cell from a third room (which may need that cell for a door of
+    // its own), in each of those steps.
+    const auto rank = [this, &door](const QVRoomGenResult::CellPair* inPair)
+    {
+        if (!inPair)
+            return -1;
+        const int32_t d = inPair->first.GetDirectionTo(inPair->second);
+        if (!DoorSpanKeepsRooms(inPair->first, d, door.mSize))
+            return 0;
+        return DoorSpanTakesNoCell(inPair->first, d, door.mSize) ? 2 : 1;
+    };
     const QVRoomGenResult::CellPair* best = nullptr;
-    const QVRoomGenResult::CellPair* bestKeeping = nullptr;
+    const QVRoomGenResult::CellPair* bestOfRank[3] = {nullptr, nullptr, nullptr};
     float bestScore = -FLT_MAX;
-    float bestKeepingScore = -FLT_MAX;
+    float bestOfRankScore[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
     for (const QVRoomGenResult::CellPair& pair : pairs->second)
     {
         const int32_t d = pair.first.GetDirectionTo(pair.second);
         if (d < QVCompassDir::North || d > QVCompassDir::West)
+            continue;
+        // A wide door never spreads across the hand-made entrance's edge: its half there would
+        // open onto the entrance room, and the cell it takes would bar the entrance's own door.
+        if (DoorSpanCrossesEntrance(pair.first, d, door.mSize))
             continue;
         const float score = DoorScore(pair.first, d) + DoorScore(pair.second, QVCompassDir::GetOpposite(d));
         if (!best || score > bestScore)
@@ -239,19 +368,31 @@ void QVInteriorGen::AddDoor(QVRoomGenResult& ioResult, int32_t inOtherID)
             bestScore = score;
             best = &pair;
         }
-        if (DoorSpanKeepsRooms(pair.first, d, door.mSize) && (!bestKeeping || score > bestKeepingScore))
+        const int32_t r = rank(&pair);
+        if (!bestOfRank[r] || score > bestOfRankScore[r])
         {
-            bestKeepingScore = score;
-            bestKeeping = &pair;
+            bestOfRankScore[r] = score;
+            bestOfRank[r] = &pair;
         }
     }
     if (!best)
         return;
-    const int32_t direction = best->first.GetDirectionTo(best->second);
-    if (bestKeeping && !DoorSpanKeepsRooms(best->first, direction, door.mSize))
+    const QVRoomGenResult::CellPair* shifted =
+        FindShiftedPair(pairs->second, *best, best->first.GetDirectionTo(best->second));
+    for (const int32_t r : {2, 1})
     {
-        const QVRoomGenResult::CellPair* shifted = FindShiftedPair(pairs->second, *best, direction);
-        best = shifted && DoorSpanKeepsRooms(shifted->first, direction, door.mSize) ? shifted : bestKeeping;
+        if (rank(best) == r)
+            break;
+        if (rank(shifted) == r)
+        {
+            best = shifted;
+            break;
+        }
+        if (bestOfRank[r])
+        {
+            best = bestOfRank[r];
+            break;
+        }
     }
 
     door.mCell = best->first;
@@ -307,10 +448,12 @@ bool QVInteriorGen::DoorSpanKeepsRooms(const QVGridCoord3D& inCell, int32_t inDi
     std::vector<QVDoorSpanCell> span = {{inCell, HeldBy(inCell)}, {otherCell, HeldBy(otherCell)}};
     if (inSize > 1)
     {
+        if (DoorSpanCrossesEntrance(inCell, inDirection, inSize))
+            return false;
         for (int32_t i = 0; i < 2; ++i)
         {
             const QVGridCoord3D side = WideDoorSideCell(span[i].mCell, inDirection);
-            if (!IsInGrid(side) || (GetCell(side).mEntrance != 0) != (GetCell(span[i].mCell).mEntrance != 0))
+            if (!IsInGrid(side))
                 return false;
             span.push_back({side, span[i].mRoom});
         }
@@ -334,6 +477,32 @@ bool QVInteriorGen::DoorSpanKeepsRooms(const QVGridCoord3D& inCell, int32_t inDi
         }
     }
     return true;
+}
+
+bool QVInteriorGen::DoorSpanTakesNoCell(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const
+{
+    if (inSize < 2)
+        return true;
+    for (const QVGridCoord3D& cell : {inCell, inCell.GetNeighbour(inDirection)})
+    {
+        const QVGridCoord3D side = WideDoorSideCell(cell, inDirection);
+        if (!IsInGrid(cell) || !IsInGrid(side) || HeldBy(side) != HeldBy(cell))
+            return false;
+    }
+    return true;
+}
+
+bool QVInteriorGen::DoorSpanCrossesEntrance(const QVGridCoord3D& inCell, int32_t inDirection, int32_t inSize) const
+{
+    if (inSize < 2)
+        return false;
+    for (const QVGridCoord3D& cell : {inCell, inCell.GetNeighbour(inDirection)})
+    {
+        const QVGridCoord3D side = WideDoorSideCell(cell, inDirection);
+        if (IsInGrid(cell) && IsInGrid(side) && (GetCell(side).mEntrance != 0) != (GetCell(cell).mEntrance != 0))
+            return true;
+    }
+    return false;
 }
 
 float QVInteriorGen::DoorScore(const QVGridCoord3D& inCell, int32_t inDirection) const
@@ -415,6 +584,67 @@ void QVInteriorGen::ApplyCornersAndWideDoors()
                 if (cell.mDoorSizes[QVCompassDir::East] > 1 || cell.mDoorSizes[QVCompassDir::West] > 1)
                     JoinWideDoorCell(QVGridCoord3D(x, y - 1, z), owner, *result);
             }
+        }
+    }
+}
+
+void QVInteriorGen::MergeSealedRooms()
+{
+    // A room that no door reaches from the entrance once the wide doors have taken their side
+    // cells (a door may take a small room's only cell on its floor, leaving the room's cells
+    // above it shut in) cannot be walked into: its cells join the reached room that touches
+    // them on most faces, and it is left without cells.
+    const int32_t entranceID = GetEntranceID();
+    if (entranceID == 0 || mEntranceCells.empty() || !FindResult(entranceID))
+        return;
+    static constexpr int32_t kFaces[6][3] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        const std::set<int32_t> reached = RoomsReachedFromEntrance();
+        for (const QVSmartReference<QVRoomGenResult>& result : mResults)
+        {
+            if (reached.count(result->mID) != 0 || !HasCellOutsideEntrance(*result))
+                continue;
+            std::map<int32_t, int32_t> faces;
+            for (const QVGridCoord3D& cell : result->mCells)
+            {
+                for (const auto& face : kFaces)
+                {
+                    const QVGridCoord3D next(cell.x + face[0], cell.y + face[1], cell.z + face[2]);
+                    const int32_t owner = IsInGrid(next) ? HeldBy(next) : 0;
+                    if (owner > 0 && owner != result->mID && reached.count(owner) != 0 && FindResult(owner))
+                        ++faces[owner];
+                }
+            }
+            int32_t target = 0;
+            for (const auto& [owner, count] : faces)
+                target = target == 0 || count > faces[target] ? owner : target;
+            if (target == 0)
+                continue;
+            QVRoomGenResult& into = *FindResult(target);
+            for (const QVGridCoord3D& cell : result->mCells)
+            {
+                GetCell(cell).mOwner = target;
+                into.mCells.push_back(cell);
+                // The room's box holds its cells (its decorations are laid out in it).
+                const QVGridCoord3D& low = into.mMinimum;
+                const QVGridCoord3D& high = into.mMaximum;
+                into.mMinimum =
+                    QVGridCoord3D(std::min(low.x, cell.x), std::min(low.y, cell.y), std::min(low.z, cell.z));
+                into.mMaximum =
+                    QVGridCoord3D(std::max(high.x, cell.x), std::max(high.y, cell.y), std::max(high.z, cell.z));
+                // No angled corner cuts into or out of the cells that now meet.
+                for (const auto& face : kFaces)
+                {
+                    const QVGridCoord3D next(cell.x + face[0], cell.y + face[1], cell.z + face[2]);
+                    if (IsInGrid(next))
+                        GetCell(next).mCorner = GetCell(next).mOwner == target ? -1 : GetCell(next).mCorner;
+                }
+                GetCell(cell).mCorner = -1;
+            }
+            result->mCells.clear();
+            merged = true;
         }
     }
 }

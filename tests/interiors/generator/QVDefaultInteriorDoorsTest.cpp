@@ -2,7 +2,8 @@
 // its hand-made entrance map held for the entrance room): each stands with both of its cells on
 // an edge that its two rooms share, in the generator's grid and in the interior map made from it
 // with the entrance merged; the door out of the entrance room is centred on the entrance's centre
-// line; and every building of the seeds 1 to 300 has a door from the entrance room inward.
+// line; every building of the seeds 1 to 300 has a door from the entrance room inward; and in
+// every one a character walks from the entrance room into each room it can stand in.
 
 #include "interiors/generator/QVDefaultInteriorFixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,6 +78,48 @@ protected:
         if (inDirection == QVCompassDir::South)
             return {owners(inCell.x, inCell.y, inCell.z).mSouth, owners(inCell.x, inCell.y - 1, inCell.z).mNorth};
         return {owners(inCell.x, inCell.y, inCell.z).mWest, owners(inCell.x - 1, inCell.y, inCell.z).mEast};
+    }
+
+    // The rooms a character walks to from the room of the seed with every door open, as the
+    // interior's room entities join them (QVRoomEntity::CollectConnectedRooms): one room entity
+    // per seed, whose record is the first map room of that seed (the generated entrance room,
+    // which holds no cell, comes before the entrance map's room of the same seed and carries
+    // the entrance's door links), following its doors (on an edge or on a diagonal) and its
+    // open connections.
+    static std::set<int32_t> WalkFrom(const QVInteriorMap& inMap, int32_t inSeed)
+    {
+        std::set<int32_t> reached;
+        std::vector<int32_t> stack = {inSeed};
+        while (!stack.empty())
+        {
+            const int32_t seed = stack.back();
+            stack.pop_back();
+            const QVInteriorRoom* room = inMap.FindRoom(seed);
+            if (!room || !reached.insert(seed).second)
+                continue;
+            for (const QVRoomDoorLink& link : room->mRoomDoors)
+                stack.push_back(link.mOtherRoomID);
+            for (const int32_t joined : room->mOpenConnections)
+                stack.push_back(joined);
+        }
+        return reached;
+    }
+
+    // The cells of the processed map by the rooms that own some part of them (a room whose
+    // cells all lie under the entrance map's rooms owns none).
+    static std::map<int32_t, std::vector<QVGridCoord3D>> OwnedCells(const QVInteriorMap& inMap)
+    {
+        std::map<int32_t, std::vector<QVGridCoord3D>> owned;
+        for (int32_t z = 0; z < inMap.GetGridHeight(); ++z)
+            for (int32_t y = 0; y < inMap.GetGridDepth(); ++y)
+                for (int32_t x = 0; x < inMap.GetGridWidth(); ++x)
+                {
+                    const QVCellOwners o = inMap.GetOwnerGrid().Get(x, y, z, QVCellOwners());
+                    for (const int32_t seed : std::set<int32_t>{o.mNorth, o.mEast, o.mSouth, o.mWest})
+                        if (seed != 0)
+                            owned[seed].push_back(QVGridCoord3D(x, y, z));
+                }
+        return owned;
     }
 };
 } // namespace
@@ -207,5 +251,59 @@ TEST_F(QVDefaultInteriorDoorsTest, EveryBuildingHasADoorFromItsEntranceInward)
             sealed.push_back(seed);
     }
     EXPECT_TRUE(sealed.empty()) << "seeds without a way in: " << ::testing::PrintToString(sealed);
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
+}
+
+
+// A room no door or open connection leads into cannot be entered: in every building of the
+// seeds 1 to 300 and in the two default buildings, each room that owns a cell of the processed
+// map is reached on foot from the entrance room. A sealed room is listed with its cells
+// (relative to the entrance's origin) and the rooms beside them.
+TEST_F(QVDefaultInteriorDoorsTest, EveryRoomIsReachedOnFootFromTheEntrance)
+{
+    std::vector<int32_t> seeds(kBuildingSeeds, kBuildingSeeds + 2);
+    for (int32_t seed = 1; seed <= 300; ++seed)
+        seeds.push_back(seed);
+    std::vector<int32_t> sealed;
+    std::string details;
+    for (const int32_t seed : seeds)
+    {
+        const QVSmartReference<QVInteriorMap> map = MakeMap(*GenerateBuilding(seed));
+        int32_t entrance = 0;
+        for (const QVInteriorRoom& room : map->GetRooms())
+            entrance = room.mIsEntrance ? room.mSeed : entrance;
+        ASSERT_NE(entrance, 0) << "seed " << seed;
+        const std::set<int32_t> reached = WalkFrom(*map, entrance);
+        const QVGridCoord3D& origin = map->GetOriginCoord();
+        bool first = true;
+        for (const auto& [room, cells] : OwnedCells(*map))
+        {
+            if (reached.count(room) != 0)
+                continue;
+            if (first)
+                sealed.push_back(seed);
+            first = false;
+            if (sealed.size() > 5)
+                continue;
+            std::set<int32_t> beside;
+            details += "\nseed " + std::to_string(seed) + " room " + std::to_string(room) + ":";
+            for (const QVGridCoord3D& cell : cells)
+            {
+                details += " (" + std::to_string(cell.x - origin.x) + ", " + std::to_string(cell.y - origin.y) + ", " +
+                           std::to_string(cell.z - origin.z) + ")";
+                for (int32_t d = QVCompassDir::North; d <= QVCompassDir::West; ++d)
+                {
+                    const QVGridCoord3D next = cell.GetNeighbour(d);
+                    const QVCellOwners o = map->GetOwnerGrid().Get(next.x, next.y, next.z, QVCellOwners());
+                    for (const int32_t other : {o.mNorth, o.mEast, o.mSouth, o.mWest})
+                        if (other != 0 && other != room)
+                            beside.insert(other);
+                }
+            }
+            details += " beside rooms " + ::testing::PrintToString(beside);
+        }
+    }
+    EXPECT_TRUE(sealed.empty()) << sealed.size() << " seeds with a sealed room: " << ::testing::PrintToString(sealed)
+                                << details;
     EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }

@@ -514,3 +514,82 @@ TEST_F(QVInteriorGenResultsTest, TheEntranceGetsADoorIntoTheBuilding)
     }
     EXPECT_TRUE(mReports.GetReports().empty());
 }
+
+// A room that the paths' doors leave shut off from the entrance gets a door where one fits. A
+// and B touch only beside the entrance, where a wide door would spread across the entrance's
+// edge: none stands there. C's door to B keeps its side cells in its own rooms (at row 4, not
+// at row 3, where it would take A's cell (3, 2)), so A, the airlock path's room, which the
+// entrance cannot open onto (the cell below (3, 1) is closed), gets a door to C.
+TEST_F(QVInteriorGenResultsTest, ARoomThePathsLeaveShutOffGetsADoorWhereOneFits)
+{
+    AddEntranceNode();
+    AddNode('A', QVEnum("XenoDoor"));
+    AddNode('B', QVEnum("XenoDoor"));
+    AddNode('C', QVEnum("XenoDoor"));
+    Draw({"BBBCC",
+          "BBBCC",
+          "BBBAA",
+          "#%%AA",
+          "#%%##"},
+         {{'0', {'E', 'A'}}, {'1', {'B', 'A'}}, {'2', {'C', 'B'}}});
+    RunResultPasses();
+
+    struct Expected
+    {
+        char a, b;
+        QVGridCoord3D cell;
+        int32_t side;
+    };
+    const Expected expected[] = {{'C', 'B', QVGridCoord3D(3, 4, 0), QVCompassDir::West},
+                                 {'E', 'B', QVGridCoord3D(2, 1, 0), QVCompassDir::North},
+                                 {'A', 'C', QVGridCoord3D(4, 2, 0), QVCompassDir::North}};
+    ASSERT_EQ(mpGen->GetDoors().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const QVGenDoor& door = mpGen->GetDoors()[i];
+        SCOPED_TRACE(std::string(1, expected[i].a) + "-" + expected[i].b);
+        EXPECT_EQ(door.mRoomA, ID(expected[i].a));
+        EXPECT_EQ(door.mRoomB, ID(expected[i].b));
+        EXPECT_EQ(door.mCell, expected[i].cell);
+        EXPECT_EQ(door.mDirection, expected[i].side);
+        EXPECT_EQ(door.mSize, 2);
+    }
+    // No cell changed rooms, and no entrance cell was taken.
+    EXPECT_EQ(Cell(3, 2).mOwner, ID('A'));
+    EXPECT_EQ(Cell(3, 3).mOwner, ID('C'));
+    EXPECT_EQ(Cell(2, 2).mOwner, ID('B'));
+    EXPECT_EQ(Cell(2, 1).mOwner, 0);
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
+
+// A room where no door fits (D touches B only where a wide door would spread across the
+// entrance's edge, and the entrance cannot open onto it) joins the reached room beside it.
+TEST_F(QVInteriorGenResultsTest, ARoomNoDoorCanReachJoinsTheReachedRoomBesideIt)
+{
+    AddEntranceNode();
+    AddNode('B', QVEnum("XenoDoor"));
+    AddNode('D', QVEnum("XenoDoor"));
+    Draw({"BBBB",
+          "BBBB",
+          "#%%D",
+          "#%%#"},
+         {{'0', {'E', 'D'}}, {'1', {'B', 'D'}}});
+    RunResultPasses();
+    ASSERT_EQ(mpGen->GetDoors().size(), 1u);
+    EXPECT_EQ(mpGen->GetDoors()[0].mRoomA, ID('E'));
+    EXPECT_EQ(mpGen->GetDoors()[0].mRoomB, ID('B'));
+    EXPECT_EQ(Cell(3, 1).mOwner, ID('D'));
+
+    mpGen->MergeSealedRooms();
+    EXPECT_EQ(Cell(3, 1).mOwner, ID('B'));
+    EXPECT_TRUE(mpGen->FindResult(ID('D'))->mCells.empty());
+    const QVRoomGenResult& b = *mpGen->FindResult(ID('B'));
+    EXPECT_EQ(b.mCells.back(), QVGridCoord3D(3, 1, 0));
+    EXPECT_EQ(b.mMinimum, QVGridCoord3D(0, 1, 0));
+    EXPECT_EQ(b.mMaximum, QVGridCoord3D(3, 3, 0));
+    // The entrance's cells stay unowned; a second pass changes nothing.
+    EXPECT_EQ(Cell(2, 1).mOwner, 0);
+    mpGen->MergeSealedRooms();
+    EXPECT_EQ(b.mCells.size(), 9u);
+    EXPECT_TRUE(mReports.GetReports().empty());
+}
