@@ -10,6 +10,7 @@
 #include "entities/QVObjectCodec.h"
 #include "entities/physics/bodies/QVPhysicsBody.h"
 #include "entities/physics/world/QVPhysicsSystem.h"
+#include "game/planet/QVPlanetRayTests.h"
 #include "interiors/construction/QVInteriorConstructor.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "interiors/map/QVInteriorRoom.h"
@@ -26,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -137,21 +137,13 @@ protected:
     static bool AnyCrossed(const std::vector<std::array<QVVector, 3>>& inTriangles, const QVVector& inFrom,
                            const QVVector& inTo)
     {
-        const QVVector direction = inTo - inFrom;
+        const QVPreciseVector from(inFrom);
+        const QVPreciseVector direction(inTo - inFrom);
         for (const std::array<QVVector, 3>& t : inTriangles)
         {
-            const QVVector e1 = t[1] - t[0];
-            const QVVector e2 = t[2] - t[0];
-            const QVVector p = QVVector::CrossProduct(direction, e2);
-            const float det = e1.Dot(p);
-            if (std::fabs(det) < 1e-9f)
-                continue;
-            const QVVector s = inFrom - t[0];
-            const float u = s.Dot(p) / det;
-            const QVVector q = QVVector::CrossProduct(s, e1);
-            const float v = direction.Dot(q) / det;
-            const float along = e2.Dot(q) / det;
-            if (u >= 0.0f && v >= 0.0f && u + v <= 1.0f && along >= 0.0f && along <= 1.0f)
+            const double along =
+                QVRayTriangle(from, direction, QVPreciseVector(t[0]), QVPreciseVector(t[1]), QVPreciseVector(t[2]));
+            if (along >= 0.0 && along <= 1.0)
                 return true;
         }
         return false;
