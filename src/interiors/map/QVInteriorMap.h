@@ -254,6 +254,10 @@ public:
     // For a hand-made grid file: rooms built from the cell flags, then the grid reset.
     void ProcessGridFile(const QVGridArray3D<QVEnum>& inTilesets);
     static void MergeRooms(const QVInteriorRoom& inSource, QVInteriorRoom& ioTarget);
+    // Every room that carries the seed of an entrance room is merged into that entrance room:
+    // the generator's entrance room (without cells) shares its seed with the entrance map's room,
+    // and a seed must name one room for the room entities, their records and drawn pieces.
+    void MergeEntranceSeedTwins();
     void MergeOpenConnectedRooms();
     void RasterizeRooms();
     void ApplyInteriorWalls();

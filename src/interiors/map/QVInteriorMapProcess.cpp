@@ -6,6 +6,7 @@ using Flags = QVInteriorCellFlags;
 void QVInteriorMap::ProcessMerge(bool inMerge)
 {
     ResetGrid();
+    MergeEntranceSeedTwins();
     if (inMerge)
         MergeOpenConnectedRooms();
     RasterizeRooms();
@@ -56,6 +57,30 @@ void QVInteriorMap::MergeRooms(const QVInteriorRoom& inSource, QVInteriorRoom& i
     ioTarget.mRoomInteriorWalls.AddRange(inSource.mRoomInteriorWalls.GetItems(),
                                          inSource.mRoomInteriorWalls.GetCount());
     ioTarget.mTouchesEntrance = ioTarget.mTouchesEntrance || inSource.mTouchesEntrance;
+}
+
+void QVInteriorMap::MergeEntranceSeedTwins()
+{
+    // The generator's entrance room holds no cell (its cells are held for the entrance map) and
+    // carries the seed of the entrance map's room, which comes later in the list: every look-up
+    // by seed (the room entity and its record, the room's drawn pieces, the entrance flag) would
+    // find the empty twin first, and the entrance room's cells would have their walls and doors
+    // in the physics but no room to draw them. Merged, the one room of the seed has the cells,
+    // the entrance flag and the twin's doors and connections.
+    for (int32_t i = mRooms.GetCount() - 1; i >= 0; --i)
+    {
+        if (mRooms[i].mIsEntrance)
+            continue;
+        int32_t entrance = -1;
+        for (int32_t j = 0; j < mRooms.GetCount() && entrance < 0; ++j)
+            if (mRooms[j].mIsEntrance && mRooms[j].mSeed == mRooms[i].mSeed)
+                entrance = j;
+        if (entrance < 0)
+            continue;
+        MergeRooms(mRooms[i], mRooms[entrance]);
+        mRooms[entrance].mOpenConnections.Remove(mRooms[entrance].mSeed);
+        mRooms.RemoveAt(i);
+    }
 }
 
 void QVInteriorMap::MergeOpenConnectedRooms()

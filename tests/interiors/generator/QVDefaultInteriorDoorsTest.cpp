@@ -82,10 +82,9 @@ protected:
 
     // The rooms a character walks to from the room of the seed with every door open, as the
     // interior's room entities join them (QVRoomEntity::CollectConnectedRooms): one room entity
-    // per seed, whose record is the first map room of that seed (the generated entrance room,
-    // which holds no cell, comes before the entrance map's room of the same seed and carries
-    // the entrance's door links), following its doors (on an edge or on a diagonal) and its
-    // open connections.
+    // per seed, whose record is the map room of that seed (processing merged the generated
+    // entrance room, which holds no cell, into the entrance map's room of the same seed),
+    // following its doors (on an edge or on a diagonal) and its open connections.
     static std::set<int32_t> WalkFrom(const QVInteriorMap& inMap, int32_t inSeed)
     {
         std::set<int32_t> reached;
@@ -215,7 +214,8 @@ TEST_F(QVDefaultInteriorDoorsTest, TheBuildingsInnerDoorLiesOnTheEntrancesCentre
 // The hand-made entrance map has no inner door of its own: the way into a building is a
 // generated door on the entrance room's edge, with the entrance room on one side and a room of
 // the building on the other over the door's whole width. Every building of the seeds 1 to 300
-// has one (the entrance room's generated twin, which holds no cell, shares its seed).
+// has one (processing merged the entrance room's generated twin of the same seed, which holds no
+// cell, into it).
 TEST_F(QVDefaultInteriorDoorsTest, EveryBuildingHasADoorFromItsEntranceInward)
 {
     std::vector<int32_t> sealed;

@@ -1,6 +1,7 @@
 // The bounds fit of an interior map (growing the grid to hold its bounds, or only re-marking its
-// cells), the entrance map merged in front of the origin, and the tests whether a position lies
-// in the entrance opening or in front of it.
+// cells), the entrance map merged in front of the origin (its room one with the generated
+// entrance room of its seed once processed), and the tests whether a position lies in the
+// entrance opening or in front of it.
 
 #include "common/QVScopedCurrentPath.h"
 #include "interiors/bounds/QVInteriorBounds.h"
@@ -11,6 +12,7 @@
 #include "rules/values/QVSLTable.h"
 
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -220,6 +222,60 @@ TEST_F(QVInteriorMapEntranceTest, TheEntranceMapIsMergedAtTheOriginWithItsDoorsR
     EXPECT_EQ(map->GetEntranceMap(), nullptr);
     EXPECT_TRUE(map->GetEntrancePath().IsEmpty());
     EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+// A generated map holds its entrance room without cells (they are the entrance map's) under the
+// seed of the entrance map's room. Processed, with or without merging open connections and run
+// twice, the map keeps one room of that seed: the entrance map's cells, the entrance flag, the
+// doors to the hall and out of the building, so that the room's record, its drawn pieces and
+// the entrance tests all find the room that has the cells.
+TEST_F(QVInteriorMapEntranceTest, TheGeneratedEntranceRoomAndTheEntranceMapsRoomOfItsSeedAreOneRoom)
+{
+    QVScopedCurrentPath inFolder(mFolder.GetPath());
+    WriteEntrance("Entrance.qvi");
+    // Origin (10, 0, 0): the entrance's cells are (9, 0, 0) and (10, 0, 0), its outer door on
+    // the origin cell's south edge; the hall lies north of them, a door between the two.
+    QVSmartReference<QVInteriorMap> source = MakeMap(20, 4, 1);
+    source->SetOriginCoord(10, 0, 0);
+    AddRoom(*source, 500, {}).mFogType = QVEnum("Haze");
+    AddRoom(*source, 9, {{9, 1, 0}, {10, 1, 0}});
+    QVGridCoord3D inner(10, 1, 0);
+    source->AddDoor("Door", 41, inner, 2, false);
+    source->SetEntrancePath(*Table("Entrance.qvi"));
+    ASSERT_EQ(source->GetRooms().GetCount(), 3);
+
+    for (const bool merge : {false, true})
+    {
+        SCOPED_TRACE(merge ? "merging open connections" : "without merging");
+        QVSmartReference<QVInteriorMap> map(new QVInteriorMap(*source));
+        for (int run = 0; run < 2; ++run)
+            map->ProcessMerge(merge);
+
+        int32_t rooms = 0;
+        for (const QVInteriorRoom& room : map->GetRooms())
+            rooms += room.mSeed == 500 ? 1 : 0;
+        EXPECT_EQ(rooms, 1);
+        const QVInteriorRoom* entrance = map->FindRoom(500);
+        ASSERT_NE(entrance, nullptr);
+        EXPECT_EQ(entrance->mCoords.GetCount(), 2);
+        EXPECT_TRUE(entrance->mIsEntrance);
+        EXPECT_TRUE(map->IsRoomIDEntrance(500));
+        EXPECT_TRUE(entrance->mTouchesEntrance);
+        EXPECT_EQ(entrance->mFogType, QVEnum("Mist")) << "the entrance map's room keeps its own fog";
+        std::set<int32_t> beyond;
+        for (const QVRoomDoorLink& link : entrance->mRoomDoors)
+            beyond.insert(link.mOtherRoomID);
+        EXPECT_EQ(beyond, (std::set<int32_t>{0, 9})) << "a door out of the building and one into the hall";
+        ASSERT_NE(map->FindRoom(9), nullptr);
+        ASSERT_EQ(map->FindRoom(9)->mRoomDoors.GetCount(), 1);
+        EXPECT_EQ(map->FindRoom(9)->mRoomDoors[0].mOtherRoomID, 500);
+        const QVVector inEntrance = map->GridToWorld(QVVector(9.5f, 0.5f, 0.2f));
+        EXPECT_TRUE(map->IsEntranceRoomNear(inEntrance));
+        EXPECT_EQ(map->GetRoomAtGridPos(inEntrance), entrance);
+    }
+    // The source map keeps its own records: processing works on the copy.
+    EXPECT_EQ(source->GetRooms().GetCount(), 3);
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }
 
 TEST_F(QVInteriorMapEntranceTest, TheEntranceMapIsFoundInTheUserDataFolderAndByItsBackup)
