@@ -625,6 +625,27 @@ QVSmartReference<QVGeometry> MakeHalfTile(const std::string& inName, const Tiles
     return tile;
 }
 
+// A floor's solid shape: the cell's walking surface at z = 0 facing up, nothing below it. The
+// physics welds each floor piece flat at its borders to the pieces beside it, so a character
+// walks from one tile onto the next as over one floor; a slab's sides and edges would catch its
+// feet where tiles meet.
+QVSmartReference<QVGeometry> MakeFloorSurface(const std::string& inName, const TilesetLook& inLook)
+{
+    QVSmartReference<QVGeometry> tile = MakeNamed(inName.c_str(), MakeMaterial({{"Hull", inLook.mHull}}).Get());
+    const QVVector up(0.0f, 0.0f, 1.0f);
+    QVArray<QVVertex> vertices(4);
+    vertices.Add(QVVertex(QVVector(-1.0f, -1.0f, 0.0f), up, 0.0f, 1.0f));
+    vertices.Add(QVVertex(QVVector(1.0f, -1.0f, 0.0f), up, 1.0f, 1.0f));
+    vertices.Add(QVVertex(QVVector(1.0f, 1.0f, 0.0f), up, 1.0f, 0.0f));
+    vertices.Add(QVVertex(QVVector(-1.0f, 1.0f, 0.0f), up, 0.0f, 0.0f));
+    // Anticlockwise seen from above.
+    QVArray<int32_t> indices(6);
+    for (const int32_t index : {0, 1, 2, 0, 2, 3})
+        indices.Add(index);
+    tile->SetGeometryData(vertices, indices);
+    return tile;
+}
+
 void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::string, QVSmartReference<QVGeometry>>>& ioModels)
 {
     const std::string p = inLook.mPrefix;
@@ -681,7 +702,7 @@ void AddTilesetModels(const TilesetLook& inLook, std::vector<std::pair<std::stri
     add(physics + ".DoorFrame", boxes(physics + ".DoorFrame", {{QVVector(0.0f, 0.0f, 2.75f), QVVector(0.3f, 2.0f, 0.5f), TileHull}}));
     add(physics + ".Corner", boxes(physics + ".Corner", {{QVVector(1.0f, 0.0f, 1.5f), QVVector(2.0f, 0.2f, 3.0f), TileHull},
                                                         {QVVector(0.0f, 1.0f, 1.5f), QVVector(0.2f, 2.0f, 3.0f), TileHull}}));
-    add(physics + ".Floor", boxes(physics + ".Floor", {{QVVector(0.0f, 0.0f, -0.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));
+    add(physics + ".Floor", MakeFloorSurface(physics + ".Floor", inLook));
     add(physics + ".FloorNE", MakeHalfTile(physics + ".FloorNE", inLook, true, 0.0f, true));
     add(physics + ".FloorNW", MakeHalfTile(physics + ".FloorNW", inLook, false, 0.0f, true));
     add(physics + ".Ceiling", boxes(physics + ".Ceiling", {{QVVector(0.0f, 0.0f, 3.05f), QVVector(2.0f, 2.0f, 0.1f), TileHull}}));

@@ -27,6 +27,46 @@ void AdjustAgainstMesh(btManifoldPoint& ioPoint, const btCollisionObjectWrapper*
     ioPoint.m_positionWorldOnA = mirrored.m_positionWorldOnB;
 }
 
+// The key Bullet files a triangle's edge angles under (the hash btGenerateInternalEdgeInfo uses).
+int TriangleKey(int inPart, int inIndex)
+{
+    return (inPart << (31 - MAX_NUM_PARTS_IN_BITS)) | inIndex;
+}
+
+// Every edge no other triangle of the mesh shares gets the angle of a flat join: a mesh's border
+// edges meet the pieces laid beside it (the next floor tile), which go on with its surface, so a
+// body sliding over the border keeps the surface's normal. Left as they are, the border gives
+// contacts facing sideways that hold back a character walking from one tile onto the next.
+void FlattenOpenEdges(btBvhTriangleMeshShape& ioMesh, btTriangleInfoMap& ioInfo)
+{
+    btStridingMeshInterface* mesh = ioMesh.getMeshInterface();
+    for (int part = 0; part < mesh->getNumSubParts(); ++part)
+    {
+        const unsigned char* vertices = nullptr;
+        int vertexCount = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT;
+        int vertexStride = 0;
+        const unsigned char* indices = nullptr;
+        int indexStride = 0;
+        int triangleCount = 0;
+        PHY_ScalarType indexType = PHY_INTEGER;
+        mesh->getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                               triangleCount, indexType, part);
+        mesh->unLockReadOnlyVertexBase(part);
+        for (int index = 0; index < triangleCount; ++index)
+        {
+            const int key = TriangleKey(part, index);
+            if (!ioInfo.find(key))
+                ioInfo.insert(key, btTriangleInfo());
+            btTriangleInfo* info = ioInfo.find(key);
+            // An edge no neighbour was found for keeps Bullet's "no angle": a full turn.
+            for (btScalar* angle : {&info->m_edgeV0V1Angle, &info->m_edgeV1V2Angle, &info->m_edgeV2V0Angle})
+                if (*angle >= SIMD_2_PI)
+                    *angle = btScalar(0);
+        }
+    }
+}
+
 } // namespace
 
 // The mesh side's wrapper holds the triangle met. Installed with the allocator (process-wide,
@@ -46,5 +86,7 @@ void QVKitShape::WeldSelf()
     if (mKind != QVKitShapeKind::Mesh || mpPrivate->mTriangleInfo)
         return;
     mpPrivate->mTriangleInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(mpPrivate->mShape.get()), mpPrivate->mTriangleInfo.get());
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(mpPrivate->mShape.get());
+    btGenerateInternalEdgeInfo(mesh, mpPrivate->mTriangleInfo.get());
+    FlattenOpenEdges(*mesh, *mpPrivate->mTriangleInfo);
 }
