@@ -13,7 +13,10 @@
 // checks. It is not compared with a reference image: the landing place decides what lies around
 // the building (grass or sand, and the terrain's pattern, over half the picture) and the hull's
 // shade, so pictures of two landing places differ in 30 to 50 % of their pixels (those of one
-// place in under 0.3 %).
+// place in under 0.3 %). The character then walks into the moon's building, where the entrance
+// door lets the air out into the moon's vacuum until it shuts behind the character and the
+// rooms fill again, and the picture of its inside, which the landing place does not decide, is
+// compared with its reference image.
 // The main thread's clock is a fixed test clock: 1/60 s a pass on foot and for the picture, as
 // in the other play-throughs, and 0.05 s a pass (three fixed physics steps) while the shuttle
 // flies, so that its minute of flight takes a third of the passes. The game is paused while it
@@ -27,6 +30,7 @@
 #include "main/QVSettledCapture.h"
 #include "main/QVShuttleFlight.h"
 
+#include "entities/components/QVSceneComponents.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "game/QVGameplayContext.h"
@@ -73,6 +77,22 @@ constexpr int kHullBottom = 52;
 // the entrance's door (4 m), which stays shut.
 constexpr float kStandCells = 4.0f;
 constexpr float kWayCells = 5.0f;
+// The way inside the moon's building (seed 53017), in cells (2 m) from the doorway's middle (east,
+// north). The character walks on along the centre line through the entrance room's inner door,
+// into the room beyond and on into the opening of its wide door to the room west of it, farther
+// than the entrance door's auto-close distance (8 m) from that door. There it waits until the
+// entrance door has shut and the rooms hold air again (the moon has none: while the door stood
+// open, the air rushing out pushed the character about). Then, in still air, it walks east along
+// the room's north wall and back west to the stand, and looks on west through the wide door into
+// the next room: the last walk goes the way the picture looks, so that where the character stops
+// (to a few centimetres) moves nothing near it across the picture.
+constexpr float kInDoorwayCells = 4.2f;
+constexpr float kAlongTheWallNorth = 4.6f;
+constexpr float kTurnBackEast = 1.6f;
+constexpr float kInsideStandEast = 1.0f;
+constexpr float kInsideLookWest = -3.0f;
+// Passes the venting clouds take to fade once the air has come back.
+constexpr int kCloudPasses = 300;
 // How far off (radians) the character may face the stand and the doorway: about a fifth of one
 // of the picture's pixels.
 constexpr double kAimed = 0.002;
@@ -83,6 +103,17 @@ QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
     QVEntity* interior = inOwner ? inOwner->GetInteriorEntity() : nullptr;
     QVInteriorEntity* owned = interior ? interior->AsInteriorEntity() : nullptr;
     return owned && owned->GetProcessedMap() ? owned : nullptr;
+}
+
+// The least air pressure of the interior's rooms (1: full, 0: none).
+float LeastAir(const QVInteriorEntity& inInterior)
+{
+    const QVRoomPressureComponent* air = Scene().GetComponents().mRoomPressure.Get(inInterior.GetID());
+    float least = 1.0f;
+    if (air)
+        for (const auto& [room, entry] : air->GetCurrent())
+            least = std::min(least, entry.mAirPressure);
+    return least;
 }
 
 int64_t Ticks(double inSeconds)
@@ -128,6 +159,14 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         // straight ahead the doorway's centre line lies.
         double standMissed = 1e9;
         double facingOff = 1e9;
+        // Inside it.
+        bool insideMoonBuilding = false;
+        bool inMoonRoom = false;
+        double insideStandMissed = 1e9;
+        // The least air any of its rooms held from the doorway's opening on, and whether all
+        // were full again before the picture.
+        float leastAir = 1.0f;
+        bool refilled = false;
     } seen;
     std::string trace;
     QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
@@ -143,6 +182,10 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     QVVector wayOut;
     QVVector stand;
     QVVector doorway;
+    QVVector inWideDoorway;
+    QVVector turnBack;
+    QVVector insideStand;
+    QVVector insideLook;
     QVVector lastAt;
     int stillPasses = 0;
     // The character's place in the frame has changed by less than a millimetre a pass for some
@@ -243,10 +286,15 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         // the doorway, the way onto the line kWayCells cells further out.
         const QVInteriorMap& map = *moonInterior->GetProcessedMap();
         const QVVector origin = map.GetOriginVector();
-        const auto onLine = [&](float inCells) {
-            return QVInteriorSteering::PointOfGrid(map, QVVector(origin.x, origin.y + inCells, origin.z));
+        const auto cells = [&](float inEast, float inNorth) {
+            return QVInteriorSteering::PointOfGrid(map, QVVector(origin.x + inEast, origin.y + inNorth, origin.z));
         };
+        const auto onLine = [&](float inCells) { return cells(0.0f, inCells); };
         doorway = onLine(0.0f);
+        inWideDoorway = onLine(kInDoorwayCells);
+        turnBack = cells(kTurnBackEast, kAlongTheWallNorth);
+        insideStand = cells(kInsideStandEast, kAlongTheWallNorth);
+        insideLook = cells(kInsideLookWest, kAlongTheWallNorth);
         stand = onLine(-kStandCells);
         wayOut = onLine(-kStandCells - kWayCells);
         inPass.Done();
@@ -264,17 +312,20 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, stand, kAimed))
             inPass.Done();
     }, 1200);
-    // W held, straight on, until the stand no longer lies ahead; then still.
-    play.Step("WalkingToTheStand", [&](QVGameScenario::Pass& inPass) {
-        const QVVector to = player->GetLocalVectorTo(moonInterior, stand);
-        if (inPass.At() == 1)
-            PostLetterKey('W', kScanCodeW, true);
-        if (inPass.At() > 1 && to.y < 0.0f)
-        {
-            PostLetterKey('W', kScanCodeW, false);
-            inPass.Done();
-        }
-    }, 1800);
+    // W held, straight on, until the point no longer lies ahead; then still.
+    const auto walkStraightPast = [&](const QVVector& inPoint) {
+        return [&, point = &inPoint](QVGameScenario::Pass& inPass) {
+            const QVVector to = player->GetLocalVectorTo(moonInterior, *point);
+            if (inPass.At() == 1)
+                PostLetterKey('W', kScanCodeW, true);
+            if (inPass.At() > 1 && to.y < 0.0f)
+            {
+                PostLetterKey('W', kScanCodeW, false);
+                inPass.Done();
+            }
+        };
+    };
+    play.Step("WalkingToTheStand", walkStraightPast(stand), 1800);
     play.Step("FacingTheDoorway", [&](QVGameScenario::Pass& inPass) {
         if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, doorway, kAimed))
         {
@@ -287,6 +338,46 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     }, 1200);
     play.Step("PictureMoonBuilding", [&](QVGameScenario::Pass& inPass) {
         if (capture.Run(inPass.Number(), "MoonBuilding"))
+            inPass.Done();
+    });
+    // In through the doorway along the centre line, into the opening of the wide door beyond.
+    play.Step("WalkingIn", walkStraightPast(inWideDoorway), 1800);
+    // The moon has no air: the entrance's door opened to let the character in, so the rooms it
+    // joined to the outside vented. Once it has shut behind the character, the air comes back,
+    // and the venting clouds at the doors fade.
+    play.Step("WaitingForTheAir", [&](QVGameScenario::Pass& inPass) {
+        if (!seen.refilled)
+        {
+            seen.refilled = LeastAir(*moonInterior) > 0.999f;
+            return;
+        }
+        if (inPass.At() > kCloudPasses)
+            inPass.Done();
+    }, 3000);
+    // In still air, east along the wall, back west to the stand, and on looking west.
+    const auto aimAt = [&](const QVVector& inPoint) {
+        return [&, point = &inPoint](QVGameScenario::Pass& inPass) {
+            if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, *point, kAimed))
+                inPass.Done();
+        };
+    };
+    play.Step("AimingEast", aimAt(turnBack), 1200);
+    play.Step("WalkingEast", walkStraightPast(turnBack), 1800);
+    play.Step("AimingAtTheInsideStand", aimAt(insideStand), 1200);
+    play.Step("WalkingToTheInsideStand", walkStraightPast(insideStand), 1800);
+    play.Step("LookingWestInside", [&](QVGameScenario::Pass& inPass) {
+        if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, insideLook, kAimed))
+        {
+            seen.insideMoonBuilding = player->GetCurrentInterior() == moonInterior;
+            seen.inMoonRoom = player->GetCurrentRoom() != nullptr;
+            const QVVector at = InInterior(*moonInterior, *player);
+            seen.insideStandMissed =
+                std::hypot(static_cast<double>(at.x - insideStand.x), static_cast<double>(at.y - insideStand.y));
+            inPass.Done();
+        }
+    }, 1200);
+    play.Step("PictureMoonInterior", [&](QVGameScenario::Pass& inPass) {
+        if (capture.Run(inPass.Number(), "MoonInterior"))
             inPass.Done();
     });
     play.SetStateReader([&] {
@@ -304,6 +395,10 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
             const QVVector at = frame->GetLocalVectorTo(player, QVVector(0.0f, 0.0f, 0.0f));
             state << ", at (" << at.x << ", " << at.y << ", " << at.z << ") of " << frame->GetName().c_str();
         }
+        if (moonInterior)
+            if (const QVRoomPressureComponent* air = Scene().GetComponents().mRoomPressure.Get(moonInterior->GetID()))
+                for (const auto& [room, entry] : air->GetCurrent())
+                    state << ", room " << room << " air " << entry.mAirPressure << (entry.mDepressurizing ? " venting" : "");
         return state.str();
     });
     RunScenario(play, kPassLimit, 3, [&] {
@@ -314,6 +409,8 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         interior = OwnedInterior(building);
         moonBuilding = FindEntity(Scene(), "XenoMoonBuilding");
         moonInterior = OwnedInterior(moonBuilding);
+        if (moonInterior)
+            seen.leastAir = std::min(seen.leastAir, LeastAir(*moonInterior));
         return true;
     });
 
@@ -344,7 +441,13 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     EXPECT_LT(std::fabs(seen.facingOff), kAimed) << "facing the doorway";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 
-    ASSERT_EQ(capture.GetShots().size(), 1u) << trace;
+    EXPECT_TRUE(seen.insideMoonBuilding) << "the character walked into the moon's building";
+    EXPECT_TRUE(seen.inMoonRoom) << "and stands in a room of it";
+    EXPECT_LT(seen.insideStandMissed, 0.25) << "where its inside is pictured from";
+    EXPECT_LT(seen.leastAir, 0.5f) << "its open doorway let the air out into the moon's vacuum";
+    EXPECT_TRUE(seen.refilled) << "and the rooms filled again once it shut";
+
+    ASSERT_EQ(capture.GetShots().size(), 2u) << trace;
     const QVTestImage& picture = capture.GetShots().front().second;
     ASSERT_EQ(picture.mWidth, kWidth);
     ASSERT_EQ(picture.mHeight, kHeight);
@@ -388,4 +491,11 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     const int foot = last(rows, width / 5);
     EXPECT_GE(foot, kHullBottom - 2) << "its foot";
     EXPECT_LE(foot, kHullBottom + 3) << "its foot";
+
+    // Inside, the picture does not depend on where the shuttle came down: it is compared with its
+    // reference image.
+    const QVTestImage& insidePicture = capture.GetShots().back().second;
+    EXPECT_EQ(insidePicture.mWidth, kWidth);
+    EXPECT_EQ(insidePicture.mHeight, kHeight);
+    QVCompareWithReferenceImage("MoonInterior", insidePicture);
 }
