@@ -307,11 +307,14 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
             inPass.Done();
         }
     }, 3000);
-    // Stood still, turned to the stand.
-    play.Step("AimingAtTheStand", [&](QVGameScenario::Pass& inPass) {
-        if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, stand, kAimed))
-            inPass.Done();
-    }, 1200);
+    // Stood still, turned (mouse) until the point lies ahead.
+    const auto aimAt = [&](const QVVector& inPoint) {
+        return [&, point = &inPoint](QVGameScenario::Pass& inPass) {
+            if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, *point, kAimed))
+                inPass.Done();
+        };
+    };
+    play.Step("AimingAtTheStand", aimAt(stand), 1200);
     // W held, straight on, until the point no longer lies ahead; then still.
     const auto walkStraightPast = [&](const QVVector& inPoint) {
         return [&, point = &inPoint](QVGameScenario::Pass& inPass) {
@@ -355,12 +358,6 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
             inPass.Done();
     }, 3000);
     // In still air, east along the wall, back west to the stand, and on looking west.
-    const auto aimAt = [&](const QVVector& inPoint) {
-        return [&, point = &inPoint](QVGameScenario::Pass& inPass) {
-            if (standsStill(*moonInterior) && steering.Aim(*player, *moonInterior, *point, kAimed))
-                inPass.Done();
-        };
-    };
     play.Step("AimingEast", aimAt(turnBack), 1200);
     play.Step("WalkingEast", walkStraightPast(turnBack), 1800);
     play.Step("AimingAtTheInsideStand", aimAt(insideStand), 1200);

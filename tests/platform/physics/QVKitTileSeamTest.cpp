@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace
 {
 // A floor laid from separate 2 x 2 m tiles, each its own welded mesh (with the kit's triangle
 // margin) on its own fixed body, as an interior lays its floor pieces: two tiles across
-// (x from -2 to 2) and eight along (y from -8 to 8), their top faces at z = 0. A tile is either
-// its top face (two triangles) or a closed 0.1 m slab.
+// (x from -2 to 2) and eight along (y from -8 to 8), each a top face (two triangles) at z = 0.
+// (Closed 0.1 m slabs, the floors' shape before, stop the character dead at the first edge.)
 class QVKitTileSeamRig : public QVKitCharacterRig
 {
 protected:
-    void LayTiles(bool inSlabs)
+    void LayTiles()
     {
         mpWorld->RemoveBody(mpGround);
         for (int row = 0; row < 8; ++row)
             for (int column = 0; column < 2; ++column)
             {
-                QVKitShape* shape = inSlabs ? MakeSlab() : MakeTop();
+                QVKitShape* shape = MakeTop();
                 shape->WeldSelf();
                 mShapes.push_back(shape);
                 const QVKitVec3 centre{static_cast<float>(column) * 2.0f - 1.0f, static_cast<float>(row) * 2.0f - 7.0f, 0.0f};
@@ -33,17 +33,6 @@ protected:
         const float vertices[] = {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f, 0.0f};
         const int32_t indices[] = {0, 1, 2, 0, 2, 3};
         return QVKitShape::CreateMesh(vertices, 4, 12, indices, 2, 12);
-    }
-
-    // The tile as a closed slab from z = -0.1 to 0, every face outward.
-    static QVKitShape* MakeSlab()
-    {
-        std::vector<float> vertices;
-        for (int i = 0; i < 8; ++i)
-            vertices.insert(vertices.end(), {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 0.0f : -0.1f});
-        const int32_t indices[] = {4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1, 0, 1, 5, 0, 5, 4,
-                                   2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-        return QVKitShape::CreateMesh(vertices.data(), 8, 12, indices, 12, 12);
     }
 
     // The character walks forward (+y) for a second from its feet's start, along the seam
@@ -72,7 +61,7 @@ protected:
 // the corners where four meet.
 TEST_F(QVKitTileSeamRig, ACharacterWalksOverTheSeamsOfWeldedFloorTiles)
 {
-    LayTiles(false);
+    LayTiles();
     const float speed = mpContext->GetParams().mOnGround.mSpeed;
     for (const float x : {1.0f, 0.0f})
     {
