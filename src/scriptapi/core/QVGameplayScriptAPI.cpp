@@ -10,8 +10,8 @@
 
 // The gameplay context's script interface: the common interface first, then the gameplay
 // context's own part: its global functions, the System namespace, the Input, Interior,
-// Audio and Profile namespaces, then the classes, each after
-// its script base.
+// Audio and Profile namespaces, then the classes, each after its script base, the menu tile
+// last of all.
 
 void QVRegisterGameplayScriptAPI(QVScript& ioScript)
 {
@@ -56,6 +56,7 @@ void QVRegisterGameplayScriptAPI(QVScript& ioScript)
         luabind::module(state)[(QVBindCharacterMoverClass())];
         luabind::module(state)[(QVBindSenseResultClass())];
         luabind::module(state)[(QVBindVehicleClasses())];
+        luabind::module(state)[(QVBindTileClass())];
     }
     catch (const std::exception& exception)
     {
