@@ -5,6 +5,7 @@
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "shell/QVMain.h"
+#include "shell/QVSystem_Windows.h"
 
 #include <algorithm>
 #include <functional>
@@ -33,9 +34,17 @@ inline void QVBenchOnPass(bool& outWantsMouse, bool& outWantsKeyboard)
 }
 
 // Runs the real game on every processor until a pass closes its window, with the pass hook
-// installed; the hook and the pass work are gone afterwards.
+// installed; the hook and the pass work are gone afterwards. A game run before in the same
+// process (another benchmark, or another argument) left the window layer's quit flag set, as
+// its closed window does, and maybe messages in the queue: they are cleared first, or the game
+// would end at its first pass.
 inline void QVBenchRunGame()
 {
+    QVOSMessage leftover;
+    while (QVOSWindow::PeekMessage(leftover))
+    {
+    }
+    QVResetWindowFlags();
     QVSetInputCaptureQuery(&QVBenchOnPass);
     const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
     QVRunGame(QVArray<QVString>(), [processors]() -> QVGameInterface* { return new QVGame(processors); });

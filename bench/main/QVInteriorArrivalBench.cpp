@@ -454,6 +454,5 @@ void BM_InteriorArrival(benchmark::State& ioState)
 }
 } // namespace
 
-// 0: the default building's generated interior; 1: a 40-room interior read from a map file.
-// Run each in a process of its own.
+// 0: the default building's generated interior; 1: a 40-room interior handed to the building.
 BENCHMARK(BM_InteriorArrival)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
