@@ -60,28 +60,30 @@ QVSmartReference<QVGeometry> MakeCrate()
     return crate;
 }
 
-// A 2 m wide, 2.5 m high door leaf standing on the origin, 0.1 m thick.
-QVSmartReference<QVGeometry> MakeDoor()
+// A door leaf standing on the origin: inWidth wide along x (the door's edge, along which it
+// slides open), inHeight high up z (the entity frame's up, as every model here) and 0.1 m thick
+// across the edge, along y.
+QVSmartReference<QVGeometry> MakeDoorLeaf(float inWidth, float inHeight)
 {
     QVSmartReference<QVGeometry> door = MakeNamed("Door", MakeMaterial({{"Hull", QVVector(0.4f, 0.42f, 0.45f)},
                                                                        {"Lights", QVVector(0.2f, 0.9f, 0.3f)}}).Get());
-    QVMakeBoxGeometry(*door, 2, 2.5f, 0.1f);
+    QVMakeBoxGeometry(*door, inWidth, 0.1f, inHeight);
     for (QVVertex& vertex : *door->GetVertices())
-        vertex.mPosition.y += 1.25f;
+        vertex.mPosition.z += inHeight / 2.0f;
     return door;
 }
 
-// The xenos' door leaf, 3.8 m wide and 2.6 m high, 0.1 m thick, standing on the origin: it
-// shuts a two-cell doorway (4 m between the walls' ends) up to under its lintel, leaving no gap
-// beside it that a character could pass.
+// A 2 m wide, 2.5 m high door leaf.
+QVSmartReference<QVGeometry> MakeDoor()
+{
+    return MakeDoorLeaf(2.0f, 2.5f);
+}
+
+// The xenos' door leaf, 3.8 m wide and 2.6 m high: it shuts a two-cell doorway (4 m between the
+// walls' ends) up to under its lintel, leaving no gap beside it that a character could pass.
 QVSmartReference<QVGeometry> MakeXenoDoor()
 {
-    QVSmartReference<QVGeometry> door = MakeNamed("Door", MakeMaterial({{"Hull", QVVector(0.4f, 0.42f, 0.45f)},
-                                                                       {"Lights", QVVector(0.2f, 0.9f, 0.3f)}}).Get());
-    QVMakeBoxGeometry(*door, 3.8f, 2.6f, 0.1f);
-    for (QVVertex& vertex : *door->GetVertices())
-        vertex.mPosition.y += 1.3f;
-    return door;
+    return MakeDoorLeaf(3.8f, 2.6f);
 }
 
 // A 0.5 m ball.

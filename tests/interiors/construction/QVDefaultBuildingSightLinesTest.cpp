@@ -8,13 +8,21 @@
 // building: so did the planet building's entrance room seen from the hall through its door,
 // while the generator's entrance room of the same seed (without cells) came first in the map and
 // was the room drawn under that seed.
+// A shut door's room neighbour is not drawn: the game draws the viewer's room, the rooms open to
+// it and the doors' leaves. Seen from its cells on either side, every shut doorway shows a leaf
+// (each door's model, its entity type's, placed as the door object stands) or a face of the
+// viewer's rooms where the doorway is. A line that meets none there shows nothing (black): so did
+// the planet building's hall at its shut east door, whose leaf, made with its height along the
+// model's y, lay flat on the floor.
 
 #include "interiors/generator/QVDefaultInteriorFixture.h"
 
 #include "content/palettes/QVPalette.h"
 #include "game/planet/QVPlanetRayTests.h"
 #include "interiors/construction/QVContentInteriorConstruction.h"
+#include "interiors/map/QVInteriorDoor.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "interiors/map/QVInteriorObject.h"
 #include "interiors/map/QVInteriorRoom.h"
 #include "interiors/tilesets/QVTilesetPieces.h"
 #include "interiors/tilesets/QVTilesetRegistrar.h"
@@ -23,6 +31,7 @@
 #include "rules/values/QVSLTable.h"
 #include "runtime/math/QVMathConstants.h"
 #include "runtime/math/QVTransform.h"
+#include "runtime/text/QVString.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +39,6 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -109,20 +117,59 @@ protected:
         {
             if (!seeds.insert(room.mSeed).second)
                 continue;
-            const QVSmartReference<QVObject> tree = mpBuilder->BuildRoomGeometry(ioMap, room.mSeed);
-            if (!tree)
-                continue;
-            std::function<void(QVObject&, const QVTransform&)> gather = [&](QVObject& inNode,
-                                                                             const QVTransform& inAbove) {
-                const QVTransform placed = inAbove.Concat(inNode.GetLocalTransform());
-                if (QVGeometry* geometry = inNode.AsGeometry())
-                    AddPiece(*geometry, placed, pieces);
-                for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
-                    gather(*inNode.GetChild(i), placed);
-            };
-            gather(*tree, QVTransform());
+            if (const QVSmartReference<QVObject> tree = mpBuilder->BuildRoomGeometry(ioMap, room.mSeed))
+                AddTree(*tree, QVTransform(), pieces);
         }
         return pieces;
+    }
+
+    // The pieces the room entity of the seed draws, with those of the rooms open to it (open
+    // connections, followed on as the visibility walk follows them).
+    std::vector<Piece> RoomAndOpenPieces(QVInteriorMap& ioMap, int32_t inSeed)
+    {
+        std::vector<Piece> pieces;
+        std::vector<int32_t> seeds = {inSeed};
+        for (size_t i = 0; i < seeds.size(); ++i)
+        {
+            const QVInteriorRoom* room = ioMap.FindRoom(seeds[i]);
+            if (!room)
+                continue;
+            for (const int32_t open : room->mOpenConnections)
+                if (std::find(seeds.begin(), seeds.end(), open) == seeds.end())
+                    seeds.push_back(open);
+            if (const QVSmartReference<QVObject> tree = mpBuilder->BuildRoomGeometry(ioMap, seeds[i]))
+                AddTree(*tree, QVTransform(), pieces);
+        }
+        return pieces;
+    }
+
+    // The shut leaves of the map's doors: each door object's model (the Path of its entity type)
+    // placed as the door entity stands, at the object's position turned by its rotation.
+    std::vector<Piece> ShutDoorLeaves(const QVInteriorMap& inMap)
+    {
+        std::vector<Piece> leaves;
+        for (const QVInteriorObject& object : inMap.GetObjects())
+        {
+            if (!object.mIsDoor)
+                continue;
+            const QVString path = mpContent->GetEntityTypeTable(object.mInfo.mType).GetString("Path", "");
+            const QVSmartReference<QVRefObject> model = mpContent->GetModel(path);
+            QVObject* node = dynamic_cast<QVObject*>(model.Get());
+            EXPECT_NE(node, nullptr) << "no door model " << path.c_str();
+            if (node)
+                AddTree(*node, object.mInfo.GetTransform(), leaves);
+        }
+        return leaves;
+    }
+
+    // Every geometry of the tree placed under inAbove.
+    static void AddTree(QVObject& inNode, const QVTransform& inAbove, std::vector<Piece>& ioPieces)
+    {
+        const QVTransform placed = inAbove.Concat(inNode.GetLocalTransform());
+        if (QVGeometry* geometry = inNode.AsGeometry())
+            AddPiece(*geometry, placed, ioPieces);
+        for (int32_t i = 0; i < inNode.GetChildCount(); ++i)
+            AddTree(*inNode.GetChild(i), placed, ioPieces);
     }
 
     // The geometry's triangles placed in the interior's frame: its vertices stretched by its
@@ -287,6 +334,69 @@ TEST_F(QVDefaultBuildingSightLinesTest, FromInsideEverySightLineMeetsADrawnFaceO
         }
         EXPECT_EQ(open, 0) << "of " << lines << " sight lines meet no drawn face, among them:\n"
                            << ::testing::PrintToString(some);
+    }
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
+}
+
+TEST_F(QVDefaultBuildingSightLinesTest, AShutDoorwaySeenFromEitherSideShowsItsLeaf)
+{
+    for (const int32_t seed : kBuildingSeeds)
+    {
+        SCOPED_TRACE("building seed " + std::to_string(seed));
+        QVSmartReference<QVInteriorMap> map = MakeMap(seed);
+        const std::vector<Piece> leaves = ShutDoorLeaves(*map);
+        ASSERT_GE(leaves.size(), static_cast<size_t>(map->GetDoors().GetCount())) << "a leaf for every door";
+        const QVVector& cell = map->GetGridSize();
+
+        int32_t lines = 0;
+        std::vector<std::string> open;
+        for (const QVInteriorObject& door : map->GetObjects())
+        {
+            if (!door.mIsDoor)
+                continue;
+            const QVInteriorDoor* record = map->FindDoor(door.GetSeed());
+            ASSERT_NE(record, nullptr);
+            // In the door's frame its edge runs along x, centred on the origin, and y crosses it.
+            const QVTransform frame = door.mInfo.GetTransform();
+            const float width = static_cast<float>(record->mDoorSize) * cell.x;
+            const std::string name = "door " + std::to_string(record->mLocalID) + " at (" +
+                                     std::to_string(record->mCoordX - map->GetOriginCoord().x) + ", " +
+                                     std::to_string(record->mCoordY - map->GetOriginCoord().y) + ")";
+            // From the middle of each of its cells on either side, at a stander's eyes...
+            for (const float across : {-0.5f * cell.y, 0.5f * cell.y})
+                for (const float along : {-0.25f * width, 0.25f * width})
+                {
+                    const QVVector stand = frame.Transform(QVVector(along, across, 0.0f));
+                    const int32_t room = map->GetRoomIDAtGridPos(stand);
+                    // The outside of the building's doorway is no room's.
+                    if (room == 0)
+                        continue;
+                    // ...what the game draws there while every door is shut: the room, the rooms
+                    // open to it and the doors' leaves.
+                    std::vector<Piece> drawn = RoomAndOpenPieces(*map, room);
+                    drawn.insert(drawn.end(), leaves.begin(), leaves.end());
+                    const QVPreciseVector eye(stand + QVVector(0.0f, 0.0f, kEyeHeight));
+                    // ...toward points of the doorway up to under its lintel: something drawn
+                    // stands in the doorway.
+                    for (const float at : {-0.4f, -0.2f, 0.0f, 0.2f, 0.4f})
+                        for (const float height : {0.3f, 1.3f, 2.3f})
+                        {
+                            const QVPreciseVector target(frame.Transform(QVVector(at * width, 0.0f, height)));
+                            const double distance = (target - eye).Length();
+                            const QVPreciseVector direction = (target - eye) / distance;
+                            ++lines;
+                            if (NearestFront(drawn, eye, direction) <= distance + 0.1)
+                                continue;
+                            if (open.size() < 12)
+                                open.push_back(name + " from (" + std::to_string(along) + ", " + std::to_string(across) +
+                                               ") of it toward (" + std::to_string(at * width) + ", " +
+                                               std::to_string(height) + ")");
+                        }
+                }
+        }
+        EXPECT_GT(lines, 100);
+        EXPECT_TRUE(open.empty()) << "sight lines into shut doorways that meet nothing drawn, among them:\n"
+                                  << ::testing::PrintToString(open);
     }
     EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
 }
