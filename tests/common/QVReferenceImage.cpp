@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 QVTestImage QVLoadTestImage(const std::filesystem::path& inPath)
@@ -25,7 +26,23 @@ std::filesystem::path QVReferenceImagePath(const std::string& inName)
            (inName + ".png");
 }
 
-void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage)
+namespace
+{
+// The largest channel difference between the image's pixel i and the reference's pixel at
+// (inX, inY); INT_MAX outside the reference.
+int PixelDelta(const std::vector<uint8_t>& inImage, size_t inPixel, const QVTestImage& inReference, int inX, int inY)
+{
+    if (inX < 0 || inY < 0 || inX >= inReference.mWidth || inY >= inReference.mHeight)
+        return INT_MAX;
+    const size_t r = (static_cast<size_t>(inY) * inReference.mWidth + inX) * 4;
+    int worst = 0;
+    for (size_t c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(static_cast<int>(inImage[inPixel + c]) - static_cast<int>(inReference.mRGBA[r + c])));
+    return worst;
+}
+} // namespace
+
+void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage, int inShift)
 {
     ASSERT_FALSE(inImage.IsEmpty()) << inName << ": no image to compare";
     ASSERT_EQ(inImage.mRGBA.size(), static_cast<size_t>(inImage.mWidth) * inImage.mHeight * 4);
@@ -51,13 +68,15 @@ void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& i
     std::vector<uint8_t> difference(opaque.size(), 255);
     for (size_t i = 0; i < opaque.size(); i += 4)
     {
-        int pixelWorst = 0;
+        const int x = static_cast<int>((i / 4) % inImage.mWidth);
+        const int y = static_cast<int>((i / 4) / inImage.mWidth);
+        // The best match within the allowed shift (the same pixel without one).
+        int pixelWorst = INT_MAX;
+        for (int dy = -inShift; dy <= inShift; ++dy)
+            for (int dx = -inShift; dx <= inShift; ++dx)
+                pixelWorst = std::min(pixelWorst, PixelDelta(opaque, i, reference, x + dx, y + dy));
         for (size_t c = 0; c < 3; ++c)
-        {
-            const int delta = std::abs(static_cast<int>(opaque[i + c]) - static_cast<int>(reference.mRGBA[i + c]));
-            pixelWorst = std::max(pixelWorst, delta);
-            difference[i + c] = static_cast<uint8_t>(std::min(255, delta * 8));
-        }
+            difference[i + c] = static_cast<uint8_t>(std::min(255, pixelWorst * 8));
         worst = std::max(worst, pixelWorst);
         outliers += pixelWorst > QV_REFERENCE_CHANNEL_TOLERANCE ? 1 : 0;
     }

@@ -494,5 +494,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     const QVTestImage& insidePicture = capture.GetShots().back().second;
     EXPECT_EQ(insidePicture.mWidth, kWidth);
     EXPECT_EQ(insidePicture.mHeight, kHeight);
-    QVCompareWithReferenceImage("MoonInterior", insidePicture);
+    // The stand is reached in real time: the walk's stop falls on one physics step or the next
+    // (7 cm apart), which moves edges near the picture's sides by a pixel.
+    QVCompareWithReferenceImage("MoonInterior", insidePicture, 1);
 }

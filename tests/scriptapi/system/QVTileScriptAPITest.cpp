@@ -84,26 +84,4 @@ TEST_F(QVTileScriptAPITest, ACallMatchingNoSignatureIsAScriptError)
     }
     EXPECT_FALSE(Eval("pcall(QVSystemTile)").AsBool(true));
 }
-
-// The tile class is registered in the gameplay state only.
-TEST(QVTileScriptClass, ExistsOnlyInTheGameplayState)
-{
-    const struct
-    {
-        void (*registerAPI)(QVScript&);
-        bool expected;
-    } states[] = {
-        {&QVRegisterGameplayScriptAPI, true},
-        {&QVRegisterRenderScriptAPI, false},
-        {&QVRegisterGenerationScriptAPI, false},
-    };
-    for (const auto& state : states)
-    {
-        QVReportRecorder reports;
-        QVScript script;
-        ASSERT_TRUE(script.Open());
-        state.registerAPI(script);
-        EXPECT_EQ(script.GetGlobal("QVSystemTile").IsEmpty() || script.GetGlobal("QVSystemTile").IsNil(), !state.expected);
-    }
-}
 } // namespace

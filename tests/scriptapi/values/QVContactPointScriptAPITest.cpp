@@ -41,7 +41,7 @@ TEST_F(QVContactPointScriptAPITest, PropertiesReadACopyAndCannotBeWritten)
     EXPECT_FALSE(Eval("pcall(QVSystemContactPoint)").AsBool(true)) << "scripts cannot make one";
 }
 
-// The entity and contact point classes are registered in the gameplay state only.
+// The entity, contact point and menu tile classes are registered in the gameplay state only.
 TEST(QVEntityScriptClasses, ExistOnlyInTheGameplayState)
 {
     const struct
@@ -59,7 +59,7 @@ TEST(QVEntityScriptClasses, ExistOnlyInTheGameplayState)
         QVScript script;
         ASSERT_TRUE(script.Open());
         state.registerAPI(script);
-        for (const char* name : {"QVEntity", "QVSystemContactPoint"})
+        for (const char* name : {"QVEntity", "QVSystemContactPoint", "QVSystemTile"})
         {
             SCOPED_TRACE(name);
             EXPECT_EQ(script.GetGlobal(name).IsEmpty() || script.GetGlobal(name).IsNil(), !state.expected);
