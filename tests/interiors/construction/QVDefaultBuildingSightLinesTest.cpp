@@ -13,7 +13,9 @@
 // (each door's model, its entity type's, placed as the door object stands) or a face of the
 // viewer's rooms where the doorway is. A line that meets none there shows nothing (black): so did
 // the planet building's hall at its shut east door, whose leaf, made with its height along the
-// model's y, lay flat on the floor.
+// model's y, lay flat on the floor. Above a leaf, up to just under the ceiling, the door frame's
+// lintel of the viewer's room fills the doorway; only the building's own doorway, open to the
+// outside without a wall, has none.
 
 #include "interiors/generator/QVDefaultInteriorFixture.h"
 
@@ -376,16 +378,21 @@ TEST_F(QVDefaultBuildingSightLinesTest, AShutDoorwaySeenFromEitherSideShowsItsLe
                     std::vector<Piece> drawn = RoomAndOpenPieces(*map, room);
                     drawn.insert(drawn.end(), leaves.begin(), leaves.end());
                     const QVPreciseVector eye(stand + QVVector(0.0f, 0.0f, kEyeHeight));
-                    // ...toward points of the doorway up to under its lintel: something drawn
-                    // stands in the doorway.
+                    // ...toward points of the doorway from near its floor to just under the
+                    // ceiling: the leaf stands in the doorway and the door frame's lintel fills
+                    // it above the leaf.
                     for (const float at : {-0.4f, -0.2f, 0.0f, 0.2f, 0.4f})
-                        for (const float height : {0.3f, 1.3f, 2.3f})
+                        for (const float height : {0.3f, 1.3f, 2.3f, cell.z - 0.2f})
                         {
                             const QVPreciseVector target(frame.Transform(QVVector(at * width, 0.0f, height)));
                             const double distance = (target - eye).Length();
                             const QVPreciseVector direction = (target - eye) / distance;
                             ++lines;
                             if (NearestFront(drawn, eye, direction) <= distance + 0.1)
+                                continue;
+                            // The building's doorway has no wall, so no frame: above the entrance
+                            // door's leaf a line goes out of the building.
+                            if (ThroughDoorway(*map, eye, direction) <= distance + 0.1)
                                 continue;
                             if (open.size() < 12)
                                 open.push_back(name + " from (" + std::to_string(along) + ", " + std::to_string(across) +
