@@ -42,7 +42,8 @@ int PixelDelta(const std::vector<uint8_t>& inImage, size_t inPixel, const QVTest
 }
 } // namespace
 
-void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage, int inShift)
+void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage, int inShift,
+                                 double inOutlierShare)
 {
     ASSERT_FALSE(inImage.IsEmpty()) << inName << ": no image to compare";
     ASSERT_EQ(inImage.mRGBA.size(), static_cast<size_t>(inImage.mWidth) * inImage.mHeight * 4);
@@ -81,7 +82,7 @@ void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& i
         outliers += pixelWorst > QV_REFERENCE_CHANNEL_TOLERANCE ? 1 : 0;
     }
     const double share = static_cast<double>(outliers) / (static_cast<double>(inImage.mWidth) * inImage.mHeight);
-    if (share > QV_REFERENCE_OUTLIER_SHARE)
+    if (share > inOutlierShare)
     {
         // The test's working folder goes with the test: the images go to the temporary folder.
         const std::filesystem::path out = std::filesystem::temp_directory_path();
@@ -90,7 +91,7 @@ void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& i
         stbi_write_png((out / (inName + "-difference.png")).c_str(), inImage.mWidth, inImage.mHeight, 4,
                        difference.data(), inImage.mWidth * 4);
     }
-    EXPECT_LE(share, QV_REFERENCE_OUTLIER_SHARE)
+    EXPECT_LE(share, inOutlierShare)
         << inName << ": " << outliers << " pixels differ by more than " << QV_REFERENCE_CHANNEL_TOLERANCE << " (worst "
         << worst << "); actual and difference images in " << std::filesystem::temp_directory_path();
 }

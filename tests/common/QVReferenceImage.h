@@ -33,9 +33,11 @@ std::filesystem::path QVReferenceImagePath(const std::string& inName);
 // comparison writes <name>-actual.png and <name>-difference.png (differences 8 times amplified)
 // into the temporary folder. With QV_UPDATE_REFERENCE_IMAGES set it writes the reference and
 // skips the test. With inShift > 0 a pixel matches when it matches the reference at any pixel up
-// to inShift away in either direction: for pictures taken where a real-time walk stopped, whose
-// stop falls on one physics step or the next and moves edges near the picture's sides by a pixel.
-void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage, int inShift = 0);
+// to inShift away in either direction, and inOutlierShare of the pixels may match nowhere: for
+// pictures taken where a real-time walk stopped, whose stop falls a few centimetres one way or the
+// other, which moves edges by a pixel and shades the walls' lighting a little differently.
+void QVCompareWithReferenceImage(const std::string& inName, const QVTestImage& inImage, int inShift = 0,
+                                 double inOutlierShare = QV_REFERENCE_OUTLIER_SHARE);
 
 // How many pixels of the image pass the colour test (red, green, blue from 0 to 255).
 int QVCountPixels(const QVTestImage& inImage, const std::function<bool(int, int, int)>& inTest);

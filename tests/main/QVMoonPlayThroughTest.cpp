@@ -494,7 +494,9 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     const QVTestImage& insidePicture = capture.GetShots().back().second;
     EXPECT_EQ(insidePicture.mWidth, kWidth);
     EXPECT_EQ(insidePicture.mHeight, kHeight);
-    // The stand is reached in real time: the walk's stop falls on one physics step or the next
-    // (7 cm apart), which moves edges near the picture's sides by a pixel.
-    QVCompareWithReferenceImage("MoonInterior", insidePicture, 1);
+    // The stand is reached in real time: the walk's stop falls a few centimetres one way or the
+    // other (7 cm apart at one physics step or the next), which moves edges near the picture's
+    // sides by a pixel and shades the lit walls a little differently: a pixel of shift, and up to
+    // 3 % of the pixels off (1 % was seen; a wall or a room missing is far more).
+    QVCompareWithReferenceImage("MoonInterior", insidePicture, 1, 0.03);
 }

@@ -38,12 +38,13 @@ TEST(QVReferenceImage, AShiftAllowanceForgivesAPixelOfShiftButNotAWiderChange)
     EXPECT_NONFATAL_FAILURE(QVCompareWithReferenceImage("MoonInterior", shifted), "pixels differ");
     QVCompareWithReferenceImage("MoonInterior", shifted, 1);
 
-    // A black band of a twentieth of the picture's width is no shift.
+    // A black band of a twentieth of the picture's width is no shift, nor within 3 % of the pixels.
     QVTestImage banded = reference;
     for (int y = 0; y < reference.mHeight; ++y)
         for (int x = reference.mWidth / 2; x < reference.mWidth / 2 + reference.mWidth / 20; ++x)
             for (int c = 0; c < 3; ++c)
                 banded.mRGBA[(static_cast<size_t>(y) * reference.mWidth + x) * 4 + c] = 0;
     EXPECT_NONFATAL_FAILURE(QVCompareWithReferenceImage("MoonInterior", banded, 1), "pixels differ");
+    EXPECT_NONFATAL_FAILURE(QVCompareWithReferenceImage("MoonInterior", banded, 1, 0.03), "pixels differ");
 }
 } // namespace
