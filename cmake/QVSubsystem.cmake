@@ -15,15 +15,18 @@ function(qv_add_subsystem target folder)
   endif()
 endfunction()
 
-# qv_add_test_suite(<name> <folder> MAIN <main library> DEPENDS <targets>... [THREADED <gtest filter>])
+# qv_add_test_suite(<name> <folder> MAIN <main library> DEPENDS <targets>... [THREADED <gtest filter>]
+#                   [LONG <gtest filter>])
 # One GoogleTest executable per test folder, its cases registered with CTest; it links its main
 # (one of the tests/common mains) and the libraries its tests reach. The cases that
 # THREADED matches (a GoogleTest filter: patterns joined by ':') run threads and carry the CTest
 # label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
-# target qv_threaded_tests builds every executable that has such cases. PROPERTIES go to every
-# case of an executable without threaded cases (e.g. LABELS, RUN_SERIAL).
+# target qv_threaded_tests builds every executable that has such cases. The cases that LONG
+# matches (none of them threaded) carry the label "long": the long play scenarios, which the
+# normal suite runs and the sanitizer suites leave out. PROPERTIES go to every case of an
+# executable without threaded cases (e.g. LABELS, RUN_SERIAL).
 function(qv_add_test_suite name folder)
-  cmake_parse_arguments(ARG "" "MAIN;THREADED" "DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;THREADED;LONG" "DEPENDS;PROPERTIES" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   # Files of a test library that several executables link (QV_TEST_SHARED_SOURCES) are not
@@ -40,17 +43,27 @@ function(qv_add_test_suite name folder)
   if(NOT TARGET qv_threaded_tests)
     add_custom_target(qv_threaded_tests)
   endif()
-  if(ARG_THREADED)
+  if(ARG_THREADED OR ARG_LONG)
+    # The cases of neither set, then each set with its label.
+    set(sets ${ARG_THREADED} ${ARG_LONG})
+    string(JOIN ":" others ${sets})
     gtest_discover_tests(${name}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
       DISCOVERY_TIMEOUT 60
-      TEST_FILTER "-${ARG_THREADED}")
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "${ARG_THREADED}"
-      PROPERTIES LABELS threaded)
-    add_dependencies(qv_threaded_tests ${name})
+      TEST_FILTER "-${others}")
+    foreach(set THREADED LONG)
+      if(ARG_${set})
+        string(TOLOWER "${set}" label)
+        gtest_discover_tests(${name}
+          WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+          DISCOVERY_TIMEOUT 60
+          TEST_FILTER "${ARG_${set}}"
+          PROPERTIES LABELS ${label})
+      endif()
+    endforeach()
+    if(ARG_THREADED)
+      add_dependencies(qv_threaded_tests ${name})
+    endif()
   elseif(ARG_PROPERTIES)
     gtest_discover_tests(${name}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"

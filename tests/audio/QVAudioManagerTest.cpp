@@ -176,10 +176,16 @@ TEST_F(QVAudioManager, FadesNeverSlowDownAndTheQueuedTrackStartsInTheUpdateThatE
 TEST_F(QVAudioManager, MusicRulesAtTheEdges)
 {
     WriteMusic("Song.wav", 3.0f);
-    // A fade to silence before the track has made a sound stops it at once.
-    mAudio->PlayMusic(Table("{ Filename = 'Song' }"));
-    mAudio->FadeMusic(0.0f, 5.0f);
-    EXPECT_FALSE(mAudio->IsMusicPlaying());
+    // A fade to silence before the track has made a sound stops it at once. The mixer is held
+    // from before the track starts, so no sound has been made when the fade comes (on a loaded
+    // machine the mixer's thread could otherwise play the first samples in between).
+    {
+        QVHeldMixer held;
+        ASSERT_TRUE(held.IsHeld());
+        mAudio->PlayMusic(Table("{ Filename = 'Song' }"));
+        mAudio->FadeMusic(0.0f, 5.0f);
+        EXPECT_FALSE(mAudio->IsMusicPlaying());
+    }
     // A fade to silence while nothing plays changes nothing.
     mAudio->FadeMusic(0.0f, 0.5f);
     EXPECT_FLOAT_EQ(mAudio->GetMusicFadeSpeed(), 0.2f);

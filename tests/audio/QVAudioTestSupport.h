@@ -5,6 +5,9 @@
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -68,3 +71,40 @@ inline std::string QVMakeSineWave(int32_t inRate, float inSeconds, float inFrequ
                              u32(static_cast<uint32_t>(data.size())) + data;
     return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
+
+// Holds OpenAL's mixer still while it lives (the device's pause extension): a playing source's
+// offset stays where it was, so a rule that depends on whether a track has made a sound yet is
+// checked the same way however loaded the machine is. Made after the audio manager, whose
+// device it holds.
+class QVHeldMixer
+{
+public:
+    QVHeldMixer()
+    {
+        ALCcontext* context = alcGetCurrentContext();
+        mpDevice = context != nullptr ? alcGetContextsDevice(context) : nullptr;
+        if (mpDevice == nullptr || !alcIsExtensionPresent(mpDevice, "ALC_SOFT_pause_device"))
+            return;
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(mpDevice, "alcDevicePauseSOFT"));
+        mResume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(mpDevice, "alcDeviceResumeSOFT"));
+        if (pause == nullptr || mResume == nullptr)
+        {
+            mResume = nullptr;
+            return;
+        }
+        pause(mpDevice);
+    }
+    ~QVHeldMixer()
+    {
+        if (mResume != nullptr)
+            mResume(mpDevice);
+    }
+    QVHeldMixer(const QVHeldMixer&) = delete;
+    QVHeldMixer& operator=(const QVHeldMixer&) = delete;
+
+    bool IsHeld() const { return mResume != nullptr; }
+
+private:
+    ALCdevice* mpDevice = nullptr;
+    LPALCDEVICERESUMESOFT mResume = nullptr;
+};
