@@ -23,8 +23,8 @@ endfunction()
 # label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
 # target qv_threaded_tests builds every executable that has such cases. The cases that LONG
 # matches (none of them threaded) carry the label "long": the long play scenarios, which the
-# normal suite runs and the sanitizer suites leave out. PROPERTIES go to every case of an
-# executable without threaded cases (e.g. LABELS, RUN_SERIAL).
+# normal suite runs and the sanitizer suites leave out. PROPERTIES go to every case of the
+# executable (e.g. LABELS, RUN_SERIAL, COST; with threaded or long cases, no LABELS).
 function(qv_add_test_suite name folder)
   cmake_parse_arguments(ARG "" "MAIN;THREADED;LONG" "DEPENDS;PROPERTIES" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
@@ -43,35 +43,31 @@ function(qv_add_test_suite name folder)
   if(NOT TARGET qv_threaded_tests)
     add_custom_target(qv_threaded_tests)
   endif()
+  # CTest starts the costliest tests first in a parallel run (from the last run's times, or
+  # the COST property on a fresh build): the long scenarios get a high cost so that none of
+  # them starts last and holds up the end of the run.
+  set(discover WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests" DISCOVERY_TIMEOUT 60)
   if(ARG_THREADED OR ARG_LONG)
     # The cases of neither set, then each set with its label.
     set(sets ${ARG_THREADED} ${ARG_LONG})
     string(JOIN ":" others ${sets})
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "-${others}")
-    foreach(set THREADED LONG)
-      if(ARG_${set})
-        string(TOLOWER "${set}" label)
-        gtest_discover_tests(${name}
-          WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-          DISCOVERY_TIMEOUT 60
-          TEST_FILTER "${ARG_${set}}"
-          PROPERTIES LABELS ${label})
-      endif()
-    endforeach()
+    if(ARG_PROPERTIES)
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "-${others}" PROPERTIES ${ARG_PROPERTIES})
+    else()
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "-${others}")
+    endif()
     if(ARG_THREADED)
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "${ARG_THREADED}"
+                           PROPERTIES ${ARG_PROPERTIES} LABELS threaded)
       add_dependencies(qv_threaded_tests ${name})
     endif()
+    if(ARG_LONG)
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "${ARG_LONG}"
+                           PROPERTIES ${ARG_PROPERTIES} LABELS long COST 10000)
+    endif()
   elseif(ARG_PROPERTIES)
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ${ARG_PROPERTIES})
+    gtest_discover_tests(${name} ${discover} PROPERTIES ${ARG_PROPERTIES})
   else()
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-      DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} ${discover})
   endif()
 endfunction()
