@@ -133,6 +133,11 @@ float QVAudio::GetMusicVolume() const
     return mSilent ? 0.0f : mpMusic->getVolume();
 }
 
+float QVAudio::GetMusicPlayedSeconds() const
+{
+    return mSilent ? 0.0f : mpMusic->getPlayingOffset().asSeconds();
+}
+
 void QVAudio::PlayMusic(const QVScriptVar& inClass)
 {
     if (mDisableMusic)

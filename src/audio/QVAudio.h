@@ -80,6 +80,8 @@ public:
     float GetMusicFade() const { return mMusicFade; }
     float GetMusicFadeSpeed() const { return mMusicFadeSpeed; }
     float GetMusicVolume() const;
+    // Seconds of the track the mixer has played (0 before it has made a sound, and silent).
+    float GetMusicPlayedSeconds() const;
     const QVScriptVar& GetMusicClass() const { return mMusicClass; }
     const QVScriptVar& GetQueuedMusicClass() const { return mQueuedMusicClass; }
     const QVAudioFileStream& GetMusicStream() const { return mMusicStream; }

@@ -9,7 +9,6 @@
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
-#include <SFML/System/Sleep.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -148,7 +147,8 @@ TEST_F(QVAudioManager, FadesNeverSlowDownAndTheQueuedTrackStartsInTheUpdateThatE
     WriteMusic("Second.wav", 5.0f, 880.0f);
     mAudio->PlayMusic(Table("{ Filename = 'First', Volume = 1 }"));
     ASSERT_TRUE(mAudio->IsMusicPlaying());
-    sf::sleep(sf::milliseconds(100));
+    // The fade below is one of a track that has made a sound (a fade before that stops it).
+    ASSERT_TRUE(QVWaitUntil([&] { return mAudio->GetMusicPlayedSeconds() > 0.0f; }));
 
     mAudio->FadeMusic(0.0f, 2.0f);
     EXPECT_FLOAT_EQ(mAudio->GetMusicFadeSpeed(), 0.5f);

@@ -4,7 +4,6 @@
 #include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 
-#include <SFML/System/Sleep.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +105,18 @@ double Onset(const std::vector<float>& inSamples)
     return static_cast<double>(first - inSamples.begin()) / QV_RATE;
 }
 
+// Seconds from the start of the recording to the first 50 ms window after inFrom whose pitch
+// is inFrequency (within 2 %) at a peak above inLevel; the recording's length when there is none.
+double FirstWindow(const std::vector<float>& inSamples, double inFrom, double inFrequency, float inLevel)
+{
+    const double length = static_cast<double>(inSamples.size()) / QV_RATE;
+    for (double at = inFrom; at + 0.05 <= length; at += 0.01)
+        if (std::fabs(Frequency(inSamples, at, 0.05) - inFrequency) < inFrequency * 0.02 &&
+            Peak(inSamples, at, 0.05) > inLevel)
+            return at;
+    return length;
+}
+
 class QVAudioRecording : public ::testing::Test
 {
 protected:
@@ -120,23 +132,21 @@ protected:
     }
     ~QVAudioRecording() override { mListener.SetID(QVID::None()); }
 
-    // Frames of about 20 ms on the real clock for the seconds; inEachFrame runs before each
-    // update. Each update is handed the real time since the last, as the game hands it: the
-    // recording runs on the real clock, and a slow machine (or a sanitizer build) makes frames
-    // longer than 20 ms.
+    // Frames for the seconds, each handing the audio manager 20 ms; inEachFrame runs before
+    // each update. A frame lasts at least 20 ms on the real clock, on which the recording runs,
+    // so what the recording holds of a stretch of frames is never shorter than the time they
+    // handed over: on a loaded machine (a frame that starts late) it is longer. The checks below
+    // hold either way; the manager's own state is checked against the time handed over.
     template <typename F>
     void Play(double inSeconds, F inEachFrame)
     {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(inSeconds));
-        while (Clock::now() < end)
+        const int32_t frames = static_cast<int32_t>(std::lround(inSeconds / 0.02));
+        for (int32_t frame = 0; frame < frames; ++frame)
         {
+            const auto start = std::chrono::steady_clock::now();
             inEachFrame();
-            const Clock::time_point now = Clock::now();
-            mAudio->Update(std::chrono::duration<float>(now - mLastUpdate).count());
-            mLastUpdate = now;
-            sf::sleep(sf::milliseconds(20));
+            mAudio->Update(0.02f);
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(20));
         }
     }
 
@@ -158,7 +168,6 @@ protected:
     QVTestAudioWorld mWorld;
     QVEntity mListener;
     std::unique_ptr<QVAudio> mAudio;
-    std::chrono::steady_clock::time_point mLastUpdate = std::chrono::steady_clock::now();
 };
 
 TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToSilence)
@@ -167,7 +176,11 @@ TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToS
     mFolder.WriteFile("Data/Sounds/Tone.wav", QVMakeSineWave(QV_RATE, 0.25f, 1000.0f, 0.5f));
     mAudio->LoadSound(Table("{ Name = 'Tone', Filename = 'Tone', Loop = true, UpSpeed = 100, DownSpeed = 2 }"));
     Play(0.6, [&] { mAudio->PlaySound("Tone", 1.0f, &mListener, QVVector(0.0f, 0.0f, 0.0f)); });
-    Play(1.0, [] {});
+    // Not asked for any more: it falls at 2 a second (the level one update behind its target).
+    Play(0.26, [] {});
+    ASSERT_EQ(mAudio->GetPlayingSoundCount(), 1);
+    EXPECT_NEAR(mAudio->GetPlayingSound(0).mIntensity, 0.5f, 0.05f);
+    Play(0.5, [] {});
     EXPECT_EQ(mAudio->GetPlayingSoundCount(), 0);
     const std::vector<float> samples = Finish();
     const double onset = Onset(samples);
@@ -176,9 +189,16 @@ TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToS
     // Held: the file's amplitude (0.5) at volume 66 of 100, steady from 0.1 s to 0.5 s.
     for (double at = 0.1; at < 0.5; at += 0.1)
         EXPECT_NEAR(Peak(samples, onset + at, 0.05), 0.5f * 0.66f, 0.05f) << at;
-    // Not asked for any more: it falls at 2 a second, so it is gone half a second later.
-    EXPECT_LT(Peak(samples, onset + 0.85, 0.05), 0.25f);
-    EXPECT_LT(Peak(samples, onset + 1.3, 0.2), 0.01f);
+    // Then it fades, over at least the half second the manager took, to silence before the end.
+    double held = onset + 0.5;
+    while (held * QV_RATE < samples.size() && Peak(samples, held, 0.01) > 0.3f)
+        held += 0.01;
+    double silent = held;
+    while (silent * QV_RATE < samples.size() && Peak(samples, silent, 0.05) > 0.01f)
+        silent += 0.01;
+    EXPECT_LT((silent + 0.1) * QV_RATE, samples.size()) << "the sound never fell silent";
+    EXPECT_GT(silent - held, 0.35) << "the sound stopped instead of fading";
+    EXPECT_LT(Peak(samples, held + 0.1, 0.05), 0.3f);
 }
 
 TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
@@ -191,17 +211,25 @@ TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
     Play(0.5, [] {});
     mAudio->FadeMusic(0.0f, 0.5f);
     Play(1.5, [] {});
+    EXPECT_EQ(mAudio->GetMusicClass().GetString("Filename", ""), "High");
     const std::vector<float> samples = Finish();
     const double onset = Onset(samples);
     ASSERT_LT(onset * QV_RATE, samples.size()) << "nothing was heard";
 
     EXPECT_NEAR(Frequency(samples, onset + 0.1, 0.3), 440.0, 10.0);
     EXPECT_NEAR(Peak(samples, onset + 0.1, 0.3), 0.33f, 0.05f);
-    // Through the fade the track grows quieter.
-    EXPECT_LT(Peak(samples, onset + 0.85, 0.05), 0.22f);
     // Then the queued track, at full level: one device played both (replacing the track's
     // player never closed it, which would have started the recording again).
-    EXPECT_NEAR(Frequency(samples, onset + 1.4, 0.4), 880.0, 10.0);
-    EXPECT_NEAR(Peak(samples, onset + 1.4, 0.4), 0.33f, 0.05f);
+    const double high = FirstWindow(samples, onset, 880.0, 0.01f);
+    ASSERT_LT((high + 0.5) * QV_RATE, samples.size()) << "the queued track was not heard for half a second";
+    EXPECT_NEAR(Frequency(samples, high + 0.1, 0.4), 880.0, 10.0);
+    EXPECT_NEAR(Peak(samples, high + 0.1, 0.4), 0.33f, 0.05f);
+    // It came after the fade: the first track played its half second at full level and then
+    // grew quieter (to under two thirds of its level) before the second began.
+    EXPECT_GT(high - onset, 0.5);
+    float quietest = 1.0f;
+    for (double at = onset + 0.5; at + 0.05 <= high; at += 0.01)
+        quietest = std::min(quietest, Peak(samples, at, 0.05));
+    EXPECT_LT(quietest, 0.22f);
 }
 } // namespace
