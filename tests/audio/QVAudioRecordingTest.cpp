@@ -208,7 +208,12 @@ TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
     mFolder.WriteFile("Data/Music/High.wav", QVMakeSineWave(QV_RATE, 4.0f, 880.0f, 0.5f));
     mAudio->PlayMusic(Table("{ Filename = 'Low', Volume = 1 }"));
     mAudio->QueueMusic(Table("{ Filename = 'High', Volume = 1 }"));
-    Play(0.5, [] {});
+    // The fade comes once the mixer has played half a second of the track: a loaded machine can
+    // hold the mixer back, and a fade before the track's first sound would stop it at once.
+    ASSERT_TRUE(QVWaitUntil([&] {
+        Play(0.02, [] {});
+        return mAudio->GetMusicPlayedSeconds() >= 0.5f;
+    }));
     mAudio->FadeMusic(0.0f, 0.5f);
     Play(1.5, [] {});
     EXPECT_EQ(mAudio->GetMusicClass().GetString("Filename", ""), "High");
