@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <locale>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -23,7 +25,18 @@ struct LogState
     std::atomic<bool> crashing{false};
     // Set on the crash path once the lock could not be had: later lines do not wait again.
     std::atomic<bool> lockAbandoned{false};
+    // Lines written since the last flush.
+    std::atomic<bool> unflushed{false};
+    // The flusher: while the file is open it writes what the stream holds to the file every
+    // QV_FLUSH_INTERVAL, so a game that is killed or hangs loses at most that much of its log.
+    std::thread flusher;
+    std::mutex flusherLock;
+    std::condition_variable flusherWake;
+    bool flusherStop = false;
 };
+
+// How long a line may wait in the stream's buffer before it reaches the file.
+constexpr std::chrono::milliseconds QV_FLUSH_INTERVAL(250);
 
 LogState& GetState()
 {
@@ -55,6 +68,49 @@ bool LockForWriting(LogState& ioState)
     return false;
 }
 
+void RunFlusher(LogState& ioState)
+{
+    std::unique_lock<std::mutex> wait(ioState.flusherLock);
+    while (!ioState.flusherStop)
+    {
+        ioState.flusherWake.wait_for(wait, QV_FLUSH_INTERVAL, [&] { return ioState.flusherStop; });
+        if (!ioState.unflushed.exchange(false))
+            continue;
+        // On the crash path the crash handler flushes without the lock; the flusher keeps out.
+        if (ioState.crashing.load() || !ioState.lock.TryLock())
+        {
+            ioState.unflushed.store(true);
+            continue;
+        }
+        if (ioState.stream.is_open())
+            ioState.stream.flush();
+        ioState.lock.Unlock();
+    }
+}
+
+void StartFlusher(LogState& ioState)
+{
+    if (ioState.flusher.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(ioState.flusherLock);
+        ioState.flusherStop = false;
+    }
+    ioState.flusher = std::thread(&RunFlusher, std::ref(ioState));
+}
+
+void StopFlusher(LogState& ioState)
+{
+    if (!ioState.flusher.joinable() || ioState.flusher.get_id() == std::this_thread::get_id())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(ioState.flusherLock);
+        ioState.flusherStop = true;
+    }
+    ioState.flusherWake.notify_all();
+    ioState.flusher.join();
+}
+
 // The text as a Windows text stream writes it: every "\n" becomes "\r\n".
 void WriteText(std::ofstream& ioStream, std::string_view inText)
 {
@@ -83,6 +139,8 @@ void QVLog::Open(const QVString& inPath)
         state.stream.open(QVOSResolvePath(inPath.GetView()), std::ios::out | std::ios::trunc | std::ios::binary);
         opened = state.stream.is_open();
     }
+    if (opened)
+        StartFlusher(state);
     // Reported after the lock is released: the report writes to the log itself.
     if (!opened)
         QV_REPORT_ERROR(QVString("QVLog::Open() failed to open file: ") + inPath);
@@ -91,6 +149,7 @@ void QVLog::Open(const QVString& inPath)
 void QVLog::Close()
 {
     LogState& state = GetState();
+    StopFlusher(state);
     QVScopedLock lock(state.lock);
     if (state.stream.is_open())
     {
@@ -157,6 +216,11 @@ void QVLog::WriteLine(const char* inTag, const std::string& inText)
         WriteText(state.stream, inText);
         WriteText(state.stream, "\n");
         state.lineCount.fetch_add(1, std::memory_order_relaxed);
+        // An error line reaches the file at once: what follows an error may be the end.
+        if (inTag == QV_ERROR_TAG)
+            state.stream.flush();
+        else
+            state.unflushed.store(true);
     }
     if (locked)
         state.lock.Unlock();
