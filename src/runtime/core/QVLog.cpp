@@ -4,6 +4,7 @@
 #include "runtime/core/QVMutex.h"
 
 #include "platform/os/QVOSPath.h"
+#include "platform/os/QVOSThread.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <locale>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace
@@ -88,8 +90,22 @@ void RunFlusher(LogState& ioState)
     }
 }
 
+// In a forked child: the flusher and whatever it held are the parent's. The child gets fresh
+// locks and no flusher (a log it opens starts its own); the parent's are left as they were.
+void ForgetFlusherInChild()
+{
+    LogState& state = GetState();
+    new (&state.lock) QVMutex();
+    new (&state.flusherLock) std::mutex();
+    new (&state.flusherWake) std::condition_variable();
+    new (&state.flusher) std::thread();
+    state.flusherStop = false;
+}
+
 void StartFlusher(LogState& ioState)
 {
+    static const bool sForkHandled = (QVOSRunInForkChildren(&ForgetFlusherInChild), true);
+    (void)sForkHandled;
     if (ioState.flusher.joinable())
         return;
     {
