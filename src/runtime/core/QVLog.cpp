@@ -37,6 +37,10 @@ struct LogState
     bool flusherStop = false;
 };
 
+// Writers do not flush each line (the file would be written a line at a time), but no line waits
+// long: an error line is flushed at once, every other line within QV_FLUSH_INTERVAL by the
+// flusher, so a game that is killed or hangs keeps its log up to then. The crash path flushes
+// too, and closing does.
 // How long a line may wait in the stream's buffer before it reaches the file.
 constexpr std::chrono::milliseconds QV_FLUSH_INTERVAL(250);
 

@@ -9,9 +9,8 @@
 // The process-wide text log. Every line is the time stamp, a tag, the streamed arguments and a
 // line break, written under one lock, so lines from different threads never interleave.
 // Lines written while the log is not open are dropped. The file is a Windows text file: every
-// line break is written as "\r\n". An error line is flushed at once; other lines reach the file
-// within a quarter of a second (a thread of the log flushes while the file is open), so a game
-// that is killed or hangs keeps its log up to then. The crash path flushes too, and closing does.
+// line break is written as "\r\n". Writers do not flush; the error reporter and the crash path
+// do, and closing does.
 class QVLog
 {
 public:
