@@ -258,7 +258,7 @@ private:
         if (!inCertain)
             mUncertain.insert(inTokens[1]);
         const std::string& name = inTokens[1];
-        const size_t nameAt = inDirective.find(name);
+        const size_t nameAt = inDirective.find(name, inDirective.find("define") + 6);
         size_t bodyStart = 2;
         if (nameAt != std::string::npos && nameAt + name.size() < inDirective.size() &&
             inDirective[nameAt + name.size()] == '(')
