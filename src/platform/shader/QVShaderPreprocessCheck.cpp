@@ -320,7 +320,8 @@ private:
     }
 
     // Counts the tokens inTokens expand to, macros replaced as the preprocessor replaces them
-    // (a macro is not replaced inside its own expansion), until the limit is passed.
+    // (a macro is not replaced inside its own expansion), and the tokens each replacement copies,
+    // until the limit is passed: the count bounds the walk's own work as well as the output.
     bool Expand(const Tokens& inTokens, const std::string& inName, int32_t inLine)
     {
         if (inTokens.empty())
@@ -383,6 +384,7 @@ private:
                     else
                         arguments.back().push_back(token);
                 }
+                mExpanded += static_cast<int64_t>(end - at);
                 for (const std::string& token : macro.mBody)
                 {
                     size_t parameter = 0;
@@ -397,6 +399,11 @@ private:
                 }
                 at = end;
             }
+            // The tokens a replacement copies count too: a call whose argument is itself a long
+            // call is work in proportion to that, whatever the tokens come to in the end.
+            mExpanded += static_cast<int64_t>(replaced.size());
+            if (mExpanded > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
+                return false;
             const std::string name = found->first;
             mActive.insert(name);
             const bool within = ExpandTokens(replaced, inDepth + 1);
