@@ -319,39 +319,59 @@ private:
         return Source(text, file, inDepth + 1);
     }
 
-    // Counts the tokens inTokens expand to, macros replaced as the preprocessor replaces them
-    // (a macro is not replaced inside its own expansion), and the tokens each replacement copies,
-    // until the limit is passed: the count bounds the walk's own work as well as the output.
+    // Counts the tokens inTokens expand to, macros replaced as the preprocessor replaces them:
+    // a call's arguments are expanded first, before the macro is marked active (so calls nested
+    // in arguments expand), and a macro is not replaced inside its own replacement. Every token
+    // looked at counts towards the work limit, every token of the result towards the size limit.
     bool Expand(const Tokens& inTokens, const std::string& inName, int32_t inLine)
     {
         if (inTokens.empty())
             return true;
-        if (ExpandTokens(inTokens, 0))
+        const int64_t count = Count(inTokens, 0);
+        mExpanded = count < 0 ? count : mExpanded + count;
+        if (count >= 0 && mExpanded <= QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS &&
+            mWork <= QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
             return true;
-        if (mError.empty())
-            Fail(inName, inLine,
-                 mTooDeep ? "the macros nest more than " + std::to_string(QVShaderPreprocessCheck::QV_MAX_EXPANSION_DEPTH) +
-                                " deep; the effect file is refused"
-                          : "the macros expand to more than " +
-                                std::to_string(QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS) +
-                                " tokens; the effect file is refused");
-        return false;
+        return Fail(inName, inLine,
+                    mTooDeep ? "the macros nest more than " + std::to_string(QVShaderPreprocessCheck::QV_MAX_EXPANSION_DEPTH) +
+                                   " deep; the effect file is refused"
+                             : "the macros expand to more than " +
+                                   std::to_string(QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS) +
+                                   " tokens; the effect file is refused");
     }
 
-    bool ExpandTokens(const Tokens& inTokens, int32_t inDepth)
+    // The expanded size of inTokens, at most the limit plus one; -1 once the work or the depth
+    // limit is passed. An argument already expanded stands in a replacement as one placeholder
+    // token ("\x01" and its number) that counts as its expanded size.
+    int64_t Count(const Tokens& inTokens, int32_t inDepth)
     {
+        constexpr int64_t kOver = QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS + 1;
         if (inDepth > QVShaderPreprocessCheck::QV_MAX_EXPANSION_DEPTH)
         {
             mTooDeep = true;
-            return false;
+            return -1;
         }
+        int64_t count = 0;
         for (size_t at = 0; at < inTokens.size(); ++at)
         {
-            const auto found = mMacros.find(inTokens[at]);
-            if (found == mMacros.end() || mActive.count(inTokens[at]) != 0)
+            if (++mWork > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
+                return -1;
+            const std::string& token = inTokens[at];
+            if (!token.empty() && token[0] == '\x01')
             {
-                if (++mExpanded > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
-                    return false;
+                const auto placeholder = mPlaceholders.find(token);
+                count += placeholder != mPlaceholders.end() ? placeholder->second : 1;
+                if (count > kOver)
+                    return kOver;
+                continue;
+            }
+            const auto found = mMacros.find(token);
+            const bool isCall = found != mMacros.end() && found->second.mFunction;
+            if (found == mMacros.end() || mActive.count(token) != 0 ||
+                (isCall && (at + 1 >= inTokens.size() || inTokens[at + 1] != "(")))
+            {
+                if (++count > kOver)
+                    return kOver;
                 continue;
             }
             const Macro& macro = found->second;
@@ -360,58 +380,57 @@ private:
                 replaced = macro.mBody;
             else
             {
-                // Without its arguments a function-like macro's name is a plain word.
-                if (at + 1 >= inTokens.size() || inTokens[at + 1] != "(")
-                {
-                    if (++mExpanded > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
-                        return false;
-                    continue;
-                }
                 std::vector<Tokens> arguments(1);
                 int32_t depth = 0;
                 size_t end = at + 2;
                 for (; end < inTokens.size(); ++end)
                 {
-                    const std::string& token = inTokens[end];
-                    if (token == ")" && depth == 0)
+                    const std::string& part = inTokens[end];
+                    if (part == ")" && depth == 0)
                         break;
-                    if (token == "(")
+                    if (part == "(")
                         ++depth;
-                    else if (token == ")")
+                    else if (part == ")")
                         --depth;
-                    if (token == "," && depth == 0)
+                    if (part == "," && depth == 0)
                         arguments.emplace_back();
                     else
-                        arguments.back().push_back(token);
+                        arguments.back().push_back(part);
                 }
-                mExpanded += static_cast<int64_t>(end - at);
-                for (const std::string& token : macro.mBody)
+                mWork += static_cast<int64_t>(end - at);
+                // The arguments expanded once each, before the macro is active.
+                std::vector<std::string> placeholders;
+                for (const Tokens& argument : arguments)
+                {
+                    const int64_t size = Count(argument, inDepth + 1);
+                    if (size < 0)
+                        return -1;
+                    placeholders.push_back("\x01" + std::to_string(mPlaceholders.size()));
+                    mPlaceholders[placeholders.back()] = size;
+                }
+                for (const std::string& part : macro.mBody)
                 {
                     size_t parameter = 0;
-                    while (parameter < macro.mParameters.size() && macro.mParameters[parameter] != token)
+                    while (parameter < macro.mParameters.size() && macro.mParameters[parameter] != part)
                         ++parameter;
-                    if (parameter < macro.mParameters.size() && parameter < arguments.size())
-                        replaced.insert(replaced.end(), arguments[parameter].begin(), arguments[parameter].end());
-                    else
-                        replaced.push_back(token);
-                    if (static_cast<int64_t>(replaced.size()) > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
-                        return false;
+                    replaced.push_back(parameter < macro.mParameters.size() && parameter < placeholders.size()
+                                           ? placeholders[parameter]
+                                           : part);
                 }
                 at = end;
             }
-            // The tokens a replacement copies count too: a call whose argument is itself a long
-            // call is work in proportion to that, whatever the tokens come to in the end.
-            mExpanded += static_cast<int64_t>(replaced.size());
-            if (mExpanded > QVShaderPreprocessCheck::QV_MAX_EXPANDED_TOKENS)
-                return false;
+            mWork += static_cast<int64_t>(replaced.size());
             const std::string name = found->first;
             mActive.insert(name);
-            const bool within = ExpandTokens(replaced, inDepth + 1);
+            const int64_t size = Count(replaced, inDepth + 1);
             mActive.erase(name);
-            if (!within)
-                return false;
+            if (size < 0)
+                return -1;
+            count += size;
+            if (count > kOver)
+                return kOver;
         }
-        return true;
+        return count;
     }
 
     QVShaderInclude* mpInclude;
@@ -423,6 +442,9 @@ private:
     bool mOuterCertain = true;
     std::set<std::string> mActive;
     int64_t mExpanded = 0;
+    int64_t mWork = 0;
+    // The expanded sizes of the arguments of the calls counted so far, by placeholder token.
+    std::map<std::string, int64_t> mPlaceholders;
     int32_t mIncludes = 0;
     bool mTooDeep = false;
     std::string mError;
