@@ -27,11 +27,16 @@ done
 [ -d "$corpus/fuzz_savegames" ] && mkdir -p "$found/fuzz_savegames" && cp "$corpus"/fuzz_savegames/* "$found/fuzz_savegames/"
 [ -d "$corpus/fuzz_interior_table" ] && mkdir -p "$found/fuzz_interior_table" &&
   cp "$corpus"/fuzz_interior_table/* "$found/fuzz_interior_table/"
+# The generator's call lists and the effect files with headers were written by hand; they are
+# kept as they are.
+for kept in fuzz_interior_gen_sizes fuzz_effect_preprocess; do
+  [ -d "$corpus/$kept" ] && mkdir -p "$found/$kept" && cp "$corpus/$kept"/* "$found/$kept/"
+done
 rm -rf "$corpus"
 targets=(fuzz_qvon fuzz_streams fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
          fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables fuzz_data_files fuzz_profiles
          fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer fuzz_interior_text
-         fuzz_interior_grid fuzz_interior_table)
+         fuzz_interior_grid fuzz_interior_table fuzz_interior_gen_sizes fuzz_effect_preprocess)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 [ -d "$found" ] && cp -r "$found"/. "$corpus/"
 
@@ -78,6 +83,17 @@ cp "$root"/content/Data/Interiors/*.qvi "$corpus/fuzz_interior_text/"
   for _ in $(seq 49); do printf '1\n2\n0\n'; done
   printf 'ENTITIES\n1\nDoor\n0.0\n8.0\n0.0\n3.141593\n0.0\n0.0\n0.0\n0.0\n0.0\n17\n'
 } >"$corpus/fuzz_interior_grid/room.grid"
+# Damaged grids: 30 rows longer than the line buffer; 100 rows of characters without a meaning.
+{
+  printf '30\n'
+  for _ in $(seq 30); do printf '%01100d\n' 0 | tr 0 x; done
+  printf 'false\n\n0\n'
+} >"$corpus/fuzz_interior_grid/long-lines.txt"
+{
+  printf '100\n'
+  for _ in $(seq 100); do printf '%0100d\n' 0 | tr 0 '?'; done
+  printf 'false\n\n0\n'
+} >"$corpus/fuzz_interior_grid/unknown-cells.txt"
 cp "$root/content/Data/Localization/Localization.csv" "$corpus/fuzz_localization/English.csv"
 cp "$root/content/Data/Localization/Deutsch/Localization.csv" "$corpus/fuzz_localization/Deutsch.csv"
 printf 'KEY,"quoted, with comma"\r\n"A""B",x""y\r\nEMPTY,\r\nTHREE,a,b\r\n' >"$corpus/fuzz_localization/quoting.csv"

@@ -322,7 +322,10 @@ void QVSaveLoad::ResetAndDecode(const QVSLTable* inRoot, const QVString* inTextP
     else if (inRoot)
         DecodeGame(*inRoot);
     mpContext->SetReadingSavegame(false);
-    FinalizeLoadGame();
+    // A text read that failed left a half-made game that the restore replaces at once: its
+    // scripts are not told that a game was loaded (their scene may not exist).
+    if (!mTextLoadFailed)
+        FinalizeLoadGame();
 }
 
 void QVSaveLoad::ResetForLoad()

@@ -73,6 +73,8 @@ void QVHandleCrash(uint32_t inExceptionCode, const QVCrashInfo* inCrash)
     // From here on nothing waits for a lock without limit: the dead code may hold one.
     QVErrorReporter::EnterCrashMode();
     QVLog::EnterCrashMode();
+    // What the log holds reaches the file first, before the crash file's work (which may fail).
+    QVLog::FlushUnlocked();
     QVSetCrashWatchdog(kCrashPathSeconds);
     // The program cannot shut down in order any more: being asked to end, it ends.
     QVEndOnTerminationSignals();

@@ -34,6 +34,21 @@ bool sStartupFailed = false;
 
 namespace po = boost::program_options;
 
+// How long a quit signal may wait for the frame loop before the game ends without it.
+constexpr int64_t kQuitWatchdogNanoseconds = 750000000;
+
+// The quit watchdog's last words, on its own thread while the main thread is held: one error
+// line, which reaches the file at once. The log's writers wait a bounded time for its lock from
+// here on (the held thread may have it).
+void WriteQuitLastWords()
+{
+    QVLog::EnterCrashMode();
+    QVLog::LogError("The game was asked to end and its frame loop did not take the request up within ",
+                    static_cast<int>(kQuitWatchdogNanoseconds / 1000000),
+                    " ms (the main thread is held in work that does not return); the game ends now");
+    QVLog::FlushUnlocked();
+}
+
 // The description the command line is parsed with keeps the option's text as the game has
 // always carried it, though nothing shows it; "--help", which players read, words it correctly.
 constexpr const char* kAdapterOptionText = "force the game to pick it's own video adapter, ignoring user options";
@@ -111,6 +126,9 @@ int QVStartup(const QVArray<QVString>& inArguments, const QVGameFactory& inCreat
     // SIGTERM and SIGINT close the window: the game shuts down in order, also when the signal
     // arrives during start-up.
     QVOSInstallQuitSignals();
+    // A signal that the frame loop does not take up at once finds the main thread held in work
+    // that no script hook stops: the game still ends within a second of it.
+    QVOSStartQuitWatchdog(kQuitWatchdogNanoseconds, &WriteQuitLastWords);
     QVClearReportedErrors();
     // Every stream created from now on formats numbers the same way on every machine; being a
     // named locale, it also sets the C library's locale.

@@ -98,3 +98,35 @@ TEST_F(QVRealGameTest, TheFirstFrameGeneratesTheXenoBuildingsInterior)
     EXPECT_GT(mapRoomCells, 0);
     EXPECT_EQ(mapRoomCellsInGrid, mapRoomCells);
 }
+
+// A player's script (a mod's) hands an interior generator of its own sizes and a reach that no
+// generator could use: the size is refused with one report and the grid kept, the next
+// RandomizeOpenCells stays inside it (before: a failed allocation kept the new sizes and the call
+// wrote past the old grid), and StepAgents(2147483647) is one bounded step (before: it held the
+// main thread for minutes). The game goes on to its next frames.
+TEST_F(QVRealGameTest, AScriptsGeneratorSizesAndReachesAreHeldToTheGenerator)
+{
+    int32_t width = -1;
+    size_t cells = 0;
+    bool finalized = false;
+    bool nextFrame = false;
+    gPassWork[3] = [&] {
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString("local g = System.CreateInteriorGen() __ModGen = g g:SetSize(20, 20, 1) "
+                                      "g:SetSize(70000, 70000, 1) g:RandomizeOpenCells(1) g:StepAgents(2147483647) "
+                                      "g:Finalize()"));
+        const luabind::object held = luabind::globals(script->GetState())["__ModGen"];
+        QVInteriorGen* generator = luabind::object_cast_nothrow<QVInteriorGen*>(held).get_value_or(nullptr);
+        ASSERT_NE(generator, nullptr);
+        width = generator->GetWidth();
+        cells = generator->GetCells().size();
+        finalized = generator->IsFilled();
+    };
+    gPassWork[4] = [&] { nextFrame = true; };
+    RunGame(4, 4);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(cells, 400u);
+    EXPECT_TRUE(finalized);
+    EXPECT_TRUE(nextFrame);
+    EXPECT_EQ(Count("Interior generator: a grid of 70000 x 70000 x 1 cells is refused"), 1u) << mLog;
+}

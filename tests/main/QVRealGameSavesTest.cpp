@@ -442,3 +442,84 @@ TEST_F(QVRealGameTest, ASavedGameBringsTheCharactersBack)
     EXPECT_LT(seen.positionDifference, 1.0) << "where it was saved on the planet";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+
+// A player's text save whose scene does not load is refused once its read has begun: the game
+// before it comes back from the snapshot taken before the reset, and the scripts hear of no load
+// (the scene they would call is gone). The two files: the fuzz seed whose scene root is an object
+// of a kind that is never saved ("QV_DO_NOT_SAVE"), and the start scene's block with a damaged
+// "START OBJECT" line. Before, the load went on to "Finalize Load Game", the game script's
+// LoadFinalize called the start scene's SystemScene, a scene the reset had released, and the
+// game crashed in QVScene::PostRenderMessage. Both refusals are in one run: the second starts
+// from the game the first restored.
+TEST_F(QVRealGameTest, ATextSaveWhoseSceneDoesNotLoadLeavesTheGameAsItWas)
+{
+    const char* const kObjectNotSaved =
+        "TOLVAR SAVE\r\n17\r\n12\r\n6\r\nSat Jan  1 00:00:00 2000\r\nSlot\r\n5000005\r\nSCRIPT_TYPE_NUMBER\r\n"
+        "12.000000\r\n79\r\nBEGIN SCENE\r\n960001\r\n1\r\nSTART OBJECT\r\nSCENE\r\nBEGIN SCRIPT\r\nNO SCRIPT\r\n"
+        "END SCRIPT\r\n960001\r\n960002\r\n960003\r\n1\r\nSTART OBJECT\r\nQV_DO_NOT_SAVE\r\n"
+        "XENO SPAWN GROUPS BEGIN\r\n1\r\n17\r\n3\r\n4\r\nPack\r\n1\r\n2\r\n960009\r\n1\r\n5\r\n1.0\r\n2.0\r\n3.0\r\n0\r\n"
+        "XENO SPAWN GROUPS END\r\nEND SCENE\r\n";
+    const char* const kDamagedStart =
+        "TOLVAR SAVE\r\n18\r\n18\r\n1\r\nSat Jan  1 00:00:00 2000\r\nText save\r\n5000005\r\n0\r\nBEGIN SCENE\r\n"
+        "960001\r\n1\r\nSTART OBJEKT\r\nSCENE\r\nBEGIN SCRIPT\r\nStartScene\r\n0\r\nEND SCRIPT\r\n960001\r\n0\r\n0\r\n"
+        "0\r\nXENO SPAWN GROUPS BEGIN\r\n0\r\n0\r\nXENO SPAWN GROUPS END\r\nEND SCENE\r\n";
+    struct Restored
+    {
+        bool checked = false;
+        bool sameScene = false;
+        bool crateBack = false;
+        bool scriptSeesScene = false;
+        bool scriptFoundCrate = false;
+    };
+    QVID sceneID;
+    uint32_t crateID = 0;
+    Restored restored[2];
+    const std::filesystem::path saves = mFolder.GetPath() / "UserData";
+    const auto check = [&](Restored& outSeen) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        outSeen.checked = true;
+        outSeen.sameScene = scene->GetSceneID() == sceneID;
+        QVEntity* crate = Gameplay().FindEntity(QVID(crateID));
+        outSeen.crateBack = crate && crate->GetName() == QVString("Crate");
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(("__sees = StartScene.SystemScene ~= nil; __crate = StartScene.Crate ~= nil and "
+                                       "StartScene.Crate.Engine:GetID() == " +
+                                       std::to_string(crateID))
+                                          .c_str()));
+        outSeen.scriptSeesScene = script->GetGlobal("__sees").AsBool(false);
+        outSeen.scriptFoundCrate = script->GetGlobal("__crate").AsBool(false);
+    };
+    gPassWork[10] = [&] {
+        const StartEntities start = FindStartEntities();
+        ASSERT_TRUE(start.IsComplete());
+        sceneID = start.scene->GetSceneID();
+        crateID = start.crate->GetID().GetValue();
+        std::ofstream(saves / "NotSaved.sav", std::ios::binary | std::ios::trunc) << kObjectNotSaved;
+        std::ofstream(saves / "DamagedStart.sav", std::ios::binary | std::ios::trunc) << kDamagedStart;
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('NotSaved.sav')"));
+    };
+    gPassWork[14] = [&] {
+        check(restored[0]);
+        ASSERT_TRUE(Gameplay().GetScript()->RunString("System.LoadGame('DamagedStart.sav')"));
+    };
+    constexpr int kLast = 18;
+    gPassWork[kLast] = [&] { check(restored[1]); };
+    RunGame(kLast, 4);
+
+    for (const char* name : {"NotSaved.sav", "DamagedStart.sav"})
+        EXPECT_EQ(Count(std::string("Savegame UserData\\") + name +
+                        " is damaged and was not loaded; the game before it is restored"),
+                  1u)
+            << name;
+    // Only the two restores finish a load.
+    EXPECT_EQ(Count("Finalize Load Game"), 2u);
+    for (const Restored& seen : restored)
+    {
+        ASSERT_TRUE(seen.checked);
+        EXPECT_TRUE(seen.sameScene) << "the scene before the load is the current scene again";
+        EXPECT_TRUE(seen.crateBack);
+        EXPECT_TRUE(seen.scriptSeesScene) << "the start scene's table names the restored scene";
+        EXPECT_TRUE(seen.scriptFoundCrate) << "the restored game's scripts found their entities again";
+    }
+}

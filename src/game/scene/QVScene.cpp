@@ -62,6 +62,12 @@ QVScene::~QVScene()
             mRootEntities.Pop();
     }
     mScript.CallMethod("OnDestroy");
+    // The script table outlives the scene (the start scene's table is one for every game): its
+    // "SystemScene" must not go on naming a scene that is gone, or the next call through it
+    // (a loaded game's LoadFinalize) reaches freed memory. A table that a newer scene took over
+    // keeps that one.
+    if (mScript.IsTable() && sScriptPublisher && FromScript(mScript.GetTableValue("SystemScene")) == this)
+        sScriptPublisher(mScript, "SystemScene", nullptr);
     mrPhysicsWorld = nullptr;
     if (!GetEntityHost().IsShuttingDown())
     {

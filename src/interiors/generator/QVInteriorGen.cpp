@@ -5,6 +5,7 @@
 #include "interiors/generator/QVInteriorAgentsSource.h"
 #include "interiors/generator/QVNearOffsets.h"
 #include "interiors/generator/QVRoomDecorationGen.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "runtime/context/QVContext.h"
 #include "runtime/core/QVTimer.h"
 #include "runtime/script/QVScriptVar.h"
@@ -83,16 +84,31 @@ void QVInteriorGen::Init(const QVScriptVar& inScript, int32_t inSeed, QVEnum inB
 
 void QVInteriorGen::SetSize(int32_t inWidth, int32_t inDepth, int32_t inHeight)
 {
-    mWidth = std::max(inWidth, 0);
-    mDepth = std::max(inDepth, 0);
-    mHeight = std::max(inHeight, 0);
-    mCells.assign(std::max<size_t>(static_cast<size_t>(mWidth) * mDepth * mHeight, 1), QVInteriorGenCell());
+    const int32_t width = std::max(inWidth, 0);
+    const int32_t depth = std::max(inDepth, 0);
+    const int32_t height = std::max(inHeight, 0);
+    // A script may ask for any sizes: they are held to the largest bounds the generator is made
+    // for before anything is allocated, and a refused size leaves the grid as it was.
+    if (width > QVInteriorBounds::QV_MAX_X || depth > QVInteriorBounds::QV_MAX_Y || height > QVInteriorBounds::QV_MAX_Z)
+    {
+        QV_REPORT_ERROR(QVString("Interior generator: a grid of ") + inWidth + " x " + inDepth + " x " + inHeight +
+                        " cells is refused (at most " + QVInteriorBounds::QV_MAX_X + " x " +
+                        QVInteriorBounds::QV_MAX_Y + " x " + QVInteriorBounds::QV_MAX_Z + "); the grid stays " +
+                        mWidth + " x " + mDepth + " x " + mHeight);
+        return;
+    }
+    std::vector<QVInteriorGenCell> cells(std::max<size_t>(static_cast<size_t>(width) * depth * height, 1),
+                                         QVInteriorGenCell());
+    mCells.swap(cells);
+    mWidth = width;
+    mDepth = depth;
+    mHeight = height;
 }
 
 void QVInteriorGen::RandomizeOpenCells(float inFraction)
 {
     const int32_t count = mWidth * mDepth * mHeight;
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(mCells.size()); ++i)
     {
         const int32_t draw = mRandom.NextInt(0, 2147483647);
         if (static_cast<double>(draw) * (1.0 / 2147483648.0) < inFraction)

@@ -217,9 +217,12 @@ QVGridCoord3D QVInteriorGen::FindNodeCell(const QVInteriorGenRoom& inNode, const
     QVGridCoord3D result = QVGridCoord3D::None();
     if (inCell.IsNone())
         return result;
-    for (int32_t dy = -inReach; dy <= inReach; ++dy)
+    // A reach past the grid's far side finds nothing more: a script's reach (any number) is held
+    // to the grid, so the search stays the grid's size and the loop counters cannot overflow.
+    const int32_t reach = std::min(inReach, std::max(mWidth, mDepth));
+    for (int32_t dy = -reach; dy <= reach; ++dy)
     {
-        for (int32_t dx = -inReach; dx <= inReach; ++dx)
+        for (int32_t dx = -reach; dx <= reach; ++dx)
         {
             const QVGridCoord3D candidate(inCell.x + dx, inCell.y + dy, inCell.z);
             if (!IsOpen(candidate))

@@ -15,6 +15,9 @@ using Flags = QVInteriorCellFlags;
 
 namespace
 {
+// The unrecognised characters of a grid file reported one by one; the rest are counted.
+constexpr int32_t QV_REPORTED_UNKNOWN_VALUES = 3;
+
 int32_t NewID()
 {
     return static_cast<int32_t>(QVID().GetValue());
@@ -87,6 +90,9 @@ bool QVInteriorMap::LoadGrid(QVStream& ioStream)
     QVGridArray3D<QVEnum> tilesets;
     tilesets.Resize(QVEnum(), w, rows, 1);
 
+    // A character without a meaning is skipped; the first few are reported each, the rest only
+    // counted (a file of nothing but such characters made one costly report per cell).
+    int32_t unknown = 0;
     for (int32_t n = 0; n < rows; ++n)
     {
         const QVString& line = lines[static_cast<size_t>(n)];
@@ -99,8 +105,9 @@ bool QVInteriorMap::LoadGrid(QVStream& ioStream)
             bool keep = false;
             if (!CellOfCharacter(c, value, kind, keep))
             {
-                QV_REPORT_ERROR(QVString("Unrecognized interior grid value [") + QVString(&c, 1) + "] in file [" +
-                                ioStream.GetName() + "] at position [" + x + "," + y + "]");
+                if (++unknown <= QV_REPORTED_UNKNOWN_VALUES)
+                    QV_REPORT_ERROR(QVString("Unrecognized interior grid value [") + QVString(&c, 1) + "] in file [" +
+                                    ioStream.GetName() + "] at position [" + x + "," + y + "]");
                 continue;
             }
             if (keep)
@@ -119,6 +126,10 @@ bool QVInteriorMap::LoadGrid(QVStream& ioStream)
                 *cell = value;
         }
     }
+
+    if (unknown > QV_REPORTED_UNKNOWN_VALUES)
+        QV_REPORT_ERROR(QVString("Unrecognized interior grid values: ") + (unknown - QV_REPORTED_UNKNOWN_VALUES) +
+                        " more in file [" + ioStream.GetName() + "] (" + unknown + " in all), each read as no cell");
 
     // The old airlock's four cells around the origin are never part of a room.
     const int32_t ox = mOriginCoord.x;

@@ -13,6 +13,10 @@ using Flags = QVInteriorCellFlags;
 
 namespace
 {
+// The farthest an origin cell may lie from the grid's corner, either way: far past any grid a
+// map may have (QVInteriorMap::QV_MAX_GRID_CELLS), well inside what an integer holds.
+constexpr int32_t QV_MAX_ORIGIN_COORD = 1 << 24;
+
 QVSmartReference<QVSLTable> NewTable()
 {
     return QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
@@ -220,11 +224,22 @@ bool QVInteriorMap::Decode(const QVSLTable& inTable, const QVString& inSource)
         reader.Damaged(QVString("a grid of ") + width + " x " + depth + " x " + height + " cells");
     if (cellWidth <= 0 || cellHeight <= 0)
         reader.Damaged(QVString("a cell size of ") + cellWidth + " x " + cellHeight);
+    // The origin is a cell index kept as floats: a value no integer holds (-4.15e+34, a NaN)
+    // is damage, not a cell.
+    const QVVector origin = inTable.GetVector("OriginCoord", QVVector(), false);
+    for (const float coordinate : {origin.x, origin.y, origin.z})
+    {
+        if (!(std::fabs(coordinate) <= static_cast<float>(QV_MAX_ORIGIN_COORD)))
+        {
+            reader.Damaged(QVString("an origin coordinate of ") + QVString(coordinate) + " (at most " + QV_MAX_ORIGIN_COORD +
+                           " either way)");
+            break;
+        }
+    }
     if (!reader.IsSound())
         return false;
     SetCellSize(cellWidth, cellHeight);
     InitGrid(Flags::QV_BLOCKED, width, depth, height);
-    const QVVector origin = inTable.GetVector("OriginCoord", QVVector(), false);
     SetOriginCoord(static_cast<int32_t>(std::trunc(origin.x)), static_cast<int32_t>(std::trunc(origin.y)),
                    static_cast<int32_t>(std::trunc(origin.z)));
     mBoundsPath = inTable.GetEnum("BoundsPath", QVEnum());

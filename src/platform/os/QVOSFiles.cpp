@@ -395,3 +395,19 @@ int QVOSWriteAll(int inDescriptor, const char* inBytes, size_t inCount)
     }
     return 0;
 }
+
+int QVOSFinishStreamWrites(std::FILE* ioFile)
+{
+    if (!ioFile)
+        return EBADF;
+    errno = 0;
+    if (std::fflush(ioFile) != 0)
+        return errno ? errno : EIO;
+    // A write that failed before (its buffer flushed inside a later write) leaves the flag set.
+    if (std::ferror(ioFile))
+        return EIO;
+    const int descriptor = fileno(ioFile);
+    if (descriptor >= 0 && fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF)
+        return errno;
+    return 0;
+}

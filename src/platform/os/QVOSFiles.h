@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ public:
 private:
     int mDescriptor = -1;
 };
+
+// Everything written through a C stream so far is on the disk, or the error that kept it from
+// there: the stream's buffer is flushed, a failed earlier write (the stream's error flag) counts,
+// and the file's data is synced, since some file systems report a full disk only then. A file
+// that cannot be synced (a device, a pipe) counts as written once its buffer is. 0 or an errno.
+int QVOSFinishStreamWrites(std::FILE* ioFile);
 
 // Creates one folder (mode 0777 less the umask); EEXIST when any entry of that name exists.
 int QVOSMakeFolder(const std::string& inPath);

@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <semaphore.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +23,10 @@ constexpr int64_t kRepeatNanoseconds = 1000000000;
 std::atomic<bool> sQuitRequested{false};
 std::atomic<int64_t> sFirstRequestTime{0};
 std::atomic<bool> sTakenUp{false};
+// The watchdog's wake-up: posted by the handler (sem_post may run in a signal handler).
+sem_t sWatchdogWake;
+std::atomic<bool> sWatchdogReady{false};
+std::atomic<int> sLastSignal{SIGTERM};
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<int64_t>::is_always_lock_free, "read in a signal handler");
 
@@ -35,6 +44,9 @@ void OnQuitSignal(int inSignal)
     if (!sQuitRequested.exchange(true))
     {
         sFirstRequestTime.store(Now());
+        sLastSignal.store(inSignal);
+        if (sWatchdogReady.load())
+            sem_post(&sWatchdogWake);
         return;
     }
     if (Now() - sFirstRequestTime.load() < kRepeatNanoseconds)
@@ -86,4 +98,46 @@ void QVOSMarkQuitTakenUp()
 bool QVOSIsQuitOverdue(int64_t inNanoseconds)
 {
     return sQuitRequested.load() && !sTakenUp.load() && Now() - sFirstRequestTime.load() > inNanoseconds;
+}
+
+namespace
+{
+// How often the armed watchdog looks whether the request was taken up.
+constexpr int64_t kWatchdogPollNanoseconds = 10000000;
+
+void RunQuitWatchdog(int64_t inNanoseconds, void (*inLastWords)())
+{
+    for (;;)
+    {
+        while (sem_wait(&sWatchdogWake) != 0 && errno == EINTR)
+        {
+        }
+        while (QVOSIsQuitRequested() && !sTakenUp.load())
+        {
+            if (QVOSIsQuitOverdue(inNanoseconds))
+            {
+                if (inLastWords)
+                    inLastWords();
+                const int quit = sLastSignal.load();
+                signal(quit, SIG_DFL);
+                kill(getpid(), quit);
+                // Ending is on its way; this thread waits for it.
+                for (;;)
+                    pause();
+            }
+            const timespec step{0, kWatchdogPollNanoseconds};
+            nanosleep(&step, nullptr);
+        }
+    }
+}
+} // namespace
+
+void QVOSStartQuitWatchdog(int64_t inNanoseconds, void (*inLastWords)())
+{
+    if (sWatchdogReady.load())
+        return;
+    if (sem_init(&sWatchdogWake, 0, 0) != 0)
+        return;
+    std::thread(&RunQuitWatchdog, inNanoseconds, inLastWords).detach();
+    sWatchdogReady.store(true);
 }

@@ -24,3 +24,11 @@ void QVOSMarkQuitTakenUp();
 // held somewhere (a script that never returns) and never gets back to its frame loop. Any
 // thread; cheap enough for a script hook.
 bool QVOSIsQuitOverdue(int64_t inNanoseconds);
+
+// Ends the program when a quit signal has waited inNanoseconds and the frame loop has not taken
+// it up: the main thread is held in native work that no script hook stops (a generator, a file
+// reader, the shader preprocessor). inLastWords runs first, on the watchdog's own thread (the
+// log's last line); then the signal ends the process the default way. Only the signals arm it,
+// not QVOSRequestQuit. A thread that sleeps until a signal comes; the executable's start makes it,
+// once (later calls change nothing).
+void QVOSStartQuitWatchdog(int64_t inNanoseconds, void (*inLastWords)());

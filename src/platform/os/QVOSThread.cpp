@@ -78,3 +78,8 @@ void QVOSThread::YieldSlice()
 {
     std::this_thread::yield();
 }
+
+void QVOSRunInForkChildren(void (*inChild)())
+{
+    pthread_atfork(nullptr, nullptr, inChild);
+}

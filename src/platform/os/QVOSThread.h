@@ -46,3 +46,8 @@ private:
     // Set by the thread as its last act; shared so that it outlives a Join from either side.
     std::shared_ptr<std::atomic<bool>> mpEnded;
 };
+
+// Has inChild run in the child process of every later fork, on its one thread, before fork
+// returns there: for state that the parent's other threads may have held at the fork (a lock, a
+// thread handle the child does not have). inChild may only reset memory.
+void QVOSRunInForkChildren(void (*inChild)());

@@ -4,6 +4,7 @@
 #include "platform/os/QVOSPath.h"
 #include "platform/shader/QVShaderBracketCheck.h"
 #include "platform/shader/QVEffectFrontEnd.h"
+#include "platform/shader/QVShaderPreprocessCheck.h"
 #include "platform/shader/QVShaderResult.h"
 
 #include <glslang/Public/ResourceLimits.h>
@@ -124,7 +125,12 @@ bool StageOfTarget(const char* inTarget, EShLanguage& outStage)
 class IncludeAdapter : public glslang::TShader::Includer
 {
 public:
-    explicit IncludeAdapter(QVShaderInclude* inInclude) : mpInclude(inInclude) {}
+    // inChecked: the texts the limits walk read (QVShaderPreprocessCheck); the preprocessor gets
+    // those, and asks the handler only for what the walk did not ask.
+    IncludeAdapter(QVShaderInclude* inInclude, const QVShaderPreprocessCheck::Included& inChecked)
+        : mpInclude(inInclude), mrChecked(inChecked)
+    {
+    }
 
     IncludeResult* includeLocal(const char* inName, const char*, size_t) override
     {
@@ -150,7 +156,7 @@ public:
             return;
         // Every successful Open gets its Close, also for an empty file without a buffer.
         auto* result = static_cast<Result*>(inResult);
-        if (mpInclude)
+        if (mpInclude && !result->mChecked)
             mpInclude->Close(result->mpData);
         delete result;
     }
@@ -160,6 +166,15 @@ private:
     {
         if (!mpInclude || !inName)
             return nullptr;
+        const auto checked = mrChecked.find(std::to_string(inType) + ":" + inName);
+        if (checked != mrChecked.end())
+        {
+            if (!checked->second)
+                return nullptr;
+            Result* result = new Result(inName, checked->second->c_str(), checked->second->size(), nullptr);
+            result->mChecked = true;
+            return result;
+        }
         const void* data = nullptr;
         uint32_t bytes = 0;
         if (mpInclude->Open(inType, inName, nullptr, &data, &bytes) < 0)
@@ -177,9 +192,12 @@ private:
         {
         }
         const void* mpData;
+        // Served from the walk's texts: not the handler's to close.
+        bool mChecked = false;
     };
 
     QVShaderInclude* mpInclude;
+    const QVShaderPreprocessCheck::Included& mrChecked;
     std::string mFailedLocalName;
     bool mLocalFailed = false;
 };
@@ -375,11 +393,17 @@ int32_t CompileHlsl(const std::string& inSource, const std::string& inName, cons
 
     // Macros and includes are resolved here, with the engine's include handler; the parser reads
     // only the preprocessed text, and only when its brackets nest (see QVShaderBracketCheck).
+    // The preprocessor has no limits of its own: a source whose includes nest too deep or whose
+    // macros expand too far is refused before it runs.
     std::string preprocessed;
     {
+        std::string limitError;
+        QVShaderPreprocessCheck::Included checked;
+        if (!QVShaderPreprocessCheck::Check(inPreamble, inSource, inName, inInclude, checked, limitError))
+            return Fail(QV_SHADER_E_FAIL, limitError, outErrors);
         glslang::TShader preprocessor(inStage);
         Configure(preprocessor, strings, lengths, names, inPreamble.c_str(), inEntryPoint, inStage);
-        IncludeAdapter includer(inInclude);
+        IncludeAdapter includer(inInclude, checked);
         if (!preprocessor.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, messages, &preprocessed,
                                      includer))
             return Fail(QV_SHADER_E_FAIL, preprocessor.getInfoLog(), outErrors);

@@ -4,13 +4,17 @@
 #include "runtime/core/QVMutex.h"
 
 #include "platform/os/QVOSPath.h"
+#include "platform/os/QVOSThread.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <locale>
+#include <mutex>
+#include <new>
 #include <thread>
 
 namespace
@@ -23,7 +27,22 @@ struct LogState
     std::atomic<bool> crashing{false};
     // Set on the crash path once the lock could not be had: later lines do not wait again.
     std::atomic<bool> lockAbandoned{false};
+    // Lines written since the last flush.
+    std::atomic<bool> unflushed{false};
+    // The flusher: while the file is open it writes what the stream holds to the file every
+    // QV_FLUSH_INTERVAL, so a game that is killed or hangs loses at most that much of its log.
+    std::thread flusher;
+    std::mutex flusherLock;
+    std::condition_variable flusherWake;
+    bool flusherStop = false;
 };
+
+// Writers do not flush each line (the file would be written a line at a time), but no line waits
+// long: an error line is flushed at once, every other line within QV_FLUSH_INTERVAL by the
+// flusher, so a game that is killed or hangs keeps its log up to then. The crash path flushes
+// too, and closing does.
+// How long a line may wait in the stream's buffer before it reaches the file.
+constexpr std::chrono::milliseconds QV_FLUSH_INTERVAL(250);
 
 LogState& GetState()
 {
@@ -55,6 +74,63 @@ bool LockForWriting(LogState& ioState)
     return false;
 }
 
+void RunFlusher(LogState& ioState)
+{
+    std::unique_lock<std::mutex> wait(ioState.flusherLock);
+    while (!ioState.flusherStop)
+    {
+        ioState.flusherWake.wait_for(wait, QV_FLUSH_INTERVAL, [&] { return ioState.flusherStop; });
+        if (!ioState.unflushed.exchange(false))
+            continue;
+        // On the crash path the crash handler flushes without the lock; the flusher keeps out.
+        if (ioState.crashing.load() || !ioState.lock.TryLock())
+        {
+            ioState.unflushed.store(true);
+            continue;
+        }
+        if (ioState.stream.is_open())
+            ioState.stream.flush();
+        ioState.lock.Unlock();
+    }
+}
+
+// In a forked child: the flusher and whatever it held are the parent's. The child gets fresh
+// locks and no flusher (a log it opens starts its own); the parent's are left as they were.
+void ForgetFlusherInChild()
+{
+    LogState& state = GetState();
+    new (&state.lock) QVMutex();
+    new (&state.flusherLock) std::mutex();
+    new (&state.flusherWake) std::condition_variable();
+    new (&state.flusher) std::thread();
+    state.flusherStop = false;
+}
+
+void StartFlusher(LogState& ioState)
+{
+    static const bool sForkHandled = (QVOSRunInForkChildren(&ForgetFlusherInChild), true);
+    (void)sForkHandled;
+    if (ioState.flusher.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(ioState.flusherLock);
+        ioState.flusherStop = false;
+    }
+    ioState.flusher = std::thread(&RunFlusher, std::ref(ioState));
+}
+
+void StopFlusher(LogState& ioState)
+{
+    if (!ioState.flusher.joinable() || ioState.flusher.get_id() == std::this_thread::get_id())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(ioState.flusherLock);
+        ioState.flusherStop = true;
+    }
+    ioState.flusherWake.notify_all();
+    ioState.flusher.join();
+}
+
 // The text as a Windows text stream writes it: every "\n" becomes "\r\n".
 void WriteText(std::ofstream& ioStream, std::string_view inText)
 {
@@ -83,6 +159,8 @@ void QVLog::Open(const QVString& inPath)
         state.stream.open(QVOSResolvePath(inPath.GetView()), std::ios::out | std::ios::trunc | std::ios::binary);
         opened = state.stream.is_open();
     }
+    if (opened)
+        StartFlusher(state);
     // Reported after the lock is released: the report writes to the log itself.
     if (!opened)
         QV_REPORT_ERROR(QVString("QVLog::Open() failed to open file: ") + inPath);
@@ -91,6 +169,7 @@ void QVLog::Open(const QVString& inPath)
 void QVLog::Close()
 {
     LogState& state = GetState();
+    StopFlusher(state);
     QVScopedLock lock(state.lock);
     if (state.stream.is_open())
     {
@@ -157,6 +236,11 @@ void QVLog::WriteLine(const char* inTag, const std::string& inText)
         WriteText(state.stream, inText);
         WriteText(state.stream, "\n");
         state.lineCount.fetch_add(1, std::memory_order_relaxed);
+        // An error line reaches the file at once: what follows an error may be the end.
+        if (inTag == QV_ERROR_TAG)
+            state.stream.flush();
+        else
+            state.unflushed.store(true);
     }
     if (locked)
         state.lock.Unlock();

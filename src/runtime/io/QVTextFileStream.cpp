@@ -179,6 +179,26 @@ QVTextFileStream::LineEnd QVTextFileStream::GetLine(int32_t inCount)
     return result;
 }
 
+QVTextFileStream::~QVTextFileStream()
+{
+    ReportUncountedLongLines();
+}
+
+void QVTextFileStream::Close()
+{
+    ReportUncountedLongLines();
+    QVFileStream::Close();
+}
+
+void QVTextFileStream::ReportUncountedLongLines()
+{
+    if (mLongLines > QV_REPORTED_LONG_LINES)
+        QV_REPORT_ERROR(QVString(mLongLines - QV_REPORTED_LONG_LINES) + " more lines of " + mName + " are longer than " +
+                        QVString(static_cast<int>(QV_LINE_BUFFER_SIZE - 1)) + " characters and were skipped (" +
+                        QVString(mLongLines) + " in all)");
+    mLongLines = 0;
+}
+
 bool QVTextFileStream::ReadLine()
 {
     ++mLineCounter;
@@ -186,10 +206,12 @@ bool QVTextFileStream::ReadLine()
     if (end == LineEnd::QV_LINE_FULL)
     {
         // A line that does not fit would fail every later read; report it, drop the rest of
-        // it and go on with the next line. The line itself reads as an empty line.
-        QV_REPORT_ERROR("At line " + QVString(static_cast<int>(mLineCounter)) + " of " + mName +
-                        " the line is longer than " + QVString(static_cast<int>(QV_LINE_BUFFER_SIZE - 1)) +
-                        " characters; it is skipped");
+        // it and go on with the next line. The line itself reads as an empty line. A report
+        // costs a call stack: past the first few of a file the lines are only counted.
+        if (++mLongLines <= QV_REPORTED_LONG_LINES)
+            QV_REPORT_ERROR("At line " + QVString(static_cast<int>(mLineCounter)) + " of " + mName +
+                            " the line is longer than " + QVString(static_cast<int>(QV_LINE_BUFFER_SIZE - 1)) +
+                            " characters; it is skipped");
         std::streambuf* buffer = mpFile->rdbuf();
         int c = buffer->sbumpc();
         while (c != QV_EOF && c != '\n')

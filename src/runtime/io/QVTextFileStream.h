@@ -9,15 +9,23 @@
 // accepts CR LF and LF. Numbers use "%d", "%u" and "%f" in the "C" locale.
 //
 // Reads never report a missing value: past the end of the file or after a failed read they
-// give 0, 0.0, false or the empty text. A line longer than the line buffer is reported once,
-// read as an empty line, and skipped, so the reads after it go on from the next line.
+// give 0, 0.0, false or the empty text. A line longer than the line buffer is read as an empty
+// line and skipped, so the reads after it go on from the next line; the first few of a file are
+// reported each, the rest together at Close (a damaged file makes a bounded number of reports).
 class QVTextFileStream : public QVFileStream
 {
 public:
     // The line buffer holds at most QV_LINE_BUFFER_SIZE - 1 characters of a line.
     static constexpr int32_t QV_LINE_BUFFER_SIZE = 1024;
 
+    // The overlong lines of a file reported one by one; past them the skipped lines are only
+    // counted, and the count is reported once when the file is closed.
+    static constexpr int32_t QV_REPORTED_LONG_LINES = 3;
+
     QVTextFileStream() = default;
+    ~QVTextFileStream() override;
+
+    void Close() override;
 
     void WriteInt(int32_t inValue) override;
     void WriteUInt(uint32_t inValue) override;
@@ -72,5 +80,10 @@ private:
     // The text and a line end, with every LF written as CR LF (unless opened binary).
     void WriteLine(std::string_view inText);
 
+    // Reports the overlong lines skipped without a report of their own, and forgets them.
+    void ReportUncountedLongLines();
+
     char mLineBuffer[QV_LINE_BUFFER_SIZE] = {};
+    // Overlong lines read since the file was opened.
+    int32_t mLongLines = 0;
 };

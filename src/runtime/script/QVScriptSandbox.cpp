@@ -1,11 +1,15 @@
 #include "runtime/script/QVScriptSandbox.h"
 
+#include "platform/os/QVOSFiles.h"
 #include "platform/os/QVOSPath.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVSafePath.h"
 
 #include <lua.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -19,6 +23,9 @@ char sInputKey;
 char sOutputKey;
 char sLoadFileKey;
 char sDoFileKey;
+char sFileWriteKey;
+char sFileCloseKey;
+char sIoCloseKey;
 
 void RemoveFields(lua_State* inState, const char* inLibrary, std::initializer_list<const char*> inNames)
 {
@@ -101,6 +108,54 @@ int DoFile(lua_State* inState)
     return RefuseScriptPath(inState) ? lua_error(inState) : CallOriginal(inState, &sDoFileKey);
 }
 
+// A write or close that did not reach the disk answers as Lua's io answers a failure: nil, the
+// message and the error number. The standard library trusts the stream's answers, which on a
+// full disk said true while the file held nothing or one buffer of the bytes written.
+int PushFileFailure(lua_State* inState, int inError)
+{
+    lua_settop(inState, 0);
+    lua_pushnil(inState);
+    lua_pushstring(inState, std::strerror(inError));
+    lua_pushinteger(inState, inError);
+    return 3;
+}
+
+// The open stream of a file handle argument; null for anything else or a closed file.
+std::FILE* OpenStreamOf(lua_State* inState, int inIndex)
+{
+    auto* handle = static_cast<std::FILE**>(lua_touserdata(inState, inIndex));
+    if (!handle || !lua_getmetatable(inState, inIndex))
+        return nullptr;
+    luaL_getmetatable(inState, LUA_FILEHANDLE);
+    const bool isFile = lua_rawequal(inState, -1, -2) != 0;
+    lua_pop(inState, 2);
+    return isFile ? *handle : nullptr;
+}
+
+// file:write: the original write, and then whether the stream took everything so far: a buffer
+// flushed inside this write or an earlier one that failed leaves the stream's error flag set.
+int FileWrite(lua_State* inState)
+{
+    std::FILE* stream = OpenStreamOf(inState, 1);
+    const int results = CallOriginal(inState, &sFileWriteKey);
+    if (stream && results >= 1 && !lua_isnil(inState, 1) && std::ferror(stream))
+        return PushFileFailure(inState, EIO);
+    return results;
+}
+
+// file:close and io.close(file): what the file's buffer holds is written and synced first, and
+// a failure there is the close's answer (the file is closed all the same).
+int CloseFile(lua_State* inState, void* inKey)
+{
+    std::FILE* stream = OpenStreamOf(inState, 1);
+    const int error = stream ? QVOSFinishStreamWrites(stream) : 0;
+    const int results = CallOriginal(inState, inKey);
+    return error != 0 ? PushFileFailure(inState, error) : results;
+}
+
+int FileClose(lua_State* inState) { return CloseFile(inState, &sFileCloseKey); }
+int IoClose(lua_State* inState) { return CloseFile(inState, &sIoCloseKey); }
+
 void Wrap(lua_State* inState, const char* inName, void* inKey, lua_CFunction inWrapper)
 {
     lua_getfield(inState, -1, inName);
@@ -146,6 +201,15 @@ void QVScriptSandbox::Confine(lua_State* inState)
         Wrap(inState, "lines", &sLinesKey, &Lines);
         Wrap(inState, "input", &sInputKey, &Input);
         Wrap(inState, "output", &sOutputKey, &Output);
+        Wrap(inState, "close", &sIoCloseKey, &IoClose);
+    }
+    lua_pop(inState, 1);
+    // The file methods every open file shares.
+    luaL_getmetatable(inState, LUA_FILEHANDLE);
+    if (lua_istable(inState, -1))
+    {
+        Wrap(inState, "write", &sFileWriteKey, &FileWrite);
+        Wrap(inState, "close", &sFileCloseKey, &FileClose);
     }
     lua_pop(inState, 1);
     lua_pushvalue(inState, LUA_GLOBALSINDEX);

@@ -21,6 +21,10 @@ struct lua_State;
 // the function answers nil and a message, as for a file that cannot be opened. loadfile and
 // dofile are confined the same way (loadfile answers nil and the message, dofile raises it), and
 // require's searcher skips the templates of package.path that lead outside those folders.
+// Checked: a file's write answers nil, the message and the error number once the stream failed to
+// take its bytes (its error flag), and a file's close (file:close, io.close(file)) writes and syncs
+// what the file holds first and answers the same way when that fails: on a full disk the script
+// learns that its file was not written.
 class QVScriptSandbox
 {
 public:

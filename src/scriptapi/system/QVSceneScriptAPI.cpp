@@ -108,6 +108,15 @@ void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScen
     if (!state || !ioTable.IsTable())
         return;
     luabind::object table = ioTable.CopyLuaObject();
+    if (!inScene)
+    {
+        // A scene that goes: the field is cleared (nil), not left naming freed memory.
+        table.push(state);
+        lua_pushnil(state);
+        lua_setfield(state, -2, inKey);
+        lua_pop(state, 1);
+        return;
+    }
     table[inKey] = luabind::object(state, inScene);
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (inScene && gameplay)

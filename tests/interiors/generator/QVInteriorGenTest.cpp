@@ -8,6 +8,7 @@
 #include "common/QVTestSupport.h"
 #include "interiors/generator/QVInteriorAgentsSource.h"
 #include "interiors/QVInteriorsTestTables.h"
+#include "interiors/bounds/QVInteriorBounds.h"
 #include "interiors/rooms/QVMeasureRoomGap.h"
 #include "rules/program/QVSL.h"
 #include "rules/values/QVSLConcept.h"
@@ -388,4 +389,39 @@ TEST_F(QVInteriorGenTest, TheGameplaySideCopiesTheSetUpItIsHandedAndKeepsItsOwnO
     {
     }
     EXPECT_TRUE(stepped->IsFilled());
+}
+
+// A script may hand the generator any sizes and any reach. A size beyond the largest bounds the
+// generator is made for is refused before anything is allocated, with one report, and the grid
+// stays as it was (before, a failed allocation of 70000 x 70000 cells kept the new sizes and the
+// next RandomizeOpenCells wrote past the old cells). A reach past the grid's side is held to the
+// grid: StepAgents(2147483647) is one step, not a loop the counters overflow in.
+TEST_F(QVInteriorGenTest, SizesAndReachesAScriptAsksForAreHeldToTheGenerator)
+{
+    SetUpFrom(kChain, "Chain", 12, 10);
+    const struct
+    {
+        int32_t width, depth, height;
+    } kRefused[] = {{70000, 70000, 1}, {QVInteriorBounds::QV_MAX_X + 1, 1, 1}, {1, 1, QVInteriorBounds::QV_MAX_Z + 1},
+                    {2147483647, 2147483647, 2147483647}};
+    for (const auto& size : kRefused)
+    {
+        mReports.Clear();
+        mpGen->SetSize(size.width, size.depth, size.height);
+        ASSERT_EQ(mReports.GetTexts().size(), 1u) << size.width;
+        EXPECT_NE(mReports.GetTexts()[0].find("the grid stays 12 x 10 x 1"), std::string::npos)
+            << mReports.GetTexts()[0];
+        EXPECT_EQ(mpGen->GetWidth(), 12);
+        EXPECT_EQ(mpGen->GetCells().size(), 120u);
+    }
+    mpGen->RandomizeOpenCells(1.0f);
+    mpGen->StepAgents(2147483647);
+    mpGen->StepAgents(-2147483647 - 1);
+    mpGen->Finalize();
+    EXPECT_TRUE(mpGen->IsFilled());
+    // The largest grid the bounds allow is taken.
+    mReports.Clear();
+    mpGen->SetSize(QVInteriorBounds::QV_MAX_X, QVInteriorBounds::QV_MAX_Y, 2);
+    EXPECT_TRUE(mReports.GetTexts().empty());
+    EXPECT_EQ(mpGen->GetCells().size(), static_cast<size_t>(QVInteriorBounds::QV_MAX_X * QVInteriorBounds::QV_MAX_Y * 2));
 }

@@ -137,6 +137,33 @@ TEST_F(QVInteriorMapGridLoadTest, AnUnknownCharacterIsReportedWithItsPositionAnd
         << testing::PrintToString(mReports.GetTexts());
 }
 
+// A damaged grid file makes a bounded number of reports, each of which costs a call stack: a
+// grid of 1000 rows of 500 characters without a meaning (before: one report per cell, 482,612
+// of them and a 123 MB log before the first frame), and 2,800 rows longer than the line buffer
+// (before: one report per line). The first three are reported each, the rest counted in one.
+TEST_F(QVInteriorMapGridLoadTest, ADamagedGridFileMakesABoundedNumberOfReports)
+{
+    std::vector<std::string> unknown = {"1000"};
+    unknown.insert(unknown.end(), 1000, std::string(500, '?'));
+    unknown.insert(unknown.end(), {"false", "", "0"});
+    EXPECT_TRUE(Load(unknown));
+    EXPECT_EQ(mReports.GetCount(), 4u) << testing::PrintToString(mReports.GetTexts());
+    EXPECT_TRUE(mReports.Contains("Unrecognized interior grid values: 499997 more in file ["))
+        << testing::PrintToString(mReports.GetTexts());
+
+    mReports.Clear();
+    std::vector<std::string> longLines = {"2800"};
+    longLines.insert(longLines.end(), 2800, std::string(1100, 'x'));
+    Load(longLines);
+    const std::vector<std::string> texts = mReports.GetTexts();
+    const auto longLineReports = std::count_if(texts.begin(), texts.end(), [](const std::string& inText) {
+        return inText.find("characters; it is skipped") != std::string::npos;
+    });
+    EXPECT_EQ(longLineReports, 3);
+    EXPECT_TRUE(mReports.Contains("2797 more lines of ")) << testing::PrintToString(texts);
+    EXPECT_LE(texts.size(), 6u) << testing::PrintToString(texts);
+}
+
 TEST_F(QVInteriorMapGridLoadTest, DamagedGridFilesAreRefused)
 {
     struct Case

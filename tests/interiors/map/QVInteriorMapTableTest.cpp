@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -203,6 +204,34 @@ TEST_F(QVInteriorMapTableTest, DamagedTablesAreRefusedWithTheirSource)
     table->SetInt("GridHeight", 70000);
     EXPECT_FALSE(Decode(*table));
     EXPECT_TRUE(mReports.Contains("a grid of 70000 x 70000 x 70000 cells"));
+}
+
+// The origin cell is kept as floats: one that no integer holds (what fuzz_interior_table found:
+// -4.15e+34, a cast without a range check) or a NaN refuses the map with one report; the largest
+// allowed value either way is still a map.
+TEST_F(QVInteriorMapTableTest, AnOriginNoIntegerHoldsRefusesTheMap)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        QVVector origin;
+        bool loads;
+    } cases[] = {{QVVector(-4.15e+34f, 0.0f, 0.0f), false}, {QVVector(0.0f, 3.0e9f, 0.0f), false},
+                 {QVVector(0.0f, 0.0f, kNaN), false}, {QVVector(16777216.0f, -16777216.0f, 0.0f), true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.origin.x);
+        mReports.Clear();
+        QVSmartReference<QVSLTable> table = NewTable();
+        table->SetInt("GridWidth", 4);
+        table->SetInt("GridDepth", 4);
+        table->SetInt("GridHeight", 1);
+        table->SetVector("OriginCoord", c.origin);
+        EXPECT_EQ(static_cast<bool>(Decode(*table)), c.loads);
+        EXPECT_EQ(mReports.GetCount(), c.loads ? 0u : 1u) << testing::PrintToString(mReports.GetTexts());
+        if (!c.loads)
+            EXPECT_TRUE(mReports.Contains("an origin coordinate of ")) << testing::PrintToString(mReports.GetTexts());
+    }
 }
 
 TEST_F(QVInteriorMapTableTest, AFileThatIsNeitherFormIsNotLoaded)

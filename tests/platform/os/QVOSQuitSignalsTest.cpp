@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,5 +53,95 @@ TEST(QVOSQuitSignals, TheFirstSignalAsksToEndASecondEndsTheProcess)
         EXPECT_EQ(report[1], 'y') << "the request was seen";
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+namespace
+{
+int sLastWordsPipe = -1;
+
+void WriteLastWords()
+{
+    const char word = 'w';
+    if (write(sLastWordsPipe, &word, 1) != 1)
+        _exit(4);
+}
+
+// Waits at most inSeconds for the child to end; true with its status when it did.
+bool WaitForChild(pid_t inChild, double inSeconds, int& outStatus)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(inSeconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (waitpid(inChild, &outStatus, WNOHANG) == inChild)
+            return true;
+        usleep(5000);
+    }
+    kill(inChild, SIGKILL);
+    waitpid(inChild, &outStatus, 0);
+    return false;
+}
+} // namespace
+
+// A process whose main thread is held in native work (a loop no script hook reaches) still ends
+// on SIGTERM: the watchdog finds the request not taken up after its time, says its last words and
+// ends the process by the signal. Before, only a second signal a second later ended such a game
+// (a generator held it for minutes). A request that the frame loop takes up in time is left to
+// the orderly shut-down.
+TEST(QVOSQuitSignals, AHeldMainThreadStillEndsOnTheSignal)
+{
+    for (const bool takenUp : {false, true})
+    {
+        SCOPED_TRACE(takenUp ? "taken up" : "held");
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(pipeEnds[0]);
+            sLastWordsPipe = pipeEnds[1];
+            QVOSInstallQuitSignals();
+            QVOSStartQuitWatchdog(200000000, &WriteLastWords);
+            const char ready = 'r';
+            if (write(pipeEnds[1], &ready, 1) != 1)
+                _exit(3);
+            if (takenUp)
+            {
+                while (!QVOSIsQuitRequested())
+                    usleep(1000);
+                QVOSMarkQuitTakenUp();
+                // The orderly shut-down may take longer than the watchdog's time.
+                usleep(600000);
+                _exit(0);
+            }
+            volatile uint64_t spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        close(pipeEnds[1]);
+        char ready = '-';
+        ASSERT_EQ(read(pipeEnds[0], &ready, 1), 1);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        int status = 0;
+        ASSERT_TRUE(WaitForChild(child, 30.0, status)) << "the process did not end";
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        char word = '-';
+        const ssize_t got = read(pipeEnds[0], &word, 1);
+        close(pipeEnds[0]);
+        if (takenUp)
+        {
+            ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(got, 0) << "no last words";
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(got, 1);
+        EXPECT_EQ(word, 'w') << "the last words came first";
+        RecordProperty("SecondsToEnd", std::to_string(seconds));
     }
 }

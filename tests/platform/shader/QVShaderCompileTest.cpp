@@ -154,6 +154,57 @@ TEST_F(QVShaderCompileTest, IncludeQuestionsFollowTheIncludeForm)
     EXPECT_EQ(mInclude.mOpen, 0);
 }
 
+// The preprocessor runs in the game's process and has no limits of its own: a source whose
+// includes nest past the limit (a file that includes itself), whose includes multiply, or whose
+// macros expand past the limit (doubling forty times, as names or as calls) is refused with its
+// file and line before the preprocessor runs (before: the start hung for minutes, the process
+// grew to 1.9 GB). Include guards still hold, also for two headers that include each other.
+TEST_F(QVShaderCompileTest, PreprocessingStaysWithinItsLimits)
+{
+    std::string names = "#define A0 x\n";
+    for (int i = 1; i <= 40; ++i)
+        names += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    std::string calls = "x";
+    for (int i = 0; i < 40; ++i)
+        calls = "D(" + calls + ")";
+    std::string twice;
+    for (int i = 0; i < 20; ++i)
+        mInclude.mFiles["Level" + std::to_string(i) + ".fxh"] =
+            "#include \"Level" + std::to_string(i + 1) + ".fxh\"\n#include \"Level" + std::to_string(i + 1) + ".fxh\"\n";
+    mInclude.mFiles["Self.fxh"] = "float a;\n#include \"Self.fxh\"\n";
+    const struct
+    {
+        const char* what;
+        std::string source;
+        std::string error;
+    } cases[] = {
+        {"a file that includes itself", "#include \"Self.fxh\"\n", "Self.fxh:2: \"Self.fxh\" is included 32 deep"},
+        {"includes that double", "\n#include \"Level0.fxh\"\n", "more than 4096 includes"},
+        {"a name that doubles 40 times", names + "\nfloat4 PS() : SV_Target { return A40; }\n",
+         "bomb.fx:43: the macros expand to more than 4194304 tokens"},
+        {"a call that doubles 40 times", "#define D(x) x x\nfloat4 PS() : SV_Target { return " + calls + "; }\n",
+         "bomb.fx:2: the macros expand to more than 4194304 tokens"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mFolder.WriteFile("bomb.fx", c.source);
+        EXPECT_EQ(Compile("bomb.fx", "PS", "ps_5_0"), QV_SHADER_E_FAIL);
+        EXPECT_NE(Text(mErrors).find(c.error), std::string::npos) << Text(mErrors);
+        EXPECT_EQ(mInclude.mOpen, 0);
+    }
+
+    mInclude.mFiles["A.fxh"] = "#ifndef A_FXH\n#define A_FXH\n#include \"B.fxh\"\n#define FROM_A 1\n#endif\n";
+    mInclude.mFiles["B.fxh"] = "#ifndef B_FXH\n#define B_FXH\n#include \"A.fxh\"\n#define FROM_B 2\n#endif\n";
+    mFolder.WriteFile("guarded.fx", "#include \"A.fxh\"\n#include \"B.fxh\"\n"
+                                    "float4 PS() : SV_Target { return FROM_A + FROM_B; }\n");
+    mInclude.mQuestions.clear();
+    EXPECT_EQ(Compile("guarded.fx", "PS", "ps_5_0"), 0) << Text(mErrors);
+    // Each header is asked for once: the preprocessor reads the texts the walk read.
+    EXPECT_EQ(mInclude.mQuestions, (std::vector<std::string>{"0:A.fxh", "0:B.fxh"}));
+    EXPECT_EQ(mInclude.mOpen, 0);
+}
+
 TEST_F(QVShaderCompileTest, CompilesSourceFromMemory)
 {
     ASSERT_EQ(QVShaderCompileFromMemory("float4 PS() : SV_Target { return 1; }", "SpriteBatch", "PS", "ps_4_0", &mCode,

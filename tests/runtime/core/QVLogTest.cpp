@@ -146,6 +146,30 @@ TEST(QVLog, LinesAndTheirArguments)
     EXPECT_EQ(reports.GetCount(), 0u);
 }
 
+// What a game that is killed or hangs keeps of its log: an error line is in the file as soon as
+// it is written, any other line within a moment, with the file still open and nothing else
+// written after it (before, lines reached the file only on errors, at "BEGIN GAME" and at exit).
+TEST(QVLog, LinesReachTheFileWhileItIsOpen)
+{
+    QVTempFolder folder;
+    const std::filesystem::path path = folder.GetPath() / "TolvarLog.txt";
+    QVLog::Open(QVString(path.string()));
+    QVLog::Write("a line of play");
+    QVLog::LogError("an error");
+    EXPECT_NE(QVReadFileBytes(path).find("<ERROR>\t: an error"), std::string::npos) << "at once";
+    QVLog::Write("the last line before the end");
+    EXPECT_TRUE(QVWaitUntil([&] { return QVReadFileBytes(path).find("the last line before the end") != std::string::npos; },
+                            std::chrono::seconds(5)))
+        << QVReadFileBytes(path);
+    QVLog::Close();
+    // Closed and opened again, the log's flushing goes on as before.
+    QVLog::Open(QVString(path.string()));
+    QVLog::Write("after a reopen");
+    EXPECT_TRUE(QVWaitUntil([&] { return QVReadFileBytes(path).find("after a reopen") != std::string::npos; },
+                            std::chrono::seconds(5)));
+    QVLog::Close();
+}
+
 TEST(QVLog, OpenFailureIsReported)
 {
     QVReportRecorder reports;

@@ -5,8 +5,11 @@
 
 #include "common/QVScopedCurrentPath.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -103,4 +106,79 @@ TEST_F(QVScriptSandboxTest, ScriptFilesAreLoadedFromTheGameFoldersOnly)
     EXPECT_FALSE(Eval("Ok").AsBool(true));
     EXPECT_NE(Eval("Message").AsString("").GetStd().find("not a path of the game's folders"), std::string::npos);
     EXPECT_TRUE(Eval("Ran").IsNil()) << "no file outside ran";
+}
+
+namespace
+{
+// Files of this process may grow to inBytes only, as on a disk that is full past them: a write
+// beyond fails (EFBIG; the signal the system sends with it is ignored meanwhile).
+class QVScopedFileSizeLimit
+{
+public:
+    explicit QVScopedFileSizeLimit(rlim_t inBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mBefore);
+        mSignalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mBefore;
+        limit.rlim_cur = inBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~QVScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mBefore);
+        std::signal(SIGXFSZ, mSignalBefore);
+    }
+
+private:
+    rlimit mBefore{};
+    void (*mSignalBefore)(int) = nullptr;
+};
+} // namespace
+
+// A script's file that does not reach the disk says so: a write or a close answers nil and the
+// message (before, on a full disk both answered true while the file held none or one buffer of
+// the 200,000 bytes written). Whether the failure shows at a write or only at the close depends
+// on where the bytes were when the disk refused them: one large write, many small ones, and a
+// few bytes that the stream's buffer held until the close (through file:close and io.close).
+TEST_F(QVScriptSandboxTest, AFileThatDoesNotReachTheDiskSaysSoToTheScript)
+{
+    QVTempFolder game;
+    std::filesystem::create_directories(game.GetPath() / "UserData");
+    QVScopedCurrentPath inGame(game.GetPath());
+    Run("function WriteOut(count, size, close)\n"
+        "  local f = assert(io.open('UserData\\\\Out.txt', 'w'))\n"
+        "  local ok, message = true, nil\n"
+        "  for i = 1, count do\n"
+        "    local written, why = f:write(string.rep('x', size))\n"
+        "    if not written then ok, message = false, why break end\n"
+        "  end\n"
+        "  local closed, why = close(f)\n"
+        "  if not closed then ok, message = false, message or why end\n"
+        "  return ok, message\n"
+        "end\n"
+        "FileClose = function(f) return f:close() end\n"
+        "IoClose = function(f) return io.close(f) end");
+    const struct
+    {
+        const char* what;
+        const char* call;
+    } cases[] = {{"one write of 200,000 bytes", "WriteOut(1, 200000, FileClose)"},
+                 {"2,000 writes of 100 bytes", "WriteOut(2000, 100, FileClose)"},
+                 {"1,500 bytes held in the buffer, file:close", "WriteOut(1, 1500, FileClose)"},
+                 {"1,500 bytes held in the buffer, io.close", "WriteOut(1, 1500, IoClose)"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            QVScopedFileSizeLimit full(1000);
+            Run((std::string("Ok, Message = ") + c.call).c_str());
+        }
+        EXPECT_FALSE(Eval("Ok").AsBool(true));
+        EXPECT_FALSE(Eval("Message").AsString("").IsEmpty());
+    }
+    // With room on the disk the same writes answer true.
+    Run("Ok, Message = WriteOut(2000, 100, FileClose)");
+    EXPECT_TRUE(Eval("Ok").AsBool(false)) << Eval("Message").AsString("").GetStd();
+    EXPECT_EQ(std::filesystem::file_size(game.GetPath() / "UserData" / "Out.txt"), 200000u);
+    EXPECT_EQ(mReports.GetCount(), 0u);
 }
