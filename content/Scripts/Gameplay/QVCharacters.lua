@@ -118,6 +118,12 @@ function QVMakeCharacterClasses()
             -- In the air (a jump, a step off a ledge or a sill) W steers it no faster than it
             -- runs; the body's default air speed would fling it several times as fast.
             AirSpeed = 6,
+            -- Flying (an elevator's beam holds it) it is steered no faster than it walks (runs
+            -- with RUN): walked into a beam level it floats on at a walk rather than speeding
+            -- through the column; let out of a beam's column it comes down at most this fast
+            -- (m/s) rather than falling from its top.
+            JetpackSpeed = 6,
+            BeamExitFallSpeed = 2,
         },
     })
     function QVPlayerCharacter:CreateCamera()
