@@ -113,14 +113,14 @@ float QVInput::GetKeyboardPress(int32_t inAction) const
         return 0.0f;
     }
     auto either = [this](QVInputAction inLeft, QVInputAction inRight) {
-        return mHeld[inLeft] || mHeld[inRight] ? 1.0f : 0.0f;
+        return IsDown(inLeft) || IsDown(inRight) ? 1.0f : 0.0f;
     };
     switch (inAction)
     {
     case KEY_CONTROL: return either(KEY_LCONTROL, KEY_RCONTROL);
     case KEY_SHIFT: return either(KEY_LSHIFT, KEY_RSHIFT);
     case KEY_ALT: return either(KEY_LALT, KEY_RALT);
-    default: return mHeld[inAction] ? 1.0f : 0.0f;
+    default: return IsDown(inAction) ? 1.0f : 0.0f;
     }
 }
 
@@ -140,7 +140,7 @@ float QVInput::GetMousePress(int32_t inAction) const
     case MOUSE_BACK: return mMouseOutput.y < 0.0f ? -mMouseOutput.y : 0.0f;
     case MOUSE_RIGHT: return mMouseOutput.x > 0.0f ? mMouseOutput.x : 0.0f;
     case MOUSE_LEFT: return mMouseOutput.x < 0.0f ? -mMouseOutput.x : 0.0f;
-    default: return mHeld[inAction] ? 1.0f : 0.0f;
+    default: return IsDown(inAction) ? 1.0f : 0.0f;
     }
 }
 
@@ -244,8 +244,18 @@ void QVInput::RegisterKeyboardMouseState(uint32_t inVirtualKey, bool inDown)
     if (inVirtualKey == QV_VK_NUMLOCK)
         return;
     const QVInputAction action = QVGetInputActionOfVirtualKey(inVirtualKey);
-    if (action != INPUT_NULL)
-        mHeld[action] = inDown;
+    if (action == INPUT_NULL)
+        return;
+    if (inDown && !mHeld[action])
+    {
+        // A new press: it reads as pressed for the whole frame even when its release arrives
+        // before the frame reads it, and a press that follows a release within one frame is
+        // new for the owners of taps and claims too.
+        mPressedThisFrame[action] = true;
+        mTaps[action].clear();
+        mClaimed[action] = false;
+    }
+    mHeld[action] = inDown;
 }
 
 void QVInput::RegisterTextCommand(uint32_t inVirtualKey)
@@ -280,6 +290,7 @@ void QVInput::BeginFrame()
     mMouseMovement = QVVector();
     mWheel = 0.0f;
     std::fill(std::begin(mTextCommands), std::end(mTextCommands), false);
+    std::fill(std::begin(mPressedThisFrame), std::end(mPressedThisFrame), false);
     mPasteRequest = false;
     // A press lives until its action reads 0: only then may its owners tap it again.
     for (int32_t action = 0; action < INPUT_COUNT; ++action)

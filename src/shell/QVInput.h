@@ -70,7 +70,8 @@ public:
     // The key arrived as an editing command this frame (console and text fields).
     bool GetKeyboardCommand(int32_t inAction) const;
     // The held state of a key or mouse button from raw input; Num Lock and keys without an
-    // action are ignored.
+    // action are ignored. A press reads 1 until the next BeginFrame even when its release came
+    // in the same frame, so a tap shorter than a frame is never lost.
     void RegisterKeyboardMouseState(uint32_t inVirtualKey, bool inDown);
     // Marks the key's action as an editing command of this frame.
     void RegisterTextCommand(uint32_t inVirtualKey);
@@ -136,11 +137,14 @@ private:
     void SmoothMouse();
     void UpdateGamepadInUse();
     static bool IsInRange(int32_t inAction) { return static_cast<uint32_t>(inAction) < INPUT_COUNT; }
+    // Held now, or pressed at some time since the frame began.
+    bool IsDown(int32_t inAction) const { return mHeld[inAction] || mPressedThisFrame[inAction]; }
 
     std::unordered_map<QVEnum, bool> mTaps[INPUT_COUNT];
     bool mClaimed[INPUT_COUNT] = {};
     bool mTextCommands[INPUT_COUNT] = {};
     bool mHeld[INPUT_COUNT] = {};
+    bool mPressedThisFrame[INPUT_COUNT] = {};
     bool mPasteRequest = false;
     float mControllerDeadZone = 0.2f;
     int32_t mGamepadIndex = -1;

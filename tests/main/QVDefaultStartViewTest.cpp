@@ -94,3 +94,4 @@ TEST_F(QVDefaultStartViewTest, TheRenderCameraFollowsTheCharacterWhateverOtherCa
     EXPECT_LT(seen.characterFromCamera, 3.0) << "the character stands by the camera";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+

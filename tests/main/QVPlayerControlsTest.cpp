@@ -161,7 +161,32 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
     std::vector<Seen> seen(cases.size());
     bool mouseLook = false;
     int32_t cursorCount = 0;
-    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+    // After the cases a pause stops the scene: nothing reads the mouse for looking, so the
+    // cursor is given back; once the game goes on the mouse is held again.
+    const int pauseAt = static_cast<int>(cases.size()) * kCasePasses;
+    bool pausedCursorMode = false;
+    int32_t pausedCursorCount = -1;
+    bool resumedCursorMode = true;
+    int32_t resumedCursorCount = 0;
+    RunSettled(pauseAt + 12, [&](int inStep, QVEntity& inPlayer) {
+        if (inStep >= pauseAt)
+        {
+            const int at = inStep - pauseAt;
+            if (at == 0)
+                Gameplay().GetScript()->RunString("System.SetPaused(true)");
+            if (at == 5)
+            {
+                pausedCursorMode = RunningGame().GetInput().GetMouseModeCursor();
+                pausedCursorCount = QVGetCursorDisplayCount();
+                Gameplay().GetScript()->RunString("System.SetPaused(false)");
+            }
+            if (at == 11)
+            {
+                resumedCursorMode = RunningGame().GetInput().GetMouseModeCursor();
+                resumedCursorCount = QVGetCursorDisplayCount();
+            }
+            return;
+        }
         const size_t index = static_cast<size_t>(inStep / kCasePasses);
         const Case& test = cases[index];
         const int at = inStep % kCasePasses;
@@ -229,6 +254,71 @@ TEST_F(QVPlayerControlsTest, TheMouseTurnsTheCharacterTiltsItsLookAndTurnsTheShi
     }
     EXPECT_TRUE(mouseLook) << "the game holds the mouse while the character is the player";
     EXPECT_LT(cursorCount, 0) << "and hides the cursor";
+    EXPECT_TRUE(pausedCursorMode) << "a pause gives the mouse back";
+    EXPECT_GE(pausedCursorCount, 0) << "and shows the cursor";
+    EXPECT_FALSE(resumedCursorMode) << "playing on holds it again";
+    EXPECT_LT(resumedCursorCount, 0);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// Turning follows real time at any frame rate: a second of the left arrow turns the character by
+// its LookRate (1.2 radians), in frames of 1/60 s as in frames of 1/6 s (which the game's clock
+// advances by only a tenth of a second each), and a count of mouse movement turns it by
+// MouseLookRate / 90 radians times the option MouseSensitivity in slow frames too.
+TEST_F(QVPlayerControlsTest, TurnsFollowRealTimeAtAnyFrameRate)
+{
+    struct Case
+    {
+        const char* name;
+        int fps;            // frames a second on the test clock
+        int held;           // frames the arrow is held, or the mouse moves
+        int32_t counts;     // mouse counts to the left each of those frames; 0: the arrow instead
+        double sensitivity;
+        double turn;        // expected yaw change, radians, left positive
+    };
+    constexpr double kPerCount = 0.1 / 90.0;
+    const std::vector<Case> cases = {
+        {"arrow at 60 fps", 60, 60, 0, 1.0, 1.2},
+        {"arrow at 6 fps", 6, 6, 0, 1.0, 1.2},
+        {"mouse at 6 fps", 6, 3, 100, 1.0, 300 * kPerCount},
+        {"mouse at 6 fps, sensitivity 2", 6, 3, 100, 2.0, 2 * 300 * kPerCount},
+    };
+    constexpr int kCasePasses = 90;
+    constexpr int kPressAt = 5;
+    std::vector<double> before(cases.size());
+    std::vector<double> turned(cases.size());
+    RunSettled(static_cast<int>(cases.size()) * kCasePasses, [&](int inStep, QVEntity& inPlayer) {
+        const size_t index = static_cast<size_t>(inStep / kCasePasses);
+        const Case& test = cases[index];
+        const int at = inStep % kCasePasses;
+        QVEntity* mark = FindEntity(Scene(), "Waypoint A");
+        ASSERT_NE(mark, nullptr);
+        const double yaw = -YawTowards(inPlayer, *mark);
+        if (at == 0)
+        {
+            SetTestClockStep(QVOSGetPerformanceFrequency() / test.fps);
+            const std::string sensitivity = "Options.MouseSensitivity = " + std::to_string(test.sensitivity);
+            Gameplay().GetScript()->RunString(sensitivity.c_str());
+        }
+        if (at == kPressAt - 1)
+            before[index] = yaw;
+        const bool moving = at >= kPressAt && at < kPressAt + test.held;
+        if (test.counts != 0 && moving)
+            PostMouse(-test.counts, 0, 0);
+        if (test.counts == 0 && at == kPressAt)
+            PostArrowKey(QV_VK_LEFT, 0x4B, true);
+        if (test.counts == 0 && at == kPressAt + test.held)
+            PostArrowKey(QV_VK_LEFT, 0x4B, false);
+        if (at == kCasePasses - 1)
+            turned[index] = std::remainder(yaw - before[index], 2.0 * M_PI);
+    });
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_GT(turned[i] / cases[i].turn, 0.85) << turned[i] << " of " << cases[i].turn;
+        EXPECT_LT(turned[i] / cases[i].turn, 1.15) << turned[i] << " of " << cases[i].turn;
+    }
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
@@ -326,6 +416,8 @@ TEST_F(QVPlayerControlsTest, FireShootsTheBlasterAndPaysWithEnergy)
     const std::vector<Case> cases = {
         {"without enough energy", 1.5f, 1, false},
         {"with energy", 10.0f, 1, true},
+        // Pressed and released between two frames: still one shot.
+        {"tapped within one frame", 10.0f, 0, true},
         {"held", 10.0f, 40, true},
     };
     // Each case: the energy set and the button pressed at 0, released at hold, looked at on

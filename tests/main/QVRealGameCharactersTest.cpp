@@ -165,6 +165,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
         float shipDistanceAtStart = 1e9f;
         bool boardChime = false;
         bool leaveChime = false;
+        QVBodyPartsDrawn aboard;
     } seen;
     QVEntity* player = nullptr;
     QVVehicleActor* ship = nullptr;
@@ -196,6 +197,7 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
             seen.boarded = scene()->GetPlayerControlledActor() == ship;
             seen.cameraOnShip = scene()->GetPlayerCameraActor() == ship;
             seen.shipDriven = ship->IsPhysicsDriven();
+            seen.aboard = BodyPartsDrawn(*player);
             seen.groundHeight = HeightAboveTerrain(*ship);
             PostKey(kVirtualKeySpace, kScanCodeSpace, true);
             inPass.Done();
@@ -254,6 +256,9 @@ TEST_F(QVRealGameTest, TheCharacterBoardsTheShuttleFliesItUpLandsItAndLeavesIt)
     EXPECT_TRUE(seen.boarded) << "the vehicle key put the player into the ship";
     EXPECT_TRUE(seen.cameraOnShip);
     EXPECT_TRUE(seen.shipDriven) << "the ship flies on its body";
+    // Seen from the ship's camera, the character is not left standing where it stepped in.
+    EXPECT_GE(seen.aboard.parts, 3u);
+    EXPECT_EQ(seen.aboard.drawn, 0u) << "the character aboard is not drawn";
     EXPECT_GT(seen.highest, seen.groundHeight + 5.0) << "the jump key lifted the ship";
     EXPECT_TRUE(seen.landedStill) << "the crouch key brought it down until it stopped";
     // Parked, the ship's origin was put on the terrain; flying, its hull (half its height below

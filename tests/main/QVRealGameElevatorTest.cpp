@@ -64,6 +64,8 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
         float range = -1.0f;
         bool beamEntity = false;
         bool floatsOnEntering = false;
+        double fastestInBeam = 0.0;     // horizontal m/s while walking on into the beam
+        double fastestDescent = 0.0;    // downward m/s after leaving the column at its top
         double heightAfterFloating = 1e9;
         double axisAfterFloating = 1e9;
         double groundBeforeRising = 0.0;
@@ -91,11 +93,28 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
     keys.Step("WalkingIntoTheBeam", [&](QVGameScenario::Pass& inPass) {
         if (Floats(*player))
         {
-            PostLetterKey('D', kScanCodeD, false);
             seen.floatsOnEntering = OffsetFrom(*player, *elevator).axis < 2.5;
             inPass.Done();
         }
     }, 900);
+    // Half a second more with the key held, walked in level: the beam carries it on no faster
+    // than it walks (3 m/s), and once the key is let go the damping stops it inside the column.
+    QVPreciseVector last;
+    keys.Step("WalkingOnInTheBeam", [&](QVGameScenario::Pass& inPass) {
+        // A step's first pass is its pass 1: the speed is measured from its second pass on.
+        const QVPreciseVector now = player->GetPlanetPosition();
+        if (inPass.At() > 1)
+        {
+            const QVPreciseVector step = now - last;
+            seen.fastestInBeam = std::max(seen.fastestInBeam, std::hypot(step.x, step.y) * 60.0);
+        }
+        last = now;
+        if (inPass.At() == 31)
+        {
+            PostLetterKey('D', kScanCodeD, false);
+            inPass.Done();
+        }
+    });
     // A second in the beam without keys: the character floats, neither falling nor rising much.
     keys.Step("Floating", [&](QVGameScenario::Pass& inPass) {
         AddPlayingSounds(seen.heardFloating);
@@ -141,6 +160,10 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
     }, 900);
     // Out of the column gravity takes the character down to the ground again.
     keys.Step("Landing", [&](QVGameScenario::Pass& inPass) {
+        const QVPreciseVector now = player->GetPlanetPosition();
+        if (inPass.At() > 1)
+            seen.fastestDescent = std::max(seen.fastestDescent, (last.z - now.z) * 60.0);
+        last = now;
         if (inPass.At() == 240)
         {
             seen.landedHeight = HeightAboveTerrain(*player);
@@ -177,6 +200,9 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
 
     ASSERT_TRUE(keys.IsDone()) << keys.Report();
     EXPECT_TRUE(seen.floatsOnEntering) << "held by the beam as it walks in";
+    EXPECT_LT(seen.fastestInBeam, 3.6) << "walked on in the beam, no faster than it walks";
+    EXPECT_GT(seen.fastestInBeam, 1.0);
+    EXPECT_LT(seen.fastestDescent, 2.6) << "let out at the top it comes down gently (2 m/s), not in a fall";
     EXPECT_TRUE(seen.heardFloating.count("ElevatorGravBeam")) << "the beam's hum is heard inside it";
     // On the ground the character's feet are 3 below the elevator's origin; floating, it stays
     // about there.

@@ -20,6 +20,8 @@
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
 #include "render/context/QVRenderContext.h"
+#include "render/views/entity/QVEntityView.h"
+#include "render/views/scene/QVSceneView.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -148,6 +150,30 @@ void PostMouse(int32_t inX, int32_t inY, uint16_t inButtonFlags)
 void PostLetterKey(char inLetter, uint16_t inScanCode, bool inDown)
 {
     PostKey(static_cast<uint32_t>(inLetter), inScanCode, inDown);
+}
+
+QVBodyPartsDrawn BodyPartsDrawn(const QVEntity& inCharacter)
+{
+    QVBodyPartsDrawn seen;
+    const QVScene* scene = Gameplay().GetCurrentScene();
+    QVSceneView* view = scene ? RunningGame().GetRender()->FindSceneView(scene->GetSceneID()) : nullptr;
+    if (!view)
+        return seen;
+    for (int32_t i = 0; i < inCharacter.GetChildCount(); ++i)
+    {
+        const QVEntity* child = inCharacter.GetChild(i)->AsEntity();
+        const QVEntityView* childView = child ? view->FindEntityView(child->GetID()) : nullptr;
+        if (!childView)
+            continue;
+        if (child->GetName() == QVString("Camera"))
+        {
+            seen.cameraDrawn = childView->IsEnabled();
+            continue;
+        }
+        ++seen.parts;
+        seen.drawn += childView->IsEnabled() ? 1 : 0;
+    }
+    return seen;
 }
 
 bool ControllerInPlanetWorld(QVEntity& inCharacter)

@@ -74,6 +74,17 @@ bool ControllerInPlanetWorld(QVEntity& inCharacter);
 // planet; 1e9 without one.
 double HeightAboveTerrain(const QVEntity& inEntity);
 
+// What the render side draws of a character's figure: its body parts (child entities with a
+// view, the camera apart), how many of their views are on, and whether the camera's is.
+struct QVBodyPartsDrawn
+{
+    size_t parts = 0;
+    size_t drawn = 0;
+    bool cameraDrawn = false;
+};
+// Read from the render context of a game that runs it on the main thread (3 processors).
+QVBodyPartsDrawn BodyPartsDrawn(const QVEntity& inCharacter);
+
 // The game's loading wait is under way: after the start on the planet and after a load, the game
 // holds still until the terrain is under the player.
 bool IsWaitingForLoading();

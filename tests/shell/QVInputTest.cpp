@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -166,6 +168,7 @@ TEST_F(QVInputTest, SideNeutralModifiersReadEitherSide)
         mInput.RegisterKeyboardMouseState(entry.key, true);
         EXPECT_EQ(mInput.GetPress(entry.neutral), 1.0f) << entry.key;
         mInput.RegisterKeyboardMouseState(entry.key, false);
+        mInput.BeginFrame();
     }
     mInput.RegisterKeyboardMouseState(QV_VK_LWIN, true);
     mInput.RegisterKeyboardMouseState(QV_VK_RWIN, true);
@@ -207,6 +210,72 @@ TEST_F(QVInputTest, TapsAndClaimsLiveUntilTheActionIsReleased)
     // Values outside the actions are ignored.
     mInput.ClaimPress(INPUT_COUNT);
     EXPECT_EQ(mInput.GetTap(INPUT_NULL, "a"), 0.0f);
+    EXPECT_EQ(mReports.GetCount(), 0u);
+}
+
+// A press whose release arrives before the frame reads it (a quick tap at a low frame rate)
+// counts as one press for that frame, through the raw records the window layer sends: the key
+// or button reads 1, taps once per owner and is the current press; the next frame it reads 0
+// and its taps are free again. A release and a new press within one frame are a new tap.
+TEST_F(QVInputTest, APressReleasedWithinOneFrameCountsForThatFrame)
+{
+    const auto keyboard = [this](uint32_t inKey, uint16_t inMakeCode, bool inDown) {
+        QVOSRawInput record;
+        record.type = QVOSRawInputType::QV_RAW_KEYBOARD;
+        record.virtualKey = inKey;
+        record.makeCode = inMakeCode;
+        record.keyFlags = inDown ? QV_RI_KEY_MAKE : QV_RI_KEY_BREAK;
+        QVReadRawKeyboard(record, mInput);
+    };
+    const auto mouse = [this](uint16_t inFlags) {
+        QVOSRawInput record;
+        record.type = QVOSRawInputType::QV_RAW_MOUSE;
+        record.buttonFlags = inFlags;
+        QVReadRawMouse(record, mInput);
+    };
+    const struct
+    {
+        const char* name;
+        int32_t action;
+        std::function<void(bool)> send;
+    } cases[] = {
+        {"Q", KEY_Q, [&](bool inDown) { keyboard('Q', 0x10, inDown); }},
+        {"F5", KEY_F5, [&](bool inDown) { keyboard(QV_VK_F1 + 4, 0x3F, inDown); }},
+        {"left Control", KEY_LCONTROL, [&](bool inDown) { keyboard(QV_VK_CONTROL, 0x1D, inDown); }},
+        {"fire button", MOUSE_BUTTON_L,
+         [&](bool inDown) { mouse(inDown ? QV_RI_MOUSE_LEFT_BUTTON_DOWN : QV_RI_MOUSE_LEFT_BUTTON_UP); }},
+        {"right button", MOUSE_BUTTON_R,
+         [&](bool inDown) { mouse(inDown ? QV_RI_MOUSE_RIGHT_BUTTON_DOWN : QV_RI_MOUSE_RIGHT_BUTTON_UP); }},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        mInput.BeginFrame();
+        entry.send(true);
+        entry.send(false);
+        EXPECT_EQ(mInput.GetPress(entry.action), 1.0f);
+        EXPECT_EQ(mInput.GetCurrentPress(), entry.action);
+        EXPECT_EQ(mInput.GetTap(entry.action, "a"), 1.0f);
+        EXPECT_EQ(mInput.GetTap(entry.action, "a"), 0.0f) << "one press, one tap";
+
+        mInput.BeginFrame();
+        EXPECT_EQ(mInput.GetPress(entry.action), 0.0f);
+        EXPECT_EQ(mInput.GetTap(entry.action, "b"), 0.0f);
+        EXPECT_EQ(mInput.GetCurrentPress(), INPUT_NULL);
+
+        // Held over a frame, then released and pressed again before the next frame reads it.
+        entry.send(true);
+        EXPECT_EQ(mInput.GetTap(entry.action, "a"), 1.0f);
+        mInput.ClaimPress(entry.action);
+        mInput.BeginFrame();
+        entry.send(false);
+        entry.send(true);
+        EXPECT_EQ(mInput.GetPress(entry.action), 1.0f) << "the claim went with the release";
+        EXPECT_EQ(mInput.GetTap(entry.action, "a"), 1.0f) << "a new press";
+        entry.send(false);
+        mInput.BeginFrame();
+        EXPECT_EQ(mInput.GetPress(entry.action), 0.0f);
+    }
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -258,6 +327,7 @@ TEST_F(QVInputTest, CurrentPressPrefersKeyboardThenGamepadThenMouse)
     mInput.RegisterKeyboardMouseState('A', false);
     mInput.RegisterKeyboardMouseState(QV_VK_LBUTTON, false);
     mInput.RegisterKeyboardMouseState(QV_VK_RBUTTON, false);
+    mInput.BeginFrame(); // released presses still count in the frame they were made in
     mInput.SetWheel(0.5f);
     EXPECT_EQ(mInput.GetCurrentPress(), INPUT_NULL);
 }
@@ -430,6 +500,45 @@ TEST_F(QVInputTest, GamepadThroughAVirtualController)
     QVSetVibration(0.5f, 2.0f);
     EXPECT_EQ(pad.GetLowMotor(), 32767);
     EXPECT_EQ(pad.GetHighMotor(), 65535) << "speeds are limited to 0..1";
+}
+
+// A gamepad button pressed and released between two frames' polls reads as pressed for one
+// frame, as a key does; a button held reads as long as it is held.
+TEST_F(QVInputTest, AGamepadButtonTappedBetweenTwoPollsCountsOnce)
+{
+    QVVirtualGamepad pad;
+    ASSERT_TRUE(pad.IsPlugged()) << SDL_GetError();
+    mInput.DetectGamepads();
+    ASSERT_EQ(mInput.GetGamepadIndex(), 0);
+    mInput.Update();
+
+    for (const auto& [button, action] : {std::pair{SDL_CONTROLLER_BUTTON_A, GAMEPAD_BUTTON_A},
+                                         std::pair{SDL_CONTROLLER_BUTTON_START, GAMEPAD_BUTTON_START},
+                                         std::pair{SDL_CONTROLLER_BUTTON_DPAD_UP, GAMEPAD_CROSS_UP}})
+    {
+        SCOPED_TRACE(action);
+        mInput.BeginFrame();
+        pad.SetButton(button, true);
+        pad.SetButton(button, false);
+        mInput.Update();
+        EXPECT_EQ(mInput.GetPress(action), 1.0f);
+        EXPECT_EQ(mInput.GetTap(action, "a"), 1.0f);
+        mInput.BeginFrame();
+        mInput.Update();
+        EXPECT_EQ(mInput.GetPress(action), 0.0f) << "once";
+    }
+    pad.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        mInput.BeginFrame();
+        mInput.Update();
+        EXPECT_EQ(mInput.GetPress(GAMEPAD_BUTTON_B), 1.0f) << frame;
+    }
+    pad.SetButton(SDL_CONTROLLER_BUTTON_B, false);
+    mInput.BeginFrame();
+    mInput.Update();
+    EXPECT_EQ(mInput.GetPress(GAMEPAD_BUTTON_B), 0.0f);
+    EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
 // Vibration drives the gamepad that was detected, wherever it sits, and stops with the input.

@@ -244,6 +244,8 @@ TEST_F(QVSystemWindowsTest, MousePositionMovementButtonsAndWheel)
     EXPECT_EQ(mInput.GetPress(MOUSE_BUTTON_X2), 1.0f);
     EXPECT_EQ(mInput.GetPress(MOUSE_WHEEL_DELTA), -2.0f) << "the last wheel record, not the sum";
 
+    // Released in a later frame, the button reads 0 from then on.
+    mInput.BeginFrame();
     button.type = SDL_MOUSEBUTTONUP;
     button.button.button = SDL_BUTTON_LEFT;
     SDL_PushEvent(&button);
@@ -280,6 +282,9 @@ TEST_F(QVSystemWindowsTest, RawKeyboardRecords)
         EXPECT_EQ(mInput.GetPress(entry.action), 1.0f) << entry.key << (entry.e0 ? " E0" : "");
         record.keyFlags |= QV_RI_KEY_BREAK;
         QVReadRawKeyboard(record, mInput);
+        // Released in the frame it was pressed in, the press still counts for that frame.
+        EXPECT_EQ(mInput.GetPress(entry.action), 1.0f) << entry.key;
+        mInput.BeginFrame();
         EXPECT_EQ(mInput.GetPress(entry.action), 0.0f) << entry.key;
     }
     // Print Screen and records without a key leave every action alone.

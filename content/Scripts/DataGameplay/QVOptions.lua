@@ -23,6 +23,9 @@ QVDefaultOptions {
     -- tenth of what is left each frame). A little smoothing keeps the look steady without lagging
     -- behind the hand.
     MouseSmoothingFactor = 0.2,
+    -- Mouse look: how far the mouse turns the look (1: about 32 degrees for 500 counts of
+    -- movement, at any frame rate; 2 twice as far). A player's profile may set its own.
+    MouseSensitivity = 1.0,
     -- The auto aim while playing with a gamepad: how much of the way the weapon in hand turns
     -- toward the target near the middle of the view, and how much the view follows it as it
     -- moves (0 off, 1 in full).

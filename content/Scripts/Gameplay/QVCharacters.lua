@@ -86,9 +86,11 @@ function QVMakeCharacterClasses()
         Lift = 0.45,
         FigureScale = 1,
         CameraOffset = QVVector(0, 0, 2.1),
+        -- Radians per (real) second of turn and tilt while a looking key is held.
         LookRate = 1.2,
         -- Radians per second of turn and tilt for each unit of the input's mouse movement press
-        -- (raw counts per 1/90 s): one count turns the look by MouseLookRate / 90 radians.
+        -- (raw counts per 1/90 s): one count turns the look by MouseLookRate / 90 radians times
+        -- the option MouseSensitivity, at any frame rate (500 counts: about 32 degrees).
         MouseLookRate = 0.1,
         -- With a gamepad the auto aim helps: it turns the weapon in hand and the character
         -- toward an aim target near the middle of the view (AutoAim).
@@ -116,6 +118,12 @@ function QVMakeCharacterClasses()
             -- In the air (a jump, a step off a ledge or a sill) W steers it no faster than it
             -- runs; the body's default air speed would fling it several times as fast.
             AirSpeed = 6,
+            -- Flying (an elevator's beam holds it) it is steered no faster than it walks (runs
+            -- with RUN): walked into a beam level it floats on at a walk rather than speeding
+            -- through the column; let out of a beam's column it comes down at most this fast
+            -- (m/s) rather than falling from its top.
+            JetpackSpeed = 6,
+            BeamExitFallSpeed = 2,
         },
     })
     function QVPlayerCharacter:CreateCamera()
@@ -210,18 +218,48 @@ function QVPlaceCharacters(planet)
     return player, walker, a, b
 end
 
+-- The player's mouse sensitivity: the option "MouseSensitivity" (QVOptions.lua; a profile may
+-- set its own) scales every mouse turn. 1 when it is missing, not a number or not above 0; at
+-- most 10.
+function QVMouseSensitivity()
+    local value = type(Options) == "table" and tonumber(Options.MouseSensitivity) or nil
+    if not value or value ~= value or value <= 0 then
+        return 1
+    end
+    return math.min(value, 10)
+end
+
 -- The mouse's movement of this frame as turn (yaw, positive to the left) and tilt (pitch,
--- positive up) presses: moving the mouse right turns right, pushing it forward looks up. While a
--- script reads the mouse for looking, the game holds it: the cursor is hidden and kept in the
--- window, and the mouse reports raw movement (the input's mouse-look mode). Both 0 without input.
+-- positive up) presses, times the player's sensitivity: moving the mouse right turns right,
+-- pushing it forward looks up. While a script reads the mouse for looking, the game holds it:
+-- the cursor is hidden and kept in the window, and the mouse reports raw movement (the input's
+-- mouse-look mode). Both 0 without input.
 function QVMouseLook(input)
     if not input then
         return 0, 0
     end
     input:SetMouseModeCursor(false)
+    local sensitivity = QVMouseSensitivity()
     local right = input:GetMousePress(QVInput.MOUSE_RIGHT) - input:GetMousePress(QVInput.MOUSE_LEFT)
     local up = input:GetMousePress(QVInput.MOUSE_FORWARD) - input:GetMousePress(QVInput.MOUSE_BACK)
-    return -right, up
+    return -right * sensitivity, up * sensitivity
+end
+
+-- The longest frame (real seconds) whose whole length still turns the look: a stall (a window
+-- drag, a debugger break) with a looking key held does not spin the view.
+QVLongestTurnFrame = 0.5
+
+-- Turning follows real time, whatever the frame rate. The game's frame time stops at a tenth of
+-- a second, so a slow frame advances the game less than it lasted; a player who holds a looking
+-- key, or moves the mouse, for a second still expects a second's turn. The turn rates a body
+-- integrates over the game's frame time of seconds are multiplied by this: the frame's real
+-- length (at most QVLongestTurnFrame) over its game length; 1 when either is 0 (paused).
+function QVTurnTimeScale(seconds)
+    local real = System.GetTrueTimeDelta and System.GetTrueTimeDelta() or 0
+    if not seconds or seconds <= 0 or not (real > 0) then
+        return 1
+    end
+    return math.min(real, QVLongestTurnFrame) / seconds
 end
 
 -- Every frame while the character is the player's: the walking keys give its movement (x to the
@@ -248,7 +286,8 @@ function QVPlayerCharacterUpdate(self, seconds)
     local mouseTurn, mouseTilt = QVMouseLook(System.GetInput())
     local turn = (QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")) * self.LookRate + mouseTurn * self.MouseLookRate
     local tilt = (QVPress("LOOK_UP") - QVPress("LOOK_DOWN")) * self.LookRate + mouseTilt * self.MouseLookRate
-    engine:SetRotationVelocity(QVVector(turn, tilt, 0))
+    local scale = QVTurnTimeScale(seconds)
+    engine:SetRotationVelocity(QVVector(turn * scale, tilt * scale, 0))
     if engine.SetRunning then
         engine:SetRunning(QVPress("RUN") > 0)
         engine:SetWantsCrouch(QVPress("CROUCH") > 0)

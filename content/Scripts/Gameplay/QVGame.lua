@@ -473,8 +473,10 @@ function StartScene:LookAround(seconds, hasInput)
     local turn = QVGetActionPress(input, "LOOK_LEFT") - QVGetActionPress(input, "LOOK_RIGHT")
     local tilt = QVGetActionPress(input, "LOOK_UP") - QVGetActionPress(input, "LOOK_DOWN")
     if turn ~= 0 or tilt ~= 0 then
+        -- By real time, at any frame rate (QVTurnTimeScale, QVCharacters.lua).
+        local turned = self.LookRate * seconds * QVTurnTimeScale(seconds)
         local angles = viewer:EditorGetRotation()
-        viewer:SetYawPitchRoll(angles.x + turn * self.LookRate * seconds, angles.y + tilt * self.LookRate * seconds, 0)
+        viewer:SetYawPitchRoll(angles.x + turn * turned, angles.y + tilt * turned, 0)
     end
 end
 
@@ -725,6 +727,13 @@ end
 -- scale of 0), and the game follows the current scene and its viewer.
 function MainUpdate(seconds)
     gGame.FrameCount = gGame.FrameCount + 1
+    -- The mouse drives a visible cursor that may leave the window, unless something reads it for
+    -- looking later in this frame (QVMouseLook): the player's character or ship holds it, while
+    -- the viewer's seat, the build mode or a pause that stops the scene give it back.
+    local input = System.GetInput()
+    if input then
+        input:SetMouseModeCursor(true)
+    end
     gGame.GameTime = gGame.GameTime + System.GetTimeDelta()
     gGame.Scene = System.GetCurrentScene()
     local viewer = System.GetPlayerCameraActor()

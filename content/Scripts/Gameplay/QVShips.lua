@@ -98,10 +98,13 @@ function QVShipUpdate(self, seconds)
     engine:SetMovementVelocity(QVVector(right * flight.Speed, forward * speed, up * flight.ClimbSpeed))
     local turn = QVPress("LOOK_LEFT") - QVPress("LOOK_RIGHT")
     local pitch = QVPress("LOOK_UP") - QVPress("LOOK_DOWN")
-    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate, pitch * flight.PitchRate, QVShipLevelRoll(engine)))
+    -- Turns follow real time at any frame rate (QVTurnTimeScale, QVCharacters.lua).
+    local scale = QVTurnTimeScale(seconds)
+    engine:SetRotationVelocity(QVVector(turn * flight.TurnRate * scale, pitch * flight.PitchRate * scale,
+        QVShipLevelRoll(engine)))
     -- The mouse turns and pitches the ship too (QVMouseLook, QVCharacters.lua).
     local mouseTurn, mouseTilt = QVMouseLook(input)
-    local mouseRate = flight.MouseTurnRate
+    local mouseRate = flight.MouseTurnRate * scale
     engine:AddRotationVelocity(QVVector(mouseTurn * mouseRate, mouseTilt * mouseRate, 0))
 end
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace
@@ -17,7 +18,51 @@ struct Slot
 
 Slot sSlots[QVOSGamepad::QV_MAX_GAMEPADS];
 uint32_t sPackets[QVOSGamepad::QV_MAX_GAMEPADS] = {};
+// The buttons of each slot that went down since its state was last read. The state is read once
+// a frame, so a button pressed and released between two reads would be lost without this.
+std::atomic<uint16_t> sPressedSince[QVOSGamepad::QV_MAX_GAMEPADS] = {};
 bool sStarted = false;
+
+const struct
+{
+    SDL_GameControllerButton button;
+    uint16_t bit;
+} kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, QV_GAMEPAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, QV_GAMEPAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, QV_GAMEPAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, QV_GAMEPAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, QV_GAMEPAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, QV_GAMEPAD_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, QV_GAMEPAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, QV_GAMEPAD_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, QV_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, QV_GAMEPAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_A, QV_GAMEPAD_A},
+    {SDL_CONTROLLER_BUTTON_B, QV_GAMEPAD_B},
+    {SDL_CONTROLLER_BUTTON_X, QV_GAMEPAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, QV_GAMEPAD_Y},
+};
+
+// Sees every controller button event as SDL queues it (on the thread that updates the
+// controllers) and notes the presses by slot.
+int SDLCALL WatchButtons(void*, SDL_Event* inEvent)
+{
+    if (inEvent->type != SDL_CONTROLLERBUTTONDOWN)
+        return 1;
+    for (int32_t index = 0; index < QVOSGamepad::QV_MAX_GAMEPADS; ++index)
+    {
+        if (sSlots[index].controller && sSlots[index].instance == inEvent->cbutton.which)
+        {
+            for (const auto& entry : kButtons)
+            {
+                if (entry.button == inEvent->cbutton.button)
+                    sPressedSince[index].fetch_or(entry.bit);
+            }
+        }
+    }
+    return 1;
+}
 
 bool Start()
 {
@@ -27,6 +72,8 @@ bool Start()
     {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         sStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (sStarted)
+            SDL_AddEventWatch(&WatchButtons, nullptr);
     }
     return sStarted;
 }
@@ -42,6 +89,7 @@ void RefreshSlots()
         {
             SDL_GameControllerClose(slot.controller);
             slot = Slot();
+            sPressedSince[&slot - sSlots].store(0);
         }
     }
     for (int device = 0; device < SDL_NumJoysticks(); ++device)
@@ -88,31 +136,13 @@ bool QVOSGamepad::GetState(int32_t inUserIndex, QVOSGamepadState& outState)
     SDL_GameController* controller = GetController(inUserIndex);
     if (!controller)
         return false;
-    static const struct
-    {
-        SDL_GameControllerButton button;
-        uint16_t bit;
-    } buttons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, QV_GAMEPAD_DPAD_UP},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, QV_GAMEPAD_DPAD_DOWN},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, QV_GAMEPAD_DPAD_LEFT},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, QV_GAMEPAD_DPAD_RIGHT},
-        {SDL_CONTROLLER_BUTTON_START, QV_GAMEPAD_START},
-        {SDL_CONTROLLER_BUTTON_BACK, QV_GAMEPAD_BACK},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, QV_GAMEPAD_LEFT_THUMB},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, QV_GAMEPAD_RIGHT_THUMB},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, QV_GAMEPAD_LEFT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, QV_GAMEPAD_RIGHT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_A, QV_GAMEPAD_A},
-        {SDL_CONTROLLER_BUTTON_B, QV_GAMEPAD_B},
-        {SDL_CONTROLLER_BUTTON_X, QV_GAMEPAD_X},
-        {SDL_CONTROLLER_BUTTON_Y, QV_GAMEPAD_Y},
-    };
-    for (const auto& entry : buttons)
+    for (const auto& entry : kButtons)
     {
         if (SDL_GameControllerGetButton(controller, entry.button))
             outState.buttons |= entry.bit;
     }
+    // A button pressed and let go again since the last read still counts as pressed this once.
+    outState.buttons |= sPressedSince[inUserIndex].exchange(0);
     outState.leftTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
     outState.rightTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     outState.thumbLX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
@@ -149,6 +179,11 @@ void QVOSGamepad::Shutdown()
         slot = Slot();
     }
     if (sStarted)
+    {
+        SDL_DelEventWatch(&WatchButtons, nullptr);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    for (std::atomic<uint16_t>& pressed : sPressedSince)
+        pressed.store(0);
     sStarted = false;
 }

@@ -163,11 +163,12 @@ public:
 
     // --- image files (QVRendererImages.cpp) ---
     // The back buffer, resolved when multisampled, as "Screenshot-<n>.bmp" in the working
-    // folder; n counts the screenshots of the run from 1.
+    // folder; n is the next number after the last screenshot of the run whose file does not
+    // exist yet, so files of earlier runs are never overwritten.
     void SaveScreenshot();
     // A texture with a shader-resource view as a PNG file (alpha kept); nothing without a view.
     void SaveTexture(QVTexture* inTexture, const QVString& inFileName);
-    // Screenshots taken in this run.
+    // The number of the run's last screenshot (0 before the first).
     static int32_t GetScreenshotCount() { return sScreenshotCount; }
 
     QVGpuDevice* GetDevice() const { return mpDevice.Get(); }

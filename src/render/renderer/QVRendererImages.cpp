@@ -1,8 +1,11 @@
 #include "render/renderer/QVRenderer.h"
 
+#include "platform/os/QVOSFiles.h"
 #include "platform/toolkit/QVToolkitImageWriter.h"
 #include "render/renderer/QVRendererReport.h"
 #include "runtime/text/QVWString.h"
+
+#include <limits>
 
 namespace
 {
@@ -11,6 +14,13 @@ namespace
 uint32_t ToTexels(float inSize)
 {
     return inSize >= 1.0f && inSize < 1.0e6f ? static_cast<uint32_t>(inSize) : 0u;
+}
+
+// True when anything (file or folder) already has that name in the working folder.
+bool IsNameTaken(const QVString& inFileName)
+{
+    QVOSFileInfo info;
+    return QVOSGetFileInfo(inFileName.GetStd(), info) == 0;
 }
 } // namespace
 
@@ -55,8 +65,19 @@ void QVRenderer::SaveScreenshot()
         QV_RENDERER_ERROR("Save screenshot create texture failed: " + QVGetHResultText(result));
         return;
     }
-    ++sScreenshotCount;
-    const QVString fileName = "Screenshot-" + QVString(sScreenshotCount) + ".bmp";
+    // The counter starts at 0 in every run, so the numbers an earlier run (or this one) left in
+    // the folder are skipped: a screenshot never replaces an existing file.
+    QVString fileName;
+    do
+    {
+        if (sScreenshotCount == std::numeric_limits<int32_t>::max())
+        {
+            QV_RENDERER_ERROR("Save screenshot failed: no free file number");
+            return;
+        }
+        ++sScreenshotCount;
+        fileName = "Screenshot-" + QVString(sScreenshotCount) + ".bmp";
+    } while (IsNameTaken(fileName));
     result = QVSaveTextureToFile(mpDevice.Get(), mpContext.Get(), copy.Get(), QVImageContainer::QV_IMAGE_BMP,
                                  QVWString(fileName).c_str());
     if (QVFailed(result))

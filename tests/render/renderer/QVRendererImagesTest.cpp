@@ -97,6 +97,40 @@ TEST_F(QVRendererImagesTest, ScreenshotIsTheBackBufferByteForByte)
     EXPECT_TRUE(mReports.GetTexts().empty());
 }
 
+// The counter starts again in every run, but a screenshot never replaces what an earlier run
+// left: taken numbers (a file, or a folder of that name) are skipped, the next free one is used.
+TEST_F(QVRendererImagesTest, ScreenshotSkipsNumbersAlreadyTaken)
+{
+    ASSERT_TRUE(mpRenderer->CreateSwapChain(1));
+    const int32_t first = QVRenderer::GetScreenshotCount() + 1;
+    const auto path = [this](int32_t inNumber) {
+        return mFolder.GetPath() / ("Screenshot-" + std::to_string(inNumber) + ".bmp");
+    };
+    for (const int32_t number : {first, first + 1})
+        std::ofstream(path(number), std::ios::binary) << "earlier run " << number;
+    std::filesystem::create_directories(path(first + 3));
+
+    mpRenderer->SaveScreenshot();
+    EXPECT_EQ(QVRenderer::GetScreenshotCount(), first + 2);
+    mpRenderer->SaveScreenshot();
+    EXPECT_EQ(QVRenderer::GetScreenshotCount(), first + 4);
+
+    for (const int32_t number : {first, first + 1})
+    {
+        const std::vector<uint8_t> kept = ReadFileBytes(path(number));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier run " + std::to_string(number));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path(first + 3)));
+    for (const int32_t number : {first + 2, first + 4})
+    {
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(Decode(path(number), 3, width, height).empty()) << number;
+        EXPECT_EQ(width, kSize);
+    }
+    EXPECT_TRUE(mReports.GetTexts().empty());
+}
+
 // A multisampled back buffer is resolved first: a cleared frame comes out as its clear colour.
 TEST_F(QVRendererImagesTest, MultisampledBackBufferIsResolved)
 {

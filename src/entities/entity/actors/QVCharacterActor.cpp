@@ -263,6 +263,7 @@ void QVCharacterActor::Update()
         }
     }
     QVActor::Update();
+    UpdateOwnBodyShown();
 }
 
 void QVCharacterActor::UpdateCamera()

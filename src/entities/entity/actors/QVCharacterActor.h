@@ -10,6 +10,8 @@
 #include "runtime/core/QVID.h"
 #include "runtime/text/QVString.h"
 
+#include <vector>
+
 // The save tag of character actors.
 inline const QVEnum QV_SAVE_TAG_CHARACTER{"CHARACTER"};
 
@@ -30,7 +32,7 @@ public:
 
     // --- node and entity overrides ---
     // Per frame: the locked turn into the look rotation and the seat's pull, then the actor's
-    // update.
+    // update; a character riding a vehicle is not drawn.
     void Update() override;
     QVEnum GetSaveTag() const override;
     // "ChairID" before the entity's keys; decoding restores the seat lock.
@@ -141,6 +143,9 @@ private:
     bool IsControllerInWorld() const;
     // Seated in the chair that is the parent: the controller's seat lock comes back.
     void RestoreSeatLock();
+    // Per frame: the body parts' views are off while this character has left its body (its
+    // physics switched off: it rides in a vehicle), on otherwise (QVCharacterActorBody.cpp).
+    void UpdateOwnBodyShown();
 
     QVSmartReference<QVPhysicsActor> mrActorPhysics;
     QVSmartReference<QVVisionSensor> mrVisionSensor;
@@ -151,4 +156,6 @@ private:
     float mLookEaseLimit = 0.1f;
     float mCameraHeightFactor = 1.0f;
     QVID mChairID = QVID::None();
+    // The child entities whose views are switched off while the character rides a vehicle.
+    std::vector<QVID> mHiddenBodyParts;
 };

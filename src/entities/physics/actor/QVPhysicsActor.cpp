@@ -19,6 +19,7 @@
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/math/QVTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -347,6 +348,7 @@ void QVPhysicsActor::ReadCharacterPhysics(bool inApplyToStates)
         mJetpackGainLow = read("JetpackGainLow", 1.0f);
         mJetpackGainHigh = read("JetpackGainHigh", 1.0f);
         mJetpackGravity = read("JetpackGravity", mAirGravity);
+        mBeamExitFallSpeed = std::max(read("BeamExitFallSpeed", 0.0f), 0.0f);
         mGroundPoundSpeed = read("GroundPoundSpeed", -50.0f);
 
         QVKitCharacterParams& params = mCharacterContext->GetParams();

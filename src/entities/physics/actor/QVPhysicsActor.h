@@ -217,6 +217,10 @@ public:
     bool mInBeam = false; // one-step request of the beam
     float mBeamHorizontalDamping = 0.0f;
     float mBeamVerticalDamping = 0.0f;
+    // Let out of a beam's column (from BeamHeld into Jetpack), the character comes down no
+    // faster than this (m/s, "BeamExitFallSpeed"; 0: no limit) until it stands again or grapples.
+    float mBeamExitFallSpeed = 0.0f;
+    bool mDescendingFromBeam = false;
     float mGroundPoundRetryDelay = 0.0f;
     bool mStepped = false;
     bool mResting = false;

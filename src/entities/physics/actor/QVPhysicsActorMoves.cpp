@@ -110,7 +110,10 @@ void QVPhysicsActor::UpdateMode(float inDeltaTime, bool inBeyondReach, const QVK
     if (mInBeam)
         SetMode(QV_MODE_BEAM_HELD);
     else if (mMode == QV_MODE_BEAM_HELD)
+    {
         SetMode(QV_MODE_JETPACK);
+        mDescendingFromBeam = true;
+    }
     if (mMode == QV_MODE_JETPACK && inSurface.mState != QVKitSurfaceState::Unsupported)
         SetMode(QV_MODE_WALK);
     if (mGrappling)
@@ -121,6 +124,9 @@ void QVPhysicsActor::UpdateMode(float inDeltaTime, bool inBeyondReach, const QVK
         SetMode(QV_MODE_JETPACK);
     if (inBeyondReach && inAir && !mChairID.IsValid() && !mChairApproachID.IsValid() && mMode != QV_MODE_BEAM_HELD)
         SetMode(QV_MODE_JETPACK);
+    // The gentle way down from a beam ends on the ground, back in a beam or on the grapple.
+    if (mMode != QV_MODE_JETPACK || mGrappling)
+        mDescendingFromBeam = false;
 
     bool crouchChanged = false;
     if (mWantsCrouch && mMode == QV_MODE_WALK)

@@ -202,6 +202,18 @@ void QVPhysicsActor::ApplyMovement(float inDeltaTime, const StepStats& inStats, 
         // Flying: the controller pulls the body down itself, the kit states only steer.
         body->Activate();
         body->ApplyForce(inDeltaTime, QVConvertVectorToHavok(mUp.Times(inStats.mGravity * mass)));
+        // Out of a beam's column the character comes down gently, as a beam's edge lets it go,
+        // not in a fall from the top of the column.
+        if (mDescendingFromBeam && mBeamExitFallSpeed > 0.0f)
+        {
+            const QVVector velocity = QVConvertVectorFromHavok(body->GetLinearVelocity());
+            const float along = velocity.Dot(mUp);
+            if (along < -mBeamExitFallSpeed)
+            {
+                const QVVector held = velocity.Minus(mUp.Times(along + mBeamExitFallSpeed));
+                mCharacterBody->SetLinearVelocity(QVConvertVectorToHavok(held), inDeltaTime);
+            }
+        }
         if (mInBeam)
         {
             const QVVector damped = DampBeamVelocity(QVConvertVectorFromHavok(body->GetLinearVelocity()), inDeltaTime);
