@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -121,5 +125,30 @@ TEST(QVSpriteFont, MalformedCacheFilesAreRefused)
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(font.mSourceFace, "kept");
     }
+}
+} // namespace
+
+namespace
+{
+// The fuzz target's seeds stay cache files the decoder accepts.
+TEST(QVSpriteFont, FuzzSeedFilesDecode)
+{
+    const std::filesystem::path seeds =
+        std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "fuzz" / "corpus" / "fuzz_sprite_fonts";
+    int32_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds))
+    {
+        if (entry.path().filename().string().rfind("crash-", 0) == 0)
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        QVSpriteFont font;
+        std::string error;
+        EXPECT_TRUE(font.Decode(bytes.data(), bytes.size(), error)) << error;
+        EXPECT_GT(font.mGlyphs.size(), 90u);
+        ++count;
+    }
+    EXPECT_GE(count, 1);
 }
 } // namespace
