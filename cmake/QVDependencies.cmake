@@ -16,6 +16,9 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # Bullet's float build (bullet.pc; never bullet-float64): the physics layer's private backend.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Fonts: FreeType rasterises, fontconfig finds the face's file; private to the tool kit layer.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 include(QVLuabind)
 

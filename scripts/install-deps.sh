@@ -15,7 +15,7 @@ PACKAGES=(
   libsfml-dev libopenal-dev
   libimgui-dev
   libstb-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst-dev

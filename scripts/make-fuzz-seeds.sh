@@ -36,7 +36,8 @@ rm -rf "$corpus"
 targets=(fuzz_qvon fuzz_streams fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
          fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables fuzz_data_files fuzz_profiles
          fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer fuzz_interior_text
-         fuzz_interior_grid fuzz_interior_table fuzz_interior_gen_sizes fuzz_effect_preprocess)
+         fuzz_interior_grid fuzz_interior_table fuzz_interior_gen_sizes fuzz_effect_preprocess
+         fuzz_documents fuzz_sprite_fonts)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 [ -d "$found" ] && cp -r "$found"/. "$corpus/"
 
@@ -98,6 +99,13 @@ cp "$root/content/Data/Localization/Localization.csv" "$corpus/fuzz_localization
 cp "$root/content/Data/Localization/Deutsch/Localization.csv" "$corpus/fuzz_localization/Deutsch.csv"
 printf 'KEY,"quoted, with comma"\r\n"A""B",x""y\r\nEMPTY,\r\nTHREE,a,b\r\n' >"$corpus/fuzz_localization/quoting.csv"
 cp "$root"/content/Data/Textures/*.png "$corpus/fuzz_images/"
+# Documents: the document tests' markup (tags, entities, images, single-byte quotes, CR LF).
+printf '<b>bold <i>both</i></b> plain\r\nAT&amp;T &lt;&gt;&quot; and/or a<br>\nb\r\n' \
+  >"$corpus/fuzz_documents/styles.txt"
+printf '<font class="Body Text">x</font><img src=a.png width=32/><img SRC="z.png" height=8/>\n' \
+  >"$corpus/fuzz_documents/attributes.txt"
+printf '\x93quoted\x94 \x85 caf\xc3\xa9 \xe2\x80\x9cutf\xe2\x80\x9d <B>x</B> <b  >y</b> <font class="open\n' \
+  >"$corpus/fuzz_documents/bytes.txt"
 python3 "$root/scripts/tools/make-image-seeds.py" "$corpus/fuzz_images"
 find "$root/content/Scripts" -name '*.lua' | while read -r script; do
   cp "$script" "$corpus/fuzz_data_tables/$(basename "$(dirname "$script")")-$(basename "$script")"
@@ -191,6 +199,9 @@ if [ -x "$build/run/tolvar" ]; then
     file="$(find "$run/Shaders/ShaderCache" -name "*-${stage}_*.qvs" -printf '%s %p\n' 2>/dev/null | sort -n | head -1 | cut -d' ' -f2-)"
     [ -n "$file" ] && cp "$file" "$corpus/fuzz_shader_cache/$(basename "$file")"
   done
+  # The sprite-font cache file of the smallest font the game rasterised.
+  file="$(find "$run/Data/Fonts/FontCache" -name "*.spritefont" -printf '%s %p\n' 2>/dev/null | sort -n | head -1 | cut -d' ' -f2-)"
+  [ -n "$file" ] && cp "$file" "$corpus/fuzz_sprite_fonts/$(basename "$file")"
   rm -rf "$run"
 fi
 if ! ls "$corpus/fuzz_shader_cache"/*.qvs >/dev/null 2>&1; then

@@ -19,6 +19,8 @@
 #include "render/context/QVRenderContext.h"
 #include "render/passes/QVBuiltInRenderPasses.h"
 #include "render/shaders/QVShaderCompiler.h"
+#include "render/text/QVRenderFont.h"
+#include "render/text/QVSpriteFontCache.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/context/QVDirectoryKeys.h"
@@ -69,6 +71,12 @@ void QVGame::Init()
     QVLog::Write("Static Inits");
     // Terrain generation takes heightfields of the common sizes without allocating.
     QVHeightfieldRender::InitPools();
+    // The renderer's fonts: sprite fonts rasterised in this process into the font cache folder
+    // the first time a face, size and style is asked for, read from there afterwards.
+    QVSmartReference<QVSpriteFontCache> fontCache(
+        new QVSpriteFontCache(QVContext::GetDirectoryName(QV_DIR_FONTS) + "FontCache\\"));
+    QVContentManager::Get().SetFontFactory(
+        [fontCache] { return QVSmartReference<QVFontInterface>(new QVRenderFont(fontCache.Get())); });
 
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext(mSubsystems, this);

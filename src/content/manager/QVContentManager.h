@@ -178,6 +178,8 @@ public:
     // Registers a font definition in its four styles (plain, bold, italic, bold italic); the
     // script function System.CreateFont.
     void CreateFont(const QVScriptVar& inTable) { mFonts.CreateFont(inTable); }
+    // Where fonts declared from now on come from (QVFontRegistry::SetFactory).
+    void SetFontFactory(QVFontRegistry::Factory inFactory) { mFonts.SetFactory(std::move(inFactory)); }
     // Registers one style of a definition, in place of an earlier font of that name and style.
     void CreateFontStyle(const QVScriptVar& inTable, bool inBold, bool inItalic)
     {

@@ -13,6 +13,12 @@ QVFontRegistry::QVFontRegistry(Factory inFactory) : mFactory(std::move(inFactory
 {
 }
 
+void QVFontRegistry::SetFactory(Factory inFactory)
+{
+    QVScopedLock lock(mLock);
+    mFactory = std::move(inFactory);
+}
+
 void QVFontRegistry::CreateFont(const QVScriptVar& inTable)
 {
     CreateFontStyle(inTable, false, false);

@@ -27,6 +27,10 @@ public:
     QVFontRegistry(const QVFontRegistry&) = delete;
     QVFontRegistry& operator=(const QVFontRegistry&) = delete;
 
+    // Fonts declared from now on come from the factory (the render side installs the renderer's
+    // fonts); fonts made before stay as they are.
+    void SetFactory(Factory inFactory);
+
     // Registers the definition in the four styles: (bold, italic) = (false, false), (true,
     // false), (false, true), (true, true).
     void CreateFont(const QVScriptVar& inTable);

@@ -112,6 +112,17 @@ public:
     // script class of its look, or where to look and the pupils' dilation.
     static void EyeClass(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void EyeLookAtDilation(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // Menu tile elements (QVRenderContextMenus.cpp): each message finds the element of the
+    // menu's view by name, made on first use, and writes its transform or its menu material.
+    static void UpdateTileElement(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void UpdateTileIndicator(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void RemoveTileElement(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void UpdateTileDisplay(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetTileRenderStyle(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetTileText(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetMenuDocument(QVRenderContext& ioContext, const QVMessage& inMessage);
+    // The render scripts' "GenerateTexture" with the texture's name alone.
+    static void GenerateTexture(QVRenderContext& ioContext, const QVMessage& inMessage);
     // A type whose subsystem is not built yet: reported once per type, then dropped.
     static void NotBuiltYet(QVRenderContext& ioContext, const QVMessage& inMessage);
 };

@@ -25,4 +25,7 @@ enum QVRenderPassIndex : int32_t
     QV_PASS_ANIMATED_CIRCLE = 31,
     QV_PASS_DEBUG_GEOMETRY = 32,
     QV_PASS_DEBUG_GEOMETRY_WIREFRAME = 33,
+    // Menu elements on an entity in the world, and on the screen.
+    QV_PASS_MENU_WORLD = 34,
+    QV_PASS_MENU = 36,
 };
