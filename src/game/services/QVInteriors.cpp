@@ -221,7 +221,7 @@ QVRefObject* QVInteriors::ConstructTilesetExample(const QVString& inName)
 void QVInteriors::CreateModifiedInteriorLight(const QVString& inName)
 {
     if (QVScript* script = CallerScript())
-        mLights.CreateDefaults(QVEnum(inName), *script);
+        mLights.CreateModifiedInteriorLight(QVEnum(inName), *script);
 }
 
 QVString QVInteriors::CreateModifiedLight()
@@ -240,8 +240,8 @@ void QVInteriors::UpdateModifiedLight(const QVString& inName, const QVString& in
                                       const QVString& inBaseItem, const QVVector& inColor, float inRadius)
 {
     if (QVScript* script = CallerScript())
-        mLights.RegisterType(QVEnum(inName), QVEnum(inDisplayName), QVEnum(inBaseItem), inColor.x, inColor.y, inColor.z,
-                             inRadius, *script);
+        mLights.RegisterModifiedLightType(QVEnum(inName), QVEnum(inDisplayName), QVEnum(inBaseItem), inColor.x,
+                                          inColor.y, inColor.z, inRadius, *script);
 }
 
 QVScriptVar QVInteriors::GetModifiedLight(const QVString& inName)
