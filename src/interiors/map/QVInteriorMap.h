@@ -100,6 +100,11 @@ public:
     QVVector GetOriginPos() const override { return mOriginOffset; }
     QVVector GetGridExtents() const override;
     int32_t GetDefaultFloor() const override { return mOriginCoord.z; }
+    // The floors as the scripts count them from the origin's floor: minus the origin's floor to
+    // the cell count along z minus it. A map without cells (a new one, whose origin is unset)
+    // answers the empty range 0 to 0; a far origin clamps to the int range.
+    int32_t GetFloorMin() const;
+    int32_t GetFloorMax() const;
     QVTransform GetOriginTransform() const;
     QVTransform GetDefaultPlayerOrientation() const;
 
