@@ -607,6 +607,12 @@ TEST_F(QVGameplaySystemTest, MenusAndInteriorGenerationGetTheScriptsRequests)
     EXPECT_EQ(generator.GetSeed(), 7);
     EXPECT_EQ(generator.GetCells()[11].mOpen, 1);
     EXPECT_TRUE(generator.IsFilled());
+    // Init takes the generator's four values, or the scripting reference's (map, bounds, seed).
+    Run("Gen:Init({}, 5, '', nil)");
+    EXPECT_EQ(generator.GetSeed(), 5);
+    Run("Gen:Init(QVInteriorMap(), '', 9)");
+    EXPECT_EQ(generator.GetSeed(), 9);
+    EXPECT_TRUE(generator.GetBoundsPath().IsEmpty());
 
     Run("BodyFont = {FontName = 'Body'}");
     QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));
