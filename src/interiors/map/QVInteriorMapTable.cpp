@@ -334,8 +334,10 @@ bool QVInteriorMap::Decode(const QVSLTable& inTable, const QVString& inSource)
             QVAddUniqueSeed(mUsedSeeds, static_cast<int32_t>(inObject.GetUInt("Seed", 0))));
         character.mInfo.mType = inObject.GetEnum("Type", QVEnum());
         const QVPreciseVector p = inObject.GetPreciseVector("Position", QVPreciseVector(), false);
-        character.mInfo.mPosition =
-            QVPreciseVector(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        // Each component rounded to single precision. Through memory the optimizer cannot skip:
+        // g++ 12 at -O2 stored x and y of the plain double-float-double round trip unrounded.
+        volatile float single[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        character.mInfo.mPosition = QVPreciseVector(single[0], single[1], single[2]);
         character.mInfo.mRotation = inObject.GetVector("Rotation", QVVector(), false);
         character.mIsEntrance = inObject.GetBool("IsEntrance", false);
     });
