@@ -146,7 +146,7 @@ void BM_ConstructBaseline(benchmark::State& ioState)
     {
         for (int64_t i = 0; i < pieces; ++i)
         {
-            QVSmartReference<QVObject> piece = bench.mPieces.Fetch(key, (i & 1) != 0);
+            QVSmartReference<QVObject> piece = bench.mPieces.FetchTilesetPiece(key, (i & 1) != 0);
             benchmark::DoNotOptimize(piece.Get());
         }
     }

@@ -41,18 +41,47 @@ bool HoldsObject(const QVSLTable& inScene, QVID inID)
     }
     return false;
 }
+
+// The keys the game writes at a save's root; no save of it holds another.
+bool IsRootKey(const QVSLAtom& inKey)
+{
+    static const char* const kKeys[] = {"SaveTime",     "GameVersionMajor", "GameVersionMinor",     "GameVersionMicro",
+                                        "NextID",       "SavegameVersion",  "QVGameScript",         "PlayTime",
+                                        "CurrentSceneID", "Scenes",         "SeedIDMapsByParentID", "StoredEntities"};
+    if (inKey.GetType() != QVSL_ATOM_STRING)
+        return false;
+    const QVString name = inKey.GetString().GetString();
+    for (const char* key : kKeys)
+        if (name == QVString(key))
+            return true;
+    return false;
+}
 } // namespace
 
+// A game may have no scene, or a current scene its list no longer holds (a script removed it:
+// the removal leaves the current scene as it is), and saves as it is: such a save loads as that
+// game, with no current scene. What the game never writes is damage: a root key of another name
+// (a flipped bit in one of its own), a scene list that counts more scenes than it holds, an
+// entry that is not a scene, a scene class the scripts do not know.
 bool QVSaveLoad::CheckLoadable(const QVSLTable& inRoot, QVString& outReason) const
 {
+    bool unknownKey = false;
+    inRoot.ForEachPair([&](const QVSLAtom& inKey, const QVSLAtom&) {
+        if (!unknownKey && !IsRootKey(inKey))
+        {
+            unknownKey = true;
+            outReason = inKey.GetType() == QVSL_ATOM_STRING
+                            ? QVString("it holds the key \"") + inKey.GetString().GetString() + "\", which no save has"
+                            : QVString("it holds a key that is no name");
+        }
+    });
+    if (unknownKey)
+        return false;
     const QVSLTable* scenes = FindTable(inRoot, QVSLAtom::MakeString("Scenes"));
     if (!scenes)
-    {
-        outReason = "it holds no \"Scenes\"";
-        return false;
-    }
+        return true;
     const int32_t count = scenes->GetInt("Length", 0);
-    if (count <= 0 || count > scenes->GetCount())
+    if (count < 0 || count > scenes->GetCount())
     {
         outReason = QVString("\"Scenes\" counts ") + count + " scenes but holds " + scenes->GetCount();
         return false;
@@ -81,10 +110,7 @@ bool QVSaveLoad::CheckLoadable(const QVSLTable& inRoot, QVString& outReason) con
             current = entry;
     }
     if (!current)
-    {
-        outReason = "its current scene is none of its scenes";
-        return false;
-    }
+        return true;
     const QVID player = current->GetID("PlayerControlledActor", QVID::None());
     if (player.IsValid() && !HoldsObject(*current, player))
     {

@@ -192,6 +192,38 @@ TEST_F(QVSaveLoadTest, ADamagedSaveFileIsRefusedAndTheGameGoesOn)
         ADD_FAILURE() << text;
 }
 
+// A script that removes the current scene leaves it current (the removal changes only the list),
+// and the game saves as it is: with no scene at all, or with a current scene its list no longer
+// holds. Both saves load back as that game, with no current scene, without a report.
+TEST_F(QVSaveLoadTest, SavesOfAGameWithoutItsCurrentSceneLoadWithNoCurrentScene)
+{
+    for (const int32_t kept : {0, 1})
+    {
+        SCOPED_TRACE(kept);
+        Gameplay().ReleaseScenes();
+        if (kept == 1)
+            AddScene("StayingScene");
+        AddScene("LeavingScene");
+        Run("System.RemoveScene(gScene)");
+        Gameplay().RemoveMarkedScenes();
+        ASSERT_EQ(Gameplay().GetSceneCount(), kept);
+        ASSERT_NE(Gameplay().GetCurrentScene(), nullptr) << "the removed scene stays current";
+        mpSaveLoad->SaveGame(QVString("UserData\\sceneless.sav"));
+        ASSERT_TRUE(QVWaitUntil([&] {
+            Gameplay().RunTaskQueue();
+            mpSaveLoad->PollSaveTask();
+            return Gameplay().GetTaskCount() == 0 && mpSaveLoad->GetPendingWriteCount() == 0;
+        }));
+
+        mReports.Clear();
+        EXPECT_TRUE(mpSaveLoad->LoadGame(QVString("UserData\\sceneless.sav")));
+        EXPECT_EQ(Gameplay().GetSceneCount(), kept);
+        EXPECT_EQ(Gameplay().GetCurrentScene(), nullptr);
+        for (const std::string& text : mReports.GetTexts())
+            ADD_FAILURE() << text;
+    }
+}
+
 // A script can raise the identifier counter past 2^31 (System.GetEntity takes any identifier):
 // the entities made after it carry such identifiers, and the save the game writes then loads
 // with every one of them, without a report.

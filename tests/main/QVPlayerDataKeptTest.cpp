@@ -149,7 +149,9 @@ TEST_F(QVPlayerDataKeptTest, ASaveDamagedByOneFlippedBitIsRefusedBeforeTheReset)
     EXPECT_TRUE(seen.sameEntities);
     EXPECT_EQ(Count("Savegame UserData\\Flipped.sav is damaged and was not loaded (scene #0 names the script class"), 1u)
         << mLog;
-    EXPECT_EQ(Count("Savegame UserData\\Flipped.sav is damaged and was not loaded (it holds no \"Scenes\")"), 1u);
+    EXPECT_EQ(Count("Savegame UserData\\Flipped.sav is damaged and was not loaded (it holds the key \"Scdnes\", which "
+                    "no save has)"),
+              1u);
     EXPECT_EQ(Count("Preparing to load game"), 0u) << "nothing of the running game was reset";
     EXPECT_EQ(Count("<ERROR>"), 2u) << mLog;
 }

@@ -253,8 +253,7 @@ public:
     void RegisterEntityType(const QVScriptVar& inTable);
     void RemoveEntityType(QVEnum inName);
     bool HasEntityType(QVEnum inName) const;
-    // These find or create: a name never registered answers from a new record and stays
-    // registered with it.
+    // Lookups never register: a name without a type answers a new record's values.
     QVScriptVar GetEntityTypeTable(QVEnum inName);
     QVAABB GetEntityTypeBounds(QVEnum inName);
     bool IsDoorEntityType(QVEnum inName);

@@ -6,6 +6,14 @@
 
 QVEntityTypeRegistry::QVEntityTypeRegistry(QVModelRegistry& ioModels) : mrModels(ioModels) {}
 
+const QVEntityTypeInfo& QVEntityTypeRegistry::Find(QVEnum inName) const
+{
+    // A lookup never registers: a name without a type answers from a new record's values.
+    static const QVEntityTypeInfo kUnknown;
+    const auto found = mEntityTypes.find(inName.GetString());
+    return found != mEntityTypes.end() ? found->second : kUnknown;
+}
+
 void QVEntityTypeRegistry::RegisterEntityType(const QVScriptVar& inTable)
 {
     QVScopedLock lock(mEntityTypeLock);
@@ -43,34 +51,34 @@ bool QVEntityTypeRegistry::HasEntityType(QVEnum inName) const
     return mEntityTypes.count(inName.GetString()) > 0;
 }
 
-QVScriptVar QVEntityTypeRegistry::GetEntityTypeTable(QVEnum inName)
+QVScriptVar QVEntityTypeRegistry::GetEntityTypeTable(QVEnum inName) const
 {
     QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mClassTable;
+    return Find(inName).mClassTable;
 }
 
-QVAABB QVEntityTypeRegistry::GetEntityTypeBounds(QVEnum inName)
+QVAABB QVEntityTypeRegistry::GetEntityTypeBounds(QVEnum inName) const
 {
     QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mBounds;
+    return Find(inName).mBounds;
 }
 
-bool QVEntityTypeRegistry::IsDoorEntityType(QVEnum inName)
+bool QVEntityTypeRegistry::IsDoorEntityType(QVEnum inName) const
 {
     QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mIsDoor;
+    return Find(inName).mIsDoor;
 }
 
-int32_t QVEntityTypeRegistry::GetEntityTypeDoorSize(QVEnum inName)
+int32_t QVEntityTypeRegistry::GetEntityTypeDoorSize(QVEnum inName) const
 {
     QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mDoorSize;
+    return Find(inName).mDoorSize;
 }
 
-QVEnum QVEntityTypeRegistry::GetEntityTypeGeneration(QVEnum inName)
+QVEnum QVEntityTypeRegistry::GetEntityTypeGeneration(QVEnum inName) const
 {
     QVScopedLock lock(mEntityTypeLock);
-    return mEntityTypes[inName.GetString()].mGeneration;
+    return Find(inName).mGeneration;
 }
 
 QVScriptVar QVEntityTypeRegistry::GetObjectTypes(QVScript& ioScript) const

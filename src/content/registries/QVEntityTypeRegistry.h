@@ -32,13 +32,13 @@ public:
     void RegisterEntityType(const QVScriptVar& inTable);
     void RemoveEntityType(QVEnum inName);
     bool HasEntityType(QVEnum inName) const;
-    // These find or create: a name never registered answers from a new record and stays
-    // registered with it.
-    QVScriptVar GetEntityTypeTable(QVEnum inName);
-    QVAABB GetEntityTypeBounds(QVEnum inName);
-    bool IsDoorEntityType(QVEnum inName);
-    int32_t GetEntityTypeDoorSize(QVEnum inName);
-    QVEnum GetEntityTypeGeneration(QVEnum inName);
+    // Lookups: a name never registered answers the values of a new record (no class table, not
+    // a door, door size 1, empty bounds, no generation) and stays unregistered.
+    QVScriptVar GetEntityTypeTable(QVEnum inName) const;
+    QVAABB GetEntityTypeBounds(QVEnum inName) const;
+    bool IsDoorEntityType(QVEnum inName) const;
+    int32_t GetEntityTypeDoorSize(QVEnum inName) const;
+    QVEnum GetEntityTypeGeneration(QVEnum inName) const;
     // A new table in inScript's state holding the set class tables under 1, 2, 3 ... in name
     // order; empty when the state makes no table.
     QVScriptVar GetObjectTypes(QVScript& ioScript) const;
@@ -46,6 +46,9 @@ public:
     void Clear();
 
 private:
+    // The type of the name, or the values of a new record (entity-type lock held).
+    const QVEntityTypeInfo& Find(QVEnum inName) const;
+
     QVModelRegistry& mrModels;
     mutable QVMutex mEntityTypeLock;
     std::map<QVString, QVEntityTypeInfo> mEntityTypes;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 class QVContentObjectOps;
+class QVModifiedInteriorRecords;
 
 // The content manager's interior tilesets with their geometry pieces (a render and a physics
 // store per tileset) and the modified interior lights, all behind the interior lock. Records go
@@ -29,6 +30,11 @@ public:
 
     // Clones and prepares the pieces (installed before the contexts start; not owned).
     void SetObjectOps(QVContentObjectOps* inOps) { mpObjectOps = inOps; }
+    // Brings back the modified lights and tilesets an interior map carries (installed by the
+    // interiors before the contexts start; not owned). Null until then: such maps load without
+    // them, reported.
+    void SetModifiedInteriorRecords(QVModifiedInteriorRecords* inRecords) { mpModifiedRecords = inRecords; }
+    QVModifiedInteriorRecords* GetModifiedInteriorRecords() const { return mpModifiedRecords; }
 
     // Stores a copy of the record under the name, replacing an older one.
     void SetInteriorTileset(QVEnum inName, const QVInteriorTileset& inTileset);
@@ -64,6 +70,7 @@ private:
     void RetireScriptTable(const QVSmartReference<QVTable>& inTable, const QVSmartReference<QVTable>& inKeep);
 
     QVContentObjectOps* mpObjectOps = nullptr;
+    QVModifiedInteriorRecords* mpModifiedRecords = nullptr;
 
     mutable QVMutex mInteriorLock;
     std::unordered_map<QVEnum, QVInteriorTileset> mInteriorTilesets;

@@ -28,6 +28,14 @@ QVRandom* CallerRandom()
     return context ? context->GetRandom() : nullptr;
 }
 
+// The modified lights' classes live in the gameplay context's script state: a map loaded on
+// another context's thread keeps no light.
+QVScript* GameplayScript()
+{
+    QVContext* context = QVContext::GetCurrentContext();
+    return dynamic_cast<QVGameplayContext*>(context) ? context->GetScript() : nullptr;
+}
+
 // Placed lights read their "LightAddon" again on the gameplay context's next update.
 void RequestLightRefresh()
 {
@@ -44,9 +52,11 @@ QVInteriors::QVInteriors(QVContentManager& ioContent)
     , mTilesetPieces(ioContent)
     , mTilesets(ioContent, mTilesetPieces)
     , mLights(ioContent, &RequestLightRefresh)
+    , mModifiedRecords(mLights, mTilesets, &GameplayScript)
     , mBuilder(ioContent)
 {
     mrContent.SetInteriorBoundsFactory(&mBoundsMaker);
+    mrContent.SetModifiedInteriorRecords(&mModifiedRecords);
 }
 
 QVInteriors::~QVInteriors()
@@ -54,6 +64,8 @@ QVInteriors::~QVInteriors()
     // Another maker installed since (a later game's) stays.
     if (mrContent.GetInteriorBoundsFactory() == &mBoundsMaker)
         mrContent.SetInteriorBoundsFactory(nullptr);
+    if (mrContent.GetModifiedInteriorRecords() == &mModifiedRecords)
+        mrContent.SetModifiedInteriorRecords(nullptr);
 }
 
 void QVInteriors::MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
@@ -221,7 +233,7 @@ QVRefObject* QVInteriors::ConstructTilesetExample(const QVString& inName)
 void QVInteriors::CreateModifiedInteriorLight(const QVString& inName)
 {
     if (QVScript* script = CallerScript())
-        mLights.CreateDefaults(QVEnum(inName), *script);
+        mLights.CreateModifiedInteriorLight(QVEnum(inName), *script);
 }
 
 QVString QVInteriors::CreateModifiedLight()
@@ -240,8 +252,8 @@ void QVInteriors::UpdateModifiedLight(const QVString& inName, const QVString& in
                                       const QVString& inBaseItem, const QVVector& inColor, float inRadius)
 {
     if (QVScript* script = CallerScript())
-        mLights.RegisterType(QVEnum(inName), QVEnum(inDisplayName), QVEnum(inBaseItem), inColor.x, inColor.y, inColor.z,
-                             inRadius, *script);
+        mLights.RegisterModifiedLightType(QVEnum(inName), QVEnum(inDisplayName), QVEnum(inBaseItem), inColor.x,
+                                          inColor.y, inColor.z, inRadius, *script);
 }
 
 QVScriptVar QVInteriors::GetModifiedLight(const QVString& inName)

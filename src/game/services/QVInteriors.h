@@ -4,6 +4,7 @@
 #include "interiors/construction/QVContentInteriorConstruction.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
 #include "interiors/generator/QVInteriorGen.h"
+#include "interiors/lights/QVModifiedInteriorRegistrar.h"
 #include "interiors/lights/QVModifiedLights.h"
 #include "interiors/tilesets/QVTilesetPieces.h"
 #include "interiors/tilesets/QVTilesetRegistrar.h"
@@ -22,8 +23,9 @@ class QVContentManager;
 class QVInteriors : public QVInteriorsInterface
 {
 public:
-    // Installs the bounds maker into the content manager, which builds bounds by name through it;
-    // the destructor takes it out again.
+    // Installs the bounds maker into the content manager, which builds bounds by name through it,
+    // and the registrar of the modified lights and tilesets that interior maps bring back; the
+    // destructor takes them out again.
     explicit QVInteriors(QVContentManager& ioContent);
     ~QVInteriors() override;
     QVInteriors(const QVInteriors&) = delete;
@@ -98,6 +100,7 @@ private:
     QVTilesetPieces mTilesetPieces;
     QVTilesetRegistrar mTilesets;
     QVModifiedLights mLights;
+    QVModifiedInteriorRegistrar mModifiedRecords;
     QVContentInteriorConstruction mBuilder;
     QVSmartReference<QVObject> mpTilesetExample;
     std::vector<QVSmartReference<QVInteriorGen>> mGenerators;

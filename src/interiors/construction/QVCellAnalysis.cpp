@@ -73,7 +73,7 @@ bool QVCellAnalysis::CeilingMeetsSide(const QVCellInfo& inInfo, int32_t inSide)
     return PortionMeetsSide(inInfo.mCeilingPortion, inSide);
 }
 
-bool QVCellAnalysis::Gather(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom, QVCellInfo& outInfo)
+bool QVCellAnalysis::GatherCellInfo(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom, QVCellInfo& outInfo)
 {
     if (inX < 0 || inY < 0 || inZ < 0 || inX >= mrMap.GetGridWidth() || inY >= mrMap.GetGridDepth() ||
         inZ >= mrMap.GetGridHeight())
@@ -157,7 +157,7 @@ int32_t QVCellAnalysis::WallRunHeight(QVInteriorRoom& ioRoom, int32_t inX, int32
     if (inStop)
         return run;
     QVCellInfo above;
-    while (Gather(inX, inY, inZ + run, ioRoom, above))
+    while (GatherCellInfo(inX, inY, inZ + run, ioRoom, above))
     {
         const QVCellInfo::Side& side = above.mSides[inSide];
         if (!side.mWall || side.mDoor || FloorMeetsSide(above, inSide) || above.mTileset != inTileset ||
@@ -189,7 +189,7 @@ QVTilesetPieceKey QVCellAnalysis::WallPieceKey(QVInteriorRoom& ioRoom, int32_t i
         run = 1;
     QVCellInfo top;
     top.Clear();
-    Gather(inX, inY, inZ + run - 1, ioRoom, top);
+    GatherCellInfo(inX, inY, inZ + run - 1, ioRoom, top);
     const bool door = inInfo.mSides[inSide].mDoor;
     if (IsDiagonal(inSide))
         key.mKind = door ? QV_PIECE_DOOR_FRAME_ANGLED : QV_PIECE_WALL_ANGLED;
@@ -236,7 +236,7 @@ QVTilesetPieceKey QVCellAnalysis::CornerPieceKey(QVInteriorRoom& ioRoom, int32_t
                  WallRunHeight(ioRoom, inX, inY, inZ, inSideB, inInfo.mTileset, inInfo.mDecorated[inSideB]));
     QVCellInfo top;
     top.Clear();
-    Gather(inX, inY, inZ + run - 1, ioRoom, top);
+    GatherCellInfo(inX, inY, inZ + run - 1, ioRoom, top);
     key.mKind = QV_PIECE_CORNER;
     key.mVariant = run;
     key.mTop = CeilingMeetsSide(top, inSideA) || CeilingMeetsSide(top, inSideB);

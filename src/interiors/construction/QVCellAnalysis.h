@@ -21,7 +21,7 @@ public:
     QVCellAnalysis(QVInteriorMap& ioMap, QVContentManager& ioContent) : mrMap(ioMap), mrContent(ioContent) {}
 
     // False for a cell outside the grid, blocked or empty.
-    bool Gather(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom, QVCellInfo& outInfo);
+    bool GatherCellInfo(int32_t inX, int32_t inY, int32_t inZ, QVInteriorRoom& ioRoom, QVCellInfo& outInfo);
     // Whether the floor (ceiling) reaches that side of the cell.
     static bool FloorMeetsSide(const QVCellInfo& inInfo, int32_t inSide);
     static bool CeilingMeetsSide(const QVCellInfo& inInfo, int32_t inSide);

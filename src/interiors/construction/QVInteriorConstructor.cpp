@@ -150,7 +150,7 @@ QVSmartReference<QVObject> QVInteriorConstructor::ConstructRoomCells(QVInteriorR
             cellObject->SetParent(roomObject.Get());
     }
     QVWallCaps caps(ioMap, mPieces);
-    caps.Construct(ioRoom, inStorey)->SetParent(roomObject.Get());
+    caps.ConstructWallCaps(ioRoom, inStorey)->SetParent(roomObject.Get());
     roomObject->SetLocalTransform(ioMap.GetOriginTransform());
     return roomObject;
 }
@@ -215,11 +215,11 @@ QVSmartReference<QVObject> QVInteriorConstructor::ConstructCell(QVInteriorMap& i
 {
     QVCellAnalysis analysis(ioMap, mrContent);
     QVCellInfo info;
-    if (!analysis.Gather(inX, inY, inZ, ioRoom, info))
+    if (!analysis.GatherCellInfo(inX, inY, inZ, ioRoom, info))
         return QVSmartReference<QVObject>();
     QVCellInfo below;
     below.Clear();
-    if (inZ > 0 && !analysis.Gather(inX, inY, inZ - 1, ioRoom, below))
+    if (inZ > 0 && !analysis.GatherCellInfo(inX, inY, inZ - 1, ioRoom, below))
         below.Clear();
 
     const QVVector& size = ioMap.GetGridSize();
@@ -240,12 +240,12 @@ QVSmartReference<QVObject> QVInteriorConstructor::ConstructCell(QVInteriorMap& i
     if (info.mFloorPortion >= 0 && info.mFloorPortion <= 4)
     {
         const QVPortionPiece& piece = QV_PORTION_PIECES[info.mFloorPortion];
-        attach(mPieces.Fetch(PlainKey(info.mTileset, piece.mFloor), inPhysics), piece.mYaw);
+        attach(mPieces.FetchTilesetPiece(PlainKey(info.mTileset, piece.mFloor), inPhysics), piece.mYaw);
     }
     if (!ioMap.IsCeilingDisabled() && info.mCeilingPortion >= 0 && info.mCeilingPortion <= 4)
     {
         const QVPortionPiece& piece = QV_PORTION_PIECES[info.mCeilingPortion];
-        attach(mPieces.Fetch(PlainKey(info.mTileset, piece.mCeiling), inPhysics), piece.mYaw);
+        attach(mPieces.FetchTilesetPiece(PlainKey(info.mTileset, piece.mCeiling), inPhysics), piece.mYaw);
     }
 
     const int32_t resolution = ioRoom.GetDecorationResolution(mrContent);
@@ -288,7 +288,7 @@ QVSmartReference<QVObject> QVInteriorConstructor::ConstructCell(QVInteriorMap& i
                 continue;
             const QVTilesetPieceKey key =
                 analysis.CornerPieceKey(ioRoom, inX, inY, inZ, info, below, corner->mSideA, corner->mSideB, inLimit);
-            if (QVSmartReference<QVObject> piece = mPieces.Fetch(key, inPhysics))
+            if (QVSmartReference<QVObject> piece = mPieces.FetchTilesetPiece(key, inPhysics))
             {
                 PlaceAtCellCorner(*piece, *corner, half);
                 piece->SetParent(cellObject.Get());
@@ -325,7 +325,7 @@ QVSmartReference<QVObject> QVInteriorConstructor::ConstructCell(QVInteriorMap& i
         const QVTilesetPieceKey key =
             PlainKey(info.mTileset, QV_PIECE_INNER_CAP, PortionCoversCorner(info.mCeilingPortion, pair.mPortions),
                      PortionCoversCorner(info.mFloorPortion, pair.mPortions));
-        if (QVSmartReference<QVObject> piece = mPieces.Fetch(key, inPhysics))
+        if (QVSmartReference<QVObject> piece = mPieces.FetchTilesetPiece(key, inPhysics))
         {
             PlaceAtCellCorner(*piece, *pair.mCorner, half);
             piece->SetParent(cellObject.Get());
@@ -342,7 +342,7 @@ void QVInteriorConstructor::PlaceWallPiece(const DecorationMap& inDecorations, i
     const bool tiled = !inPhysics && !inKey.mStyle.IsEmpty() && !IsDoorKind(inKey.mKind);
     if (!tiled)
     {
-        QVSmartReference<QVObject> piece = mPieces.Fetch(inKey, inPhysics);
+        QVSmartReference<QVObject> piece = mPieces.FetchTilesetPiece(inKey, inPhysics);
         if (!piece)
             return;
         piece->SetTranslate(inOffset.x, inOffset.y, inOffset.z);
@@ -370,7 +370,7 @@ void QVInteriorConstructor::PlaceWallPiece(const DecorationMap& inDecorations, i
             QVTilesetPieceKey key = inKey;
             key.mTileset = entry.mTileset;
             key.mStyle = entry.mDecoration;
-            QVSmartReference<QVObject> tile = mPieces.Fetch(key, false);
+            QVSmartReference<QVObject> tile = mPieces.FetchTilesetPiece(key, false);
             if (!tile)
                 continue;
             tile->SetTranslate(startX + i * sub.x, startY + i * sub.y, inOffset.z + (j + 0.5f) * sub.z);

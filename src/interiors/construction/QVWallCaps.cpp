@@ -56,7 +56,7 @@ bool HasFloor(uint32_t inFlags)
 }
 } // namespace
 
-QVSmartReference<QVObject> QVWallCaps::Construct(const QVInteriorRoom& inRoom, int32_t inStoreyLimit)
+QVSmartReference<QVObject> QVWallCaps::ConstructWallCaps(const QVInteriorRoom& inRoom, int32_t inStoreyLimit)
 {
     QVSmartReference<QVObject> caps(new QVObject());
     // The outline is closed, so every vertex ends one segment; interior walls are open chains
@@ -168,7 +168,7 @@ QVSmartReference<QVObject> QVWallCaps::ConstructCap(const QVInteriorRoom& inRoom
     key.mVariant = 1;
     key.mBottom = HasFloor(mrMap.GetCellFlags(cell.x, cell.y, cell.z));
     key.mTop = HasFloor(mrMap.GetCellFlags(cell.x, cell.y, cell.z + 1));
-    QVSmartReference<QVObject> cap = mrPieces.Fetch(key, false);
+    QVSmartReference<QVObject> cap = mrPieces.FetchTilesetPiece(key, false);
     if (!cap)
         return cap;
     cap->SetYawPitchRoll(QVVector(yaw, 0.0f, 0.0f));

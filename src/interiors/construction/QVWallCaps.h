@@ -25,7 +25,7 @@ public:
     QVWallCaps(QVInteriorMap& ioMap, QVTilesetPieces& ioPieces) : mrMap(ioMap), mrPieces(ioPieces) {}
 
     // A new object holding all caps of the room at vertices up to origin z + inStoreyLimit.
-    QVSmartReference<QVObject> Construct(const QVInteriorRoom& inRoom, int32_t inStoreyLimit);
+    QVSmartReference<QVObject> ConstructWallCaps(const QVInteriorRoom& inRoom, int32_t inStoreyLimit);
     // The caps at one end of each segment: the second point (from-first false, looking back
     // along the segment) or the first point (from-first true, looking forward).
     void ConstructOutlineCaps(QVObject& ioParent, const QVArray<QVWallSegment>& inSegments, const QVInteriorRoom& inRoom,

@@ -36,11 +36,11 @@ QVString QVModifiedLights::Create(QVRandom& ioRandom, QVScript& ioScript)
     char number[16];
     std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(ioRandom.NextInt()));
     const QVString name = QVString("Light-") + number;
-    CreateDefaults(QVEnum(name), ioScript);
+    CreateModifiedInteriorLight(QVEnum(name), ioScript);
     return name;
 }
 
-void QVModifiedLights::CreateDefaults(QVEnum inName, QVScript& ioScript)
+void QVModifiedLights::CreateModifiedInteriorLight(QVEnum inName, QVScript& ioScript)
 {
     QVLog::Write("Creating Modified Interior Light: ", inName.GetString());
     QVInteriorLight light;
@@ -50,10 +50,11 @@ void QVModifiedLights::CreateDefaults(QVEnum inName, QVScript& ioScript)
         light.mName = inName;
         mrContent.SetInteriorLight(inName, light);
     }
-    RegisterType(inName, QVEnum("New Light"), QVEnum("Items.CeilingLightBase"), 1.0f, 1.0f, 1.0f, 8.0f, ioScript);
+    RegisterModifiedLightType(inName, QVEnum("New Light"), QVEnum("Items.CeilingLightBase"), 1.0f, 1.0f, 1.0f, 8.0f,
+                              ioScript);
 }
 
-void QVModifiedLights::RegisterType(QVEnum inName, QVEnum inDisplayName, QVEnum inBaseItem, float inRed,
+void QVModifiedLights::RegisterModifiedLightType(QVEnum inName, QVEnum inDisplayName, QVEnum inBaseItem, float inRed,
                                     float inGreen, float inBlue, float inRadius, QVScript& ioScript)
 {
     QVInteriorLight light;

@@ -29,11 +29,11 @@ public:
     // Makes sure the light's record exists and gives it the defaults of a new light ("New
     // Light", "Items.CeilingLightBase", white, radius 8); logs "Creating Modified Interior
     // Light: " every time.
-    void CreateDefaults(QVEnum inName, QVScript& ioScript);
+    void CreateModifiedInteriorLight(QVEnum inName, QVScript& ioScript);
     // Writes the record's fields and its class, registers the class as an entity type and has
     // the placed lights refresh. Nothing for a name without a record.
-    void RegisterType(QVEnum inName, QVEnum inDisplayName, QVEnum inBaseItem, float inRed, float inGreen, float inBlue,
-                      float inRadius, QVScript& ioScript);
+    void RegisterModifiedLightType(QVEnum inName, QVEnum inDisplayName, QVEnum inBaseItem, float inRed, float inGreen,
+                                   float inBlue, float inRadius, QVScript& ioScript);
     // Interior.DestroyModifiedLight: the record and the entity type go; nothing for "".
     void Destroy(const QVString& inName);
     // Interior.GetModifiedLight: "Name", "DisplayName", "Color" (a vector) and "Radius"; nil for

@@ -5,7 +5,9 @@
 #include "interiors/map/QVInteriorCellFlags.h"
 #include "runtime/math/QVRandom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using Flags = QVInteriorCellFlags;
 
@@ -188,6 +190,24 @@ QVGridCoord3D QVInteriorMap::GetGridPosForPosition(const QVVector& inPosition, b
 QVGridCoord3D QVInteriorMap::GetGridDelta(const QVVector& inVector, bool inFloor) const
 {
     return RoundGrid(QVVector(inVector.x / mCellSize.x, inVector.y / mCellSize.y, inVector.z / mCellSize.z), inFloor);
+}
+
+namespace
+{
+int32_t ClampToInt(int64_t inValue)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(inValue, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
+int32_t QVInteriorMap::GetFloorMin() const
+{
+    return GetGridHeight() > 0 ? ClampToInt(-static_cast<int64_t>(mOriginCoord.z)) : 0;
+}
+
+int32_t QVInteriorMap::GetFloorMax() const
+{
+    return GetGridHeight() > 0 ? ClampToInt(GetGridHeight() - static_cast<int64_t>(mOriginCoord.z)) : 0;
 }
 
 QVVector QVInteriorMap::GetGridExtents() const

@@ -23,6 +23,8 @@ class QVContentManager;
 class QVInteriorBounds;
 class QVInteriorGen;
 class QVInteriorMapTextReader;
+class QVPalette;
+struct QVInteriorTileset;
 class QVSLTable;
 class QVStream;
 class QVRandom;
@@ -100,6 +102,11 @@ public:
     QVVector GetOriginPos() const override { return mOriginOffset; }
     QVVector GetGridExtents() const override;
     int32_t GetDefaultFloor() const override { return mOriginCoord.z; }
+    // The floors as the scripts count them from the origin's floor: minus the origin's floor to
+    // the cell count along z minus it. A map without cells (a new one, whose origin is unset)
+    // answers the empty range 0 to 0; a far origin clamps to the int range.
+    int32_t GetFloorMin() const;
+    int32_t GetFloorMax() const;
     QVTransform GetOriginTransform() const;
     QVTransform GetDefaultPlayerOrientation() const;
 
@@ -339,6 +346,17 @@ private:
     QVCellOwners GetOwners(int32_t inX, int32_t inY, int32_t inZ) const { return mOwners.Get(inX, inY, inZ, {}); }
     void RemoveIsDoorObjects();
     void LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVersion);
+    // --- the modified lights and tilesets both forms carry ---
+    // The modified tilesets the rooms use, in order of first use: each room's default tileset,
+    // then its cells' tilesets; names without a modified record are left out.
+    void CollectModifiedTilesets(QVArray<QVInteriorTileset>& ioTilesets) const;
+    // Makes the carried light or tileset again through the content manager's registrar. A name
+    // that is empty, or that names an entity type or tileset the game registered itself, is
+    // refused with a report naming inSource (a map file never replaces the game's content).
+    void BringBackModifiedLight(QVEnum inName, QVEnum inDisplayName, QVEnum inBaseItem, float inRed, float inGreen,
+                                float inBlue, float inRadius, const QVString& inSource);
+    void BringBackModifiedTileset(QVPalette* inPalette, QVEnum inName, QVEnum inDisplayName, QVEnum inWall,
+                                  QVEnum inFloor, QVEnum inCeiling, const QVString& inSource);
     void FillEnclosedCells(const std::map<QVGridCoord3D, uint32_t>& inWalls, const QVGridCoord3D& inStart,
                            int32_t inEntered, bool inForced, std::map<QVGridCoord3D, int32_t>& ioResult) const;
     void ConnectRooms(QVInteriorRoom& ioRoom, QVInteriorRoom& ioOther);

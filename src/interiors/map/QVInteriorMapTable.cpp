@@ -1,3 +1,7 @@
+#include "content/interiors/QVInteriorLight.h"
+#include "content/interiors/QVInteriorTileset.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "interiors/map/QVInteriorCellFlags.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "rules/values/QVSLAtom.h"
@@ -206,10 +210,34 @@ void QVInteriorMap::Encode(QVSLTable& ioTable)
         ioDoor.SetInt("Direction", inDoor.mDirection);
         ioDoor.SetBool("IsEntrance", inDoor.mIsEntrance);
     });
-    // The engine has no modified interior lights or tilesets yet: "CustomLights" and
-    // "CustomTilesets" are empty lists, which write nothing.
+    // Every modified light of the content manager goes with the map, used or not.
+    QVArray<QVInteriorLight> lights;
+    mrContent.GetInteriorLights(lights);
+    WriteArray(ioTable, "CustomLights", lights, [](QVSLTable& ioLight, const QVInteriorLight& inLight) {
+        ioLight.SetEnum("Name", inLight.mName);
+        ioLight.SetEnum("DisplayName", inLight.mDisplayName);
+        ioLight.SetEnum("BaseItem", inLight.mBaseItem);
+        ioLight.SetVector("Color", QVVector(inLight.mRed, inLight.mGreen, inLight.mBlue));
+        ioLight.SetFloat("Radius", inLight.mRadius);
+    });
     WriteArray(ioTable, "InteriorObject", mObjects, &WriteObject);
     WriteArray(ioTable, "Characters", mCharacters, &WriteObject);
+    QVArray<QVInteriorTileset> tilesets;
+    CollectModifiedTilesets(tilesets);
+    WriteArray(ioTable, "CustomTilesets", tilesets, [](QVSLTable& ioTileset, const QVInteriorTileset& inTileset) {
+        ioTileset.SetEnum("Name", inTileset.mName);
+        ioTileset.SetEnum("DisplayName", inTileset.mDisplayName);
+        ioTileset.SetEnum("BaseWall", inTileset.mBaseWall);
+        ioTileset.SetEnum("BaseCeiling", inTileset.mBaseCeiling);
+        ioTileset.SetEnum("BaseFloor", inTileset.mBaseFloor);
+        if (inTileset.mpPalette)
+        {
+            QVSmartReference<QVSLTable> palette = NewTable();
+            palette->SetEnum("Name", inTileset.mpPalette->GetName());
+            inTileset.mpPalette->EncodeEntries(*palette);
+            ioTileset.SetTable("Palette", palette.Get());
+        }
+    });
 }
 
 bool QVInteriorMap::Decode(const QVSLTable& inTable, const QVString& inSource)
@@ -304,9 +332,10 @@ bool QVInteriorMap::Decode(const QVSLTable& inTable, const QVString& inSource)
                 inDoor.GetBool("IsEntrance", false));
     });
     reader.ForEach(inTable, "CustomLights", "Length", [&](const QVSLTable& inLight) {
-        QV_REPORT_ERROR(QVString("Interior map ") + inSource + ": the modified interior light " +
-                        inLight.GetEnum("Name", QVEnum()).GetString() +
-                        " is not kept (modified interior lights are not available yet)");
+        const QVVector color = inLight.GetVector("Color", QVVector(1000.0f, 0.0f, 0.0f), false);
+        BringBackModifiedLight(inLight.GetEnum("Name", QVEnum()), inLight.GetEnum("DisplayName", QVEnum()),
+                               inLight.GetEnum("BaseItem", QVEnum()), color.x, color.y, color.z,
+                               inLight.GetFloat("Radius", 10.0f), inSource);
     });
     reader.ForEach(inTable, "InteriorObject", "Length", [&](const QVSLTable& inObject) {
         const QVPreciseVector p = inObject.GetPreciseVector("Position", QVPreciseVector(), false);
@@ -320,15 +349,27 @@ bool QVInteriorMap::Decode(const QVSLTable& inTable, const QVString& inSource)
             QVAddUniqueSeed(mUsedSeeds, static_cast<int32_t>(inObject.GetUInt("Seed", 0))));
         character.mInfo.mType = inObject.GetEnum("Type", QVEnum());
         const QVPreciseVector p = inObject.GetPreciseVector("Position", QVPreciseVector(), false);
-        character.mInfo.mPosition =
-            QVPreciseVector(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        // Each component rounded to single precision. Through memory the optimizer cannot skip:
+        // g++ 12 at -O2 stored x and y of the plain double-float-double round trip unrounded.
+        volatile float single[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        character.mInfo.mPosition = QVPreciseVector(single[0], single[1], single[2]);
         character.mInfo.mRotation = inObject.GetVector("Rotation", QVVector(), false);
         character.mIsEntrance = inObject.GetBool("IsEntrance", false);
     });
     reader.ForEach(inTable, "CustomTilesets", "Length", [&](const QVSLTable& inTileset) {
-        QV_REPORT_ERROR(QVString("Interior map ") + inSource + ": the modified interior tileset " +
-                        inTileset.GetEnum("Name", QVEnum()).GetString() +
-                        " is not kept (modified interior tilesets are not available yet)");
+        // A palette is read only from a production-rule table, as the decorations are.
+        QVSmartReference<QVPalette> palette;
+        const QVSmartReference<QVTable> stored = inTileset.GetTable("Palette");
+        if (const QVSLTable* entries = stored ? stored->AsSLTable() : nullptr)
+        {
+            palette = QVPalette::Acquire();
+            palette->SetName(entries->GetEnum("Name", QVEnum()));
+            palette->DecodeEntries(*entries);
+        }
+        BringBackModifiedTileset(palette.Get(), inTileset.GetEnum("Name", QVEnum()),
+                                 inTileset.GetEnum("DisplayName", QVEnum()), inTileset.GetEnum("BaseWall", QVEnum()),
+                                 inTileset.GetEnum("BaseFloor", QVEnum()), inTileset.GetEnum("BaseCeiling", QVEnum()),
+                                 inSource);
     });
     return reader.IsSound();
 }

@@ -1,3 +1,7 @@
+#include "content/interiors/QVInteriorLight.h"
+#include "content/interiors/QVInteriorTileset.h"
+#include "content/manager/QVContentManager.h"
+#include "content/palettes/QVPalette.h"
 #include "interiors/map/QVInteriorCellFlags.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "runtime/core/QVErrorReporter.h"
@@ -205,9 +209,21 @@ void QVInteriorMap::Save(QVStream& ioStream)
         ioStream.WriteBool(door.mIsEntrance);
     }
 
-    // The engine has no modified interior lights or tilesets yet: both lists are empty.
+    // Every modified light of the content manager goes with the map, used or not.
+    QVArray<QVInteriorLight> lights;
+    mrContent.GetInteriorLights(lights);
     ioStream.WriteString("CUSTOM LIGHTS");
-    ioStream.WriteInt(0);
+    ioStream.WriteInt(lights.GetCount());
+    for (const QVInteriorLight& light : lights)
+    {
+        ioStream.WriteEnum(light.mName);
+        ioStream.WriteEnum(light.mDisplayName);
+        ioStream.WriteEnum(light.mBaseItem);
+        ioStream.WriteFloat(light.mRed);
+        ioStream.WriteFloat(light.mGreen);
+        ioStream.WriteFloat(light.mBlue);
+        ioStream.WriteFloat(light.mRadius);
+    }
 
     ioStream.WriteString("ENTITIES");
     ioStream.WriteInt(mObjects.GetCount());
@@ -221,8 +237,21 @@ void QVInteriorMap::Save(QVStream& ioStream)
         ioStream.WriteBool(object.mIsEntrance);
     }
 
+    QVArray<QVInteriorTileset> tilesets;
+    CollectModifiedTilesets(tilesets);
     ioStream.WriteString("TILESETS");
-    ioStream.WriteInt(0);
+    ioStream.WriteInt(tilesets.GetCount());
+    for (const QVInteriorTileset& tileset : tilesets)
+    {
+        ioStream.WriteEnum(tileset.mName);
+        ioStream.WriteEnum(tileset.mDisplayName);
+        ioStream.WriteEnum(tileset.mBaseWall);
+        ioStream.WriteEnum(tileset.mBaseCeiling);
+        ioStream.WriteEnum(tileset.mBaseFloor);
+        ioStream.WriteBool(tileset.mpPalette.Get() != nullptr);
+        if (tileset.mpPalette)
+            tileset.mpPalette->Save(ioStream);
+    }
 }
 
 int32_t QVInteriorMap::GetTextVersion()
@@ -296,13 +325,14 @@ bool QVInteriorMap::Load(QVStream& ioStream)
         const int32_t lights = reader.Count("custom lights");
         for (int32_t l = 0; l < lights && reader.More("custom lights"); ++l)
         {
-            const QVString name = ioStream.ReadString();
-            for (int32_t i = 0; i < 2; ++i)
-                (void)ioStream.ReadString();
-            for (int32_t i = 0; i < 4; ++i)
-                (void)ioStream.ReadFloat();
-            QV_REPORT_ERROR(QVString("Interior map ") + ioStream.GetName() + ": the modified interior light " + name +
-                            " is not kept (modified interior lights are not available yet)");
+            const QVEnum name(ioStream.ReadString());
+            const QVEnum displayName(ioStream.ReadString());
+            const QVEnum baseItem(ioStream.ReadString());
+            const float red = ioStream.ReadFloat();
+            const float green = ioStream.ReadFloat();
+            const float blue = ioStream.ReadFloat();
+            const float radius = ioStream.ReadFloat();
+            BringBackModifiedLight(name, displayName, baseItem, red, green, blue, radius, ioStream.GetName());
         }
     }
 
@@ -323,8 +353,21 @@ bool QVInteriorMap::Load(QVStream& ioStream)
     if ((v >= 7 || ioStream.GetSaveVersion() >= 15) && reader.Expect("TILESETS"))
     {
         const int32_t tilesets = reader.Count("tilesets");
-        if (tilesets > 0)
-            reader.Damaged(QVString("modified interior tilesets are not available yet (") + tilesets + ")");
+        for (int32_t t = 0; t < tilesets && reader.More("tilesets"); ++t)
+        {
+            const QVEnum name(ioStream.ReadString());
+            const QVEnum displayName(ioStream.ReadString());
+            const QVEnum wall(ioStream.ReadString());
+            const QVEnum ceiling(ioStream.ReadString());
+            const QVEnum floor(ioStream.ReadString());
+            QVSmartReference<QVPalette> palette;
+            if (ioStream.ReadBool())
+            {
+                palette = QVPalette::Acquire();
+                palette->Load(ioStream);
+            }
+            BringBackModifiedTileset(palette.Get(), name, displayName, wall, floor, ceiling, ioStream.GetName());
+        }
     }
 
     if (!reader.IsSound())

@@ -66,7 +66,7 @@ void QVTilesetPieceAssembler::MarkTallWalls(QVInteriorTileset& ioTileset)
     }
 }
 
-bool QVTilesetPieceAssembler::Build(QVInteriorTileset& ioTileset, const QVTilesetPieceRequest& inRequest)
+bool QVTilesetPieceAssembler::BuildTilesetPiece(QVInteriorTileset& ioTileset, const QVTilesetPieceRequest& inRequest)
 {
     const float storey = inRequest.mStorey;
     const float total = static_cast<float>(inRequest.mVariant) * storey;

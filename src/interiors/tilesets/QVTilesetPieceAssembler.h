@@ -46,7 +46,7 @@ public:
     // render wall built from stretch or repeat parts sets the stored record's HasTallWalls (and
     // ioTileset's). True when any geometry was assembled, even when it held no triangles and so
     // nothing was stored.
-    bool Build(QVInteriorTileset& ioTileset, const QVTilesetPieceRequest& inRequest);
+    bool BuildTilesetPiece(QVInteriorTileset& ioTileset, const QVTilesetPieceRequest& inRequest);
 
 private:
     QVSmartReference<QVObject> LoadModel(const QVString& inName);

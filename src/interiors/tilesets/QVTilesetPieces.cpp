@@ -59,7 +59,7 @@ bool BuildInEveryTrim(QVTilesetPieceAssembler& ioAssembler, QVInteriorTileset& i
     {
         ioRequest.mTop = QV_TRIMS[i][0];
         ioRequest.mBottom = QV_TRIMS[i][1];
-        const bool built = ioAssembler.Build(ioTileset, ioRequest);
+        const bool built = ioAssembler.BuildTilesetPiece(ioTileset, ioRequest);
         if (i == 0)
             first = built;
     }
@@ -162,7 +162,7 @@ void QVTilesetPieces::LoadPieceFiles(QVInteriorTileset& ioTileset, const QVStrin
     }
 }
 
-void QVTilesetPieces::LoadWalls(int32_t inVariant, QVEnum inTileset)
+void QVTilesetPieces::LoadTilesetWalls(int32_t inVariant, QVEnum inTileset)
 {
     QVInteriorTileset tileset;
     if (!mrContent.FindInteriorTileset(inTileset, tileset))
@@ -206,7 +206,7 @@ void QVTilesetPieces::LoadCap(QVInteriorTileset& ioTileset, const Source& inSour
     BuildInEveryTrim(mAssembler, ioTileset, request);
 }
 
-void QVTilesetPieces::LoadCaps(int32_t inVariant, QVEnum inTileset)
+void QVTilesetPieces::LoadTilesetCaps(int32_t inVariant, QVEnum inTileset)
 {
     QVInteriorTileset tileset;
     if (!mrContent.FindInteriorTileset(inTileset, tileset))
@@ -264,7 +264,7 @@ void QVTilesetPieces::WeldFloor(QVEnum inTileset, int32_t inKind)
         shape->GetHavokShape()->WeldSelf();
 }
 
-void QVTilesetPieces::LoadFloors(QVEnum inTileset)
+void QVTilesetPieces::LoadTilesetFloors(QVEnum inTileset)
 {
     QVInteriorTileset tileset;
     if (!mrContent.FindInteriorTileset(inTileset, tileset))
@@ -328,7 +328,7 @@ void QVTilesetPieces::LoadFloors(QVEnum inTileset)
     WeldFloor(tileset.mName, QV_PIECE_FLOOR_NW);
 }
 
-void QVTilesetPieces::BuildVariant(int32_t inVariant, QVEnum inTileset)
+void QVTilesetPieces::BuildTilesetVariant(int32_t inVariant, QVEnum inTileset)
 {
     QVTilesetPieceKey key;
     key.mTileset = inTileset;
@@ -338,11 +338,11 @@ void QVTilesetPieces::BuildVariant(int32_t inVariant, QVEnum inTileset)
     key.mBottom = true;
     if (mrContent.HasTilesetGeometry(key, false))
         return;
-    LoadWalls(inVariant, inTileset);
-    LoadCaps(inVariant, inTileset);
+    LoadTilesetWalls(inVariant, inTileset);
+    LoadTilesetCaps(inVariant, inTileset);
 }
 
-QVSmartReference<QVObject> QVTilesetPieces::Fetch(const QVTilesetPieceKey& inKey, bool inPhysics)
+QVSmartReference<QVObject> QVTilesetPieces::FetchTilesetPiece(const QVTilesetPieceKey& inKey, bool inPhysics)
 {
     auto lookup = [this, inPhysics](const QVTilesetPieceKey& inLookup) {
         QVSmartReference<QVRefObject> piece = mrContent.GetTilesetGeometry(inLookup, inPhysics);
@@ -360,7 +360,7 @@ QVSmartReference<QVObject> QVTilesetPieces::Fetch(const QVTilesetPieceKey& inKey
     }
     if (!piece && inKey.mVariant > 1)
     {
-        BuildVariant(inKey.mVariant, inKey.mTileset);
+        BuildTilesetVariant(inKey.mVariant, inKey.mTileset);
         piece = lookup(inKey);
     }
     if (!piece)
@@ -368,7 +368,7 @@ QVSmartReference<QVObject> QVTilesetPieces::Fetch(const QVTilesetPieceKey& inKey
         QVTilesetPieceKey fallback = inKey;
         fallback.mTileset = QVEnum(QV_FALLBACK_TILESET);
         if (inKey.mVariant > 1)
-            BuildVariant(inKey.mVariant, fallback.mTileset);
+            BuildTilesetVariant(inKey.mVariant, fallback.mTileset);
         piece = lookup(fallback);
     }
     return piece;

@@ -29,16 +29,16 @@ public:
 
     // The Wall, WallAngled, DoorFrame, DoorFrameAngled and Corner pieces of one height variant,
     // render then physics. Nothing for a name without a record.
-    void LoadWalls(int32_t inVariant, QVEnum inTileset);
+    void LoadTilesetWalls(int32_t inVariant, QVEnum inTileset);
     // The eight cap kinds, render then physics; a cap without its own model is built from the
     // "CapAngle" models.
-    void LoadCaps(int32_t inVariant, QVEnum inTileset);
+    void LoadTilesetCaps(int32_t inVariant, QVEnum inTileset);
     // The floor and ceiling tiles and their halves, render and physics; the physics floors welded.
-    void LoadFloors(QVEnum inTileset);
+    void LoadTilesetFloors(QVEnum inTileset);
     // The walls and caps of a variant, when its plain wall is not stored yet.
-    void BuildVariant(int32_t inVariant, QVEnum inTileset);
+    void BuildTilesetVariant(int32_t inVariant, QVEnum inTileset);
     // A clone of the stored piece, after the fallbacks; null when there is none.
-    QVSmartReference<QVObject> Fetch(const QVTilesetPieceKey& inKey, bool inPhysics);
+    QVSmartReference<QVObject> FetchTilesetPiece(const QVTilesetPieceKey& inKey, bool inPhysics);
 
     // One scan for a token over the files of the models folders (the game's, then each mod's):
     // every file named FilePrefix (+ ".Physics") + "." + token (+ "." + style) (+ part suffix)

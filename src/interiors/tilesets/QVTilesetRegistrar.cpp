@@ -66,9 +66,9 @@ void CollectEntries(QVObject* inObject, QVArray<QVPaletteEntry>& ioEntries)
 
 void QVTilesetRegistrar::LoadPieces(QVEnum inName)
 {
-    mrPieces.LoadWalls(1, inName);
-    mrPieces.LoadCaps(1, inName);
-    mrPieces.LoadFloors(inName);
+    mrPieces.LoadTilesetWalls(1, inName);
+    mrPieces.LoadTilesetCaps(1, inName);
+    mrPieces.LoadTilesetFloors(inName);
 }
 
 void QVTilesetRegistrar::Register(const QVScriptVar& inTable)
@@ -124,7 +124,7 @@ void QVTilesetRegistrar::Register(const QVScriptVar& inTable)
     mrContent.SetInteriorTileset(tileset.mName, tileset);
 }
 
-void QVTilesetRegistrar::InitModified(QVEnum inName)
+void QVTilesetRegistrar::InitModifiedTileset(QVEnum inName)
 {
     QVInteriorTileset tileset;
     tileset.mName = inName;
@@ -145,7 +145,7 @@ QVString QVTilesetRegistrar::CreateModified(QVRandom& ioRandom)
     char number[16];
     std::snprintf(number, sizeof(number), "%u", static_cast<unsigned>(ioRandom.NextInt()));
     const QVString name = QVString("Tileset-") + number;
-    InitModified(QVEnum(name));
+    InitModifiedTileset(QVEnum(name));
     LoadPieces(QVEnum(name));
     return name;
 }
@@ -164,12 +164,12 @@ void QVTilesetRegistrar::UpdateModified(const QVString& inName, const QVString& 
     QVSmartReference<QVPalette> palette;
     if (inPalette.IsTable())
         palette = QVPalette::Create(inPalette);
-    UpdateModifiedRecord(palette.Get(), QVEnum(inName), QVEnum(inDisplayName), QVEnum(inWall), QVEnum(inFloor),
-                         QVEnum(inCeiling));
+    UpdateModifiedTilesetRecord(palette.Get(), QVEnum(inName), QVEnum(inDisplayName), QVEnum(inWall), QVEnum(inFloor),
+                                QVEnum(inCeiling));
 }
 
-void QVTilesetRegistrar::UpdateModifiedRecord(QVPalette* inPalette, QVEnum inName, QVEnum inDisplayName, QVEnum inWall,
-                                              QVEnum inFloor, QVEnum inCeiling)
+void QVTilesetRegistrar::UpdateModifiedTilesetRecord(QVPalette* inPalette, QVEnum inName, QVEnum inDisplayName,
+                                                     QVEnum inWall, QVEnum inFloor, QVEnum inCeiling)
 {
     QVInteriorTileset tileset;
     // An update of a tileset never made or registered has nothing to change or rebuild.
@@ -240,7 +240,7 @@ QVSmartReference<QVObject> QVTilesetRegistrar::ConstructExample(const QVString& 
     QVInteriorTileset tileset;
     if (name.IsEmpty() || !mrContent.FindInteriorTileset(name, tileset))
         return QVSmartReference<QVObject>();
-    mrPieces.BuildVariant(2, name);
+    mrPieces.BuildTilesetVariant(2, name);
 
     struct Place
     {

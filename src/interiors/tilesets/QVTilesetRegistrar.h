@@ -30,7 +30,7 @@ public:
     // the generator, with its pieces loaded; its name.
     QVString CreateModified(QVRandom& ioRandom);
     // A new modified record under the name (also used by interior map loads).
-    void InitModified(QVEnum inName);
+    void InitModifiedTileset(QVEnum inName);
     // Interior.DestroyModifiedTileset: the record goes (its pieces stay); nothing for "".
     void DestroyModified(const QVString& inName);
     // Interior.UpdateModifiedTileset: a modified tileset's display name, bases and palette
@@ -38,8 +38,8 @@ public:
     // name without a record changes nothing.
     void UpdateModified(const QVString& inName, const QVString& inDisplayName, const QVString& inWall,
                         const QVString& inFloor, const QVString& inCeiling, const QVScriptVar& inPalette);
-    void UpdateModifiedRecord(QVPalette* inPalette, QVEnum inName, QVEnum inDisplayName, QVEnum inWall, QVEnum inFloor,
-                              QVEnum inCeiling);
+    void UpdateModifiedTilesetRecord(QVPalette* inPalette, QVEnum inName, QVEnum inDisplayName, QVEnum inWall,
+                                     QVEnum inFloor, QVEnum inCeiling);
 
     // Interior.GetTileset: "Name", "DisplayName", "BaseWall", "BaseFloor", "BaseCeiling" as texts;
     // nil for a name without a record.

@@ -58,16 +58,6 @@ int32_t GetRoomCount(const QVInteriorMap& inMap)
     return inMap.GetRooms().GetCount();
 }
 
-int32_t GetFloorMax(const QVInteriorMap& inMap)
-{
-    return inMap.GetGridHeight() - inMap.GetDefaultFloor();
-}
-
-int32_t GetFloorMin(const QVInteriorMap& inMap)
-{
-    return -inMap.GetDefaultFloor();
-}
-
 // Draws from the calling context's generator; without one, no room qualifies.
 QVVector GetRandomOpenGridPos(const QVInteriorMap& inMap, int32_t inType)
 {
@@ -111,8 +101,8 @@ luabind::scope QVBindInteriorMapClass()
                .def("ClearMap", &M::ClearMap)
                .def("IsValidFireCoord", &M::IsValidFireCoord)
                .def("GetDefaultFloor", &M::GetDefaultFloor)
-               .def("GetFloorMax", &GetFloorMax)
-               .def("GetFloorMin", &GetFloorMin)
+               .def("GetFloorMax", &QVInteriorMap::GetFloorMax)
+               .def("GetFloorMin", &QVInteriorMap::GetFloorMin)
                .def("GetGridPosForPosition", &GetGridPosForPosition)
                .def("GetRandomOpenGridPos", &GetRandomOpenGridPos)
                .def("GetOriginPos", &M::GetOriginOffset)

@@ -204,10 +204,14 @@ TEST_F(QVContentManagerModelsTest, EntityTypesTakeTheirBoundsFromTheModel)
     EXPECT_TRUE(mpManager->GetEntityTypeBounds(QVEnum("Ghost")).IsEmpty());
     EXPECT_EQ(mpManager->GetEntityTypeGeneration(QVEnum("Ghost")).GetString(), "Rare");
 
+    // A lookup of a name never registered answers a new record's values and registers nothing.
     EXPECT_FALSE(mpManager->HasEntityType(QVEnum("Never")));
     EXPECT_FALSE(mpManager->IsDoorEntityType(QVEnum("Never")));
-    EXPECT_TRUE(mpManager->HasEntityType(QVEnum("Never")));
     EXPECT_EQ(mpManager->GetEntityTypeDoorSize(QVEnum("Never")), 1);
+    EXPECT_TRUE(mpManager->GetEntityTypeBounds(QVEnum("Never")).IsEmpty());
+    EXPECT_TRUE(mpManager->GetEntityTypeTable(QVEnum("Never")).IsEmpty());
+    EXPECT_TRUE(mpManager->GetEntityTypeGeneration(QVEnum("Never")).IsEmpty());
+    EXPECT_FALSE(mpManager->HasEntityType(QVEnum("Never")));
 
     const QVScriptVar types = mpManager->GetObjectTypes(mScript);
     ASSERT_TRUE(types.IsTable());

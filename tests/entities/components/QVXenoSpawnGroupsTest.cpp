@@ -124,11 +124,18 @@ TEST_F(QVXenoSpawnGroupsTest, StoredCreaturesRoundTripAndABadEntryIsSkipped)
     EXPECT_EQ(record->mStoredXenos[1].mKey, 0);
     EXPECT_EQ(record->mStoredXenos[1].mPosition, QVVector(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(record->mStoredXenos[2].mPosition, QVVector(-1.0f, 0.5f, 8.0f));
+    // The saved capacity above the length is kept and written again.
+    EXPECT_EQ(record->mStoredXenos.GetCapacity(), 4);
 
     // Into another spawner through its saved form.
     QVSmartReference<QVSLTable> written = NewTable();
     QVEncodeContext context;
     mStore->EncodeComponent(QV_SPAWN_GROUPS, *mpSpawner, *written, context);
+    const QVSmartReference<QVTable> rewrittenGroups = written->GetTable("XenoSpawnGroups");
+    ASSERT_TRUE(rewrittenGroups);
+    const QVSmartReference<QVTable> rewritten = rewrittenGroups->GetTable("StoredXenos");
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->GetInt("Capacity", 0), 4);
     QVEntity* copy = Make("Name = 'Copy', Components = { 'XenoSpawnGroups' }");
     copy->SetScene(&mScene);
     mStore->DecodeComponent(QV_SPAWN_GROUPS, *copy, *written);
@@ -138,6 +145,29 @@ TEST_F(QVXenoSpawnGroupsTest, StoredCreaturesRoundTripAndABadEntryIsSkipped)
     EXPECT_EQ(copied->mStoredXenos[0].mKey, 9);
     EXPECT_EQ(copied->mStoredXenos[0].mPosition, QVVector(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(copied->mStoredXenos[2].mKey, 4);
+}
+
+// A saved capacity that no spawner can have (or none that is positive) reserves only the length.
+TEST_F(QVXenoSpawnGroupsTest, AHostileStoredCapacityReservesOnlyTheLength)
+{
+    for (const int32_t capacity : {2147483647, 100000, 0, -7})
+    {
+        SCOPED_TRACE(capacity);
+        QVSmartReference<QVSLTable> groups = NewTable();
+        QVSmartReference<QVSLTable> stored = NewTable();
+        stored->SetInt("Length", 2);
+        stored->SetInt("Capacity", capacity);
+        Entry(*stored, 0)->SetInt("Key", 1);
+        Entry(*stored, 1)->SetInt("Key", 2);
+        groups->SetTable("StoredXenos", stored.Get());
+        QVEntity* spawner = Make("Name = 'Hostile', Components = { 'XenoSpawnGroups' }");
+        spawner->SetScene(&mScene);
+        mStore->DecodeComponent(QV_SPAWN_GROUPS, *spawner, *Wrap(*groups));
+        QVXenoSpawnGroupsComponent* record = Record(*spawner);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->mStoredXenos.GetCount(), 2);
+        EXPECT_EQ(record->mStoredXenos.GetCapacity(), 2);
+    }
 }
 
 // A damaged identifier in a save (none, or the counter's end) is read as none and leaves the

@@ -39,7 +39,7 @@ protected:
         QVCellInfo info;
         info.Clear();
         if (inZ >= 0)
-            EXPECT_TRUE(Analysis().Gather(1, 1, inZ, *mpRoom, info));
+            EXPECT_TRUE(Analysis().GatherCellInfo(1, 1, inZ, *mpRoom, info));
         return info;
     }
 
@@ -184,8 +184,8 @@ TEST_F(QVCellAnalysisTest, CellsOutsideOrEmptyGatherNothing)
 {
     MakeColumn(1, {Flags::QV_WALL_N});
     QVCellInfo info;
-    EXPECT_FALSE(Analysis().Gather(0, 0, 0, *mpRoom, info));
-    EXPECT_FALSE(Analysis().Gather(1, 1, 1, *mpRoom, info));
-    EXPECT_FALSE(Analysis().Gather(-1, 1, 0, *mpRoom, info));
-    EXPECT_TRUE(Analysis().Gather(1, 1, 0, *mpRoom, info));
+    EXPECT_FALSE(Analysis().GatherCellInfo(0, 0, 0, *mpRoom, info));
+    EXPECT_FALSE(Analysis().GatherCellInfo(1, 1, 1, *mpRoom, info));
+    EXPECT_FALSE(Analysis().GatherCellInfo(-1, 1, 0, *mpRoom, info));
+    EXPECT_TRUE(Analysis().GatherCellInfo(1, 1, 0, *mpRoom, info));
 }

@@ -163,16 +163,16 @@ TEST_F(QVWallCapsTest, InteriorWallsGetCapsAtBothEnds)
     mpMap->AddCellBits(1, 1, 1, Flags::QV_WALL_N);
     mpMap->AddCellBits(1, 2, 1, Flags::QV_WALL_S);
     mpRoom->mRoomInteriorWalls.Add(QVWallSegment{{1, 2, 1}, {2, 2, 1}});
-    QVSmartReference<QVObject> caps = Caps().Construct(*mpRoom, QVWallCaps::QV_NO_STOREY_LIMIT);
+    QVSmartReference<QVObject> caps = Caps().ConstructWallCaps(*mpRoom, QVWallCaps::QV_NO_STOREY_LIMIT);
     ASSERT_EQ(Names(*caps), (NameList{"Cap360", "Cap360"}));
     ExpectPlaced(caps->GetChild(0), 4.0, 4.0, 3.0, QVCompassDir::GetAngle(QVCompassDir::West) + QV_PI);
     ExpectPlaced(caps->GetChild(1), 2.0, 4.0, 3.0, QVCompassDir::GetAngle(QVCompassDir::East) + QV_PI);
-    EXPECT_EQ(Caps().Construct(*mpRoom, 0)->GetChildCount(), 0);
-    EXPECT_EQ(Caps().Construct(*mpRoom, 1)->GetChildCount(), 2);
+    EXPECT_EQ(Caps().ConstructWallCaps(*mpRoom, 0)->GetChildCount(), 0);
+    EXPECT_EQ(Caps().ConstructWallCaps(*mpRoom, 1)->GetChildCount(), 2);
 
     // The same wall as an outline segment: only its second point.
     std::swap(mpRoom->mOutlineWalls, mpRoom->mRoomInteriorWalls);
-    caps = Caps().Construct(*mpRoom, QVWallCaps::QV_NO_STOREY_LIMIT);
+    caps = Caps().ConstructWallCaps(*mpRoom, QVWallCaps::QV_NO_STOREY_LIMIT);
     ASSERT_EQ(caps->GetChildCount(), 1);
     ExpectPlaced(caps->GetChild(0), 4.0, 4.0, 3.0, QVCompassDir::GetAngle(QVCompassDir::West) + QV_PI);
 }

@@ -69,9 +69,9 @@ TEST_F(QVModifiedLightsTest, ANewLightHasTheDefaultsAndAClassOfItsOwn)
 TEST_F(QVModifiedLightsTest, UpdatesChangeTheClassAndTheDefaultsResetIt)
 {
     const QVEnum name("Light-5");
-    mLights.CreateDefaults(name, mScript);
+    mLights.CreateModifiedInteriorLight(name, mScript);
     QVScriptVar before = ClassOf("Light-5");
-    mLights.RegisterType(name, QVEnum("Lamp"), QVEnum("Items.Other"), 1.0f, 0.5f, 0.0f, 2.5f, mScript);
+    mLights.RegisterModifiedLightType(name, QVEnum("Lamp"), QVEnum("Items.Other"), 1.0f, 0.5f, 0.0f, 2.5f, mScript);
     QVScriptVar after = ClassOf("Light-5");
     EXPECT_FLOAT_EQ(after.GetTableValue("LightAddon").GetFloat("Radius", 0.0f), 2.5f);
     EXPECT_EQ(after.GetString("DisplayName", ""), QVString("Lamp"));
@@ -79,7 +79,7 @@ TEST_F(QVModifiedLightsTest, UpdatesChangeTheClassAndTheDefaultsResetIt)
     EXPECT_EQ(after.GetString("Probe", ""), QVString("same"));
     EXPECT_EQ(mRefreshes, 2);
 
-    mLights.CreateDefaults(name, mScript);
+    mLights.CreateModifiedInteriorLight(name, mScript);
     QVScriptVar reset = mLights.Describe("Light-5", mScript);
     EXPECT_EQ(reset.GetString("DisplayName", ""), QVString("New Light"));
     EXPECT_FLOAT_EQ(reset.GetFloat("Radius", 0.0f), 8.0f);
@@ -88,11 +88,11 @@ TEST_F(QVModifiedLightsTest, UpdatesChangeTheClassAndTheDefaultsResetIt)
 // Unknown names and the empty name change nothing; destroying removes record and entity type.
 TEST_F(QVModifiedLightsTest, UnknownNamesAreLeftAloneAndDestroyRemovesTheType)
 {
-    mLights.RegisterType(QVEnum("Light-9"), QVEnum("X"), QVEnum("Y"), 1.0f, 1.0f, 1.0f, 1.0f, mScript);
+    mLights.RegisterModifiedLightType(QVEnum("Light-9"), QVEnum("X"), QVEnum("Y"), 1.0f, 1.0f, 1.0f, 1.0f, mScript);
     EXPECT_TRUE(mLights.Describe("Light-9", mScript).IsEmpty());
     EXPECT_EQ(mRefreshes, 0);
 
-    mLights.CreateDefaults(QVEnum("Light-1"), mScript);
+    mLights.CreateModifiedInteriorLight(QVEnum("Light-1"), mScript);
     mLights.Destroy("");
     EXPECT_TRUE(mLights.Describe("Light-1", mScript).IsTable());
     mLights.Destroy("Light-1");
@@ -104,7 +104,7 @@ TEST_F(QVModifiedLightsTest, UnknownNamesAreLeftAloneAndDestroyRemovesTheType)
 TEST_F(QVModifiedLightsTest, WithoutAClassMakerTheLightHasNoClass)
 {
     ASSERT_TRUE(mScript.RunString("QVMakeClass = nil"));
-    mLights.CreateDefaults(QVEnum("Light-2"), mScript);
+    mLights.CreateModifiedInteriorLight(QVEnum("Light-2"), mScript);
     QVInteriorLight record;
     ASSERT_TRUE(mpContent->FindInteriorLight(QVEnum("Light-2"), record));
     EXPECT_FALSE(record.mpClassTable && dynamic_cast<QVScriptVar*>(record.mpClassTable.Get())->IsTable());

@@ -97,10 +97,14 @@ TEST_F(QVInteriorMapGridLoadTest, TheBlocksGiveTilesetsLightsOnRoomCellsDoorsAnd
             lines.push_back(x == 3 && y == 3 ? "6" : "0");
             lines.push_back("0");
         }
-    lines.insert(lines.end(), {"ENTITIES", "4"});
+    lines.insert(lines.end(), {"ENTITIES", "5"});
     for (const char* turn : {"3.1415927", "1.5707964", "0.3"})
         lines.insert(lines.end(), {"Door", "0.0", "8.0", "0.0", turn, "0.0", "0.0", "0.0", "0.0", "0.0", "17"});
     lines.insert(lines.end(), {"Crate", "1.0", "7.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "18"});
+    // A door entity of a type the game never registered: asking whether it is a door must not
+    // register it, so it is dropped like any unknown type.
+    lines.insert(lines.end(), {"UnknownDoor", "0.0", "8.0", "0.0", "3.1415927", "0.0", "0.0", "0.0", "0.0", "0.0",
+                               "19"});
 
     const QVSmartReference<QVInteriorMap> map = Load(lines);
     ASSERT_TRUE(map);
@@ -120,6 +124,8 @@ TEST_F(QVInteriorMapGridLoadTest, TheBlocksGiveTilesetsLightsOnRoomCellsDoorsAnd
     for (const QVInteriorDoor& door : map->GetDoors())
         directions.push_back(door.mDirection);
     EXPECT_EQ(directions, (std::vector<int32_t>{3, 2, 3, -1}));
+    EXPECT_FALSE(mpContent->HasEntityType(QVEnum("UnknownDoor")));
+    EXPECT_EQ(CountObjects(*map, "UnknownDoor", false), 0);
     ASSERT_FALSE(map->GetDoors().IsEmpty());
     EXPECT_EQ(map->GetDoors()[0].mCoordX, 1);
     EXPECT_EQ(map->GetDoors()[0].mCoordY, 3);

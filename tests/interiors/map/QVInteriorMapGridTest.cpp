@@ -29,6 +29,24 @@ TEST_F(QVInteriorMapGridTest, InitGridPlacesTheOriginAndConvertsBothWays)
     EXPECT_EQ(map->GetOriginTransform().GetTranslate(), QVPreciseVector(-4, 0, 0));
 }
 
+// The floors counted from the origin's floor span the cell count along z; a new map, without
+// cells or an origin, answers the empty range instead of wrapping.
+TEST_F(QVInteriorMapGridTest, TheFloorRangeSpansTheGridAndIsEmptyOnANewMap)
+{
+    QVSmartReference<QVInteriorMap> map = MakeMap(5, 4, 3);
+    map->SetOriginCoord(2, 0, 1);
+    EXPECT_EQ(map->GetFloorMin(), -1);
+    EXPECT_EQ(map->GetFloorMax(), 2);
+
+    const QVSmartReference<QVInteriorMap> fresh(new QVInteriorMap(*mpContent));
+    EXPECT_EQ(fresh->GetFloorMin(), 0);
+    EXPECT_EQ(fresh->GetFloorMax(), 0);
+
+    map->SetOriginCoord(2, 0, INT_MIN + 1);
+    EXPECT_EQ(map->GetFloorMin(), INT_MAX);
+    EXPECT_EQ(map->GetFloorMax(), INT_MAX) << "clamped, not wrapped";
+}
+
 TEST_F(QVInteriorMapGridTest, GridPositionsRoundHalfAwayFromZero)
 {
     QVSmartReference<QVInteriorMap> map(new QVInteriorMap(*mpContent));

@@ -50,6 +50,8 @@ protected:
         QVInteriorObject& character = map->GetCharacters().AddDefault();
         character.mInfo.mType = QVEnum("Guard");
         character.mInfo.mSeed = 41;
+        // Not a float: a decoded character stands where single precision puts it.
+        character.mInfo.mPosition = QVPreciseVector(1000000.1, -2.5, 0.1);
         return map;
     }
 
@@ -86,6 +88,8 @@ void ExpectSameContent(const QVInteriorMap& inA, const QVInteriorMap& inB)
     EXPECT_EQ(inB.GetObjects()[0].mInfo.mRotation, QVVector(0.0f, 0.5f, 0.0f));
     ASSERT_EQ(inB.GetCharacters().GetCount(), 1);
     EXPECT_EQ(inB.GetCharacters()[0].mInfo.mType, QVEnum("Guard"));
+    EXPECT_EQ(inB.GetCharacters()[0].mInfo.mPosition,
+              QVPreciseVector(1000000.125, -2.5, static_cast<double>(0.1f)));
 }
 } // namespace
 

@@ -29,7 +29,7 @@ protected:
         request.mTop = inTop;
         request.mBottom = inBottom;
         request.mMirrored = inMirrored;
-        return mAssembler.Build(mTileset, request);
+        return mAssembler.BuildTilesetPiece(mTileset, request);
     }
 
     bool StoredTallWalls()

@@ -26,7 +26,7 @@ TEST_F(QVTilesetPiecesTest, TheScanTakesTheFilesOfItsTokenWithTheirStyles)
     WriteBox("P.Physics.Wall", 0.0f, 3.0f);
     StoreTileset("T", "P");
 
-    mpPieces->LoadWalls(1, QVEnum("T"));
+    mpPieces->LoadTilesetWalls(1, QVEnum("T"));
 
     QVInteriorTileset tileset;
     ASSERT_TRUE(mpContent->FindInteriorTileset(QVEnum("T"), tileset));
@@ -57,8 +57,8 @@ TEST_F(QVTilesetPiecesTest, APrefixWithADotFindsNoWallsButItsFloors)
     WriteBox("A.B.Wall", 0.0f, 3.0f);
     WriteBox("A.B.Floor", -0.1f, 0.0f);
     StoreTileset("T", "A.B");
-    mpPieces->LoadWalls(1, QVEnum("T"));
-    mpPieces->LoadFloors(QVEnum("T"));
+    mpPieces->LoadTilesetWalls(1, QVEnum("T"));
+    mpPieces->LoadTilesetFloors(QVEnum("T"));
     EXPECT_FALSE(mpContent->HasTilesetGeometry(Key("T", QV_PIECE_WALL), false));
     EXPECT_TRUE(mpContent->HasTilesetGeometry(Key("T", QV_PIECE_FLOOR), false));
 }
@@ -72,7 +72,7 @@ TEST_F(QVTilesetPiecesTest, AMissingHalfFloorTakesTheWholeTile)
     WriteBox("P.Ceiling", 3.0f, 3.1f);
     WriteBox("P.CeilingNE", 3.0f, 3.5f);
     StoreTileset("T", "P");
-    mpPieces->LoadFloors(QVEnum("T"));
+    mpPieces->LoadTilesetFloors(QVEnum("T"));
 
     for (const int32_t kind : {QV_PIECE_FLOOR, QV_PIECE_FLOOR_NE, QV_PIECE_FLOOR_NW})
     {
@@ -96,24 +96,24 @@ TEST_F(QVTilesetPiecesTest, TheLookupFallsBackToThePlainStyleTheBuiltVariantAndB
     WriteBox("B.Corner", 0.0f, 2.0f);
     StoreTileset("T", "P");
     StoreTileset("Bridge", "B");
-    mpPieces->LoadWalls(1, QVEnum("T"));
-    mpPieces->LoadWalls(1, QVEnum("Bridge"));
+    mpPieces->LoadTilesetWalls(1, QVEnum("T"));
+    mpPieces->LoadTilesetWalls(1, QVEnum("Bridge"));
 
-    EXPECT_FALSE(mpPieces->Fetch(Key("T", QV_PIECE_NONE), false));
+    EXPECT_FALSE(mpPieces->FetchTilesetPiece(Key("T", QV_PIECE_NONE), false));
     QVTilesetPieceKey decorated = Key("T", QV_PIECE_WALL);
     decorated.mStyle = QV_GENERIC_DECORATION_MARKER;
-    EXPECT_TRUE(mpPieces->Fetch(decorated, true));
+    EXPECT_TRUE(mpPieces->FetchTilesetPiece(decorated, true));
     // A decorated render wall has no plain stand-in of its own tileset.
-    QVSmartReference<QVObject> renderDecorated = mpPieces->Fetch(decorated, false);
+    QVSmartReference<QVObject> renderDecorated = mpPieces->FetchTilesetPiece(decorated, false);
     EXPECT_FALSE(renderDecorated);
 
     EXPECT_FALSE(mpContent->HasTilesetGeometry(Key("T", QV_PIECE_WALL, 3), false));
-    QVSmartReference<QVObject> tall = mpPieces->Fetch(Key("T", QV_PIECE_WALL, 3), false);
+    QVSmartReference<QVObject> tall = mpPieces->FetchTilesetPiece(Key("T", QV_PIECE_WALL, 3), false);
     ASSERT_TRUE(tall);
     EXPECT_FLOAT_EQ(MaxZ(*tall->AsGeometry()), 9.0f);
     EXPECT_TRUE(mpContent->HasTilesetGeometry(Key("T", QV_PIECE_WALL, 3, nullptr, false, false), false));
 
-    QVSmartReference<QVObject> corner = mpPieces->Fetch(Key("T", QV_PIECE_CORNER), false);
+    QVSmartReference<QVObject> corner = mpPieces->FetchTilesetPiece(Key("T", QV_PIECE_CORNER), false);
     ASSERT_TRUE(corner);
     EXPECT_FLOAT_EQ(MaxZ(*corner->AsGeometry()), 2.0f);
 }
@@ -124,7 +124,7 @@ TEST_F(QVTilesetPiecesTest, CapsWithoutTheirOwnModelUseCapAngle)
     WriteBox("P.CapAngle", 0.0f, 2.0f);
     WriteBox("P.Cap360", 0.0f, 3.0f);
     StoreTileset("T", "P");
-    mpPieces->LoadCaps(1, QVEnum("T"));
+    mpPieces->LoadTilesetCaps(1, QVEnum("T"));
     ASSERT_NE(Piece(Key("T", QV_PIECE_CAP_225)), nullptr);
     EXPECT_FLOAT_EQ(MaxZ(*Piece(Key("T", QV_PIECE_CAP_225))), 2.0f);
     EXPECT_FLOAT_EQ(MaxZ(*Piece(Key("T", QV_PIECE_CAP_360))), 3.0f);

@@ -607,6 +607,9 @@ TEST_F(QVGameplaySystemTest, MenusAndInteriorGenerationGetTheScriptsRequests)
     EXPECT_EQ(generator.GetSeed(), 7);
     EXPECT_EQ(generator.GetCells()[11].mOpen, 1);
     EXPECT_TRUE(generator.IsFilled());
+    // Init takes the generator's four values (the map form is checked with real interiors).
+    Run("Gen:Init({}, 5, '', nil)");
+    EXPECT_EQ(generator.GetSeed(), 5);
 
     Run("BodyFont = {FontName = 'Body'}");
     QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));

@@ -7,6 +7,7 @@
 #include "game/QVGameplayTestSupport.h"
 #include "game/services/QVInteriors.h"
 #include "interiors/drawing/QVInteriorDrawing.h"
+#include "interiors/generator/QVInteriorGen.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -192,3 +193,19 @@ TEST_F(QVInteriorDrawingScriptTest, TheGameplayContextsInteriorsMakeTheDrawingFo
     EXPECT_EQ(asked.mRenders[0], &mFixture.mRender);
 }
 } // namespace
+
+// The script form of QVInteriorGen.Init takes the generator's four values, and also the scripting
+// reference's (interior map, bounds name, seed).
+TEST_F(QVInteriorDrawingScriptTest, InteriorGenInitTakesEitherForm)
+{
+    ASSERT_NE(GiveMap(), nullptr);
+    Run("__gen = System.CreateInteriorGen()");
+    QVInteriorGen* generator = luabind::object_cast_nothrow<QVInteriorGen*>(luabind::globals(Script().GetState())["__gen"])
+                                   .get_value_or(nullptr);
+    ASSERT_NE(generator, nullptr);
+    Run("__gen:Init({}, 5, '', nil)");
+    EXPECT_EQ(generator->GetSeed(), 5);
+    Run("__gen:Init(__map, '', 9)");
+    EXPECT_EQ(generator->GetSeed(), 9);
+    EXPECT_TRUE(generator->GetBoundsPath().IsEmpty());
+}

@@ -456,6 +456,9 @@ void QVRoomPressureComponent::Decode(QVEntity&, const QVTable& inTable)
         entry.mFogType = saved->GetEnum("FogType", QVEnum());
         entry.mAirPressure = saved->GetFloat("AirPressure", 1.0f);
         entry.mDepressurizing = saved->GetBool("Depressurizing", false);
-        entry.mRoomSeed = saved->GetInt("RoomSeed", 0);
+        // Seed 0 is the outside's: an entry saved without a seed keeps its own room's
+        // identifier, as a flooded room does, so the room still vents.
+        const int32_t seed = saved->GetInt("RoomSeed", 0);
+        entry.mRoomSeed = seed != 0 ? seed : found->first;
     }
 }

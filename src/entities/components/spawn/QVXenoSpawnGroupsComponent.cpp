@@ -10,6 +10,10 @@
 
 namespace
 {
+// The largest saved capacity of the stored creatures kept beyond their length: far above a
+// spawner's groups, far below a reservation that would exhaust memory.
+constexpr int32_t QV_MAX_SAVED_CAPACITY = 4096;
+
 QVSmartReference<QVTable> AddEntry(QVTable& ioList, int32_t inIndex)
 {
     const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
@@ -89,9 +93,12 @@ void QVXenoSpawnGroupsComponent::Decode(QVEntity& /*ioOwner*/, const QVTable& in
     }
     if (const QVSmartReference<QVTable> stored = inTable.GetTable("StoredXenos"))
     {
-        // The capacity is a saved number: it is kept within what the length needs and a sane bound.
+        // The saved capacity is kept, so the next save writes it again; a capacity beyond any
+        // spawner's stored creatures (a damaged or hostile save) falls back to the length.
         const int32_t length = std::max(0, stored->GetInt("Length", 0));
-        const int32_t capacity = std::clamp(stored->GetInt("Capacity", 1), 1, std::max(1, length));
+        int32_t capacity = stored->GetInt("Capacity", 1);
+        if (capacity < 1 || capacity > std::max(length, QV_MAX_SAVED_CAPACITY))
+            capacity = std::max(1, length);
         mStoredXenos.SetCapacity(std::max(capacity, mStoredXenos.GetCount()));
         for (int32_t i = 0; i < length; ++i)
         {

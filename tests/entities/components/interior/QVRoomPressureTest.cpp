@@ -3,6 +3,7 @@
 #include "entities/entity/QVDetachedEntityHost.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/QVEncodeContext.h"
+#include "rules/values/QVSLAtom.h"
 #include "rules/values/QVSLTable.h"
 #include "runtime/containers/QVSmartReference.h"
 
@@ -283,4 +284,38 @@ TEST(QVRoomPressure, EncodeAndDecodeKeepTheCurrentTable)
     const QVSmartReference<QVSLTable> empty(QVSLTable::TakeFromPool());
     loaded.Decode(*owner, *empty);
     EXPECT_TRUE(loaded.GetCurrent()[5].mDepressurizing);
+}
+
+// A saved room without "RoomSeed" (or with seed 0, the outside's) keeps its own identifier: the
+// next update makes no entry under key 0 and the room vents through its open breach.
+TEST(QVRoomPressure, ASavedRoomWithoutASeedKeepsItsOwnAndStillVents)
+{
+    for (const bool withZeroSeed : {false, true})
+    {
+        SCOPED_TRACE(withZeroSeed ? "seed 0" : "no seed");
+        const QVSmartReference<QVSLTable> table(QVSLTable::TakeFromPool());
+        const QVSmartReference<QVSLTable> pressures(QVSLTable::TakeFromPool());
+        const QVSmartReference<QVSLTable> entry(QVSLTable::TakeFromPool());
+        entry->SetInt("Key", 5);
+        entry->SetFloat("AirPressure", 0.5f);
+        entry->SetBool("Depressurizing", true);
+        if (withZeroSeed)
+            entry->SetInt("RoomSeed", 0);
+        pressures->SetAtom(QVSLAtom::MakeNumber(0), QVSLAtom(entry.Get()));
+        pressures->SetInt("Count", 1);
+        table->SetTable("RoomPressures", pressures.Get());
+
+        QVRoomPressureComponent loaded = MakeRecord({5}, {5});
+        const QVSmartReference<QVEntity> owner(new QVEntity());
+        loaded.Decode(*owner, *table);
+        EXPECT_EQ(loaded.GetCurrent()[5].mRoomSeed, 5);
+
+        QVRoomPressureLayout layout;
+        AddRoom(layout, 5, {Door(0, true, 55u)});
+        QVRoomPressureOutput output;
+        loaded.Step(layout, QV_DT, output);
+        EXPECT_EQ(loaded.GetCurrent().count(0), 0u) << "no entry under the outside's key";
+        EXPECT_LT(loaded.GetRoomAirPressure(5), 0.5f) << "the room vents";
+        EXPECT_EQ(output.mVents.GetCount(), 1);
+    }
 }
