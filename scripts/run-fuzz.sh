@@ -14,10 +14,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:?usage: run-fuzz.sh SECONDS [target...]}"
 shift
 tree="${QV_FUZZ_DIR:-$root/build-fuzz}"
-all=(fuzz_streams fuzz_qvon fuzz_rules_parser fuzz_rules_compile fuzz_effect_front_end fuzz_models
-     fuzz_shader_cache fuzz_images fuzz_localization fuzz_data_tables fuzz_data_files fuzz_savegames
-     fuzz_profiles fuzz_persistent_info fuzz_mod_load_order fuzz_options fuzz_shader_includer
-     fuzz_interior_text fuzz_interior_grid fuzz_interior_table fuzz_interior_gen_sizes fuzz_effect_preprocess)
+# Every target tests/fuzz/CMakeLists.txt declares, in its order.
+mapfile -t all < <(sed -n 's/^qv_add_fuzz_target(\([a-z_0-9]*\).*/\1/p' "$root/tests/fuzz/CMakeLists.txt")
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
