@@ -372,11 +372,13 @@ QVSmartReference<QVObject> QVTilesetPieces::Fetch(const QVTilesetPieceKey& inKey
         if (inKey.mVariant > 1)
             BuildVariant(inKey.mVariant, fallback.mTileset);
         piece = lookup(fallback);
-        // So does the fallback tileset's: a room without a tileset of its own draws its decorated
-        // walls from their decorations' tilesets, and the solid shapes of those walls are the
-        // fallback's plain ones (looked up styled, they matched nothing, and the drawn walls let
-        // the character through).
-        if (!piece && inPhysics && !fallback.mStyle.IsEmpty())
+        // So does the fallback tileset's wall: a room without a tileset of its own draws its
+        // decorated walls from their decorations' tilesets, and the solid shapes of those walls
+        // are the fallback's plain ones (looked up styled, they matched nothing, and the drawn
+        // walls let the character through). Its door frames are not drawn from the fallback, so
+        // they get no shapes from it either (one cell's frame would stand in a wide doorway).
+        if (!piece && inPhysics && !fallback.mStyle.IsEmpty() && inKey.mKind != QV_PIECE_DOOR_FRAME &&
+            inKey.mKind != QV_PIECE_DOOR_FRAME_ANGLED)
             piece = plainLookup(fallback);
     }
     return piece;
