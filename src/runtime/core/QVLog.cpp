@@ -15,6 +15,7 @@
 #include <locale>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -236,8 +237,10 @@ void QVLog::WriteLine(const char* inTag, const std::string& inText)
         WriteText(state.stream, inText);
         WriteText(state.stream, "\n");
         state.lineCount.fetch_add(1, std::memory_order_relaxed);
-        // An error line reaches the file at once: what follows an error may be the end.
-        if (inTag == QV_ERROR_TAG)
+        // An error line reaches the file at once: what follows an error may be the end. The tag
+        // is compared by its text: the header's literal may stand at another address in each
+        // file that passes it.
+        if (std::string_view(inTag) == QV_ERROR_TAG)
             state.stream.flush();
         else
             state.unflushed.store(true);
