@@ -10,10 +10,11 @@
 #                                        the play-through of the game as it starts: after the
 #                                        walk, after the take-off and after the quick load
 #                                        (test_main; written the same way)
-#   InteriorOutside.png, InteriorFirstRoom.png, InteriorDoor.png, InteriorFire.png
+#   InteriorOutside.png, InteriorFirstRoom.png, InteriorDoor.png
 #                                        the play-through of the xeno building: before its
-#                                        entrance, in its first room, facing the room's inner
-#                                        door and the fire the laser set (test_main)
+#                                        entrance, in its first room and facing the room's inner
+#                                        door (test_main; the picture of the fire the laser set
+#                                        is checked for its flames, without a reference)
 # Run it when a scene, a shader or the default content changes the picture on purpose, look at
 # the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)

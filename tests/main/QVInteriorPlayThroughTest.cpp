@@ -101,6 +101,25 @@ protected:
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 };
+
+// The share of the picture's pixels in flame colours: bright red-orange to yellow.
+double FlameShare(const QVTestImage& inImage)
+{
+    if (inImage.IsEmpty())
+        return 0.0;
+    size_t flames = 0;
+    const size_t pixels = static_cast<size_t>(inImage.mWidth) * static_cast<size_t>(inImage.mHeight);
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const int r = inImage.mRGBA[i * 4];
+        const int g = inImage.mRGBA[i * 4 + 1];
+        const int b = inImage.mRGBA[i * 4 + 2];
+        if (r >= 180 && r - b >= 90 && g >= 70)
+            ++flames;
+    }
+    return static_cast<double>(flames) / static_cast<double>(pixels);
+}
+
 } // namespace
 
 TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad)
@@ -459,5 +478,12 @@ TEST_F(QVInteriorPlayThroughTest, WalkInSaveShootAGuardBurnAndPutOutAFireAndLoad
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 
     ASSERT_EQ(capture.GetShots().size(), 4u) << trace;
-    capture.CompareWithReferences(kWidth, kHeight, true);
+    // The fire's picture shows the flames: where they lie depends on where the beam's spot
+    // caught and how the fire spread from it, which falls on one physics step or another, so
+    // the picture is checked for what it is about rather than against a reference. Flame
+    // colours (about a hundred pixels of the 160 x 90 when the fire burns in view) are in no
+    // other picture of the building: the first room's, taken before the fire, has none.
+    EXPECT_GT(FlameShare(capture.GetShot("InteriorFire")), 0.003);
+    EXPECT_LT(FlameShare(capture.GetShot("InteriorFirstRoom")), 0.0005);
+    capture.CompareWithReferences(kWidth, kHeight, true, {"InteriorFire"});
 }

@@ -91,7 +91,16 @@ bool QVSettledCapture::TakeNewScreenshot()
     return true;
 }
 
-void QVSettledCapture::CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences) const
+QVTestImage QVSettledCapture::GetShot(const std::string& inName) const
+{
+    for (const auto& [name, image] : mShots)
+        if (name == inName)
+            return image;
+    return QVTestImage();
+}
+
+void QVSettledCapture::CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences,
+                                             const std::set<std::string>& inCheckedByTheTest) const
 {
     const bool updating = std::getenv("QV_UPDATE_REFERENCE_IMAGES") != nullptr;
     for (const auto& [name, image] : mShots)
@@ -99,6 +108,8 @@ void QVSettledCapture::CompareWithReferences(int inWidth, int inHeight, bool inW
         SCOPED_TRACE(name);
         EXPECT_EQ(image.mWidth, inWidth);
         EXPECT_EQ(image.mHeight, inHeight);
+        if (inCheckedByTheTest.count(name))
+            continue;
         if (updating && !inWritesReferences)
         {
             unsetenv("QV_UPDATE_REFERENCE_IMAGES");

@@ -31,7 +31,11 @@ public:
     // (QVCompareWithReferenceImage, under the picture's name). A run that does not write the
     // references (inWritesReferences false: they are written from another run of the test)
     // compares its pictures even under QV_UPDATE_REFERENCE_IMAGES.
-    void CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences) const;
+    // Pictures named in inCheckedByTheTest have no reference: the test checks them itself.
+    void CompareWithReferences(int inWidth, int inHeight, bool inWritesReferences,
+                               const std::set<std::string>& inCheckedByTheTest = {}) const;
+    // The shot of the name (an empty image when none was taken).
+    QVTestImage GetShot(const std::string& inName) const;
 
 private:
     // Reads the newest screenshot file not seen before; true once there is one.
