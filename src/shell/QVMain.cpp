@@ -34,8 +34,11 @@ bool sStartupFailed = false;
 
 namespace po = boost::program_options;
 
-// How long a quit signal may wait for the frame loop before the game ends without it.
-constexpr int64_t kQuitWatchdogNanoseconds = 750000000;
+// How long a quit signal may wait for the frame loop before the game ends without it. Long enough
+// for the longest frame of a loaded machine (the first frames after "BEGIN GAME" take seconds
+// there), whose orderly shut-down with its save at quit must not be cut short; work that never
+// returns (a generator, a reader, the preprocessor) still ends in this time instead of never.
+constexpr int64_t kQuitWatchdogNanoseconds = 5000000000;
 
 // The quit watchdog's last words, on its own thread while the main thread is held: one error
 // line, which reaches the file at once. The log's writers wait a bounded time for its lock from
@@ -126,8 +129,8 @@ int QVStartup(const QVArray<QVString>& inArguments, const QVGameFactory& inCreat
     // SIGTERM and SIGINT close the window: the game shuts down in order, also when the signal
     // arrives during start-up.
     QVOSInstallQuitSignals();
-    // A signal that the frame loop does not take up at once finds the main thread held in work
-    // that no script hook stops: the game still ends within a second of it.
+    // A signal that the frame loop does not take up finds the main thread held in work that no
+    // script hook stops: the game still ends within the watchdog's time.
     QVOSStartQuitWatchdog(kQuitWatchdogNanoseconds, &WriteQuitLastWords);
     QVClearReportedErrors();
     // Every stream created from now on formats numbers the same way on every machine; being a

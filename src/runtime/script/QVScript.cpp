@@ -60,7 +60,7 @@ constexpr int kQuitCheckInstructions = 100000;
 // How long a request may wait for the frame loop before the running script is stopped: well
 // within the quit watchdog's time (QVOSStartQuitWatchdog), so that the game still shuts down in
 // order, its saves finished, rather than being ended by the watchdog.
-constexpr int64_t kQuitOverdueNanoseconds = 250000000;
+constexpr int64_t kQuitOverdueNanoseconds = 1000000000;
 
 void StopOverdueScript(lua_State* inState, lua_Debug*)
 {
