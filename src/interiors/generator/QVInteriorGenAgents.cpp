@@ -218,8 +218,9 @@ QVGridCoord3D QVInteriorGen::FindNodeCell(const QVInteriorGenRoom& inNode, const
     if (inCell.IsNone())
         return result;
     // A reach past the grid's far side finds nothing more: a script's reach (any number) is held
-    // to the grid, so the search stays the grid's size and the loop counters cannot overflow.
-    const int32_t reach = std::min(inReach, std::max(mWidth, mDepth));
+    // to the grid, so the search stays the grid's size and the loop counters cannot overflow; a
+    // negative reach searches the node's own cell (negating the lowest integer overflowed).
+    const int32_t reach = std::clamp(inReach, 0, std::max(mWidth, mDepth));
     for (int32_t dy = -reach; dy <= reach; ++dy)
     {
         for (int32_t dx = -reach; dx <= reach; ++dx)
