@@ -73,7 +73,10 @@ void QVInteriorGenRoom::ScorePosition(const QVGridCoord3D& inCandidate, const QV
             continue;
         if (other.mpShape->Overlaps(*other.mpAgent, *mpShape, inCandidate))
             ioScore.mExclusion = std::min(ioScore.mExclusion, exclude);
+        // A room whose agent was never placed on the grid has no cell to pull or push from.
         const QVGridCoord3D otherCell = other.mpAgent->GetGridCoord();
+        if (otherCell.IsNone())
+            continue;
         const QVVector d = (otherCell - inCandidate).ToVector();
         const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (mLinkedRooms.Contains(other.mpAgent->GetID()))
