@@ -254,6 +254,17 @@ void QVInteriorGen::StepAgents(int32_t inReach)
     // operation, and its rooms would all grow from the grid's origin, so the first step settles
     // them here (once: later calls find them settled).
     SettleNodes();
+    // A node whose agent stands on no cell of the grid (a script stepped the generator before
+    // its agents were placed) has nowhere to grow from, and every distance to it would overflow:
+    // the step is refused.
+    for (const QVInteriorGenRoom& node : mNodes)
+    {
+        if (node.mpAgent && node.mpAgent->GetGridCoord().IsNone())
+        {
+            QV_REPORT_ERROR("Interior generator: a room's agent stands on no cell of the grid; the step is left out");
+            return;
+        }
+    }
     StepNodes(inReach);
     RoutePaths();
     StepPaths();
