@@ -77,13 +77,13 @@ int32_t Round26Dot6(FT_Pos inValue)
 {
     return static_cast<int32_t>((inValue + 32) >> 6);
 }
-} // namespace
 
-bool QVFindFontFile(const QVFontRequest& inRequest, std::string& outPath, int32_t& outIndex)
+// The installed file (and face index in it) fontconfig matches the request with, and whether the
+// match is bold and italic itself (else the rasteriser makes them).
+bool FindFontFile(const QVFontRequest& inRequest, std::string& outPath, int32_t& outIndex, bool& outHasBold,
+                  bool& outHasItalic)
 {
-    bool hasBold = false;
-    bool hasItalic = false;
-    PatternPtr match = Match(inRequest, hasBold, hasItalic);
+    PatternPtr match = Match(inRequest, outHasBold, outHasItalic);
     FcChar8* file = nullptr;
     int index = 0;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
@@ -93,26 +93,32 @@ bool QVFindFontFile(const QVFontRequest& inRequest, std::string& outPath, int32_
     outIndex = index;
     return true;
 }
+} // namespace
+
+bool QVFindFontFile(const QVFontRequest& inRequest, std::string& outPath, int32_t& outIndex)
+{
+    bool hasBold = false;
+    bool hasItalic = false;
+    return FindFontFile(inRequest, outPath, outIndex, hasBold, hasItalic);
+}
 
 bool QVRasterizeSpriteFont(const QVFontRequest& inRequest, const std::vector<uint32_t>& inCharacters,
                            QVSpriteFont& outFont, std::string& outError)
 {
     bool hasBold = false;
     bool hasItalic = false;
-    PatternPtr match = Match(inRequest, hasBold, hasItalic);
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
+    std::string file;
+    int32_t index = 0;
+    if (!FindFontFile(inRequest, file, index, hasBold, hasItalic))
         return outError = "no installed font family \"" + inRequest.mFace + "\"", false;
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
 
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
         return outError = "FreeType could not start", false;
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
     FT_Face rawFace = nullptr;
-    if (FT_New_Face(library.get(), reinterpret_cast<const char*>(file), index, &rawFace) != 0)
-        return outError = std::string("FreeType could not read ") + reinterpret_cast<const char*>(file), false;
+    if (FT_New_Face(library.get(), file.c_str(), index, &rawFace) != 0)
+        return outError = "FreeType could not read " + file, false;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
     const int32_t size = std::max(1, inRequest.mSize);
     if (FT_Set_Char_Size(face.get(), 0, static_cast<FT_F26Dot6>(size) * 64, kDpi, kDpi) != 0)
