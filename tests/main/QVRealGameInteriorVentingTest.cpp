@@ -307,7 +307,8 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
             break;
         }
     });
-    RunGame(kPassLimit, 4);
+    // The render side on the main thread, so that its scene can be read between passes.
+    RunGame(kPassLimit, 3);
 
     ASSERT_GT(seen.breachRoom, 0) << "the interior has no entrance room with a door entity leading outside";
     ASSERT_TRUE(seen.sealed) << "the entrance room was never sealed and full; last " << seen.where;
