@@ -42,6 +42,19 @@ bool InGrid(const QVGridCoord3D& inCell, const QVGridCoord3D& inDimensions)
            inCell.z < inDimensions.z;
 }
 
+// A cell coordinate or count from a float held to [inLow, inHigh] before it becomes an integer:
+// a script's box corner or a node's scale may be huge or not a number, whose conversion is
+// undefined. Beyond the grid's limits a cell is never in the grid, so the clamp changes nothing
+// the grid holds; not a number counts as inLow.
+int32_t ClampedCell(float inValue, int32_t inLow, int32_t inHigh)
+{
+    if (!(inValue >= static_cast<float>(inLow)))
+        return inLow;
+    if (inValue >= static_cast<float>(inHigh))
+        return inHigh;
+    return static_cast<int32_t>(inValue);
+}
+
 // The limit of one side of the grid box: logged with the value it had.
 void Limit(int32_t& ioValue, bool inBeyond, int32_t inLimit, QVEnum inName, const char* inMessage)
 {
@@ -132,8 +145,13 @@ void QVInteriorBounds::Create(QVEnum inName, int32_t inWidth, int32_t inHeight, 
     QVKitQuat meshRotation;
     QVConvertTransformToHavokPose(frame.Invert(), meshPosition, meshRotation);
 
-    const QVGridCoord3D low(std::floor(inMin.x), std::floor(inMin.y), std::floor(inMin.z));
-    const QVGridCoord3D high(std::ceil(inMax.x), std::ceil(inMax.y), std::ceil(inMax.z));
+    // The given box (a script's numbers): corners beyond any grid are held far out, where the
+    // limits below cut them back and log what they were.
+    constexpr int32_t kFar = 1000000;
+    const QVGridCoord3D low(ClampedCell(std::floor(inMin.x), -kFar, kFar), ClampedCell(std::floor(inMin.y), -kFar, kFar),
+                            ClampedCell(std::floor(inMin.z), -kFar, kFar));
+    const QVGridCoord3D high(ClampedCell(std::ceil(inMax.x), -kFar, kFar), ClampedCell(std::ceil(inMax.y), -kFar, kFar),
+                             ClampedCell(std::ceil(inMax.z), -kFar, kFar));
 
     QVPhysicsBody* body = dynamic_cast<QVPhysicsBody*>(inMesh);
     QVKitShape* meshShape = body && body->GetShape() ? body->GetShape()->GetHavokShape() : nullptr;
@@ -183,8 +201,9 @@ void QVInteriorBounds::Create(QVEnum inName, int32_t inWidth, int32_t inHeight, 
     // The doorway in front of the root is held shut while the outside floods in.
     // A hull without a root has no doorway.
     const QVVector& entranceScale = frame.GetVectorScale();
-    mEntranceHalfWidth = inRoot ? static_cast<int32_t>(entranceScale.x) : 0;
-    mEntranceHeight = inRoot ? static_cast<int32_t>(entranceScale.z) : 0;
+    // Its width and height in cells are the root's scale, no wider or higher than the grid can be.
+    mEntranceHalfWidth = inRoot ? ClampedCell(entranceScale.x, 0, QV_MAX_X - QV_MIN_X) : 0;
+    mEntranceHeight = inRoot ? ClampedCell(entranceScale.z, 0, QV_MAX_Z - QV_MIN_Z) : 0;
     std::vector<QVGridCoord3D> doorway;
     for (int32_t i = -mEntranceHalfWidth; i < mEntranceHalfWidth; ++i)
     {
@@ -202,9 +221,14 @@ void QVInteriorBounds::Create(QVEnum inName, int32_t inWidth, int32_t inHeight, 
         cells[static_cast<int32_t>(Index(cell, dimensions))] = QV_INSIDE;
 
     // The given box is inside whatever the mesh and the flood said.
-    for (int32_t z = low.z; z <= high.z; ++z)
-        for (int32_t y = low.y; y <= high.y; ++y)
-            for (int32_t x = low.x; x <= high.x; ++x)
+    // Only its cells in the grid are walked: a box far wider than the grid takes no longer.
+    const QVGridCoord3D boxLow(std::max(low.x, -origin.x), std::max(low.y, -origin.y), std::max(low.z, -origin.z));
+    const QVGridCoord3D boxHigh(std::min(high.x, dimensions.x - 1 - origin.x),
+                                std::min(high.y, dimensions.y - 1 - origin.y),
+                                std::min(high.z, dimensions.z - 1 - origin.z));
+    for (int32_t z = boxLow.z; z <= boxHigh.z; ++z)
+        for (int32_t y = boxLow.y; y <= boxHigh.y; ++y)
+            for (int32_t x = boxLow.x; x <= boxHigh.x; ++x)
             {
                 const QVGridCoord3D cell = origin + QVGridCoord3D(x, y, z);
                 if (InGrid(cell, dimensions))

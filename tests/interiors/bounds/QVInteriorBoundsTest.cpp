@@ -8,16 +8,19 @@
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
 #include "content/manager/QVContentManager.h"
+#include "entities/QVObject.h"
 #include "entities/QVObjectCodec.h"
 #include "entities/physics/world/QVPhysicsSystem.h"
 #include "interiors/bounds/QVInteriorBoundsMaker.h"
 #include "render/content/QVRenderContentOps.h"
 #include "render/geometry/QVRenderObjectCodec.h"
+#include "runtime/math/QVTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -164,6 +167,37 @@ TEST_F(QVInteriorBoundsTest, TheGivenBoxIsInsideAndTheLimitsAreLogged)
     EXPECT_EQ(wide->GetDimensions().x, 200);
     EXPECT_EQ(At(*wide, 99, 0, 49), QVInteriorBounds::QV_INSIDE);
     EXPECT_EQ(At(*wide, 100, 0, 0), QVInteriorBounds::QV_OUTSIDE);
+}
+
+// A box or a doorway scale that no grid could hold (huge, infinite, not a number) is cut to the
+// grid's limits at once: the conversions to cell numbers were undefined, and the box was walked
+// cell by cell over its whole size.
+TEST_F(QVInteriorBoundsTest, BoxesAndDoorwaysBeyondAnyGridAreCutToItsLimits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QVSmartReference<QVInteriorBounds> wide = Make(kHull, QVVector(-1e30f, nan, -inf), QVVector(1e30f, inf, 0.0f));
+    EXPECT_EQ(wide->GetOriginIndex(), QVGridCoord3D(100, 50, 50));
+    EXPECT_EQ(At(*wide, 99, 99, 0), QVInteriorBounds::QV_INSIDE);
+
+    // The doorway's cells from the root's scale (no mesh: the grid stays empty, the doorway's
+    // size is kept).
+    const struct
+    {
+        QVVector scale;
+        int32_t halfWidth, height;
+    } cases[] = {{QVVector(1e30f, 1.0f, inf), 200, 100}, {QVVector(nan, 1.0f, -inf), 0, 0}, {QVVector(-3.0f, 1.0f, 2.5f), 0, 2}};
+    for (const auto& c : cases)
+    {
+        QVSmartReference<QVObject> root(new QVObject());
+        QVTransform frame;
+        frame.SetVectorScale(c.scale);
+        root->SetLocalTransform(frame);
+        QVInteriorBounds bounds;
+        bounds.Create(kHull, 2, 3, QVVector(), QVVector(), nullptr, root.Get());
+        EXPECT_EQ(bounds.GetEntranceHalfWidth(), c.halfWidth) << c.scale.x;
+        EXPECT_EQ(bounds.GetEntranceHeight(), c.height) << c.scale.z;
+    }
 }
 
 TEST_F(QVInteriorBoundsTest, AModelWithoutRootOrNameGivesWhatItCan)
