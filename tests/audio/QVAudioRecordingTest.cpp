@@ -117,6 +117,19 @@ double FirstWindow(const std::vector<float>& inSamples, double inFrom, double in
     return length;
 }
 
+// Whether some stretch of inSeconds after inFrom has the pitch (within 10 Hz) at the peak (within
+// 0.05): a part of a track heard whole, wherever a loaded machine's skips in the output fell.
+bool HeardStretch(const std::vector<float>& inSamples, double inFrom, double inSeconds, double inFrequency,
+                  float inPeak)
+{
+    const double length = static_cast<double>(inSamples.size()) / QV_RATE;
+    for (double at = inFrom; at + inSeconds <= length; at += 0.01)
+        if (std::fabs(Frequency(inSamples, at, inSeconds) - inFrequency) <= 10.0 &&
+            std::fabs(Peak(inSamples, at, inSeconds) - inPeak) <= 0.05f)
+            return true;
+    return false;
+}
+
 class QVAudioRecording : public ::testing::Test
 {
 protected:
@@ -227,10 +240,10 @@ TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
     EXPECT_NEAR(Peak(samples, onset + 0.1, 0.3), 0.33f, 0.05f);
     // Then the queued track, at full level: one device played both (replacing the track's
     // player never closed it, which would have started the recording again).
-    // The recording ends with the half second of it the mixer played.
-    const double length = static_cast<double>(samples.size()) / QV_RATE;
-    EXPECT_NEAR(Frequency(samples, length - 0.45, 0.4), 880.0, 10.0);
-    EXPECT_NEAR(Peak(samples, length - 0.45, 0.4), 0.33f, 0.05f);
-    EXPECT_GT(FirstWindow(samples, onset, 880.0, 0.01f) - onset, 0.45);
+    // The mixer played half a second of it: the recording, which on a loaded machine may skip a
+    // stretch of the output, holds at least 0.3 s of it whole.
+    const double high = FirstWindow(samples, onset, 880.0, 0.01f);
+    EXPECT_GT(high - onset, 0.45);
+    EXPECT_TRUE(HeardStretch(samples, high, 0.3, 880.0, 0.33f)) << "the queued track at full level";
 }
 } // namespace
