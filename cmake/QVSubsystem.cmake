@@ -16,17 +16,19 @@ function(qv_add_subsystem target folder)
 endfunction()
 
 # qv_add_test_suite(<name> <folder> MAIN <main library> DEPENDS <targets>... [THREADED <gtest filter>]
-#                   [LONG <gtest filter>])
+#                   [LONG <gtest filter>] [SANITIZED <gtest filter>])
 # One GoogleTest executable per test folder, its cases registered with CTest; it links its main
 # (one of the tests/common mains) and the libraries its tests reach. The cases that
 # THREADED matches (a GoogleTest filter: patterns joined by ':') run threads and carry the CTest
 # label "threaded" (ctest -L threaded), the set that CI runs under ThreadSanitizer; building the
 # target qv_threaded_tests builds every executable that has such cases. The cases that LONG
 # matches (none of them threaded) carry the label "long": the long play scenarios, which the
-# normal suite runs and the sanitizer suites leave out. PROPERTIES go to every case of the
+# normal suite runs and the sanitizer suites leave out. With SANITIZED, the AddressSanitizer suite
+# runs only the cases it matches besides the threaded ones: the others (neither threaded, long nor
+# sanitized) carry the label "plain", which that suite leaves out. PROPERTIES go to every case of the
 # executable (e.g. LABELS, RUN_SERIAL, COST; with threaded or long cases, no LABELS).
 function(qv_add_test_suite name folder)
-  cmake_parse_arguments(ARG "" "MAIN;THREADED;LONG" "DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;THREADED;LONG;SANITIZED" "DEPENDS;PROPERTIES" ${ARGN})
   # A source folder with subfolders has its tests in the same subfolders: one executable still.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   # Files of a test library that several executables link (QV_TEST_SHARED_SOURCES) are not
@@ -51,7 +53,13 @@ function(qv_add_test_suite name folder)
     # The cases of neither set, then each set with its label.
     set(sets ${ARG_THREADED} ${ARG_LONG})
     string(JOIN ":" others ${sets})
-    if(ARG_PROPERTIES)
+    if(ARG_SANITIZED)
+      # The sanitized cases of neither set, then the rest of them, labelled "plain".
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "${ARG_SANITIZED}-${others}"
+                           PROPERTIES ${ARG_PROPERTIES})
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "-${others}:${ARG_SANITIZED}"
+                           PROPERTIES ${ARG_PROPERTIES} LABELS plain)
+    elseif(ARG_PROPERTIES)
       gtest_discover_tests(${name} ${discover} TEST_FILTER "-${others}" PROPERTIES ${ARG_PROPERTIES})
     else()
       gtest_discover_tests(${name} ${discover} TEST_FILTER "-${others}")
