@@ -26,6 +26,7 @@ char sDoFileKey;
 char sFileWriteKey;
 char sFileCloseKey;
 char sIoCloseKey;
+char sIoWriteKey;
 
 void RemoveFields(lua_State* inState, const char* inLibrary, std::initializer_list<const char*> inNames)
 {
@@ -143,11 +144,35 @@ int FileWrite(lua_State* inState)
     return results;
 }
 
+// The stream of the script's default output file (what io.output() answers); null when it is
+// closed.
+std::FILE* DefaultOutputStream(lua_State* inState)
+{
+    lua_pushlightuserdata(inState, &sOutputKey);
+    lua_rawget(inState, LUA_REGISTRYINDEX);
+    lua_call(inState, 0, 1);
+    std::FILE* stream = OpenStreamOf(inState, -1);
+    lua_pop(inState, 1);
+    return stream;
+}
+
+// io.write: as file:write, on the default output file.
+int IoWrite(lua_State* inState)
+{
+    std::FILE* stream = DefaultOutputStream(inState);
+    const int results = CallOriginal(inState, &sIoWriteKey);
+    if (stream && results >= 1 && !lua_isnil(inState, 1) && std::ferror(stream))
+        return PushFileFailure(inState, EIO);
+    return results;
+}
+
 // file:close and io.close(file): what the file's buffer holds is written and synced first, and
 // a failure there is the close's answer (the file is closed all the same).
 int CloseFile(lua_State* inState, void* inKey)
 {
-    std::FILE* stream = OpenStreamOf(inState, 1);
+    // io.close() without a file closes the default output file.
+    std::FILE* stream = inKey == &sIoCloseKey && lua_isnoneornil(inState, 1) ? DefaultOutputStream(inState)
+                                                                            : OpenStreamOf(inState, 1);
     const int error = stream ? QVOSFinishStreamWrites(stream) : 0;
     const int results = CallOriginal(inState, inKey);
     return error != 0 ? PushFileFailure(inState, error) : results;
@@ -202,6 +227,7 @@ void QVScriptSandbox::Confine(lua_State* inState)
         Wrap(inState, "input", &sInputKey, &Input);
         Wrap(inState, "output", &sOutputKey, &Output);
         Wrap(inState, "close", &sIoCloseKey, &IoClose);
+        Wrap(inState, "write", &sIoWriteKey, &IoWrite);
     }
     lua_pop(inState, 1);
     // The file methods every open file shares.

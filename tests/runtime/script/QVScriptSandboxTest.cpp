@@ -157,7 +157,18 @@ TEST_F(QVScriptSandboxTest, AFileThatDoesNotReachTheDiskSaysSoToTheScript)
         "  return ok, message\n"
         "end\n"
         "FileClose = function(f) return f:close() end\n"
-        "IoClose = function(f) return io.close(f) end");
+        "IoClose = function(f) return io.close(f) end\n"
+        "function WriteOutByDefault(count, size)\n"
+        "  io.output('UserData\\\\Out.txt')\n"
+        "  local ok, message = true, nil\n"
+        "  for i = 1, count do\n"
+        "    local written, why = io.write(string.rep('x', size))\n"
+        "    if not written then ok, message, WriteFailed = false, why, true break end\n"
+        "  end\n"
+        "  local closed, why = io.close()\n"
+        "  if not closed then ok, message = false, message or why end\n"
+        "  return ok, message\n"
+        "end");
     const struct
     {
         const char* what;
@@ -165,20 +176,31 @@ TEST_F(QVScriptSandboxTest, AFileThatDoesNotReachTheDiskSaysSoToTheScript)
     } cases[] = {{"one write of 200,000 bytes", "WriteOut(1, 200000, FileClose)"},
                  {"2,000 writes of 100 bytes", "WriteOut(2000, 100, FileClose)"},
                  {"1,500 bytes held in the buffer, file:close", "WriteOut(1, 1500, FileClose)"},
-                 {"1,500 bytes held in the buffer, io.close", "WriteOut(1, 1500, IoClose)"}};
+                 {"1,500 bytes held in the buffer, io.close", "WriteOut(1, 1500, IoClose)"},
+                 {"2,000 writes of 100 bytes through io.write", "WriteOutByDefault(2000, 100)"},
+                 {"1,500 bytes through io.write held until io.close()", "WriteOutByDefault(1, 1500)"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         {
             QVScopedFileSizeLimit full(1000);
-            Run((std::string("Ok, Message = ") + c.call).c_str());
+            Run((std::string("WriteFailed = false Ok, Message = ") + c.call).c_str());
         }
         EXPECT_FALSE(Eval("Ok").AsBool(true));
         EXPECT_FALSE(Eval("Message").AsString("").IsEmpty());
     }
+    // Many writes through io.write: the write that met the full disk said so itself.
+    {
+        QVScopedFileSizeLimit full(1000);
+        Run("WriteFailed = false Ok, Message = WriteOutByDefault(2000, 100)");
+    }
+    EXPECT_TRUE(Eval("WriteFailed").AsBool(false)) << "io.write answered true on a full disk";
     // With room on the disk the same writes answer true.
-    Run("Ok, Message = WriteOut(2000, 100, FileClose)");
-    EXPECT_TRUE(Eval("Ok").AsBool(false)) << Eval("Message").AsString("").GetStd();
-    EXPECT_EQ(std::filesystem::file_size(game.GetPath() / "UserData" / "Out.txt"), 200000u);
+    for (const char* call : {"WriteOut(2000, 100, FileClose)", "WriteOutByDefault(2000, 100)"})
+    {
+        Run((std::string("Ok, Message = ") + call).c_str());
+        EXPECT_TRUE(Eval("Ok").AsBool(false)) << call << ": " << Eval("Message").AsString("").GetStd();
+        EXPECT_EQ(std::filesystem::file_size(game.GetPath() / "UserData" / "Out.txt"), 200000u) << call;
+    }
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
