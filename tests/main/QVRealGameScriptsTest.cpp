@@ -234,11 +234,12 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
         QVScript* script = Gameplay().GetScript();
         ASSERT_TRUE(script->RunString(
             "local crate = StartScene.Crate.Engine\n"
-            "local tile = crate:CreateTile({})\n"
-            "crate:CreateTile({})\n"
+            "local Label = {Name = 'CrateLabel'} Label.__index = Label\n"
+            "function Label:New() return setmetatable({}, Label) end\n"
+            "local tile = crate:CreateTile(Label)\n"
             "__answers = tostring(crate:GetClass() == StartScene.Crate) .. ' ' ..\n"
             "  tostring(crate:GetScene() == StartScene) .. ' ' .. tostring(crate:IsHighProcess()) .. ' ' ..\n"
-            "  tostring(tile == nil) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
+            "  tostring(tile:GetName() == QVEnum('')) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
             "  tostring(crate:IsPhysicsPassive()) .. ' ' .. tostring(crate:IsPhysicsDriven()) .. ' ' ..\n"
             "  tostring(crate:IsPhysicsDisabled())"));
         answers = script->GetGlobal("__answers").AsString("").GetStd();
@@ -253,7 +254,8 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
         EXPECT_EQ(position->z, 3.0);
     }
     EXPECT_EQ(answers, "true true true true true true false false") << "the crate is passive";
-    EXPECT_EQ(Count("Menus is not available yet"), 1u);
+    // The crate's tile is made for the start scene (an entity's tile gets no set-up: no name).
+    EXPECT_EQ(Count("Menus is not available yet"), 0u);
     EXPECT_EQ(Count("Interiors is not available yet"), 0u) << "the interiors are built";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
