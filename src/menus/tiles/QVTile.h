@@ -3,6 +3,7 @@
 #include "entities/QVObject.h"
 #include "menus/tiles/QVTileAnchor.h"
 #include "menus/tiles/QVTileCallbacks.h"
+#include "render/materials/QVMaterialMenu.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/core/QVEnum.h"
@@ -21,9 +22,6 @@ class QVEntityScene;
 class QVMessage;
 class QVTileHost;
 class QVTileTable;
-
-QV_ENUM(MENU_RENDER_STYLE_DEFAULT);
-QV_ENUM(MENU_RENDER_STYLE_NONE);
 
 // One element of a menu, of the HUD or of an in-world display, on the gameplay side: a rectangle
 // with a place, size, colour, text or document in a tree of tiles, driven by a script instance
@@ -50,7 +48,8 @@ public:
     // --- QVObject ---
     QVTile* AsTile() override { return this; }
     // The per-frame step: text entry, layout of this tile then of its children (last first),
-    // killed children detached, the pending messages sent, the instance's "UpdateScrollTable".
+    // killed children detached, the pending messages sent (only in a scene: outside one they
+    // wait), the instance's "UpdateScrollTable".
     void Update() override;
     // The layout against the parent tile or the view (see the .cpp for the steps).
     void UpdateWorldTransform() override;

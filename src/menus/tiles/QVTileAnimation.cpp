@@ -49,6 +49,8 @@ void QVTile::Animate(QVTileState* inState)
     }
     MarkElementDirty();
     // Sent at once, the flags kept: the next update sends them again after a new layout.
+    if (!GetSceneID().IsValid())
+        return;
     if (mElementDirty)
         SendElementUpdate();
     if (mDisplayDirty)

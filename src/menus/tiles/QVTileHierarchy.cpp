@@ -64,7 +64,8 @@ void QVTile::Destroy()
 void QVTile::DestroyTree()
 {
     const QVSmartReference<QVTile> self(this);
-    if (!mpParent)
+    // Outside a scene the render side has no menu to remove (as for the elements).
+    if (!mpParent && GetSceneID().IsValid())
     {
         QVMessage* message = QVMessage::Acquire(QV_MESG_REMOVE_MENU);
         message->AddArgument(GetSceneID());

@@ -37,20 +37,25 @@ void QVTile::Update()
             --i;
         }
     }
-    if (mElementDirty)
+    // The render side files every element under a scene: a tile outside any scene keeps its
+    // marks and sends them once it joins one.
+    if (GetSceneID().IsValid())
     {
-        SendElementUpdate();
-        mElementDirty = false;
-    }
-    if (mDisplayDirty)
-    {
-        SendDisplayUpdate();
-        mDisplayDirty = false;
-    }
-    if (mIndicatorDirty)
-    {
-        SendIndicatorUpdate();
-        mIndicatorDirty = false;
+        if (mElementDirty)
+        {
+            SendElementUpdate();
+            mElementDirty = false;
+        }
+        if (mDisplayDirty)
+        {
+            SendDisplayUpdate();
+            mDisplayDirty = false;
+        }
+        if (mIndicatorDirty)
+        {
+            SendIndicatorUpdate();
+            mIndicatorDirty = false;
+        }
     }
     mCallbacks.CallMember(Label(), mScript, QVTileCallbacks::QV_UPDATE_SCROLL_TABLE);
 }

@@ -5,6 +5,7 @@
 #include "content/manager/QVContentManager.h"
 #include "game/scene/QVScene.h"
 #include "game/services/QVGameTiles.h"
+#include "menus/tiles/QVTileOfScript.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
@@ -54,10 +55,17 @@ TEST_F(QVGameTilesTest, ASceneTileReachesTheRenderContext)
     EXPECT_TRUE(mTiles.CreateTile(scene, TileClass(), TileClass()).IsEmpty());
     EXPECT_TRUE(mReports.Contains("CreateTile: the parent is not a tile but Table, no tile made"));
 
+    // A tile made by a script has no scene of its own until the script gives it one.
+    mTiles.UpdateSceneMenus(*scene, 0.016f);
+    QVArray<QVMessage*> early;
+    mFixture.mRender.TakeInboxMessagesOfType(MSG_UPDATE_TILE_ELEMENT, early);
+    EXPECT_EQ(early.GetCount(), 0);
+    QVTileOfScript(made)->SetScene(scene);
     mTiles.UpdateSceneMenus(*scene, 0.016f);
     QVArray<QVMessage*> elements;
     mFixture.mRender.TakeInboxMessagesOfType(MSG_UPDATE_TILE_ELEMENT, elements);
     ASSERT_EQ(elements.GetCount(), 1);
+    EXPECT_EQ(elements[0]->GetArgument<QVID>(0), scene->GetSceneID());
     EXPECT_EQ(elements[0]->GetArgument<QVEnum>(2), QVEnum("Panel"));
     for (int32_t i = 0; i < elements.GetCount(); ++i)
         QVMessage::Release(elements[i]);

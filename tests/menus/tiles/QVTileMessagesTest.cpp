@@ -2,7 +2,6 @@
 // marks spread, and what the display update carries (alpha, text cursor, documents).
 #include "QVTileTestFixture.h"
 
-#include "entities/QVEntityTestFakes.h"
 #include "shell/QVInputAction.h"
 
 namespace
@@ -27,24 +26,39 @@ TEST_F(QVTileMessagesTest, CreateMenuAndDestroySendTheirMessagesInOrder)
     MakeTileOf("Name = 'Row'", list);
     mHost.Clear();
 
-    // Outside a scene (scene id 0) the render side has nothing to remove elements from.
     menu->CreateMenu(2, true);
-    EXPECT_EQ(mHost.Types(), (Types{"QV_MESG_REMOVE_MENU", "QV_MESG_ADD_MENU"}));
+    EXPECT_EQ(mHost.Types(), (Types{"QV_MESG_REMOVE_MENU", "MSG_REMOVE_TILE_ELEMENT", "MSG_REMOVE_TILE_ELEMENT",
+                                   "MSG_REMOVE_TILE_ELEMENT", "QV_MESG_ADD_MENU"}));
     EXPECT_EQ(menu->GetMenuIndex(), 2);
     EXPECT_EQ(menu->GetChildCount(), 0);
     EXPECT_TRUE(menu->GetScript().GetBool("Rebuilt", false));
+    EXPECT_EQ(mTable.Find(menu->GetID()), menu) << "the menu tile itself stays";
+}
+
+// A tile outside any scene sends nothing the render side could not file: no elements, no menu
+// removal; its marks wait until it joins a scene.
+TEST_F(QVTileMessagesTest, ATileOutsideAnySceneWaitsForOne)
+{
+    QVTile* menu = MakeTileOf("Name = 'Menu'");
+    MakeTileOf("Name = 'Child'", menu);
+    menu->SetScene(nullptr);
+    mHost.Clear();
+    UpdateTiles();
+    menu->DestroyTree();
+    EXPECT_TRUE(mHost.mMessages.empty());
+    menu->SetScene(&mScene);
+    UpdateTiles();
+    EXPECT_EQ(mHost.OfType("MSG_UPDATE_TILE_ELEMENT").size(), 1u);
 }
 
 // Destroying a menu in a scene: one QV_MESG_REMOVE_MENU for the menu and one element removal per
 // descendant tile, the tree taken apart from the last child.
 TEST_F(QVTileMessagesTest, DestroyingAMenuInASceneRemovesEachDescendantElement)
 {
-    FakeScene scene;
     QVTile* menu = MakeTileOf("Name = 'Menu'");
     MakeTileOf("Name = 'A'", menu);
     QVTile* b = MakeTileOf("Name = 'B'", menu);
     MakeTileOf("Name = 'B1'", b);
-    menu->SetScene(&scene);
     mHost.Clear();
 
     menu->Destroy();
@@ -53,7 +67,7 @@ TEST_F(QVTileMessagesTest, DestroyingAMenuInASceneRemovesEachDescendantElement)
     std::vector<std::string> removed;
     for (const QVMessage* message : mHost.OfType("MSG_REMOVE_TILE_ELEMENT"))
     {
-        EXPECT_EQ(message->GetArgument<QVID>(0), scene.GetSceneID());
+        EXPECT_EQ(message->GetArgument<QVID>(0), mScene.GetSceneID());
         removed.push_back(message->GetArgument<QVEnum>(2).GetString().GetStd());
     }
     // The last child first, each subtree from its bottom.

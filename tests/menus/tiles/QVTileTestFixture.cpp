@@ -62,6 +62,8 @@ QVTile* QVTileTest::MakeTile(const char* inClassName, QVTile* inParent)
     tile->Init(classTable, QVScriptVar(), mTable, nullptr);
     if (classTable.IsTable())
         tile->Setup(classTable);
+    if (!inParent)
+        tile->SetScene(&mScene);
     return tile.Get();
 }
 

@@ -4,6 +4,7 @@
 // recording host and helpers that make tiles from Lua class tables as scripts write them.
 
 #include "common/QVTestSupport.h"
+#include "entities/QVEntityTestFakes.h"
 #include "menus/tiles/QVTile.h"
 #include "menus/tiles/QVTileHost.h"
 #include "menus/tiles/QVTileTable.h"
@@ -61,7 +62,7 @@ protected:
     void Run(const char* inCode);
     QVScriptVar Global(const char* inName) { return mScript.GetGlobal(inName); }
     // A tile made as the scripts' CreateTile makes it: under the parent when given (else kept by
-    // the table), Init with the class, Setup with the class table.
+    // the table and put in the test's scene), Init with the class, Setup with the class table.
     QVTile* MakeTile(const char* inClassName, QVTile* inParent = nullptr);
     // A tile of the class with the definition (a Lua table constructor's fields) and a "New".
     QVTile* MakeTileOf(const char* inFields, QVTile* inParent = nullptr);
@@ -71,6 +72,7 @@ protected:
     size_t CountReports(const char* inPart) const;
 
     QVReportRecorder mReports;
+    FakeScene mScene;
     QVScript mScript;
     QVRecordingTileHost mHost;
     QVTileTable mTable{mHost};
