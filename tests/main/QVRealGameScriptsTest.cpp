@@ -98,23 +98,18 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
 
 namespace
 {
-// The menu: a title, a document and a list of five rows scrolled by one row, built by the
-// menu's Setup as the game's menus build theirs.
+// The menu: a title, a document and a list of five rows scrolled by one row, its classes made as
+// the game's scripts make theirs (QVDefineClass), built by the menu's Setup.
 const char* const kMenuScript = R"(
-local function Class(fields)
-    fields.__index = fields
-    function fields:New() return setmetatable({}, fields) end
-    return fields
-end
-TestMenu = Class({ Name = 'TestMenu', ClassName = 'TestMenu', IsMenu = true, EngineHandlesInput = true,
+TestMenu = QVDefineClass('TestMenu', { Name = 'TestMenu', ClassName = 'TestMenu', IsMenu = true, EngineHandlesInput = true,
                    Size = QVVector(120, 90, 0), ParentAnchor = 'CENTER', OriginAnchor = 'CENTER' })
-local Title = Class({ Name = 'Title', Text = 'Tolvar', Font = 'Title', Size = QVVector(100, 14, 0),
+local Title = QVDefineClass('TestMenu.Title', { Name = 'Title', Text = 'Tolvar', Font = 'Title', Size = QVVector(100, 14, 0),
                       ParentAnchor = 'UPPER_CENTER', OriginAnchor = 'UPPER_CENTER' })
-local Help = Class({ Name = 'Help', DocumentFile = { 'Data/Localization/README.txt', 'Default' },
+local Help = QVDefineClass('TestMenu.Help', { Name = 'Help', DocumentFile = { 'Data/Localization/README.txt', 'Default' },
                      Size = QVVector(100, 20, 0), ParentAnchor = 'CENTER', OriginAnchor = 'CENTER' })
-local List = Class({ Name = 'List', Scrolling = true, Size = QVVector(100, 36, 0),
+local List = QVDefineClass('TestMenu.List', { Name = 'List', Scrolling = true, Size = QVVector(100, 36, 0),
                      ParentAnchor = 'LOWER_CENTER', OriginAnchor = 'LOWER_CENTER' })
-local Row = Class({ Touchable = true, Size = QVVector(100, 12, 0) })
+local Row = QVDefineClass('TestMenu.Row', { Touchable = true, Size = QVVector(100, 12, 0) })
 function TestMenu:Setup(rebuild)
     System.CreateTile(Title, nil, self)
     System.CreateTile(Help, nil, self)
