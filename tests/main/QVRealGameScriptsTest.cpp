@@ -1,6 +1,6 @@
 // The real game's scripts on the running start scene, from the viewer's seat out in space: what
-// the entity class answers them (places, distances, children, gravity, debug drawing) and what the
-// game script keeps (clocks, the scene, the viewer).
+// the entity class answers them (places, distances, children, gravity, debug drawing, tiles), the
+// menus of tiles they make and what the game script keeps (clocks, the scene, the viewer).
 
 #include "common/QVTestSupport.h"
 #include "main/QVRealGameTest.h"
@@ -10,8 +10,12 @@
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
+#include "menus/tiles/QVTile.h"
+#include "menus/tiles/QVTileOfScript.h"
 #include "render/context/QVRenderContext.h"
 #include "render/geometry/QVDebugGeometry.h"
+#include "render/materials/QVMaterialMenu.h"
+#include "render/views/QVView.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
@@ -92,12 +96,64 @@ TEST_F(QVRealGameTest, ScriptsGetSoundSpatialAnswersFromTheStartScene)
         ADD_FAILURE() << report.text.GetStd();
 }
 
+namespace
+{
+// The menu: a title, a document and a list of five rows scrolled by one row, its classes made as
+// the game's scripts make theirs (QVDefineClass), built by the menu's Setup.
+const char* const kMenuScript = R"(
+TestMenu = QVDefineClass('TestMenu', { Name = 'TestMenu', ClassName = 'TestMenu', IsMenu = true, EngineHandlesInput = true,
+                   Size = QVVector(120, 90, 0), ParentAnchor = 'CENTER', OriginAnchor = 'CENTER' })
+local Title = QVDefineClass('TestMenu.Title', { Name = 'Title', Text = 'Tolvar', Font = 'Title', Size = QVVector(100, 14, 0),
+                      ParentAnchor = 'UPPER_CENTER', OriginAnchor = 'UPPER_CENTER' })
+local Help = QVDefineClass('TestMenu.Help', { Name = 'Help', DocumentFile = { 'Data/Localization/README.txt', 'Default' },
+                     Size = QVVector(100, 20, 0), ParentAnchor = 'CENTER', OriginAnchor = 'CENTER' })
+local List = QVDefineClass('TestMenu.List', { Name = 'List', Scrolling = true, Size = QVVector(100, 36, 0),
+                     ParentAnchor = 'LOWER_CENTER', OriginAnchor = 'LOWER_CENTER' })
+local Row = QVDefineClass('TestMenu.Row', { Touchable = true, Size = QVVector(100, 12, 0) })
+function TestMenu:Setup(rebuild)
+    System.CreateTile(Title, nil, self)
+    System.CreateTile(Help, nil, self)
+    local list = System.CreateTile(List, nil, self)
+    for i = 1, 5 do
+        local row = System.CreateTile(Row, nil, list)
+        row.SystemTile:SetName('Row' .. i)
+        row.SystemTile:SetPosition(0, -12 * (i - 1))
+        row.SystemTile:SetRawText('Row ' .. i)
+    end
+    list.SystemTile:SetScrollLimits(QVVector(0, 0, 0), QVVector(0, 24, 0))
+    self.ScrollTile = list
+end
+Menu = System.CreateTile(TestMenu, nil, nil)
+Menu.SystemTile:SetScene(System.GetCurrentScene().SystemScene)
+Menu.SystemTile:CreateMenu(-1, false)
+Menu.SystemTile:GetSubtile('List'):AddScrollOffset(QVVector(0, 12, 0))
+)";
+} // namespace
+
 // A script on the start scene draws a named debug line twice: the entity keeps one geometry and
 // the render side stores that one geometry under its identifier. The child and gravity queries
 // answer on the scene's entities (a plain worldspace pulls nothing). The render context runs on
 // the main thread here, so its stored objects can be read between passes.
 TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
 {
+    // The same run: a script makes a menu of tiles, which the render side files as the menu's view
+    // with one element per tile (its text, document and the scrolled list's clip rectangle).
+    QVID menuID = QVID::None();
+    std::string title;
+    std::string row;
+    bool hasDocument = false;
+    int32_t elements = -1;
+    float rowClipTop = 0.0f;
+    float rowClipBottom = 0.0f;
+    float listTop = 0.0f;
+    float listBottom = 0.0f;
+    gPassWork[2] = [&] {
+        QVScript* script = Gameplay().GetScript();
+        ASSERT_TRUE(script->RunString(kMenuScript));
+        const QVTile* menu = QVTileOfScript(script->GetGlobal("Menu"));
+        ASSERT_NE(menu, nullptr);
+        menuID = menu->GetID();
+    };
     std::string answers;
     int32_t keptGeometries = -1;
     int32_t liveGeometries = -1;
@@ -131,6 +187,28 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
         sphereID = crate->FindDebugGeometryID(QVEnum("Glow"));
     };
     gPassWork[5] = [&] {
+        QVView* view = RunningGame().GetRender()->FindViewByID(menuID);
+        ASSERT_NE(view, nullptr) << "the menu's view";
+        elements = view->GetChildCount();
+        const auto material = [&](const char* inName) -> QVMaterialMenu* {
+            QVObject* element = view->FindChild(QVEnum(inName));
+            QVMaterial* found = element ? element->GetMaterial() : nullptr;
+            return found ? found->AsMaterialMenu() : nullptr;
+        };
+        if (QVMaterialMenu* titleMaterial = material("Title"))
+            title = QVString(titleMaterial->GetText()).GetStd();
+        if (QVMaterialMenu* rowMaterial = material("Row2"))
+        {
+            row = QVString(rowMaterial->GetText()).GetStd();
+            rowClipTop = rowMaterial->GetClipRectangle()[1];
+            rowClipBottom = rowMaterial->GetClipRectangle()[3];
+        }
+        if (QVMaterialMenu* helpMaterial = material("Help"))
+            hasDocument = helpMaterial->GetDocument() != nullptr;
+        const QVTile* list = QVTileOfScript(Gameplay().GetScript()->GetGlobal("Menu"))->GetChild(2)->AsTile();
+        listTop = list->GetWorldUpperRight().y;
+        listBottom = list->GetWorldLowerLeft().y;
+
         liveGeometries = QVDebugGeometry::GetLiveCount();
         QVObject* stored = RunningGame().GetRender()->FindStoredObject(lineID);
         storedOnRenderSide = stored && stored->GetNameEnum() == QVEnum("Probe") && stored->GetParent() != nullptr;
@@ -154,6 +232,13 @@ TEST_F(QVRealGameTest, ScriptsDrawNamedDebugLinesAndAskChildrenAndGravity)
     EXPECT_TRUE(lineOpaque) << "made with alpha 1: an unlit, opaque material";
     EXPECT_TRUE(sphereTransparent) << "made with alpha 0.5";
     EXPECT_EQ(spherePasses, (std::vector<int32_t>{32, 33})) << "the two debug geometry passes";
+    EXPECT_EQ(elements, 1 + 1 + 1 + 1 + 5) << "the menu tile, title, document, list and five rows";
+    EXPECT_EQ(title, "Tolvar");
+    EXPECT_EQ(row, "Row 2");
+    EXPECT_TRUE(hasDocument) << "the document file of the default content";
+    EXPECT_FLOAT_EQ(rowClipTop, listTop) << "rows are clipped to their list";
+    EXPECT_FLOAT_EQ(rowClipBottom, listBottom);
+    EXPECT_EQ(Count("Open Menu: TestMenu"), 1u);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
@@ -234,11 +319,12 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
         QVScript* script = Gameplay().GetScript();
         ASSERT_TRUE(script->RunString(
             "local crate = StartScene.Crate.Engine\n"
-            "local tile = crate:CreateTile({})\n"
-            "crate:CreateTile({})\n"
+            "local Label = {Name = 'CrateLabel'} Label.__index = Label\n"
+            "function Label:New() return setmetatable({}, Label) end\n"
+            "local tile = crate:CreateTile(Label)\n"
             "__answers = tostring(crate:GetClass() == StartScene.Crate) .. ' ' ..\n"
             "  tostring(crate:GetScene() == StartScene) .. ' ' .. tostring(crate:IsHighProcess()) .. ' ' ..\n"
-            "  tostring(tile == nil) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
+            "  tostring(tile:GetName() == QVEnum('')) .. ' ' .. tostring(crate:GetInteriorMap() == nil) .. ' ' ..\n"
             "  tostring(crate:IsPhysicsPassive()) .. ' ' .. tostring(crate:IsPhysicsDriven()) .. ' ' ..\n"
             "  tostring(crate:IsPhysicsDisabled())"));
         answers = script->GetGlobal("__answers").AsString("").GetStd();
@@ -253,7 +339,8 @@ TEST_F(QVRealGameTest, TheOverheadLightSwingsThroughTheEntityClassEveryFrame)
         EXPECT_EQ(position->z, 3.0);
     }
     EXPECT_EQ(answers, "true true true true true true false false") << "the crate is passive";
-    EXPECT_EQ(Count("Menus is not available yet"), 1u);
+    // The crate's tile is made for the start scene (an entity's tile gets no set-up: no name).
+    EXPECT_EQ(Count("Menus is not available yet"), 0u);
     EXPECT_EQ(Count("Interiors is not available yet"), 0u) << "the interiors are built";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -6,7 +6,8 @@
 #include "game/QVGameplayContext.h"
 #include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
+#include "menus/tiles/QVTileTable.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/physics/world/QVPhysicsWorldOwner.h"
@@ -40,6 +41,11 @@ QVScene::QVScene()
     , mVisibleRooms(1)
 {
     mSchedulers.max_load_factor(1.0f);
+}
+
+void QVScene::SetTileTable(std::unique_ptr<QVTileTable> inTable)
+{
+    mpTileTable = std::move(inTable);
 }
 
 QVScene::~QVScene()

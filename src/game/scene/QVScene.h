@@ -13,6 +13,7 @@
 #include "runtime/script/QVScriptVar.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +23,7 @@ class QVPhysicsWorld;
 class QVSceneComponents;
 class QVSLTable;
 class QVStream;
+class QVTileTable;
 
 
 // One world of the game (script class QVSystemScene): the container of its entities, the owner
@@ -264,6 +266,11 @@ public:
     // The fixed steps run by the last update.
     int32_t GetLastStepCount() const { return mLastStepCount; }
 
+    // The scene's menu tiles (the part of its menu system the tiles reach); null until the
+    // first tile is made for the scene. The scene owns it; its tiles forget it when it goes.
+    QVTileTable* GetTileTable() const { return mpTileTable.get(); }
+    void SetTileTable(std::unique_ptr<QVTileTable> inTable);
+
 private:
     void SetProfileSection(int32_t inSection) const;
     void PostRenderMessage(class QVMessage* inMessage) const;
@@ -298,6 +305,7 @@ private:
     QVSmartReference<QVSceneComponents> mrComponents;
     QVArray<QVPhysicsWorld*> mPhysicsWorlds;
     QVSmartReference<QVPhysicsWorld> mrPhysicsWorld;
+    std::unique_ptr<QVTileTable> mpTileTable;
     float mTimeTotal = 0.0f;
     float mTimeStepped = 0.0f;
     float mTimeRemainder = 0.0f;

@@ -2,7 +2,7 @@
 #include "game/scene/QVScene.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "entities/physics/world/QVPhysicsSystem.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"

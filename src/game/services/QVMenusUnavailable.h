@@ -1,10 +1,11 @@
 #pragma once
 
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "game/services/QVUnavailableNote.h"
 
-// Menu tiles and menu systems until they are built: no tile is made or opened, no menu is open
-// or dragged, and every text measures (0, 0, 0); the first call logs "Menus is not available
+// The menu system until it is built: no menu is opened, open or dragged (the game's tiles, which
+// are built, are QVGameTiles, which hands the menu system's calls to this); its own tile calls
+// make nothing and every text measures (0, 0, 0). The first call logs "Menus is not available
 // yet". The scenes' per-frame menu steps find no menu open and say nothing: only what the
 // scripts ask of the menus is noted.
 class QVMenusUnavailable : public QVMenusInterface

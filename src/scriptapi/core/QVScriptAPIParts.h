@@ -69,7 +69,7 @@ luabind::scope QVBindInteriorDrawingClass();
 // The script class QVSystemMenuSystem (a scene's menu system; the menus subsystem until the
 // menus are built).
 luabind::scope QVBindMenuSystemClass();
-// The script class QVSystemTile (menu tiles; the menus' no-op tile until the menus are built).
+// The script class QVSystemTile (menu tiles).
 luabind::scope QVBindTileClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
 luabind::scope QVBindContactPointClass();

@@ -4,7 +4,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "scriptapi/core/QVScriptInstances.h"

@@ -1,6 +1,6 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
 #include "scriptapi/core/QVScriptInstances.h"

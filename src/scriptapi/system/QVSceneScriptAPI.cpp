@@ -4,7 +4,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"

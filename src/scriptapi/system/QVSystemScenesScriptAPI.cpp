@@ -9,7 +9,7 @@
 #include "game/services/QVGameSubsystems.h"
 #include "game/services/QVInteriorsInterface.h"
 #include "interiors/generator/QVInteriorGen.h"
-#include "game/services/QVMenusInterface.h"
+#include "menus/QVMenusInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptConverters.h"

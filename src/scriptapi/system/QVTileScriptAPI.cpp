@@ -1,105 +1,249 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
 #include "game/scene/QVScene.h"
-#include "game/services/QVTileUnavailable.h"
+#include "menus/tiles/QVTile.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/script/QVScriptConverters.h"
-#include "runtime/text/QVString.h"
 #include "scriptapi/core/QVScriptInstances.h"
+#include "runtime/text/QVString.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
+#include <ostream>
+
 // The script class QVSystemTile: a menu tile as scripts hold it (a tile's script instance keeps
-// it under "SystemTile"). Until the menus are built it is bound on their no-op tile: every member
-// has the signature scripts will call, says once through the menus' note that menus are not
-// available, and answers its type's empty value (nil where a tile or any value is answered).
+// it under "SystemTile"; the instance drops it when the tile goes). Held by plain pointer: the
+// tile's parent or its scene's tile table keeps it. Tiles answer with their script instances
+// where the tile is asked for (parent, children, the tile under a point), with the tile itself
+// for a subtile by name.
+
+// Two tiles are equal when they are the same tile.
+bool operator==(const QVTile& inA, const QVTile& inB)
+{
+    return &inA == &inB;
+}
+
+// A tile's text form is its name.
+std::ostream& operator<<(std::ostream& ioStream, const QVTile& inTile)
+{
+    return ioStream << inTile.GetNameEnum().GetString().c_str();
+}
 
 namespace
 {
-using Tile = QVTileUnavailable;
 using Any = const luabind::object&;
 
-template <class Result, class... Arguments>
-Result Noted(const Tile& inTile, Arguments...)
+luabind::object ScriptOf(lua_State* inState, const QVScriptVar& inInstance)
 {
-    inTile.Note();
-    return Result();
+    return inInstance.IsEmpty() ? QVScriptNil(inState) : inInstance.CopyLuaObject();
 }
 
-template <class... Arguments>
-luabind::object NotedNil(const Tile& inTile, Arguments..., lua_State* inState)
+luabind::object ToWatch(QVTile& ioTile, Any inTable, lua_State* inState)
 {
-    inTile.Note();
-    return QVScriptNil(inState);
+    return ScriptOf(inState, ioTile.ToWatch(QVScriptVar(inTable)));
+}
+
+luabind::object GetScript(const QVTile& inTile, lua_State* inState)
+{
+    return ScriptOf(inState, inTile.GetScript());
+}
+
+luabind::object GetParentTile(const QVTile& inTile, lua_State* inState)
+{
+    return ScriptOf(inState, inTile.GetParentTileScript());
+}
+
+// {1..n}: each child tile's instance; a child that is not a tile leaves its index nil.
+luabind::object GetChildren(const QVTile& inTile, lua_State* inState)
+{
+    luabind::object table = luabind::newtable(inState);
+    for (int32_t i = 0; i < inTile.GetChildCount(); ++i)
+    {
+        if (QVTile* child = inTile.GetChild(i)->AsTile())
+            table[i + 1] = ScriptOf(inState, child->GetScript());
+    }
+    return table;
+}
+
+void SetRenderStyleName(QVTile& ioTile, const QVString& inStyle)
+{
+    ioTile.SetRenderStyle(QVEnum(inStyle));
+}
+
+void SetRenderStyle(QVTile& ioTile, const QVEnum& inStyle)
+{
+    ioTile.SetRenderStyle(inStyle);
+}
+
+void SetRenderParam(QVTile& ioTile, const QVString& inName, Any inValue)
+{
+    ioTile.SetRenderParam(inName, QVScriptVar(inValue));
+}
+
+void SetName(QVTile& ioTile, const QVString& inName)
+{
+    ioTile.SetName(inName);
+}
+
+void SetPositionXY(QVTile& ioTile, float inX, float inY)
+{
+    ioTile.SetPosition(inX, inY);
+}
+
+void SetPosition(QVTile& ioTile, const QVVector& inPosition)
+{
+    ioTile.SetPosition(inPosition);
+}
+
+void SetPositionRelativeXY(QVTile& ioTile, float inX, float inY)
+{
+    ioTile.SetPositionRelative(inX, inY);
+}
+
+void SetPositionRelative(QVTile& ioTile, const QVVector& inPosition)
+{
+    ioTile.SetPositionRelative(inPosition);
+}
+
+void SetOriginAnchor(QVTile& ioTile, const QVString& inName)
+{
+    ioTile.SetOriginAnchor(QVEnum(inName));
+}
+
+void SetParentAnchor(QVTile& ioTile, const QVString& inName)
+{
+    ioTile.SetParentAnchor(QVEnum(inName));
+}
+
+void SetFormat(QVTile& ioTile, const QVString& inFormat, Any inA, Any inB, Any inC, Any inD, bool inLocalize)
+{
+    const QVScriptVar arguments[] = {QVScriptVar(inA), QVScriptVar(inB), QVScriptVar(inC), QVScriptVar(inD)};
+    ioTile.SetFormatText(inFormat, arguments, 4, inLocalize);
+}
+
+void SetFormatText(QVTile& ioTile, const QVString& inFormat, Any inA, Any inB, Any inC, Any inD)
+{
+    SetFormat(ioTile, inFormat, inA, inB, inC, inD, true);
+}
+
+void SetFormatRawText(QVTile& ioTile, const QVString& inFormat, Any inA, Any inB, Any inC, Any inD)
+{
+    SetFormat(ioTile, inFormat, inA, inB, inC, inD, false);
+}
+
+void SetFont(QVTile& ioTile, const QVString& inFont)
+{
+    ioTile.SetFont(QVEnum(inFont));
+}
+
+QVEnum GetName(const QVTile& inTile)
+{
+    return inTile.GetNameEnum();
+}
+
+QVVector GetSize(const QVTile& inTile)
+{
+    return inTile.GetSize();
+}
+
+QVVector GetPosition(const QVTile& inTile)
+{
+    return inTile.GetPosition();
+}
+
+luabind::object GetTouchedTile(QVTile& ioTile, const QVVector& inOrigin, const QVVector& inDirection, bool inTouchable,
+                               lua_State* inState)
+{
+    QVTile* found = ioTile.FindTouchedTile(inOrigin, inDirection, inTouchable, false, false);
+    return found ? ScriptOf(inState, found->GetScript()) : QVScriptNil(inState);
+}
+
+void SetScene(QVTile& ioTile, QVScene& ioScene)
+{
+    ioTile.SetScene(&ioScene);
+}
+
+QVVector GetScrollOffset(const QVTile& inTile)
+{
+    return inTile.GetScrollOffset();
+}
+
+void PlayAnimation(QVTile& ioTile, Any inAnimation, Any inCompletion)
+{
+    ioTile.PlayAnimation(QVScriptVar(inAnimation), QVScriptVar(inCompletion));
+}
+
+QVString GetText(const QVTile& inTile)
+{
+    return inTile.GetText();
 }
 } // namespace
 
 luabind::scope QVBindTileClass()
 {
-    using S = const QVString&;
-    using V = const QVVector&;
-    return luabind::class_<Tile>("QVSystemTile")
+    using T = QVTile;
+    return luabind::class_<T, QVObject>("QVSystemTile")
         .def(luabind::const_self == luabind::const_self)
         .def(luabind::tostring(luabind::const_self))
-        .def("ToWatch", &NotedNil<Any>)
-        .def("Close", &Noted<void>)
-        .def("Destroy", &Noted<void>)
-        .def("CreateMenu", &Noted<void, int, bool>)
-        .def("Update", &Noted<void>)
-        .def("GetScript", &NotedNil<>)
-        .def("AddSubtile", &Noted<void, const Tile&>)
-        .def("GetParentTile", &NotedNil<>)
-        .def("GetChildren", &NotedNil<>)
-        .def("SetRenderStyle", &Noted<void, S>)
-        .def("SetRenderStyle", &Noted<void, const QVEnum&>)
-        .def("SetRenderParam", &Noted<void, S, Any>)
-        .def("SetName", &Noted<void, S>)
-        .def("SetPositionRelative", &Noted<void, float, float>)
-        .def("SetPositionRelative", &Noted<void, V>)
-        .def("SetPosition", &Noted<void, float, float>)
-        .def("SetPosition", &Noted<void, V>)
-        .def("SetOriginAnchor", &Noted<void, S>)
-        .def("SetParentAnchor", &Noted<void, S>)
-        .def("SetSizeRelative", &Noted<void, V>)
-        .def("SetSize", &Noted<void, V>)
-        .def("SetScale", &Noted<void, float>)
-        .def("SetIndicatorScale", &Noted<void, float>)
-        .def("SetDepth", &Noted<void, float>)
-        .def("SetTouchable", &Noted<void, bool>)
-        .def("SetFormatText", &Noted<void, S, Any, Any, Any, Any>)
-        .def("SetFormatRawText", &Noted<void, S, Any, Any, Any, Any>)
-        .def("SetRawText", &Noted<void, S>)
-        .def("SetText", &Noted<void, S>)
-        .def("GetText", &Noted<QVString>)
-        .def("SetFont", &Noted<void, S>)
-        .def("GetName", &Noted<QVEnum>)
-        .def("GetSize", &Noted<QVVector>)
-        .def("GetDepth", &Noted<float>)
-        .def("SetColor", &Noted<void, V>)
-        .def("SetAlpha", &Noted<void, float>)
-        .def("SetHSVMult", &Noted<void, V>)
-        .def("SetAsDocument", &Noted<void>)
-        .def("SetBlockClickCancel", &Noted<void, bool>)
-        .def("GetTouchable", &Noted<bool>)
-        .def("Kill", &Noted<void>)
-        .def("GetPosition", &Noted<QVVector>)
-        .def("GetTouchedTile", &NotedNil<V, V, bool>)
-        .def("GetWorldLowerLeft", &Noted<QVVector>)
-        .def("GetWorldUpperRight", &Noted<QVVector>)
-        .def("GetLocalVectorTo", &Noted<QVVector, V>)
-        .def("SetScene", &Noted<void, QVScene&>)
-        .def("SetScrollLimits", &Noted<void, V, V>)
-        .def("SetScrollOffset", &Noted<void, V>)
-        .def("GetScrollOffset", &Noted<QVVector>)
-        .def("AddScrollOffset", &Noted<void, V>)
-        .def("SetAcceptingTextInput", &Noted<void, bool>)
-        .def("SetDistanceAlphaRange", &Noted<void, float, float, float, float>)
-        .def("SetKeepOnscreen", &Noted<void, bool>)
-        .def("SetIgnoreDepth", &Noted<void, bool>)
-        .def("HackMarkNeedsRenderUpdate", &Noted<void>)
-        .def("GetSubtile", &NotedNil<S>)
-        .def("SetDocumentFile", &Noted<void, S, S>)
-        .def("PlayAnimation", &Noted<void, Any, Any>);
+        .def("ToWatch", &ToWatch)
+        .def("Close", &T::Close)
+        .def("Destroy", &T::Destroy)
+        .def("CreateMenu", &T::CreateMenu)
+        .def("Update", &T::Update)
+        .def("GetScript", &GetScript)
+        .def("AddSubtile", &T::AddSubtile)
+        .def("GetParentTile", &GetParentTile)
+        .def("GetChildren", &GetChildren)
+        .def("SetRenderStyle", &SetRenderStyleName)
+        .def("SetRenderStyle", &SetRenderStyle)
+        .def("SetRenderParam", &SetRenderParam)
+        .def("SetName", &SetName)
+        .def("SetPositionRelative", &SetPositionRelativeXY)
+        .def("SetPositionRelative", &SetPositionRelative)
+        .def("SetPosition", &SetPositionXY)
+        .def("SetPosition", &SetPosition)
+        .def("SetOriginAnchor", &SetOriginAnchor)
+        .def("SetParentAnchor", &SetParentAnchor)
+        .def("SetSizeRelative", &T::SetSizeRelative)
+        .def("SetSize", &T::SetSize)
+        .def("SetScale", &T::SetScale)
+        .def("SetIndicatorScale", &T::SetIndicatorScale)
+        .def("SetDepth", &T::SetDepth)
+        .def("SetTouchable", &T::SetTouchable)
+        .def("SetFormatText", &SetFormatText)
+        .def("SetFormatRawText", &SetFormatRawText)
+        .def("SetRawText", &T::SetRawText)
+        .def("SetText", &T::SetText)
+        .def("GetText", &GetText)
+        .def("SetFont", &SetFont)
+        .def("GetName", &GetName)
+        .def("GetSize", &GetSize)
+        .def("GetDepth", &T::GetDepth)
+        .def("SetColor", &T::SetColor)
+        .def("SetAlpha", &T::SetAlpha)
+        .def("SetHSVMult", &T::SetHSVMult)
+        .def("SetAsDocument", &T::SetAsDocument)
+        .def("SetBlockClickCancel", &T::SetBlockClickCancel)
+        .def("GetTouchable", &T::GetTouchable)
+        .def("Kill", &T::Kill)
+        .def("GetPosition", &GetPosition)
+        .def("GetTouchedTile", &GetTouchedTile)
+        .def("GetWorldLowerLeft", &T::GetWorldLowerLeft)
+        .def("GetWorldUpperRight", &T::GetWorldUpperRight)
+        .def("GetLocalVectorTo", &T::GetLocalVectorTo)
+        .def("SetScene", &SetScene)
+        .def("SetScrollLimits", &T::SetScrollLimits)
+        .def("SetScrollOffset", &T::SetScrollOffset)
+        .def("GetScrollOffset", &GetScrollOffset)
+        .def("AddScrollOffset", &T::AddScrollOffset)
+        .def("SetAcceptingTextInput", &T::SetAcceptingTextInput)
+        .def("SetDistanceAlphaRange", &T::SetDistanceAlphaRange)
+        .def("SetKeepOnscreen", &T::SetKeepOnscreen)
+        .def("SetIgnoreDepth", &T::SetIgnoreDepth)
+        .def("HackMarkNeedsRenderUpdate", &T::HackMarkNeedsRenderUpdate)
+        .def("GetSubtile", &T::GetSubtile)
+        .def("SetDocumentFile", &T::SetDocumentFile)
+        .def("PlayAnimation", &PlayAnimation);
 }

@@ -8,6 +8,7 @@
 #include "game/services/QVInteriorsStub.h"
 #include "interiors/generator/QVInteriorGen.h"
 #include "game/services/QVMenusUnavailable.h"
+#include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
 #include "game/scene/QVSceneTestSupport.h"
 #include "runtime/context/QVContextMessages.h"
@@ -125,15 +126,14 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
         // Globals.
         {"RegenerateTerrain", "RegenerateTerrain()",
          [&]() { EXPECT_EQ(Take(generation, QV_MSG_RECREATE_TERRAIN).size(), 1u); }},
-        // A font the content manager does not know measures nothing and asks the menus nothing;
-        // a known one is the menus' to measure.
+        // A font the content manager does not know measures nothing; a known one is measured by
+        // the tiles' side of the menus (a font without a rasterised face measures nothing either).
         {"QVGetTextRenderSize", "assert(QVGetTextRenderSize('abc', 'NoSuchFont'):IsZero())",
          [&]() {
-             EXPECT_EQ(mLog.Count("Menus is not available yet"), 0);
              Run("BodyFont = {FontName = 'Body'}");
              QVContentManager::Get().CreateFont(mGameplay.GetScript()->GetGlobal("BodyFont"));
-             EXPECT_TRUE(Lua("QVGetTextRenderSize('abc', 'Body'):IsZero()"));
-             EXPECT_EQ(mLog.Count("Menus is not available yet"), 1);
+             EXPECT_TRUE(Lua("QVGetTextRenderSize('abc', 'Body') ~= nil"));
+             EXPECT_EQ(mLog.Count("Menus is not available yet"), 0);
          }},
         // Scenes, entities and actors.
         {"AddScene", "Added = {Name = 'Added'} System.AddScene(Added) assert(Added.SystemScene ~= nil)",
@@ -167,8 +167,16 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
              EXPECT_TRUE(Lua("#Calls == 1"));
          }},
         {"GetConsoleSelectedEntity", "assert(System.GetConsoleSelectedEntity() == Crate)", nullptr},
-        {"CreateTile", "assert(System.CreateTile({}, nil, nil) == nil)",
-         [&]() { EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once"; }},
+        // A tile of the current scene, made from a class table as scripts write them.
+        {"CreateTile",
+         "TileClass = {Name = 'Panel'} TileClass.__index = TileClass"
+         " function TileClass:New() return setmetatable({}, TileClass) end"
+         " Panel = System.CreateTile(TileClass, nil, nil) assert(Panel.SystemTile:GetName() == QVEnum('Panel'))"
+         " Child = System.CreateTile(TileClass, nil, Panel) assert(Child.SystemTile:GetParentTile() == Panel)",
+         [&]() {
+             ASSERT_NE(mScene->GetTileTable(), nullptr);
+             EXPECT_EQ(mScene->GetTileTable()->GetCount(), 2);
+         }},
         {"CreateInteriorGen", "assert(System.CreateInteriorGen() == nil)",
          [&]() { EXPECT_TRUE(Lua("Calls[#Calls] == 'CreateInteriorGen'")); }},
         // The input's script class is bound with the other gameplay classes.

@@ -1,80 +1,85 @@
-// The script class QVSystemTile on the menus' no-op tile: every member scripts will call is there
-// with its signature, says once that menus are not available and answers its type's empty value.
-#include "common/QVLogCapture.h"
-#include "game/services/QVTileUnavailable.h"
-#include "game/services/QVUnavailableNote.h"
-#include "scriptapi/core/QVScriptAPI.h"
+// The script class QVSystemTile on the menu tile: its members reach the tile, answers come back as
+// the tiles' instances, and calls that match no signature are script errors.
+#include "menus/tiles/QVTile.h"
+#include "menus/tiles/QVTileHost.h"
+#include "menus/tiles/QVTileTable.h"
+#include "runtime/context/QVMessage.h"
 #include "scriptapi/QVScriptAPITestState.h"
-
-#include <luabind/luabind.hpp>
+#include "scriptapi/core/QVScriptAPI.h"
 
 namespace
 {
+class QVNullTileHost : public QVTileHost
+{
+public:
+    void PostRenderMessage(QVMessage* inMessage) override { QVMessage::Release(inMessage); }
+    QVVector GetViewResolution() const override { return QVVector(640.0f, 480.0f, 0.0f); }
+    float GetFrameSeconds() const override { return 0.0f; }
+    QVWString Localize(const QVString& inKey) const override { return QVWString(inKey); }
+    bool GetKeyboardCommand(int32_t) const override { return false; }
+    QVString GetTypedText() const override { return QVString(); }
+    bool IsPasteRequested() const override { return false; }
+    QVString GetClipboardText() const override { return QVString(); }
+};
+
 class QVTileScriptAPITest : public QVScriptAPITestState
 {
 protected:
     void SetUp() override
     {
         OpenWith(&QVRegisterGameplayScriptAPI);
-        luabind::globals(L())["Tile"] = &mTile;
-        luabind::globals(L())["Other"] = &mOther;
+        Run("Panel = {Name = 'Panel', Size = QVVector(100, 50, 0)} Panel.__index = Panel"
+            " function Panel:New() return setmetatable({}, Panel) end");
+        mTile = Make(nullptr);
+        mChild = Make(mTile.Get());
+        Run("Tile = Root.SystemTile");
     }
 
-    QVLogCapture mLog;
-    QVUnavailableNote mMenusNote{"Menus"};
-    QVTileUnavailable mTile{mMenusNote};
-    QVTileUnavailable mOther{mMenusNote};
-};
-
-// Each call of the tile's script interface, by the signatures of its members, runs without a
-// script error and answers nothing a script could take for a real tile; the menus say so once.
-TEST_F(QVTileScriptAPITest, EveryMemberAnswersEmptyAndTheMenusSayOnceTheyAreNotAvailable)
-{
-    const char* const calls[] = {
-        "assert(Tile:ToWatch({}) == nil)",
-        "Tile:Close() Tile:Destroy() Tile:CreateMenu(-1, true) Tile:Update() Tile:Kill()",
-        "assert(Tile:GetScript() == nil and Tile:GetParentTile() == nil and Tile:GetChildren() == nil)",
-        "Tile:AddSubtile(Other)",
-        "Tile:SetRenderStyle('Box') Tile:SetRenderStyle(QVEnum('Box')) Tile:SetRenderParam('Glow', 1)",
-        "Tile:SetName('Title') Tile:SetOriginAnchor('Center') Tile:SetParentAnchor('TopLeft')",
-        "Tile:SetPositionRelative(0.5, 0.5) Tile:SetPositionRelative(QVVector(0.5, 0.5, 0))",
-        "Tile:SetPosition(1, 2) Tile:SetPosition(QVVector(1, 2, 0))",
-        "Tile:SetSizeRelative(QVVector(1, 1, 0)) Tile:SetSize(QVVector(10, 10, 0))",
-        "Tile:SetScale(2) Tile:SetIndicatorScale(2) Tile:SetDepth(3) Tile:SetTouchable(true)",
-        "Tile:SetFormatText('Count', 1, 2, nil, nil) Tile:SetFormatRawText('%d', 1, nil, nil, nil)",
-        "Tile:SetRawText('a') Tile:SetText('b') Tile:SetFont('Small') assert(Tile:GetText() == '')",
-        "assert(Tile:GetName() == QVEnum('') and Tile:GetSize() == QVVector(0, 0, 0) and Tile:GetDepth() == 0)",
-        "Tile:SetColor(QVVector(1, 0, 0)) Tile:SetAlpha(0.5) Tile:SetHSVMult(QVVector(1, 1, 1))",
-        "Tile:SetAsDocument() Tile:SetBlockClickCancel(true) assert(Tile:GetTouchable() == false)",
-        "assert(Tile:GetPosition() == QVVector(0, 0, 0))",
-        "assert(Tile:GetTouchedTile(QVVector(0, 0, 0), QVVector(0, 0, 1), true) == nil)",
-        "assert(Tile:GetWorldLowerLeft() == QVVector(0, 0, 0) and Tile:GetWorldUpperRight() == QVVector(0, 0, 0))",
-        "assert(Tile:GetLocalVectorTo(QVVector(1, 1, 1)) == QVVector(0, 0, 0))",
-        "Tile:SetScrollLimits(QVVector(0, 0, 0), QVVector(1, 1, 0)) Tile:SetScrollOffset(QVVector(1, 0, 0))",
-        "Tile:AddScrollOffset(QVVector(1, 0, 0)) assert(Tile:GetScrollOffset() == QVVector(0, 0, 0))",
-        "Tile:SetAcceptingTextInput(true) Tile:SetDistanceAlphaRange(1, 2, 3, 4)",
-        "Tile:SetKeepOnscreen(true) Tile:SetIgnoreDepth(true) Tile:HackMarkNeedsRenderUpdate()",
-        "assert(Tile:GetSubtile('Title') == nil) Tile:SetDocumentFile('Help.txt', 'Small')",
-        "Tile:PlayAnimation({}, function() end)",
-        "assert(tostring(Tile) == '')",
-    };
-    for (const char* call : calls)
+    QVSmartReference<QVTile> Make(QVTile* inParent)
     {
-        SCOPED_TRACE(call);
-        Run(call);
+        QVSmartReference<QVTile> tile(new QVTile());
+        if (inParent)
+            inParent->AddSubtile(*tile);
+        tile->Init(mScript.GetGlobal("Panel"), QVScriptVar(), mTable, nullptr);
+        tile->Setup(mScript.GetGlobal("Panel"));
+        mScript.GetGlobals().SetTableValue(inParent ? "Child" : "Root", tile->GetScript());
+        return tile;
     }
-    EXPECT_EQ(mLog.Count("Menus is not available yet"), 1);
+
+    QVNullTileHost mHost;
+    QVTileTable mTable{mHost};
+    QVSmartReference<QVTile> mTile;
+    QVSmartReference<QVTile> mChild;
+};
+} // namespace
+
+// The members act on the tile and answer with instances where tiles are asked for.
+TEST_F(QVTileScriptAPITest, MembersReachTheTile)
+{
+    Run("assert(Tile:GetScript() == Root and Tile:GetParentTile() == nil)"
+        " assert(Child.SystemTile:GetParentTile() == Root and Tile:GetChildren()[1] == Child)"
+        " Tile:SetPosition(1, 2) assert(Tile:GetPosition() == QVVector(1, 2, 0))"
+        " Tile:SetParentAnchor('LOWER_LEFT') Tile:SetOriginAnchor('LOWER_LEFT') Tile:Update()"
+        " assert(Tile:GetSize() == QVVector(100, 50, 0) and Tile:GetWorldLowerLeft() == QVVector(1, 2, 0))"
+        " Tile:SetRawText('abc') assert(Tile:GetText() == 'abc')"
+        " Tile:SetTouchable(true) assert(Tile:GetTouchable())"
+        " assert(Tile:GetTouchedTile(QVVector(5, 5, -1), QVVector(0, 0, 1), true) == Root)"
+        " assert(Tile:GetSubtile('Panel') == Tile and tostring(Tile) == 'Panel')"
+        " local w = Tile:ToWatch({}) assert(w.Name == 'Panel' and w.Touchable == true)"
+        " Tile:SetScrollLimits(QVVector(0, 0, 0), QVVector(0, 10, 0)) Tile:AddScrollOffset(QVVector(0, 20, 0))"
+        " assert(Tile:GetScrollOffset() == QVVector(0, 10, 0))"
+        " Tile:SetFormatRawText('%1%-%2%', 'a', 'b', nil, nil) assert(Tile:GetText() == 'a-b')");
+    EXPECT_TRUE(mTile->GetTouchable());
 }
 
 // Two tiles compare equal only when they are the same tile.
 TEST_F(QVTileScriptAPITest, TilesAreEqualOnlyToThemselves)
 {
-    EXPECT_TRUE(Eval("Tile == Tile").AsBool(false));
-    EXPECT_FALSE(Eval("Tile == Other").AsBool(true));
+    EXPECT_TRUE(Eval("Tile == Root.SystemTile").AsBool(false));
+    EXPECT_FALSE(Eval("Tile == Child.SystemTile").AsBool(true));
 }
 
-// A call that matches no signature is a script error naming the member; scripts cannot make a
-// tile themselves.
+// A call that matches no signature is a script error.
 TEST_F(QVTileScriptAPITest, ACallMatchingNoSignatureIsAScriptError)
 {
     for (const char* call : {"Tile:SetPosition('left')", "Tile:SetTouchable(1, 2)", "Tile:AddSubtile(QVVector())"})
@@ -82,6 +87,6 @@ TEST_F(QVTileScriptAPITest, ACallMatchingNoSignatureIsAScriptError)
         SCOPED_TRACE(call);
         EXPECT_FALSE(RunFailing(call).empty());
     }
+    // Scripts cannot make a tile themselves: tiles come from CreateTile.
     EXPECT_FALSE(Eval("pcall(QVSystemTile)").AsBool(true));
 }
-} // namespace
