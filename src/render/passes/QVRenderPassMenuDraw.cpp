@@ -5,6 +5,7 @@
 #include "content/registries/QVFontRegistry.h"
 #include "platform/toolkit/QVSpriteBatch.h"
 #include "render/documents/QVDocumentNode.h"
+#include "render/geometry/QVGeometerySharedData.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterialMenu.h"
 #include "render/renderer/QVRenderer.h"
@@ -222,6 +223,11 @@ void QVRenderPassMenu::DrawDocumentImages(QVDocumentNode& ioNode)
         transform.SetTranslate(QVVector(position.x, GetResolutionHeight() - position.y, position.z));
         image->SetLocalTransform(transform);
         image->UpdateWorldTransform();
+        // The reader makes the quad on the gameplay thread without GPU buffers: they are made
+        // the first time the image is drawn.
+        const QVGeometerySharedData* data = image->GetSharedData();
+        if ((!data || !data->GetVertexBuffer()) && mpRenderer)
+            image->CreateBuffers(*mpRenderer);
         RenderObject(image);
         if (mpRenderer && image->GetMaterial())
             mpRenderer->Draw(image);
