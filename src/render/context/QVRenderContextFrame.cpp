@@ -165,7 +165,11 @@ void QVRenderContext::Update()
 void QVRenderContext::DrawConsoleLines()
 {
     auto* menu = dynamic_cast<QVRenderPassMenu*>(mpRenderer->GetMenuPass());
-    if (!menu)
+    bool anyLine = false;
+    for (int32_t i = 0; i < mConsoleLines.GetCount(); ++i)
+        anyLine = anyLine || !mConsoleLines[i].IsEmpty();
+    // With the console closed (no lines) the frame's state is left as the scene left it.
+    if (!menu || !anyLine)
         return;
     // The pass binds its targets (the back buffer) with the current scene view's camera; it is
     // bound even without a scene view, so the lines never land in whatever target the last
