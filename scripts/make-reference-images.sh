@@ -3,6 +3,9 @@
 # what the software rasteriser draws now:
 #   StartScene.png, GameStartScene.png   the start scene built from render messages, and the one
 #                                        the game script builds on the default content (test_render)
+#   MenuText*.png                        text of the default fonts drawn by the menu pass: regular,
+#                                        fixed width, the centred title, bold and italic, a
+#                                        wrapped document, a document with an image (test_render)
 #   PlanetOrbit.png, PlanetSurface.png   the real game's planet from orbit and from its surface
 #                                        (test_main; written by the run without a render thread,
 #                                        which the run with one is then compared with)
@@ -24,7 +27,7 @@ build=${1:-"$root/build"}
 cmake --build "$build" --target test_render test_main
 cd "$build"
 export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
-./tests/test_render --gtest_filter='QVStartSceneTest.*'
+./tests/test_render --gtest_filter='QVStartSceneTest.*:QVMenuTextImageTest.*'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
 ./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*:QVInteriorPlayThroughTest.*'
 echo "Reference images written to $root/tests/render/frame/reference/"

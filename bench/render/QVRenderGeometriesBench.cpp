@@ -2,6 +2,7 @@
 // then the batch walk a pass makes. The lists keep their storage, so after the first frame a
 // frame allocates nothing; the "allocs" counter shows the heap allocations per frame, counted
 // by the operator new below.
+#include "common/QVBenchAllocations.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/passes/QVRenderGeometries.h"
 #include "render/passes/QVRenderPass.h"
@@ -18,6 +19,11 @@ namespace
 {
 std::atomic<int64_t> gAllocations{0};
 } // namespace
+
+int64_t QVBenchAllocationCount()
+{
+    return gAllocations.load(std::memory_order_relaxed);
+}
 
 // Every heap allocation of the executable passes here; the count is read around a frame. The
 // pair forwards to malloc and free, which the compiler's new/delete matching cannot see.

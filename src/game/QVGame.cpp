@@ -81,7 +81,9 @@ void QVGame::Init()
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext(mSubsystems, this);
     // The renderer builds its passes from the built-in pass table when it creates its device.
-    mpRender = new QVRenderContext(QVRendererParts{&QVMakeBuiltInRenderPass});
+    QVRendererParts rendererParts{&QVMakeBuiltInRenderPass};
+    rendererParts.mpFonts = &QVContentManager::Get().GetFontRegistry();
+    mpRender = new QVRenderContext(rendererParts);
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the
     // planet texture work still queued from the render context and the game's shutting-down flag.

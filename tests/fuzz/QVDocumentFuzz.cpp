@@ -23,6 +23,8 @@ namespace
 constexpr size_t QV_MAX_INPUT = 1 << 16;
 
 QVFuzzInputFile* gFile = nullptr;
+// The content the documents look their images up in, made once.
+const QVContentManager* gContent = nullptr;
 
 void CheckTree(QVObject& inObject, int32_t inDepth)
 {
@@ -42,12 +44,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Reports are logged and the run goes on; nobody answers boxes here.
     QVErrorReporter::SetAnswerPolicy(QVReportAnswer::QV_ANSWER_CONTINUE);
     // Two texture records, one without a size, so that images reach their size rules.
+    static QVContentManager content;
+    gContent = &content;
     static QVScript script;
     if (script.Open() && script.RunString("A = {Name = 'a.png', DimensionsX = 64, DimensionsY = 16}\n"
                                           "Z = {Name = 'z.png', DimensionsX = 0, DimensionsY = 0}\n"))
     {
-        QVContentManager::Get().SetTextureData(script.GetGlobal("A"), "a.png");
-        QVContentManager::Get().SetTextureData(script.GetGlobal("Z"), "z.png");
+        content.SetTextureData(script.GetGlobal("A"), "a.png");
+        content.SetTextureData(script.GetGlobal("Z"), "z.png");
     }
     static QVFuzzInputFile file("tolvar-document-fuzz", ".txt");
     gFile = &file;
@@ -59,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
     if (inSize > QV_MAX_INPUT)
         return 0;
     gFile->Write(inData, inSize);
-    QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(QVString(gFile->GetPath().c_str()), QV_DOCUMENT_FONT);
+    QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(*gContent, QVString(gFile->GetPath().c_str()), QV_DOCUMENT_FONT);
     if (!root)
         std::abort();
     CheckTree(*root, 0);

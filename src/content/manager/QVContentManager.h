@@ -189,6 +189,9 @@ public:
     // the error "Cannot find font: " + name, when there is none. The fonts stay alive until
     // Cleanup.
     QVFontInterface* GetFont(QVEnum inName) const { return mFonts.GetFont(inName); }
+    // The registry itself, handed to the render side at start-up: its scripts declare the
+    // fonts (System.CreateFont) and its menu passes draw with them.
+    QVFontRegistry& GetFontRegistry() { return mFonts; }
     QVFontInterface* GetFontStyle(QVEnum inName, bool inBold, bool inItalic) const
     {
         return mFonts.GetFontStyle(inName, inBold, inItalic);

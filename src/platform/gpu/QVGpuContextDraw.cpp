@@ -153,8 +153,11 @@ void QVGpuContext::RealiseViewTexture(QVGpuView* inView)
 uint32_t QVGpuContext::GetFramebuffer(QVGpuRenderTargetView* const* inViews, uint32_t inCount,
                                       QVGpuDepthStencilView* inDepth)
 {
-    std::vector<uint32_t> key;
-    key.reserve(inCount + 1);
+    // Every draw looks its framebuffer up: the key is built in storage kept between draws, so a
+    // frame of many draws allocates nothing (GL thread only, so one per thread suffices).
+    thread_local std::vector<uint32_t> key;
+    key.clear();
+    key.reserve(QV_TARGET_SLOTS + 1);
     for (uint32_t i = 0; i < inCount; ++i)
         key.push_back(inViews[i] ? inViews[i]->GetTexture()->GetGLName() : 0);
     key.push_back(inDepth ? inDepth->GetTexture()->GetGLName() : 0);
@@ -182,7 +185,7 @@ uint32_t QVGpuContext::GetFramebuffer(QVGpuRenderTargetView* const* inViews, uin
     if (status != GL_FRAMEBUFFER_COMPLETE)
         QVGpuCore::LogOnce("framebuffer:" + std::to_string(status),
                            "GPU render targets cannot be combined: framebuffer status " + std::to_string(status));
-    mFramebuffers.emplace(std::move(key), framebuffer);
+    mFramebuffers.emplace(key, framebuffer);
     return framebuffer;
 }
 

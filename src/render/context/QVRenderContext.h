@@ -18,6 +18,7 @@
 #include "runtime/core/QVMutex.h"
 #include "runtime/text/QVString.h"
 #include "runtime/containers/QVVectorT.h"
+#include "runtime/core/QVEnum.h"
 #include "runtime/script/QVScriptAPIRegistry.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+
+// The fonts the render context draws its own text with: the console's lines and the debug text.
+QV_ENUM(CONSOLE_FONT);
+QV_ENUM(DEBUG_FONT);
 
 class QVLight;
 class QVObject;
@@ -336,6 +341,8 @@ private:
 
     // The render frame.
     void ReadFrameOptions();
+    // The five console lines in the console font, drawn by the menu pass into the back buffer.
+    void DrawConsoleLines();
     void RenderSceneView(QVSceneView& ioSceneView);
     void DropFinishedSceneViews();
     void BeginFrameEvent(const char16_t* inName);

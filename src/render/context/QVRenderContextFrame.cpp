@@ -7,6 +7,7 @@
 #include "render/collector/QVRenderContextSequenceHost.h"
 #include "render/lights/QVLight.h"
 #include "render/passes/QVPerFrameConstants.h"
+#include "render/passes/QVRenderPassMenu.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/views/QVCamera.h"
 #include "render/views/QVFrustum.h"
@@ -138,10 +139,9 @@ void QVRenderContext::Update()
     SetCurrentRenderTargetKey(mMainRenderTargetKey);
     QVSetPerFrameScene(nullptr);
 
-    // The console text is drawn by the menu pass, which comes with the menus; the event range
-    // stays where it belongs.
     SetProfileSection(kSectionDrawText);
     BeginFrameEvent(u"Console");
+    DrawConsoleLines();
     EndFrameEvent();
 
     MarkGPUTime(kMarkDebugInterface);
@@ -160,6 +160,29 @@ void QVRenderContext::Update()
     if (queuedPlanetTasks < 1)
         SaveGeneratedSkybox();
     DropFinishedSceneViews();
+}
+
+void QVRenderContext::DrawConsoleLines()
+{
+    auto* menu = dynamic_cast<QVRenderPassMenu*>(mpRenderer->GetMenuPass());
+    bool anyLine = false;
+    for (int32_t i = 0; i < mConsoleLines.GetCount(); ++i)
+        anyLine = anyLine || !mConsoleLines[i].IsEmpty();
+    // With the console closed (no lines) the frame's state is left as the scene left it.
+    if (!menu || !anyLine)
+        return;
+    // The pass binds its targets (the back buffer) with the current scene view's camera; it is
+    // bound even without a scene view, so the lines never land in whatever target the last
+    // pass left bound.
+    menu->Render(nullptr, mpCurrentSceneView ? mpCurrentSceneView->GetCamera() : nullptr);
+    static constexpr float kLineY[5] = {25.0f, 45.0f, 65.0f, 85.0f, 125.0f};
+    const QVVector resolution = GetResolution();
+    for (int32_t i = 0; i < 5 && i < mConsoleLines.GetCount(); ++i)
+    {
+        if (!mConsoleLines[i].IsEmpty())
+            menu->DrawText(QVWString(mConsoleLines[i]), CONSOLE_FONT, 5.0f, kLineY[i], 0.0f, resolution.x,
+                           resolution.y, resolution.z, 1.0f);
+    }
 }
 
 void QVRenderContext::RenderSceneView(QVSceneView& ioSceneView)

@@ -84,7 +84,8 @@ QVWString QVDecodeDocumentBytes(const uint8_t* inBytes, size_t inSize)
     return QVWString(std::move(text));
 }
 
-QVSmartReference<QVDocumentNode> QVDocumentLoadFile(const QVString& inPath, QVEnum inFontClass)
+QVSmartReference<QVDocumentNode> QVDocumentLoadFile(const QVContentManager& inContent, const QVString& inPath,
+                                                    QVEnum inFontClass)
 {
     std::fstream file;
     if (!QVOpenFileStream(file, inPath, false))
@@ -112,7 +113,7 @@ QVSmartReference<QVDocumentNode> QVDocumentLoadFile(const QVString& inPath, QVEn
         text += u'\n';
         start = next;
     }
-    QVSmartReference<QVDocumentNode> root = QVDocumentParse(inFontClass, inPath, QVWString(std::move(text)));
+    QVSmartReference<QVDocumentNode> root = QVDocumentParse(inContent, inFontClass, inPath, QVWString(std::move(text)));
     root->SetName(inPath);
     return root;
 }

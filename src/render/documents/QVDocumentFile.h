@@ -16,7 +16,10 @@ class QVDocumentNode;
 // tokenizer as the characters it replaces).
 QVWString QVDecodeDocumentBytes(const uint8_t* inBytes, size_t inSize);
 
+class QVContentManager;
+
 // Reads the document file at the logical path: its lines (LF or CR LF) each ended by "\n",
-// parsed with the font class; the root is named after the path. Null, after the report
-// "Cannot open file: " + path, when the file cannot be opened.
-QVSmartReference<QVDocumentNode> QVDocumentLoadFile(const QVString& inPath, QVEnum inFontClass);
+// parsed with the font class (fonts and images looked up in inContent); the root is named after
+// the path. Null, after the report "Cannot open file: " + path, when the file cannot be opened.
+QVSmartReference<QVDocumentNode> QVDocumentLoadFile(const QVContentManager& inContent, const QVString& inPath,
+                                                    QVEnum inFontClass);

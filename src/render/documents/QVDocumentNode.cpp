@@ -127,7 +127,8 @@ void QVDocumentNode::ApplyFontTag(const QVTagInfo& inTag)
     }
     mFontClass = QVEnum(QVString(*fontClass));
     // The content manager reports a font it does not know; the style then stays.
-    if (const QVFontInterface* font = QVContentManager::Get().GetFont(mFontClass))
+    const QVContentManager* content = mpData ? mpData->GetContent() : nullptr;
+    if (const QVFontInterface* font = content ? content->GetFont(mFontClass) : nullptr)
     {
         mBold = font->IsBold();
         mItalic = font->IsItalic();
@@ -146,7 +147,8 @@ void QVDocumentNode::ApplyImageTag(const QVTagInfo& inTag)
         return;
     }
     mpImage = QVMakeDocumentImageQuad();
-    const QVDataTexture record = QVContentManager::Get().GetTextureData(QVEnum(src));
+    const QVContentManager* content = mpData ? mpData->GetContent() : nullptr;
+    const QVDataTexture record = content ? content->GetTextureData(QVEnum(src)) : QVDataTexture();
     if (record.mName.IsEmpty())
     {
         QV_REPORT_ERROR("Failure to create document image texture: " + src);

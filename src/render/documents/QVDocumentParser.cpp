@@ -27,14 +27,15 @@ QVWString LowerCase(const QVWString& inText)
 }
 } // namespace
 
-QVSmartReference<QVDocumentNode> QVDocumentParse(QVEnum inFontClass, const QVString& inDocumentName,
+QVSmartReference<QVDocumentNode> QVDocumentParse(const QVContentManager& inContent, QVEnum inFontClass,
+                                                 const QVString& inDocumentName,
                                                  const QVWString& inText)
 {
     QVDocumentTokenList tokens = QVDocumentTokenize(inText);
     tokens.SetDocumentName(inDocumentName);
     QVSmartReference<QVDocumentNode> root(new QVDocumentNode());
     root->SetFontClass(inFontClass);
-    root->SetData(new QVDocumentData(inDocumentName, inText));
+    root->SetData(new QVDocumentData(&inContent, inDocumentName, inText));
     // A closing tag handed back at the top level ends the document: the rest is not read.
     QVDocumentParseChildren(tokens, *root);
     return root;

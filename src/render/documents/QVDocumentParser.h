@@ -19,10 +19,13 @@ class QVTagInfo;
 // unclosed tags would otherwise run the thread out of stack.
 inline constexpr int32_t QV_DOCUMENT_MAX_DEPTH = 128;
 
+class QVContentManager;
+
 // Tokenizes inText and reads it into a new root node of the font class, holding the document's
-// data under inDocumentName; a closing tag at the top level ends the document.
-QVSmartReference<QVDocumentNode> QVDocumentParse(QVEnum inFontClass, const QVString& inDocumentName,
-                                                 const QVWString& inText);
+// data under inDocumentName; a closing tag at the top level ends the document. Font classes and
+// images are looked up in inContent.
+QVSmartReference<QVDocumentNode> QVDocumentParse(const QVContentManager& inContent, QVEnum inFontClass,
+                                                 const QVString& inDocumentName, const QVWString& inText);
 // Reads the children of ioParent while tokens remain: tags make nodes (their content read in
 // turn), text runs make text nodes. Returns the closing tag that ended this level, or null at
 // the end of the tokens. inDepth is the parent's depth below the root.

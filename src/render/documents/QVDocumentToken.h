@@ -10,4 +10,8 @@ struct QVDocumentToken
 {
     QVWString mText;
     int32_t mLine = -1;
+    // The width and height in the node's font, -1 until the menu pass's layout first measures
+    // it. Written only by the render thread, which alone reads a tree once it is handed over.
+    mutable float mWidth = -1.0f;
+    mutable float mHeight = -1.0f;
 };

@@ -6,6 +6,7 @@
 #include "render/passes/QVRenderPassAtmosphere.h"
 #include "render/passes/QVRenderPassCopy.h"
 #include "render/passes/QVRenderPassEye.h"
+#include "render/passes/QVRenderPassMenu.h"
 #include "render/passes/QVRenderPassBeam.h"
 #include "render/passes/QVRenderPassParticles.h"
 #include "render/passes/QVRenderPassPortal.h"
@@ -28,6 +29,7 @@ enum class PassClass
     Eye,
     Particles,
     Beam,
+    Menu,
 };
 
 // One row of the table.
@@ -90,9 +92,9 @@ const PassRow& GetRow(int32_t inIndex)
         {"Animated Circle", PassClass::None, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
         {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Debug Geometry Wireframe", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
-        {"World", PassClass::None, "TolvarMenuWorld.fx", "VS_WORLDMENU", {kEmissive}},
+        {"World", PassClass::Menu, "TolvarMenuWorld.fx", "VS_WORLDMENU", {kEmissive}},
         {"Menu HUD", PassClass::None, "TolvarMenuHUD.fx", "VS", {kDiffuse, kEmissive}, true},
-        {"Menu", PassClass::None, "TolvarMenu.fx", "VS_MENU", {}},
+        {"Menu", PassClass::Menu, "TolvarMenu.fx", "VS_MENU", {}},
         {"Image Copy", PassClass::Copy, "TolvarCopy.fx", "VS_COPY", {}, false, false, true},
         {"Image Blur DOF Copy Begin", PassClass::Copy, "TolvarImageBlurDOFBegin.fx", "VS_COPY", {}, false, false, true},
         {"Image Blur DOF Copy End", PassClass::Copy, "TolvarImageBlurDOFEnd.fx", "VS_COPY", {}, false, false, true},
@@ -145,6 +147,9 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
     case PassClass::Beam:
         pass = new QVRenderPassBeam();
         break;
+    case PassClass::Menu:
+        pass = new QVRenderPassMenu();
+        break;
     }
     pass->SetName(row.mName);
     pass->SetShaderFiles(row.mEffect, row.mEffect);
@@ -171,6 +176,9 @@ QVSmartReference<QVRefObject> QVMakeBuiltInRenderPass(int32_t inIndex, QVRendere
     if (!pass)
         return QVSmartReference<QVRefObject>();
     pass->SetRenderer(&ioRenderer);
+    // The menu passes find their fonts in the font registry the renderer was made with.
+    if (auto* menu = dynamic_cast<QVRenderPassMenu*>(pass.Get()))
+        menu->SetFontRegistry(ioRenderer.GetParts().mpFonts);
     // The passes' planet blocks read the planet views.
     pass->SetPlanetInputsSource(&QVGetPlanetConstantsInputs);
     pass->Create();

@@ -11,9 +11,8 @@ class QVRenderPass;
 // The renderer's table of 47 built-in passes, addressed everywhere by index: a new pass of the
 // class, effect file, entry points, defines and switches the index names, not yet created. An
 // index outside 0 to 46 gives the plain "error pass". Indices whose pass classes are not built
-// yet (terrain 17; eye 18; particles 29; beam 30; the menu passes 34 and 36) and those whose
-// effect files are not written yet (wireframe 19, glow 26 to 28, animated circle 31, HUD 35)
-// give null: the pass sequence skips them.
+// yet and those whose effect files are not written yet (wireframe 19, glow 26 to 28, animated
+// circle 31, HUD 35) give null: the pass sequence skips them.
 QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex);
 
 // The game's pass table (QVRendererParts::mPasses): the built-in pass of the index

@@ -280,8 +280,8 @@ void QVRenderer::CreateDevice()
 
     for (int32_t i = 0; i < QV_PASS_COUNT; ++i)
         mPasses[i] = mParts.mPasses ? mParts.mPasses(i, *this) : QVSmartReference<QVRefObject>();
-    // The menu pass is known once the pass classes exist; the table says which entry it is.
-    mpMenuPass = nullptr;
+    // The screen menus' pass also draws the console's text.
+    mpMenuPass = mPasses[QV_MENU_PASS_INDEX].Get();
 }
 
 bool QVRenderer::CreateSwapChain(int32_t inSampleCount)

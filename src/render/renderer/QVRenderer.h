@@ -186,6 +186,7 @@ public:
     void SetWireframeOnly(bool inOn) { mWireframeOnly = inOn; }
     bool GetWireframeOnly() const { return mWireframeOnly; }
     QVRefObject* GetMenuPass() const { return mpMenuPass; }
+    const QVRendererParts& GetParts() const { return mParts; }
 
     // Draw calls of the current frame (every draw adds one) and the most seen in a frame.
     static void CountDrawCall() { ++sDrawCallCount; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QVFontRegistry;
 class QVRenderer;
 
 // What a renderer is made with besides its context: the table its passes come from and the
@@ -21,4 +22,7 @@ struct QVRendererParts
 
     PassFactory mPasses = nullptr;
     PerFrameConstantsUpdate mPerFrameConstantsUpdate = &QVUpdateScenePerFrameConstants;
+    // The content manager's font registry: the render scripts declare fonts into it
+    // (System.CreateFont) and the menu passes draw with them. Null: no fonts.
+    QVFontRegistry* mpFonts = nullptr;
 };

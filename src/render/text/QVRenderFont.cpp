@@ -1,5 +1,6 @@
 #include "render/text/QVRenderFont.h"
 
+#include "platform/toolkit/QVSpriteBatch.h"
 #include "platform/toolkit/QVSpriteFont.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScriptVar.h"
@@ -77,4 +78,14 @@ bool QVRenderFont::ExceedsLineLimit(int32_t inLeft, int32_t /*inTop*/, int32_t i
     if (mHorizontalAlign == QV_HALIGN_RIGHT)
         return inRight + inWidth < inLeft;
     return false;
+}
+
+void QVRenderFont::DrawString(QVSpriteBatch& ioBatch, QVGpuShaderResourceView* inAtlas, const QVWString& inText,
+                              const QVVector& inPosition, float inAlphaFactor, const QVVector& inOrigin) const
+{
+    if (!mpSpriteFont)
+        return;
+    const float color[4] = {mColor.x, mColor.y, mColor.z, mAlpha * inAlphaFactor};
+    ioBatch.DrawString(*mpSpriteFont, inAtlas, inText.c_str(), inText.Length(), inPosition.x - inOrigin.x,
+                       inPosition.y - inOrigin.y, color);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+class QVGpuShaderResourceView;
+class QVSpriteBatch;
 class QVSpriteFont;
 
 // Alignments of a font definition (and of the text drawing).
@@ -49,7 +51,15 @@ public:
     // text when inLeft + inWidth > inRight, right-aligned text when inRight + inWidth < inLeft.
     bool ExceedsLineLimit(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom, int32_t inWidth) const;
 
+    // Draws the text in the font's colour, its alpha times inAlphaFactor, with the top left of
+    // its first line at the position minus the origin (pixels, y down), from the sprite font's
+    // atlas texture. Nothing without a sprite font.
+    void DrawString(QVSpriteBatch& ioBatch, QVGpuShaderResourceView* inAtlas, const QVWString& inText,
+                    const QVVector& inPosition, float inAlphaFactor, const QVVector& inOrigin) const;
+
     const QVSpriteFont* GetSpriteFont() const { return mpSpriteFont.get(); }
+    // The sprite font counted (for a cache of its atlas texture that must outlive the font).
+    const std::shared_ptr<const QVSpriteFont>& GetSharedSpriteFont() const { return mpSpriteFont; }
     const QVString& GetFace() const { return mFace; }
     float GetSize() const { return mSize; }
     const QVVector& GetColor() const { return mColor; }

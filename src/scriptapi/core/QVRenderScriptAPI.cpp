@@ -1,16 +1,19 @@
 #include "scriptapi/core/QVScriptAPI.h"
 
+#include "content/registries/QVFontRegistry.h"
 #include "render/context/QVRenderContext.h"
+#include "render/renderer/QVRenderer.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScript.h"
+#include "runtime/script/QVScriptVar.h"
 
 #include <luabind/luabind.hpp>
 
 #include <exception>
 
 // The render context's script interface: the common interface first, then the render context's
-// own namespace System. The script pass functions ("CreateRenderPass", "DestroyRenderPass",
+// own namespace System (the skybox and the fonts' declaration). The script pass functions ("CreateRenderPass", "DestroyRenderPass",
 // "RenderSinglePass", "SetTexture") come with the script passes.
 
 namespace
@@ -34,6 +37,23 @@ void SetSkyboxGenerator(const char* inName, bool inRegenerate)
     if (QVRenderContext* render = ScriptRenderContext())
         render->SetSkyboxGeneratorName(QVString(inName ? inName : ""), inRegenerate);
 }
+
+// "CreateFont" (definition table): registers the font in its four styles (plain, bold, italic,
+// bold italic) with the font registry the render context draws from; a font of the same name
+// is declared again. Anything but a table is reported and registers nothing.
+void CreateFont(const luabind::object& inTable)
+{
+    if (luabind::type(inTable) != LUA_TTABLE)
+    {
+        QV_REPORT_ERROR("CreateFont expects a font definition table");
+        return;
+    }
+    QVRenderContext* render = ScriptRenderContext();
+    QVRenderer* renderer = render ? render->GetRenderer() : nullptr;
+    QVFontRegistry* fonts = renderer ? renderer->GetParts().mpFonts : nullptr;
+    if (fonts)
+        fonts->CreateFont(QVScriptVar(inTable));
+}
 } // namespace
 
 void QVRegisterRenderScriptAPI(QVScript& ioScript)
@@ -45,7 +65,8 @@ void QVRegisterRenderScriptAPI(QVScript& ioScript)
     try
     {
         luabind::module(state)[luabind::namespace_("System")[(
-            luabind::def("SetSkybox", &SetSkybox), luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator))]];
+            luabind::def("SetSkybox", &SetSkybox), luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator),
+            luabind::def("CreateFont", &CreateFont))]];
     }
     catch (const std::exception& exception)
     {

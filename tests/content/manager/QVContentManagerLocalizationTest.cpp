@@ -157,7 +157,7 @@ TEST_F(QVContentManagerLocalizationTest, TheDefaultFontsAndPalettesRegister)
     EXPECT_FALSE(mpManager->GetFont("Default")->IsBold());
     ASSERT_NE(mpManager->GetFont("Title"), nullptr);
     EXPECT_TRUE(mpManager->GetFont("Title")->IsBold());
-    EXPECT_NE(mpManager->GetFontStyle("Console", false, true), nullptr);
+    EXPECT_NE(mpManager->GetFontStyle("CONSOLE_FONT", false, true), nullptr);
 
     const QVScriptVar palettes = Eval("QVMakePaletteDefinitions()");
     for (int32_t i = 1; palettes.GetTableValue(i).IsTable(); ++i)

@@ -3,6 +3,7 @@
 // written, removed and made afresh; documents and render styles handed to the material.
 
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/documents/QVDocumentNode.h"
 #include "render/documents/QVDocumentParser.h"
@@ -110,8 +111,9 @@ TEST_F(QVMenuRenderMessagesTest, RemovedElementComesBackFresh)
 
 TEST_F(QVMenuRenderMessagesTest, DocumentsReachTheMaterial)
 {
+    const QVContentManager content;
     QVSmartReference<QVDocumentNode> document =
-        QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<b>Bold</b> text"));
+        QVDocumentParse(content, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<b>Bold</b> text"));
     QVSmartReference<QVRefObject> object(document.Get());
     ASSERT_TRUE(mContext.Handle(QVMSG_SET_MENU_DOCUMENT, kScene, kMenu, QVEnum("Doc"), object, QVVector(0, 12, 0)));
     ASSERT_NE(Material("Doc"), nullptr);

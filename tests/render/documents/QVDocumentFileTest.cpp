@@ -3,6 +3,7 @@
 
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
 #include "render/documents/QVDocumentFile.h"
 #include "render/documents/QVDocumentNode.h"
 
@@ -51,8 +52,9 @@ TEST(QVDocumentFile, LinesEndInNewlinesAndTheRootIsNamedAfterThePath)
     folder.WriteFile("Data/Documents/Doc.txt", "<b>one\r\n\x93two\x94\nthree");
     QVScopedCurrentPath working(folder.GetPath());
     const QVString logical("Data\\Documents\\Doc.txt");
+    const QVContentManager content;
     QVReportRecorder reports;
-    QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(logical, "BodyText");
+    QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(content, logical, "BodyText");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(reports.GetCount(), 0u);
     EXPECT_EQ(root->GetName(), logical);
@@ -72,7 +74,8 @@ TEST(QVDocumentFile, LinesEndInNewlinesAndTheRootIsNamedAfterThePath)
 TEST(QVDocumentFile, MissingFileIsReported)
 {
     QVReportRecorder reports;
-    EXPECT_EQ(QVDocumentLoadFile("Data\\Documents\\NoSuchDocument.txt", "BodyText"), nullptr);
+    const QVContentManager content;
+    EXPECT_EQ(QVDocumentLoadFile(content, "Data\\Documents\\NoSuchDocument.txt", "BodyText"), nullptr);
     EXPECT_TRUE(reports.Contains("Cannot open file: Data\\Documents\\NoSuchDocument.txt"));
 }
 } // namespace
@@ -83,6 +86,7 @@ namespace
 // The fuzz target's seeds stay documents the reader reads (with reports, never a failure).
 TEST(QVDocumentFile, FuzzSeedCorpusLoads)
 {
+    const QVContentManager content;
     const std::filesystem::path seeds =
         std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "tests" / "fuzz" / "corpus" / "fuzz_documents";
     int32_t count = 0;
@@ -90,7 +94,7 @@ TEST(QVDocumentFile, FuzzSeedCorpusLoads)
     {
         SCOPED_TRACE(entry.path().string());
         QVReportRecorder reports;
-        QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(QVString(entry.path().string().c_str()), "BodyText");
+        QVSmartReference<QVDocumentNode> root = QVDocumentLoadFile(content, QVString(entry.path().string().c_str()), "BodyText");
         ASSERT_NE(root, nullptr);
         EXPECT_GT(root->GetChildCount(), 0);
         ++count;

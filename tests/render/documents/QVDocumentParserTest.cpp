@@ -65,9 +65,9 @@ std::string Describe(QVObject* inObject)
 }
 
 // The root's children, described.
-std::string DescribeDocument(const char16_t* inText)
+std::string DescribeDocument(const QVContentManager& inContent, const char16_t* inText)
 {
-    QVSmartReference<QVDocumentNode> root = QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(inText));
+    QVSmartReference<QVDocumentNode> root = QVDocumentParse(inContent, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(inText));
     std::string text;
     for (int32_t i = 0; i < root->GetChildCount(); ++i)
         text += (i > 0 ? "," : "") + Describe(root->GetChild(i));
@@ -93,8 +93,8 @@ protected:
         ASSERT_TRUE(mScript.RunString("Wide = {Name = 'doc-test-wide.png', DimensionsX = 128, DimensionsY = 32}\n"
                                       "Empty = {Name = 'doc-test-empty.png', DimensionsX = 0, DimensionsY = 0}\n"
                                       "Heading = {FontName = 'DocTestHeading', FontFace = 'DejaVu Sans', Bold = true}\n"));
-        QVContentManager::Get().SetTextureData(mScript.GetGlobal("Wide"), "doc-test-wide.png");
-        QVContentManager::Get().SetTextureData(mScript.GetGlobal("Empty"), "doc-test-empty.png");
+        mContent.SetTextureData(mScript.GetGlobal("Wide"), "doc-test-wide.png");
+        mContent.SetTextureData(mScript.GetGlobal("Empty"), "doc-test-empty.png");
     }
 
     // The first image node of the document, or null.
@@ -111,6 +111,9 @@ protected:
     }
 
     QVScript mScript;
+
+    // The content the documents look their font classes and images up in.
+    QVContentManager mContent;
 };
 
 TEST_F(QVDocumentParserTest, TreesOfTheMarkup)
@@ -146,12 +149,12 @@ TEST_F(QVDocumentParserTest, TreesOfTheMarkup)
         {"lone <", u"<", "", "Trying to pull token out of empty document: TileTextDoc"},
         {"empty document", u"", "", ""},
     };
-    QVContentManager::Get().CreateFont(mScript.GetGlobal("Heading"));
+    mContent.CreateFont(mScript.GetGlobal("Heading"));
     for (const TreeCase& c : cases)
     {
         SCOPED_TRACE(c.mName);
         QVReportRecorder reports;
-        EXPECT_EQ(DescribeDocument(c.mSource), c.mTree);
+        EXPECT_EQ(DescribeDocument(mContent, c.mSource), c.mTree);
         if (c.mReport[0] == 0)
             EXPECT_EQ(reports.GetCount(), 0u) << (reports.GetCount() ? reports.GetTexts()[0] : "");
         else
@@ -256,7 +259,7 @@ TEST_F(QVDocumentParserTest, ImagesTakeTheirSizeFromTheRecordAndTheTag)
     for (const ImageCase& c : cases)
     {
         SCOPED_TRACE(Narrow(QVWString(c.mSource)));
-        QVSmartReference<QVDocumentNode> root = QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(c.mSource));
+        QVSmartReference<QVDocumentNode> root = QVDocumentParse(mContent, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(c.mSource));
         QVDocumentNode* image = FindImage(*root);
         ASSERT_NE(image, nullptr);
         EXPECT_FLOAT_EQ(image->GetImageSize().x, c.mWidth);
@@ -276,12 +279,12 @@ TEST_F(QVDocumentParserTest, ImageFailuresAreReported)
 {
     {
         QVReportRecorder reports;
-        QVSmartReference<QVDocumentNode> root = QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<img width=4/>"));
+        QVSmartReference<QVDocumentNode> root = QVDocumentParse(mContent, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<img width=4/>"));
         EXPECT_TRUE(reports.Contains("Cannot find src attribute for <img> tag"));
         EXPECT_EQ(FindImage(*root), nullptr);
     }
     QVReportRecorder reports;
-    QVSmartReference<QVDocumentNode> root = QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<img src=nothing.png/>"));
+    QVSmartReference<QVDocumentNode> root = QVDocumentParse(mContent, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<img src=nothing.png/>"));
     EXPECT_TRUE(reports.Contains("Failure to create document image texture: nothing.png"));
     QVDocumentNode* image = FindImage(*root);
     ASSERT_NE(image, nullptr);
@@ -291,7 +294,7 @@ TEST_F(QVDocumentParserTest, ImageFailuresAreReported)
 
 TEST_F(QVDocumentParserTest, StyleAndDataReachEveryNode)
 {
-    QVSmartReference<QVDocumentNode> root = QVDocumentParse("BodyText", "TileTextDoc", QVWString(u"<b>x<i>y</i></b>"));
+    QVSmartReference<QVDocumentNode> root = QVDocumentParse(mContent, "BodyText", "TileTextDoc", QVWString(u"<b>x<i>y</i></b>"));
     EXPECT_EQ(root->GetFontClass().GetString().GetStd(), "BodyText");
     EXPECT_EQ(root->GetName().GetStd(), "");
     ASSERT_NE(root->GetData(), nullptr);
@@ -321,7 +324,7 @@ TEST_F(QVDocumentParserTest, DeepNestingIsCut)
         source += u"<b>";
     source += u"x";
     QVReportRecorder reports;
-    QVSmartReference<QVDocumentNode> root = QVDocumentParse(QV_DOCUMENT_FONT, "TileTextDoc", QVWString(source));
+    QVSmartReference<QVDocumentNode> root = QVDocumentParse(mContent, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(source));
     EXPECT_TRUE(reports.Contains("Document nested too deeply at line 1: TileTextDoc"));
     int32_t depth = 0;
     for (QVObject* node = root.Get(); node->GetChildCount() > 0; node = node->GetChild(0))

@@ -28,7 +28,7 @@ QVFontDefinitions = {
         Bold = true,
     },
     {
-        FontName = "Console",
+        FontName = "CONSOLE_FONT",
         FontFace = "DejaVu Sans Mono",
         Size = 11,
         WordWrap = false,

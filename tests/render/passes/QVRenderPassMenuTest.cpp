@@ -1,0 +1,215 @@
+// The menu passes on the software GPU: an element's quad with its texture and clip rectangle,
+// text aligned in its box, a missing font (reported, nothing drawn), and the retro pixel size
+// (a size of 0 keeps the default instead of scaling elements infinitely).
+
+#include "render/passes/QVPassPixelTest.h"
+
+#include "content/registries/QVFontRegistry.h"
+#include "render/materials/QVMaterialMenu.h"
+#include "render/passes/QVRenderPassMenu.h"
+#include "render/text/QVRenderFont.h"
+#include "render/text/QVSpriteFontCache.h"
+#include "render/textures/QVTexelGrid.h"
+#include "render/textures/QVTextureFormats.h"
+#include "runtime/script/QVScriptVar.h"
+
+#include <cmath>
+
+namespace
+{
+class QVRenderPassMenuTest : public QVPassPixelTest
+{
+protected:
+    void SetUp() override
+    {
+        QVPassPixelTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mFontCache = new QVSpriteFontCache("Data\\Fonts\\FontCache\\");
+        QVSmartReference<QVSpriteFontCache> cache = mFontCache;
+        mFonts.SetFactory([cache] { return QVSmartReference<QVFontInterface>(new QVRenderFont(cache.Get())); });
+        AddFont("{FontName = 'Left', FontFace = 'DejaVu Sans', Size = 12, VerticleAlign = 'Top'}");
+        AddFont("{FontName = 'Right', FontFace = 'DejaVu Sans', Size = 12, VerticleAlign = 'Top', "
+                "HorizontalAlign = 'Right'}");
+        mpMenu = MakeBuiltInPass<QVRenderPassMenu>(QVRenderer::QV_MENU_PASS_INDEX);
+        ASSERT_TRUE(mpMenu);
+        mpMenu->SetFontRegistry(&mFonts);
+        ASSERT_TRUE(mpMenu->GetSpriteBatch());
+        // A white texture for elements.
+        QVTexelGrid<uint32_t> white;
+        white.mWidth = 4;
+        white.mHeight = 4;
+        for (int32_t i = 0; i < 16; ++i)
+            white.mTexels.Add(0xFFFFFFFFu);
+        mWhite = new QVTexture();
+        mWhite->SetSize(QVVector(4, 4, 0));
+        mpRenderer->CreateTextureFromData(mWhite.Get(), TEXTURE_FORMAT_UNORM4, 1, white, "white");
+        mRender->GetFrameState().SetTexture(QVEnum("white.png"), mWhite.Get());
+    }
+
+    void TearDown() override
+    {
+        mFonts.Clear();
+        mWhite = nullptr;
+        QVPassPixelTest::TearDown();
+    }
+
+    void AddFont(const char* inTable)
+    {
+        ASSERT_TRUE(mRender->GetScript()->RunString((std::string("FontTable = ") + inTable).c_str()));
+        mFonts.CreateFont(mRender->GetScript()->GetGlobal("FontTable"));
+    }
+
+    // Binds the pass (the back buffer: no scene view is drawn) and clears the back buffer.
+    void BeginMenu()
+    {
+        mpMenu->Render(nullptr, nullptr);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mpRenderer->GetContext()->ClearRenderTargetView(mpRenderer->GetBackBuffer()->GetRenderTargetView(), black);
+    }
+
+    Texels ReadBackBuffer()
+    {
+        Texels texels;
+        texels.mBytes = ReadBack(*mpRenderer, TextureOf(mpRenderer->GetBackBuffer()->GetRenderTargetView()));
+        texels.mWidth = kSize;
+        return texels;
+    }
+
+    // The lit texels' bounds (red above 100) in columns and rows; -1s when none is lit.
+    struct Bounds
+    {
+        int32_t mLeft = -1, mTop = -1, mRight = -1, mBottom = -1;
+        int32_t mCount = 0;
+    };
+    static Bounds LitBounds(const Texels& inTexels, int32_t inChannel = 0)
+    {
+        Bounds bounds;
+        for (int32_t row = 0; row < kSize; ++row)
+            for (int32_t column = 0; column < kSize; ++column)
+            {
+                if (inTexels.At(column, row)[inChannel] <= 100)
+                    continue;
+                if (bounds.mCount++ == 0)
+                    bounds = Bounds{column, row, column, row, 1};
+                bounds.mLeft = std::min(bounds.mLeft, column);
+                bounds.mRight = std::max(bounds.mRight, column);
+                bounds.mTop = std::min(bounds.mTop, row);
+                bounds.mBottom = std::max(bounds.mBottom, row);
+            }
+        return bounds;
+    }
+
+    // A menu element: the unit quad at (x, y) (pixels, y up) of the size, green on white.
+    QVGeometry* MakeElement(float inX, float inY, float inWidth, float inHeight, QVMaterialMenu*& outMaterial)
+    {
+        QVSmartReference<QVMaterialMenu> material(new QVMaterialMenu());
+        material->GetEntry(0).mDiffuse = QVVector(0, 1, 0);
+        material->GetEntry(0).mDiffuseAlpha = 1.0f;
+        material->SetElementSize(QVVector(inWidth, inHeight, 0));
+        material->SetTexture(QVEnum("white.png"));
+        mMaterials.push_back(QVSmartReference<QVMaterial>(material.Get()));
+        outMaterial = material.Get();
+        QVGeometry* element = MakeRect(-1, -1, 1, 1, 0, material.Get());
+        QVTransform transform;
+        transform.SetTranslate(QVVector(inX, inY, 0));
+        element->SetLocalTransform(transform);
+        element->UpdateWorldTransform();
+        return element;
+    }
+
+    QVFontRegistry mFonts;
+    QVSmartReference<QVSpriteFontCache> mFontCache;
+    QVSmartReference<QVTexture> mWhite;
+    QVRenderPassMenu* mpMenu = nullptr;
+};
+
+TEST_F(QVRenderPassMenuTest, TextIsAlignedInItsBoxAndAMissingFontDrawsNothing)
+{
+    // Box from x 4, 40 wide, 36 high; its top at y 60 (up): row 64 - 60 = 4.
+    BeginMenu();
+    mpMenu->DrawText(QVWString(u"Hi"), QVEnum("Left"), 4, 60, 0, 40, 36, 0, 1.0f);
+    const Bounds left = LitBounds(ReadBackBuffer());
+    ASSERT_GT(left.mCount, 10);
+    EXPECT_GE(left.mLeft, 4);
+    EXPECT_LE(left.mLeft, 7);
+    EXPECT_GE(left.mTop, 4);
+    EXPECT_LE(left.mBottom, 4 + 18);
+
+    BeginMenu();
+    mpMenu->DrawText(QVWString(u"Hi"), QVEnum("Right"), 4, 60, 0, 40, 36, 0, 1.0f);
+    const Bounds right = LitBounds(ReadBackBuffer());
+    ASSERT_GT(right.mCount, 10);
+    EXPECT_LE(right.mRight, 44);
+    EXPECT_GE(right.mRight, 40);
+    EXPECT_EQ(right.mRight - right.mLeft, left.mRight - left.mLeft);
+
+    QVReportRecorder reports;
+    BeginMenu();
+    mpMenu->DrawText(QVWString(u"Hi"), QVEnum("Nope"), 4, 60, 0, 40, 36, 0, 1.0f);
+    EXPECT_EQ(LitBounds(ReadBackBuffer()).mCount, 0);
+    EXPECT_TRUE(reports.Contains("Font not found: Nope for string: Hi"));
+}
+
+TEST_F(QVRenderPassMenuTest, ElementQuadAndClipRectangle)
+{
+    QVMaterialMenu* material = nullptr;
+    // x 8 to 28, y (up) 40 to 50: rows 14 to 24.
+    QVGeometry* element = MakeElement(8, 40, 20, 10, material);
+    BeginMenu();
+    Draw(mpMenu, {element});
+    const Bounds whole = LitBounds(ReadBackBuffer(), 1);
+    EXPECT_EQ(whole.mLeft, 8);
+    EXPECT_EQ(whole.mRight, 27);
+    EXPECT_EQ(whole.mTop, 14);
+    EXPECT_EQ(whole.mBottom, 23);
+
+    // Clipped to x 8 to 18 (the rectangle's top and bottom in pixels, y up); with text too.
+    material->SetClipRectangle(8, 50, 18, 40);
+    material->SetFont(QVEnum("Left"));
+    material->SetText(QVWString(u"W"));
+    BeginMenu();
+    Draw(mpMenu, {element});
+    const Bounds clipped = LitBounds(ReadBackBuffer(), 1);
+    EXPECT_EQ(clipped.mLeft, 8);
+    EXPECT_EQ(clipped.mRight, 17);
+    // The clip ends with the element: the plain rasterizer state is bound again.
+    EXPECT_FALSE(mpMenu->IsClipActive());
+    QVGpuRasterizerState* state = nullptr;
+    mpRenderer->GetContext()->RSGetState(&state);
+    EXPECT_EQ(state, mpMenu->GetRasterizerState());
+    if (state)
+        state->Release();
+}
+
+TEST_F(QVRenderPassMenuTest, RetroPixelSizeOfTheWorldPass)
+{
+    QVRenderPassMenu* world = MakeBuiltInPass<QVRenderPassMenu>(34);
+    ASSERT_TRUE(world);
+    struct RetroCase
+    {
+        const char* mRetroMode;
+        const char* mPixelSize;
+        float mExpected;
+    };
+    const RetroCase cases[] = {
+        {"false", "5", 1.0f}, {"true", "5", 5.0f},     {"true", "3", 3.0f},  {"true", "0", 5.0f},
+        {"true", "-3", 5.0f}, {"true", "0/0", 5.0f}, {"true", "'x'", 5.0f}, {"true", "nil", 5.0f},
+    };
+    for (const RetroCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mRetroMode) + " " + c.mPixelSize);
+        SetOption("RetroMode", c.mRetroMode);
+        SetOption("RetroModePixelSize", c.mPixelSize);
+        world->Render(nullptr, nullptr);
+        EXPECT_EQ(world->GetRetroPixelSize(), c.mExpected);
+        EXPECT_TRUE(std::isfinite(QVRenderPassMenu::RetroScale(world->GetRetroPixelSize())));
+    }
+    // The screen menus never take the retro size.
+    mpMenu->Render(nullptr, nullptr);
+    EXPECT_EQ(mpMenu->GetRetroPixelSize(), 1.0f);
+    EXPECT_NEAR(QVRenderPassMenu::RetroScale(5.0f), 0.35f, 1e-6f);
+    EXPECT_EQ(QVRenderPassMenu::RetroScale(1.0f), 1.0f);
+    EXPECT_EQ(QVRenderPassMenu::RetroScale(2.0f), 0.5f);
+}
+} // namespace
