@@ -16,7 +16,8 @@
 // place in under 0.3 %). The character then walks into the moon's building, where the entrance
 // door lets the air out into the moon's vacuum until it shuts behind the character and the
 // rooms fill again, and the picture of its inside, which the landing place does not decide, is
-// compared with its reference image.
+// compared with its reference image. Last, the character stands on every room cell of the moon's
+// building and walks out again (QVRoomWalk).
 // The main thread's clock is a fixed test clock: 1/60 s a pass on foot and for the picture, as
 // in the other play-throughs, and 0.05 s a pass (three fixed physics steps) while the shuttle
 // flies, so that its minute of flight takes a third of the passes. The game is paused while it
@@ -26,6 +27,7 @@
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
+#include "main/QVRoomWalk.h"
 #include "main/QVScenarioSteps.h"
 #include "main/QVSettledCapture.h"
 #include "main/QVShuttleFlight.h"
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -377,6 +380,14 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         if (capture.Run(inPass.Number(), "MoonInterior"))
             inPass.Done();
     });
+    // Last, every room of the moon's building, and out again (QVRoomWalk).
+    std::unique_ptr<QVRoomWalk> roomWalk;
+    play.Step("WalkingEveryMoonRoom", [&](QVGameScenario::Pass& inPass) {
+        if (!roomWalk)
+            roomWalk = std::make_unique<QVRoomWalk>(*moonInterior, *player);
+        if (roomWalk->Pass())
+            inPass.Done();
+    }, 4000);
     play.SetStateReader([&] {
         if (!player || !trip.GetShip())
             return std::string("no character or ship yet");
@@ -443,6 +454,13 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     EXPECT_LT(seen.insideStandMissed, 0.25) << "where its inside is pictured from";
     EXPECT_LT(seen.leastAir, 0.5f) << "its open doorway let the air out into the moon's vacuum";
     EXPECT_TRUE(seen.refilled) << "and the rooms filled again once it shut";
+    ASSERT_TRUE(roomWalk);
+    EXPECT_TRUE(roomWalk->GetFaults().empty()) << roomWalk->Describe();
+    EXPECT_GT(roomWalk->CellCount(), 10) << "the moon's building has rooms to walk";
+    EXPECT_EQ(roomWalk->CellsStoodOn(), roomWalk->CellCount());
+    EXPECT_GT(roomWalk->WallsMet(), 0);
+    EXPECT_TRUE(roomWalk->IsOut());
+    EXPECT_NEAR(roomWalk->GetOutHeight(), 0.0, 0.6) << "out on the moon's ground";
 
     ASSERT_EQ(capture.GetShots().size(), 2u) << trace;
     const QVTestImage& picture = capture.GetShots().front().second;
