@@ -180,7 +180,7 @@ private:
         QVInteriorRoom* mapRoom = ioMap.FindRoom(inCell.mSeed);
         QVCellInfo info;
         QVCellAnalysis analysis(ioMap, QVContentManager::Get());
-        if (!mapRoom || !analysis.Gather(inCell.mCoord.x, inCell.mCoord.y, inCell.mCoord.z, *mapRoom, info))
+        if (!mapRoom || !analysis.GatherCellInfo(inCell.mCoord.x, inCell.mCoord.y, inCell.mCoord.z, *mapRoom, info))
         {
             mFaults.push_back(name + std::string("the construction finds no cell there"));
             return;
