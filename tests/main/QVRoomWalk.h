@@ -8,26 +8,37 @@
 // own cell analysis, which chooses the drawn pieces), a ray of the interior's physics world from
 // the cell's middle at chest height meets the interior's body at that side: the character would
 // meet the wall there. Shut doorways are left out (their leaves are entities of their own).
-// Each fault is kept as a line naming the room, the cell and what went wrong. Last, put three
-// cells inside the entrance room, the character walks out through the doorway by the keys to
-// three cells before it, where it stands on the ground outside.
+// Where the building lies in a vacuum (the moon's), standing by the entrance opens its door and
+// the escaping air pulls the character toward the doorway, out of the building as the game means
+// it to: a cell where the character did not stand while the air moved is stood on again once the
+// air is still (in again through the doorway first when it was pulled out), a few times at most.
+// Each fault is kept as a line naming the room, the cell and what went wrong. Last, put in the
+// entrance room (1.5 cells inside the doorway: the hand-made entrance is two cells deep; three
+// cells in lay past it, in the moon building on the line of an alcove's wall), the character walks
+// out through the doorway by the keys to three cells before it, where it stands on the ground
+// outside.
 
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
 
 #include "content/manager/QVContentManager.h"
+#include "entities/components/QVSceneComponents.h"
+#include "entities/components/interior/QVRoomPressureComponent.h"
 #include "entities/entity/QVEntity.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/physics/world/QVPickResult.h"
+#include "game/scene/QVScene.h"
 #include "interiors/construction/QVCellAnalysis.h"
 #include "interiors/construction/QVCellInfo.h"
 #include "interiors/entity/QVInteriorEntity.h"
 #include "interiors/map/QVInteriorMap.h"
 #include "interiors/map/QVInteriorRoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,12 +65,14 @@ public:
             mDone = WalkOut(map);
             return mDone;
         }
-        if (mNext == 0)
+        const bool airMoved = AirMoves();
+        if (mNext == 0 || mEntering)
         {
             // Into the building through its doorway first: a character outside is taken in there.
             if (mrCharacter.GetCurrentInterior() == &mrInterior)
             {
-                mNext = 1;
+                mNext = std::max<size_t>(mNext, 1);
+                mEntering = false;
                 mPass = 0;
                 return false;
             }
@@ -76,15 +89,40 @@ public:
             }
             return false;
         }
+        // A new stand on a cell waits for still air (a stand the air moved is taken again).
+        if (mWaitingForStillAir)
+        {
+            mStillPasses = airMoved ? 0 : mStillPasses + 1;
+            if (mStillPasses < kStillPasses && ++mPass < kAirPasses)
+                return false;
+            mWaitingForStillAir = false;
+            mPass = 0;
+        }
         const Cell& cell = mCells[mNext - 1];
         const QVVector middle = Middle(map, cell.mCoord);
         if (mPass == 0)
+        {
+            mAirMovedWhileStanding = false;
             PutAt(middle + QVVector(0.0f, 0.0f, kAboveFloor));
+        }
+        mAirMovedWhileStanding = mAirMovedWhileStanding || airMoved;
         if (++mPass < kStandPasses)
             return false;
-        Check(map, cell, middle);
-        ++mNext;
         mPass = 0;
+        const std::string standFault = StandFault(map, cell, middle);
+        if (!standFault.empty() && mAirMovedWhileStanding && mRetries < kAirRetries)
+        {
+            ++mRetries;
+            mWaitingForStillAir = true;
+            mStillPasses = 0;
+            mEntering = mrCharacter.GetCurrentInterior() != &mrInterior;
+            return false;
+        }
+        mRetries = 0;
+        if (!standFault.empty())
+            mFaults.push_back(standFault);
+        CheckWalls(map, cell, middle);
+        ++mNext;
         return false;
     }
 
@@ -113,8 +151,15 @@ private:
     // floor to have fallen well past the tolerance (a third of a second falls 55 cm).
     static constexpr int kStandPasses = 20;
     static constexpr int kEnterPasses = 60;
+    // A stand the escaping air moved is taken again (at most kAirRetries times) once no room's
+    // pressure has changed by more than kStillAir for kStillPasses passes (kAirPasses at most).
+    static constexpr int kAirRetries = 3;
+    static constexpr int kStillPasses = 10;
+    static constexpr int kAirPasses = 600;
+    static constexpr float kStillAir = 1e-4f;
     // Six cells at a walk (3 m/s) take four seconds.
     static constexpr int kOutPasses = 600;
+    static constexpr float kOutStartCells = 1.5f;
     static constexpr float kAboveFloor = 0.05f;
     static constexpr float kStandBelow = 0.5f;
     static constexpr float kOnAProp = 1.0f;
@@ -128,7 +173,7 @@ private:
     {
         if (mPass++ == 0)
         {
-            PutAt(QVInteriorSteering::PointOnEntranceWay(inMap, 3.0f));
+            PutAt(QVInteriorSteering::PointOnEntranceWay(inMap, kOutStartCells));
             return false;
         }
         const double left = mSteering.Toward(mrCharacter, mrInterior, QVInteriorSteering::PointOnEntranceWay(inMap, -3.0f));
@@ -166,11 +211,35 @@ private:
         mrCharacter.PutBackAt(interiorInPlanet.TransformPrecise(QVPreciseVector(inPoint)));
     }
 
-    void Check(QVInteriorMap& ioMap, const Cell& inCell, const QVVector& inMiddle)
+    // Whether the building's air moves this pass: a room's pressure changed since the last pass
+    // (air escaping through an open door, or flowing back in). Still air pushes nothing.
+    bool AirMoves()
+    {
+        const QVRoomPressureComponent* air = Scene().GetComponents().mRoomPressure.Get(mrInterior.GetID());
+        if (!air)
+            return false;
+        bool moves = false;
+        for (const auto& [room, entry] : air->GetCurrent())
+        {
+            const auto last = mLastAir.find(room);
+            moves = moves || (last != mLastAir.end() && std::fabs(last->second - entry.mAirPressure) > kStillAir);
+            mLastAir[room] = entry.mAirPressure;
+        }
+        return moves;
+    }
+
+    static std::string CellName(const Cell& inCell, const QVVector& inMiddle)
     {
         char name[96];
         std::snprintf(name, sizeof(name), "room %d cell (%d, %d, %d) at (%.1f, %.1f, %.1f): ", inCell.mSeed,
                       inCell.mCoord.x, inCell.mCoord.y, inCell.mCoord.z, inMiddle.x, inMiddle.y, inMiddle.z);
+        return name;
+    }
+
+    // What went wrong with the character's stand on the cell; empty when it stands there.
+    std::string StandFault(QVInteriorMap& ioMap, const Cell& inCell, const QVVector& inMiddle)
+    {
+        const std::string name = CellName(inCell, inMiddle);
         const QVVector at = InInterior(mrInterior, mrCharacter);
         const double off = std::hypot(static_cast<double>(at.x - inMiddle.x), static_cast<double>(at.y - inMiddle.y));
         QVEntity* room = mrCharacter.GetCurrentRoom();
@@ -181,25 +250,36 @@ private:
         QVCellInfo info;
         QVCellAnalysis analysis(ioMap, QVContentManager::Get());
         if (!mapRoom || !analysis.GatherCellInfo(inCell.mCoord.x, inCell.mCoord.y, inCell.mCoord.z, *mapRoom, info))
-        {
-            mFaults.push_back(name + std::string("the construction finds no cell there"));
-            return;
-        }
+            return name + "the construction finds no cell there";
         // A character stands with its origin up to kStandBelow under the floor it stands on (its
         // body's resting depth, as on the terrain); one that sinks or falls is far lower by now.
         // A prop in the cell (a light's foot, a crate) may push it aside or hold it up a little.
         // A cell without a floor (the upper storey of a tall room) lets it down to the storey
         // below, as it should.
         if (info.mFloorPortion < 0)
+        {
             ++mStoodOn;
-        else if (mrCharacter.GetCurrentInterior() != &mrInterior)
-            mFaults.push_back(name + std::string("the character left the building; ") + seen);
-        else if (at.z < inMiddle.z - kStandBelow || at.z > inMiddle.z + kOnAProp || off > kPushedAside)
-            mFaults.push_back(name + std::string("the character does not stand on the floor; ") + seen);
-        else if (!room || static_cast<int32_t>(room->GetSeed()) != inCell.mSeed)
-            mFaults.push_back(name + std::string("the room lookup does not find the cell's room; ") + seen);
-        else
-            ++mStoodOn;
+            return std::string();
+        }
+        if (mrCharacter.GetCurrentInterior() != &mrInterior)
+            return name + "the character left the building; " + seen;
+        if (at.z < inMiddle.z - kStandBelow || at.z > inMiddle.z + kOnAProp || off > kPushedAside)
+            return name + "the character does not stand on the floor; " + seen;
+        if (!room || static_cast<int32_t>(room->GetSeed()) != inCell.mSeed)
+            return name + "the room lookup does not find the cell's room; " + seen;
+        ++mStoodOn;
+        return std::string();
+    }
+
+    // Every wall drawn at a side of the cell (doorways left out) holds the character there.
+    void CheckWalls(QVInteriorMap& ioMap, const Cell& inCell, const QVVector& inMiddle)
+    {
+        const std::string name = CellName(inCell, inMiddle);
+        QVInteriorRoom* mapRoom = ioMap.FindRoom(inCell.mSeed);
+        QVCellInfo info;
+        QVCellAnalysis analysis(ioMap, QVContentManager::Get());
+        if (!mapRoom || !analysis.GatherCellInfo(inCell.mCoord.x, inCell.mCoord.y, inCell.mCoord.z, *mapRoom, info))
+            return;
         // Sides 0 to 3: north, east, south, west.
         static const QVVector kSides[4] = {QVVector(0.0f, 1.0f, 0.0f), QVVector(1.0f, 0.0f, 0.0f),
                                            QVVector(0.0f, -1.0f, 0.0f), QVVector(-1.0f, 0.0f, 0.0f)};
@@ -210,7 +290,7 @@ private:
                 continue;
             const double wall = ToInteriorBody(inMiddle + QVVector(0.0f, 0.0f, kRayHeight), kSides[side]);
             if (wall < 0.0)
-                mFaults.push_back(name + std::string("a wall is drawn on the ") + kSideNames[side] +
+                mFaults.push_back(name + "a wall is drawn on the " + kSideNames[side] +
                                   " side but nothing holds the character there");
             else
                 ++mWallsMet;
@@ -242,6 +322,12 @@ private:
     std::vector<std::string> mFaults;
     QVInteriorSteering mSteering;
     bool mDone = false;
+    bool mEntering = false;
+    bool mWaitingForStillAir = false;
+    bool mAirMovedWhileStanding = false;
+    int mStillPasses = 0;
+    int mRetries = 0;
+    std::map<int32_t, float> mLastAir;
     bool mOut = false;
     double mOutHeight = 1e9;
 };
