@@ -16,7 +16,8 @@
 // place in under 0.3 %). The character then walks into the moon's building, where the entrance
 // door lets the air out into the moon's vacuum until it shuts behind the character and the
 // rooms fill again, and the picture of its inside, which the landing place does not decide, is
-// compared with its reference image.
+// compared with its reference image. Last, the character stands on every room cell of the moon's
+// building and walks out again (QVRoomWalk).
 // The main thread's clock is a fixed test clock: 1/60 s a pass on foot and for the picture, as
 // in the other play-throughs, and 0.05 s a pass (three fixed physics steps) while the shuttle
 // flies, so that its minute of flight takes a third of the passes. The game is paused while it
@@ -26,6 +27,7 @@
 #include "main/QVInteriorSteering.h"
 #include "main/QVRealGameFixture.h"
 #include "main/QVRealGameInteriors.h"
+#include "main/QVRoomWalk.h"
 #include "main/QVScenarioSteps.h"
 #include "main/QVSettledCapture.h"
 #include "main/QVShuttleFlight.h"
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,15 +81,22 @@ constexpr int kHullBottom = 52;
 constexpr float kStandCells = 4.0f;
 constexpr float kWayCells = 5.0f;
 // The way inside the moon's building (seed 53017), in cells (2 m) from the doorway's middle (east,
-// north). The character walks on along the centre line through the entrance room's inner door,
-// into the room beyond and on into the opening of its wide door to the room west of it, farther
-// than the entrance door's auto-close distance (8 m) from that door. There it waits until the
+// north). The character walks on along the centre line through the entrance room's inner door
+// into the room beyond, kInRoomCells past the doorway. Further along the line it would walk into
+// the end of a wall: the north wall of the one-cell alcove west of the inner door ends on the line
+// (where the opening of the room's wide door to the room west of it begins, 2 cells past the
+// doorway), and it is as solid as any other. So the character turns there and walks on to
+// kInDoorwayEast cells east of the line beside that opening (passing the wall's end 0.9 m east
+// of it, 0.55 m clear of the character's 0.35 m radius), farther than the entrance door's
+// auto-close distance (8 m) from that door. There it waits until the
 // entrance door has shut and the rooms hold air again (the moon has none: while the door stood
 // open, the air rushing out pushed the character about). Then, in still air, it walks east along
 // the room's north wall and back west to the stand, and looks on west through the wide door into
 // the next room: the last walk goes the way the picture looks, so that where the character stops
 // (to a few centimetres) moves nothing near it across the picture.
+constexpr float kInRoomCells = 2.3f;
 constexpr float kInDoorwayCells = 4.2f;
+constexpr float kInDoorwayEast = 1.5f;
 constexpr float kAlongTheWallNorth = 4.6f;
 constexpr float kTurnBackEast = 1.6f;
 constexpr float kInsideStandEast = 1.0f;
@@ -182,6 +192,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     QVVector wayOut;
     QVVector stand;
     QVVector doorway;
+    QVVector inRoom;
     QVVector inWideDoorway;
     QVVector turnBack;
     QVVector insideStand;
@@ -291,7 +302,8 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         };
         const auto onLine = [&](float inCells) { return cells(0.0f, inCells); };
         doorway = onLine(0.0f);
-        inWideDoorway = onLine(kInDoorwayCells);
+        inRoom = onLine(kInRoomCells);
+        inWideDoorway = cells(kInDoorwayEast, kInDoorwayCells);
         turnBack = cells(kTurnBackEast, kAlongTheWallNorth);
         insideStand = cells(kInsideStandEast, kAlongTheWallNorth);
         insideLook = cells(kInsideLookWest, kAlongTheWallNorth);
@@ -343,8 +355,11 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         if (capture.Run(inPass.Number(), "MoonBuilding"))
             inPass.Done();
     });
-    // In through the doorway along the centre line, into the opening of the wide door beyond.
-    play.Step("WalkingIn", walkStraightPast(inWideDoorway), 1800);
+    // In through the doorway along the centre line into the room beyond the inner door; then,
+    // past the alcove wall's end, to beside the opening of the wide door beyond.
+    play.Step("WalkingIn", walkStraightPast(inRoom), 1800);
+    play.Step("AimingPastTheAlcove", aimAt(inWideDoorway), 1200);
+    play.Step("WalkingPastTheAlcove", walkStraightPast(inWideDoorway), 1800);
     // The moon has no air: the entrance's door opened to let the character in, so the rooms it
     // joined to the outside vented. Once it has shut behind the character, the air comes back,
     // and the venting clouds at the doors fade.
@@ -377,6 +392,14 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         if (capture.Run(inPass.Number(), "MoonInterior"))
             inPass.Done();
     });
+    // Last, every room of the moon's building, and out again (QVRoomWalk).
+    std::unique_ptr<QVRoomWalk> roomWalk;
+    play.Step("WalkingEveryMoonRoom", [&](QVGameScenario::Pass& inPass) {
+        if (!roomWalk)
+            roomWalk = std::make_unique<QVRoomWalk>(*moonInterior, *player);
+        if (roomWalk->Pass())
+            inPass.Done();
+    }, 4000);
     play.SetStateReader([&] {
         if (!player || !trip.GetShip())
             return std::string("no character or ship yet");
@@ -443,6 +466,13 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     EXPECT_LT(seen.insideStandMissed, 0.25) << "where its inside is pictured from";
     EXPECT_LT(seen.leastAir, 0.5f) << "its open doorway let the air out into the moon's vacuum";
     EXPECT_TRUE(seen.refilled) << "and the rooms filled again once it shut";
+    ASSERT_TRUE(roomWalk);
+    EXPECT_TRUE(roomWalk->GetFaults().empty()) << roomWalk->Describe();
+    EXPECT_GT(roomWalk->CellCount(), 10) << "the moon's building has rooms to walk";
+    EXPECT_EQ(roomWalk->CellsStoodOn(), roomWalk->CellCount());
+    EXPECT_GT(roomWalk->WallsMet(), 0);
+    EXPECT_TRUE(roomWalk->IsOut());
+    EXPECT_NEAR(roomWalk->GetOutHeight(), 0.0, 0.6) << "out on the moon's ground";
 
     ASSERT_EQ(capture.GetShots().size(), 2u) << trace;
     const QVTestImage& picture = capture.GetShots().front().second;

@@ -2,13 +2,18 @@
 // keys paint two cells into a room, draw an interior wall between them and put a door in that
 // wall, the outline key draws a new room around the cell north of them, the map display shows
 // the rooms, and the interior generator's board is stored on the render side and takes fresh
-// colours while the generator runs.
+// colours while the generator runs. Started from the character on the planet, the key opens the
+// mode and closes it again, and the character is the player once more: its camera is the scene's,
+// and the walking key walks it.
 
 #include "common/QVTestSupport.h"
 #include "game/QVGameplayContext.h"
 #include "game/QVGame.h"
 #include "interiors/drawing/QVInteriorDrawing.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "entities/entity/QVEntity.h"
+#include "game/scene/QVScene.h"
+#include "main/QVFixedClockGameTest.h"
 #include "main/QVRealGameTest.h"
 #include "render/context/QVRenderContext.h"
 #include "render/geometry/QVGeometry.h"
@@ -157,4 +162,66 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();
+}
+
+using QVBuildModeGameTest = QVFixedClockGameTest;
+
+TEST_F(QVBuildModeGameTest, ClosingTheBuildModeGivesTheCharacterBackItsViewAndTheKeys)
+{
+    constexpr int kBudget = 900;
+    // After the loading wait: B at 0 (mode on), B at 10 (mode off), W held from 20 for a second.
+    constexpr int kWalkFrom = 20;
+    constexpr int kWalkPasses = 60;
+    int readyAt = 0;
+    QVEntity* character = nullptr;
+    bool viewerWhileOn = false;
+    bool characterControlled = false, characterCamera = false, viewFromCharacter = false;
+    QVPreciseVector walkStart;
+    double walked = -1.0;
+    EveryPass(5, kBudget, [&](int inPass) {
+        QVScene* scene = Gameplay().GetCurrentScene();
+        if (!readyAt)
+        {
+            character = scene ? scene->GetPlayerControlledActor() : nullptr;
+            if (character && !IsWaitingForLoading() && character->GetCurrentPlanet())
+                readyAt = inPass;
+            else
+                return;
+        }
+        const int at = inPass - readyAt;
+        if (at == 0 || at == 10)
+            PostLetterKey('B', kScanCodeB, true);
+        if (at == 2 || at == 12)
+            PostLetterKey('B', kScanCodeB, false);
+        if (at == 8)
+            viewerWhileOn = scene->GetPlayerControlledActor() != character;
+        if (at == kWalkFrom)
+        {
+            characterControlled = scene->GetPlayerControlledActor() == character;
+            characterCamera = scene->GetPlayerCameraActor() == character;
+            // The view is drawn from the reference entity: the character's own camera, under it.
+            const QVEntity* view = scene->GetReferenceEntity();
+            viewFromCharacter = view && (view == character || view->GetParent() == character);
+            walkStart = character->GetPlanetPosition();
+            PostLetterKey('W', kScanCodeW, true);
+        }
+        if (at == kWalkFrom + kWalkPasses)
+        {
+            PostLetterKey('W', kScanCodeW, false);
+            walked = (character->GetPlanetPosition() - walkStart).Length();
+            EndAfterPass(inPass + 1);
+        }
+    });
+    RunGame(kBudget, 4);
+
+    ASSERT_GT(readyAt, 0) << "the character never stood on the planet";
+    EXPECT_TRUE(viewerWhileOn) << "the build mode shows the viewer's seat";
+    EXPECT_EQ(Count("Build mode on"), 1u);
+    EXPECT_EQ(Count("Build mode off"), 1u);
+    EXPECT_TRUE(characterControlled) << "the keys steer the character again";
+    EXPECT_TRUE(characterCamera) << "the character's camera is the scene's again";
+    EXPECT_TRUE(viewFromCharacter) << "the view is the character's again, not the seat in space";
+    // Walking is 3 m/s (QVCharacters.lua): a second of W walks it about 3 m.
+    EXPECT_GT(walked, 2.0) << "W walks the character again";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

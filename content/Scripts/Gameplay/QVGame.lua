@@ -287,22 +287,39 @@ function StartScene:PlaceMoonBuilding()
     self.MoonBuilding = QVPlaceMoonBuilding(self.Moon, character)
 end
 
--- How far under the terrain a character may be found before it is put back on it (metres).
+-- How far under the terrain, or under the floor it last stood on inside a building, a character
+-- may be found before it is put back (metres).
 local QV_CHARACTER_UNDERGROUND = 1
 
 -- The characters are put down before the terrain under them is known, and a character that
 -- moves before the terrain's heights arrive can end up inside the ground, where nothing holds it:
--- one found under the terrain is put back on it.
+-- one found under the terrain is put back on it. Inside a building the terrain does not hold it
+-- (the building's floors do): one that has left every room and is found under the floor where it
+-- last stood in a room is put back there, its fall stopped. Both are put back through PutBackAt,
+-- which poses the body at once (a body left where it was would carry the character back on).
 function StartScene:KeepCharactersAboveGround()
+    self.LastStands = self.LastStands or {}
     for _, key in ipairs({ "Player", "Walker" }) do
         local engine = self[key] and self[key].Engine
         -- The body the character stands on (the player may have flown to the moon).
         local planet = engine and engine:GetCurrentPlanet()
         if planet and planet.GetSurfacePosition and not engine:IsPhysicsDisabled() then
             local position = engine:GetPlanetPosition()
-            local surface = planet:GetSurfacePosition(engine)
-            if surface:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
-                engine:SetPlanetPosition(surface:Unit():Times(surface:Length() + 0.5))
+            local interior = engine:GetCurrentInterior()
+            if interior then
+                local stand = self.LastStands[key]
+                if engine:GetCurrentRoom() ~= nil then
+                    self.LastStands[key] = { Interior = interior, Position = position }
+                elseif stand and stand.Interior == interior and
+                    stand.Position:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
+                    engine:PutBackAt(stand.Position)
+                end
+            else
+                self.LastStands[key] = nil
+                local surface = planet:GetSurfacePosition(engine)
+                if surface:Length() - position:Length() > QV_CHARACTER_UNDERGROUND then
+                    engine:PutBackAt(surface:Unit():Times(surface:Length() + 0.5))
+                end
             end
         end
     end

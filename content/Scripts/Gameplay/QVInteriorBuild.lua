@@ -135,6 +135,7 @@ function QVInteriorBuild:Toggle(scene)
             self:Show(scene, slot, nil)
         end
         self.BoardID = nil
+        self:GiveBackControl(scene)
         System.Log("Build mode off")
         return
     end
@@ -142,14 +143,33 @@ function QVInteriorBuild:Toggle(scene)
         return
     end
     self.On = true
-    scene:PlayCharacter(false)
+    -- Whoever the player was (the character, its ship, the viewer) and the viewer's angles are
+    -- kept, so that leaving the mode gives both back.
+    self.ReturnPlayer = System.GetPlayerControlActor()
     local viewer = scene.Viewer and scene.Viewer.Engine
+    self.ReturnViewerAngles = viewer and viewer:EditorGetRotation() or nil
+    scene:PlayCharacter(false)
     if viewer then
         viewer:SetYawPitchRoll(0, QV_BUILD_PITCH, 0)
     end
     self:ShowDisplays(scene)
     self:StepGenerator(scene)
     System.Log("Build mode on")
+end
+
+-- Leaving the mode: the viewer looks where it looked before, and the player the mode took the
+-- keys and the view from (the character, its ship) is the player again, its camera the scene's.
+function QVInteriorBuild:GiveBackControl(scene)
+    local viewer = scene.Viewer and scene.Viewer.Engine
+    local angles = self.ReturnViewerAngles
+    if viewer and angles then
+        viewer:SetYawPitchRoll(angles.x, angles.y, angles.z)
+    end
+    local player = self.ReturnPlayer
+    self.ReturnPlayer, self.ReturnViewerAngles = nil, nil
+    if player and player ~= scene.Viewer and player.Engine then
+        scene:MakePlayer(player)
+    end
 end
 
 -- The cursor cell's two halves (painting and erasing go by halves of a cell).

@@ -345,6 +345,10 @@ public:
     // then updates its transforms and bounds and tells its physics object. Without a current
     // planet the position is the local translation (what GetPlanetPosition then answers).
     void SetPlanetPosition(const QVPreciseVector& inPosition);
+    // Puts an entity that left every floor back at the position of its current planet's frame
+    // where it can stand: placed as SetPlanetPosition places it, its body's motion stopped (it
+    // would otherwise go on falling at the speed of its fall).
+    void PutBackAt(const QVPreciseVector& inPosition);
     // The transform in the scene: the worldspace's scene transform concatenated with the world
     // transform; the world transform without a worldspace. Worldspaces answer their own.
     virtual QVTransform GetSceneOrientation() const;

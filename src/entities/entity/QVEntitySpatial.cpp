@@ -13,6 +13,7 @@
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
+#include "platform/physics/QVKitBody.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/script/QVScriptVar.h"
@@ -58,6 +59,13 @@ QVEntity* FindClosest(const QVEntity& inEntity, const QVWorldspaceEntity* inWorl
         }
     }
     return closest;
+}
+// The entity's physics body when it is in a physics world; null otherwise.
+QVPhysicsObject* PhysicsBodyInWorld(const QVEntity& inEntity)
+{
+    QVObject* object = inEntity.GetEntityPhysicsObject();
+    QVPhysicsObject* body = object ? object->GetPhysicsObject() : nullptr;
+    return body && body->GetPhysicsWorld() ? body : nullptr;
 }
 } // namespace
 
@@ -130,6 +138,21 @@ void QVEntity::SetPlanetPosition(const QVPreciseVector& inPosition)
     }
     QVObject::UpdateTransformsAndBounds();
     OnTransformChanged();
+    // A body in a physics world is posed there at once: a moving body's next read-back would
+    // carry the entity back to where the body went (a dynamic body takes no target pose).
+    if (QVPhysicsObject* body = PhysicsBodyInWorld(*this))
+        body->OnTeleported();
+}
+
+void QVEntity::PutBackAt(const QVPreciseVector& inPosition)
+{
+    SetPlanetPosition(inPosition);
+    QVPhysicsObject* body = PhysicsBodyInWorld(*this);
+    if (QVKitBody* kit = body ? body->GetKitBody() : nullptr)
+    {
+        kit->SetLinearVelocity(QVKitVec3{0.0f, 0.0f, 0.0f});
+        kit->SetAngularVelocity(QVKitVec3{0.0f, 0.0f, 0.0f});
+    }
 }
 
 QVTransform QVEntity::GetSceneOrientation() const

@@ -348,16 +348,18 @@ QVSmartReference<QVObject> QVTilesetPieces::FetchTilesetPiece(const QVTilesetPie
         QVSmartReference<QVRefObject> piece = mrContent.GetTilesetGeometry(inLookup, inPhysics);
         return QVSmartReference<QVObject>(dynamic_cast<QVObject*>(piece.Get()));
     };
+    // Solid shapes come in one form only: a styled key (a decorated wall) takes the plain piece.
+    auto plainLookup = [&lookup](const QVTilesetPieceKey& inLookup) {
+        QVTilesetPieceKey plain = inLookup;
+        plain.mStyle = QVEnum();
+        return lookup(plain);
+    };
     if (inKey.mKind == QV_PIECE_NONE)
         return QVSmartReference<QVObject>();
     QVSmartReference<QVObject> piece = lookup(inKey);
     if (!piece && !inKey.mStyle.IsEmpty() &&
         (inPhysics || inKey.mKind == QV_PIECE_DOOR_FRAME || inKey.mKind == QV_PIECE_DOOR_FRAME_ANGLED))
-    {
-        QVTilesetPieceKey plain = inKey;
-        plain.mStyle = QVEnum();
-        piece = lookup(plain);
-    }
+        piece = plainLookup(inKey);
     if (!piece && inKey.mVariant > 1)
     {
         BuildTilesetVariant(inKey.mVariant, inKey.mTileset);
@@ -370,6 +372,14 @@ QVSmartReference<QVObject> QVTilesetPieces::FetchTilesetPiece(const QVTilesetPie
         if (inKey.mVariant > 1)
             BuildTilesetVariant(inKey.mVariant, fallback.mTileset);
         piece = lookup(fallback);
+        // So does the fallback tileset's wall: a room without a tileset of its own draws its
+        // decorated walls from their decorations' tilesets, and the solid shapes of those walls
+        // are the fallback's plain ones (looked up styled, they matched nothing, and the drawn
+        // walls let the character through). Its door frames are not drawn from the fallback, so
+        // they get no shapes from it either (one cell's frame would stand in a wide doorway).
+        if (!piece && inPhysics && !fallback.mStyle.IsEmpty() && inKey.mKind != QV_PIECE_DOOR_FRAME &&
+            inKey.mKind != QV_PIECE_DOOR_FRAME_ANGLED)
+            piece = plainLookup(fallback);
     }
     return piece;
 }
