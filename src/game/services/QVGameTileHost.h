@@ -24,6 +24,7 @@ public:
     QVString GetTypedText() const override;
     bool IsPasteRequested() const override;
     QVString GetClipboardText() const override;
+    const QVContentManager& GetContent() const override { return *mpContent; }
 
 private:
     QVGameplayContext* mpGameplay;

@@ -151,7 +151,14 @@ void QVTile::SetDocumentFile(const QVString& inFile, const QVString& inFont)
         QV_REPORT_ERROR("Document file path leaves the game's folders, not loaded: " + inFile);
         return;
     }
-    mpDocument = QVDocumentLoadFile(inFile, QVEnum(inFont));
+    // A tile outside any table has no content to read fonts and images from: it waits for one.
+    const QVTileHost* host = GetHost();
+    if (!host)
+    {
+        QV_REPORT_ERROR("Document file for a tile outside any menu system, not loaded: " + inFile);
+        return;
+    }
+    mpDocument = QVDocumentLoadFile(host->GetContent(), inFile, QVEnum(inFont));
     MarkDisplayDirty();
 }
 

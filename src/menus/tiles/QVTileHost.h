@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QVContentManager;
 class QVMessage;
 
 // What menu tiles need of the game around them: where their messages go, the size a root tile
@@ -33,4 +34,6 @@ public:
     virtual bool IsPasteRequested() const = 0;
     // The clipboard's text; empty when there is none.
     virtual QVString GetClipboardText() const = 0;
+    // The content that documents take their font classes and images from.
+    virtual const QVContentManager& GetContent() const = 0;
 };

@@ -1,6 +1,7 @@
 // The tile messages to the render side: placement, look, text or document, indicator, removal.
 #include "menus/tiles/QVTile.h"
 
+#include "menus/tiles/QVTileHost.h"
 #include "render/context/QVRenderMessages.h"
 #include "render/documents/QVDocumentParser.h"
 #include "render/documents/QVDocumentNode.h"
@@ -40,8 +41,8 @@ void QVTile::SendDisplayUpdate()
     style->AddArgument(mRenderParams);
     Post(style);
 
-    if (mTextAsDocument && !mpDocument)
-        mpDocument = QVDocumentParse(mFont, "TileTextDoc", mText);
+    if (mTextAsDocument && !mpDocument && GetHost())
+        mpDocument = QVDocumentParse(GetHost()->GetContent(), mFont, "TileTextDoc", mText);
     if (mpDocument)
     {
         // The document goes by reference: the gameplay side replaces it, never edits it.

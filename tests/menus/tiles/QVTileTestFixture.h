@@ -4,6 +4,7 @@
 // recording host and helpers that make tiles from Lua class tables as scripts write them.
 
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
 #include "entities/QVEntityTestFakes.h"
 #include "menus/tiles/QVTile.h"
 #include "menus/tiles/QVTileHost.h"
@@ -36,6 +37,7 @@ public:
     QVString GetTypedText() const override { return mTyped; }
     bool IsPasteRequested() const override { return mPaste; }
     QVString GetClipboardText() const override { return mClipboard; }
+    const QVContentManager& GetContent() const override { return QVContentManager::Get(); }
 
     // The messages' type names in order.
     std::vector<std::string> Types() const;

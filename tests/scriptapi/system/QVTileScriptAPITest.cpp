@@ -1,6 +1,8 @@
 // The script class QVSystemTile on the menu tile: its members reach the tile, answers come back as
 // the tiles' instances, and calls that match no signature are script errors.
 #include "menus/tiles/QVTile.h"
+
+#include "content/manager/QVContentManager.h"
 #include "menus/tiles/QVTileHost.h"
 #include "menus/tiles/QVTileTable.h"
 #include "runtime/context/QVMessage.h"
@@ -20,6 +22,7 @@ public:
     QVString GetTypedText() const override { return QVString(); }
     bool IsPasteRequested() const override { return false; }
     QVString GetClipboardText() const override { return QVString(); }
+    const QVContentManager& GetContent() const override { return QVContentManager::Get(); }
 };
 
 class QVTileScriptAPITest : public QVScriptAPITestState
