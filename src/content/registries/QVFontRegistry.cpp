@@ -52,15 +52,20 @@ void QVFontRegistry::CreateFontStyle(const QVScriptVar& inTable, bool inBold, bo
 
 QVFontInterface* QVFontRegistry::GetFont(QVEnum inName) const
 {
-    {
-        QVScopedLock lock(mLock);
-        for (const QVSmartReference<QVFontInterface>& font : mFonts)
-        {
-            if (font->GetName() == inName && font->IsDefaultStyle())
-                return font.Get();
-        }
-    }
+    if (QVFontInterface* font = FindFont(inName))
+        return font;
     QV_REPORT_ERROR("Cannot find font: " + inName.GetString());
+    return nullptr;
+}
+
+QVFontInterface* QVFontRegistry::FindFont(QVEnum inName) const
+{
+    QVScopedLock lock(mLock);
+    for (const QVSmartReference<QVFontInterface>& font : mFonts)
+    {
+        if (font->GetName() == inName && font->IsDefaultStyle())
+            return font.Get();
+    }
     return nullptr;
 }
 

@@ -41,6 +41,8 @@ public:
     // The first font of the name that is its definition's declared style; null (with the error
     // "Cannot find font: " + name) when there is none.
     QVFontInterface* GetFont(QVEnum inName) const;
+    // The same font; null without a report when there is none (callers with a fallback).
+    QVFontInterface* FindFont(QVEnum inName) const;
     // The first font of the name with that style; null and the same error when there is none.
     QVFontInterface* GetFontStyle(QVEnum inName, bool inBold, bool inItalic) const;
 

@@ -121,6 +121,8 @@ private:
     float GetResolutionHeight() const;
     static void ApplyClip(void* inPass);
     static const QVRenderFont* FindFontStyle(void* inPass, QVEnum inName, bool inBold, bool inItalic);
+    // The font of the name, else the "Default" font (a name never declared reported once).
+    const QVRenderFont* FindFontOrDefault(QVEnum inName, const QVWString& inText);
 
     QVMenuConstants mMenuConstants{};
     bool mClipActive = false;
@@ -130,5 +132,7 @@ private:
     float mRetroPixelSize = 1.0f;
     const QVFontRegistry* mpFonts = nullptr;
     std::vector<Atlas> mAtlases;
+    // The font names drawn with that were never declared (each reported once).
+    std::vector<QVEnum> mMissingFonts;
     QVDocumentLayout mLayout;
 };

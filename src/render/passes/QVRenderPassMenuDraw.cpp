@@ -12,6 +12,7 @@
 #include "render/text/QVRenderFont.h"
 #include "runtime/core/QVErrorReporter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -95,6 +96,29 @@ const QVRenderFont* QVRenderPassMenu::FindFontStyle(void* inPass, QVEnum inName,
     return dynamic_cast<const QVRenderFont*>(pass->mpFonts->GetFontStyle(inName, inBold, inItalic));
 }
 
+const QVRenderFont* QVRenderPassMenu::FindFontOrDefault(QVEnum inName, const QVWString& inText)
+{
+    if (!mpFonts)
+        return nullptr;
+    // The registry may hold stand-in fonts (a game without a renderer's font factory).
+    if (!inName.IsEmpty())
+    {
+        if (const auto* font = dynamic_cast<const QVRenderFont*>(mpFonts->FindFont(inName)))
+            return font;
+    }
+    // Text without a font, or with one the scripts never declared, is drawn in the default
+    // font; a name never declared is reported once, not every frame it is drawn.
+    const QVEnum kDefaultFont("Default");
+    if (!inName.IsEmpty() && std::find(mMissingFonts.begin(), mMissingFonts.end(), inName) == mMissingFonts.end())
+    {
+        mMissingFonts.push_back(inName);
+        QVReportError("QVRenderPassMenu", static_cast<uint32_t>(__LINE__),
+                      "Font not found: " + inName.GetString() + " for string: " + QVString(inText) +
+                          ", drawn in the default font");
+    }
+    return dynamic_cast<const QVRenderFont*>(mpFonts->FindFont(kDefaultFont));
+}
+
 void QVRenderPassMenu::DrawText(const QVWString& inText, QVEnum inFontName, float inX, float inY, float inZ,
                                 float inBoxWidth, float inBoxHeight, float inBoxDepth, float inAlpha)
 {
@@ -102,12 +126,9 @@ void QVRenderPassMenu::DrawText(const QVWString& inText, QVEnum inFontName, floa
     if (inText.IsEmpty() || !mpSpriteBatch)
         return;
     BeginSpriteBatch();
-    const QVRenderFont* font =
-        mpFonts ? dynamic_cast<const QVRenderFont*>(mpFonts->GetFont(inFontName)) : nullptr;
+    const QVRenderFont* font = FindFontOrDefault(inFontName, inText);
     if (!font)
     {
-        QVReportError("QVRenderPassMenu", static_cast<uint32_t>(__LINE__),
-                      "Font not found: " + inFontName.GetString() + " for string: " + QVString(inText));
         mpSpriteBatch->End();
         return;
     }

@@ -13,10 +13,9 @@
 #include "render/documents/QVDocumentNode.h"
 #include "render/documents/QVDocumentParser.h"
 #include "render/passes/QVRenderPassMenu.h"
+#include "render/passes/QVSolidTexture.h"
 #include "render/text/QVRenderFont.h"
 #include "render/text/QVSpriteFontCache.h"
-#include "render/textures/QVTexelGrid.h"
-#include "render/textures/QVTextureFormats.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
 
@@ -44,15 +43,7 @@ protected:
         ASSERT_TRUE(mScript.Open());
         ASSERT_TRUE(mScript.RunString("Picture = {Name = 'doc-picture.png', DimensionsX = 4, DimensionsY = 4}"));
         mContent.SetTextureData(mScript.GetGlobal("Picture"), "doc-picture.png");
-        QVTexelGrid<uint32_t> orange;
-        orange.mWidth = 4;
-        orange.mHeight = 4;
-        for (int32_t i = 0; i < 16; ++i)
-            orange.mTexels.Add(0xFF0080FFu);
-        mPicture = new QVTexture();
-        mPicture->SetSize(QVVector(4, 4, 0));
-        mpRenderer->CreateTextureFromData(mPicture.Get(), TEXTURE_FORMAT_UNORM4, 1, orange, "picture");
-        mRender->GetFrameState().SetTexture(QVEnum("doc-picture.png"), mPicture.Get());
+        mPicture = QVMakeSolidTexture(*mRender, 0xFF0080FFu, "picture", "doc-picture.png");
     }
 
     void TearDown() override

@@ -7,10 +7,9 @@
 #include "content/registries/QVFontRegistry.h"
 #include "render/materials/QVMaterialMenu.h"
 #include "render/passes/QVRenderPassMenu.h"
+#include "render/passes/QVSolidTexture.h"
 #include "render/text/QVRenderFont.h"
 #include "render/text/QVSpriteFontCache.h"
-#include "render/textures/QVTexelGrid.h"
-#include "render/textures/QVTextureFormats.h"
 #include "runtime/script/QVScriptVar.h"
 
 #include <cmath>
@@ -36,15 +35,7 @@ protected:
         mpMenu->SetFontRegistry(&mFonts);
         ASSERT_TRUE(mpMenu->GetSpriteBatch());
         // A white texture for elements.
-        QVTexelGrid<uint32_t> white;
-        white.mWidth = 4;
-        white.mHeight = 4;
-        for (int32_t i = 0; i < 16; ++i)
-            white.mTexels.Add(0xFFFFFFFFu);
-        mWhite = new QVTexture();
-        mWhite->SetSize(QVVector(4, 4, 0));
-        mpRenderer->CreateTextureFromData(mWhite.Get(), TEXTURE_FORMAT_UNORM4, 1, white, "white");
-        mRender->GetFrameState().SetTexture(QVEnum("white.png"), mWhite.Get());
+        mWhite = QVMakeSolidTexture(*mRender, 0xFFFFFFFFu, "white", "white.png");
     }
 
     void TearDown() override
@@ -124,7 +115,7 @@ protected:
     QVRenderPassMenu* mpMenu = nullptr;
 };
 
-TEST_F(QVRenderPassMenuTest, TextIsAlignedInItsBoxAndAMissingFontDrawsNothing)
+TEST_F(QVRenderPassMenuTest, TextIsAlignedInItsBoxAndAMissingFontDrawsInTheDefaultOne)
 {
     // Box from x 4, 40 wide, 36 high; its top at y 60 (up): row 64 - 60 = 4.
     BeginMenu();
@@ -144,11 +135,23 @@ TEST_F(QVRenderPassMenuTest, TextIsAlignedInItsBoxAndAMissingFontDrawsNothing)
     EXPECT_GE(right.mRight, 40);
     EXPECT_EQ(right.mRight - right.mLeft, left.mRight - left.mLeft);
 
+    // A font never declared: nothing to draw with until there is a default font; reported once
+    // however often it is drawn.
     QVReportRecorder reports;
     BeginMenu();
     mpMenu->DrawText(QVWString(u"Hi"), QVEnum("Nope"), 4, 60, 0, 40, 36, 0, 1.0f);
     EXPECT_EQ(LitBounds(ReadBackBuffer()).mCount, 0);
-    EXPECT_TRUE(reports.Contains("Font not found: Nope for string: Hi"));
+    EXPECT_TRUE(reports.Contains("Font not found: Nope for string: Hi, drawn in the default font"));
+    AddFont("{FontName = 'Default', FontFace = 'DejaVu Sans', Size = 12, VerticleAlign = 'Top'}");
+    for (const char* name : {"Nope", ""})
+    {
+        BeginMenu();
+        mpMenu->DrawText(QVWString(u"Hi"), QVEnum(name), 4, 60, 0, 40, 36, 0, 1.0f);
+        const Bounds fallback = LitBounds(ReadBackBuffer());
+        EXPECT_EQ(fallback.mLeft, left.mLeft) << "'" << name << "' draws in the default font";
+        EXPECT_EQ(fallback.mRight, left.mRight) << name;
+    }
+    EXPECT_EQ(reports.GetCount(), 1u) << "one report for the font never declared, none for text without a font";
 }
 
 TEST_F(QVRenderPassMenuTest, ElementQuadAndClipRectangle)
