@@ -73,16 +73,18 @@ void QVGame::Init()
     QVHeightfieldRender::InitPools();
     // The renderer's fonts: sprite fonts rasterised in this process into the font cache folder
     // the first time a face, size and style is asked for, read from there afterwards.
+    // The content manager the game's contexts are handed (fonts, interiors, localization).
+    QVContentManager& content = QVContentManager::Get();
     QVSmartReference<QVSpriteFontCache> fontCache(
         new QVSpriteFontCache(QVContext::GetDirectoryName(QV_DIR_FONTS) + "FontCache\\"));
-    QVContentManager::Get().SetFontFactory(
+    content.SetFontFactory(
         [fontCache] { return QVSmartReference<QVFontInterface>(new QVRenderFont(fontCache.Get())); });
 
     QVLog::Write("Create Contexts");
     mpGameplay = new QVGameplayContext(mSubsystems, this);
     // The renderer builds its passes from the built-in pass table when it creates its device.
     QVRendererParts rendererParts{&QVMakeBuiltInRenderPass};
-    rendererParts.mpFonts = &QVContentManager::Get().GetFontRegistry();
+    rendererParts.mpFonts = &content.GetFontRegistry();
     mpRender = new QVRenderContext(rendererParts);
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the
@@ -90,7 +92,7 @@ void QVGame::Init()
     mpGeneration->SetHost(std::make_unique<QVGameGenerationHost>(*this, *mpGameplay, *mpRender));
     // The generation context builds the interiors' generators (their bounds come through the
     // content manager the subsystems use).
-    mpGeneration->SetInteriorBuilder(std::make_unique<QVInteriorGenBuilder>(QVContentManager::Get()));
+    mpGeneration->SetInteriorBuilder(std::make_unique<QVInteriorGenBuilder>(content));
     QVContext* contexts[] = {mpGameplay, mpRender, mpGeneration};
     for (QVContext* context : contexts)
         context->SetContexts(mpGameplay, mpRender, mpGeneration);
@@ -102,7 +104,7 @@ void QVGame::Init()
     // that the mods, the window and the other contexts read.
     mpGameplay->InitScriptState();
     mpGameplay->InitMods();
-    QVContentManager::Get().LoadLocalization(QVContext::GetDirectoryName(QV_DIR_LOCALIZATION) + "Localization.csv");
+    content.LoadLocalization(QVContext::GetDirectoryName(QV_DIR_LOCALIZATION) + "Localization.csv");
     // A compiler installed before (tests) is kept and not deleted here.
     if (!QVShaderCompiler::GetInstance())
     {
