@@ -125,7 +125,9 @@ QVAtmosphereRay TraceAtmosphere(float3 origin, float3 direction)
     const float3 sun = GetSunDirection();
     const float step = (end - start) / kAtmosphereSamples;
     const float density = max(Planet[10].w, 0.0f) / height;
-    float depth = 0.0f;
+    // The transmittance of the air in front of the step, carried along the ray as a product
+    // (exp(-a) exp(-b) = exp(-(a + b))): one exponential per step instead of two.
+    float transmittance = 1.0f;
     float mixSum = 0.0f;
     for (int i = 0; i < kAtmosphereSamples; ++i)
     {
@@ -135,8 +137,9 @@ QVAtmosphereRay TraceAtmosphere(float3 origin, float3 direction)
         const float amount = density * exp(-kDensityFalloff * fraction) * step;
         // The share of the view this step scatters, dimmed by the air in front of it; over the
         // whole ray the shares add up to 1 - transmittance.
-        const float seen = exp(-depth) * (1.0f - exp(-amount));
-        depth += amount;
+        const float through = exp(-amount);
+        const float seen = transmittance * (1.0f - through);
+        transmittance *= through;
         const float cosSun = dot(at / max(radius, 1e-6f), sun);
         const float daylight = GetDaylight(cosSun);
         const float sunHeight = GetSunHeightMix(cosSun);
@@ -145,7 +148,7 @@ QVAtmosphereRay TraceAtmosphere(float3 origin, float3 direction)
         ray.DaylitHaze += seen * daylight;
         mixSum += seen * sunHeight;
     }
-    ray.Transmittance = exp(-depth);
+    ray.Transmittance = transmittance;
     const float haze = 1.0f - ray.Transmittance;
     ray.SunHeight = haze > 1e-5f ? saturate(mixSum / haze) : 1.0f;
     return ray;

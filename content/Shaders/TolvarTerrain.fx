@@ -186,6 +186,14 @@ struct QVTerrainBlend
 #define QV_TERRAIN_LAYER_COLOR(k) QV_TERRAIN_COLOR(k, input.WorldPosition, facing)
 #endif
 
+// The layers this shader blends: the pass compiles its tier shaders for the largest number of
+// enabled terrains a planet it drew has (QV_TERRAIN_LAYERS); a layer past that count is left out
+// of the code. The software GPU runs both sides of every branch, masked, so a layer left to the
+// per-draw count alone would still sample its six textures at every pixel.
+#ifndef QV_TERRAIN_LAYERS
+#define QV_TERRAIN_LAYERS 8
+#endif
+
 // Terrains earlier in the set come first: each claims its weight of what the earlier ones
 // left, as the terrain nodes pick a cell's terrain.
 #define QV_TERRAIN_LAYER(k) \
@@ -254,7 +262,10 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     const float slopeAngle = acos(saturate(dot(normal, radial)));
     const float latitude = asin(saturate(abs(dot(radial, input.PlanetUp))));
     // Each axis's share of the projections: sharpened so one projection leads.
-    float3 facing = pow(abs(normal), 4.0f);
+    // (The fourth power as two squarings: the software GPU takes pow as an exponential of a
+    // logarithm.)
+    float3 facing = normal * normal;
+    facing *= facing;
     facing /= max(facing.x + facing.y + facing.z, 1e-5f);
 
     QVTerrainBlend blend;
@@ -266,14 +277,30 @@ QVTerrainPixelOut PS(QVTerrainVertexOut input)
     blend.Weight = 0.0f;
     const uint count = min((uint)asint(TextureHeader[0].x), kMaxTerrains);
     float remaining = 1.0f;
+#if QV_TERRAIN_LAYERS > 0
     QV_TERRAIN_LAYER(0)
+#endif
+#if QV_TERRAIN_LAYERS > 1
     QV_TERRAIN_LAYER(1)
+#endif
+#if QV_TERRAIN_LAYERS > 2
     QV_TERRAIN_LAYER(2)
+#endif
+#if QV_TERRAIN_LAYERS > 3
     QV_TERRAIN_LAYER(3)
+#endif
+#if QV_TERRAIN_LAYERS > 4
     QV_TERRAIN_LAYER(4)
+#endif
+#if QV_TERRAIN_LAYERS > 5
     QV_TERRAIN_LAYER(5)
+#endif
+#if QV_TERRAIN_LAYERS > 6
     QV_TERRAIN_LAYER(6)
+#endif
+#if QV_TERRAIN_LAYERS > 7
     QV_TERRAIN_LAYER(7)
+#endif
     // Where no terrain claims the point it takes the planet's colour.
     const float total = blend.Weight;
     const float inverse = total > 0.0f ? 1.0f / total : 0.0f;

@@ -58,3 +58,12 @@ void QVGpuBuffer::Update(const void* inData)
     if (buffer != 0)
         glNamedBufferSubData(buffer, 0, mDesc.ByteWidth, inData);
 }
+
+void QVGpuBuffer::UpdateRange(const void* inData, uint32_t inOffset, uint32_t inSize)
+{
+    if (mDesc.Usage == QV_USAGE_DYNAMIC && mData.size() >= static_cast<size_t>(inOffset) + inSize)
+        std::memcpy(mData.data() + inOffset, inData, inSize);
+    const GLuint buffer = GetGLName();
+    if (buffer != 0)
+        glNamedBufferSubData(buffer, inOffset, inSize, inData);
+}

@@ -21,6 +21,8 @@ public:
     void UploadShadow();
     // GL thread: replaces the whole contents (UpdateSubresource); ordered after earlier draws.
     void Update(const void* inData);
+    // GL thread: replaces inSize bytes from inOffset (the caller checked the range).
+    void UpdateRange(const void* inData, uint32_t inOffset, uint32_t inSize);
 
 protected:
     uint32_t CreateGLObject() override;

@@ -90,9 +90,11 @@ public:
     void ClearDepthStencilView(QVGpuDepthStencilView* inView, uint32_t inFlags, float inDepth, uint8_t inStencil);
 
     // --- resources ---
-    // Whole buffers (constant buffers) or whole mip levels of textures.
-    void UpdateSubresource(QVGpuResource* inResource, uint32_t inSubresource, const void* inBox, const void* inData,
-                           uint32_t inRowPitch, uint32_t inDepthPitch);
+    // Whole buffers (constant buffers) or whole mip levels of textures; with a box, the bytes
+    // [left, right) of a vertex or index buffer (inData holds just those; a box outside the
+    // buffer or empty is ignored, as Direct3D does).
+    void UpdateSubresource(QVGpuResource* inResource, uint32_t inSubresource, const QVGpuBox* inBox,
+                           const void* inData, uint32_t inRowPitch, uint32_t inDepthPitch);
     // Dynamic buffers with WRITE_DISCARD; staging textures with READ (DO_NOT_WAIT answers
     // WAS_STILL_DRAWING while the copy runs).
     QVResult Map(QVGpuResource* inResource, uint32_t inSubresource, uint32_t inMapType, uint32_t inFlags,

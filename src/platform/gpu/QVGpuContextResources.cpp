@@ -27,14 +27,17 @@ QVGpuBuffer* AsBuffer(QVGpuResource* inResource)
 }
 } // namespace
 
-void QVGpuContext::UpdateSubresource(QVGpuResource* inResource, uint32_t inSubresource, const void*,
+void QVGpuContext::UpdateSubresource(QVGpuResource* inResource, uint32_t inSubresource, const QVGpuBox* inBox,
                                      const void* inData, uint32_t inRowPitch, uint32_t)
 {
     if (!CheckThread("UpdateSubresource") || !inData)
         return;
     if (QVGpuBuffer* buffer = AsBuffer(inResource))
     {
-        buffer->Update(inData);
+        if (!inBox)
+            buffer->Update(inData);
+        else if (inBox->left < inBox->right && inBox->right <= buffer->GetDesc().ByteWidth)
+            buffer->UpdateRange(inData, inBox->left, inBox->right - inBox->left);
         return;
     }
     QVGpuTexture2D* texture = AsTexture(inResource);

@@ -280,6 +280,17 @@ struct QVGpuViewport
     float MaxDepth = 1.0f;
 };
 
+// A region of a resource; for a buffer, bytes left to right (top, bottom, front and back 0, 1).
+struct QVGpuBox
+{
+    uint32_t left = 0;
+    uint32_t top = 0;
+    uint32_t front = 0;
+    uint32_t right = 0;
+    uint32_t bottom = 1;
+    uint32_t back = 1;
+};
+
 struct QVGpuRect
 {
     int32_t left = 0;

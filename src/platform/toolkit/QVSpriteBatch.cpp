@@ -3,6 +3,7 @@
 #include "platform/gpu/QVGpuLog.h"
 #include "platform/toolkit/QVSpriteFont.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -83,11 +84,11 @@ bool QVSpriteBatch::Create(QVGpuDevice& ioDevice, QVGpuContext& ioContext, const
         return false;
     }
 
+    // Each flush writes only the sprites it draws (UpdateSubresource with a box): a mapped
+    // dynamic buffer would upload all of its 256 KiB for a line of text.
     QVGpuBufferDesc vertexDesc;
     vertexDesc.ByteWidth = QV_MAX_SPRITES * 4 * kVertexStride;
-    vertexDesc.Usage = QV_USAGE_DYNAMIC;
     vertexDesc.BindFlags = QV_BIND_VERTEX_BUFFER;
-    vertexDesc.CPUAccessFlags = QV_CPU_ACCESS_WRITE;
     // Two triangles per sprite: top left, top right, bottom left and bottom left, top right,
     // bottom right (clockwise on screen).
     std::vector<uint16_t> indices(static_cast<size_t>(QV_MAX_SPRITES) * 6);
@@ -156,7 +157,16 @@ void QVSpriteBatch::Begin(QVGpuBlendState* inBlend, QVGpuSamplerState* inSampler
     mpSetupData = inSetupData;
     mpTexture = nullptr;
     mSpriteCount = 0;
+    mBounds[0] = mBounds[1] = 0.0f;
+    mBounds[2] = mBounds[3] = -1.0f;
     mBegun = true;
+}
+
+bool QVSpriteBatch::GetBounds(float outBounds[4]) const
+{
+    for (int32_t i = 0; i < 4; ++i)
+        outBounds[i] = mBounds[i];
+    return mBounds[2] >= mBounds[0];
 }
 
 void QVSpriteBatch::Draw(QVGpuShaderResourceView* inTexture, float inLeft, float inTop, float inWidth,
@@ -172,6 +182,11 @@ void QVSpriteBatch::Draw(QVGpuShaderResourceView* inTexture, float inLeft, float
     Vertex* quad = &mVertices[static_cast<size_t>(mSpriteCount) * 4];
     const float right = inLeft + inWidth;
     const float bottom = inTop + inHeight;
+    const bool first = mBounds[2] < mBounds[0];
+    mBounds[0] = first ? std::min(inLeft, right) : std::min(mBounds[0], std::min(inLeft, right));
+    mBounds[1] = first ? std::min(inTop, bottom) : std::min(mBounds[1], std::min(inTop, bottom));
+    mBounds[2] = first ? std::max(inLeft, right) : std::max(mBounds[2], std::max(inLeft, right));
+    mBounds[3] = first ? std::max(inTop, bottom) : std::max(mBounds[3], std::max(inTop, bottom));
     quad[0] = Vertex{inLeft, inTop, inU0, inV0, {inColor[0], inColor[1], inColor[2], inColor[3]}};
     quad[1] = Vertex{right, inTop, inU1, inV0, {inColor[0], inColor[1], inColor[2], inColor[3]}};
     quad[2] = Vertex{inLeft, bottom, inU0, inV1, {inColor[0], inColor[1], inColor[2], inColor[3]}};
@@ -226,14 +241,9 @@ void QVSpriteBatch::Flush()
         return;
     }
     QVGpuContext& context = *mpContext;
-    QVGpuMappedSubresource mapped;
-    if (QVFailed(context.Map(mpVertices.Get(), 0, QV_MAP_WRITE_DISCARD, 0, &mapped)) || !mapped.pData)
-    {
-        mSpriteCount = 0;
-        return;
-    }
-    std::memcpy(mapped.pData, mVertices.data(), static_cast<size_t>(mSpriteCount) * 4 * sizeof(Vertex));
-    context.Unmap(mpVertices.Get(), 0);
+    QVGpuBox written;
+    written.right = static_cast<uint32_t>(mSpriteCount) * 4 * kVertexStride;
+    context.UpdateSubresource(mpVertices.Get(), 0, &written, mVertices.data(), 0, 0);
 
     uint32_t viewportCount = 1;
     QVGpuViewport viewport;

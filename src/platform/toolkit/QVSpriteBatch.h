@@ -68,6 +68,10 @@ public:
 
     // Draws sent to the GPU since Create (tests and statistics).
     uint64_t GetFlushCount() const { return mFlushCount; }
+    bool IsBegun() const { return mBegun; }
+    // The rectangle around every sprite given since Begin, drawn or not yet (left, top, right,
+    // bottom in pixels, y down); false when there is none.
+    bool GetBounds(float outBounds[4]) const;
 
     // A sprite font's atlas as a texture for DrawString: white texels whose alpha is the
     // glyph coverage (straight alpha). Null on failure.
@@ -106,5 +110,7 @@ private:
     QVGpuShaderResourceView* mpTexture = nullptr;
     std::vector<Vertex> mVertices;
     int32_t mSpriteCount = 0;
+    // Left, top, right, bottom of the sprites since Begin; right below left when none.
+    float mBounds[4] = {0.0f, 0.0f, -1.0f, -1.0f};
     uint64_t mFlushCount = 0;
 };

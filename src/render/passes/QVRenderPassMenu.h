@@ -61,6 +61,9 @@ public:
     void CreateRasterizerState() override;
     void CreateBlendState() override;
     void CreateConstantBuffers() override;
+    // The elements in order; the text of the screen menus' elements is gathered into one sprite
+    // batch for as long as nothing the pass draws meanwhile overlaps it (QVRenderPassMenuText.cpp).
+    void Render(QVRenderGeometries* inGeometries, QVObject* inCamera) override;
     // Binds the targets: the back buffer alone for screen menus of the current scene view,
     // else the scene's colour targets; the world pass takes the retro pixel size in retro mode.
     void BeginRender(QVObject* inCamera) override;
@@ -109,6 +112,22 @@ private:
 
     void CreateSpriteBatch();
     void BeginSpriteBatch();
+    // Text gathering: a sprite batch for text is begun unless one with the same clip is open;
+    // CloseText draws what it holds and binds the pass's own pipeline again.
+    void OpenText();
+    void CloseText();
+    // The pass's own pipeline (states, shaders, constant buffers, clip), bound again after the
+    // sprite batch drew with its own.
+    void RestorePipeline();
+    // Before the pass draws the element's quad: the open text drawn first when the quad may
+    // cover it, and the pass's pipeline and the element's set-up back when the text's sprite
+    // batch drew meanwhile.
+    void PrepareOwnDraw(QVGeometry* inGeometry);
+    // Whether the element's quad may cover pixels of the open text (always, where its place on
+    // the target is not worked out: world menus, a geometry without vertices).
+    bool QuadMayOverlapText(QVGeometry& inGeometry) const;
+    // The scissor rectangle bound, without closing the open text (the sprite batch's set-up).
+    void BindClipRect();
     // The atlas texture of the font's sprite font, made the first time.
     QVGpuShaderResourceView* GetAtlas(const QVRenderFont& inFont);
     void EndClip();
@@ -135,4 +154,12 @@ private:
     // The font names drawn with that were never declared (each reported once).
     std::vector<QVEnum> mMissingFonts;
     QVDocumentLayout mLayout;
+    // Within Render text stays open across elements; outside it (the console's lines) each
+    // DrawText draws at once.
+    bool mGatherText = false;
+    bool mTextOpen = false;
+    bool mTextClipActive = false;
+    int32_t mTextClipRect[4] = {0, 0, 0, 0};
+    // The sprite batch's draws when the pass last bound its own pipeline.
+    uint64_t mPipelineFlushes = 0;
 };

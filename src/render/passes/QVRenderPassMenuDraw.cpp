@@ -31,25 +31,33 @@ int32_t QVSaturatingInt(float inValue)
 
 void QVRenderPassMenu::SetClipRect(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom)
 {
+    // Open text is drawn with the clip it was given under.
+    CloseText();
     mClipRect[0] = inLeft;
     mClipRect[1] = inTop;
     mClipRect[2] = inRight;
     mClipRect[3] = inBottom;
     mClipActive = true;
+    BindClipRect();
+}
+
+void QVRenderPassMenu::BindClipRect()
+{
     QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr;
     if (!context)
         return;
     context->RSSetState(mpScissorRasterizerState.Get());
     QVGpuRect rect;
-    rect.left = inLeft;
-    rect.top = inTop;
-    rect.right = inRight;
-    rect.bottom = inBottom;
+    rect.left = mClipRect[0];
+    rect.top = mClipRect[1];
+    rect.right = mClipRect[2];
+    rect.bottom = mClipRect[3];
     context->RSSetScissorRects(1, &rect);
 }
 
 void QVRenderPassMenu::EndClip()
 {
+    CloseText();
     mClipActive = false;
     if (QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr)
     {
@@ -60,8 +68,7 @@ void QVRenderPassMenu::EndClip()
 
 void QVRenderPassMenu::ApplyClip(void* inPass)
 {
-    auto* pass = static_cast<QVRenderPassMenu*>(inPass);
-    pass->SetClipRect(pass->mClipRect[0], pass->mClipRect[1], pass->mClipRect[2], pass->mClipRect[3]);
+    static_cast<QVRenderPassMenu*>(inPass)->BindClipRect();
 }
 
 void QVRenderPassMenu::BeginSpriteBatch()
@@ -119,47 +126,6 @@ const QVRenderFont* QVRenderPassMenu::FindFontOrDefault(QVEnum inName, const QVW
     return dynamic_cast<const QVRenderFont*>(mpFonts->FindFont(kDefaultFont));
 }
 
-void QVRenderPassMenu::DrawText(const QVWString& inText, QVEnum inFontName, float inX, float inY, float inZ,
-                                float inBoxWidth, float inBoxHeight, float inBoxDepth, float inAlpha)
-{
-    (void)inBoxDepth;
-    if (inText.IsEmpty() || !mpSpriteBatch)
-        return;
-    BeginSpriteBatch();
-    const QVRenderFont* font = FindFontOrDefault(inFontName, inText);
-    if (!font)
-    {
-        mpSpriteBatch->End();
-        return;
-    }
-    float x = inX;
-    float y = GetTargetHeight() - inY;
-    const QVVector measured = font->MeasureString(inText);
-    QVVector origin(0, 0, 0);
-    if (font->GetVerticalAlign() == QV_VALIGN_CENTER)
-    {
-        y += inBoxHeight / 2;
-        origin.y = measured.y / 2;
-    }
-    else if (font->GetVerticalAlign() == QV_VALIGN_BOTTOM)
-    {
-        y += inBoxHeight;
-        origin.y = measured.y;
-    }
-    if (font->GetHorizontalAlign() == QV_HALIGN_CENTER)
-    {
-        x += inBoxWidth / 2;
-        origin.x = measured.x / 2;
-    }
-    else if (font->GetHorizontalAlign() == QV_HALIGN_RIGHT)
-    {
-        x += inBoxWidth;
-        origin.x = measured.x;
-    }
-    font->DrawString(*mpSpriteBatch, GetAtlas(*font), inText, QVVector(x, y, inZ), inAlpha, origin);
-    mpSpriteBatch->End();
-}
-
 void QVRenderPassMenu::DrawObject(QVGeometry* inGeometry)
 {
     QVMaterial* material = inGeometry ? inGeometry->GetMaterial() : nullptr;
@@ -179,7 +145,10 @@ void QVRenderPassMenu::DrawObject(QVGeometry* inGeometry)
                     QVSaturatingInt(resolutionHeight - clip[3]));
     }
     if (!menu->GetTexture().IsEmpty())
+    {
+        PrepareOwnDraw(inGeometry);
         QVRenderPass::DrawObject(inGeometry);
+    }
 
     const QVVector& size = menu->GetElementSize();
     const QVVector& anchor = menu->GetTextAnchor();
@@ -188,10 +157,7 @@ void QVRenderPassMenu::DrawObject(QVGeometry* inGeometry)
                static_cast<float>(world.z) + anchor.z * size.z);
     p.y += size.y;
     if (!menu->GetText().IsEmpty())
-    {
         DrawText(menu->GetText(), menu->GetFont(), p.x, p.y, p.z, size.x, size.y, size.z, inGeometry->GetAlpha());
-        BindShaders(QV_VARIANT_STANDARD);
-    }
     if (clipped)
         EndClip();
     if (QVDocumentNode* document = menu->GetDocument())
@@ -210,6 +176,7 @@ void QVRenderPassMenu::DrawDocument(QVDocumentNode& ioDocument, float inAlpha, i
                                     int32_t inRight, int32_t inBottom, const int32_t inElementRect[4])
 {
     (void)inBottom;
+    CloseText();
     SetClipRect(inElementRect[0], inElementRect[1], inElementRect[2], inElementRect[3]);
     const int32_t resolutionHeight = QVSaturatingInt(GetResolutionHeight());
     mLayout.Layout(ioDocument, inLeft, inTop, inRight, resolutionHeight, &QVRenderPassMenu::FindFontStyle, this);
@@ -227,6 +194,7 @@ void QVRenderPassMenu::DrawDocument(QVDocumentNode& ioDocument, float inAlpha, i
         mpRenderer->GetContext()->GSSetShader(nullptr);
     // The sprite batch leaves its own pipeline bound.
     BeginRender(mpCamera);
+    mPipelineFlushes = mpSpriteBatch ? mpSpriteBatch->GetFlushCount() : 0;
     SetClipRect(inElementRect[0], inElementRect[1], inElementRect[2], inElementRect[3]);
     DrawDocumentImages(ioDocument);
     EndClip();

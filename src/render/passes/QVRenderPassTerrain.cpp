@@ -88,6 +88,9 @@ void QVRenderPassTerrain::CreatePixelShaders()
     if (!mpRenderer)
         return;
     static const QVShaderDefine vertexLighting{QVEnum("QV_SHADER_VERTEX_LIGHTING"), QVEnum("1")};
+    // The layers past the count are left out of the code: the software GPU would run them,
+    // masked, at every pixel even where the per-draw count skips them.
+    const QVShaderDefine layers{QVEnum("QV_TERRAIN_LAYERS"), QVEnum(std::to_string(mShaderLayers).c_str())};
     const bool useVertexLit = mVertexLightingSupported && mVertexLighting;
     for (int32_t i = 0; i < QV_VARIANT_COUNT; ++i)
         mPixelShaders[i].Reset();
@@ -96,11 +99,12 @@ void QVRenderPassTerrain::CreatePixelShaders()
         const bool vertexLit = set == 1;
         for (int32_t tier = 0; tier < QV_TIER_COUNT; ++tier)
         {
-            QVArray<QVShaderDefine> defines(mPixelDefines.GetCount() + 3);
+            QVArray<QVShaderDefine> defines(mPixelDefines.GetCount() + 4);
             if (vertexLit)
                 defines.Add(vertexLighting);
             for (const QVShaderDefine& define : mPixelDefines)
                 defines.Add(define);
+            defines.Add(layers);
             for (int32_t d = 0; d < kTiers[tier].mCount; ++d)
                 defines.Add(QVShaderDefine{QVEnum(kTiers[tier].mDefines[d]), QVEnum("1")});
             QVGpuPtr<QVGpuPixelShader> shader;
@@ -258,6 +262,13 @@ void QVRenderPassTerrain::SetupPlanet(QVRenderContext* inContext, QVPlanetView* 
         }
     }
     mTextureConstants.mHeader.mCount = filled;
+    // A planet with more enabled terrains than the tier shaders blend has them compiled again
+    // for its count (once: the count only grows, so two planets never take turns).
+    if (filled > mShaderLayers)
+    {
+        mShaderLayers = filled;
+        CreatePixelShaders();
+    }
 
     if (QVGpuContext* gpu = mpRenderer ? mpRenderer->GetContext() : nullptr)
     {

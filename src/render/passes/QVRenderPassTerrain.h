@@ -44,6 +44,9 @@ public:
     static constexpr int32_t QV_RESOURCE_COUNT = 4 + 4 * QVPlanetTextureConstants::QV_MAX_TERRAINS;
     // The ten tier shaders (see TierDefines).
     static constexpr int32_t QV_TIER_COUNT = 10;
+    // The terrain layers the tier shaders blend until a planet with more enabled terrains is
+    // drawn: the terrain sets of the default content have four.
+    static constexpr int32_t QV_FIRST_SHADER_LAYERS = 4;
 
     QVRenderPassTerrain();
     ~QVRenderPassTerrain() override;
@@ -65,6 +68,9 @@ public:
     QVGpuPixelShader* GetTierShader(int32_t inTier) const;
     // Face set-ups run since the pass was made (one per face drawn and frame).
     int32_t GetFaceSetupCount() const { return mFaceSetupCount; }
+    // The terrain layers the tier shaders are compiled for ("QV_TERRAIN_LAYERS"): the first
+    // count, grown to the most enabled terrains of any planet the pass has drawn.
+    int32_t GetShaderLayers() const { return mShaderLayers; }
 
 private:
     struct FaceRecord
@@ -90,6 +96,7 @@ private:
     // per planet).
     QVArray<QVEnum> mClippedPlanets;
     int32_t mFaceSetupCount = 0;
+    int32_t mShaderLayers = QV_FIRST_SHADER_LAYERS;
     // The planet's resources and constants were set up in this Render.
     bool mPlanetSetUp = false;
 };

@@ -41,6 +41,8 @@ constexpr TokenRow kTokens[] = {
     {"QV_TERRAIN_TEXTURE_DISTANT", "TDI"},
     {"QV_TERRAIN_TEXTURE_MID", "TMD"},
     {"QV_TERRAIN_TEXTURE_DETAIL", "TDE"},
+    // The terrain layers a terrain tier shader blends (its value is the count).
+    {"QV_TERRAIN_LAYERS", "TLAY"},
     {"QV_BLUR_VERTICAL", "BLURV"},
     {"QV_BLUR_HORIZONTAL", "BLURH"},
     {"QV_SHADER_MINMAX_FILTERING_SUPPORT", "MMF"},

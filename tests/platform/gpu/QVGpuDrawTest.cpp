@@ -452,3 +452,44 @@ TEST_F(QVGpuDrawTest, SpirvShadersAreTranslatedAtTheirFirstUse)
     EXPECT_EQ(sCalls.load(), 1) << "translated once";
     QVGpuSetShaderTranslator(installed);
 }
+
+// A box writes only its bytes of a vertex buffer: the first quad stays where it was made, the
+// second moves to where the box puts it; an empty box or one reaching past the buffer changes
+// nothing.
+TEST_F(QVGpuDrawTest, UpdateSubresourceWithABoxWritesOnlyItsBytes)
+{
+    std::vector<float> both = Quad(-1.0f, 1.0f, 0.0f, 0.0f);
+    const std::vector<float> right = Quad(0.0f, 0.0f, 1.0f, -1.0f);
+    both.insert(both.end(), right.begin(), right.end());
+    QVGpuPtr<QVGpuBuffer> vertices;
+    ASSERT_EQ(MakeVertices(mDevice.Get(), both, vertices), QV_S_OK);
+    const uint32_t quadBytes = static_cast<uint32_t>(right.size() * sizeof(float));
+
+    // The second quad moved to the top right corner.
+    const std::vector<float> moved = Quad(0.0f, 1.0f, 1.0f, 0.0f);
+    QVGpuBox box;
+    box.left = quadBytes;
+    box.right = 2 * quadBytes;
+    mContext->UpdateSubresource(vertices.Get(), 0, &box, moved.data(), 0, 0);
+    // Refused: empty, and past the end.
+    const std::vector<float> wrong = Quad(-1.0f, -0.5f, 1.0f, -1.0f);
+    QVGpuBox empty;
+    empty.left = empty.right = quadBytes;
+    mContext->UpdateSubresource(vertices.Get(), 0, &empty, wrong.data(), 0, 0);
+    QVGpuBox outside;
+    outside.left = quadBytes + 4;
+    outside.right = 2 * quadBytes + 4;
+    mContext->UpdateSubresource(vertices.Get(), 0, &outside, wrong.data(), 0, 0);
+
+    const QVGpuPtr<QVGpuBuffer> colour = MakeColour(1.0f, 0.0f, 0.0f, 1.0f);
+    mContext->OMSetRenderTargets(1, mTarget.GetAddress(), nullptr);
+    DrawQuad(vertices.Get(), colour.Get());
+    mContext->Draw(6, 6);
+    const std::vector<uint8_t> bytes = ReadBack(mTexture.Get());
+    const std::array<uint8_t, 4> red{255, 0, 0, 255};
+    const std::array<uint8_t, 4> none{0, 0, 0, 0};
+    EXPECT_EQ(Texel(bytes, 16, 16), red) << "the first quad, as made";
+    EXPECT_EQ(Texel(bytes, 48, 16), red) << "the second quad, moved by the box";
+    EXPECT_EQ(Texel(bytes, 48, 48), none) << "where the second quad was made";
+    EXPECT_EQ(Texel(bytes, 16, 48), none) << "the refused boxes";
+}

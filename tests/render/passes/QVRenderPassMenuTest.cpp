@@ -5,6 +5,7 @@
 #include "render/passes/QVPassPixelTest.h"
 
 #include "content/registries/QVFontRegistry.h"
+#include "platform/toolkit/QVSpriteBatch.h"
 #include "render/materials/QVMaterialMenu.h"
 #include "render/passes/QVRenderPassMenu.h"
 #include "render/passes/QVSolidTexture.h"
@@ -183,6 +184,79 @@ TEST_F(QVRenderPassMenuTest, ElementQuadAndClipRectangle)
     EXPECT_EQ(state, mpMenu->GetRasterizerState());
     if (state)
         state->Release();
+}
+
+// Elements after an element with text are drawn where they stand: the text's sprite batch
+// leaves the pass's own pipeline (its per-frame constants among it) for the next quads.
+TEST_F(QVRenderPassMenuTest, ElementsAfterTextKeepTheirPlaces)
+{
+    QVMaterialMenu* materials[3] = {};
+    // Three elements side by side, 16 wide and 10 high, y (up) 40 to 50: rows 14 to 23.
+    std::vector<QVGeometry*> elements;
+    for (int32_t i = 0; i < 3; ++i)
+        elements.push_back(MakeElement(4.0f + 20.0f * static_cast<float>(i), 40, 16, 10, materials[i]));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        materials[i]->SetFont(QVEnum("Left"));
+        materials[i]->SetText(QVWString(u"."));
+    }
+    BeginMenu();
+    Draw(mpMenu, {elements[0], elements[1], elements[2]});
+    const Texels texels = ReadBackBuffer();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const int32_t column = 4 + 20 * i + 8;
+        EXPECT_GT(texels.At(column, 20)[1], 200) << "element " << i << " drawn in its place";
+    }
+    EXPECT_LT(texels.At(2, 20)[1], 50) << "left of the first element";
+    EXPECT_LT(texels.At(62, 20)[1], 50) << "right of the last element";
+    EXPECT_LT(texels.At(12, 40)[1], 50) << "below the elements";
+}
+
+// The text of elements side by side goes to the GPU in one draw; a later quad over earlier
+// text still covers it (the text is drawn before the quad), and what nothing covers is drawn
+// at the end of the pass.
+TEST_F(QVRenderPassMenuTest, TextIsGatheredUntilAQuadCoversIt)
+{
+    QVMaterialMenu* materials[4] = {};
+    // Three elements 16 wide and 10 high, y (up) 40 to 50 (rows 14 to 23), with white text on
+    // green; a fourth, 20 x 20, over the first one's, and drawn after the others.
+    std::vector<QVGeometry*> elements;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        elements.push_back(MakeElement(4.0f + 20.0f * static_cast<float>(i), 40, 16, 10, materials[i]));
+        materials[i]->SetFont(QVEnum("Left"));
+        materials[i]->SetText(QVWString(u"W"));
+    }
+    const uint64_t before = mpMenu->GetSpriteBatch()->GetFlushCount();
+    BeginMenu();
+    Draw(mpMenu, {elements[0], elements[1], elements[2]});
+    EXPECT_EQ(mpMenu->GetSpriteBatch()->GetFlushCount() - before, 1u) << "one draw for the three texts";
+    const Texels gathered = ReadBackBuffer();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        // Each text (red: only the white text has it) lies in its own element.
+        int32_t lit = 0;
+        for (int32_t row = 0; row < kSize; ++row)
+            for (int32_t column = 0; column < kSize; ++column)
+                if (gathered.At(column, row)[0] > 100 && column >= 4 + 20 * i && column < 20 + 20 * i)
+                    ++lit;
+        EXPECT_GT(lit, 5) << "text of element " << i;
+    }
+
+    elements.push_back(MakeElement(0, 32, 20, 20, materials[3]));
+    BeginMenu();
+    Draw(mpMenu, {elements[0], elements[1], elements[3], elements[2]});
+    const Texels covered = ReadBackBuffer();
+    for (int32_t row = 12; row < 32; ++row)
+        for (int32_t column = 0; column < 20; ++column)
+            ASSERT_LT(covered.At(column, row)[0], 100) << "the first text shows through the quad over it at "
+                                                       << column << ", " << row;
+    int32_t lit = 0;
+    for (int32_t row = 0; row < kSize; ++row)
+        for (int32_t column = 24; column < 60; ++column)
+            lit += covered.At(column, row)[0] > 100 ? 1 : 0;
+    EXPECT_GT(lit, 10) << "the texts nothing covers";
 }
 
 TEST_F(QVRenderPassMenuTest, RetroPixelSizeOfTheWorldPass)

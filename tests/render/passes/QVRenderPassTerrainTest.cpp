@@ -23,7 +23,8 @@ namespace
 // Draws each node in a code of the tier shader that drew it: red the texture tier (0.125
 // detail, 0.25 mid, 0.375 distant, 0.5 very distant, 0.625 none), green 1 with the planet
 // texture, blue 1 with logarithmic depth (+ 0.5 for the vertex-lit set), alpha the record count
-// / 8 of the texture constants.
+// / 8 of the texture constants, or -1 when the shader was compiled for fewer terrain layers than
+// the records filled.
 const char* kTerrainTestEffect = R"(
 #include "TolvarCommon.fxh"
 #include "TolvarConstants.fxh"
@@ -62,7 +63,12 @@ float4 PS(float4 position : SV_Position) : SV_Target0
 #ifdef QV_SHADER_VERTEX_LIGHTING
     logarithmic += 0.5f;
 #endif
-    return float4(tier, planet, logarithmic, asint(TextureHeader[0].x) / 8.0f);
+    const int count = asint(TextureHeader[0].x);
+#ifdef QV_TERRAIN_LAYERS
+    if (count > QV_TERRAIN_LAYERS)
+        return float4(tier, planet, logarithmic, -1.0f);
+#endif
+    return float4(tier, planet, logarithmic, count / 8.0f);
 }
 )";
 
@@ -400,4 +406,42 @@ TEST_F(QVRenderPassTerrainTest, AFrameWithoutAPlanetKeepsNoRecordsOfAnEarlierOne
         EXPECT_EQ(ColourAt(0.0f, 0.0f).a, planet ? 0.25f : 0.0f) << "the uploaded count";
         mNodes.clear();
     }
+}
+
+// The tier shaders blend the default content's four terrain layers; a planet with more enabled
+// terrains has them compiled again for its count before its nodes are drawn, and a planet with
+// fewer afterwards keeps the larger shaders (the count never shrinks, so planets drawn in turn
+// never compile again).
+TEST_F(QVRenderPassTerrainTest, TierShadersGrowToTheMostEnabledTerrains)
+{
+    struct Case
+    {
+        std::vector<bool> enabled;
+        int32_t layers;
+        float alpha;
+    };
+    const Case cases[] = {
+        {{true, true, true, true}, 4, 0.5f},
+        {{true, true, false, true, true, true, true}, 6, 0.75f},
+        {{true, true}, 6, 0.25f},
+        {std::vector<bool>(10, true), 8, 1.0f},
+    };
+    MakeCurrentPlanet({true});
+    QVRenderPassTerrain* pass = MakePass();
+    EXPECT_EQ(pass->GetShaderLayers(), QVRenderPassTerrain::QV_FIRST_SHADER_LAYERS);
+    for (const Case& c : cases)
+    {
+        MakeCurrentPlanet(c.enabled);
+        QVRenderGeometries geometries;
+        geometries.AddToList(MakeNode(5, 0.0f, 0.0f, 1000.0), 1000.0);
+        mpRenderer->ClearFrame();
+        pass->Render(&geometries, nullptr);
+        EXPECT_EQ(pass->GetShaderLayers(), c.layers) << c.enabled.size();
+        EXPECT_EQ(ColourAt(0.0f, 0.0f), (Colour{0.25f, 0.0f, 0.0f, c.alpha})) << c.enabled.size();
+        for (int32_t tier = 0; tier < QVRenderPassTerrain::QV_TIER_COUNT; ++tier)
+            EXPECT_TRUE(pass->GetTierShader(tier)) << tier;
+        mNodes.clear();
+    }
+    // The ten-terrain set is said once (only eight are drawn); nothing else is reported.
+    EXPECT_EQ(mReports.GetCount(), 1u);
 }
