@@ -95,3 +95,54 @@ TEST_F(QVDefaultStartViewTest, TheRenderCameraFollowsTheCharacterWhateverOtherCa
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+// The player's eyes are inside its figure: while the character is the camera actor the views of
+// its body parts (every child entity but the camera, which carries the blaster in its hand) are
+// off, so crouching, looking down or a grapple pull never show the inside of its body; another
+// character's figure is drawn. Once another actor is the camera, the character's body is drawn
+// again, as that actor sees it.
+TEST_F(QVDefaultStartViewTest, TheCharacterDoesNotDrawItsOwnBodyInFirstPerson)
+{
+    QVBodyPartsDrawn player;
+    QVBodyPartsDrawn walker;
+    QVBodyPartsDrawn playerSeenFromShip;
+    // The body parts are made once the character's surroundings are: the look waits for them.
+    constexpr int kPasses = 600;
+    int switchedAt = 0;
+    EveryPass(12, kPasses, [&](int inPass) {
+        QVScene& scene = *Gameplay().GetCurrentScene();
+        QVEntity* character = FindEntity(scene, "QVPlayer");
+        QVEntity* other = FindEntity(scene, "Walker");
+        QVEntity* ship = FindEntity(scene, "Lander");
+        if (!character || !other || !ship)
+            return;
+        if (!switchedAt)
+        {
+            const QVBodyPartsDrawn mine = BodyPartsDrawn(*character);
+            const QVBodyPartsDrawn theirs = BodyPartsDrawn(*other);
+            if (mine.parts < 4 || theirs.parts < 4)
+                return;
+            ASSERT_EQ(scene.GetPlayerCameraActor(), character);
+            player = mine;
+            walker = theirs;
+            // The ship's camera looks on from behind it, as after boarding.
+            scene.SetPlayerCameraActor(ship);
+            switchedAt = inPass;
+        }
+        else if (inPass == switchedAt + 5)
+        {
+            playerSeenFromShip = BodyPartsDrawn(*character);
+            scene.SetPlayerCameraActor(character);
+            EndAfterPass(inPass);
+        }
+    });
+    RunGame(kPasses, 3);
+
+    ASSERT_GT(switchedAt, 0) << "the body parts were made";
+    EXPECT_EQ(player.parts, 4u) << "pelvis, legs and torso hang under the character";
+    EXPECT_EQ(player.drawn, 0u) << "none of them is drawn in first person";
+    EXPECT_TRUE(player.cameraDrawn) << "the camera and the blaster it holds are";
+    EXPECT_EQ(walker.parts, 4u);
+    EXPECT_EQ(walker.drawn, walker.parts) << "another character's figure is drawn";
+    EXPECT_EQ(playerSeenFromShip.drawn, player.parts) << "seen by another camera, the character's body is drawn";
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

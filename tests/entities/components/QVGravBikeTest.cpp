@@ -28,7 +28,8 @@ const SmoothingCase kSmoothingCases[] = {
     {"channels grow at their own rates", false, 0, 0, 0, 0, {1, 1, 1, 1}, 0.1f, 0.5f, 1.0f, 1.0f},
     {"a reversing linear target is followed at 1 per second", false, 0.5f, 0, 0, 0, {-0.5f, 0, 0, 0}, -0.5f, 0, 0, 0},
     {"a shrinking linear channel falls at a third of its size", false, 3.0f, 0, 0, 0, {0, 0, 0, 0}, 2.0f, 0, 0, 0},
-    {"a small shrinking linear channel falls at 0.33", false, 0.6f, 0, 0, 0, {0, 0, 0, 0}, 0.27f, 0, 0, 0},
+    {"a linear channel let go falls by a third of its size", false, 0.6f, 0, 0, 0, {0, 0, 0, 0}, 0.4002f, 0, 0, 0},
+    {"a small shrinking linear channel falls at the coast floor", false, 0.06f, 0, 0, 0, {0, 0, 0, 0}, 0.02f, 0, 0, 0},
     {"in space a coasting bike keeps its speed", true, 1.0f, 0.5f, 0.5f, 0.5f, {0, 0, 0, 0}, 1.0f, 0.5f, 0.5f, 0.5f},
     {"in space a channel still grows toward a larger target", true, 0.5f, 0, 0, 0, {1, 0, 0, 0}, 0.6f, 0, 0, 0},
 };
@@ -61,6 +62,59 @@ TEST(QVGravBikeSmoothing, AChannelNeverOvershootsItsTarget)
     EXPECT_FLOAT_EQ(bike.mLinear, 0.05f);
     EXPECT_FLOAT_EQ(bike.mUp, -0.2f);
     EXPECT_FLOAT_EQ(bike.mRotation, 0.3f);
+}
+
+// Let go at 30 m/s (the default "BikeSpeed" of 150), a bike on a planet coasts to rest over a
+// few seconds; it is not stopped within a second as by a floor of a third of the channel a second.
+TEST(QVGravBikeSmoothing, ABikeLetGoOnAPlanetCoastsToRestOverAFewSeconds)
+{
+    constexpr float kSpeed = 150.0f;
+    QVGravBikeComponent bike;
+    bike.mLinear = 30.0f / kSpeed;
+    float afterOneSecond = 0.0f;
+    int steps = 0;
+    for (; bike.mLinear > 0.0f && steps < 60 * 20; ++steps)
+    {
+        bike.SmoothChannels(Targets{}, false, QV_STEP);
+        if (steps == 59)
+            afterOneSecond = bike.mLinear * kSpeed;
+    }
+    EXPECT_GT(afterOneSecond, 15.0f) << "m/s left after a second";
+    EXPECT_GT(steps, 60 * 3) << "the coast lasts more than three seconds";
+    EXPECT_LT(steps, 60 * 6) << "and ends within six";
+}
+
+// A crash: what an obstacle takes from the forward speed within a step comes off the linear
+// channel; small differences (a tilt, gravity's pull along the bike) change nothing.
+struct ImpactCase
+{
+    const char* what;
+    float linear;          // the channel before
+    float commanded;       // forward m/s the last step gave the body
+    float actual;          // forward m/s the body has now
+    float linearAfter;
+};
+
+const ImpactCase kImpactCases[] = {
+    {"a wall stops a bike riding at 33 m/s", 0.22f, 33.0f, 0.0f, 0.0f},
+    {"a glancing blow takes part of the speed", 0.2f, 30.0f, 15.0f, 0.1f},
+    {"a bounce back does not reverse the channel", 0.2f, 30.0f, -6.0f, 0.0f},
+    {"a loss of at most 5 m/s is no crash", 0.2f, 30.0f, 25.5f, 0.2f},
+    {"riding backwards into a wall", -0.1f, -15.0f, 0.0f, 0.0f},
+    {"a body faster than it was driven is no crash", 0.1f, 15.0f, 40.0f, 0.1f},
+    {"a bike at rest has nothing to lose", 0.0f, 0.0f, -30.0f, 0.0f},
+};
+
+TEST(QVGravBikeSmoothing, AnObstacleThatStopsTheBikeTakesItsSpeedFromTheLinearChannel)
+{
+    for (const ImpactCase& c : kImpactCases)
+    {
+        QVGravBikeComponent bike;
+        bike.mLinear = c.linear;
+        bike.mCommandedForward = c.commanded;
+        bike.AbsorbImpact(c.actual, 150.0f);
+        EXPECT_NEAR(bike.mLinear, c.linearAfter, 1e-5f) << c.what;
+    }
 }
 
 TEST(QVGravBikeHover, AFastBikeRidesOnABandGrowingTowardFourMetresASlowOneSettlesTowardAFifth)
@@ -127,8 +181,9 @@ TEST_F(QVGravBikeTest, ABikeMakesItsChairBodyOnceAndItsEngineIsHeardWhileItRuns)
     EXPECT_EQ(mHost.sounds[0].name, "GravBikeRunning");
     EXPECT_EQ(mHost.sounds[0].owner, bike);
     ASSERT_EQ(mHost.pitches.size(), 1u);
-    // 0.5 smoothed a step toward the target 0 on no planet (no space either): falls at 0.33/s.
-    EXPECT_NEAR(mHost.pitches[0].second, 0.5f + 0.5f * (0.5f - 0.33f * QV_STEP), 1e-4f);
+    // 0.5 smoothed a step toward the target 0 on no planet (no space either): falls by a third
+    // of its size a second.
+    EXPECT_NEAR(mHost.pitches[0].second, 0.5f + 0.5f * (0.5f - 0.333f * 0.5f * QV_STEP), 1e-4f);
     EXPECT_NEAR(mHost.sounds[0].volume, mHost.pitches[0].second, 1e-6f);
 }
 

@@ -75,10 +75,23 @@ void QVGravBikeComponent::SmoothChannels(const Targets& inTargets, bool inSpace,
         if (IsForward(inTargets.mLinear) != IsForward(mLinear))
             rates[0] = 1.0f;
         if (shrinking[0])
-            rates[0] = std::max(0.333f * std::fabs(mLinear), 0.33f);
+            rates[0] = std::max(0.333f * std::fabs(mLinear), QV_COAST_FLOOR);
     }
     for (int i = 0; i < 4; ++i)
         *channels[i] = QVMoveTowards(*channels[i], targets[i], rates[i] * inSeconds);
+}
+
+void QVGravBikeComponent::AbsorbImpact(float inActualForward, float inBikeSpeed)
+{
+    if (mLinear == 0.0f || !(inBikeSpeed > 0.0f))
+        return;
+    // Measured along the way the channel drives the bike: a loss is speed that way taken away.
+    const float sign = mLinear > 0.0f ? 1.0f : -1.0f;
+    const float loss = sign * (mCommandedForward - inActualForward);
+    if (loss <= QV_IMPACT_LOSS)
+        return;
+    const float left = std::max(std::fabs(mLinear) - loss / inBikeSpeed, 0.0f);
+    mLinear = sign * left;
 }
 
 float QVGravBikeComponent::HoverLiftTarget(double inTop, double inDistance, float inSpeed, float inSeconds)
@@ -86,7 +99,7 @@ float QVGravBikeComponent::HoverLiftTarget(double inTop, double inDistance, floa
     if (inSpeed > 20.0f)
         mHoverAmplitude = QVMoveTowards(mHoverAmplitude, 4.0f, inSeconds);
     else
-        mHoverAmplitude += (0.2f - mHoverAmplitude) * inSeconds;
+        mHoverAmplitude += (QV_REST_BAND - mHoverAmplitude) * inSeconds;
     mHoverTime += inSeconds;
     const double height = inTop + mHoverAmplitude +
                           0.5 * mHoverAmplitude * std::sin(std::numbers::pi_v<float> * mHoverTime);
@@ -161,8 +174,14 @@ void QVGravBikeComponent::Update(QVEntity& ioEntity, float inSeconds)
     targets.mRotation = script.GetFloat("RotationVelocity", 0.0f);
     targets.mRoll = script.GetFloat("RollVelocity", 0.0f);
     SmoothChannels(targets, where.mSpace, inSeconds);
+    const float bikeSpeed = script.GetFloat("BikeSpeed", 150.0f);
+    QVVector bodyVelocity;
+    body->GetLinearVelocity(bodyVelocity);
+    // (A body outside any physics world has no speed to read: nothing hit it.)
+    if (body->GetKitBody())
+        AbsorbImpact(bodyVelocity.y, bikeSpeed);
 
-    QVVector velocity(0.0f, mLinear * script.GetFloat("BikeSpeed", 150.0f), 0.0f);
+    QVVector velocity(0.0f, mLinear * bikeSpeed, 0.0f);
     QVVector turn(mRotation * script.GetFloat("BikeTurnSpeed", 2.0f), 0.0f, mRoll);
     const float rise = mUp * script.GetFloat("BikeUpSpeed", 10.0f);
     QVVector up = ioEntity.GetLocalDirForWorldVector(ioEntity.GetPlanetUp());
@@ -172,13 +191,16 @@ void QVGravBikeComponent::Update(QVEntity& ioEntity, float inSeconds)
         turn.z = 0.0f;
 
     const bool running = script.GetBool("Running", false);
-    QVVector bodyVelocity;
-    body->GetLinearVelocity(bodyVelocity);
-    if (!running && bodyVelocity.Length() <= QV_PARKED_SPEED)
+    // Parked: stopped and at rest over the ground. Only the speed along the ground counts, as the
+    // lift goes on holding the bike on its band; the band is the resting one, without its bob
+    // (a band of nothing would set the bike's underside on the ground, whose contacts push it
+    // about: the parked bike drifted).
+    const QVVector alongGround = bodyVelocity.Minus(up.Times(bodyVelocity.Dot(up)));
+    if (!running && alongGround.Length() <= QV_PARKED_SPEED)
     {
         velocity = QVVector(0.0f, 0.0f, 0.0f);
         turn = QVVector(0.0f, 0.0f, 0.0f);
-        mHoverAmplitude = 0.0f;
+        mHoverAmplitude = std::min(mHoverAmplitude, QV_REST_BAND);
         mHoverTime = 0.0f;
     }
 
@@ -222,6 +244,7 @@ void QVGravBikeComponent::Update(QVEntity& ioEntity, float inSeconds)
 
     body->SetLinearVelocity(velocity);
     body->SetAngularVelocity(turn);
+    mCommandedForward = velocity.y;
 
     if (running)
     {

@@ -22,6 +22,15 @@ struct QVGravBikeComponent : QVComponentHeader
     static constexpr float QV_ROLL_RATE = 1.5f;
     // Above this height over the ground the bike neither follows the terrain nor rights itself.
     static constexpr double QV_HIGH_ALTITUDE = 1000.0;
+    // A linear channel let go on a planet falls by a third of its size a second, and at least by
+    // this much (a fraction of "BikeSpeed", per second): at the default speed of 150 m/s the bike
+    // coasts to rest over a few seconds (from 30 m/s in about 4.5 s). A floor of a third a second
+    // would stop it at 50 m/s^2, faster than anything the bike does on its own.
+    static constexpr float QV_COAST_FLOOR = 0.04f;
+    // Forward speed (m/s) an obstacle must take from the bike within one step to count as a crash.
+    static constexpr float QV_IMPACT_LOSS = 5.0f;
+    // The band a slow or parked bike hovers on above the ground (metres).
+    static constexpr float QV_REST_BAND = 0.2f;
 
     QVSmartReference<QVPhysicsBody> mBody;
     float mHoverAmplitude = 0.0f;
@@ -31,6 +40,8 @@ struct QVGravBikeComponent : QVComponentHeader
     float mRotation = 0.0f;
     float mRoll = 0.0f;
     float mLift = 0.0f;
+    // The forward speed (m/s, in the bike's frame) the last step gave the body.
+    float mCommandedForward = 0.0f;
 
     // One fixed step of the bike (the scene runs it before the entities' own fixed steps).
     void Update(QVEntity& ioEntity, float inSeconds);
@@ -54,8 +65,12 @@ struct QVGravBikeComponent : QVComponentHeader
     };
     // Moves the four channels toward their targets at the rates the situation allows: in space a
     // channel never shrinks; on a planet a reversing linear channel follows at 1 per second and
-    // a shrinking one at a third of its size (at least 0.33) per second.
+    // a shrinking one at a third of its size (at least QV_COAST_FLOOR) per second.
     void SmoothChannels(const Targets& inTargets, bool inSpace, float inSeconds);
+    // A crash: when the body moves forward (m/s, its own frame) slower than the last step drove it
+    // by more than QV_IMPACT_LOSS, the linear channel loses what the obstacle took, down to
+    // rest at most, so the bike does not go on pushing into a wall at the speed it had.
+    void AbsorbImpact(float inActualForward, float inBikeSpeed);
     // The hover band's amplitude and clock after a step at the speed, and the height error's
     // lift target toward top + band (rising six times faster than sinking).
     float HoverLiftTarget(double inTop, double inDistance, float inSpeed, float inSeconds);

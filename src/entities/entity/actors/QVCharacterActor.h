@@ -32,7 +32,7 @@ public:
 
     // --- node and entity overrides ---
     // Per frame: the locked turn into the look rotation and the seat's pull, then the actor's
-    // update; a character riding a vehicle is not drawn.
+    // update; the player's own body is not drawn in first person.
     void Update() override;
     QVEnum GetSaveTag() const override;
     // "ChairID" before the entity's keys; decoding restores the seat lock.
@@ -143,8 +143,9 @@ private:
     bool IsControllerInWorld() const;
     // Seated in the chair that is the parent: the controller's seat lock comes back.
     void RestoreSeatLock();
-    // Per frame: the body parts' views are off while this character has left its body (its
-    // physics switched off: it rides in a vehicle), on otherwise (QVCharacterActorBody.cpp).
+    // Per frame: the body parts' views are off while this character is the player's camera
+    // (first person) or has left its body (its physics switched off: it rides in a vehicle), on
+    // otherwise (QVCharacterActorBody.cpp).
     void UpdateOwnBodyShown();
 
     QVSmartReference<QVPhysicsActor> mrActorPhysics;
@@ -156,6 +157,6 @@ private:
     float mLookEaseLimit = 0.1f;
     float mCameraHeightFactor = 1.0f;
     QVID mChairID = QVID::None();
-    // The child entities whose views are switched off while the character rides a vehicle.
+    // The child entities whose views are switched off for the first-person view.
     std::vector<QVID> mHiddenBodyParts;
 };

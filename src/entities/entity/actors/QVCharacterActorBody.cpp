@@ -26,12 +26,17 @@ void PostViewShown(const QVEntity& inEntity, bool inShown)
 
 void QVCharacterActor::UpdateOwnBodyShown()
 {
+    // The player's eyes sit inside its own figure: crouching, looking down or pulled along by
+    // the grapple, the view would show the inside of its torso, arms and legs (and the camera's
+    // view draws them in the first-person layer, over the world). While this character is the
+    // player's camera its body parts (every child entity but the camera, which carries the held
+    // items) are not drawn; as soon as another entity is the camera they are again.
     // A character whose physics is switched off has left its body to ride in a vehicle (the
-    // ship it boarded): its body parts (every child entity but the camera, which carries the held
-    // items) are not drawn where it stepped in, until it steps out again.
+    // ship it boarded): it is not drawn either, where it stepped in, until it steps out again.
     const QVCameraEntity* camera = GetCamera();
+    const bool firstPerson = !mNonPlayer && camera && IsPlayerCamera();
     const bool aboard = GetPhysicsType() == QV_PHYSICS_DISABLED;
-    const bool hide = GetScene() && aboard;
+    const bool hide = GetScene() && (firstPerson || aboard);
     std::vector<QVID> hidden;
     std::vector<QVID> parts;
     for (int32_t i = 0; i < GetChildCount(); ++i)

@@ -183,6 +183,11 @@ public:
     // The seat's pull on the context's velocity; leaves or locks the seat. A chair that no
     // longer exists is left: the character walks again.
     QVVector GetSeatVelocity(const QVVector& inVelocity);
+    // The chair's front and back rules on a character deep in it and not yet at its seat, at the
+    // offset (horizontal, from the chair's centre): from behind it is turned aside, a sides-only
+    // chair turns it back from either end.
+    QVVector GuideIntoChair(QVEntity& inChair, const QVKitBody& inChairBody, const QVVector& inOffset,
+                            const QVVector& inVelocity) const;
     // The lock lasts while the chair runs or moves faster than 2.
     void UpdateSeatLock();
 
@@ -242,6 +247,10 @@ public:
     float mJetpackGravity = 0.0f;
     float mGroundPoundSpeed = -50.0f;
     bool mSeatLocked = false;
+    // The seated character has reached the seat's centre, or the chair has carried it: from then
+    // on it gets up by walking off in any direction (the chair's front and back rules only guide
+    // it in).
+    bool mSeatReached = false;
     bool mCanSlideAttack = false;
     bool mSliding = false;
     float mSlideTime = 0.0f;

@@ -22,6 +22,8 @@ namespace
 constexpr float QV_SEAT_LOCK_SPEED = 2.0f;
 // The approach into a chair ends this close to it.
 constexpr float QV_CHAIR_ARRIVAL = 0.2f;
+// A seated character this close (horizontally) to the chair's centre has reached its seat.
+constexpr float QV_SEAT_REACHED = 0.25f;
 // How far apart the closest points between character and chair are looked for.
 constexpr float QV_CHAIR_CONTACT_TOLERANCE = 0.1f;
 
@@ -52,6 +54,7 @@ void QVPhysicsActor::SitInChair(QVEntity* inChair)
     if (!object)
         return;
     mChairID = inChair->GetID();
+    mSeatReached = false;
     // Character and chair share the character's system group: they no longer collide.
     const QVKitBody* body = object->GetKitBody();
     const int32_t layer = body ? static_cast<int32_t>(body->GetFilterInfo() & 0x1Fu) : object->GetCollisionLayer();
@@ -69,6 +72,7 @@ void QVPhysicsActor::LeaveChair()
         object->SetCollisionFilter(layer, 0);
     }
     mChairID = QVID::None();
+    mSeatReached = false;
     // Getting up ends the seat, also when the chair is gone: a seated character without a chair
     // would otherwise stay seated for good.
     if (mSeatLocked)
@@ -90,6 +94,33 @@ QVVector QVPhysicsActor::GetChairApproachVelocity()
     const QVVector v(chair->GetWorldTranslate().Minus(GetWorldTranslate()));
     if (v.Length() < QV_CHAIR_ARRIVAL)
         mChairApproachID = QVID::None();
+    return v;
+}
+
+QVVector QVPhysicsActor::GuideIntoChair(QVEntity& inChair, const QVKitBody& inChairBody, const QVVector& inOffset,
+                                        const QVVector& inVelocity) const
+{
+    const QVScriptVar& script = inChair.GetScript();
+    const bool sidesOnly = script.GetBool("ChairTypeSidesOnly", false);
+    const bool backwards = script.GetBool("ChairBackwards", false);
+    QVKitVec3 position;
+    QVKitQuat rotation;
+    inChairBody.GetPose(position, rotation);
+    const QVVector a = QVRotateByKitQuat(rotation, QVVector(0.0f, backwards ? -1.0f : 1.0f, 0.0f));
+    const QVVector b = a.Times(-1.0f);
+    // How far in front of the chair the character is: walking in from behind is turned aside,
+    // from the front it is let through.
+    const float f = inOffset.Dot(a);
+    QVVector v = inVelocity.RemoveAxis(b, QVRemapClamped(f, 0.25f, 0.0f, 0.0f, 1.0f));
+    float k = QVRemapClamped(f, -0.2f, 0.0f, 1.0f, 0.0f);
+    if (k > 0.0f)
+        v = v.Plus(a.Times(k));
+    if (sidesOnly)
+    {
+        k = QVRemapClamped(f, 0.2f, 0.0f, 1.0f, 0.0f);
+        if (k > 0.0f)
+            v = v.Minus(a.Times(k));
+    }
     return v;
 }
 
@@ -131,28 +162,15 @@ QVVector QVPhysicsActor::GetSeatVelocity(const QVVector& inVelocity)
     if (deep)
     {
         v = v.Times(0.4f);
-        const QVScriptVar& script = chair->GetScript();
-        const bool sidesOnly = script.GetBool("ChairTypeSidesOnly", false);
-        const bool backwards = script.GetBool("ChairBackwards", false);
-        QVKitVec3 position;
-        QVKitQuat rotation;
-        chairBody->GetPose(position, rotation);
-        const QVVector a = QVRotateByKitQuat(rotation, QVVector(0.0f, backwards ? -1.0f : 1.0f, 0.0f));
-        const QVVector b = a.Times(-1.0f);
-        // How far in front of the chair the character is: walking in from behind is turned
-        // aside, from the front it is let through.
-        const float f = r.Dot(a);
-        v = v.RemoveAxis(b, QVRemapClamped(f, 0.25f, 0.0f, 0.0f, 1.0f));
-        float k = QVRemapClamped(f, -0.2f, 0.0f, 1.0f, 0.0f);
-        if (k > 0.0f)
-            v = v.Plus(a.Times(k));
-        if (sidesOnly)
-        {
-            k = QVRemapClamped(f, 0.2f, 0.0f, 1.0f, 0.0f);
-            if (k > 0.0f)
-                v = v.Minus(a.Times(k));
-        }
         const float h = r.Length();
+        if (h < QV_SEAT_REACHED)
+            mSeatReached = true;
+        // The chair's front and back guide a character walking in (a sides-only chair turns it
+        // back from its ends). Once in the seat they no longer hold it: a walk off the chair's
+        // front or back gets up as one off its side does (a bike stopped under its rider kept
+        // the walking keys from moving it at all; only a strafe got off).
+        if (!mSeatReached)
+            v = GuideIntoChair(*chair, *chairBody, r, v);
         if (dir >= 0.0f && h < 0.5f)
         {
             // A pull toward the seat's centre: nothing at the centre, 5 x r at half a unit.
@@ -170,6 +188,8 @@ QVVector QVPhysicsActor::GetSeatVelocity(const QVVector& inVelocity)
     }
     else if (IsChairMoving(*chair, chairBody))
     {
+        // Carried by the chair, the character is in its seat wherever on it the lock held it.
+        mSeatReached = true;
         mSeatLocked = true;
         UpdateMotionType();
         if (actor)
