@@ -215,14 +215,32 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     EXPECT_EQ(MissingSkyAndGround(walked), "") << "after walking";
 
     // Standing on the planet after the walk, the HUD shows; F2 hides it (screenshot mode: the
-    // picture shows the world alone there) and F2 again brings it back.
+    // picture shows the world alone there) and F2 again brings it back. The key is held until the
+    // game says it switched (a slow frame can outlast a short tap), and the picture is taken again
+    // until it shows the change: the panels follow within a few frames.
     EXPECT_EQ(MissingStatusBar(walked), "") << "the HUD's status plate, after walking";
-    ASSERT_TRUE(keyboard.Tap("F2", 200ms));
-    const QVTestImage hidden = game.TakeScreenshot(keyboard, 30s);
+    const auto switchScreenshotMode = [&](const char* inLogLine) {
+        EXPECT_TRUE(keyboard.SetKey("F2", true));
+        const bool switched = game.WaitForLog(inLogLine, 30s);
+        EXPECT_TRUE(keyboard.SetKey("F2", false));
+        return switched;
+    };
+    const auto pictureUntil = [&](bool inBarShown) {
+        QVTestImage image;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do
+        {
+            image = game.TakeScreenshot(keyboard, 30s);
+        } while ((MissingStatusBar(image).empty() != inBarShown) && std::chrono::steady_clock::now() < deadline &&
+                 game.IsRunning());
+        return image;
+    };
+    ASSERT_TRUE(switchScreenshotMode("Screenshot mode on: the HUD is hidden")) << game.ReadLog();
+    const QVTestImage hidden = pictureUntil(false);
     EXPECT_NE(MissingStatusBar(hidden), "") << "the HUD shows in screenshot mode";
     EXPECT_EQ(MissingSkyAndGround(hidden), "") << "in screenshot mode";
-    ASSERT_TRUE(keyboard.Tap("F2", 200ms));
-    const QVTestImage shown = game.TakeScreenshot(keyboard, 30s);
+    ASSERT_TRUE(switchScreenshotMode("Screenshot mode off: the HUD shows")) << game.ReadLog();
+    const QVTestImage shown = pictureUntil(true);
     EXPECT_EQ(MissingStatusBar(shown), "") << "the HUD's status plate, back after screenshot mode";
 
     // The shuttle stands about 7 m from where the character started, less after its walk ahead:
@@ -236,7 +254,6 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     const std::string log = game.ReadLog();
     EXPECT_NE(log.find("Player Controlled Actor: Lander"), std::string::npos) << "F beside the shuttle did not board it\n"
                                                                            << log;
-    EXPECT_NE(log.find("Screenshot mode on: the HUD is hidden"), std::string::npos) << log;
     EXPECT_NE(log.find("END LOG"), std::string::npos) << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }
