@@ -32,8 +32,10 @@ QV_HUD_MARKERS = {
     { Field = "Building", Key = "HUD_MARKER_BUILDING" },
     { Field = "MoonBuilding", Key = "HUD_MARKER_MOON_BUILDING" },
 }
--- A marker stays this far inside the view's edge (a share of the view, from its middle).
-local QV_HUD_MARKER_EDGE = 0.46
+-- A marker stays this far from the view's middle (a share of the view): across, far enough in
+-- for its label to stay whole, up and down, just inside the edge.
+local QV_HUD_MARKER_EDGE_X = 0.4
+local QV_HUD_MARKER_EDGE_Y = 0.46
 
 -- Whether screenshot mode is on: the HUD is hidden.
 function gGame:GetScreenshotMode()
@@ -252,6 +254,11 @@ function QVHUDMarkerPosition(camera, target)
     -- on the planet it is on, at its position there.
     local screen
     if target.EntityType == "Planet" then
+        -- The planet the player stands on or flies over is all around: it gets no marker.
+        local current = camera:GetCurrentPlanet()
+        if current and current:GetID() == engine:GetID() then
+            return nil
+        end
         screen = camera:GetScreenPosForPoint(engine, QVPreciseVector(0, 0, 0))
     else
         local planet = engine:GetCurrentPlanet()
@@ -265,9 +272,10 @@ function QVHUDMarkerPosition(camera, target)
     if behind then
         x, y = -x, -y
     end
-    local reach = math.max(math.abs(x), math.abs(y))
-    if behind or reach > QV_HUD_MARKER_EDGE then
-        local scale = QV_HUD_MARKER_EDGE / math.max(reach, 1e-6)
+    -- Scaled toward the middle until it is inside both edges, keeping its direction from it.
+    local reach = math.max(math.abs(x) / QV_HUD_MARKER_EDGE_X, math.abs(y) / QV_HUD_MARKER_EDGE_Y)
+    if behind or reach > 1 then
+        local scale = 1 / math.max(reach, 1e-6)
         x, y = x * scale, y * scale
     end
     return x, y, behind
