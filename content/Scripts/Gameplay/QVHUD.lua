@@ -301,8 +301,9 @@ end
 -- Opens the overlay for the current scene (once), or closes it.
 function QVHUD:SetOverlayShown(shown)
     local scene = System.GetCurrentScene()
-    if self.Overlay and (not shown or self.OverlayScene ~= scene) then
-        -- The tiles of a scene that is gone went with it (a load makes the scenes anew).
+    -- The tiles of a scene that is gone went with it: a load makes the scenes anew (the start
+    -- scene keeps its script table, so its overlay is known by its tile).
+    if self.Overlay and (not shown or self.OverlayScene ~= scene or not self.Overlay.SystemTile) then
         if self.Overlay.SystemTile then
             self.Overlay.SystemTile:Destroy()
         end
