@@ -183,15 +183,24 @@ local function QVPlaceText(tile, rect, row, inset)
     system:SetSizeRelative(QVVector(rect[3] - 2 * inset, rect[4] / 2, 0))
 end
 
--- Sets a tile's text from the format key and its arguments only when they changed: every new
--- text is sent to the render side.
+-- Sets a tile's text: the localized text of the key with its "%s" filled in order with the
+-- arguments, only when they changed (every new text is sent to the render side). A key the
+-- localization does not have shows as itself, without a report.
 local function QVSetHUDText(tile, key, a, b)
-    local text = key .. "|" .. tostring(a) .. "|" .. tostring(b)
-    if tile.HUDText == text then
+    local wanted = key .. "|" .. tostring(a) .. "|" .. tostring(b)
+    if tile.HUDText == wanted then
         return
     end
-    tile.HUDText = text
-    tile.SystemTile:SetFormatRawText(key, a, b, nil, nil)
+    tile.HUDText = wanted
+    local system = tile.SystemTile
+    system:SetText(key)
+    local values = { a, b }
+    local used = 0
+    local text = system:GetText():gsub("%%s", function()
+        used = used + 1
+        return tostring(values[used] or "")
+    end)
+    system:SetRawText(text)
 end
 
 -- The localized name of an item class the player holds ("HUD_ITEM_" and its inventory type).
