@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -56,6 +57,66 @@ std::string Describe(const QVBandLook& inLook)
     return text.str();
 }
 
+// The HUD's status plate hangs at the lower left of the view, 0.03 from its edges at 1 m before
+// the first-person camera (60 degrees up and down), 0.36 x 0.09 in size, its texture 128 x 32 with
+// a bright bar down texels 2 to 7 of its left end (content/Scripts/Gameplay/QVHUD.lua,
+// scripts/make-hud-textures.py). The bar's middle rows, in the picture's pixels.
+struct QVPixelBox
+{
+    int mLeft = 0;
+    int mTop = 0;
+    int mRight = 0;
+    int mBottom = 0;
+};
+
+QVPixelBox StatusBar(const QVTestImage& inImage)
+{
+    const double halfHeight = std::tan(30.0 * 3.14159265358979 / 180.0);
+    const double halfWidth = halfHeight * inImage.mWidth / inImage.mHeight;
+    const double left = 0.03 / (2.0 * halfWidth) * inImage.mWidth;
+    const double width = 0.36 / (2.0 * halfWidth) * inImage.mWidth;
+    const double bottom = 0.03 / (2.0 * halfHeight) * inImage.mHeight;
+    const double height = 0.09 / (2.0 * halfHeight) * inImage.mHeight;
+    QVPixelBox box;
+    box.mLeft = static_cast<int>(std::ceil(left + width * 2.0 / 128.0)) + 1;
+    box.mRight = static_cast<int>(std::floor(left + width * 8.0 / 128.0)) - 1;
+    box.mBottom = inImage.mHeight - static_cast<int>(std::ceil(bottom + height * 0.2));
+    box.mTop = inImage.mHeight - static_cast<int>(std::floor(bottom + height * 0.8));
+    return box;
+}
+
+// Whether the status plate's bar shows: its pixels are the bar's light cyan (120, 230, 255,
+// nearly opaque) over whatever lies behind. Empty when it shows, else what the pixels are.
+std::string MissingStatusBar(const QVTestImage& inImage)
+{
+    if (inImage.IsEmpty())
+        return "no picture";
+    const QVPixelBox box = StatusBar(inImage);
+    double sum[3] = {0.0, 0.0, 0.0};
+    int count = 0;
+    for (int y = box.mTop; y < box.mBottom; ++y)
+    {
+        for (int x = box.mLeft; x < box.mRight; ++x)
+        {
+            const uint8_t* pixel = &inImage.mRGBA[(static_cast<size_t>(y) * inImage.mWidth + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += pixel[c];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return "no pixels in the bar's box";
+    const double red = sum[0] / count;
+    const double green = sum[1] / count;
+    const double blue = sum[2] / count;
+    if (red < 160.0 && green > 190.0 && blue > 210.0)
+        return "";
+    std::ostringstream text;
+    text << "the bar's box (" << box.mLeft << ", " << box.mTop << ") - (" << box.mRight << ", " << box.mBottom
+         << ") has the mean colour (" << red << ", " << green << ", " << blue << ")";
+    return text.str();
+}
+
 // What a player standing on the planet sees: a sky above and ground below, neither of them black
 // or a flat colour, and not the same. Empty when the picture shows that, else what is missing.
 std::string MissingSkyAndGround(const QVTestImage& inImage)
@@ -85,7 +146,8 @@ std::string MissingSkyAndGround(const QVTestImage& inImage)
 // A player's first minute, on the real executable started as a player starts it (default options
 // and content, a 1280 x 720 window on an X display, the real clock), driven through the X
 // server's keyboard: the game shows the planet's sky and ground, holding W walks the character
-// (the ground in the picture moves), F beside the parked shuttle boards it, and closing the game
+// (the ground in the picture moves), the HUD's status plate shows at the lower left and F2 hides
+// it (screenshot mode) and shows it again, F beside the parked shuttle boards it, and closing the game
 // (SIGTERM) ends it in order with 0.
 TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
 {
@@ -151,6 +213,35 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     EXPECT_GT(moved, std::max(kLeastWalkDifference, 3.0 * still))
         << "the ground did not move while W was held (standing still it changed by " << still << ")";
     EXPECT_EQ(MissingSkyAndGround(walked), "") << "after walking";
+
+    // Standing on the planet after the walk, the HUD shows; F2 hides it (screenshot mode: the
+    // picture shows the world alone there) and F2 again brings it back. The key is held until the
+    // game says it switched (a slow frame can outlast a short tap), and the picture is taken again
+    // until it shows the change: the panels follow within a few frames.
+    EXPECT_EQ(MissingStatusBar(walked), "") << "the HUD's status plate, after walking";
+    const auto switchScreenshotMode = [&](const char* inLogLine) {
+        EXPECT_TRUE(keyboard.SetKey("F2", true));
+        const bool switched = game.WaitForLog(inLogLine, 30s);
+        EXPECT_TRUE(keyboard.SetKey("F2", false));
+        return switched;
+    };
+    const auto pictureUntil = [&](bool inBarShown) {
+        QVTestImage image;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        do
+        {
+            image = game.TakeScreenshot(keyboard, 30s);
+        } while ((MissingStatusBar(image).empty() != inBarShown) && std::chrono::steady_clock::now() < deadline &&
+                 game.IsRunning());
+        return image;
+    };
+    ASSERT_TRUE(switchScreenshotMode("Screenshot mode on: the HUD is hidden")) << game.ReadLog();
+    const QVTestImage hidden = pictureUntil(false);
+    EXPECT_NE(MissingStatusBar(hidden), "") << "the HUD shows in screenshot mode";
+    EXPECT_EQ(MissingSkyAndGround(hidden), "") << "in screenshot mode";
+    ASSERT_TRUE(switchScreenshotMode("Screenshot mode off: the HUD shows")) << game.ReadLog();
+    const QVTestImage shown = pictureUntil(true);
+    EXPECT_EQ(MissingStatusBar(shown), "") << "the HUD's status plate, back after screenshot mode";
 
     // The shuttle stands about 7 m from where the character started, less after its walk ahead:
     // within boarding distance, F boards it. A screenshot after it shows that frames ran since.

@@ -139,6 +139,11 @@ return {
             AverageColorX = 0.3216, AverageColorY = 0.4337, AverageColorZ = 0.5741 },
         ["InventoryGrid_4.png"] = { Initialized = true, Name = "InventoryGrid_4.png", Path = "InventoryGrid_4.png", DimensionsX = 30, DimensionsY = 30,
             AverageColorX = 0.3686, AverageColorY = 0.4792, AverageColorZ = 0.6149 },
+        -- The HUD's panels, written (and these records printed) by scripts/make-hud-textures.py.
+        ["HUDStatus.png"] = { Initialized = true, Name = "HUDStatus.png", Path = "HUDStatus.png", DimensionsX = 128, DimensionsY = 32,
+            AverageColorX = 0.1659, AverageColorY = 0.2704, AverageColorZ = 0.3868 },
+        ["HUDEquipment.png"] = { Initialized = true, Name = "HUDEquipment.png", Path = "HUDEquipment.png", DimensionsX = 128, DimensionsY = 32,
+            AverageColorX = 0.1659, AverageColorY = 0.2704, AverageColorZ = 0.3868 },
     },
 
     -- Planet terrain sets: the terrains a planet's surface is textured with, weighed in order at

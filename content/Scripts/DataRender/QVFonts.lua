@@ -27,6 +27,16 @@ QVFontDefinitions = {
         HorizontalAlign = "Center",
         Bold = true,
     },
+    -- The HUD's crosshair and markers (QVHUD.lua): centred on their tiles.
+    {
+        FontName = "HUD",
+        FontFace = "DejaVu Sans",
+        Size = 12,
+        Bold = true,
+        WordWrap = false,
+        VerticleAlign = "Center",
+        HorizontalAlign = "Center",
+    },
     {
         FontName = "CONSOLE_FONT",
         FontFace = "DejaVu Sans Mono",

@@ -85,6 +85,10 @@ function QVMakeCharacterClasses()
         -- stay below the eyes.
         Lift = 0.45,
         FigureScale = 1,
+        -- Its health, shown on the HUD's status panel (nothing in the default content hurts it
+        -- yet).
+        Health = 100,
+        MaxHealth = 100,
         CameraOffset = QVVector(0, 0, 2.1),
         -- Radians per (real) second of turn and tilt while a looking key is held.
         LookRate = 1.2,
@@ -126,8 +130,9 @@ function QVMakeCharacterClasses()
             BeamExitFallSpeed = 2,
         },
     })
+    -- Its camera carries the HUD's panels (QVHUD.lua).
     function QVPlayerCharacter:CreateCamera()
-        return { Name = "Camera", EntityType = "Camera" }
+        return QVHUDCamera()
     end
     QVPlayerCharacter.Update = QVPlayerCharacterUpdate
     -- The held laser fires while this is true (QVPlayerCharacterUpdate sets it every frame).

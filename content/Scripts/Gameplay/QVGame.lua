@@ -348,6 +348,7 @@ function StartScene:Update(seconds, hasInput)
     QVInteriorBuild:Update(self, seconds, hasInput)
     self:LookAround(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
+    gGame:ScreenshotModeOnKey(hasInput)
 end
 
 -- The player's character on the planet becomes the player (the scene's controlled and camera
@@ -766,6 +767,8 @@ end
 function MainUpdateFinal(realSeconds)
     gGame.RealTime = gGame.RealTime + System.GetTrueTimeDelta()
     gGame:UpdateLoadingWait(System.GetTrueTimeDelta())
+    -- The HUD follows the player and the camera (QVHUD.lua).
+    QVUpdateHUD()
     if gGame.Started then
         QVKeepMusicPlaying()
     end

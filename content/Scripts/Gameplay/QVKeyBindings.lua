@@ -47,6 +47,8 @@ QVDefaultKeyBindings = {
     -- The console and screenshots.
     CONSOLE = QVInput.KEY_TILDE,
     SCREENSHOT = QVInput.KEY_F12,
+    -- Screenshot mode: the HUD hidden (QVHUD.lua), and shown again.
+    SCREENSHOT_MODE = QVInput.KEY_F2,
 }
 
 -- The defaults become the current bindings.

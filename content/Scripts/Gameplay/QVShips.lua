@@ -134,7 +134,7 @@ QVShuttle.Update = QVShipUpdate
 -- The camera the engine attaches to a ship that becomes the player's camera actor: it follows
 -- the ship from behind and above ("CameraFollow..." keys).
 function QVShuttle:CreateCamera()
-    return { Name = "Camera", EntityType = "Camera" }
+    return QVHUDCamera()
 end
 
 -- Where the planet's shuttle waits: metres east and north of the player's character on the

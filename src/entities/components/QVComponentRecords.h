@@ -13,6 +13,7 @@
 #include "entities/components/gadgets/QVGrappleHookComponent.h"
 #include "entities/components/equipment/QVPlayerEquipmentComponent.h"
 #include "entities/components/holding/QVItemHoldingComponent.h"
+#include "entities/components/hud/QVHUDComponent.h"
 #include "entities/components/interior/QVInteriorFireComponent.h"
 #include "entities/components/interior/QVRoomPressureComponent.h"
 #include "entities/components/inventory/QVInventoryComponent.h"
@@ -49,23 +50,5 @@ struct QVComponentEntry
 
 struct QVAimTargetComponent : QVComponentHeader
 {
-};
-
-// One of the HUD's two display groups (equipment, status).
-struct QVHUDGroup
-{
-    QVEnum mTexture;
-    int32_t mValue = 0;
-    float mWidth = 0.0f;
-    float mHeight = 0.0f;
-    float mScale = 1.0f;
-    QVVector mPosition = QVVector(0.0f, 0.0f, 0.0f);
-    QVVector mRotation = QVVector(0.0f, 0.0f, 0.0f);
-};
-
-struct QVHUDComponent : QVComponentHeader
-{
-    QVHUDGroup mEquipment;
-    QVHUDGroup mStatus;
 };
 

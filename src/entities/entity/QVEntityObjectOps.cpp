@@ -42,6 +42,13 @@ QVSmartReference<QVObject> QVEntityObjectOps::CreateBeam()
     return beam;
 }
 
+QVSmartReference<QVObject> QVEntityObjectOps::CreateHUDQuad(float, float, QVEnum)
+{
+    QVSmartReference<QVObject> quad(new QVObject());
+    quad->SetName("HUD Quad");
+    return quad;
+}
+
 QVSmartReference<QVObject> QVEntityObjectOps::CreateLight(QVEnum inName, int32_t, const QVVector&, float)
 {
     QVSmartReference<QVObject> light(new QVObject());

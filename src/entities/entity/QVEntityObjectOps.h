@@ -12,7 +12,7 @@ struct QVPhysicsGeometry;
 
 // What an entity's 3D object needs of the render-side node classes (geometry, materials,
 // lights), which live in the library above the entities: the box of "Path" "Box", the beams of
-// weapons and tools, the lights of "LightAddon", the texture of "Texture" and the light types of the script names. The render
+// weapons and tools, the lights of "LightAddon", the HUD's panels, the texture of "Texture" and the light types of the script names. The render
 // side installs the real one at start (with its content operations); until then, and in tools
 // and tests, the default one makes plain nodes: a box node named "Box" with the sphere of the
 // unit box, a light node carrying only its name, and no textures.
@@ -31,6 +31,10 @@ public:
     // A beam drawn by the render side (a laser's, a grapple's), with a new material drawn by the
     // beam pass. The default makes a plain node named "Beam".
     virtual QVSmartReference<QVObject> CreateBeam();
+    // A panel of the HUD: a flat rectangle of the size in the x-z plane, centred on its origin
+    // and facing -Y, with a new material drawn by the HUD pass (35) showing the texture (none for
+    // "None"). The default makes a plain node named "HUD Quad".
+    virtual QVSmartReference<QVObject> CreateHUDQuad(float inWidth, float inHeight, QVEnum inTexture);
     // A light of the type with the name, colour and radius.
     virtual QVSmartReference<QVObject> CreateLight(QVEnum inName, int32_t inType, const QVVector& inColor, float inRadius);
     // The light type of a script name ("POINT", "SPOT", ...); an unknown name is reported by the

@@ -29,6 +29,24 @@ QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateBeam()
     return QVSmartReference<QVObject>(beam.Get());
 }
 
+QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateHUDQuad(float inWidth, float inHeight, QVEnum inTexture)
+{
+    QVSmartReference<QVGeometry> quad(new QVGeometry());
+    quad->SetName("HUD Quad");
+    QVMakeRectangleGeometry(*quad, inWidth, inHeight);
+    QVSmartReference<QVMaterial> material(new QVMaterial());
+    // Blended over the finished picture and not lit: the panel shows its texture as it is.
+    material->SetPassUpdate();
+    material->SetTransparent(true);
+    material->SetUnlit(true);
+    material->SetColor(0, 1.0f, 1.0f, 1.0f);
+    // "None" leaves the material without a texture (SetTexture keeps the one it has, none).
+    material->SetTexture(inTexture);
+    material->AddPass(QV_PASS_MENU_HUD);
+    quad->SetMaterial(material.Get());
+    return QVSmartReference<QVObject>(quad.Get());
+}
+
 QVSmartReference<QVObject> QVRenderEntityObjectOps::CreateLight(QVEnum inName, int32_t inType, const QVVector& inColor,
                                                                 float inRadius)
 {

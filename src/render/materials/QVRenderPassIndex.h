@@ -27,5 +27,7 @@ enum QVRenderPassIndex : int32_t
     QV_PASS_DEBUG_GEOMETRY_WIREFRAME = 33,
     // Menu elements on an entity in the world, and on the screen.
     QV_PASS_MENU_WORLD = 34,
+    // The HUD's panels, drawn over the finished picture.
+    QV_PASS_MENU_HUD = 35,
     QV_PASS_MENU = 36,
 };

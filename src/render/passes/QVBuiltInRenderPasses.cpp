@@ -93,7 +93,7 @@ const PassRow& GetRow(int32_t inIndex)
         {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Debug Geometry Wireframe", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"World", PassClass::Menu, "TolvarMenuWorld.fx", "VS_WORLDMENU", {kEmissive}},
-        {"Menu HUD", PassClass::None, "TolvarMenuHUD.fx", "VS", {kDiffuse, kEmissive}, true},
+        {"Menu HUD", PassClass::Plain, "TolvarMenuHUD.fx", "VS", {kDiffuse, kEmissive}, true},
         {"Menu", PassClass::Menu, "TolvarMenu.fx", "VS_MENU", {}},
         {"Image Copy", PassClass::Copy, "TolvarCopy.fx", "VS_COPY", {}, false, false, true},
         {"Image Blur DOF Copy Begin", PassClass::Copy, "TolvarImageBlurDOFBegin.fx", "VS_COPY", {}, false, false, true},

@@ -12,7 +12,7 @@ class QVRenderPass;
 // class, effect file, entry points, defines and switches the index names, not yet created. An
 // index outside 0 to 46 gives the plain "error pass". Indices whose pass classes are not built
 // yet and those whose effect files are not written yet (wireframe 19, glow 26 to 28, animated
-// circle 31, HUD 35) give null: the pass sequence skips them.
+// circle 31) give null: the pass sequence skips them.
 QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex);
 
 // The game's pass table (QVRendererParts::mPasses): the built-in pass of the index

@@ -1,6 +1,8 @@
 #include "scriptapi/core/QVScriptAPIParts.h"
 
 #include "entities/entity/QVCameraEntity.h"
+#include "entities/entity/QVWorldspaceEntity.h"
+#include "scriptapi/core/QVScriptInstances.h"
 #include "runtime/math/QVTransform.h"
 #include "runtime/script/QVScriptConverters.h"
 
@@ -16,6 +18,18 @@ QVTransform GetOrientation(const QVCameraEntity& inCamera)
 {
     return inCamera.GetOrientation();
 }
+
+// The screen position (-0.5 .. 0.5 on both axes, y up) of a point of a worldspace's frame (a
+// planet's, say: its own centre is its origin). Nil, without a report, when the entity handed in
+// is no worldspace: markers of scripts ask for entities that may be gone or not placed yet.
+luabind::object GetScreenPosForPoint(const QVCameraEntity& inCamera, QVEntity* inWorldspace,
+                                     const QVPreciseVector& inPoint, lua_State* inState)
+{
+    QVWorldspaceEntity* worldspace = inWorldspace ? inWorldspace->AsWorldspaceEntity() : nullptr;
+    if (!worldspace)
+        return QVScriptNil(inState);
+    return luabind::object(inState, inCamera.GetScreenPosForPoint(worldspace, inPoint));
+}
 } // namespace
 
 luabind::scope QVBindCameraClass()
@@ -26,5 +40,6 @@ luabind::scope QVBindCameraClass()
         .def("GetLocalDirForScreenPos", &C::GetLocalDirForScreenPos)
         .def("GetScreenPosForLocalDir", &C::GetScreenPosForLocalDir)
         .def("GetScreenBox", &C::GetScreenBox)
+        .def("GetScreenPosForPoint", &GetScreenPosForPoint)
         .def("GetOrientation", &GetOrientation);
 }

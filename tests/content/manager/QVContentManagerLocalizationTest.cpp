@@ -152,12 +152,14 @@ TEST_F(QVContentManagerLocalizationTest, TheDefaultFontsAndPalettesRegister)
     int32_t definitions = 0;
     for (int32_t i = 1; fonts.GetTableValue(i).IsTable(); ++i, ++definitions)
         mpManager->CreateFont(fonts.GetTableValue(i));
-    EXPECT_EQ(definitions, 3);
+    EXPECT_EQ(definitions, 4);
     ASSERT_NE(mpManager->GetFont("Default"), nullptr);
     EXPECT_FALSE(mpManager->GetFont("Default")->IsBold());
     ASSERT_NE(mpManager->GetFont("Title"), nullptr);
     EXPECT_TRUE(mpManager->GetFont("Title")->IsBold());
     EXPECT_NE(mpManager->GetFontStyle("CONSOLE_FONT", false, true), nullptr);
+    ASSERT_NE(mpManager->GetFont("HUD"), nullptr) << "the HUD's crosshair and markers";
+    EXPECT_TRUE(mpManager->GetFont("HUD")->IsBold());
 
     const QVScriptVar palettes = Eval("QVMakePaletteDefinitions()");
     for (int32_t i = 1; palettes.GetTableValue(i).IsTable(); ++i)
