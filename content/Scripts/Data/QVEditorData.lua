@@ -139,6 +139,8 @@ return {
             AverageColorX = 0.3216, AverageColorY = 0.4337, AverageColorZ = 0.5741 },
         ["InventoryGrid_4.png"] = { Initialized = true, Name = "InventoryGrid_4.png", Path = "InventoryGrid_4.png", DimensionsX = 30, DimensionsY = 30,
             AverageColorX = 0.3686, AverageColorY = 0.4792, AverageColorZ = 0.6149 },
+        ["white.png"] = { Initialized = true, Name = "white.png", Path = "white.png", DimensionsX = 8, DimensionsY = 8,
+            AverageColorX = 1.0000, AverageColorY = 1.0000, AverageColorZ = 1.0000 },
     },
 
     -- Planet terrain sets: the terrains a planet's surface is textured with, weighed in order at

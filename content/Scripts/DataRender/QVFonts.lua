@@ -27,6 +27,23 @@ QVFontDefinitions = {
         HorizontalAlign = "Center",
         Bold = true,
     },
+    -- The menus' buttons and messages (centred), and the values on the buttons' right.
+    {
+        FontName = "MenuButton",
+        FontFace = "DejaVu Sans",
+        Size = 14,
+        WordWrap = true,
+        VerticleAlign = "Center",
+        HorizontalAlign = "Center",
+    },
+    {
+        FontName = "MenuValue",
+        FontFace = "DejaVu Sans",
+        Size = 14,
+        WordWrap = false,
+        VerticleAlign = "Center",
+        HorizontalAlign = "Right",
+    },
     {
         FontName = "CONSOLE_FONT",
         FontFace = "DejaVu Sans Mono",
