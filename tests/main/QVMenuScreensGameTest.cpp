@@ -94,8 +94,8 @@ TEST_F(QVMenuScreensGameTest, StartsAtTheMainMenuAndEnterStartsANewGameWithTheLo
 
 // In play (the viewer's seat, which needs no ground), Esc opens the pause menu and the game
 // stands still; Save, New save and Enter on the offered name write a savegame noted with its
-// place; Esc resumes. Then Esc, Main menu and Yes go back to the main menu, which now offers
-// Continue, and Continue loads the save.
+// place; Esc resumes. Then Esc, Main menu and Yes go back to the main menu over the world of the
+// start (loaded again), which now offers Continue, and Continue loads the save.
 TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
 {
     StartAsViewer();
@@ -140,7 +140,8 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     EXPECT_EQ(resumed, "none false") << mLog;
     // New game, Continue, Load, Options, Quit.
     EXPECT_EQ(atMainMenu, "QVMainMenu 5 true false") << mLog;
-    EXPECT_EQ(Count("Load Game: "), 1u) << mLog;
+    // The main menu's world (kept at the start), then the save.
+    EXPECT_EQ(Count("Load Game: "), 2u) << mLog;
     EXPECT_EQ(Count("Game loaded: PLACE_SPACE"), 1u) << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

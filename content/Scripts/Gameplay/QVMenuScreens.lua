@@ -92,27 +92,45 @@ function QVLoadSave(file)
     System.LoadGame(file)
 end
 
--- Main menu from a game: the game is left (System.ResetToMainMenu forgets its stored entities),
--- the start scene is made anew with the viewer out in space, and the main menu opens over it.
+-- The state of the world at the main menu, written once at the start before anyone plays (not a
+-- savegame the menus list: its name does not end in ".sav"). Main menu from a game loads it, so
+-- the main menu stands over a fresh world again and New game starts anew.
+QV_MAIN_MENU_STATE = "MainMenu.state"
+
+-- Called at the start when the game opens at the main menu.
+function QVKeepMainMenuState()
+    System.SaveGame(QV_MAIN_MENU_STATE)
+end
+
+-- Main menu from a game: the game is left (System.ResetToMainMenu forgets its stored entities)
+-- and the world at the main menu is loaded; once it is there the main menu opens over it
+-- (QVLoadFinished). Without that state the main menu opens over the game as it is, with the
+-- viewer out in space as the player.
 function QVReturnToMainMenu()
     QVMenus:CloseAll()
-    QVLoadingScreen:Hide()
-    gGame.LoadingWait = nil
     System.ResetToMainMenu()
-    QVRemakeStartScene()
     gGame.Played = false
-    System.SetPaused(false)
+    local folder = System.GetDirectoryName("QV_DIR_USERDATA")
+    if QVSaveLooksWhole(folder .. QV_MAIN_MENU_STATE) then
+        gGame.ToMainMenu = true
+        System.LoadGame(QV_MAIN_MENU_STATE)
+        return
+    end
+    System.Log("Main menu: the world of the start was not kept; the main menu opens over this one")
+    StartScene:PlayCharacter(false)
     QVMenus:Open(QVMainMenu)
 end
 
--- The start scene made again, fresh: the old one is removed with its entities, the same script
--- table gets a new engine scene and is built with the viewer as the player.
-function QVRemakeStartScene()
-    System.RemoveScene(StartScene)
-    StartScene.SystemScene = nil
-    StartScene:New()
-    System.SetCurrentScene(StartScene)
-    StartScene:Build(true)
+-- After every load (gGame:LoadFinalize): a load of the main menu's world opens the main menu.
+function QVLoadFinished()
+    if gGame.ToMainMenu then
+        gGame.ToMainMenu = nil
+        gGame.Played = false
+        QVMenus:Open(QVMainMenu)
+        return true
+    end
+    gGame.Played = true
+    return false
 end
 
 -- ---------------------------------------------------------------------------------------------
