@@ -128,17 +128,22 @@ QVTestImage ShowsMenu(QVPlayerSession& ioGame, QVXKeyboard& ioKeyboard, const st
     return picture;
 }
 
-// A menu key tapped, then the wait for the log line of what it did (the menus log each open,
-// close and move, so a tap is never pressed before the game saw the one before). Empty when the
-// line came, else what went wrong with the log.
+// A menu key pressed and held until the log line of what it did comes (the menus log each open,
+// close and move), then let go, and a screenshot taken: the game's frames went on past the
+// release, so the next press is a new one however slowly the frames run (a release and the next
+// press in one frame would be one long press). Empty when the line came, else what went wrong.
 std::string MenuKey(QVPlayerSession& ioGame, QVXKeyboard& ioKeyboard, const char* inKey, const std::string& inLogLine,
                     size_t inCount)
 {
-    if (!ioKeyboard.Tap(inKey, std::chrono::milliseconds(150)))
+    if (!ioKeyboard.SetKey(inKey, true))
         return std::string("no key ") + inKey;
-    if (!ioGame.WaitForLog(inLogLine, std::chrono::seconds(60), inCount))
+    const bool done = ioGame.WaitForLog(inLogLine, std::chrono::seconds(60), inCount);
+    ioKeyboard.SetKey(inKey, false);
+    if (!done)
         return std::string(inKey) + " did not lead to \"" + inLogLine + "\" (" + std::to_string(inCount) + ")\n" +
                ioGame.ReadLog();
+    if (ioGame.IsRunning() && ioGame.TakeScreenshot(ioKeyboard, std::chrono::seconds(30)).IsEmpty())
+        return std::string("no screenshot after ") + inKey;
     return "";
 }
 
