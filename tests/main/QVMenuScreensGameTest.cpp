@@ -145,3 +145,33 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     EXPECT_EQ(Count("Game loaded: PLACE_SPACE"), 1u) << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
+
+// The options by the keys: Right raises the music's volume by a tenth at once (the current options
+// and the profile hold it); in the controls, Enter on "Walk forward" and then S binds S to it, and
+// the menu names the action that has S too.
+TEST_F(QVMenuScreensGameTest, OptionsChangeAtOnceAndAKeyIsBoundByPressingIt)
+{
+    constexpr uint32_t kVirtualKeyRight = 0x27;
+    constexpr uint16_t kScanCodeRight = 0x4D;
+    std::string volume;
+    std::string binding;
+    gPassWork[3] = [] { Ask("QVMenus:Open(QVOptionsMenu)"); };
+    TapAt(4, kVirtualKeyRight, kScanCodeRight, true);
+    gPassWork[7] = [&] { volume = Ask("Options.MusicVolume") + " " + Ask("Profile.GetOptions().MusicVolume"); };
+    for (int step = 0; step < 6; ++step)
+        TapAt(8 + 2 * step, kVirtualKeyDown, kScanCodeDown, true);
+    TapAt(20, kVirtualKeyReturn, kScanCodeReturn); // Controls
+    TapAt(22, kVirtualKeyReturn, kScanCodeReturn); // Walk forward
+    gPassWork[25] = [] { PostLetterKey('S', kScanCodeS, true); };
+    gPassWork[26] = [] { PostLetterKey('S', kScanCodeS, false); };
+    gPassWork[29] = [&] {
+        binding = TopMenu() + " " + Ask("Profile.GetKeyBindings().WALK_FORWARD == QVInput.KEY_S") + " " +
+                  Ask("QVActionBindings.KeyboardMouseControlMap.WALK_FORWARD == QVInput.KEY_S");
+    };
+    RunGame(30, 4);
+
+    EXPECT_EQ(volume, "0.6 0.6") << mLog;
+    EXPECT_EQ(binding, "QVKeyBindingsMenu true true") << mLog;
+    EXPECT_EQ(Count("Key binding: WALK_FORWARD takes S, which WALK_BACK has too"), 1u) << mLog;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}

@@ -323,7 +323,9 @@ end
 -- click of the left button on it activates it.
 function QVListMenu:HandleMouse(input)
     local pointer = input:GetMousePixelPosition()
-    local moved = not self.LastPointer or self.LastPointer.x ~= pointer.x or self.LastPointer.y ~= pointer.y
+    -- Where the pointer rests when the menu opens chooses nothing: the keys' choice stands until
+    -- the mouse moves.
+    local moved = self.LastPointer and (self.LastPointer.x ~= pointer.x or self.LastPointer.y ~= pointer.y)
     self.LastPointer = pointer
     for index, button in ipairs(self.Buttons or {}) do
         local low = button.SystemTile:GetWorldLowerLeft()
