@@ -18,16 +18,21 @@
 #                                        entrance, in its first room and facing the room's inner
 #                                        door (test_main; the picture of the fire the laser set
 #                                        is checked for its flames, without a reference)
+#   RealTimeMainMenu.png, RealTimePauseMenu.png
+#                                        the panels of the main menu and the pause menu of the
+#                                        real executable under Xvfb (test_realtime; skipped
+#                                        without Xvfb)
 # Run it when a scene, a shader or the default content changes the picture on purpose, look at
 # the new images, and commit them with the change.
 # Usage: scripts/make-reference-images.sh [build folder]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
-cmake --build "$build" --target test_render test_main
+cmake --build "$build" --target test_render test_main test_realtime
 cd "$build"
 export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
 ./tests/test_render --gtest_filter='QVStartSceneTest.*:QVMenuTextImageTest.*'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
 ./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*:QVInteriorPlayThroughTest.*'
+./tests/test_realtime
 echo "Reference images written to $root/tests/render/frame/reference/"

@@ -25,3 +25,18 @@ inline void QVUseBenchSmallWindow(const std::filesystem::path& inFolder, int inW
     }
     std::ofstream(options, std::ios::binary) << text;
 }
+
+// The game of the run folder's copy of the content starts play at once instead of at its main
+// menu: the benchmarks measure play.
+inline void QVStartBenchInPlay(const std::filesystem::path& inFolder)
+{
+    const std::filesystem::path options = inFolder / "Scripts" / "DataGameplay" / "QVOptions.lua";
+    std::ifstream in(options, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = "MainMenuAtStart = true,";
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), "MainMenuAtStart = false,");
+    std::ofstream(options, std::ios::binary) << text;
+}

@@ -241,6 +241,7 @@ void BM_InteriorArrival(benchmark::State& ioState)
     const std::filesystem::path folder = mkdtemp(pattern);
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
+    QVStartBenchInPlay(folder);
     QVUseBenchSmallWindow(folder);
     bool prepared = true;
     if (fortyRooms)

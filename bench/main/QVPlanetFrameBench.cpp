@@ -9,6 +9,7 @@
 // on the planet's surface (SurfaceP99: the time 99 of 100 of them stay within); SurfaceToStart =
 // SurfaceMedian / StartMedian.
 
+#include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchPassHook.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGame.h"
@@ -109,6 +110,7 @@ void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
     const std::filesystem::path folder = mkdtemp(pattern);
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
+    QVStartBenchInPlay(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     QVSetUpEngine();

@@ -139,6 +139,7 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     const std::filesystem::path folder = mkdtemp(pattern);
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
+    QVStartBenchInPlay(folder);
     if (ioState.range(0) == 1)
         QVUseBenchSmallWindow(folder);
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -14,6 +14,7 @@
 //   Drawn       1 when a screenshot taken during the measure shows the surface: sky above the
 //               horizon and lit ground below it (the benchmark fails otherwise)
 
+#include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchScreenshot.h"
 
@@ -97,6 +98,7 @@ void BM_SurfaceFramePasses(benchmark::State& ioState)
     const std::filesystem::path folder = mkdtemp(pattern);
     std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
                           std::filesystem::copy_options::recursive);
+    QVStartBenchInPlay(folder);
     StartAtTheViewer(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);

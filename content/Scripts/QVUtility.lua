@@ -191,3 +191,30 @@ end
 -- at start) stays as the file had it.
 function QVOnBuildPersistentInfo(info)
 end
+
+-- A class table (of menu tiles and menus, QVMenu.lua): New makes an instance that reads the class through its
+-- metatable, with the arguments' fields copied in. base: the class whose fields it inherits
+-- (looked up when read, so the files may load in any order), by global name.
+function QVMenuClass(name, fields, baseName)
+    local class = _G[name] or {}
+    for key, value in pairs(fields) do
+        class[key] = value
+    end
+    class.ClassName = name
+    class.FullName = name
+    class.__index = class
+    class.New = function(self, args)
+        local instance = setmetatable({}, self)
+        if type(args) == "table" then
+            for key, value in pairs(args) do
+                instance[key] = value
+            end
+        end
+        return instance
+    end
+    if baseName then
+        setmetatable(class, { __index = function(_, key) return _G[baseName][key] end })
+    end
+    _G[name] = class
+    return class
+end

@@ -242,6 +242,10 @@ void QVRealGameFixture::SetUp()
     setenv("ALSOFT_DRIVERS", "null", 0);
     const std::filesystem::path content = std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
     std::filesystem::copy(content, mFolder.GetPath(), std::filesystem::copy_options::recursive);
+    // The game's play starts at once, as the tests drive it; the menus' own tests open the main
+    // menu at the start.
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MainMenuAtStart = true,",
+                        "MainMenuAtStart = false,");
     QVSetUpEngine();
     PrepareAnotherRun();
     // No last pass until RunGame or EndAfterPass gives one: a test that closes the window itself.

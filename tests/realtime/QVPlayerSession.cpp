@@ -98,16 +98,30 @@ std::string QVPlayerSession::ReadOutput() const
     return QVReadFileBytes(mOutputFolder.GetPath() / "output.txt");
 }
 
-bool QVPlayerSession::WaitForLog(const std::string& inText, std::chrono::seconds inTimeout)
+bool QVPlayerSession::WaitForLog(const std::string& inText, std::chrono::seconds inTimeout, size_t inCount)
 {
     bool found = false;
     PollUntil(
         [&] {
-            found = ReadLog().find(inText) != std::string::npos;
+            const std::string log = ReadLog();
+            size_t count = 0;
+            for (size_t at = log.find(inText); at != std::string::npos; at = log.find(inText, at + inText.size()))
+                ++count;
+            found = count >= inCount;
             return found || !IsRunning();
         },
         inTimeout);
     return found;
+}
+
+int QVPlayerSession::WaitForExit(std::chrono::seconds inTimeout)
+{
+    if (!PollUntil([&] { return !IsRunning(); }, inTimeout))
+    {
+        Kill();
+        return -1;
+    }
+    return WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
 }
 
 QVTestImage QVPlayerSession::TakeScreenshot(QVXKeyboard& ioKeyboard, std::chrono::seconds inTimeout)

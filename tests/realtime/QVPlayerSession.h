@@ -27,8 +27,14 @@ public:
     std::string ReadLog() const;
     // What the game wrote to its standard output and error.
     std::string ReadOutput() const;
-    // Waits until the log holds the text; false when the time ran out or the game ended first.
-    bool WaitForLog(const std::string& inText, std::chrono::seconds inTimeout);
+    // Waits until the log holds the text (at least inCount times); false when the time ran out or
+    // the game ended first.
+    bool WaitForLog(const std::string& inText, std::chrono::seconds inTimeout, size_t inCount = 1);
+    // The folder the game runs in (its log, user data and screenshots).
+    const std::filesystem::path& GetFolder() const { return mFolder.GetPath(); }
+    // Waits for the game to end by itself. Answers its exit code, or -1 when it did not end in
+    // time (it is killed then) or ended by a signal.
+    int WaitForExit(std::chrono::seconds inTimeout);
     // Print Screen through the keyboard, then the screenshot it saved (Screenshot-<n>.bmp, n
     // counting this session's screenshots), read once it is completely written; empty when none
     // came within the time.

@@ -2,6 +2,7 @@
 #include "realtime/QVPlayerSession.h"
 #include "realtime/QVXKeyboard.h"
 
+#include "common/QVTestSupport.h"
 #include "common/QVVirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -119,6 +122,104 @@ std::string MissingStatusBar(const QVTestImage& inImage)
 
 // What a player standing on the planet sees: a sky above and ground below, neither of them black
 // or a flat colour, and not the same. Empty when the picture shows that, else what is missing.
+// The part of the image from (x, y) (top left) of the size; empty when it does not fit.
+QVTestImage Crop(const QVTestImage& inImage, int inX, int inY, int inWidth, int inHeight)
+{
+    QVTestImage part;
+    if (inImage.IsEmpty() || inX < 0 || inY < 0 || inX + inWidth > inImage.mWidth || inY + inHeight > inImage.mHeight)
+        return part;
+    part.mWidth = inWidth;
+    part.mHeight = inHeight;
+    part.mRGBA.reserve(static_cast<size_t>(inWidth) * inHeight * 4);
+    for (int y = inY; y < inY + inHeight; ++y)
+    {
+        const auto row = inImage.mRGBA.begin() + (static_cast<ptrdiff_t>(y) * inImage.mWidth + inX) * 4;
+        part.mRGBA.insert(part.mRGBA.end(), row, row + static_cast<ptrdiff_t>(inWidth) * 4);
+    }
+    return part;
+}
+
+// The menus' panel in the middle of a 1280 x 720 view (480 wide; 70 for the title, 44 a row, 48
+// for the message line): the panel is opaque, so the game's picture behind it does not show.
+QVTestImage MenuPanel(const QVTestImage& inImage, int inRows)
+{
+    const int height = 70 + 44 * inRows + 48;
+    return Crop(inImage, 400, 360 - height / 2, 480, height);
+}
+
+// Whether the image matches the reference of the name within the comparison's tolerances (true
+// when there is no reference yet, as while references are written).
+bool MatchesReference(const std::string& inName, const QVTestImage& inImage)
+{
+    const QVTestImage reference = QVLoadTestImage(QVReferenceImagePath(inName));
+    if (reference.IsEmpty() || std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
+        return true;
+    if (inImage.mWidth != reference.mWidth || inImage.mHeight != reference.mHeight)
+        return false;
+    size_t outliers = 0;
+    for (size_t i = 0; i < inImage.mRGBA.size(); i += 4)
+    {
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            if (std::abs(int(inImage.mRGBA[i + channel]) - int(reference.mRGBA[i + channel])) > QV_REFERENCE_CHANNEL_TOLERANCE)
+            {
+                ++outliers;
+                break;
+            }
+        }
+    }
+    return double(outliers) <= QV_REFERENCE_OUTLIER_SHARE * double(inImage.mRGBA.size() / 4);
+}
+
+// Screenshots until the menu's panel shows what its reference shows (its text drawn once its
+// font is made), then the comparison with the reference; the last screenshot.
+QVTestImage ShowsMenu(QVPlayerSession& ioGame, QVXKeyboard& ioKeyboard, const std::string& inReference, int inRows)
+{
+    QVTestImage picture;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do
+    {
+        picture = ioGame.TakeScreenshot(ioKeyboard, std::chrono::seconds(30));
+        if (MatchesReference(inReference, MenuPanel(picture, inRows)))
+            break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    } while (std::chrono::steady_clock::now() < deadline && ioGame.IsRunning());
+    QVCompareWithReferenceImage(inReference, MenuPanel(picture, inRows));
+    return picture;
+}
+
+// A menu key pressed and held until the log line of what it did comes (the menus log each open,
+// close and move), then let go, and a screenshot taken: the game's frames went on past the
+// release, so the next press is a new one however slowly the frames run (a release and the next
+// press in one frame would be one long press). Empty when the line came, else what went wrong.
+std::string MenuKey(QVPlayerSession& ioGame, QVXKeyboard& ioKeyboard, const char* inKey, const std::string& inLogLine,
+                    size_t inCount)
+{
+    if (!ioKeyboard.SetKey(inKey, true))
+        return std::string("no key ") + inKey;
+    const bool done = ioGame.WaitForLog(inLogLine, std::chrono::seconds(60), inCount);
+    ioKeyboard.SetKey(inKey, false);
+    if (!done)
+        return std::string(inKey) + " did not lead to \"" + inLogLine + "\" (" + std::to_string(inCount) + ")\n" +
+               ioGame.ReadLog();
+    if (ioGame.IsRunning() && ioGame.TakeScreenshot(ioKeyboard, std::chrono::seconds(30)).IsEmpty())
+        return std::string("no screenshot after ") + inKey;
+    return "";
+}
+
+// The player's position in its planet's frame from the log line that begins with the text
+// ("... player at x y z"); empty when there is none.
+std::vector<double> LoggedPosition(const std::string& inLog, const std::string& inText)
+{
+    const size_t line = inLog.find(inText);
+    const size_t at = line == std::string::npos ? line : inLog.find("player at ", line);
+    std::vector<double> position(3);
+    if (at == std::string::npos ||
+        std::sscanf(inLog.c_str() + at, "player at %lf %lf %lf", &position[0], &position[1], &position[2]) != 3)
+        return {};
+    return position;
+}
+
 std::string MissingSkyAndGround(const QVTestImage& inImage)
 {
     if (inImage.IsEmpty())
@@ -143,12 +244,14 @@ std::string MissingSkyAndGround(const QVTestImage& inImage)
 }
 } // namespace
 
-// A player's first minute, on the real executable started as a player starts it (default options
+// A player's first minutes, on the real executable started as a player starts it (default options
 // and content, a 1280 x 720 window on an X display, the real clock), driven through the X
-// server's keyboard: the game shows the planet's sky and ground, holding W walks the character
+// server's keyboard: the game opens at its main menu (its panel compared with the reference), Enter
+// starts a new game and the game shows the planet's sky and ground, holding W walks the character
 // (the ground in the picture moves), the HUD's status plate shows at the lower left and F2 hides
-// it (screenshot mode) and shows it again, F beside the parked shuttle boards it, and closing the game
-// (SIGTERM) ends it in order with 0.
+// it (screenshot mode) and shows it again, F beside the parked shuttle boards it, Esc shows the
+// pause menu (compared with its reference), Save writes a savegame, Main menu and Load bring the
+// game back where it was saved, and Quit from the pause menu ends it in order with 0.
 TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
 {
     if (!QVVirtualDisplay::IsInstalled())
@@ -159,15 +262,22 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     ASSERT_FALSE(display.GetName().empty()) << "Xvfb did not start";
     QVXKeyboard keyboard(display.GetName());
     ASSERT_TRUE(keyboard.IsReady()) << "no XTest extension on " << display.GetName();
-    // The pointer rests in the middle of the screen, which the window (as large as the screen)
-    // covers.
-    keyboard.MovePointer(640, 360);
+    // The pointer rests in the window's corner (the window is as large as the screen), away from
+    // the menus' buttons, which it would choose.
+    keyboard.MovePointer(1270, 710);
 
     QVPlayerSession game(runFolder, display.GetName());
     ASSERT_TRUE(game.WaitForLog("BEGIN GAME", kBeginDeadline))
         << "the game did not begin:\n" << game.ReadLog() << game.ReadOutput();
     // What a window manager does with a window that opens: it gets the keyboard.
     ASSERT_TRUE(keyboard.FocusWindow("Tolvar")) << "no window named Tolvar on " << display.GetName();
+
+    // The main menu over the space scene: New game chosen, Load, Options and Quit (no save yet).
+    ASSERT_TRUE(game.WaitForLog("Menu opened: QVMainMenu", kPictureDeadline)) << game.ReadLog();
+    const QVTestImage mainMenu = ShowsMenu(game, keyboard, "RealTimeMainMenu", 4);
+    ASSERT_EQ(mainMenu.mWidth, 1280);
+    // Enter starts a new game: the loading screen, then the planet.
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu closed: QVMainMenu", 1), "");
 
     // The planet's terrain and sky come from the generation thread: the picture is taken again
     // until it shows them.
@@ -247,13 +357,52 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     // within boarding distance, F boards it. A screenshot after it shows that frames ran since.
     ASSERT_TRUE(keyboard.Tap("f", 500ms));
     EXPECT_FALSE(game.TakeScreenshot(keyboard, 30s).IsEmpty());
+    EXPECT_TRUE(game.WaitForLog("Player Controlled Actor: Lander", 30s)) << "F beside the shuttle did not board it\n"
+                                                                        << game.ReadLog();
 
-    const int exitCode = game.Terminate(60s);
-    EXPECT_EQ(exitCode, 0) << "closing the game\n" << game.ReadOutput();
+    // Esc pauses: the pause menu (Resume chosen, Save, Load, Options, Main menu, Quit).
+    ASSERT_EQ(MenuKey(game, keyboard, "Escape", "Menu opened: QVPauseMenu", 1), "");
+    ShowsMenu(game, keyboard, "RealTimePauseMenu", 6);
+    // Save, New save, and Enter on the name offered: the game is saved and the pause menu is back.
+    ASSERT_EQ(MenuKey(game, keyboard, "Down", "Menu focus: QVPauseMenu row 2", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVSaveMenu", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVSaveNameMenu", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Savegame Save 1.sav asked for", 1), "");
+    ASSERT_TRUE(game.WaitForLog("Save Game: ", 30s));
+    EXPECT_TRUE(QVWaitUntil([&] { return std::filesystem::exists(game.GetFolder() / "UserData" / "Save 1.sav"); }, 30s));
+    // Main menu (asked again): the main menu, now with Continue.
+    for (int row = 3; row <= 5; ++row)
+        ASSERT_EQ(MenuKey(game, keyboard, "Down", "Menu focus: QVPauseMenu row " + std::to_string(row), 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVConfirmMenu", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVMainMenu", 2), "");
+    // Load, and the save: the game comes back where it was saved.
+    ASSERT_EQ(MenuKey(game, keyboard, "Down", "Menu focus: QVMainMenu row 2", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Down", "Menu focus: QVMainMenu row 3", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVLoadMenu", 1), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Game loaded: ", 1), "");
+    {
+        const std::string log = game.ReadLog();
+        const std::vector<double> saved = LoggedPosition(log, "Savegame Save 1.sav asked for");
+        const std::vector<double> loaded = LoggedPosition(log, "Game loaded: ");
+        ASSERT_EQ(saved.size(), 3u) << log;
+        ASSERT_EQ(loaded.size(), 3u) << log;
+        EXPECT_LT(std::hypot(saved[0] - loaded[0], saved[1] - loaded[1], saved[2] - loaded[2]), 0.5)
+            << "the load did not bring the player back where the game was saved\n" << log;
+        EXPECT_NE(log.find("Game loaded: PLACE_FLIGHT"), std::string::npos) << "saved in the shuttle\n" << log;
+    }
+    EXPECT_TRUE(game.WaitForLog("Loading (load) done", kPictureDeadline)) << game.ReadLog();
+    EXPECT_FALSE(game.TakeScreenshot(keyboard, 30s).IsEmpty());
+
+    // Quit from the pause menu (asked again) ends the game with 0.
+    ASSERT_EQ(MenuKey(game, keyboard, "Escape", "Menu opened: QVPauseMenu", 2), "");
+    for (int row = 2; row <= 6; ++row)
+        ASSERT_EQ(MenuKey(game, keyboard, "Down", "Menu focus: QVPauseMenu row " + std::to_string(row), 1 + (row <= 5 ? 1 : 0)), "");
+    ASSERT_EQ(MenuKey(game, keyboard, "Return", "Menu opened: QVConfirmMenu", 2), "");
+    ASSERT_TRUE(keyboard.Tap("Return", 150ms));
+    const int exitCode = game.WaitForExit(60s);
+    EXPECT_EQ(exitCode, 0) << "quitting the game\n" << game.ReadOutput();
     // The log is complete once the game has ended.
     const std::string log = game.ReadLog();
-    EXPECT_NE(log.find("Player Controlled Actor: Lander"), std::string::npos) << "F beside the shuttle did not board it\n"
-                                                                           << log;
     EXPECT_NE(log.find("END LOG"), std::string::npos) << log;
     EXPECT_EQ(log.find("EXCEPTION"), std::string::npos) << log;
 }

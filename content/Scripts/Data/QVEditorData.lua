@@ -144,6 +144,8 @@ return {
             AverageColorX = 0.1659, AverageColorY = 0.2704, AverageColorZ = 0.3868 },
         ["HUDEquipment.png"] = { Initialized = true, Name = "HUDEquipment.png", Path = "HUDEquipment.png", DimensionsX = 128, DimensionsY = 32,
             AverageColorX = 0.1659, AverageColorY = 0.2704, AverageColorZ = 0.3868 },
+        ["white.png"] = { Initialized = true, Name = "white.png", Path = "white.png", DimensionsX = 8, DimensionsY = 8,
+            AverageColorX = 1.0000, AverageColorY = 1.0000, AverageColorZ = 1.0000 },
     },
 
     -- Planet terrain sets: the terrains a planet's surface is textured with, weighed in order at

@@ -26,6 +26,8 @@ QVDefaultOptions {
     -- Mouse look: how far the mouse turns the look (1: about 32 degrees for 500 counts of
     -- movement, at any frame rate; 2 twice as far). A player's profile may set its own.
     MouseSensitivity = 1.0,
+    -- Mouse look: pushing the mouse forward looks down instead of up.
+    InvertMouse = false,
     -- The auto aim while playing with a gamepad: how much of the way the weapon in hand turns
     -- toward the target near the middle of the view, and how much the view follows it as it
     -- moves (0 off, 1 in full).
@@ -34,6 +36,9 @@ QVDefaultOptions {
     -- The loading wait after the start and after a load, while the terrain under the player is
     -- made: the longest it holds the game still (real seconds) before the game goes on anyway.
     LoadingWaitLimit = 60,
+    -- The game starts at its main menu (QVMenuScreens.lua), over the viewer's seat out in space;
+    -- play begins with New game or a load. False starts play at once.
+    MainMenuAtStart = true,
     -- Sound: the loudness of the music and of the sound effects (0 to 1), and how many sounds
     -- may play at once (QVSounds.lua).
     MusicVolume = 0.5,

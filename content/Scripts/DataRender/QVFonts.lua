@@ -37,6 +37,23 @@ QVFontDefinitions = {
         VerticleAlign = "Center",
         HorizontalAlign = "Center",
     },
+    -- The menus' buttons and messages (centred), and the values on the buttons' right.
+    {
+        FontName = "MenuButton",
+        FontFace = "DejaVu Sans",
+        Size = 14,
+        WordWrap = true,
+        VerticleAlign = "Center",
+        HorizontalAlign = "Center",
+    },
+    {
+        FontName = "MenuValue",
+        FontFace = "DejaVu Sans",
+        Size = 14,
+        WordWrap = false,
+        VerticleAlign = "Center",
+        HorizontalAlign = "Right",
+    },
     {
         FontName = "CONSOLE_FONT",
         FontFace = "DejaVu Sans Mono",

@@ -247,6 +247,10 @@ function QVMouseLook(input)
     local sensitivity = QVMouseSensitivity()
     local right = input:GetMousePress(QVInput.MOUSE_RIGHT) - input:GetMousePress(QVInput.MOUSE_LEFT)
     local up = input:GetMousePress(QVInput.MOUSE_FORWARD) - input:GetMousePress(QVInput.MOUSE_BACK)
+    -- The option "InvertMouse": pushing the mouse forward looks down.
+    if QVGetOption("InvertMouse", false) == true then
+        up = -up
+    end
     return -right * sensitivity, up * sensitivity
 end
 

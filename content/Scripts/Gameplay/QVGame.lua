@@ -137,7 +137,9 @@ function StartScene:AddProp(class, fields)
     return prop
 end
 
-function StartScene:Build()
+-- Builds the scene's world. atMainMenu: the game waits at the main menu, with the viewer out in
+-- space as the player, until a new game is started (StartPlay); otherwise play starts at once.
+function StartScene:Build(atMainMenu)
     local scene = self.SystemScene
     QVMakeInteriorClasses()
     -- The guards the building's interior makes from its map (QVGuards.lua).
@@ -172,9 +174,18 @@ function StartScene:Build()
     self.Courier = QVPlaceCourier(scene)
     scene:AddEntity(QVMergeTables(QVOverheadLight:New(), { Position = QVVector(0.5, -2, 3) }))
     self:SetLights()
+    if atMainMenu then
+        self:PlayCharacter(false)
+    else
+        self:StartPlay()
+    end
+end
+
+-- Play begins: the player is who PlayerStart names. The terrain under the character is made
+-- after the start: the game holds still until it is there (a viewer out in space has nothing to
+-- wait for).
+function StartScene:StartPlay()
     self:PlayCharacter(self.PlayerStart == "Character")
-    -- The terrain under the character is made after the start: the game holds still until it is
-    -- there (a viewer out in space has nothing to wait for).
     if self:PlayerNeedsGround() then
         gGame:BeginLoadingWait("start")
     end
@@ -328,6 +339,8 @@ end
 -- Every frame of game time: the ball turns slowly about its upright axis, through its local
 -- transform. The entity's "Engine" is nil once the ball is gone.
 function StartScene:Update(seconds, hasInput)
+    -- An open menu (QVMenu.lua) takes the keys.
+    hasInput = hasInput and not QVMenus:ClaimsInput()
     local ball = self.Ball and self.Ball.Engine
     if ball then
         local transform = ball:GetLocalTransform()
@@ -568,7 +581,10 @@ function QVOnStartGame()
     gGame.SessionStartText = gGame.SessionStart:ToWatch(nil)
     gGame.SessionSeconds = 0
     System.SetCurrentScene(StartScene)
-    StartScene:Build()
+    -- The main menu comes first (the option "MainMenuAtStart"): play waits for New game.
+    local atMainMenu = QVMainMenuAtStart()
+    gGame.Played = not atMainMenu
+    StartScene:Build(atMainMenu)
     -- The xeno buildings' interiors are generated inside this hull, in cells of 2 x 2 x 3 m:
     -- its bounds are made once, now, and kept for the interiors generated later.
     Interior.MakeBounds("XenoBuildingHull", 2, 3, QVVector(0, 0, 0), QVVector(0, 0, 0))
@@ -582,6 +598,10 @@ function QVOnStartGame()
     -- The sounds and the music (QVSounds.lua).
     QVLoadSounds()
     QVStartMusicPlaying()
+    if atMainMenu then
+        QVMenus:Open(QVMainMenu)
+        QVKeepMainMenuState()
+    end
 end
 
 -- The quick savegame, a file of the user-data folder: the quick-save key writes it (the one
@@ -609,7 +629,7 @@ function gGame:QuickSaveOnKeys(hasInput)
         local pressed = hasInput and input and QVGetActionPress(input, action) > 0 or false
         if pressed and not self.QuickKeysHeld[action] then
             if action == "QUICK_SAVE" then
-                System.SaveGame(QV_QUICK_SAVE_NAME)
+                QVSaveAs(QV_QUICK_SAVE_NAME, "Quick save")
             elseif QVQuickSaveExists() then
                 System.LoadGame(QV_QUICK_SAVE_NAME)
             else
@@ -646,7 +666,15 @@ end
 -- Once a loaded game's scenes and entities all exist. A load makes the planets' terrain anew: the
 -- loaded game holds still until it is under the player again (the loading wait, below).
 function gGame:LoadFinalize()
+    -- The menus went with the scene the load replaced.
+    QVMenus:Forget()
     StartScene:FindSavedEntities()
+    if QVLoadFinished() then
+        -- The main menu's world: the viewer out in space, nothing to wait for.
+        self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
+        return
+    end
+    System.Log("Game loaded: " .. QVPlayerPlace() .. ", " .. QVPlayerPositionText())
     self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
     self:BeginLoadingWait("load")
 end
@@ -684,6 +712,7 @@ function gGame:BeginLoadingWait(reason)
     QVHoldStill(wait)
     System.SetLoading()
     self.LoadingWait = wait
+    QVLoadingScreen:Show(reason)
     if StartScene:PlayerNeedsGround() then
         System.Log("Loading (" .. reason .. "): the game holds still until the terrain is under the player")
     else
@@ -717,6 +746,7 @@ function gGame:UpdateLoadingWait(realSeconds)
         wait.Seconds = wait.Seconds + (realSeconds or 0)
     end
     DebugTextString("Loading", string.format("%s %.0f %%", wait.Reason, 100 * System.GetLoadingPercent()))
+    QVLoadingScreen:Update()
     local needsGround = StartScene:PlayerNeedsGround()
     local ready = wait.Frames > QV_LOADING_WAIT_FRAMES and
         (not needsGround or (StartScene:IsGroundUnderPlayer() and not System.GetLoading()))
@@ -730,6 +760,7 @@ function gGame:UpdateLoadingWait(realSeconds)
         return
     end
     self.LoadingWait = nil
+    QVLoadingScreen:Hide()
     if wait.PausedHere then
         System.SetPaused(false)
     end
@@ -759,6 +790,12 @@ function MainUpdate(seconds)
     if not gGame.StartInteriorAsked then
         gGame.StartInteriorAsked = true
         QVGenerateStartInterior()
+    end
+    -- The menus take their keys; Esc (or a gamepad's Start) in play opens the pause menu.
+    local taps, used = QVMenus:Update(System.GetTrueTimeDelta())
+    if not used and (taps.Back or taps.Pause) and not QVMenus:Top() and gGame.Played and
+        not gGame:IsWaitingForLoading() then
+        QVMenus:Open(QVPauseMenu)
     end
 end
 

@@ -333,8 +333,9 @@ function QVHUD:SetOverlayShown(shown)
 end
 
 -- Every frame, after the scene: the camera's plates placed for the view's shape, the overlay
--- shown while the player is on foot or in a vehicle and screenshot mode is off, and its texts
--- and markers brought up to date.
+-- shown while the player is on foot or in a vehicle, screenshot mode is off and no menu is open
+-- (the crosshair and markers would lie over the menu's panel), and its texts and markers brought
+-- up to date.
 function QVUpdateHUD()
     local cameraInstance = System.GetCamera()
     local camera = cameraInstance and cameraInstance.Engine
@@ -342,7 +343,8 @@ function QVUpdateHUD()
         QVPlaceHUDPanels(cameraInstance, QVCameraAspect(camera))
     end
     local form = QVHUDPlayerForm()
-    QVHUD:SetOverlayShown(form ~= nil and camera ~= nil and not gGame:GetScreenshotMode())
+    local menuOpen = QVMenus ~= nil and QVMenus:Top() ~= nil
+    QVHUD:SetOverlayShown(form ~= nil and camera ~= nil and not gGame:GetScreenshotMode() and not menuOpen)
     local overlay = QVHUD.Overlay
     if not overlay then
         return

@@ -152,8 +152,11 @@ TEST_F(QVContentManagerLocalizationTest, TheDefaultFontsAndPalettesRegister)
     int32_t definitions = 0;
     for (int32_t i = 1; fonts.GetTableValue(i).IsTable(); ++i, ++definitions)
         mpManager->CreateFont(fonts.GetTableValue(i));
-    EXPECT_EQ(definitions, 4);
+    // Default, Title, the HUD's, the menus' MenuButton and MenuValue, and the console's.
+    EXPECT_EQ(definitions, 6);
     ASSERT_NE(mpManager->GetFont("Default"), nullptr);
+    EXPECT_NE(mpManager->GetFont("MenuButton"), nullptr);
+    EXPECT_NE(mpManager->GetFont("MenuValue"), nullptr);
     EXPECT_FALSE(mpManager->GetFont("Default")->IsBold());
     ASSERT_NE(mpManager->GetFont("Title"), nullptr);
     EXPECT_TRUE(mpManager->GetFont("Title")->IsBold());

@@ -186,6 +186,9 @@ TEST_F(QVStartSceneTest, TheGameStartsWithItsStartScene)
     // The picture is the props' seat out in space, where the viewer is the player.
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "StartScene.PlayerStart = \"Character\"",
                         "StartScene.PlayerStart = \"Viewer\"");
+    // The game's play starts at once, without its main menu over the picture.
+    QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "DataGameplay" / "QVOptions.lua", "MainMenuAtStart = true,",
+                        "MainMenuAtStart = false,");
     // No generation thread runs here to answer the start interior's request (the game script
     // asks for it on the first frame and waits for the answer): the script skips it.
     QVReplaceInTestFile(mFolder.GetPath() / "Scripts" / "Gameplay" / "QVGame.lua", "if not gGame.StartInteriorAsked then",
