@@ -238,9 +238,9 @@ end
 -- positive up) presses, times the player's sensitivity: moving the mouse right turns right,
 -- pushing it forward looks up. While a script reads the mouse for looking, the game holds it:
 -- the cursor is hidden and kept in the window, and the mouse reports raw movement (the input's
--- mouse-look mode). Both 0 without input.
+-- mouse-look mode). Both 0 without input, and while an open menu wants the cursor free.
 function QVMouseLook(input)
-    if not input then
+    if not input or QVMenusAsk("IsMenuCursorMode") then
         return 0, 0
     end
     input:SetMouseModeCursor(false)

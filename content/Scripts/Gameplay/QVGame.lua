@@ -766,6 +766,28 @@ function gGame:UpdateLoadingWait(realSeconds)
     end
 end
 
+-- A menu that pauses the game ("PauseMode") holds it still while it is open: the scene's clock,
+-- its entities and physics stop, while the menus go on (they run on the real frame time). A game
+-- paused already (the loading wait, a script) is left to whoever paused it; a menu that closes
+-- lets go only of the pause it made.
+function gGame:UpdateMenuPause()
+    local wanted = QVMenusAsk("IsMenuPauseMode")
+    if wanted and not self.MenuPaused then
+        if not System.GetPaused() then
+            System.SetPaused(true)
+            self.MenuPaused = true
+        end
+    elseif not wanted and self.MenuPaused then
+        self.MenuPaused = false
+        -- A loading wait begun meanwhile keeps the pause, and ends it itself.
+        if self.LoadingWait then
+            self.LoadingWait.PausedHere = true
+        else
+            System.SetPaused(false)
+        end
+    end
+end
+
 -- The viewer of the current scene: its camera actor (else its control actor), found again by
 -- identifier, so that a viewer that has left the game is nobody's. Nil without one.
 function gGame:GetViewer()
@@ -806,6 +828,7 @@ function MainUpdateFinal(realSeconds)
     gGame:UpdateLoadingWait(System.GetTrueTimeDelta())
     -- The HUD follows the player and the camera (QVHUD.lua).
     QVUpdateHUD()
+    gGame:UpdateMenuPause()
     if gGame.Started then
         QVKeepMusicPlaying()
     end

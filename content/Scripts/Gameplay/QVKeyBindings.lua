@@ -90,8 +90,12 @@ function QVGetActionPress(input, action)
     return code and input:GetPress(code) or 0
 end
 
--- The press of the action on the current input (0 without input).
+-- The press of the action on the current input (0 without input, and while an open menu freezes
+-- the player).
 function QVPress(action)
+    if QVMenusAsk("IsMenuFreezePlayerMode") then
+        return 0
+    end
     local input = System.GetInput()
     return input and QVGetActionPress(input, action) or 0
 end

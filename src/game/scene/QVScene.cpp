@@ -7,6 +7,7 @@
 #include "audio/QVAudioInterface.h"
 #include "game/services/QVGameSubsystems.h"
 #include "menus/QVMenusInterface.h"
+#include "menus/system/QVMenuSystem.h"
 #include "menus/tiles/QVTileTable.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
@@ -43,13 +44,22 @@ QVScene::QVScene()
     mSchedulers.max_load_factor(1.0f);
 }
 
-void QVScene::SetTileTable(std::unique_ptr<QVTileTable> inTable)
+void QVScene::SetMenuSystem(const QVSmartReference<QVMenuSystem>& inMenuSystem)
 {
-    mpTileTable = std::move(inTable);
+    mrMenuSystem = inMenuSystem;
+    if (mrMenuSystem)
+        mrMenuSystem->GetTiles().SetScriptObject(mScript.GetTableValue("MenuSystem"));
+}
+
+QVTileTable* QVScene::GetTileTable() const
+{
+    return mrMenuSystem ? &mrMenuSystem->GetTiles() : nullptr;
 }
 
 QVScene::~QVScene()
 {
+    // The menus go first, while the scene they are drawn in is whole.
+    mrMenuSystem = nullptr;
     if (mrPhysicsWorld)
     {
         mrPhysicsWorld->RemoveAllObjects();
@@ -150,10 +160,15 @@ void QVScene::OnEngineInit()
             scheduler.SetOutOfWindowLevel(outOfWindow[type]);
         }
     }
+    if (mpContext && !mrMenuSystem)
+        mrMenuSystem = mpContext->GetSubsystems().GetMenus().CreateMenuSystem(*this);
     if (mScript.IsTable())
     {
+        // The scene under "SystemScene" and its menu system under "MenuSystem".
         if (sScriptPublisher)
             sScriptPublisher(mScript, "SystemScene", this);
+        if (mrMenuSystem)
+            mrMenuSystem->GetTiles().SetScriptObject(mScript.GetTableValue("MenuSystem"));
         mScript.CallMethod("OnEngineInit");
     }
     mrPhysicsWorld = new QVPhysicsWorld();
@@ -365,8 +380,8 @@ void QVScene::OnScriptsReloaded()
         const QVSmartReference<QVEntity> entity(mAllEntities[i]);
         entity->Update();
     }
-    if (mpContext)
-        mpContext->GetSubsystems().GetMenus().RecreateSceneMenus(*this);
+    if (mrMenuSystem)
+        mrMenuSystem->RecreateMenus();
 }
 
 QVEntity* QVScene::GetReferenceEntity() const

@@ -23,6 +23,7 @@ class QVPhysicsWorld;
 class QVSceneComponents;
 class QVSLTable;
 class QVStream;
+class QVMenuSystem;
 class QVTileTable;
 
 
@@ -266,10 +267,12 @@ public:
     // The fixed steps run by the last update.
     int32_t GetLastStepCount() const { return mLastStepCount; }
 
-    // The scene's menu tiles (the part of its menu system the tiles reach); null until the
-    // first tile is made for the scene. The scene owns it; its tiles forget it when it goes.
-    QVTileTable* GetTileTable() const { return mpTileTable.get(); }
-    void SetTileTable(std::unique_ptr<QVTileTable> inTable);
+    // The scene's menu system, made when the scene starts in a gameplay context (null before, and
+    // for a scene outside one). The scene holds it; it goes with the scene.
+    QVMenuSystem* GetMenuSystem() const { return mrMenuSystem.Get(); }
+    void SetMenuSystem(const QVSmartReference<QVMenuSystem>& inMenuSystem);
+    // The menu system's tiles (the part of it the tiles reach); null without a menu system.
+    QVTileTable* GetTileTable() const;
 
 private:
     void SetProfileSection(int32_t inSection) const;
@@ -305,7 +308,7 @@ private:
     QVSmartReference<QVSceneComponents> mrComponents;
     QVArray<QVPhysicsWorld*> mPhysicsWorlds;
     QVSmartReference<QVPhysicsWorld> mrPhysicsWorld;
-    std::unique_ptr<QVTileTable> mpTileTable;
+    QVSmartReference<QVMenuSystem> mrMenuSystem;
     float mTimeTotal = 0.0f;
     float mTimeStepped = 0.0f;
     float mTimeRemainder = 0.0f;

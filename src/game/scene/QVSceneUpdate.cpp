@@ -2,7 +2,7 @@
 #include "game/scene/QVScene.h"
 #include "entities/components/QVSceneComponents.h"
 #include "game/services/QVGameSubsystems.h"
-#include "menus/QVMenusInterface.h"
+#include "menus/system/QVMenuSystem.h"
 #include "entities/physics/world/QVPhysicsSystem.h"
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
@@ -90,7 +90,9 @@ void QVScene::Update(float inSeconds, bool inPaused)
     UpdatePhysicsWorldOwner();
 
     SetProfileSection(QV_SECTION_SCENE_SCRIPT_UPDATE);
-    const bool menuClaimsInput = mpContext && mpContext->GetSubsystems().GetMenus().UpdateSceneMenuInput(*this);
+    // Held: a menu's script may release the scene's last other reference.
+    const QVSmartReference<QVMenuSystem> menus = mrMenuSystem;
+    const bool menuClaimsInput = menus && menus->HandleCancel();
     if (inPaused)
         mScript.CallMethod("UpdatePaused", inSeconds);
     else
@@ -158,13 +160,14 @@ void QVScene::Update(float inSeconds, bool inPaused)
     UpdateVisibleRooms();
     UpdatePortals();
     SendCurrentPlayer();
-    if (mpContext)
+    if (mpContext && menus)
     {
+        // The real frame time: menus run while the game is paused or slowed.
         const QVTimer& timer = mpContext->GetTimer();
         const float elapsed = timer.GetFrequency() > 0 ? static_cast<float>(static_cast<double>(timer.GetLastCounter()) /
                                                                             static_cast<double>(timer.GetFrequency()))
                                                        : 0.0f;
-        mpContext->GetSubsystems().GetMenus().UpdateSceneMenus(*this, elapsed);
+        menus->Update(elapsed);
     }
 
     SetProfileSection(QV_SECTION_SCENE_COMPONENT_POSTUPDATE);

@@ -8,7 +8,7 @@
 #include "game/profile/QVGameProfiles.h"
 #include "game/services/QVDebugToolsUnavailable.h"
 #include "game/services/QVInteriors.h"
-#include "game/services/QVGameTiles.h"
+#include "game/services/QVGameMenus.h"
 #include "game/services/QVParticleMaterials.h"
 
 namespace
@@ -34,7 +34,7 @@ QVGameSubsystems::QVGameSubsystems(QVContentManager& ioContent)
     , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
     , mpProfile(std::make_unique<QVGameProfiles>())
     , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
-    , mpMenus(std::make_unique<QVGameTiles>(ioContent))
+    , mpMenus(std::make_unique<QVGameMenus>(ioContent))
     // The interiors built so far (their bounds) on the content manager that keeps them.
     , mpInteriors(std::make_unique<QVInteriors>(ioContent))
     , mpParticleMaterials(std::make_unique<QVParticleMaterials>())

@@ -2,6 +2,7 @@
 #include "menus/tiles/QVTile.h"
 
 #include "entities/entity/QVEntityScene.h"
+#include "menus/tiles/QVTileHandle.h"
 #include "menus/tiles/QVTileHost.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
@@ -10,10 +11,47 @@
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVStream.h"
 
-QVTile::QVTile() = default;
+#include <mutex>
+#include <unordered_map>
+
+namespace
+{
+// Every tile alive, by identifier, for the scripts' handles. Tiles live on the gameplay thread;
+// the lock keeps tests that run games on other threads apart.
+std::mutex sLiveLock;
+std::unordered_map<QVID, QVTile*>& LiveTiles()
+{
+    // Never destroyed: tiles that outlive the program's statics (a script state torn down at
+    // exit) still leave it safely.
+    static auto* live = new std::unordered_map<QVID, QVTile*>();
+    return *live;
+}
+} // namespace
+
+QVTile::QVTile()
+{
+    const std::lock_guard<std::mutex> lock(sLiveLock);
+    LiveTiles()[mID] = this;
+}
+
+QVTile* QVTile::FindLive(QVID inID)
+{
+    const std::lock_guard<std::mutex> lock(sLiveLock);
+    const auto found = LiveTiles().find(inID);
+    return found == LiveTiles().end() ? nullptr : found->second;
+}
+
+QVTile* QVTileHandle::Resolve() const
+{
+    return QVTile::FindLive(mID);
+}
 
 QVTile::~QVTile()
 {
+    {
+        const std::lock_guard<std::mutex> lock(sLiveLock);
+        LiveTiles().erase(mID);
+    }
     if (mpTable)
     {
         mpTable->Remove(mID);

@@ -3,6 +3,7 @@
 #include "entities/QVObject.h"
 #include "menus/tiles/QVTileAnchor.h"
 #include "menus/tiles/QVTileCallbacks.h"
+#include "menus/tiles/QVTileHandle.h"
 #include "render/materials/QVMaterialMenu.h"
 #include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVSmartReference.h"
@@ -41,7 +42,9 @@ public:
     static constexpr float QV_DEFAULT_SCROLL_RATE = 24.0f;
 
     QVTile();
-    // Leaves the tile table; the instance's "OnEngineDestruction" runs and its "Engine" and
+    // The live tile of the identifier (what scripts' handles resolve to); null once it is gone.
+    static QVTile* FindLive(QVID inID);
+    // Leaves the tile table and the live tiles; the instance's "OnEngineDestruction" runs and its "Engine" and
     // "SystemTile" fields are cleared, so a script that kept the instance holds no dangling tile.
     ~QVTile() override;
 
@@ -88,8 +91,11 @@ public:
     void DestroyTree();
     void Kill() { mKilled = true; }
     bool IsKilled() const { return mKilled; }
-    // Asks the menu system to close the menu (the flag it reads).
-    void Close() { mClosing = true; }
+    // Asks the menu system to close the menu and the menus above it at the end of its frame
+    // (outside a menu system only the flag is set).
+    void Close();
+    // The closing flag alone (the menu system sets it on the menus it closes).
+    void MarkClosing() { mClosing = true; }
     bool IsClosing() const { return mClosing; }
     const QVScriptVar& GetScript() const { return mScript; }
     void SetScene(QVEntityScene* inScene);
@@ -106,6 +112,7 @@ public:
 
     // --- placement ---
     const QVVector& GetPosition() const { return mPosition; }
+    bool IsPositionRelative() const { return mPositionRelative; }
     void SetPosition(float inX, float inY);
     void SetPosition(const QVVector& inPosition);
     void SetPositionRelative(float inX, float inY);

@@ -4,6 +4,7 @@
 
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityScene.h"
+#include "menus/system/QVMenuSystem.h"
 #include "menus/tiles/QVTileOfScript.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
@@ -109,6 +110,14 @@ void QVTile::CreateMenu(int32_t inMenuIndex, bool inRebuild)
     const QVScriptVar scroll = mScript.GetTableValue("ScrollTile");
     if (QVTile* tile = scroll.IsTable() ? QVTileOfScript(scroll.GetTableValue("SystemTile")) : nullptr)
         tile->AddScrollOffset(QVVector(0.0f, 0.0f, 0.0f));
+}
+
+void QVTile::Close()
+{
+    if (QVMenuSystem* menus = mpTable ? mpTable->GetMenuSystem() : nullptr)
+        menus->MarkMenuClosing(*this);
+    else
+        mClosing = true;
 }
 
 void QVTile::SetScene(QVEntityScene* inScene)

@@ -1,9 +1,10 @@
 #include "menus/tiles/QVTileOfScript.h"
 
 #include "menus/tiles/QVTile.h"
+#include "menus/tiles/QVTileHandle.h"
 #include "runtime/script/QVScriptVar.h"
 
-#include "runtime/script/QVScriptBoundPointerImpl.h"
+#include "runtime/script/QVScriptBoundPointer.h"
 
 #include <luabind/luabind.hpp>
 
@@ -14,8 +15,18 @@ QVTile* QVTileOfScript(const QVScriptVar& inValue)
     if (!inValue.IsUserData())
         return nullptr;
     const luabind::object object = inValue.CopyLuaObject();
-    return luabind::object_cast_nothrow<QVTile*>(object).get_value_or(nullptr);
+    const auto handle = luabind::object_cast_nothrow<QVTileHandle>(object);
+    return handle ? handle->Resolve() : nullptr;
 }
 
-// Tiles reach scripts by pointer (the instance's "SystemTile").
-template struct QVScriptBoundPointer<QVTile>;
+// Tiles reach scripts as handles (the instance's "SystemTile"), whoever hands them over.
+template <>
+void QVScriptBoundPointer<QVTile>::Push(lua_State* inState, QVTile* inObject)
+{
+    if (!inObject)
+    {
+        lua_pushnil(inState);
+        return;
+    }
+    luabind::object(inState, QVTileHandle{inObject->GetID()}).push(inState);
+}

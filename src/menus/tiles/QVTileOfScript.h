@@ -3,6 +3,6 @@
 class QVScriptVar;
 class QVTile;
 
-// The tile a script value holds: the bound tile itself (a QVSystemTile) or a tile instance's
-// "SystemTile"; null for anything else (and for a class the state has not bound).
+// The tile a script value holds: a tile handle (a QVSystemTile) or a tile instance's "SystemTile";
+// null for anything else, for a tile that is gone and for a class the state has not bound.
 QVTile* QVTileOfScript(const QVScriptVar& inValue);

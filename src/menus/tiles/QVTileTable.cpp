@@ -11,10 +11,15 @@ QVTileTable::~QVTileTable()
 {
     mStates.Reset();
     mSerials.Reset();
+    ForgetAllTiles();
+    mRoots.Reset();
+}
+
+void QVTileTable::ForgetAllTiles()
+{
     for (auto& [id, tile] : mTiles)
         tile->ForgetTable();
     mTiles.clear();
-    mRoots.Reset();
 }
 
 void QVTileTable::Add(QVTile& ioTile)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QVMenuSystem;
 
 // The part of a scene's menu system that its tiles reach: every tile made for the scene by its
 // identifier, the tiles made without a parent (kept alive here until they are destroyed), the
@@ -34,9 +35,16 @@ public:
     const QVScriptVar& GetScriptObject() const { return mScriptObject; }
     void SetScriptObject(const QVScriptVar& inObject) { mScriptObject = inObject; }
 
+    // The menu system that owns the table (closing goes through it); null for a table alone.
+    QVMenuSystem* GetMenuSystem() const { return mpMenuSystem; }
+    void SetMenuSystem(QVMenuSystem* inMenuSystem) { mpMenuSystem = inMenuSystem; }
+
     // --- the tiles by identifier ---
     void Add(QVTile& ioTile);
     void Remove(QVID inTile);
+    // Every listed tile forgets the table and sends nothing from now on (the table's owner is
+    // going with its scene).
+    void ForgetAllTiles();
     QVTile* Find(QVID inTile) const;
     int32_t GetCount() const { return static_cast<int32_t>(mTiles.size()); }
 
@@ -61,6 +69,7 @@ public:
 private:
     std::unique_ptr<QVTileHost> mpOwnedHost;
     QVTileHost* mpHost;
+    QVMenuSystem* mpMenuSystem = nullptr;
     QVScriptVar mScriptObject;
     std::unordered_map<QVID, QVTile*> mTiles;
     QVArray<QVSmartReference<QVTile>> mRoots;

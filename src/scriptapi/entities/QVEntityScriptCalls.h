@@ -31,7 +31,7 @@ QVEntity* AddEntityChild(QVEntity& ioEntity, const QVScriptVar& inScript);
 QVEntity* AddEntitySibling(QVEntity& ioEntity, const QVScriptVar& inScript);
 luabind::object GetChildEntities(QVEntity& ioEntity, lua_State* inState);
 QVScriptVar GetChildModule(const QVEntity& inEntity, const QVString& inName);
-QVObject* CreateTile(QVEntity& ioEntity, const QVScriptVar& inTable);
+luabind::object CreateTile(QVEntity& ioEntity, const QVScriptVar& inTable, lua_State* inState);
 QVRefObject* GetInteriorMap(QVEntity& ioEntity);
 void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType);
 

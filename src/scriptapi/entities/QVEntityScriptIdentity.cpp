@@ -1,5 +1,8 @@
 #include "scriptapi/entities/QVEntityScriptCalls.h"
 
+#include "menus/tiles/QVTile.h"
+#include "menus/tiles/QVTileHandle.h"
+
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVGameSubsystems.h"
@@ -73,11 +76,16 @@ QVScriptVar GetChildModule(const QVEntity& inEntity, const QVString& inName)
     return inEntity.GetChildModule(QVEnum(inName));
 }
 
-// Tiles belong to the menu system; outside the gameplay context there is none to ask.
-QVObject* CreateTile(QVEntity& ioEntity, const QVScriptVar& inTable)
+// Tiles belong to the menu system; outside the gameplay context there is none to ask. The tile
+// reaches the script as a tile handle (nil when none was made).
+luabind::object CreateTile(QVEntity& ioEntity, const QVScriptVar& inTable, lua_State* inState)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
-    return gameplay ? gameplay->GetSubsystems().GetMenus().CreateEntityTile(ioEntity, inTable) : nullptr;
+    QVObject* made = gameplay ? gameplay->GetSubsystems().GetMenus().CreateEntityTile(ioEntity, inTable) : nullptr;
+    QVTile* tile = made ? made->AsTile() : nullptr;
+    if (!tile)
+        return QVScriptNil(inState);
+    return luabind::object(inState, QVTileHandle{tile->GetID()});
 }
 
 // Interior maps reach scripts through the interior scripting, which gives them their class.

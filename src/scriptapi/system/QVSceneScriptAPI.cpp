@@ -9,6 +9,7 @@
 #include "runtime/script/QVScriptConverters.h"
 #include "runtime/script/QVScriptVar.h"
 #include "scriptapi/core/QVScriptInstances.h"
+#include "scriptapi/system/QVMenuSystemHandle.h"
 
 #include <luabind/luabind.hpp>
 
@@ -98,10 +99,8 @@ luabind::object SceneGetActors(const QVScene& inScene, lua_State* inState)
     return QVScriptInstancesOf(inState, actors);
 }
 
-// The scene hooks: the scene's table gets its "SystemScene", and a value read back from a
-// table turns into the scene it refers to. Until the menus are built a scene makes no menu
-// system of its own: its table's "MenuSystem" is then the game's menus subsystem, whose calls
-// say once that menus are not available.
+// The scene hooks: the scene's table gets its "SystemScene" and its menu system's handle under
+// "MenuSystem", and a value read back from a table turns into the scene it refers to.
 void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScene)
 {
     lua_State* state = ioTable.GetState();
@@ -114,13 +113,14 @@ void PublishScene(const QVScriptVar& ioTable, const char* inKey, QVScene* inScen
         table.push(state);
         lua_pushnil(state);
         lua_setfield(state, -2, inKey);
+        lua_pushnil(state);
+        lua_setfield(state, -2, "MenuSystem");
         lua_pop(state, 1);
         return;
     }
     table[inKey] = luabind::object(state, inScene);
-    QVGameplayContext* gameplay = QVGetScriptGameplay();
-    if (inScene && gameplay)
-        table["MenuSystem"] = luabind::object(state, &gameplay->GetSubsystems().GetMenus());
+    if (const QVMenuSystem* menus = inScene->GetMenuSystem())
+        table["MenuSystem"] = luabind::object(state, QVMenuSystemHandle{menus->GetID()});
 }
 
 QVScene* ReadScene(const QVScriptVar& inValue)

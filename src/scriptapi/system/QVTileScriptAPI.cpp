@@ -2,6 +2,8 @@
 
 #include "game/scene/QVScene.h"
 #include "menus/tiles/QVTile.h"
+#include "menus/tiles/QVTileHandle.h"
+#include "runtime/core/QVErrorReporter.h"
 #include "runtime/containers/QVVectorT.h"
 #include "runtime/core/QVEnum.h"
 #include "runtime/script/QVScriptConverters.h"
@@ -12,28 +14,97 @@
 #include <luabind/operator.hpp>
 
 #include <ostream>
+#include <tuple>
+#include <type_traits>
 
 // The script class QVSystemTile: a menu tile as scripts hold it (a tile's script instance keeps
-// it under "SystemTile"; the instance drops it when the tile goes). Held by plain pointer: the
-// tile's parent or its scene's tile table keeps it. Tiles answer with their script instances
-// where the tile is asked for (parent, children, the tile under a point), with the tile itself
-// for a subtile by name.
+// it under "SystemTile"; the instance drops it when the tile goes). Held through a handle checked
+// at every call: a member called on a tile that is gone reports it and does nothing (nil where it
+// answers). Tiles answer with their script instances where the tile is asked for (parent,
+// children, the tile under a point), with the tile itself for a subtile by name.
 
 // Two tiles are equal when they are the same tile.
-bool operator==(const QVTile& inA, const QVTile& inB)
+bool operator==(const QVTileHandle& inA, const QVTileHandle& inB)
 {
-    return &inA == &inB;
+    return inA.mID == inB.mID;
 }
 
-// A tile's text form is its name.
-std::ostream& operator<<(std::ostream& ioStream, const QVTile& inTile)
+// A tile's text form is its name (empty for a tile that is gone).
+std::ostream& operator<<(std::ostream& ioStream, const QVTileHandle& inHandle)
 {
-    return ioStream << inTile.GetNameEnum().GetString().c_str();
+    const QVTile* tile = inHandle.Resolve();
+    return ioStream << (tile ? tile->GetNameEnum().GetString().c_str() : "");
 }
 
 namespace
 {
 using Any = const luabind::object&;
+
+// The tile of the handle; null, reported, once it is gone.
+QVTile* Live(const QVTileHandle& inHandle)
+{
+    QVTile* tile = inHandle.Resolve();
+    if (!tile)
+        QV_REPORT_ERROR("QVSystemTile: the tile is gone; the call does nothing");
+    return tile;
+}
+
+// What a member answers for a tile that is gone: nothing, nil, or the type's zero.
+template <typename R, typename... A>
+R Nothing(A&&... inArguments)
+{
+    ((void)inArguments, ...);
+    if constexpr (std::is_same_v<R, luabind::object>)
+        return QVScriptNil(std::get<sizeof...(A) - 1>(std::forward_as_tuple(inArguments...)));
+    else if constexpr (std::is_same_v<R, QVVector>)
+        return QVVector(0.0f, 0.0f, 0.0f);
+    else if constexpr (!std::is_void_v<R>)
+        return R{};
+}
+
+// A member of the tile (or a function taking the tile first) called through a handle: resolved
+// first; a tile that is gone answers Nothing.
+template <auto F, typename Signature = decltype(F)>
+struct OnTile;
+
+template <auto F, typename R, typename C, typename... A>
+struct OnTile<F, R (C::*)(A...)>
+{
+    static R Call(const QVTileHandle& inHandle, A... inArguments)
+    {
+        QVTile* tile = Live(inHandle);
+        if (!tile)
+            return Nothing<R>(inArguments...);
+        return (tile->*F)(inArguments...);
+    }
+};
+
+template <auto F, typename R, typename C, typename... A>
+struct OnTile<F, R (C::*)(A...) const>
+{
+    static R Call(const QVTileHandle& inHandle, A... inArguments)
+    {
+        QVTile* tile = Live(inHandle);
+        if (!tile)
+            return Nothing<R>(inArguments...);
+        return (tile->*F)(inArguments...);
+    }
+};
+
+template <auto F, typename R, typename T, typename... A>
+struct OnTile<F, R (*)(T&, A...)>
+{
+    static R Call(const QVTileHandle& inHandle, A... inArguments)
+    {
+        QVTile* tile = Live(inHandle);
+        if (!tile)
+            return Nothing<R>(inArguments...);
+        return F(*tile, inArguments...);
+    }
+};
+
+template <auto F>
+constexpr auto Checked = &OnTile<F>::Call;
 
 luabind::object ScriptOf(lua_State* inState, const QVScriptVar& inInstance)
 {
@@ -160,6 +231,21 @@ luabind::object GetTouchedTile(QVTile& ioTile, const QVVector& inOrigin, const Q
     return found ? ScriptOf(inState, found->GetScript()) : QVScriptNil(inState);
 }
 
+void AddSubtile(QVTile& ioTile, const QVTileHandle& inChild)
+{
+    if (QVTile* child = Live(inChild))
+        ioTile.AddSubtile(*child);
+}
+
+// The descendant of the name as a tile handle; nil without one.
+luabind::object GetSubtile(QVTile& ioTile, const QVString& inName, lua_State* inState)
+{
+    QVTile* found = ioTile.GetSubtile(inName);
+    if (!found)
+        return QVScriptNil(inState);
+    return luabind::object(inState, QVTileHandle{found->GetID()});
+}
+
 void SetScene(QVTile& ioTile, QVScene& ioScene)
 {
     ioTile.SetScene(&ioScene);
@@ -184,66 +270,67 @@ QVString GetText(const QVTile& inTile)
 luabind::scope QVBindTileClass()
 {
     using T = QVTile;
-    return luabind::class_<T, QVObject>("QVSystemTile")
+    using H = QVTileHandle;
+    return luabind::class_<H>("QVSystemTile")
         .def(luabind::const_self == luabind::const_self)
         .def(luabind::tostring(luabind::const_self))
-        .def("ToWatch", &ToWatch)
-        .def("Close", &T::Close)
-        .def("Destroy", &T::Destroy)
-        .def("CreateMenu", &T::CreateMenu)
-        .def("Update", &T::Update)
-        .def("GetScript", &GetScript)
-        .def("AddSubtile", &T::AddSubtile)
-        .def("GetParentTile", &GetParentTile)
-        .def("GetChildren", &GetChildren)
-        .def("SetRenderStyle", &SetRenderStyleName)
-        .def("SetRenderStyle", &SetRenderStyle)
-        .def("SetRenderParam", &SetRenderParam)
-        .def("SetName", &SetName)
-        .def("SetPositionRelative", &SetPositionRelativeXY)
-        .def("SetPositionRelative", &SetPositionRelative)
-        .def("SetPosition", &SetPositionXY)
-        .def("SetPosition", &SetPosition)
-        .def("SetOriginAnchor", &SetOriginAnchor)
-        .def("SetParentAnchor", &SetParentAnchor)
-        .def("SetSizeRelative", &T::SetSizeRelative)
-        .def("SetSize", &T::SetSize)
-        .def("SetScale", &T::SetScale)
-        .def("SetIndicatorScale", &T::SetIndicatorScale)
-        .def("SetDepth", &T::SetDepth)
-        .def("SetTouchable", &T::SetTouchable)
-        .def("SetFormatText", &SetFormatText)
-        .def("SetFormatRawText", &SetFormatRawText)
-        .def("SetRawText", &T::SetRawText)
-        .def("SetText", &T::SetText)
-        .def("GetText", &GetText)
-        .def("SetFont", &SetFont)
-        .def("GetName", &GetName)
-        .def("GetSize", &GetSize)
-        .def("GetDepth", &T::GetDepth)
-        .def("SetColor", &T::SetColor)
-        .def("SetAlpha", &T::SetAlpha)
-        .def("SetHSVMult", &T::SetHSVMult)
-        .def("SetAsDocument", &T::SetAsDocument)
-        .def("SetBlockClickCancel", &T::SetBlockClickCancel)
-        .def("GetTouchable", &T::GetTouchable)
-        .def("Kill", &T::Kill)
-        .def("GetPosition", &GetPosition)
-        .def("GetTouchedTile", &GetTouchedTile)
-        .def("GetWorldLowerLeft", &T::GetWorldLowerLeft)
-        .def("GetWorldUpperRight", &T::GetWorldUpperRight)
-        .def("GetLocalVectorTo", &T::GetLocalVectorTo)
-        .def("SetScene", &SetScene)
-        .def("SetScrollLimits", &T::SetScrollLimits)
-        .def("SetScrollOffset", &T::SetScrollOffset)
-        .def("GetScrollOffset", &GetScrollOffset)
-        .def("AddScrollOffset", &T::AddScrollOffset)
-        .def("SetAcceptingTextInput", &T::SetAcceptingTextInput)
-        .def("SetDistanceAlphaRange", &T::SetDistanceAlphaRange)
-        .def("SetKeepOnscreen", &T::SetKeepOnscreen)
-        .def("SetIgnoreDepth", &T::SetIgnoreDepth)
-        .def("HackMarkNeedsRenderUpdate", &T::HackMarkNeedsRenderUpdate)
-        .def("GetSubtile", &T::GetSubtile)
-        .def("SetDocumentFile", &T::SetDocumentFile)
-        .def("PlayAnimation", &PlayAnimation);
+        .def("ToWatch", Checked<&ToWatch>)
+        .def("Close", Checked<&T::Close>)
+        .def("Destroy", Checked<&T::Destroy>)
+        .def("CreateMenu", Checked<&T::CreateMenu>)
+        .def("Update", Checked<&T::Update>)
+        .def("GetScript", Checked<&GetScript>)
+        .def("AddSubtile", Checked<&AddSubtile>)
+        .def("GetParentTile", Checked<&GetParentTile>)
+        .def("GetChildren", Checked<&GetChildren>)
+        .def("SetRenderStyle", Checked<&SetRenderStyleName>)
+        .def("SetRenderStyle", Checked<&SetRenderStyle>)
+        .def("SetRenderParam", Checked<&SetRenderParam>)
+        .def("SetName", Checked<&SetName>)
+        .def("SetPositionRelative", Checked<&SetPositionRelativeXY>)
+        .def("SetPositionRelative", Checked<&SetPositionRelative>)
+        .def("SetPosition", Checked<&SetPositionXY>)
+        .def("SetPosition", Checked<&SetPosition>)
+        .def("SetOriginAnchor", Checked<&SetOriginAnchor>)
+        .def("SetParentAnchor", Checked<&SetParentAnchor>)
+        .def("SetSizeRelative", Checked<&T::SetSizeRelative>)
+        .def("SetSize", Checked<&T::SetSize>)
+        .def("SetScale", Checked<&T::SetScale>)
+        .def("SetIndicatorScale", Checked<&T::SetIndicatorScale>)
+        .def("SetDepth", Checked<&T::SetDepth>)
+        .def("SetTouchable", Checked<&T::SetTouchable>)
+        .def("SetFormatText", Checked<&SetFormatText>)
+        .def("SetFormatRawText", Checked<&SetFormatRawText>)
+        .def("SetRawText", Checked<&T::SetRawText>)
+        .def("SetText", Checked<&T::SetText>)
+        .def("GetText", Checked<&GetText>)
+        .def("SetFont", Checked<&SetFont>)
+        .def("GetName", Checked<&GetName>)
+        .def("GetSize", Checked<&GetSize>)
+        .def("GetDepth", Checked<&T::GetDepth>)
+        .def("SetColor", Checked<&T::SetColor>)
+        .def("SetAlpha", Checked<&T::SetAlpha>)
+        .def("SetHSVMult", Checked<&T::SetHSVMult>)
+        .def("SetAsDocument", Checked<&T::SetAsDocument>)
+        .def("SetBlockClickCancel", Checked<&T::SetBlockClickCancel>)
+        .def("GetTouchable", Checked<&T::GetTouchable>)
+        .def("Kill", Checked<&T::Kill>)
+        .def("GetPosition", Checked<&GetPosition>)
+        .def("GetTouchedTile", Checked<&GetTouchedTile>)
+        .def("GetWorldLowerLeft", Checked<&T::GetWorldLowerLeft>)
+        .def("GetWorldUpperRight", Checked<&T::GetWorldUpperRight>)
+        .def("GetLocalVectorTo", Checked<&T::GetLocalVectorTo>)
+        .def("SetScene", Checked<&SetScene>)
+        .def("SetScrollLimits", Checked<&T::SetScrollLimits>)
+        .def("SetScrollOffset", Checked<&T::SetScrollOffset>)
+        .def("GetScrollOffset", Checked<&GetScrollOffset>)
+        .def("AddScrollOffset", Checked<&T::AddScrollOffset>)
+        .def("SetAcceptingTextInput", Checked<&T::SetAcceptingTextInput>)
+        .def("SetDistanceAlphaRange", Checked<&T::SetDistanceAlphaRange>)
+        .def("SetKeepOnscreen", Checked<&T::SetKeepOnscreen>)
+        .def("SetIgnoreDepth", Checked<&T::SetIgnoreDepth>)
+        .def("HackMarkNeedsRenderUpdate", Checked<&T::HackMarkNeedsRenderUpdate>)
+        .def("GetSubtile", Checked<&GetSubtile>)
+        .def("SetDocumentFile", Checked<&T::SetDocumentFile>)
+        .def("PlayAnimation", Checked<&PlayAnimation>);
 }

@@ -7,7 +7,8 @@
 #include "game/QVGameplayMessages.h"
 #include "game/services/QVInteriorsStub.h"
 #include "interiors/generator/QVInteriorGen.h"
-#include "game/services/QVMenusUnavailable.h"
+#include "game/services/QVGameMenus.h"
+#include "menus/system/QVMenuSystem.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
 #include "game/scene/QVSceneTestSupport.h"
@@ -351,19 +352,40 @@ TEST_F(QVGameplaySystemTest, EveryFunctionActsOnTheEngine)
     EXPECT_EQ(count + 2, static_cast<int32_t>(std::size(rows))) << "two rows are global functions";
 }
 
-// A scene's menu system is the menus' no-op until menus are built: the scene's "MenuSystem" is
-// a QVSystemMenuSystem whose every member answers as if no menu were open, without a script
-// error, and the menus say once that they are not available.
-TEST_F(QVGameplaySystemTest, TheScenesMenuSystemIsTheMenusNoOp)
+// A scene's "MenuSystem" is its own menu system: with no menu open every member answers that
+// nothing is open, without a script error. A script that keeps it after the scene went gets a
+// report and nil, never the freed menu system.
+TEST_F(QVGameplaySystemTest, TheScenesMenuSystemIsItsOwnAndOutlivesNothing)
 {
     Run("M = Main.MenuSystem assert(tostring(M):sub(1, 18) == 'QVSystemMenuSystem')"
-        " assert(M:Open({}) == nil and M:Open({}, {}) == nil and not M:GetOpen({}))"
+        " assert(M == Main.MenuSystem and not M:GetOpen({}))"
         " assert(not M:IsMenuMode() and not M:IsMenuPauseMode() and not M:IsMenuCursorMode())"
         " assert(not M:IsMenuFreezePlayerMode() and not M:IsDragging())"
         " M:CloseMenu('Any') M:SetDefaultButtonPos() assert(M:GetTileAtPos(QVVector(0, 0, 0), true) == nil)"
         " Done = true");
     EXPECT_TRUE(Lua("Done == true"));
-    EXPECT_EQ(mLog.Count("Menus is not available yet"), 1) << "said once";
+    ASSERT_NE(mScene->GetMenuSystem(), nullptr);
+    EXPECT_EQ(mLog.Count("Menus is not available yet"), 0);
+
+    // Every member with each of its signatures: Open with a class alone (its "New" gets no
+    // arguments), with nil (a new empty table) and with a table; the modes of an open menu.
+    Run("C = {Name = 'C', ClassName = 'C', MenuMode = true, SIZE = QVVector(10, 10, 0)} C.__index = C"
+        " function C:New(arguments) local o = setmetatable({}, C) o.Arguments = arguments return o end"
+        " local one = M:Open(C) assert(one and one.Arguments == nil and one.SystemTile and M:GetOpen(C))"
+        " local two = M:Open(C, nil) assert(type(two.Arguments) == 'table' and next(two.Arguments) == nil)"
+        " local three = M:Open(C, {Level = 3}) assert(three.Arguments.Level == 3)"
+        " assert(M:IsMenuMode() and M:IsMenuPauseMode() and M:IsMenuCursorMode() and M:IsMenuFreezePlayerMode())"
+        " M:CloseMenu(one) assert(M:GetOpen(C))"
+        " assert(M:GetTileAtPos(QVVector(1, 1, 0), false) == nil and not M:IsDragging())"
+        " M:SetDefaultButtonPos() Opened = true");
+    EXPECT_TRUE(Lua("Opened == true"));
+    EXPECT_EQ(mScene->GetMenuSystem()->GetMenuCount(), 3);
+
+    // The scene goes; the script still holds the handle.
+    mScene->SetMenuSystem(QVSmartReference<QVMenuSystem>());
+    Run("Gone = M:Open({}) == nil and not M:IsMenuMode()");
+    EXPECT_TRUE(Lua("Gone == true"));
+    EXPECT_TRUE(mReports.Contains("MenuSystem:Open: the menu system's scene is gone"));
 }
 
 // Only the gameplay state has the System namespace and the gameplay globals.
@@ -557,10 +579,10 @@ TEST_F(QVGameplaySystemTest, ListingsIncludeTheModsInOrder)
 
 // Menus that record what the scripts ask: a tile is a table naming its class, scene and parent;
 // a text measures its length by one.
-class QVRecordingMenus : public QVMenusUnavailable
+class QVRecordingMenus : public QVGameMenus
 {
 public:
-    explicit QVRecordingMenus(QVGameplayContext& ioGameplay) : mrGameplay(ioGameplay) {}
+    explicit QVRecordingMenus(QVGameplayContext& ioGameplay) : QVGameMenus(QVContentManager::Get()), mrGameplay(ioGameplay) {}
     QVScriptVar CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent) override
     {
         mrGameplay.GetScript()->RunString("__tile = {}");

@@ -1,10 +1,11 @@
-// The tiles' side of the game's menus: tiles are made only for a scene with a menu system, and a
-// scene's tiles reach the render context every frame.
+// The game's menus: every scene of a gameplay context has a menu system, tiles are made only for a
+// scene with one, and a scene's tiles reach the render context every frame.
 #include "game/QVGameplayTestSupport.h"
 
 #include "content/manager/QVContentManager.h"
 #include "game/scene/QVScene.h"
-#include "game/services/QVGameTiles.h"
+#include "game/services/QVGameMenus.h"
+#include "menus/system/QVMenuSystem.h"
 #include "menus/tiles/QVTileOfScript.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/context/QVRenderMessages.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-class QVGameTilesTest : public ::testing::Test
+class QVGameMenusTest : public ::testing::Test
 {
 protected:
     QVScriptVar TileClass()
@@ -24,13 +25,13 @@ protected:
 
     QVReportRecorder mReports;
     QVGameplayFixture mFixture;
-    QVGameTiles mTiles{QVContentManager::Get()};
+    QVGameMenus mTiles{QVContentManager::Get()};
 };
 } // namespace
 
 // Without a current scene there is no menu system to make a tile for: the request is refused with
 // a report and answers nothing (the script gets nil); nothing is written anywhere.
-TEST_F(QVGameTilesTest, ATileWithoutASceneIsRefused)
+TEST_F(QVGameMenusTest, ATileWithoutASceneIsRefused)
 {
     const QVScriptVar made = mTiles.CreateTile(nullptr, TileClass(), QVScriptVar());
     EXPECT_TRUE(made.IsEmpty());
@@ -44,7 +45,7 @@ TEST_F(QVGameTilesTest, ATileWithoutASceneIsRefused)
 
 // A tile of the current scene, put in a menu of that scene, is laid out and sent to the render
 // context by the scene's frame step; a parent that is no tile is refused.
-TEST_F(QVGameTilesTest, ASceneTileReachesTheRenderContext)
+TEST_F(QVGameMenusTest, ASceneTileReachesTheRenderContext)
 {
     QVScene* scene = mFixture.AddRecordingScene("Main");
     const QVScriptVar made = mTiles.CreateTile(scene, TileClass(), QVScriptVar());
@@ -56,12 +57,12 @@ TEST_F(QVGameTilesTest, ASceneTileReachesTheRenderContext)
     EXPECT_TRUE(mReports.Contains("CreateTile: the parent is not a tile but Table, no tile made"));
 
     // A tile made by a script has no scene of its own until the script gives it one.
-    mTiles.UpdateSceneMenus(*scene, 0.016f);
+    scene->GetMenuSystem()->Update(0.016f);
     QVArray<QVMessage*> early;
     mFixture.mRender.TakeInboxMessagesOfType(MSG_UPDATE_TILE_ELEMENT, early);
     EXPECT_EQ(early.GetCount(), 0);
     QVTileOfScript(made)->SetScene(scene);
-    mTiles.UpdateSceneMenus(*scene, 0.016f);
+    scene->GetMenuSystem()->Update(0.016f);
     QVArray<QVMessage*> elements;
     mFixture.mRender.TakeInboxMessagesOfType(MSG_UPDATE_TILE_ELEMENT, elements);
     ASSERT_EQ(elements.GetCount(), 1);

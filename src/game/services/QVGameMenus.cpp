@@ -1,30 +1,40 @@
-#include "game/services/QVGameTiles.h"
+#include "game/services/QVGameMenus.h"
 
 #include "content/manager/QVContentManager.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/scene/QVScene.h"
+#include "game/services/QVGameMenuHost.h"
 #include "game/services/QVGameTileHost.h"
+#include "menus/system/QVMenuSystem.h"
 #include "menus/tiles/QVTile.h"
 #include "menus/tiles/QVTileOfScript.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/text/QVRenderFont.h"
 #include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScript.h"
 
-QVTileTable* QVGameTiles::GetSceneTiles(QVScene& ioScene)
+QVSmartReference<QVMenuSystem> QVGameMenus::CreateMenuSystem(QVScene& ioScene)
 {
-    if (QVTileTable* table = ioScene.GetTileTable())
-        return table;
     QVGameplayContext* gameplay = ioScene.GetGameplayContext();
     if (!gameplay)
-        return nullptr;
-    auto table = std::make_unique<QVTileTable>(std::make_unique<QVGameTileHost>(*gameplay, *mpContent));
-    table->SetScriptObject(ioScene.GetScriptObject().GetTableValue("MenuSystem"));
-    ioScene.SetTileTable(std::move(table));
+        return QVSmartReference<QVMenuSystem>();
+    QVScript* script = gameplay->GetScript();
+    const QVScriptVar globals = script ? QVScriptVar::GetGlobals(script->GetState()) : QVScriptVar();
+    QVSmartReference<QVMenuSystem> menus(new QVMenuSystem(std::make_unique<QVGameTileHost>(*gameplay, *mpContent),
+                                                          std::make_unique<QVGameMenuHost>(*gameplay), globals));
+    menus->SetScene(&ioScene);
+    return menus;
+}
+
+QVTileTable* QVGameMenus::GetSceneTiles(QVScene& ioScene)
+{
+    if (!ioScene.GetMenuSystem())
+        ioScene.SetMenuSystem(CreateMenuSystem(ioScene));
     return ioScene.GetTileTable();
 }
 
-QVScriptVar QVGameTiles::CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent)
+QVScriptVar QVGameMenus::CreateTile(QVScene* inScene, const QVScriptVar& inClassTable, const QVScriptVar& inParent)
 {
     QVTileTable* table = inScene ? GetSceneTiles(*inScene) : nullptr;
     if (!table)
@@ -49,7 +59,7 @@ QVScriptVar QVGameTiles::CreateTile(QVScene* inScene, const QVScriptVar& inClass
     return tile->GetScript();
 }
 
-QVObject* QVGameTiles::CreateEntityTile(QVEntity& ioOwner, const QVScriptVar& inTable)
+QVObject* QVGameMenus::CreateEntityTile(QVEntity& ioOwner, const QVScriptVar& inTable)
 {
     QVScene* scene = dynamic_cast<QVScene*>(ioOwner.GetScene());
     QVTileTable* table = scene ? GetSceneTiles(*scene) : nullptr;
@@ -64,18 +74,8 @@ QVObject* QVGameTiles::CreateEntityTile(QVEntity& ioOwner, const QVScriptVar& in
     return tile.Get();
 }
 
-QVVector QVGameTiles::GetTextRenderSize(const QVString& inText, QVEnum inFont)
+QVVector QVGameMenus::GetTextRenderSize(const QVString& inText, QVEnum inFont)
 {
     const QVRenderFont* font = dynamic_cast<const QVRenderFont*>(mpContent->GetFont(inFont));
     return font ? font->MeasureString(QVWString(inText)) : QVVector(0.0f, 0.0f, 0.0f);
-}
-
-void QVGameTiles::UpdateSceneMenus(QVScene& ioScene, float inElapsedSeconds)
-{
-    mMenus.UpdateSceneMenus(ioScene, inElapsedSeconds);
-    if (QVTileTable* table = ioScene.GetTileTable())
-    {
-        table->UpdateRoots();
-        table->UpdateAnimations(inElapsedSeconds);
-    }
 }
