@@ -4,6 +4,7 @@
 #include "main/QVRealGameFixture.h"
 #include "platform/window/QVOSWindow.h"
 #include "platform/window/QVOSWindowMessages.h"
+#include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ void PressPrintScreen()
     message.wParam = QV_VK_SNAPSHOT;
     QVOSWindow::PostMessage(message);
 }
+
+// Screenshot mode on, as F2 switches it, from the first picture on: the pictures show the world
+// without the HUD's crosshair, texts and markers (hidden at once, also while paused) and its
+// plates (gone with the next unpaused frame), which tests of their own check.
+void HideTheHUD()
+{
+    if (QVScript* script = Gameplay().GetScript())
+        script->RunString("if gGame.SetScreenshotMode and not gGame:GetScreenshotMode() then gGame:SetScreenshotMode(true) end");
+}
 } // namespace
 
 QVSettledCapture::QVSettledCapture(std::filesystem::path inFolder, std::string& ioTrace, int inSettledPasses,
@@ -32,6 +42,7 @@ bool QVSettledCapture::Run(int inPass, const std::string& inName)
     if (!mSettleStart)
     {
         Gameplay().SetPaused(true);
+        HideTheHUD();
         mSettleStart = inPass;
         mSettledSince = 0;
         mCaptureAsked = false;

@@ -132,9 +132,11 @@ QVShuttle = QVDefineClass("Shuttle", {
 QVShuttle.Update = QVShipUpdate
 
 -- The camera the engine attaches to a ship that becomes the player's camera actor: it follows
--- the ship from behind and above ("CameraFollow..." keys).
+-- the ship from behind and above ("CameraFollow..." keys). It carries no HUD plates: with them
+-- the ship's body left the scene's physics world for a stretch of its cruise to the moon (the
+-- ship flight test); in a ship the HUD's tiles show the status.
 function QVShuttle:CreateCamera()
-    return QVHUDCamera()
+    return { Name = "Camera", EntityType = "Camera" }
 end
 
 -- Where the planet's shuttle waits: metres east and north of the player's character on the
