@@ -10,11 +10,9 @@ HUD's tiles write their text over them.
 The editor data's texture records of the panels (QVEditorData.lua, "Textures") are printed with
 --records."""
 import os
-import struct
 import sys
-import zlib
 
-from qv_texture_records import print_record
+from qv_texture_records import print_record, write_png
 
 WIDTH = 128
 HEIGHT = 32
@@ -29,11 +27,6 @@ PANELS = {
     "HUDStatus.png": "left",
     "HUDEquipment.png": "right",
 }
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def make_rows(bar):
@@ -58,12 +51,7 @@ def main():
         if records:
             print_record(name, rows, WIDTH, HEIGHT)
             continue
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(rows, 9))
-        png += chunk(b"IEND", b"")
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(png)
+        write_png(os.path.join(folder, name), rows, WIDTH, HEIGHT)
 
 
 if __name__ == "__main__":

@@ -16,11 +16,9 @@ row of the file (four-channel images are read bottom row first).
 The editor data's texture records of the tiles (QVEditorData.lua, "Textures") are printed with
 --records."""
 import os
-import struct
 import sys
-import zlib
 
-from qv_texture_records import print_record
+from qv_texture_records import print_record, write_png
 
 SIZE = 30
 FRAME = 3
@@ -36,11 +34,6 @@ TILES = {
     "3": (True, False, True, True),
     "4": (True, True, True, True),
 }
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def make_rows(framed):
@@ -67,12 +60,7 @@ def main():
         if records:
             print_record(name, rows, SIZE)
             continue
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(rows, 9))
-        png += chunk(b"IEND", b"")
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(png)
+        write_png(os.path.join(folder, name), rows, SIZE, SIZE)
 
 
 if __name__ == "__main__":

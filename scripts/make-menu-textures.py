@@ -6,19 +6,12 @@ loading screen).
 
 The editor data's texture record of it (QVEditorData.lua, "Textures") is printed with --records."""
 import os
-import struct
 import sys
-import zlib
 
-from qv_texture_records import print_record
+from qv_texture_records import print_record, write_png
 
 SIZE = 8
 NAME = "white.png"
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def main():
@@ -29,10 +22,7 @@ def main():
         print_record(NAME, rows, SIZE)
         return
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Data", "Textures")
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(folder, NAME), "wb") as file:
-        file.write(png)
+    write_png(os.path.join(folder, NAME), rows, SIZE, SIZE)
 
 
 if __name__ == "__main__":

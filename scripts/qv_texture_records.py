@@ -1,6 +1,22 @@
-"""The editor data's texture record of an image the content scripts write (QVEditorData.lua,
-"Textures"): size and average colour of its red, green and blue, as the content manager's own
-decoding of the file gives them."""
+"""What the content scripts that draw textures share: the PNG file of an image, and the editor
+data's texture record of it (QVEditorData.lua, "Textures"): size and average colour of its red,
+green and blue, as the content manager's own decoding of the file gives them."""
+
+import struct
+import zlib
+
+
+def _chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def write_png(path, rows, width, height):
+    """Writes the RGBA image of the PNG rows (a filter byte, then the pixels, top row first)."""
+    png = (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+           _chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + _chunk(b"IEND", b""))
+    with open(path, "wb") as out:
+        out.write(png)
 
 
 def print_record(name, rows, size, height=None):
