@@ -73,7 +73,9 @@ QVMenuClass("QVMenuButtonTile", {
     Touchable = true, RenderStyle = QV_MENU_SOLID, ParentAnchor = "CENTER", OriginAnchor = "UPPER_CENTER",
     Color = QV_MENU_BUTTON_COLOR,
     SetState = function(self, state)
-        if (state == "HIGHLIGHT" or state == "DEPRESSED") and self.Menu then
+        -- The pointer resting where the menu opened chooses nothing: the keys' choice stands
+        -- until the mouse moves (a press chooses at once).
+        if self.Menu and (state == "DEPRESSED" or (state == "HIGHLIGHT" and self.Menu.PointerMoved)) then
             self.Menu:SetFocus(self.Row)
         end
     end,
@@ -323,10 +325,8 @@ end
 -- click of the left button on it activates it.
 function QVListMenu:HandleMouse(input)
     local pointer = input:GetMousePixelPosition()
-    -- Where the pointer rests when the menu opens chooses nothing: the keys' choice stands until
-    -- the mouse moves.
-    local moved = self.LastPointer and (self.LastPointer.x ~= pointer.x or self.LastPointer.y ~= pointer.y)
-    self.LastPointer = pointer
+    -- Where the pointer rests chooses nothing: the keys' choice stands until the mouse moves.
+    local moved = self.PointerMovedNow
     for index, button in ipairs(self.Buttons or {}) do
         local low = button.SystemTile:GetWorldLowerLeft()
         local high = button.SystemTile:GetWorldUpperRight()
@@ -343,6 +343,16 @@ function QVListMenu:HandleMouse(input)
     end
     -- A click beside the buttons is taken too, so it does not act later.
     input:GetTap(QVInput.MOUSE_BUTTON_L, QV_MENU_TAP_OWNER)
+end
+
+-- Every frame for the menu on top: whether the pointer moved this frame, and since the menu
+-- opened (a pointer resting over a button when the menu opens does not choose it, with the menu
+-- system's hover as with the menu's own reading of the mouse).
+function QVListMenu:NotePointer(pointer)
+    local moved = self.LastPointer ~= nil and (self.LastPointer.x ~= pointer.x or self.LastPointer.y ~= pointer.y)
+    self.LastPointer = pointer
+    self.PointerMovedNow = moved
+    self.PointerMoved = self.PointerMoved or moved
 end
 
 -- Every frame while the menu is open (real seconds); screens that show something changing
@@ -527,6 +537,9 @@ function QVMenus:Update(seconds)
     local taps = input and QVMenuTaps(input) or {}
     local top = self:Top()
     local used = false
+    if top and input and top.NotePointer then
+        top:NotePointer(input:GetMousePixelPosition())
+    end
     if top then
         if top.HandleKeys and top:HandleKeys(taps) then
             used = true
