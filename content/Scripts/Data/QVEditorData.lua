@@ -155,7 +155,8 @@ return {
     -- A texture's scale is its repeat in units of 128 m: each terrain's texture repeats every
     -- 64 m (a metre a texel: finer, and its tiling shows as a grid toward the horizon) and its
     -- detail texture every 3.84 m (6 cm a texel), so the ground at the player's feet shows its
-    -- grain and the near ground its patches.
+    -- grain and the near ground its patches. The rock and grass detail textures are not files:
+    -- the render scripts generate them at start (Scripts\Render\QVTextures.lua).
     PlanetTerrains = {
         Default = {
             Name = "Default",
@@ -172,14 +173,14 @@ return {
                     DiffuseColorX = 0.95, DiffuseColorY = 0.96, DiffuseColorZ = 1.0, SpecularHardness = 80,
                 },
                 {
-                    Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_Rock.png",
+                    Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_RockDetail",
                     DistantTexture = "Terrain_Rock.png", VeryDistantTexture = "Terrain_Rock.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     NormalEdge = 35, NormalFade = -8,
                     DiffuseColorX = 0.45, DiffuseColorY = 0.42, DiffuseColorZ = 0.4,
                 },
                 {
-                    Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_Grass.png",
+                    Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_GrassDetail",
                     DistantTexture = "Terrain_Grass.png", VeryDistantTexture = "Terrain_Grass.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     HeightEdge = 40, HeightFade = 20, HeightNoiseMult = 30,
