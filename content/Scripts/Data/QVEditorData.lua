@@ -125,6 +125,14 @@ return {
             AverageColorX = 0.2796, AverageColorY = 0.4582, AverageColorZ = 0.2020 },
         ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.3749, AverageColorY = 0.4296, AverageColorZ = 0.3124 },
+        -- The terrains' detail textures the render scripts generate at start (no file: an empty
+        -- Path; Scripts\Render\QVTextures.lua); the colour is the middle of their colour keys.
+        ["Terrain_SnowDetail"] = { Initialized = true, Name = "Terrain_SnowDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.8941, AverageColorY = 0.9098, AverageColorZ = 0.9490 },
+        ["Terrain_RockDetail"] = { Initialized = true, Name = "Terrain_RockDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.4118, AverageColorY = 0.3882, AverageColorZ = 0.3686 },
+        ["Terrain_GrassDetail"] = { Initialized = true, Name = "Terrain_GrassDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.3020, AverageColorY = 0.4392, AverageColorZ = 0.1804 },
         -- The tiles inventory grid textures are assembled from, written (and these records
         -- printed) by scripts/make-inventory-tiles.py.
         ["InventoryGrid_0.png"] = { Initialized = true, Name = "InventoryGrid_0.png", Path = "InventoryGrid_0.png", DimensionsX = 30, DimensionsY = 30,
@@ -155,7 +163,7 @@ return {
     -- A texture's scale is its repeat in units of 128 m: each terrain's texture repeats every
     -- 64 m (a metre a texel: finer, and its tiling shows as a grid toward the horizon) and its
     -- detail texture every 3.84 m (6 cm a texel), so the ground at the player's feet shows its
-    -- grain and the near ground its patches. The rock and grass detail textures are not files:
+    -- grain and the near ground its patches. The snow, rock and grass detail textures are not files:
     -- the render scripts generate them at start (Scripts\Render\QVTextures.lua).
     PlanetTerrains = {
         Default = {
@@ -166,7 +174,7 @@ return {
             NumTerrains = 4,
             Terrains = {
                 {
-                    Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_Snow.png",
+                    Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_SnowDetail",
                     DistantTexture = "Terrain_Snow.png", VeryDistantTexture = "Terrain_Snow.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     LatitudeEdge = 60, LatitudeFade = 8, LatitudeNoiseMult = 10,

@@ -1,5 +1,5 @@
 -- Textures the render scripts generate on the GPU with script passes (System.CreateRenderPass):
--- the terrains' detail textures are tiling noise (Shaders\TolvarScriptNoise.fx, from the
+-- the snow, rock and grass terrains' detail textures are tiling noise (Shaders\TolvarScriptNoise.fx, from the
 -- "Perlin" constant set) coloured through colour keys (Shaders\TolvarScriptColorize.fx), drawn at
 -- the first render frame and filed under their names, which the planet terrains' records use.
 -- A shader reload makes the passes ask for the textures again (SetNeedsRegeneration), and
@@ -16,6 +16,16 @@ TolvarTextureGenerators = TolvarTextureGenerators or {
             { 0.45, { 105, 99, 94 } },
             { 0.6, { 128, 121, 113 } },
             { 0.85, { 168, 160, 150 } },
+        },
+    },
+    Terrain_SnowDetail = {
+        Size = 256,
+        Seed = 5,
+        Noise = { 8, 5, 0.5, 0.5 },
+        ColorKeys = {
+            { 0.25, { 196, 204, 222 } },
+            { 0.5, { 228, 232, 242 } },
+            { 0.75, { 246, 248, 252 } },
         },
     },
     Terrain_GrassDetail = {
