@@ -1,7 +1,8 @@
 -- Textures the render scripts generate on the GPU with script passes (System.CreateRenderPass):
--- the snow, rock and grass terrains' detail textures are tiling noise (Shaders\TolvarScriptNoise.fx, from the
--- "Perlin" constant set) coloured through colour keys (Shaders\TolvarScriptColorize.fx), drawn at
--- the first render frame and filed under their names, which the planet terrains' records use.
+-- the snow, rock and grass terrains' detail textures are tiling noise (Shaders\TolvarScriptNoise.fx,
+-- from the "Perlin" constant set) coloured through colour keys (Shaders\TolvarScriptColorize.fx).
+-- Their texture records have no file (Scripts\Data\QVEditorData.lua), so the render context asks
+-- GenerateTexture for each when it is first needed: at start, when the textures are loaded.
 -- A shader reload makes the passes ask for the textures again (SetNeedsRegeneration), and
 -- System.DebugTexture(name) in the gameplay scripts shows one on the debug entity.
 
@@ -114,11 +115,10 @@ function GenerateTexture(inName, inShow, inSize, inParameters, inKey)
     return { Name = filedName }
 end
 
--- Every frame: the generators' textures not drawn yet, or whose shaders were made anew.
+-- Every frame: the generated textures whose passes' shaders were made anew are drawn again.
 function FrameUpdate()
-    for name, _ in pairs(TolvarTextureGenerators) do
-        local generated = TolvarGeneratedTextures[name]
-        if generated == nil or generated.NeedsRegeneration then
+    for name, generated in pairs(TolvarGeneratedTextures) do
+        if generated.NeedsRegeneration then
             GenerateTexture(name)
         end
     end
