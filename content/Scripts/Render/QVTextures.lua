@@ -2,7 +2,7 @@
 -- the snow, rock and grass terrains' detail textures are tiling noise (Shaders\TolvarScriptNoise.fx,
 -- from the "Perlin" constant set) coloured through colour keys (Shaders\TolvarScriptColorize.fx).
 -- Their texture records have no file (Scripts\Data\QVEditorData.lua), so the render context asks
--- GenerateTexture for each when it is first needed: at start, when the textures are loaded.
+-- GenerateTexture for each when it is first needed (at start when a terrain names it).
 -- A shader reload makes the passes ask for the textures again (SetNeedsRegeneration), and
 -- System.DebugTexture(name) in the gameplay scripts shows one on the debug entity.
 
