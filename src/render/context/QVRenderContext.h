@@ -9,6 +9,7 @@
 #include "render/particles/QVParticleRegistry.h"
 #include "render/planet/QVPlanetPass.h"
 #include "render/renderer/QVRendererParts.h"
+#include "render/context/QVScriptPassList.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
@@ -286,10 +287,17 @@ public:
     void SetTextureByName(QVEnum inName, QVTexture* inTexture);
     void RemoveTextureByName(QVEnum inName);
 
+    // --- script passes ("CreateRenderPass" and the rest of the render scripts' passes) ---
+    // The passes the render scripts made and those they destroyed during this frame (released
+    // when the frame ends).
+    QVScriptPassList& GetScriptPasses() { return mScriptPasses; }
+
 private:
     // Declared before the renderer: the passes hold it until the renderer goes.
     QVRenderPassState mFrameState;
     std::unique_ptr<QVRenderer> mpRenderer;
+    // The render scripts' passes: emptied by the destructor while the renderer lives.
+    QVScriptPassList mScriptPasses{*this};
     std::unique_ptr<QVRenderPlanetResources> mpPlanetResources;
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     QVArray<QVString> mConsoleLines;
