@@ -337,7 +337,14 @@ private:
     QVArray<QVSmartReference<QVSceneView>> mAdditionalSceneViews;
     QVArray<QVSmartReference<QVSceneView>> mSceneViews;
     QVArray<QVSmartReference<QVSceneView>> mFinishedOneShotSceneViews;
-    std::unordered_map<QVEnum, QVSmartReference<QVPlanetDef>> mPlanetDefs;
+    // The planets' definitions by name, each with the scene that added it: a scene's removal
+    // takes away only its own, not one another scene (or a scene made again) added since.
+    struct PlanetDefEntry
+    {
+        QVSmartReference<QVPlanetDef> mpDef;
+        QVID mScene;
+    };
+    std::unordered_map<QVEnum, PlanetDefEntry> mPlanetDefs;
     std::unordered_map<QVID, QVSmartReference<QVObject>> mStoredObjects;
     QVSmartReference<QVPlanetView> mpCurrentPlanetView;
     // Counts resets: a room connection retry sent before the last reset is dropped.
