@@ -56,13 +56,7 @@ void QVScriptPass::Initialize(const QVScriptVar& inDefinition)
     for (int32_t i = 0; i < inputs; ++i)
         AddShaderDefine("TEXTURE_INPUT_" + QVString(std::to_string(i)));
 
-    UpdateVertexLightingMode();
-    CreateVertexShaders();
-    CreatePixelShaders();
-    CreateConstantBuffers();
-    CreateRasterizerState();
-    CreateBlendState();
-    CreateDepthStencilStates();
+    QVRenderPass::Create();
 }
 
 void QVScriptPass::ReadColorKeys(const QVScriptVar& inKeys)
