@@ -145,6 +145,7 @@ void QVRenderContext::Update()
     EndFrameEvent();
 
     MarkGPUTime(kMarkDebugInterface);
+    DrawDebugInterface();
 
     SetProfileSection(kSectionPresent);
     MarkGPUTime(kMarkPresent);
