@@ -63,10 +63,13 @@ std::vector<std::pair<std::string, std::string>> QVDebugInfoWindow::GetStatRows(
 
 void QVDebugInfoWindow::Show(const QVDebugInfoInput& inInput, QVScriptVar& ioOptions)
 {
-    // First use: at the left edge, just below the top, where the profiler (centred right of
-    // the middle) leaves room.
+    // First use: in the top-left corner, narrow enough to leave the profiler (centred right of
+    // the middle, half the display wide) in view, two thirds of the display high; its rows
+    // scroll.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Debug Info", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize) &&
+    ImGui::SetNextWindowSize(ImVec2(std::min(370.0f, 0.29f * display.x), 0.66f * display.y), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Debug Info", nullptr, ImGuiWindowFlags_NoTitleBar) &&
         ImGui::BeginTabBar("DebugInfoTabs"))
     {
         if (ImGui::BeginTabItem("Stats"))
