@@ -13,13 +13,19 @@
 
 namespace
 {
-// The debug interface whose wishes the message pump reads (the one bound last).
+// The debug interface whose wishes the message pump reads (the one bound last), and the query it
+// replaced, which is still asked first: a frame hook installed before keeps running.
 QVImguiIntegration* sCapturing = nullptr;
+QVInputCaptureQuery sPreviousQuery = nullptr;
 
 void QueryCapture(bool& outWantsMouse, bool& outWantsKeyboard)
 {
-    outWantsMouse = sCapturing && sCapturing->WantsMouse();
-    outWantsKeyboard = sCapturing && sCapturing->WantsKeyboard();
+    outWantsMouse = false;
+    outWantsKeyboard = false;
+    if (sPreviousQuery)
+        sPreviousQuery(outWantsMouse, outWantsKeyboard);
+    outWantsMouse = outWantsMouse || (sCapturing && sCapturing->WantsMouse());
+    outWantsKeyboard = outWantsKeyboard || (sCapturing && sCapturing->WantsKeyboard());
 }
 
 void CopyTable(QVContext* inContext, QVTimingHistory::Table& outTable, int32_t* outFrame = nullptr)
@@ -49,15 +55,20 @@ void QVDebugTools::Init(void*)
 {
     if (!mIntegration.Init(QVContextBlock::GetForThread().mpRender))
         return;
+    if (!sCapturing)
+        sPreviousQuery = QVSetInputCaptureQuery(&QueryCapture);
     sCapturing = &mIntegration;
-    QVSetInputCaptureQuery(&QueryCapture);
 }
 
 void QVDebugTools::Shutdown()
 {
     if (sCapturing == &mIntegration)
     {
-        QVSetInputCaptureQuery(nullptr);
+        // The query from before comes back, unless another was installed after ours.
+        const QVInputCaptureQuery current = QVSetInputCaptureQuery(sPreviousQuery);
+        if (current != &QueryCapture)
+            QVSetInputCaptureQuery(current);
+        sPreviousQuery = nullptr;
         sCapturing = nullptr;
     }
     mIntegration.Shutdown();
