@@ -10,6 +10,7 @@
 // the pass (mark 45, "DRAW IMGUI"). The targets: at most 1.5 ms of main-thread and 2 ms of
 // render-thread time a frame.
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchGame.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchSmallWindow.h"
@@ -55,12 +56,7 @@ bool IsSettled()
 
 void BM_DebugWindowsOverTheSurface(benchmark::State& ioState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_debug_windows_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_debug_windows_bench_XXXXXX");
     QVStartBenchInPlay(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
