@@ -32,6 +32,7 @@
 //   of settling: Outside* and Inside* (work and pass, median and P99), InsideToOutside the ratio
 //   of the work medians.
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchRoomGrid.h"
 #include "common/QVBenchSmallWindow.h"
@@ -235,12 +236,7 @@ enum class Stage
 void BM_InteriorArrival(benchmark::State& ioState)
 {
     const bool fortyRooms = ioState.range(0) == 1;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_interior_arrival_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_interior_arrival_bench_XXXXXX");
     QVStartBenchInPlay(folder);
     QVUseBenchSmallWindow(folder);
     bool prepared = true;

@@ -12,6 +12,7 @@
 //               work and binning of the software GPU run on it)
 //   CpuGpuThreads processor time of the software GPU's rasterizer threads per frame
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVThreadProcessorTimes.h"
 
@@ -82,12 +83,7 @@ void ReadTicks(int64_t& outRender, int64_t& outGpu)
 
 void BM_MainMenuOverSpace(benchmark::State& ioState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_main_menu_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_main_menu_bench_XXXXXX");
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     QVSetUpEngine();

@@ -9,6 +9,7 @@
 // on the planet's surface (SurfaceP99: the time 99 of 100 of them stay within); SurfaceToStart =
 // SurfaceMedian / StartMedian.
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchPassHook.h"
 #include "entities/entity/QVEntity.h"
@@ -104,12 +105,7 @@ bool PutViewerOnThePlanet()
 
 void BM_SurfaceFrameWhileTerrainStreams(benchmark::State& ioState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_planet_frame_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_planet_frame_bench_XXXXXX");
     QVStartBenchInPlay(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);

@@ -28,6 +28,7 @@
 // A screenshot taken halfway through the settled frames must show the surface (a lit sky over
 // lit ground): a start that draws no world fails the benchmark instead of timing an empty frame.
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchScreenshot.h"
 #include "common/QVBenchSmallWindow.h"
@@ -133,12 +134,7 @@ std::string ThreadCounterName(const std::string& inName, bool inMain)
 
 void BM_SurfaceGameplayFrames(benchmark::State& ioState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_surface_gameplay_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_surface_gameplay_bench_XXXXXX");
     QVStartBenchInPlay(folder);
     if (ioState.range(0) == 1)
         QVUseBenchSmallWindow(folder);

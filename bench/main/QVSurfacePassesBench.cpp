@@ -14,6 +14,7 @@
 //   Drawn       1 when a screenshot taken during the measure shows the surface: sky above the
 //               horizon and lit ground below it (the benchmark fails otherwise)
 
+#include "common/QVBenchContent.h"
 #include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchPassHook.h"
 #include "common/QVBenchScreenshot.h"
@@ -92,12 +93,7 @@ void StartAtTheViewer(const std::filesystem::path& inFolder)
 
 void BM_SurfaceFramePasses(benchmark::State& ioState)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    char pattern[] = "/tmp/qv_surface_passes_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    std::filesystem::copy(std::filesystem::path(QV_BENCH_SOURCE_DIR) / "content", folder,
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path folder = QVCopyBenchGameContent("/tmp/qv_surface_passes_bench_XXXXXX");
     QVStartBenchInPlay(folder);
     StartAtTheViewer(folder);
     const std::filesystem::path previous = std::filesystem::current_path();

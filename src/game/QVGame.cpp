@@ -8,6 +8,7 @@
 #include "content/palettes/QVPalette.h"
 #include "entities/creation/QVCreationBuffer.h"
 #include "entities/creation/QVCreationInfo.h"
+#include "debugui/QVImguiRenderer.h"
 #include "game/services/QVDebugToolsInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/QVGameplayContext.h"
@@ -85,6 +86,8 @@ void QVGame::Init()
     // The renderer builds its passes from the built-in pass table when it creates its device.
     QVRendererParts rendererParts{&QVMakeBuiltInRenderPass};
     rendererParts.mpFonts = &content.GetFontRegistry();
+    // The debug interface's pass draws what the debug tools send, last of every frame.
+    rendererParts.mDebugInterfaceRenderer = &QVImguiRenderer::Make;
     mpRender = new QVRenderContext(rendererParts);
     mpGeneration = new QVGenerationContext();
     // The generation thread reads the player's planet positions from the gameplay context, the

@@ -22,6 +22,7 @@
 #include <locale>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -261,7 +262,7 @@ void QVSetDefaultVideoAdapterFlag(bool inOn)
     sDefaultVideoAdapter = inOn;
 }
 
-void QVSetInputCaptureQuery(QVInputCaptureQuery inQuery)
+QVInputCaptureQuery QVSetInputCaptureQuery(QVInputCaptureQuery inQuery)
 {
-    sInputCaptureQuery = inQuery;
+    return std::exchange(sInputCaptureQuery, inQuery);
 }

@@ -53,6 +53,8 @@ void QVSetDefaultVideoAdapterFlag(bool inOn);
 
 // What the debug interface wants for itself this frame, read once per pass before the pump:
 // while it wants the mouse or the keyboard, those never reach the game's input. Installed by
-// the debug interface; without one the game gets both.
+// the debug interface; without one the game gets both. Returns the query it replaces, so that one
+// installed later can pass the question on to the one before (the frame hooks of tests and
+// benchmarks stay called while the debug interface is up) and put it back when it goes.
 using QVInputCaptureQuery = void (*)(bool& outWantsMouse, bool& outWantsKeyboard);
-void QVSetInputCaptureQuery(QVInputCaptureQuery inQuery);
+QVInputCaptureQuery QVSetInputCaptureQuery(QVInputCaptureQuery inQuery);

@@ -35,7 +35,7 @@
 namespace
 {
 // The subsystems whose no-op classes the game still creates; every other subsystem is built.
-const char* const kUnbuiltSubsystems[] = {"Debug interface", "Menus", "Interiors"};
+const char* const kUnbuiltSubsystems[] = {"Editor", "Menus", "Interiors"};
 
 // A file written "later": its write time moved past every cache file made so far.
 void Touch(const std::filesystem::path& inPath)

@@ -362,6 +362,7 @@ function StartScene:Update(seconds, hasInput)
     self:LookAround(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
     gGame:ScreenshotModeOnKey(hasInput)
+    gGame:DebugInfoOnKey(hasInput)
 end
 
 -- The player's character on the planet becomes the player (the scene's controlled and camera
@@ -637,6 +638,20 @@ function gGame:QuickSaveOnKeys(hasInput)
         end
         self.QuickKeysHeld[action] = pressed
     end
+end
+
+-- The key of the "DEBUG_INFO" action (F3 by default), once per press, switches the contexts'
+-- debug information on or off, and with it the debug windows (the profiler and "Debug Info")
+-- that the gameplay context draws while its debug information is on.
+function gGame:DebugInfoOnKey(hasInput)
+    local input = System.GetInput()
+    local pressed = hasInput and input and QVGetActionPress(input, "DEBUG_INFO") > 0 or false
+    if pressed and not self.DebugInfoKeyHeld then
+        self.DebugInfoOn = not self.DebugInfoOn
+        System.EnableDebugText(self.DebugInfoOn)
+        System.Log("Debug windows " .. (self.DebugInfoOn and "shown" or "hidden"))
+    end
+    self.DebugInfoKeyHeld = pressed
 end
 
 -- The game's own values in a savegame: its clocks and whether enemies spawn.

@@ -49,6 +49,8 @@ QVDefaultKeyBindings = {
     SCREENSHOT = QVInput.KEY_F12,
     -- Screenshot mode: the HUD hidden (QVHUD.lua), and shown again.
     SCREENSHOT_MODE = QVInput.KEY_F2,
+    -- The debug windows (the profiler "Debug Frame Times" and "Debug Info"): shown and hidden.
+    DEBUG_INFO = QVInput.KEY_F3,
 }
 
 -- The defaults become the current bindings.

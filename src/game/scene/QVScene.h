@@ -235,6 +235,9 @@ public:
     // by the scene and sent to the render context.
     void SetBlurIn(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar);
     void SetBlurOut(float inRadius1, float inRadius2, float inDepthNear, float inDepthFar, bool inForce);
+    // The blur values as widgets of the debug window's current frame (drag sliders for the
+    // radii, number inputs for the depths, the force flag), both blur messages sent every time.
+    void ShowBlurControls();
     const float* GetBlurIn() const { return mBlurIn; }
     const float* GetBlurOut() const { return mBlurOut; }
     bool GetForceBlur() const { return mbForceBlur; }

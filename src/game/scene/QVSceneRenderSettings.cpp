@@ -1,5 +1,7 @@
 #include "game/scene/QVScene.h"
 
+#include "debugui/QVDebugWidgets.h"
+
 #include "runtime/context/QVMessage.h"
 
 // The render settings a scene's script sets: lights, the skybox controls and the blur. Each is
@@ -53,4 +55,23 @@ void QVScene::SetBlurOut(float inRadius1, float inRadius2, float inDepthNear, fl
     mbForceBlur = inForce;
     message->AddArgument(inForce);
     PostRenderMessage(message);
+}
+
+void QVScene::ShowBlurControls()
+{
+    float blurOut[4] = {mBlurOut[0], mBlurOut[1], mBlurOut[2], mBlurOut[3]};
+    float blurIn[4] = {mBlurIn[0], mBlurIn[1], mBlurIn[2], mBlurIn[3]};
+    bool force = mbForceBlur;
+    QVDebugWidgets::DragFloat("Blur Out 1 Radius", blurOut[0], 0.0002f, 0.0f, 0.1f, "%.3f");
+    QVDebugWidgets::DragFloat("Blur Out 2 Radius", blurOut[1], 0.0002f, 0.0f, 0.1f, "%.3f");
+    QVDebugWidgets::InputFloat("Blur Out Depth Near", blurOut[2], "%.3f");
+    QVDebugWidgets::InputFloat("Blur Out Depth Far", blurOut[3], "%.3f");
+    QVDebugWidgets::Separator();
+    QVDebugWidgets::DragFloat("Blur In 1 Radius", blurIn[0], 0.0002f, 0.0f, 0.1f, "%.3f");
+    QVDebugWidgets::DragFloat("Blur In 2 Radius", blurIn[1], 0.0002f, 0.0f, 0.1f, "%.3f");
+    QVDebugWidgets::InputFloat("Blur In Depth Near", blurIn[2], "%.3f");
+    QVDebugWidgets::InputFloat("Blur In Depth Far", blurIn[3], "%.3f");
+    QVDebugWidgets::Checkbox("Force Blur", force);
+    SetBlurIn(blurIn[0], blurIn[1], blurIn[2], blurIn[3]);
+    SetBlurOut(blurOut[0], blurOut[1], blurOut[2], blurOut[3], force);
 }

@@ -6,7 +6,7 @@
 #include "game/planet/QVPlanetWorldBodies.h"
 #include "game/console/QVConsole.h"
 #include "game/profile/QVGameProfiles.h"
-#include "game/services/QVDebugToolsUnavailable.h"
+#include "game/services/QVDebugTools.h"
 #include "game/services/QVInteriors.h"
 #include "game/services/QVGameMenus.h"
 #include "game/services/QVParticleMaterials.h"
@@ -31,7 +31,7 @@ QVGameSubsystems::QVGameSubsystems(QVContentManager& ioContent)
     : mpAudio(std::make_unique<QVAudio>(ioContent))
     , mpSaveLoad(std::make_unique<QVSaveLoad>())
     , mpConsole(std::make_unique<QVConsole>())
-    , mpDebugTools(std::make_unique<QVDebugToolsUnavailable>())
+    , mpDebugTools(std::make_unique<QVDebugTools>())
     , mpProfile(std::make_unique<QVGameProfiles>())
     , mpWorldBodies(std::make_unique<QVPlanetWorldBodies>())
     , mpMenus(std::make_unique<QVGameMenus>(ioContent))

@@ -22,6 +22,11 @@ float QVGameTileHost::GetFrameSeconds() const
     return mpGameplay->GetRealFrameTime();
 }
 
+void QVGameTileHost::SetDebugValue(const char* inName, double inValue)
+{
+    mpGameplay->SetDebugInfo(inName, inValue);
+}
+
 QVWString QVGameTileHost::Localize(const QVString& inKey) const
 {
     return mpContent->GetLocalizedString(inKey);

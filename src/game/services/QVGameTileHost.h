@@ -25,6 +25,7 @@ public:
     bool IsPasteRequested() const override;
     QVString GetClipboardText() const override;
     const QVContentManager& GetContent() const override { return *mpContent; }
+    void SetDebugValue(const char* inName, double inValue) override;
 
 private:
     QVGameplayContext* mpGameplay;

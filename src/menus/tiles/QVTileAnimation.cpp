@@ -2,6 +2,7 @@
 // scale, position, colour, hue-saturation-value factors and alpha at the record's time.
 #include "menus/tiles/QVTile.h"
 
+#include "menus/tiles/QVTileHost.h"
 #include "menus/tiles/QVTileTable.h"
 #include "render/animation/QVTileState.h"
 
@@ -48,6 +49,8 @@ void QVTile::Animate(QVTileState* inState)
         MarkDisplayDirty();
     }
     MarkElementDirty();
+    if (QVTileHost* host = GetHost())
+        host->SetDebugValue("Tile Animation Time", inState->GetTime());
     // Sent at once, the flags kept: the next update sends them again after a new layout.
     if (!GetSceneID().IsValid())
         return;

@@ -36,4 +36,7 @@ public:
     virtual QVString GetClipboardText() const = 0;
     // The content that documents take their font classes and images from.
     virtual const QVContentManager& GetContent() const = 0;
+    // Records a number among the debug values the debug windows list; kept only while the
+    // context's debug information is on.
+    virtual void SetDebugValue(const char* inName, double inValue) = 0;
 };

@@ -59,6 +59,7 @@ struct WindowState
     uint64_t typingKeyDownNumber = 0;
     uint64_t translatedKeyDownNumber = 0;
     bool focus = false;
+    bool mouseCaptured = false;
     // The system's request to end (SIGTERM, SIGINT) became a close message.
     bool quitRequestSeen = false;
     bool videoStarted = false;
@@ -269,6 +270,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& inEvent)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         sState.focus = false;
+        // The system lets go of a capture with the focus.
+        sState.mouseCaptured = false;
         Queue(MakeMessage(QV_WM_ACTIVATE, QV_WA_INACTIVE));
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -323,6 +326,15 @@ void TranslateEvent(const SDL_Event& inEvent)
         wheel = wheel > 32767 ? 32767 : (wheel < -32768 ? -32768 : wheel);
         QueueRawMouse(QV_RI_MOUSE_WHEEL, 0, 0, static_cast<int16_t>(wheel));
         Queue(MakeMessage(QV_WM_MOUSEWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(wheel)) << 16, 0));
+        // A sideways wheel (or tilt) as its own message; raw input has no record for it.
+        if (inEvent.wheel.x != 0)
+        {
+            int side = inEvent.wheel.x * QV_WHEEL_DELTA;
+            if (inEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                side = -side;
+            side = side > 32767 ? 32767 : (side < -32768 ? -32768 : side);
+            Queue(MakeMessage(QV_WM_MOUSEHWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(side)) << 16, 0));
+        }
         break;
     }
     default:
@@ -686,6 +698,50 @@ bool QVOSWindow::GetClipboardText(std::string& outText)
     outText = text;
     SDL_free(text);
     return true;
+}
+
+bool QVOSWindow::SetClipboardText(const char* inText)
+{
+    return inText && StartVideo() && SDL_SetClipboardText(inText) == 0;
+}
+
+void QVOSWindow::SetSystemCursor(QVOSCursorShape inShape)
+{
+    static SDL_Cursor* sSystemCursors[9] = {};
+    static constexpr SDL_SystemCursor kShapes[9] = {
+        SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_NO};
+    const auto index = static_cast<size_t>(inShape);
+    if (!sState.window || index >= 9)
+        return;
+    if (!sSystemCursors[index])
+        sSystemCursors[index] = SDL_CreateSystemCursor(kShapes[index]);
+    if (sSystemCursors[index])
+        SDL_SetCursor(sSystemCursors[index]);
+}
+
+void QVOSWindow::GetModifierKeys(bool& outControl, bool& outShift, bool& outAlt)
+{
+    const SDL_Keymod mods = SDL_GetModState();
+    outControl = (mods & KMOD_CTRL) != 0;
+    outShift = (mods & KMOD_SHIFT) != 0;
+    outAlt = (mods & KMOD_ALT) != 0;
+}
+
+bool QVOSWindow::SetMouseCapture(bool inCapture)
+{
+    if (!sState.window)
+        return false;
+    if (SDL_CaptureMouse(inCapture ? SDL_TRUE : SDL_FALSE) != 0)
+        return false;
+    sState.mouseCaptured = inCapture;
+    return true;
+}
+
+bool QVOSWindow::HasMouseCapture()
+{
+    return sState.window != nullptr && sState.mouseCaptured;
 }
 
 bool QVOSWindow::LoadCursorFromFile(const char* inPath)

@@ -14,6 +14,21 @@ struct QVOSRect
     int32_t bottom = 0;
 };
 
+// The system cursor shapes a window can show (the arrow, a text beam, the resize arrows, a
+// pointing hand, a "not allowed" sign).
+enum class QVOSCursorShape : int32_t
+{
+    QV_CURSOR_ARROW,
+    QV_CURSOR_TEXT,
+    QV_CURSOR_RESIZE_ALL,
+    QV_CURSOR_RESIZE_NS,
+    QV_CURSOR_RESIZE_EW,
+    QV_CURSOR_RESIZE_NESW,
+    QV_CURSOR_RESIZE_NWSE,
+    QV_CURSOR_HAND,
+    QV_CURSOR_NOT_ALLOWED,
+};
+
 // The game's one window on SDL2, with a Windows-shaped message queue: SDL events come out of
 // PeekMessage as window messages (keys with virtual-key numbers, raw mouse and keyboard
 // records, characters, focus, close), so the engine's window procedure stays the same on every
@@ -66,6 +81,17 @@ public:
     static bool AreMouseButtonsSwapped();
     // The clipboard's text (UTF-8). False when the clipboard could not be read.
     static bool GetClipboardText(std::string& outText);
+    // Puts the text on the clipboard (UTF-8). False when it could not.
+    static bool SetClipboardText(const char* inText);
+    // Shows a system cursor shape over the window in place of the game's own cursor; the
+    // game's cursor file comes back with LoadCursorFromFile.
+    static void SetSystemCursor(QVOSCursorShape inShape);
+    // Whether control, shift and alt are held now (either side).
+    static void GetModifierKeys(bool& outControl, bool& outShift, bool& outAlt);
+    // Mouse capture: while captured the window hears the mouse also outside it (a drag that
+    // leaves the window). False when the system refused.
+    static bool SetMouseCapture(bool inCapture);
+    static bool HasMouseCapture();
     // Makes the image file (PNG, BMP) the window's cursor; false leaves no cursor shape.
     static bool LoadCursorFromFile(const char* inPath);
 

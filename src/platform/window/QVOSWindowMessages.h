@@ -30,6 +30,7 @@ constexpr uint32_t QV_WM_MBUTTONUP = 0x0208;
 constexpr uint32_t QV_WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t QV_WM_XBUTTONDOWN = 0x020B;
 constexpr uint32_t QV_WM_XBUTTONUP = 0x020C;
+constexpr uint32_t QV_WM_MOUSEHWHEEL = 0x020E;
 
 // The low word of WM_ACTIVATE's first parameter.
 constexpr uint32_t QV_WA_INACTIVE = 0;

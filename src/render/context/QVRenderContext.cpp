@@ -1,4 +1,6 @@
 #include "render/context/QVRenderContext.h"
+
+#include "render/debuginterface/QVDebugInterfaceRenderer.h"
 #include "render/context/QVRenderPlanetResources.h"
 
 #include "runtime/core/QVEnum.h"
@@ -48,6 +50,7 @@ QVRenderContext::QVRenderContext(const QVRendererParts& inRendererParts) : QVCon
     SetLimitFrameRate(false);
     QVGpuSetLogFunction(&LogGpuLine);
     mpRenderer = std::make_unique<QVRenderer>(this, inRendererParts);
+    mMakeDebugInterfaceRenderer = inRendererParts.mDebugInterfaceRenderer;
     mpCollector = new QVRenderCollector();
 }
 
@@ -65,6 +68,10 @@ QVRenderContext::~QVRenderContext()
     QVGpuDevice* device = mpRenderer ? mpRenderer->GetDevice() : nullptr;
     if (device && !QVGpuDevice::IsGLThread())
         device->AttachThread();
+    // The debug interface's GPU objects and font texture go first, while the device lives.
+    mpDebugInterfaceRenderer.reset();
+    mpPendingImguiFont = nullptr;
+    mpImguiDrawData = nullptr;
     mpAnnotation.Reset();
     mpCollector = nullptr;
     mpSequenceHost.reset();

@@ -32,6 +32,9 @@
 QV_ENUM(CONSOLE_FONT);
 QV_ENUM(DEBUG_FONT);
 
+class QVDebugInterfaceRenderer;
+class QVImguiDrawData;
+class QVImguiFontData;
 class QVLight;
 class QVObject;
 class QVPlanetDef;
@@ -141,6 +144,13 @@ public:
     QVTexture* GetPerlinNoise() const { return mpPerlinNoise.Get(); }
     QVTexture* GetCellularNoise() const { return mpCellularNoise.Get(); }
     const QVArray<QVString>& GetConsoleLines() const { return mConsoleLines; }
+    // The debug interface (QVRenderContextDebugInterface.cpp): the font atlas waiting to be
+    // uploaded and the latest frame of the interface, as their messages brought them; the frame
+    // draws them last, over everything else.
+    void SetPendingImguiFont(QVImguiFontData* inFont);
+    void SetImguiDrawData(QVImguiDrawData* inDrawData);
+    void DrawDebugInterface();
+    QVDebugInterfaceRenderer* GetDebugInterfaceRenderer() const { return mpDebugInterfaceRenderer.get(); }
 
     // --- GPU frame timing (QVRenderContextTiming.cpp) ---
     // A timestamp marker: the GPU time from here to the next marker is section inSection's
@@ -296,6 +306,10 @@ private:
     // Declared before the renderer: the passes hold it until the renderer goes.
     QVRenderPassState mFrameState;
     std::unique_ptr<QVRenderer> mpRenderer;
+    QVRendererParts::DebugInterfaceRendererFactory mMakeDebugInterfaceRenderer = nullptr;
+    std::unique_ptr<QVDebugInterfaceRenderer> mpDebugInterfaceRenderer;
+    QVSmartReference<QVRefObject> mpPendingImguiFont;
+    QVSmartReference<QVRefObject> mpImguiDrawData;
     // The render scripts' passes: emptied by the destructor while the renderer lives.
     QVScriptPassList mScriptPasses{*this};
     std::unique_ptr<QVRenderPlanetResources> mpPlanetResources;

@@ -148,6 +148,7 @@ void QVRenderContext::Update()
     EndFrameEvent();
 
     MarkGPUTime(kMarkDebugInterface);
+    DrawDebugInterface();
 
     SetProfileSection(kSectionPresent);
     MarkGPUTime(kMarkPresent);

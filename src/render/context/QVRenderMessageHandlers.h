@@ -12,6 +12,9 @@ public:
     using Handler = void (*)(QVRenderContext& ioContext, const QVMessage& inMessage);
 
     // --- the scene mirror (QVRenderContextMirror.cpp) ---
+    // The debug interface's font atlas and each frame's drawing (QVRenderContextDebugInterface.cpp).
+    static void ImguiFontTextureData(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void ImguiDrawData(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetTimeDelta(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void AddScene(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetCurrentScene(QVRenderContext& ioContext, const QVMessage& inMessage);

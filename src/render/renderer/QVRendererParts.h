@@ -5,8 +5,11 @@
 #include "runtime/containers/QVSmartReference.h"
 
 #include <cstdint>
+#include <memory>
 
+class QVDebugInterfaceRenderer;
 class QVFontRegistry;
+class QVRenderContext;
 class QVRenderer;
 
 // What a renderer is made with besides its context: the table its passes come from and the
@@ -25,4 +28,8 @@ struct QVRendererParts
     // The content manager's font registry: the render scripts declare fonts into it
     // (System.CreateFont) and the menu passes draw with them. Null: no fonts.
     QVFontRegistry* mpFonts = nullptr;
+    // The debug interface's renderer of the render context, made on its thread once the device
+    // exists. Null: the interface's font and frames are dropped.
+    using DebugInterfaceRendererFactory = std::unique_ptr<QVDebugInterfaceRenderer> (*)(QVRenderContext& ioContext);
+    DebugInterfaceRendererFactory mDebugInterfaceRenderer = nullptr;
 };

@@ -92,7 +92,8 @@ TEST_F(QVTileSetupTest, DocumentFilesAreConfinedToTheGameFolders)
 }
 
 // An animation whose last key is at 2 s ends after 2 s of frames even when the last frame
-// overshoots; its completion runs once; a second animation restarts the record.
+// overshoots; its completion runs once; a second animation restarts the record. Each step gives
+// the debug windows the animation's time.
 TEST_F(QVTileSetupTest, AnimationsEndOnceAtTheirLength)
 {
     QVTile* tile = MakeTileOf("Size = QVVector(10, 10, 0)");
@@ -100,7 +101,9 @@ TEST_F(QVTileSetupTest, AnimationsEndOnceAtTheirLength)
     Run("Done = 0 "
         "T.SystemTile:PlayAnimation({ [0] = { Alpha = 1 }, [2] = { Alpha = 0 } }, function() Done = Done + 1 end)");
     ASSERT_EQ(mTable.GetTileStateCount(), 1);
-    for (int32_t frame = 0; frame < 7; ++frame)
+    mTable.UpdateAnimations(0.3f);
+    EXPECT_NEAR(mHost.mDebugValues["Tile Animation Time"], 0.3, 1e-6);
+    for (int32_t frame = 1; frame < 7; ++frame)
         mTable.UpdateAnimations(0.3f);
     EXPECT_EQ(Global("Done").AsInt(-1), 1);
     EXPECT_EQ(mTable.GetTileStateCount(), 0);

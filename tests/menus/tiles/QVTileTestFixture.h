@@ -38,6 +38,7 @@ public:
     bool IsPasteRequested() const override { return mPaste; }
     QVString GetClipboardText() const override { return mClipboard; }
     const QVContentManager& GetContent() const override { return QVContentManager::Get(); }
+    void SetDebugValue(const char* inName, double inValue) override { mDebugValues[inName] = inValue; }
 
     // The messages' type names in order.
     std::vector<std::string> Types() const;
@@ -53,6 +54,7 @@ public:
     QVString mTyped;
     bool mPaste = false;
     QVString mClipboard;
+    std::map<std::string, double> mDebugValues;
 };
 
 class QVTileTest : public ::testing::Test

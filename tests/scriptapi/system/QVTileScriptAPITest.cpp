@@ -24,6 +24,7 @@ public:
     bool GetKeyboardCommand(int32_t) const override { return false; }
     QVString GetTypedText() const override { return QVString(); }
     bool IsPasteRequested() const override { return false; }
+    void SetDebugValue(const char*, double) override {}
     QVString GetClipboardText() const override { return QVString(); }
     const QVContentManager& GetContent() const override { return QVContentManager::Get(); }
 };

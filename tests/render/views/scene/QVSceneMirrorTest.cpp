@@ -253,7 +253,7 @@ TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
     QVContentManager::Get().TakeTerrainGeometry();
 }
 
-TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnceAndReportsUnbuiltTypesOnce)
+TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnce)
 {
     QVArray<QVEnum> types;
     EXPECT_EQ(QVRenderContext::GetHandledMessageTypes(types), 88);
@@ -264,13 +264,11 @@ TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnceAndReportsUnbuiltTypesOnce)
     EXPECT_EQ(types[0], QV_MSG_SET_TIME_DELTA);
     EXPECT_EQ(types[87], QV_MSG_SET_BLUR_OUT);
 
-    const QVEnum unbuilt("QV_MSG_IMGUI_DRAW_DATA");
-    EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
-    EXPECT_TRUE(mContext.Handle(unbuilt, kScene, kEntity));
-    int32_t reports = 0;
-    for (const auto& report : mReports.GetReports())
-        reports += report.text.GetStd().find("QV_MSG_IMGUI_DRAW_DATA") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(reports, 1);
+    // The debug interface's messages keep only objects of their own class: an empty argument
+    // is dropped without a report.
+    EXPECT_TRUE(mContext.Handle(QV_MSG_IMGUI_DRAW_DATA, nullptr));
+    EXPECT_TRUE(mContext.Handle(QV_MSG_IMGUI_FONT_TEXTURE_DATA, nullptr));
+    EXPECT_TRUE(mReports.GetReports().empty());
 
     mContext.Handle(QV_MSG_SET_TIME_DELTA, kScene, 0.25f, 12);
     EXPECT_FLOAT_EQ(mContext.Get().GetTimeDelta(), 0.25f);

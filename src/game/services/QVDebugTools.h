@@ -1,0 +1,56 @@
+#pragma once
+
+#include "debugui/QVDebugFrameTimesWindow.h"
+#include "debugui/QVDebugInfoWindow.h"
+#include "debugui/QVImguiIntegration.h"
+#include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVUnavailableNote.h"
+
+#include <memory>
+
+class QVDebugPlatform;
+class QVGameplayContext;
+
+// The debug interface of the game: the interface bound to the game window and the render
+// context (QVImguiIntegration), and the two debug windows ("Debug Frame Times", "Debug Info")
+// drawn over the contexts' debug-information tables while the gameplay context's debug
+// information is on. While the interface wants the keyboard or the mouse, the game's input does
+// not get them. The in-game editor is not built: opening it logs "Editor is not available yet".
+// Main thread.
+class QVDebugTools : public QVDebugToolsInterface
+{
+public:
+    // On the game window and the engine's clock.
+    QVDebugTools();
+    // On the given platform (tests).
+    explicit QVDebugTools(std::unique_ptr<QVDebugPlatform> inPlatform);
+    ~QVDebugTools() override;
+
+    // Binds the interface; the font atlas goes to the render context of the thread's context
+    // block. The window handle is the game window's (the platform already knows it).
+    void Init(void* inWindow) override;
+    void Shutdown() override;
+    void NewFrame() override;
+    void UpdateEditor() override;
+    void SendDrawData() override;
+    int HandleWindowMessage(void* inWindow, uint32_t inMessage, uint64_t inFirst, int64_t inSecond) override;
+    void DrawWindows(QVGameplayContext& ioContext) override;
+    void OpenEditor() override;
+
+    QVImguiIntegration& GetIntegration() { return mIntegration; }
+    const QVDebugFrameTimesWindow& GetFrameTimesWindow() const { return mFrameTimes; }
+    // Frames in which the debug windows were drawn.
+    int32_t GetWindowFrames() const { return mWindowFrames; }
+
+    // What the windows would show of the gameplay context this frame.
+    static QVFrameTimesInput GatherFrameTimes(QVGameplayContext& ioContext, float inDisplayWidth);
+    static QVDebugInfoInput GatherDebugInfo(QVGameplayContext& ioContext);
+
+private:
+    std::unique_ptr<QVDebugPlatform> mpPlatform;
+    QVImguiIntegration mIntegration;
+    QVDebugFrameTimesWindow mFrameTimes;
+    QVDebugInfoWindow mDebugInfo;
+    QVUnavailableNote mEditorNote{"Editor"};
+    int32_t mWindowFrames = 0;
+};
