@@ -194,7 +194,7 @@ void QVGame::Run()
     // The gamepads, the mouse smoothing and the device in use.
     mpInput->Update();
     mSubsystems.GetDebugTools().NewFrame();
-    mSubsystems.GetDebugTools().UpdateEditor();
+    mSubsystems.GetDebugTools().UpdateEditor(*mpGameplay);
     mpGameplay->RunFrame(false);
     mSubsystems.GetDebugTools().SendDrawData();
     QVContext::HandOverRenderFrame(*mpGameplay, *mpRender);

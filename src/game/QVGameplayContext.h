@@ -16,6 +16,7 @@
 #include <map>
 #include <unordered_map>
 
+class QVContentManager;
 class QVAudioWorld;
 class QVEntity;
 class QVEntityHost;
@@ -308,5 +309,7 @@ private:
 
 // The editor's "Export Data": every data record of the content manager, by category, written
 // back through the gameplay script's "QVSaveLuaDataFile" into the script data folder as
-// "QVEditorData.lua". Gameplay thread.
-void QVSaveEditorData(QVGameplayContext& inGameplay);
+// "QVEditorData.lua" (written whole to a temporary file, then put in the file's place; the
+// script escapes every text it writes). The records come from the given content manager.
+// Returns false, with a report, when the file was not written. Gameplay thread.
+bool QVSaveEditorData(QVGameplayContext& inGameplay, const QVContentManager& inContent);

@@ -254,14 +254,20 @@ QVString ScriptDataFolder()
 }
 } // namespace
 
-void QVSaveEditorData(QVGameplayContext& inGameplay)
+bool QVSaveEditorData(QVGameplayContext& inGameplay, const QVContentManager& inContent)
 {
     QVScript* script = inGameplay.GetScript();
     if (!script)
-        return;
-    const QVScriptVar records = QVContentManager::Get().GetAllDataScripts(*script);
+        return false;
+    const QVScriptVar records = inContent.GetAllDataScripts(*script);
     const QVString path = ScriptDataFolder() + "QVEditorData.lua";
-    script->GetGlobals().CallSaveLuaDataFile(path.c_str(), records);
+    // The writer reports a refused path or a failed write itself; a script without the writer
+    // answers nil, which is no success either.
+    const QVScriptVar written = script->GetGlobals().CallSaveLuaDataFile(path.c_str(), records);
+    if (written.IsBool() && written.AsBool(false))
+        return true;
+    QV_REPORT_ERROR("Editor data not written: " + path);
+    return false;
 }
 
 void QVGameplayContext::WatchEditorData()

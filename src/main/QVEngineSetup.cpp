@@ -1,6 +1,8 @@
 #include "main/QVEngineSetup.h"
 
+#include "editor/QVEditor.h"
 #include "game/QVGameObjectCodec.h"
+#include "game/services/QVDebugTools.h"
 #include "render/content/QVRenderContentOps.h"
 #include "scriptapi/core/QVScriptAPI.h"
 
@@ -13,4 +15,6 @@ void QVSetUpEngine()
     QVGameObjectCodec::Install();
     // The contexts register their script interfaces through these when they make their states.
     QVInstallScriptAPI();
+    // The game's debug tools make the in-game editor, whose library sits above the game.
+    QVDebugTools::SetEditorFactory(&QVEditor::Create);
 }

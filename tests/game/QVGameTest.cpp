@@ -81,11 +81,12 @@ public:
     }
     void Shutdown() override { QVLog::Write("debug interface Shutdown"); }
     void NewFrame() override { ++mrCounts.mNewFrames; }
-    void UpdateEditor() override { ++mrCounts.mEditorUpdates; }
+    void UpdateEditor(QVGameplayContext&) override { ++mrCounts.mEditorUpdates; }
     void SendDrawData() override { ++mrCounts.mDrawData; }
     int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
     void DrawWindows(QVGameplayContext&) override {}
-    void OpenEditor() override { ++mrCounts.mEditorOpens; }
+    void SetEditorOpen(bool inOpen) override { mrCounts.mEditorOpens += inOpen ? 1 : 0; }
+    bool IsEditorOpen() const override { return mrCounts.mEditorOpens > 0; }
 
 private:
     Counts& mrCounts;

@@ -162,11 +162,12 @@ public:
     void Init(void*) override { mrLog.Record("InitDebugInterface"); }
     void Shutdown() override { mrLog.Record("ShutdownDebugInterface"); }
     void NewFrame() override { mrLog.Record("NewDebugFrame"); }
-    void UpdateEditor() override { mrLog.Record("UpdateEditor"); }
+    void UpdateEditor(QVGameplayContext&) override { mrLog.Record("UpdateEditor"); }
     void SendDrawData() override { mrLog.Record("SendDebugDrawData"); }
     int HandleWindowMessage(void*, uint32_t, uint64_t, int64_t) override { return 0; }
     void DrawWindows(QVGameplayContext&) override { mrLog.Record("DrawDebugWindows"); }
-    void OpenEditor() override { mrLog.Record("OpenEditor"); }
+    void SetEditorOpen(bool inOpen) override { mrLog.Record(inOpen ? "OpenEditor" : "CloseEditor"); }
+    bool IsEditorOpen() const override { return false; }
 
 private:
     QVCallLog& mrLog;

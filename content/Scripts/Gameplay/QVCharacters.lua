@@ -238,9 +238,10 @@ end
 -- positive up) presses, times the player's sensitivity: moving the mouse right turns right,
 -- pushing it forward looks up. While a script reads the mouse for looking, the game holds it:
 -- the cursor is hidden and kept in the window, and the mouse reports raw movement (the input's
--- mouse-look mode). Both 0 without input, and while an open menu wants the cursor free.
+-- mouse-look mode). Both 0 without input, while an open menu wants the cursor free, and while
+-- the in-game editor is open (its windows take the cursor).
 function QVMouseLook(input)
-    if not input or QVMenusAsk("IsMenuCursorMode") then
+    if not input or QVMenusAsk("IsMenuCursorMode") or EditorIsOpen() then
         return 0, 0
     end
     input:SetMouseModeCursor(false)

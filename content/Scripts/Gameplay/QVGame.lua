@@ -363,6 +363,7 @@ function StartScene:Update(seconds, hasInput)
     gGame:QuickSaveOnKeys(hasInput)
     gGame:ScreenshotModeOnKey(hasInput)
     gGame:DebugInfoOnKey(hasInput)
+    gGame:EditorOnKey(hasInput)
 end
 
 -- The player's character on the planet becomes the player (the scene's controlled and camera
@@ -652,6 +653,19 @@ function gGame:DebugInfoOnKey(hasInput)
         System.Log("Debug windows " .. (self.DebugInfoOn and "shown" or "hidden"))
     end
     self.DebugInfoKeyHeld = pressed
+end
+
+-- The key of the "EDITOR" action (F4 by default), once per press, opens the in-game editor or
+-- closes it ("Close Editor" in its File menu closes it too).
+function gGame:EditorOnKey(hasInput)
+    local input = System.GetInput()
+    local pressed = hasInput and input and QVGetActionPress(input, "EDITOR") > 0 or false
+    if pressed and not self.EditorKeyHeld then
+        local open = not EditorIsOpen()
+        Editor(open)
+        System.Log("Editor " .. (open and "opened" or "closed"))
+    end
+    self.EditorKeyHeld = pressed
 end
 
 -- The game's own values in a savegame: its clocks and whether enemies spawn.

@@ -51,6 +51,8 @@ QVDefaultKeyBindings = {
     SCREENSHOT_MODE = QVInput.KEY_F2,
     -- The debug windows (the profiler "Debug Frame Times" and "Debug Info"): shown and hidden.
     DEBUG_INFO = QVInput.KEY_F3,
+    -- The in-game editor (the object window and its record menus): opened and closed.
+    EDITOR = QVInput.KEY_F4,
 }
 
 -- The defaults become the current bindings.

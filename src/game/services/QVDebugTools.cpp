@@ -16,6 +16,7 @@ namespace
 // The debug interface whose wishes the message pump reads (the one bound last), and the query it
 // replaced, which is still asked first: a frame hook installed before keeps running.
 QVImguiIntegration* sCapturing = nullptr;
+QVEditorInterface::Factory sEditorFactory = nullptr;
 QVInputCaptureQuery sPreviousQuery = nullptr;
 
 void QueryCapture(bool& outWantsMouse, bool& outWantsKeyboard)
@@ -39,11 +40,26 @@ void CopyTable(QVContext* inContext, QVTimingHistory::Table& outTable, int32_t* 
 }
 } // namespace
 
-QVDebugTools::QVDebugTools() : QVDebugTools(std::make_unique<QVDebugWindowPlatform>()) {}
-
-QVDebugTools::QVDebugTools(std::unique_ptr<QVDebugPlatform> inPlatform)
-    : mpPlatform(std::move(inPlatform)), mIntegration(*mpPlatform)
+QVDebugTools::QVDebugTools(QVContentManager& ioContent)
+    : QVDebugTools(ioContent, std::make_unique<QVDebugWindowPlatform>())
 {
+}
+
+QVDebugTools::QVDebugTools(QVContentManager& ioContent, std::unique_ptr<QVDebugPlatform> inPlatform)
+    : mrContent(ioContent), mpPlatform(std::move(inPlatform)), mIntegration(*mpPlatform)
+{
+}
+
+void QVDebugTools::SetEditorFactory(QVEditorInterface::Factory inFactory)
+{
+    sEditorFactory = inFactory;
+}
+
+QVEditorInterface* QVDebugTools::GetEditor()
+{
+    if (!mpEditor && sEditorFactory)
+        mpEditor = sEditorFactory(mrContent);
+    return mpEditor.get();
 }
 
 QVDebugTools::~QVDebugTools()
@@ -62,6 +78,9 @@ void QVDebugTools::Init(void*)
 
 void QVDebugTools::Shutdown()
 {
+    // The record menus' preview scenes are taken down while the render context still exists.
+    if (mpEditor)
+        mpEditor->CloseMenus();
     if (sCapturing == &mIntegration)
     {
         // The query from before comes back, unless another was installed after ours.
@@ -79,9 +98,11 @@ void QVDebugTools::NewFrame()
     mIntegration.NewFrame();
 }
 
-void QVDebugTools::UpdateEditor()
+void QVDebugTools::UpdateEditor(QVGameplayContext& ioContext)
 {
-    // No editor exists to update: OpenEditor says so.
+    // The editor draws into the interface's frame; none is open before Init.
+    if (mpEditor && mIntegration.IsFrameOpen())
+        mpEditor->Update(ioContext);
 }
 
 void QVDebugTools::SendDrawData()
@@ -94,9 +115,17 @@ int QVDebugTools::HandleWindowMessage(void*, uint32_t inMessage, uint64_t inFirs
     return mIntegration.HandleWindowMessage(inMessage, inFirst, inSecond);
 }
 
-void QVDebugTools::OpenEditor()
+void QVDebugTools::SetEditorOpen(bool inOpen)
 {
-    mEditorNote.Note();
+    if (QVEditorInterface* editor = GetEditor())
+        editor->SetOpen(inOpen);
+    else
+        mEditorNote.Note();
+}
+
+bool QVDebugTools::IsEditorOpen() const
+{
+    return mpEditor && mpEditor->IsOpen();
 }
 
 QVFrameTimesInput QVDebugTools::GatherFrameTimes(QVGameplayContext& ioContext, float inDisplayWidth)

@@ -4,10 +4,12 @@
 #include "debugui/QVDebugInfoWindow.h"
 #include "debugui/QVImguiIntegration.h"
 #include "game/services/QVDebugToolsInterface.h"
+#include "game/services/QVEditorInterface.h"
 #include "game/services/QVUnavailableNote.h"
 
 #include <memory>
 
+class QVContentManager;
 class QVDebugPlatform;
 class QVGameplayContext;
 
@@ -15,15 +17,16 @@ class QVGameplayContext;
 // context (QVImguiIntegration), and the two debug windows ("Debug Frame Times", "Debug Info")
 // drawn over the contexts' debug-information tables while the gameplay context's debug
 // information is on. While the interface wants the keyboard or the mouse, the game's input does
-// not get them. The in-game editor is not built: opening it logs "Editor is not available yet".
+// not get them. The in-game editor comes from the factory installed at start (the editor's
+// library sits above the game); without one, opening it logs "Editor is not available yet".
 // Main thread.
 class QVDebugTools : public QVDebugToolsInterface
 {
 public:
-    // On the game window and the engine's clock.
-    QVDebugTools();
+    // On the game window and the engine's clock; the editor edits the content manager's records.
+    explicit QVDebugTools(QVContentManager& ioContent);
     // On the given platform (tests).
-    explicit QVDebugTools(std::unique_ptr<QVDebugPlatform> inPlatform);
+    QVDebugTools(QVContentManager& ioContent, std::unique_ptr<QVDebugPlatform> inPlatform);
     ~QVDebugTools() override;
 
     // Binds the interface; the font atlas goes to the render context of the thread's context
@@ -31,11 +34,17 @@ public:
     void Init(void* inWindow) override;
     void Shutdown() override;
     void NewFrame() override;
-    void UpdateEditor() override;
+    void UpdateEditor(QVGameplayContext& ioContext) override;
     void SendDrawData() override;
     int HandleWindowMessage(void* inWindow, uint32_t inMessage, uint64_t inFirst, int64_t inSecond) override;
     void DrawWindows(QVGameplayContext& ioContext) override;
-    void OpenEditor() override;
+    void SetEditorOpen(bool inOpen) override;
+    bool IsEditorOpen() const override;
+
+    // The maker of the editor (main thread, before games are made; null: no editor).
+    static void SetEditorFactory(QVEditorInterface::Factory inFactory);
+    // The editor, made on first use; null without a factory.
+    QVEditorInterface* GetEditor();
 
     QVImguiIntegration& GetIntegration() { return mIntegration; }
     const QVDebugFrameTimesWindow& GetFrameTimesWindow() const { return mFrameTimes; }
@@ -47,10 +56,12 @@ public:
     static QVDebugInfoInput GatherDebugInfo(QVGameplayContext& ioContext);
 
 private:
+    QVContentManager& mrContent;
     std::unique_ptr<QVDebugPlatform> mpPlatform;
     QVImguiIntegration mIntegration;
     QVDebugFrameTimesWindow mFrameTimes;
     QVDebugInfoWindow mDebugInfo;
+    std::unique_ptr<QVEditorInterface> mpEditor;
     QVUnavailableNote mEditorNote{"Editor"};
     int32_t mWindowFrames = 0;
 };

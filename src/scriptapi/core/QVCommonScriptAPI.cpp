@@ -67,6 +67,8 @@ luabind::scope BindGlobalFunctions()
             luabind::def("QVApplyWorldImpulse", &QVApplyWorldImpulse),
             luabind::def("QVApplyWorldAngularImpulse", &QVApplyWorldAngularImpulse),
             luabind::def("Editor", &QVEnableEditor),
+            luabind::def("Editor", &QVSetEditorOpen),
+            luabind::def("EditorIsOpen", &QVIsEditorOpen),
             luabind::def("QVWriteDataFile", &WriteDataFile));
 }
 

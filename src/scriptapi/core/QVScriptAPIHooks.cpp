@@ -4,17 +4,25 @@
 
 namespace
 {
-std::atomic<QVScriptAPIHooks::EditorFunction> sEnableEditor{nullptr};
+std::atomic<QVScriptAPIHooks::EditorFunction> sSetEditorOpen{nullptr};
+std::atomic<QVScriptAPIHooks::EditorQuery> sIsEditorOpen{nullptr};
 } // namespace
 
-void QVScriptAPIHooks::SetEnableEditor(EditorFunction inFunction)
+void QVScriptAPIHooks::SetEditorHooks(EditorFunction inSetOpen, EditorQuery inIsOpen)
 {
-    sEnableEditor.store(inFunction, std::memory_order_release);
+    sSetEditorOpen.store(inSetOpen, std::memory_order_release);
+    sIsEditorOpen.store(inIsOpen, std::memory_order_release);
 }
 
-void QVScriptAPIHooks::EnableEditor()
+void QVScriptAPIHooks::SetEditorOpen(bool inOpen)
 {
-    const EditorFunction function = sEnableEditor.load(std::memory_order_acquire);
+    const EditorFunction function = sSetEditorOpen.load(std::memory_order_acquire);
     if (function)
-        function();
+        function(inOpen);
+}
+
+bool QVScriptAPIHooks::IsEditorOpen()
+{
+    const EditorQuery query = sIsEditorOpen.load(std::memory_order_acquire);
+    return query && query();
 }

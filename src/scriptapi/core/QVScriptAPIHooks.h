@@ -1,17 +1,20 @@
 #pragma once
 
-// What the common script interface reaches outside the scripts that is not built yet: the
-// in-game editor. It installs its operation at start; until then the script function does
-// nothing. Installed on the main thread before scripts run; the gameplay context's scripts
-// (main thread) are the only callers.
+// What the common script interface reaches outside the scripts that sits above it: the in-game
+// editor. The game installs its operations at start; until then the script functions do
+// nothing (and the editor reads as closed). Installed on the main thread before scripts run; the
+// gameplay context's scripts (main thread) are the only callers.
 class QVScriptAPIHooks
 {
 public:
-    // Opens the in-game editor from the next frame on.
-    using EditorFunction = void (*)();
+    // Opens (true) or closes (false) the in-game editor from the next frame on.
+    using EditorFunction = void (*)(bool inOpen);
+    // Whether the editor is shown.
+    using EditorQuery = bool (*)();
 
-    static void SetEnableEditor(EditorFunction inFunction);
+    static void SetEditorHooks(EditorFunction inSetOpen, EditorQuery inIsOpen);
 
-    // The script function's body: forwards to the installed operation; nothing without one.
-    static void EnableEditor();
+    // The script functions' bodies: forward to the installed operations.
+    static void SetEditorOpen(bool inOpen);
+    static bool IsEditorOpen();
 };

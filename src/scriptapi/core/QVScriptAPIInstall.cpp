@@ -9,13 +9,26 @@
 
 namespace
 {
-// The scripts' Editor(): the game's editor opens (the common interface sits below the game and
-// reaches it through this hook), from the scripts of any context linked to a gameplay context.
-void OpenGameEditor()
+// The gameplay context of the calling thread's context.
+QVGameplayContext* CurrentGameplay()
 {
     const QVContext* current = QVContext::GetCurrentContext();
-    if (auto* gameplay = current ? dynamic_cast<QVGameplayContext*>(current->GetGameplayContext()) : nullptr)
-        gameplay->GetSubsystems().GetDebugTools().OpenEditor();
+    return current ? dynamic_cast<QVGameplayContext*>(current->GetGameplayContext()) : nullptr;
+}
+
+// The scripts' Editor(): the game's editor opens or closes (the common interface sits below the
+// game and reaches it through these hooks), from the scripts of any context linked to a
+// gameplay context.
+void SetGameEditorOpen(bool inOpen)
+{
+    if (QVGameplayContext* gameplay = CurrentGameplay())
+        gameplay->GetSubsystems().GetDebugTools().SetEditorOpen(inOpen);
+}
+
+bool IsGameEditorOpen()
+{
+    QVGameplayContext* gameplay = CurrentGameplay();
+    return gameplay && gameplay->GetSubsystems().GetDebugTools().IsEditorOpen();
 }
 } // namespace
 
@@ -24,5 +37,5 @@ void QVInstallScriptAPI()
     QVScriptAPIRegistry::Install(QVContext::QV_KIND_GAMEPLAY, &QVRegisterGameplayScriptAPI);
     QVScriptAPIRegistry::Install(QVContext::QV_KIND_RENDER, &QVRegisterRenderScriptAPI);
     QVScriptAPIRegistry::Install(QVContext::QV_KIND_GENERATION, &QVRegisterGenerationScriptAPI);
-    QVScriptAPIHooks::SetEnableEditor(&OpenGameEditor);
+    QVScriptAPIHooks::SetEditorHooks(&SetGameEditorOpen, &IsGameEditorOpen);
 }

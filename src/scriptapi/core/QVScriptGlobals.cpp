@@ -40,5 +40,15 @@ int32_t QVStringToHash(const char* inText)
 
 void QVEnableEditor()
 {
-    QVScriptAPIHooks::EnableEditor();
+    QVScriptAPIHooks::SetEditorOpen(true);
+}
+
+void QVSetEditorOpen(bool inOpen)
+{
+    QVScriptAPIHooks::SetEditorOpen(inOpen);
+}
+
+bool QVIsEditorOpen()
+{
+    return QVScriptAPIHooks::IsEditorOpen();
 }

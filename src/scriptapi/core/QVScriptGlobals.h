@@ -16,5 +16,9 @@ void QVDebugTextString(const char* inName, const char* inText);
 // as a signed char: h ^= b + 0x9E3779B9 + (h << 6) + (h >> 2), from h = 0, modulo 2^32; the
 // result read as a signed int. A null text hashes as the empty one, to 0.
 int32_t QVStringToHash(const char* inText);
-// Opens the in-game editor from the next frame on (through QVScriptAPIHooks).
+// Opens the in-game editor from the next frame on (through QVScriptAPIHooks): Editor().
 void QVEnableEditor();
+// Editor(true) opens it, Editor(false) closes it.
+void QVSetEditorOpen(bool inOpen);
+// EditorIsOpen(): whether the editor is shown.
+bool QVIsEditorOpen();

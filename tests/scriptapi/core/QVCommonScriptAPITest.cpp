@@ -203,17 +203,23 @@ TEST_F(QVCommonScriptAPITest, ImpulsesTakeObjectsAndTheEditorGoesThroughItsHook)
     sEditorOpened = 0;
     // Nothing is installed: the editor call does nothing.
     Run("Editor() QVApplyWorldImpulse(nil, QVVector(1, 2, 3))");
-    QVScriptAPIHooks::SetEnableEditor([]() { ++sEditorOpened; });
+    QVScriptAPIHooks::SetEditorHooks([](bool inOpen) { sEditorOpened += inOpen ? 1 : -100; },
+                                     []() { return sEditorOpened > 0; });
 
     // QVObject is a gameplay class; this state registers it the way the gameplay state will.
     luabind::module(L())[(luabind::class_<QVObject>("QVObject"))];
     QVObject object;
     mScript.GetGlobals().SetTableValue("object", &object);
     Run("QVApplyWorldImpulse(object, QVVector(1, 2, 3)) QVApplyWorldAngularImpulse(object, QVVector(0, 0, 5))"
-        "QVApplyWorldImpulse(nil, QVVector(9, 9, 9)) Editor()");
+        "QVApplyWorldImpulse(nil, QVVector(9, 9, 9)) Editor() EditorOpenSeen = EditorIsOpen()");
     EXPECT_FALSE(RunFailing("QVApplyWorldImpulse(QVVector(), QVVector())").empty());
     EXPECT_FALSE(RunFailing("QVApplyWorldAngularImpulse(QVVector(), QVVector())").empty());
     EXPECT_EQ(sEditorOpened, 1);
+    EXPECT_TRUE(mScript.GetGlobals().GetBool("EditorOpenSeen", false));
+    Run("Editor(false)");
+    EXPECT_EQ(sEditorOpened, -99) << "Editor(false) closes";
 
-    QVScriptAPIHooks::SetEnableEditor(nullptr);
+    QVScriptAPIHooks::SetEditorHooks(nullptr, nullptr);
+    Run("EditorClosedSeen = not EditorIsOpen()");
+    EXPECT_TRUE(mScript.GetGlobals().GetBool("EditorClosedSeen", false));
 }

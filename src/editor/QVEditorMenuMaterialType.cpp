@@ -1,0 +1,29 @@
+#include "editor/QVEditorMenuMaterialType.h"
+
+#include "content/records/QVDataCategory.h"
+
+QVEditorMenuMaterialType::QVEditorMenuMaterialType(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
+    : QVEditorMenuMaterialType(ioContent, ioGameplay, "MaterialType", QVDataCategory::QV_DATA_MATERIAL_TYPE)
+{
+}
+
+QVEditorMenuMaterialType::QVEditorMenuMaterialType(QVContentManager& ioContent, QVGameplayContext& ioGameplay,
+                                                   const char* inPrefix, int32_t inCategory)
+    : QVEditorRecordMenu(ioContent, ioGameplay, inPrefix, inCategory, true, false)
+{
+}
+
+void QVEditorMenuMaterialType::ReadRecord(const QVTable* inTable)
+{
+    mRecord.Load(inTable);
+}
+
+void QVEditorMenuMaterialType::SaveRecord(QVTable& ioTable) const
+{
+    mRecord.Save(ioTable);
+}
+
+bool QVEditorMenuMaterialType::DrawFields()
+{
+    return false;
+}

@@ -1,0 +1,110 @@
+// The in-game editor in the real game: the key of the "EDITOR" action (F4) opens it, a physics
+// effect of the default content opened in it and a value typed into its window (through the
+// debug interface's window messages) is at once in the record the game's physics effects read,
+// and "Export Data" writes it into the editor data file the next start loads.
+
+#include "main/QVRealGameTest.h"
+
+#include "content/manager/QVContentManager.h"
+#include "editor/QVEditor.h"
+#include "editor/QVEditorMenu.h"
+#include "editor/QVEditorObjectKinds.h"
+#include "game/QVGame.h"
+#include "game/QVGameplayContext.h"
+#include "game/services/QVDebugTools.h"
+#include "game/services/QVGameSubsystems.h"
+#include "platform/window/QVOSWindowMessages.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+constexpr uint32_t kVirtualKeyF4 = 0x73;
+constexpr uint16_t kScanCodeF4 = 0x3E;
+
+// The centre of the second row ("Damage") of the menu's "Left Frame", as the last frame laid it
+// out.
+bool FindDamageField(const QVEditorMenu& inMenu, int32_t& outX, int32_t& outY)
+{
+    const std::string prefix = std::string(inMenu.GetTitle().c_str()) + "/Left Frame_";
+    for (ImGuiWindow* window : GImGui->Windows)
+    {
+        if (std::strncmp(window->Name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const float row = ImGui::GetFrameHeight() + GImGui->Style.ItemSpacing.y;
+        outX = static_cast<int32_t>(window->DC.CursorStartPos.x + 40.0f);
+        outY = static_cast<int32_t>(window->DC.CursorStartPos.y + row + ImGui::GetFrameHeight() * 0.5f);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
+{
+    QVDebugTools* tools = nullptr;
+    QVEditor* editor = nullptr;
+    bool openBefore = true;
+    bool openAfterKey = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    float damage = 0.0f;
+    bool exported = false;
+    gPassWork[3] = [&] {
+        tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
+        ASSERT_NE(tools, nullptr);
+        openBefore = tools->IsEditorOpen();
+    };
+    gPassWork[4] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, true); };
+    gPassWork[5] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, false); };
+    gPassWork[7] = [&] {
+        if (!tools)
+            return;
+        openAfterKey = tools->IsEditorOpen();
+        editor = dynamic_cast<QVEditor*>(tools->GetEditor());
+        ASSERT_NE(editor, nullptr) << "the game makes the editor of the editor library";
+        editor->SelectObjectType(QV_OBJECT_TYPE_PHYSICS_EFFECT);
+        editor->OpenObject(Gameplay(), QVEnum("BlasterBlast"));
+    };
+    const auto send = [&](uint32_t inMessage, uint64_t inFirst) {
+        tools->GetIntegration().HandleWindowMessage(inMessage, inFirst, QVOSMakeLParam(x, y));
+    };
+    gPassWork[9] = [&] {
+        if (editor && editor->GetMenus().GetCount() == 1 && FindDamageField(*editor->GetMenus()[0].Get(), x, y))
+            send(QV_WM_MOUSEMOVE, 0);
+    };
+    gPassWork[10] = [&] { if (editor) send(QV_WM_LBUTTONDOWN, 0); };
+    gPassWork[11] = [&] { if (editor) send(QV_WM_LBUTTONUP, 0); };
+    gPassWork[12] = [&] {
+        if (editor)
+        {
+            send(QV_WM_CHAR, '7');
+            send(QV_WM_CHAR, '5');
+        }
+    };
+    gPassWork[14] = [&] {
+        damage = QVContentManager::Get().GetPhysicsEffect(QVEnum("BlasterBlast")).mDamage;
+        if (editor)
+            exported = editor->ExportData(Gameplay());
+    };
+    RunGame(14, 3);
+
+    EXPECT_FALSE(openBefore) << "the editor starts closed";
+    EXPECT_TRUE(openAfterKey) << "F4 opened it";
+    EXPECT_EQ(Count("Editor opened"), 1u);
+    EXPECT_FLOAT_EQ(damage, 75.0f) << "the typed value is in the record the game's effects read";
+    EXPECT_TRUE(exported);
+    std::ifstream file("Scripts/Data/QVEditorData.lua", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("[\"Damage\"] = 75,"), std::string::npos);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
