@@ -17,7 +17,13 @@ endif()
 #    5.1 aligns userdata to 8 bytes only, so every bound object was constructed misaligned
 #    (undefined behaviour that UBSan reports on every construction). The patch aligns the
 #    buffer to 8 bytes and sends holders that need more to the heap.
-set(QV_LUABIND_PATCHES "${CMAKE_SOURCE_DIR}/cmake/luabind-object-rep-alignment.patch")
+#  luabind-null-reference-no-match.patch: a holder whose pointer is null (a checked handle
+#    whose object is gone: scripts hold entities so) cast to null with a match, and a reference
+#    or value argument was then bound to no object, a member called on it. Reference and value
+#    arguments now match no such holder (a call on a gone entity is refused with a script
+#    error); pointer arguments take it as nil, as they take nil.
+set(QV_LUABIND_PATCHES "${CMAKE_SOURCE_DIR}/cmake/luabind-object-rep-alignment.patch"
+                       "${CMAKE_SOURCE_DIR}/cmake/luabind-null-reference-no-match.patch")
 find_program(QV_PATCH_PROGRAM patch REQUIRED)
 foreach(patch_file ${QV_LUABIND_PATCHES})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")

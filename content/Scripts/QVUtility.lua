@@ -68,6 +68,76 @@ function QVClamp(value, low, high)
     return value
 end
 
+-- The end of the longest head of text (a byte index) that fits, one character at the least; a
+-- cut never falls inside a UTF-8 character.
+local function QVLongestHead(text, fits)
+    local best = nil
+    for i = 1, #text do
+        local nextByte = text:byte(i + 1)
+        if not nextByte or nextByte < 0x80 or nextByte > 0xBF then
+            if best and not fits(text:sub(1, i)) then
+                break
+            end
+            best = i
+        end
+    end
+    return best or #text
+end
+
+-- text broken into lines no wider than width, as measure(text) -> width measures it: at spaces
+-- (the spaces at a break go) and at the text's own line ends; a word wider than a line on its own
+-- is cut where it fits. At most maxLines lines (all when nil): when text is left over, the last
+-- line ends in "..." and is shortened until that fits. Answers the lines in a table, one empty
+-- line for an empty text.
+function QVWrapText(text, measure, width, maxLines)
+    local function fits(candidate)
+        return measure(candidate) <= width
+    end
+    local lines = {}
+    for paragraph in (text .. "\n"):gmatch("(.-)\n") do
+        local line = nil
+        for gap, word in paragraph:gmatch("(%s*)(%S+)") do
+            if line and fits(line .. gap .. word) then
+                line = line .. gap .. word
+            else
+                if line then
+                    lines[#lines + 1] = line
+                end
+                while not fits(word) do
+                    local cut = QVLongestHead(word, fits)
+                    if cut >= #word then
+                        break
+                    end
+                    lines[#lines + 1] = word:sub(1, cut)
+                    word = word:sub(cut + 1)
+                end
+                line = word
+            end
+        end
+        lines[#lines + 1] = line or ""
+    end
+    if maxLines and #lines > maxLines then
+        for index = #lines, maxLines + 1, -1 do
+            lines[index] = nil
+        end
+        -- The longest head of the last line that fits with the dots (none when not even its
+        -- first character does).
+        local last = lines[maxLines]
+        local cut = 0
+        for i = 1, #last do
+            local nextByte = last:byte(i + 1)
+            if not nextByte or nextByte < 0x80 or nextByte > 0xBF then
+                if not fits(last:sub(1, i) .. "...") then
+                    break
+                end
+                cut = i
+            end
+        end
+        lines[maxLines] = (last:sub(1, cut):gsub("%s+$", "")) .. "..."
+    end
+    return lines
+end
+
 -- a + (b - a) * t.
 function QVLerp(a, b, t)
     return a + (b - a) * t

@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -160,15 +162,35 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 
+// How a menu's message fits its panel: "<lines> <too wide for one line> <each line fits the
+// width> <the lines fit the band's height> <the band ends below the lowest button>", measured in
+// the message font as the render side draws it.
+std::string MessageFit()
+{
+    return Ask("(function() local m = QVMenus:Top() local tile = m.MessageTile.SystemTile\n"
+               "local text, lines, widest = tile:GetText(), 0, 0\n"
+               "for line in (text .. '\\n'):gmatch('(.-)\\n') do\n"
+               "  lines = lines + 1 widest = math.max(widest, QVGetTextRenderSize(line, 'MenuButton').x) end\n"
+               "local whole = QVGetTextRenderSize((text:gsub('\\n', ' ')), 'MenuButton').x\n"
+               "local height = QVGetTextRenderSize(text, 'MenuButton').y\n"
+               "local lowest = math.huge\n"
+               "for _, b in pairs(m.Buttons) do lowest = math.min(lowest, b.SystemTile:GetWorldLowerLeft().y) end\n"
+               "return lines .. ' ' .. tostring(whole > m.MessageSize.x) .. ' ' .. tostring(widest <= m.MessageSize.x)\n"
+               "  .. ' ' .. tostring(height <= m.MessageSize.y) .. ' ' .. tostring(tile:GetWorldUpperRight().y <= lowest) end)()");
+}
+
 // The options by the keys: Right raises the music's volume by a tenth at once (the current options
 // and the profile hold it); in the controls, Enter on "Walk forward" and then S binds S to it, and
-// the menu names the action that has S too.
+// the menu names the action that has S too. The request to press a key is longer than the small
+// window's panel is wide: it is wrapped into lines that fit the panel, in a band made taller for
+// them, above which the buttons stay clear.
 TEST_F(QVMenuScreensGameTest, OptionsChangeAtOnceAndAKeyIsBoundByPressingIt)
 {
     constexpr uint32_t kVirtualKeyRight = 0x27;
     constexpr uint16_t kScanCodeRight = 0x4D;
     std::string volume;
     std::string binding;
+    std::string pressNew;
     gPassWork[3] = [] { Ask("QVMenus:Open(QVOptionsMenu)"); };
     TapAt(4, kVirtualKeyRight, kScanCodeRight, true);
     gPassWork[7] = [&] { volume = Ask("Options.MusicVolume") + " " + Ask("Profile.GetOptions().MusicVolume"); };
@@ -176,16 +198,50 @@ TEST_F(QVMenuScreensGameTest, OptionsChangeAtOnceAndAKeyIsBoundByPressingIt)
         TapAt(8 + 2 * step, kVirtualKeyDown, kScanCodeDown, true);
     TapAt(20, kVirtualKeyReturn, kScanCodeReturn); // Controls
     TapAt(22, kVirtualKeyReturn, kScanCodeReturn); // Walk forward
+    gPassWork[24] = [&] { pressNew = Ask("QVMenus:Top().MessageText") + " " + MessageFit(); };
     gPassWork[25] = [] { PostLetterKey('S', kScanCodeS, true); };
     gPassWork[26] = [] { PostLetterKey('S', kScanCodeS, false); };
     gPassWork[29] = [&] {
         binding = TopMenu() + " " + Ask("Profile.GetKeyBindings().WALK_FORWARD == QVInput.KEY_S") + " " +
                   Ask("QVActionBindings.KeyboardMouseControlMap.WALK_FORWARD == QVInput.KEY_S");
     };
+    // The wrapping rule, with each byte 10 wide and lines of 100.
+    const struct
+    {
+        const char* text;
+        int maxLines;
+        const char* lines;
+    } wraps[] = {
+        {"short text", 3, "short text"},
+        {"aaaa bbbb cccc", 3, "aaaa bbbb|cccc"},
+        {"aa   bb cccc dd", 3, "aa   bb|cccc dd"},             // spaces inside a line stay, at a break they go
+        {"abcdefghijklmnopqrstuvwxy", 3, "abcdefghij|klmnopqrst|uvwxy"}, // a word wider than a line is cut
+        {"one\ntwo", 3, "one|two"},                             // the text's own line ends
+        {"", 3, ""},
+        {"aaaa bbbb cccc dddd eeee ffff", 2, "aaaa bbbb|cccc dd..."}, // the rest cut, the last line with dots
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9|\xC3\xA9"}, // never inside a character
+    };
+    std::vector<std::string> wrapped(std::size(wraps));
+    gPassWork[2] = [&] {
+        for (size_t i = 0; i < std::size(wraps); ++i)
+        {
+            QVScript* script = Gameplay().GetScript();
+            script->GetGlobals().SetTableValue("__wrapText", QVString(wraps[i].text));
+            wrapped[i] = Ask("table.concat(QVWrapText(__wrapText, function(t) return #t * 10 end, 100, " +
+                             std::to_string(wraps[i].maxLines) + "), '|')");
+        }
+    };
     RunGame(30, 4);
 
+    for (size_t i = 0; i < std::size(wraps); ++i)
+        EXPECT_EQ(wrapped[i], wraps[i].lines) << wraps[i].text;
     EXPECT_EQ(volume, "0.6 0.6") << mLog;
     EXPECT_EQ(binding, "QVKeyBindingsMenu true true") << mLog;
+    EXPECT_EQ(pressNew.substr(0, 15), "KEYS_PRESS_NEW ") << pressNew;
+    const int lines = std::atoi(pressNew.c_str() + 15);
+    EXPECT_GE(lines, 2) << pressNew;
+    EXPECT_LE(lines, 3) << pressNew;
+    EXPECT_EQ(pressNew.substr(pressNew.find(' ', 15)), " true true true true") << pressNew;
     EXPECT_EQ(Count("Key binding: WALK_FORWARD takes S, which WALK_BACK has too"), 1u) << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

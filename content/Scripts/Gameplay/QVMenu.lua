@@ -36,6 +36,10 @@ QV_MENU_TITLE_HEIGHT = 70
 QV_MENU_ROW_HEIGHT = 44
 QV_MENU_BUTTON_HEIGHT = 36
 QV_MENU_MESSAGE_HEIGHT = 48
+-- The message line's font, and the most lines a long message is wrapped into (the rest is cut,
+-- the last line ending in "...").
+QV_MENU_MESSAGE_FONT = "MenuButton"
+QV_MENU_MESSAGE_MAX_LINES = 3
 
 -- The render style of the tiles drawn as a plain colour (the white texture, tinted).
 QV_MENU_SOLID = "MENU_RENDER_STYLE_SOLID"
@@ -124,19 +128,31 @@ end
 -- The place of a list menu in a view of the size (pixels): the panel's width, the heights of its
 -- bands scaled down with the view's height (to half of their size at 270 lines and below), and
 -- how many of its rows fit, one at a time at the least. A view too small for all rows shows as
--- many as fit, and the list scrolls with the chosen row.
+-- many as fit, and the list scrolls with the chosen row. A message of several lines, messageHeight
+-- pixels high, gets a band that holds it (its font does not scale with the view).
 QV_MENU_MARGIN = 8
 
-function QVMenuLayout(viewWidth, viewHeight, rows)
+function QVMenuPanelWidth(viewWidth)
+    return math.min(QV_MENU_WIDTH, math.max(viewWidth - 2 * QV_MENU_MARGIN, 120))
+end
+
+-- The message tile's width on a panel of the width.
+function QVMenuMessageWidth(panelWidth)
+    return panelWidth - 40
+end
+
+function QVMenuLayout(viewWidth, viewHeight, rows, messageHeight)
     local scale = QVClamp(viewHeight / 540, 0.5, 1)
     local layout = {
-        Width = math.min(QV_MENU_WIDTH, math.max(viewWidth - 2 * QV_MENU_MARGIN, 120)),
+        Width = QVMenuPanelWidth(viewWidth),
         Title = math.floor(QV_MENU_TITLE_HEIGHT * scale),
         Row = math.floor(QV_MENU_ROW_HEIGHT * scale),
         Button = math.floor(QV_MENU_BUTTON_HEIGHT * scale),
         Message = math.floor(QV_MENU_MESSAGE_HEIGHT * scale),
         Scale = scale,
     }
+    -- The message tile is the band less 12 pixels.
+    layout.Message = math.max(layout.Message, math.ceil(messageHeight or 0) + 12)
     local room = viewHeight - 2 * QV_MENU_MARGIN - layout.Title - layout.Message
     layout.Visible = math.max(1, math.min(rows, math.floor(room / layout.Row)))
     return layout
@@ -172,7 +188,17 @@ function QVListMenu:Setup(rebuild)
     self.Rows = self:GetRows()
     local rows = #self.Rows
     self.Focus = self:FirstChoosable(self.Focus or 1, 1)
-    local layout = QVMenuLayout(view.x, view.y, rows)
+    -- A message of several lines takes a taller band. Its text is made on the root (which
+    -- shows none) to be measured: localized keys and formats are known only to tiles.
+    local messageHeight = 0
+    if self.MessageText or self.MessageFormat then
+        local lines = self:WrapMessage(root, QVMenuMessageWidth(QVMenuPanelWidth(view.x)))
+        root:SetRawText("")
+        if #lines > 1 then
+            messageHeight = QVGetTextRenderSize(table.concat(lines, "\n"), QV_MENU_MESSAGE_FONT).y
+        end
+    end
+    local layout = QVMenuLayout(view.x, view.y, rows, messageHeight)
     self.Layout = layout
     self.FirstRow = self:FirstShownRow(layout.Visible)
     local width = layout.Width
@@ -224,10 +250,13 @@ function QVListMenu:Setup(rebuild)
         self.Buttons[index] = button
     end
     local message = System.CreateTile(QVMenuMessageTile, nil, panel)
-    message.SystemTile:SetSize(QVVector(width - 40, math.max(layout.Message - 12, 12), 0))
+    self.MessageSize = QVVector(QVMenuMessageWidth(width), math.max(layout.Message - 12, 12), 0)
+    message.SystemTile:SetSize(self.MessageSize)
     message.SystemTile:SetPosition(0, math.floor(8 * layout.Scale))
     self.MessageTile = message
-    self:ShowMessage(self.MessageText, self.MessageRaw)
+    self.InSetup = true
+    self:FitMessage()
+    self.InSetup = false
     -- The gamepad's cursor starts on the chosen button.
     self.DefaultButton = self.Buttons[self.Focus]
     self:ShowRows()
@@ -244,26 +273,57 @@ end
 function QVListMenu:ShowMessage(text, raw)
     self.MessageText = text
     self.MessageRaw = raw
-    local tile = self.MessageTile and self.MessageTile.SystemTile
-    if not tile then
-        return
-    end
-    if not text then
-        tile:SetRawText("")
-    elseif raw then
-        tile:SetRawText(text)
-    else
-        tile:SetText(text)
-    end
+    self.MessageFormat = nil
+    self:FitMessage()
 end
 
 -- A message made of a format (a localization key, its values "%1%", "%2%") and up to two
 -- values, each a localization key or shown as it is.
 function QVListMenu:ShowFormat(format, a, b)
     self.MessageText, self.MessageRaw = nil, nil
+    self.MessageFormat = { format, a, b }
+    self:FitMessage()
+end
+
+-- The message given to a tile as it is shown there: localized and formatted.
+function QVListMenu:PutMessage(tile)
+    local format = self.MessageFormat
+    if format then
+        tile:SetFormatText(format[1], format[2], format[3], nil, nil)
+    elseif not self.MessageText then
+        tile:SetRawText("")
+    elseif self.MessageRaw then
+        tile:SetRawText(self.MessageText)
+    else
+        tile:SetText(self.MessageText)
+    end
+end
+
+-- The message's lines for a tile of the width: put on the tile (which leaves it holding the
+-- whole text) and wrapped as the message font measures it.
+function QVListMenu:WrapMessage(tile, width)
+    self:PutMessage(tile)
+    local function measure(text)
+        return QVGetTextRenderSize(text, QV_MENU_MESSAGE_FONT).x
+    end
+    return QVWrapText(tile:GetText(), measure, width, QV_MENU_MESSAGE_MAX_LINES)
+end
+
+-- The message into its tile, wrapped to the panel's width (a line that fits is left as it is). A
+-- message taller than its band makes the menu again, whose set-up gives it a band that holds it.
+function QVListMenu:FitMessage()
     local tile = self.MessageTile and self.MessageTile.SystemTile
-    if tile then
-        tile:SetFormatText(format, a, b, nil, nil)
+    if not tile then
+        return
+    end
+    local lines = self:WrapMessage(tile, self.MessageSize.x)
+    if #lines < 2 then
+        return
+    end
+    local text = table.concat(lines, "\n")
+    tile:SetRawText(text)
+    if not self.InSetup and QVGetTextRenderSize(text, QV_MENU_MESSAGE_FONT).y > self.MessageSize.y then
+        self:Rebuild()
     end
 end
 

@@ -45,6 +45,7 @@ QVEntity::QVEntity() : mComponents(1), mStoredChildren(1)
 
 QVEntity::~QVEntity()
 {
+    mpLifeToken->Clear();
     if (mID.IsValid())
         GetHost().UnregisterEntity(mID);
     --QVEntityCount;
@@ -82,6 +83,9 @@ void QVEntity::OnLastRelease()
         mScript.SetTableValue("Engine", nullptr);
         mScript.CallMethod("OnDestroy");
     }
+    // Scripts that kept the entity find it gone from here on; the destructors below run no
+    // script with it.
+    mpLifeToken->Clear();
     delete this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 
 #include "content/records/QVDataPersistenceProfile.h"
@@ -9,6 +10,7 @@
 #include "entities/QVPlanetTransform.h"
 #include "entities/creation/QVCreationInfo.h"
 #include "entities/entity/QVEntityPhysicsFace.h"
+#include "runtime/containers/QVLifeToken.h"
 #include "runtime/core/QVID.h"
 #include "runtime/io/QVStream.h"
 #include "runtime/script/QVScriptVar.h"
@@ -590,6 +592,10 @@ public:
     // A message of the type carrying the scene's and this entity's identifiers.
     QVMessage* MakeEntityMessage(QVEnum inType) const;
 
+    // The token that scripts hold the entity through: cleared as the entity is freed, so a
+    // script keeping the entity past that finds it gone at its next call.
+    QVLifeToken& GetLifeToken() const { return *mpLifeToken; }
+
 protected:
     void OnLastRelease() override;
     // Posts the message to the render context (through the entity host).
@@ -599,6 +605,7 @@ protected:
 
     QVID mID = QVID::None();
     uint32_t mSeed = 0;
+    QVSmartReference<QVLifeToken> mpLifeToken{new QVLifeToken()};
     QVScriptVar mScript;
     QVScriptVar mUpdateFunction;
     QVSmartReference<QVCreationInfo> mCreationInfo;
@@ -704,3 +711,26 @@ private:
 // more room is taken than the entries need, whatever "Capacity" says.
 void QVEncodeStoredChildren(const QVArray<QVID>& inChildren, QVSLTable& ioTable);
 void QVDecodeStoredChildren(const QVSLTable& inTable, QVArray<QVID>& outChildren, const QVString& inOwnerName);
+
+// Scripts hold entities through checked handles (QVScriptEntityHandle): luabind converts a
+// pointer to an entity class with the converters declared here and defined in
+// "entities/entity/QVScriptEntityHandle.h". Declaring them beside the class makes a file that
+// converts an entity pointer without that header fail to compile, instead of handing scripts
+// a plain pointer that outlives its entity.
+template <typename T>
+inline constexpr bool QVIsScriptEntity = std::is_base_of_v<QVEntity, std::remove_cv_t<T>>;
+
+namespace luabind
+{
+template <class T, class Enable>
+struct default_converter;
+template <class T>
+struct default_converter<T*, std::enable_if_t<QVIsScriptEntity<T> && !std::is_const_v<T>>>;
+template <class T>
+struct default_converter<T const*, std::enable_if_t<QVIsScriptEntity<T>>>;
+// luabind::object(state, pointer) converts the pointer as a constant value.
+template <class T>
+struct default_converter<T* const, std::enable_if_t<QVIsScriptEntity<T> && !std::is_const_v<T>>>;
+template <class T>
+struct default_converter<T const* const, std::enable_if_t<QVIsScriptEntity<T>>>;
+} // namespace luabind

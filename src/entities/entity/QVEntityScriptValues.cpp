@@ -3,6 +3,7 @@
 #include "entities/QVContactPoint.h"
 #include "entities/QVObject.h"
 #include "entities/entity/QVEntity.h"
+#include "entities/entity/QVScriptEntityHandle.h"
 #include "entities/entity/QVWorldspaceEntity.h"
 #include "entities/entity/actors/QVActor.h"
 #include "runtime/script/QVScriptBoundPointerImpl.h"

@@ -7,10 +7,12 @@
 #include <luabind/luabind.hpp>
 
 // The script class QVEntity: what scripts call on the "Engine" of their instance. Entities are
-// owned by the engine; scripts hold plain pointers that the entity clears ("Engine" = nil) at
-// its last release. Members are registered in the class's documented order; the forms of one
-// name are registered one after the other and merge into one overloaded method. Members that
-// answer with an entity's script table give nil when there is no such entity.
+// owned by the engine; scripts hold them through checked handles (QVScriptEntityHandle.h): the
+// entity clears its instance's "Engine" at its last release, and any copy a script kept is
+// refused at its next call from then on (taken as nil where a call takes an entity). Members are
+// registered in the class's documented order; the forms of one name are registered one after
+// the other and merge into one overloaded method. Members that answer with an entity's script
+// table give nil when there is no such entity.
 
 luabind::scope QVBindEntityClass()
 {

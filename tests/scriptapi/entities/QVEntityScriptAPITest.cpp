@@ -1,8 +1,16 @@
 #include "entities/entity/QVEntity.h"
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVEntityScriptValues.h"
+#include "entities/entity/QVScriptEntityHandle.h"
+#include "entities/entity/actors/QVActor.h"
 #include "runtime/context/QVMessage.h"
 #include "scriptapi/core/QVScriptAPI.h"
+#include "scriptapi/core/QVScriptInstances.h"
 #include "scriptapi/QVScriptAPITestState.h"
+
+#include <luabind/luabind.hpp>
+
+#include <string>
 
 namespace
 {
@@ -42,6 +50,69 @@ TEST_F(QVEntityScriptAPITest, ScriptsReachTheirEntityThroughEngine)
     entity = nullptr;
     EXPECT_TRUE(Eval("__probe.Engine == nil").AsBool(false));
 }
+// A script that keeps an entity past its end (a copy of "Engine", the entity pushed as its own
+// class or as a constant) gets a script error at its next call on it, never a call into freed
+// memory; handed to a call that takes an entity, the kept value is taken as nil; the engine's
+// reads of it find no entity; the script goes on, and a live entity pushed the same ways is
+// untouched.
+TEST_F(QVEntityScriptAPITest, AnEntityKeptPastItsEndIsRefusedAtEveryCall)
+{
+    Run("Probe = {}\n"
+        "function Probe:New(name) local o = {Name = name} setmetatable(o, {__index = self}) return o end\n"
+        "__gone, __live = Probe:New('Gone'), Probe:New('Live')");
+    QVSmartReference<QVActor> gone(new QVActor());
+    QVSmartReference<QVEntity> live(new QVEntity());
+    gone->SetScript(mScript.GetGlobal("__gone"));
+    live->SetScript(mScript.GetGlobal("__live"));
+    gone->InitFromScript();
+    live->InitFromScript();
+    const uint32_t goneID = gone->GetID().GetValue();
+    // Every way an entity reaches scripts: its instance's Engine (an actor as QVSystemActor), a
+    // bound pointer, a bound constant pointer.
+    luabind::globals(L())["__asEntity"] = luabind::object(L(), static_cast<QVEntity*>(gone.Get()));
+    luabind::globals(L())["__asConstant"] = luabind::object(L(), static_cast<const QVEntity*>(gone.Get()));
+    luabind::globals(L())["__liveConstant"] = luabind::object(L(), static_cast<const QVEntity*>(live.Get()));
+    Run("__kept = __gone.Engine\n"
+        "__ids = {__kept:GetID(), __asEntity:GetID(), __asConstant:GetID(), __liveConstant:GetID()}\n"
+        "__distance = __live.Engine:GetLocalDistanceTo(__kept)");
+    for (int32_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(Eval(("__ids[" + std::to_string(i) + "]").c_str()).AsDouble(0.0), goneID) << i;
+    EXPECT_EQ(Eval("__ids[4]").AsDouble(0.0), live->GetID().GetValue());
+    EXPECT_EQ(QVEntityOfScript(luabind::globals(L())["__kept"]), gone.Get());
+
+    gone = nullptr;
+    ASSERT_TRUE(Eval("__gone.Engine == nil").AsBool(false));
+    const char* calls[] = {
+        "__kept:GetID()",                            // an entity method
+        "__kept:SetTranslate(QVVector(1, 2, 3))",    // a scene-node method
+        "__kept:GetClosestActor()",                  // a method that answers an entity
+        "__asEntity:GetBoundsRadius()",              // pushed as a pointer
+        "__asConstant:GetID()",                      // pushed as a constant pointer
+    };
+    for (const char* call : calls)
+    {
+        SCOPED_TRACE(call);
+        EXPECT_NE(RunFailing(call).find("No matching overload"), std::string::npos);
+    }
+    // As an argument: nil, as the call reports for a missing target.
+    EXPECT_FALSE(mReports.Contains("No Target"));
+    Run("__toKept = __live.Engine:GetLocalDistanceTo(__kept)\n"
+        "__toConstant = __live.Engine:GetLocalDistanceTo(__asConstant)");
+    EXPECT_EQ(Eval("__toKept").AsDouble(-1.0), 0.0);
+    EXPECT_EQ(Eval("__toConstant").AsDouble(-1.0), 0.0);
+    EXPECT_TRUE(mReports.Contains("No Target"));
+    // A script can ask before it calls, and goes on either way.
+    Run("__ok = pcall(function() return __kept:GetID() end)\n"
+        "__after = __live.Engine:GetID()");
+    EXPECT_FALSE(Eval("__ok").AsBool(true));
+    EXPECT_EQ(Eval("__after").AsDouble(0.0), live->GetID().GetValue());
+    EXPECT_EQ(Eval("__liveConstant:GetID()").AsDouble(0.0), live->GetID().GetValue());
+    // The engine's reads of the kept value: no entity, no scene node.
+    EXPECT_EQ(QVEntityOfScript(luabind::globals(L())["__kept"]), nullptr);
+    EXPECT_EQ(QVScriptGetObject(mScript.GetGlobal("__asEntity")), nullptr);
+    EXPECT_EQ(QVScriptGetObject(mScript.GetGlobal("__live").GetTableValue("Engine")), live.Get());
+}
+
 // The schedule is chosen by its constant's name; anything else is reported and changes
 // nothing.
 TEST_F(QVEntityScriptAPITest, ScheduleTypeIsChosenByName)

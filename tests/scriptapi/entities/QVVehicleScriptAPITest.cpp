@@ -2,6 +2,7 @@
 #include "common/QVFindingEntityHost.h"
 #include "entities/creation/QVStoredEntity.h"
 #include "entities/entity/QVEntityHost.h"
+#include "entities/entity/QVScriptEntityHandle.h"
 #include "entities/entity/actors/QVVehicleActor.h"
 #include "entities/entity/actors/QVVehicleMover.h"
 #include "entities/physics/sensors/QVSenseResult.h"

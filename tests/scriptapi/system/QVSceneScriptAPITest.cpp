@@ -65,13 +65,22 @@ TEST_F(QVSceneScriptAPITest, EntitiesAreAddedMovedAndRemoved)
     EXPECT_EQ(other.GetAllEntities().GetCount(), 0) << "it left its former scene";
     EXPECT_TRUE(Eval("Visitor:GetScene() == Main").AsBool(false));
 
+    // Held here, the crate outlives its removal.
+    QVSmartReference<QVEntity> crate(mScene.GetAllEntities()[0]);
     mFixture.Run("S:RemoveEntity(Crate) S:RemoveEntity(Crate) Other.SystemScene:RemoveEntity(Visitor)");
     ASSERT_EQ(mScene.GetAllEntities().GetCount(), 1) << "removing twice, or from a scene without it, does nothing more";
     EXPECT_EQ(mScene.GetAllEntities()[0]->GetName(), QVString("Visitor"));
+    EXPECT_EQ(ScriptErrors(), 0u);
+
+    // Once the crate is freed, the script's Crate is refused, not followed into freed memory.
+    crate = nullptr;
+    mFixture.Run("S:RemoveEntity(Crate)");
+    EXPECT_EQ(ScriptErrors(), 1u);
+    EXPECT_EQ(mScene.GetAllEntities().GetCount(), 1);
 
     mFixture.Run("S:Reset()");
     EXPECT_EQ(mScene.GetAllEntities().GetCount(), 0);
-    EXPECT_EQ(ScriptErrors(), 0u);
+    EXPECT_EQ(ScriptErrors(), 1u);
 }
 
 // Picks answer the script tables of the entities met, nearest first, with the ray parameter.
