@@ -6,6 +6,8 @@
 #   MenuText*.png                        text of the default fonts drawn by the menu pass: regular,
 #                                        fixed width, the centred title, bold and italic, a
 #                                        wrapped document, a document with an image (test_render)
+#   MenuTiledLayout.png                  a small tiled layout in the real game (a title, a
+#                                        document, a scrolled list) drawn by the menu pass (test_main)
 #   PlanetOrbit.png, PlanetSurface.png   the real game's planet from orbit and from its surface
 #                                        (test_main; written by the run without a render thread,
 #                                        which the run with one is then compared with)
@@ -32,6 +34,7 @@ cmake --build "$build" --target test_render test_main test_realtime
 cd "$build"
 export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QV_SOURCE_DIR="$root"
 ./tests/test_render --gtest_filter='QVStartSceneTest.*:QVMenuTextImageTest.*'
+./tests/test_main --gtest_filter='QVRealGameTest.ATiledLayoutWithTextADocumentAndAScrolledListMatchesItsReference'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
 ./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*:QVInteriorPlayThroughTest.*'
 ./tests/test_realtime

@@ -35,10 +35,13 @@ bool sStartupFailed = false;
 namespace po = boost::program_options;
 
 // How long a quit signal may wait for the frame loop before the game ends without it. Long enough
-// for the longest frame of a loaded machine (the first frames after "BEGIN GAME" take seconds
-// there), whose orderly shut-down with its save at quit must not be cut short; work that never
-// returns (a generator, a reader, the preprocessor) still ends in this time instead of never.
-constexpr int64_t kQuitWatchdogNanoseconds = 5000000000;
+// for the longest frame of a loaded machine, whose orderly shut-down with its save at quit must
+// not be cut short: the first frames after "BEGIN GAME" without shader caches compile the
+// passes' shaders, and at a load of 60 on 8 processors they took more than 5 s (the game was
+// ended by this watchdog instead of shutting down in order). Work that never returns (a
+// generator, a reader, the preprocessor) still ends in this time instead of never, well within
+// the time a system gives programs between asking them to end and killing them (90 s).
+constexpr int64_t kQuitWatchdogNanoseconds = 30000000000;
 
 // The quit watchdog's last words, on its own thread while the main thread is held: one error
 // line, which reaches the file at once. The log's writers wait a bounded time for its lock from

@@ -2,10 +2,13 @@
 #include "main/QVRealGameFixture.h"
 
 #include "game/QVGameplayContext.h"
+#include "platform/window/QVOSWindow.h"
+#include "platform/window/QVOSWindowMessages.h"
 #include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -25,6 +28,15 @@ std::string Ask(const std::string& inExpression)
     if (!script->RunString(("__menuAnswer = tostring(" + inExpression + ")").c_str()))
         return "<error>";
     return script->GetGlobal("__menuAnswer").AsString("").GetStd();
+}
+
+// The cursor moves to (x, y) of the client area, from its top-left corner (the window's message).
+void PostMouseMove(int32_t inX, int32_t inY)
+{
+    QVOSMessage message;
+    message.message = QV_WM_MOUSEMOVE;
+    message.lParam = QVOSMakeLParam(inX, inY);
+    QVOSWindow::PostMessage(message);
 }
 
 // The class of the menu on top, "none" without one.
@@ -94,8 +106,9 @@ TEST_F(QVMenuScreensGameTest, StartsAtTheMainMenuAndEnterStartsANewGameWithTheLo
 
 // In play (the viewer's seat, which needs no ground), Esc opens the pause menu and the game
 // stands still; Save, New save and Enter on the offered name write a savegame noted with its
-// place; Esc resumes. Then Esc, Main menu and Yes go back to the main menu over the world of the
-// start (loaded again), which now offers Continue, and Continue loads the save.
+// place; Esc resumes. Then Esc, Main menu and Yes go back to the main menu over the start scene
+// made again (its planets' definitions reach the render side, though the old scene's removal
+// comes after them), which now offers Continue, and Continue loads the save.
 TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
 {
     StartAsViewer();
@@ -140,8 +153,9 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     EXPECT_EQ(resumed, "none false") << mLog;
     // New game, Continue, Load, Options, Quit.
     EXPECT_EQ(atMainMenu, "QVMainMenu 5 true false") << mLog;
-    // The main menu's world (kept at the start), then the save.
-    EXPECT_EQ(Count("Load Game: "), 2u) << mLog;
+    // The save alone: the main menu's world is made again, not loaded.
+    EXPECT_EQ(Count("Load Game: "), 1u) << mLog;
+    EXPECT_EQ(Count("Render PlanetDef"), 0u) << mLog;
     EXPECT_EQ(Count("Game loaded: PLACE_SPACE"), 1u) << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
@@ -173,5 +187,47 @@ TEST_F(QVMenuScreensGameTest, OptionsChangeAtOnceAndAKeyIsBoundByPressingIt)
     EXPECT_EQ(volume, "0.6 0.6") << mLog;
     EXPECT_EQ(binding, "QVKeyBindingsMenu true true") << mLog;
     EXPECT_EQ(Count("Key binding: WALK_FORWARD takes S, which WALK_BACK has too"), 1u) << mLog;
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The mouse in the main menu as a player uses it: the pointer moved onto New game (window
+// messages, client pixels from the top left of the 320 x 180 window) chooses it over the keys'
+// choice, and a click of the left button starts the game: the menu closes and the character on
+// the planet is the player.
+TEST_F(QVMenuScreensGameTest, APointerClickOnNewGameStartsTheGame)
+{
+    std::string atStart;
+    std::string chosen;
+    std::string afterClick;
+    int32_t x = -1;
+    int32_t y = -1;
+    gPassWork[3] = [&] {
+        // The keys' choice on the second row: the pointer's hover must choose New game itself.
+        atStart = TopMenu() + " " + Ask("(function() QVMenus:Top():SetFocus(2) return QVMenus:Top().Focus end)()");
+        // The centre of New game, and first a place on the panel beside the buttons, so that
+        // the pointer moves onto the button afterwards.
+        x = std::atoi(Ask("(function() local b = QVMenus:Top().Buttons[1].SystemTile return math.floor("
+                          "(b:GetWorldLowerLeft().x + b:GetWorldUpperRight().x) / 2) end)()").c_str());
+        y = 180 - std::atoi(Ask("(function() local b = QVMenus:Top().Buttons[1].SystemTile return math.floor("
+                                "(b:GetWorldLowerLeft().y + b:GetWorldUpperRight().y) / 2) end)()").c_str());
+        PostMouse(0, 0, 0);
+        PostMouseMove(4, 4);
+    };
+    gPassWork[4] = [&] { PostMouseMove(x, y); };
+    gPassWork[5] = [&] {
+        chosen = Ask("QVMenus:Top().Focus");
+        PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_DOWN);
+    };
+    gPassWork[6] = [] { PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP); };
+    gPassWork[9] = [&] {
+        afterClick = TopMenu() + " " + Ask("System.GetPlayerControlActor() == StartScene.Player") + " " + Ask("gGame.Played");
+    };
+    RunGame(10, 4);
+
+    EXPECT_EQ(atStart, "QVMainMenu 2") << mLog;
+    EXPECT_GT(x, 0);
+    EXPECT_GT(y, 0);
+    EXPECT_EQ(chosen, "1") << mLog;
+    EXPECT_EQ(afterClick, "none true true") << mLog;
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -59,8 +59,9 @@ TEST_F(QVRealGameTest, StartsWithTheRulesCompiledAndTheTexturesRegistered)
 
     EXPECT_EQ(Count("Generation Compile QVSL Complete"), 1u);
     EXPECT_EQ(Count("Interior Generation: QVSL does not exist"), 0u);
-    // Twelve of the game, the HUD's two panels and white.png, the menus' solid colour.
-    EXPECT_EQ(textures, 15) << "every image of Data\\Textures";
+    // Twelve of the game, the HUD's two panels and white.png, the menus' solid colour, and the
+    // records of the three detail textures the render scripts generate (no file).
+    EXPECT_EQ(textures, 18) << "every image of Data\\Textures and the generated ones";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
     for (const QVReportRecorder::Report& report : mReports.GetReports())
         ADD_FAILURE() << report.text.GetStd();

@@ -187,7 +187,7 @@ TEST(QVTolvarRun, StartedFromAnotherFolderRunsInItsOwnFolderAndEndsWhenClosed)
     kill(child, SIGTERM);
     const QVChildResult result = WaitForChild(child, 60, output);
     ASSERT_TRUE(result.ended) << "the game did not end after its window was closed";
-    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status << "\n" << run.ReadLog();
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
 
     const std::string log = run.ReadLog();
@@ -316,9 +316,10 @@ TEST(QVTolvarRun, ABrokenEffectFileIsReportedOnceAndTheGameStillStartsAndEnds)
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitForBeginGame(child, run)) << "the game did not start:\n" << run.ReadLog();
     kill(child, SIGTERM);
-    const QVChildResult result = WaitForChild(child, 30, output);
+    // Longer than the quit watchdog's 30 s, so a game held past it shows as ended by the signal.
+    const QVChildResult result = WaitForChild(child, 60, output);
     ASSERT_TRUE(result.ended) << "the game did not end on SIGTERM";
-    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status << "\n" << run.ReadLog();
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
 
     const std::string log = run.ReadLog();

@@ -1,4 +1,4 @@
-#include "realtime/QVImageBand.h"
+#include "realtime/QVPlayPictureChecks.h"
 #include "realtime/QVPlayerSession.h"
 #include "realtime/QVXKeyboard.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,8 +30,6 @@ constexpr std::chrono::seconds kBeginDeadline{300};
 constexpr std::chrono::seconds kPictureDeadline{120};
 // How long W is held, and the time the picture is watched standing still.
 constexpr std::chrono::seconds kWalkTime{2};
-// The least mean change per channel of the ground's pixels that a walk of that time makes.
-constexpr double kLeastWalkDifference = 4.0;
 
 // The build's run folder: beside this test's folder in the build tree (tests/ and run/ are
 // siblings), or QV_RUN_DIR.
@@ -39,136 +38,6 @@ std::filesystem::path RunFolder()
     if (const char* fromEnvironment = std::getenv("QV_RUN_DIR"))
         return fromEnvironment;
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
-}
-
-// The sky: the upper third of the picture; the ground: the lower third.
-QVImageBand Sky(const QVTestImage& inImage)
-{
-    return {0, inImage.mHeight / 3};
-}
-
-QVImageBand Ground(const QVTestImage& inImage)
-{
-    return {inImage.mHeight * 2 / 3, inImage.mHeight};
-}
-
-std::string Describe(const QVBandLook& inLook)
-{
-    std::ostringstream text;
-    text << "mean colour (" << inLook.mRed << ", " << inLook.mGreen << ", " << inLook.mBlue << "), brightness spread "
-         << inLook.mBrightnessSpread << ", black share " << inLook.mBlackShare;
-    return text.str();
-}
-
-// The HUD's status plate hangs at the lower left of the view, 0.03 from its edges at 1 m before
-// the first-person camera (60 degrees up and down), 0.36 x 0.09 in size, its texture 128 x 32 with
-// a bright bar down texels 2 to 7 of its left end (content/Scripts/Gameplay/QVHUD.lua,
-// scripts/make-hud-textures.py). The bar's middle rows, in the picture's pixels.
-struct QVPixelBox
-{
-    int mLeft = 0;
-    int mTop = 0;
-    int mRight = 0;
-    int mBottom = 0;
-};
-
-QVPixelBox StatusBar(const QVTestImage& inImage)
-{
-    const double halfHeight = std::tan(30.0 * 3.14159265358979 / 180.0);
-    const double halfWidth = halfHeight * inImage.mWidth / inImage.mHeight;
-    const double left = 0.03 / (2.0 * halfWidth) * inImage.mWidth;
-    const double width = 0.36 / (2.0 * halfWidth) * inImage.mWidth;
-    const double bottom = 0.03 / (2.0 * halfHeight) * inImage.mHeight;
-    const double height = 0.09 / (2.0 * halfHeight) * inImage.mHeight;
-    QVPixelBox box;
-    box.mLeft = static_cast<int>(std::ceil(left + width * 2.0 / 128.0)) + 1;
-    box.mRight = static_cast<int>(std::floor(left + width * 8.0 / 128.0)) - 1;
-    box.mBottom = inImage.mHeight - static_cast<int>(std::ceil(bottom + height * 0.2));
-    box.mTop = inImage.mHeight - static_cast<int>(std::floor(bottom + height * 0.8));
-    return box;
-}
-
-// Whether the status plate's bar shows: its pixels are the bar's light cyan (120, 230, 255,
-// nearly opaque) over whatever lies behind. Empty when it shows, else what the pixels are.
-std::string MissingStatusBar(const QVTestImage& inImage)
-{
-    if (inImage.IsEmpty())
-        return "no picture";
-    const QVPixelBox box = StatusBar(inImage);
-    double sum[3] = {0.0, 0.0, 0.0};
-    int count = 0;
-    for (int y = box.mTop; y < box.mBottom; ++y)
-    {
-        for (int x = box.mLeft; x < box.mRight; ++x)
-        {
-            const uint8_t* pixel = &inImage.mRGBA[(static_cast<size_t>(y) * inImage.mWidth + x) * 4];
-            for (int c = 0; c < 3; ++c)
-                sum[c] += pixel[c];
-            ++count;
-        }
-    }
-    if (count == 0)
-        return "no pixels in the bar's box";
-    const double red = sum[0] / count;
-    const double green = sum[1] / count;
-    const double blue = sum[2] / count;
-    if (red < 160.0 && green > 190.0 && blue > 210.0)
-        return "";
-    std::ostringstream text;
-    text << "the bar's box (" << box.mLeft << ", " << box.mTop << ") - (" << box.mRight << ", " << box.mBottom
-         << ") has the mean colour (" << red << ", " << green << ", " << blue << ")";
-    return text.str();
-}
-
-// What a player standing on the planet sees: a sky above and ground below, neither of them black
-// or a flat colour, and not the same. Empty when the picture shows that, else what is missing.
-// The part of the image from (x, y) (top left) of the size; empty when it does not fit.
-QVTestImage Crop(const QVTestImage& inImage, int inX, int inY, int inWidth, int inHeight)
-{
-    QVTestImage part;
-    if (inImage.IsEmpty() || inX < 0 || inY < 0 || inX + inWidth > inImage.mWidth || inY + inHeight > inImage.mHeight)
-        return part;
-    part.mWidth = inWidth;
-    part.mHeight = inHeight;
-    part.mRGBA.reserve(static_cast<size_t>(inWidth) * inHeight * 4);
-    for (int y = inY; y < inY + inHeight; ++y)
-    {
-        const auto row = inImage.mRGBA.begin() + (static_cast<ptrdiff_t>(y) * inImage.mWidth + inX) * 4;
-        part.mRGBA.insert(part.mRGBA.end(), row, row + static_cast<ptrdiff_t>(inWidth) * 4);
-    }
-    return part;
-}
-
-// The menus' panel in the middle of a 1280 x 720 view (480 wide; 70 for the title, 44 a row, 48
-// for the message line): the panel is opaque, so the game's picture behind it does not show.
-QVTestImage MenuPanel(const QVTestImage& inImage, int inRows)
-{
-    const int height = 70 + 44 * inRows + 48;
-    return Crop(inImage, 400, 360 - height / 2, 480, height);
-}
-
-// Whether the image matches the reference of the name within the comparison's tolerances (true
-// when there is no reference yet, as while references are written).
-bool MatchesReference(const std::string& inName, const QVTestImage& inImage)
-{
-    const QVTestImage reference = QVLoadTestImage(QVReferenceImagePath(inName));
-    if (reference.IsEmpty() || std::getenv("QV_UPDATE_REFERENCE_IMAGES"))
-        return true;
-    if (inImage.mWidth != reference.mWidth || inImage.mHeight != reference.mHeight)
-        return false;
-    size_t outliers = 0;
-    for (size_t i = 0; i < inImage.mRGBA.size(); i += 4)
-    {
-        for (size_t channel = 0; channel < 3; ++channel)
-        {
-            if (std::abs(int(inImage.mRGBA[i + channel]) - int(reference.mRGBA[i + channel])) > QV_REFERENCE_CHANNEL_TOLERANCE)
-            {
-                ++outliers;
-                break;
-            }
-        }
-    }
-    return double(outliers) <= QV_REFERENCE_OUTLIER_SHARE * double(inImage.mRGBA.size() / 4);
 }
 
 // Screenshots until the menu's panel shows what its reference shows (its text drawn once its
@@ -180,11 +49,13 @@ QVTestImage ShowsMenu(QVPlayerSession& ioGame, QVXKeyboard& ioKeyboard, const st
     do
     {
         picture = ioGame.TakeScreenshot(ioKeyboard, std::chrono::seconds(30));
-        if (MatchesReference(inReference, MenuPanel(picture, inRows)))
+        if (QVMatchesReference(inReference, QVMenuPanel(picture, inRows), QV_MENU_PANEL_OUTLIER_SHARE))
             break;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     } while (std::chrono::steady_clock::now() < deadline && ioGame.IsRunning());
-    QVCompareWithReferenceImage(inReference, MenuPanel(picture, inRows));
+    std::cout << inReference << ": " << QVReferenceOutliers(inReference, QVMenuPanel(picture, inRows))
+              << " pixels off the reference" << std::endl;
+    QVCompareWithReferenceImage(inReference, QVMenuPanel(picture, inRows), 0, QV_MENU_PANEL_OUTLIER_SHARE);
     return picture;
 }
 
@@ -220,28 +91,6 @@ std::vector<double> LoggedPosition(const std::string& inLog, const std::string& 
     return position;
 }
 
-std::string MissingSkyAndGround(const QVTestImage& inImage)
-{
-    if (inImage.IsEmpty())
-        return "no picture";
-    const QVBandLook sky = QVLookAtBand(inImage, Sky(inImage));
-    const QVBandLook ground = QVLookAtBand(inImage, Ground(inImage));
-    std::ostringstream missing;
-    for (const auto& [name, look] : {std::pair{"sky", sky}, std::pair{"ground", ground}})
-    {
-        // Mostly black: nothing drawn, or night where the game starts at noon.
-        if (look.mBlackShare > 0.5 || look.mBrightness < 20.0)
-            missing << name << " is black; ";
-        // A flat colour: a clear screen or a single quad, not a world.
-        else if (look.mBrightnessSpread < 1.0)
-            missing << name << " is a flat colour; ";
-    }
-    if (QVColourDistance(sky, ground) < 20.0)
-        missing << "the sky and the ground look alike; ";
-    if (!missing.str().empty())
-        missing << "sky: " << Describe(sky) << "; ground: " << Describe(ground);
-    return missing.str();
-}
 } // namespace
 
 // A player's first minutes, on the real executable started as a player starts it (default options
@@ -287,7 +136,7 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     while (!missing.empty() && std::chrono::steady_clock::now() < pictureDeadline && game.IsRunning())
     {
         picture = game.TakeScreenshot(keyboard, 30s);
-        missing = MissingSkyAndGround(picture);
+        missing = QVMissingSkyAndGround(picture);
         if (!missing.empty())
             std::this_thread::sleep_for(2s);
     }
@@ -302,8 +151,7 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
     // under the character is made (its loading wait, which ignores the keys), and how long that
     // takes depends on the machine: the walk is tried again until it moves the picture or the
     // deadline passes.
-    double still = 0.0;
-    double moved = 0.0;
+    std::string walkMissing;
     QVTestImage walked;
     const auto walkDeadline = std::chrono::steady_clock::now() + kPictureDeadline;
     do
@@ -316,19 +164,16 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
         ASSERT_TRUE(keyboard.SetKey("w", false));
         walked = game.TakeScreenshot(keyboard, 30s);
         ASSERT_FALSE(standing.IsEmpty() || stood.IsEmpty() || walked.IsEmpty()) << game.ReadLog();
-        still = QVMeanDifference(standing, stood, Ground(stood));
-        moved = QVMeanDifference(stood, walked, Ground(stood));
-    } while (moved <= std::max(kLeastWalkDifference, 3.0 * still) && std::chrono::steady_clock::now() < walkDeadline &&
-             game.IsRunning());
-    EXPECT_GT(moved, std::max(kLeastWalkDifference, 3.0 * still))
-        << "the ground did not move while W was held (standing still it changed by " << still << ")";
-    EXPECT_EQ(MissingSkyAndGround(walked), "") << "after walking";
+        walkMissing = QVMissingWalk(standing, stood, walked);
+    } while (!walkMissing.empty() && std::chrono::steady_clock::now() < walkDeadline && game.IsRunning());
+    EXPECT_EQ(walkMissing, "");
+    EXPECT_EQ(QVMissingSkyAndGround(walked), "") << "after walking";
 
     // Standing on the planet after the walk, the HUD shows; F2 hides it (screenshot mode: the
     // picture shows the world alone there) and F2 again brings it back. The key is held until the
     // game says it switched (a slow frame can outlast a short tap), and the picture is taken again
     // until it shows the change: the panels follow within a few frames.
-    EXPECT_EQ(MissingStatusBar(walked), "") << "the HUD's status plate, after walking";
+    EXPECT_EQ(QVMissingStatusBar(walked), "") << "the HUD's status plate, after walking";
     const auto switchScreenshotMode = [&](const char* inLogLine) {
         EXPECT_TRUE(keyboard.SetKey("F2", true));
         const bool switched = game.WaitForLog(inLogLine, 30s);
@@ -341,17 +186,17 @@ TEST(QVRealTimePlay, SkyAndGroundWalkingBoardingTheShuttleAndClosing)
         do
         {
             image = game.TakeScreenshot(keyboard, 30s);
-        } while ((MissingStatusBar(image).empty() != inBarShown) && std::chrono::steady_clock::now() < deadline &&
+        } while ((QVMissingStatusBar(image).empty() != inBarShown) && std::chrono::steady_clock::now() < deadline &&
                  game.IsRunning());
         return image;
     };
     ASSERT_TRUE(switchScreenshotMode("Screenshot mode on: the HUD is hidden")) << game.ReadLog();
     const QVTestImage hidden = pictureUntil(false);
-    EXPECT_NE(MissingStatusBar(hidden), "") << "the HUD shows in screenshot mode";
-    EXPECT_EQ(MissingSkyAndGround(hidden), "") << "in screenshot mode";
+    EXPECT_NE(QVMissingStatusBar(hidden), "") << "the HUD shows in screenshot mode";
+    EXPECT_EQ(QVMissingSkyAndGround(hidden), "") << "in screenshot mode";
     ASSERT_TRUE(switchScreenshotMode("Screenshot mode off: the HUD shows")) << game.ReadLog();
     const QVTestImage shown = pictureUntil(true);
-    EXPECT_EQ(MissingStatusBar(shown), "") << "the HUD's status plate, back after screenshot mode";
+    EXPECT_EQ(QVMissingStatusBar(shown), "") << "the HUD's status plate, back after screenshot mode";
 
     // The shuttle stands about 7 m from where the character started, less after its walk ahead:
     // within boarding distance, F boards it. A screenshot after it shows that frames ran since.

@@ -125,6 +125,16 @@ return {
             AverageColorX = 0.2796, AverageColorY = 0.4582, AverageColorZ = 0.2020 },
         ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.3749, AverageColorY = 0.4296, AverageColorZ = 0.3124 },
+        -- Detail textures the render scripts generate with script passes when first asked for (no
+        -- file: an empty Path; Scripts\Render\QVTextures.lua); the colour is the middle of their
+        -- colour keys. A terrain's DetailTexture may name them (the pictures the play-through
+        -- tests compare were taken with the files above).
+        ["Terrain_SnowDetail"] = { Initialized = true, Name = "Terrain_SnowDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.8941, AverageColorY = 0.9098, AverageColorZ = 0.9490 },
+        ["Terrain_RockDetail"] = { Initialized = true, Name = "Terrain_RockDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.4118, AverageColorY = 0.3882, AverageColorZ = 0.3686 },
+        ["Terrain_GrassDetail"] = { Initialized = true, Name = "Terrain_GrassDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
+            AverageColorX = 0.3020, AverageColorY = 0.4392, AverageColorZ = 0.1804 },
         -- The tiles inventory grid textures are assembled from, written (and these records
         -- printed) by scripts/make-inventory-tiles.py.
         ["InventoryGrid_0.png"] = { Initialized = true, Name = "InventoryGrid_0.png", Path = "InventoryGrid_0.png", DimensionsX = 30, DimensionsY = 30,

@@ -39,6 +39,10 @@ QVDefaultOptions {
     -- The game starts at its main menu (QVMenuScreens.lua), over the viewer's seat out in space;
     -- play begins with New game or a load. False starts play at once.
     MainMenuAtStart = true,
+    -- The console: the key bound to CONSOLE (~) opens it over the game (paused meanwhile); it
+    -- runs the Lua lines typed into it in the gameplay context and shows its input line and the
+    -- last four lines of its output at the top of the window.
+    ConsoleEnabled = true,
     -- Sound: the loudness of the music and of the sound effects (0 to 1), and how many sounds
     -- may play at once (QVSounds.lua).
     MusicVolume = 0.5,

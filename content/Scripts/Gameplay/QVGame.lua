@@ -600,7 +600,6 @@ function QVOnStartGame()
     QVStartMusicPlaying()
     if atMainMenu then
         QVMenus:Open(QVMainMenu)
-        QVKeepMainMenuState()
     end
 end
 
@@ -668,12 +667,8 @@ end
 function gGame:LoadFinalize()
     -- The menus went with the scene the load replaced.
     QVMenus:Forget()
+    self.Played = true
     StartScene:FindSavedEntities()
-    if QVLoadFinished() then
-        -- The main menu's world: the viewer out in space, nothing to wait for.
-        self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
-        return
-    end
     System.Log("Game loaded: " .. QVPlayerPlace() .. ", " .. QVPlayerPositionText())
     self.QuickKeysHeld = { QUICK_SAVE = true, QUICK_LOAD = true }
     self:BeginLoadingWait("load")

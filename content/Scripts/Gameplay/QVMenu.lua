@@ -121,43 +121,87 @@ function QVListMenu:Back()
     QVMenus:Close(self)
 end
 
+-- The place of a list menu in a view of the size (pixels): the panel's width, the heights of its
+-- bands scaled down with the view's height (to half of their size at 270 lines and below), and
+-- how many of its rows fit, one at a time at the least. A view too small for all rows shows as
+-- many as fit, and the list scrolls with the chosen row.
+QV_MENU_MARGIN = 8
+
+function QVMenuLayout(viewWidth, viewHeight, rows)
+    local scale = QVClamp(viewHeight / 540, 0.5, 1)
+    local layout = {
+        Width = math.min(QV_MENU_WIDTH, math.max(viewWidth - 2 * QV_MENU_MARGIN, 120)),
+        Title = math.floor(QV_MENU_TITLE_HEIGHT * scale),
+        Row = math.floor(QV_MENU_ROW_HEIGHT * scale),
+        Button = math.floor(QV_MENU_BUTTON_HEIGHT * scale),
+        Message = math.floor(QV_MENU_MESSAGE_HEIGHT * scale),
+        Scale = scale,
+    }
+    local room = viewHeight - 2 * QV_MENU_MARGIN - layout.Title - layout.Message
+    layout.Visible = math.max(1, math.min(rows, math.floor(room / layout.Row)))
+    return layout
+end
+
+-- The first row shown: the one before stays while the chosen row is among those shown.
+function QVListMenu:FirstShownRow(visible)
+    local rows = #self.Rows
+    local first = self.FirstRow or 1
+    local focus = self.Focus or 1
+    if focus < first then
+        first = focus
+    elseif focus > first + visible - 1 then
+        first = focus - visible + 1
+    end
+    return QVClamp(first, 1, math.max(1, rows - visible + 1))
+end
+
 -- The menu system's (or this file's) set-up of the menu: the dimmed view, the panel, its title,
--- its buttons and the message line, made again whole on every rebuild.
+-- its buttons and the message line, made again whole on every rebuild. Buttons holds the
+-- buttons shown, by row.
 function QVListMenu:Setup(rebuild)
     local root = self.SystemTile
     root:SetSizeRelative(QVVector(1, 1, 1))
     root:SetRenderStyle("MENU_RENDER_STYLE_NONE")
     self.Buttons = {}
     self.MessageTile = nil
-    -- A menu under another shows nothing (Cover): one menu is seen at a time.
-    if self.Covered then
-        return
-    end
+    -- The view's size: the root's, laid out over the whole view.
+    root:Update()
+    local view = root:GetWorldUpperRight()
     local dim = System.CreateTile(QVMenuDimTile, nil, self)
     dim.SystemTile:SetAlpha(self.Dim)
     self.Rows = self:GetRows()
     local rows = #self.Rows
-    local height = QV_MENU_TITLE_HEIGHT + rows * QV_MENU_ROW_HEIGHT + QV_MENU_MESSAGE_HEIGHT
+    self.Focus = self:FirstChoosable(self.Focus or 1, 1)
+    local layout = QVMenuLayout(view.x, view.y, rows)
+    self.Layout = layout
+    self.FirstRow = self:FirstShownRow(layout.Visible)
+    local width = layout.Width
+    local height = layout.Title + layout.Visible * layout.Row + layout.Message
     local panel = System.CreateTile(QVMenuPanelTile, nil, self)
-    panel.SystemTile:SetSize(QVVector(QV_MENU_WIDTH, height, 0))
+    panel.SystemTile:SetSize(QVVector(width, height, 0))
     local title = System.CreateTile(QVMenuTitleTile, nil, panel)
-    title.SystemTile:SetSize(QVVector(QV_MENU_WIDTH - 40, 36, 0))
+    title.SystemTile:SetSize(QVVector(width - 40, math.floor(36 * layout.Scale), 0))
+    title.SystemTile:SetPosition(0, -math.floor(20 * layout.Scale))
+    if layout.Scale < 0.75 then
+        -- The title's own font is taller than its band in a small view.
+        title.SystemTile:SetFont("MenuButton")
+    end
     if self.RawTitle then
         title.SystemTile:SetRawText(self.RawTitle)
     else
         title.SystemTile:SetText(self.Title)
     end
     self.Buttons = {}
-    for index, row in ipairs(self.Rows) do
-        -- On the menu's root over the panel, not in it: the render side draws the colour of a
-        -- root's children only (the text of any tile).
-        local button = System.CreateTile(QVMenuButtonTile, nil, self)
+    local last = math.min(rows, self.FirstRow + layout.Visible - 1)
+    for index = self.FirstRow, last do
+        local row = self.Rows[index]
+        local button = System.CreateTile(QVMenuButtonTile, nil, panel)
         button.Menu = self
         button.Row = index
         local tile = button.SystemTile
         tile:SetName("Button" .. index)
-        tile:SetSize(QVVector(QV_MENU_WIDTH - 60, QV_MENU_BUTTON_HEIGHT, 0))
-        tile:SetPosition(0, height / 2 - QV_MENU_TITLE_HEIGHT - (index - 1) * QV_MENU_ROW_HEIGHT)
+        tile:SetSize(QVVector(width - 60, layout.Button, 0))
+        tile:SetPosition(0, height / 2 - layout.Title - (index - self.FirstRow) * layout.Row)
         local label = System.CreateTile(QVMenuLabelTile, nil, button)
         label.SystemTile:SetName("Label" .. index)
         button.Label = label
@@ -174,16 +218,16 @@ function QVListMenu:Setup(rebuild)
             local value = System.CreateTile(QVMenuValueTile, nil, button)
             -- A tile's name tells it from the other tiles of its menu.
             value.SystemTile:SetName("Value" .. index)
-            value.SystemTile:SetSize(QVVector(160, QV_MENU_BUTTON_HEIGHT, 0))
+            value.SystemTile:SetSize(QVVector(math.min(160, math.floor((width - 60) / 2)), layout.Button, 0))
             button.ValueTile = value
         end
         self.Buttons[index] = button
     end
     local message = System.CreateTile(QVMenuMessageTile, nil, panel)
-    message.SystemTile:SetSize(QVVector(QV_MENU_WIDTH - 40, QV_MENU_MESSAGE_HEIGHT - 12, 0))
+    message.SystemTile:SetSize(QVVector(width - 40, math.max(layout.Message - 12, 12), 0))
+    message.SystemTile:SetPosition(0, math.floor(8 * layout.Scale))
     self.MessageTile = message
     self:ShowMessage(self.MessageText, self.MessageRaw)
-    self.Focus = self:FirstChoosable(self.Focus or 1, 1)
     -- The gamepad's cursor starts on the chosen button.
     self.DefaultButton = self.Buttons[self.Focus]
     self:ShowRows()
@@ -193,14 +237,6 @@ end
 function QVListMenu:Rebuild()
     if self.SystemTile and not self.Closed then
         self.SystemTile:CreateMenu(-1, true)
-    end
-end
-
--- Hides the menu while another is open over it (covered true), and shows it again.
-function QVListMenu:Cover(covered)
-    if (self.Covered or false) ~= covered then
-        self.Covered = covered
-        self:Rebuild()
     end
 end
 
@@ -259,14 +295,19 @@ end
 function QVListMenu:MoveFocus(step)
     if self.Rows and #self.Rows > 0 then
         self.Focus = self:FirstChoosable(self.Focus + step, step)
-        self:ShowRows()
+        if not self.Buttons[self.Focus] then
+            -- The list scrolls to the chosen row.
+            self:Rebuild()
+        else
+            self:ShowRows()
+        end
         System.Log("Menu focus: " .. tostring(self.ClassName) .. " row " .. self.Focus)
     end
 end
 
 -- The buttons' colours (the chosen one lit) and their values.
 function QVListMenu:ShowRows()
-    for index, button in ipairs(self.Buttons or {}) do
+    for index, button in pairs(self.Buttons or {}) do
         local row = self.Rows[index]
         local color = QV_MENU_BUTTON_COLOR
         if row.Disabled then
@@ -327,7 +368,7 @@ function QVListMenu:HandleMouse(input)
     local pointer = input:GetMousePixelPosition()
     -- Where the pointer rests chooses nothing: the keys' choice stands until the mouse moves.
     local moved = self.PointerMovedNow
-    for index, button in ipairs(self.Buttons or {}) do
+    for index, button in pairs(self.Buttons or {}) do
         local low = button.SystemTile:GetWorldLowerLeft()
         local high = button.SystemTile:GetWorldUpperRight()
         if pointer.x >= low.x and pointer.x <= high.x and pointer.y >= low.y and pointer.y <= high.y then
@@ -386,10 +427,6 @@ function QVMenus:Open(class, args)
         menu = self:Host(scene, class, args)
     end
     if menu then
-        local below = self:Top()
-        if below and below.Cover then
-            below:Cover(true)
-        end
         menu.Scene = scene
         self.Stack[#self.Stack + 1] = menu
         self:ClaimKeys()
@@ -426,10 +463,6 @@ function QVMenus:Close(menu)
         if top == menu then
             break
         end
-    end
-    local uncovered = self:Top()
-    if uncovered and uncovered.Cover then
-        uncovered:Cover(false)
     end
     self:ClaimKeys()
 end

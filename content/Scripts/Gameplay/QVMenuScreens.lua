@@ -92,45 +92,28 @@ function QVLoadSave(file)
     System.LoadGame(file)
 end
 
--- The state of the world at the main menu, written once at the start before anyone plays (not a
--- savegame the menus list: its name does not end in ".sav"). Main menu from a game loads it, so
--- the main menu stands over a fresh world again and New game starts anew.
-QV_MAIN_MENU_STATE = "MainMenu.state"
-
--- Called at the start when the game opens at the main menu.
-function QVKeepMainMenuState()
-    System.SaveGame(QV_MAIN_MENU_STATE)
-end
-
--- Main menu from a game: the game is left (System.ResetToMainMenu forgets its stored entities)
--- and the world at the main menu is loaded; once it is there the main menu opens over it
--- (QVLoadFinished). Without that state the main menu opens over the game as it is, with the
--- viewer out in space as the player.
+-- Main menu from a game: the game is left (System.ResetToMainMenu forgets its stored entities),
+-- the start scene is made anew with the viewer out in space, and the main menu opens over it, so
+-- New game starts a fresh game.
 function QVReturnToMainMenu()
     QVMenus:CloseAll()
+    QVLoadingScreen:Hide()
+    gGame.LoadingWait = nil
     System.ResetToMainMenu()
+    QVRemakeStartScene()
     gGame.Played = false
-    local folder = System.GetDirectoryName("QV_DIR_USERDATA")
-    if QVSaveLooksWhole(folder .. QV_MAIN_MENU_STATE) then
-        gGame.ToMainMenu = true
-        System.LoadGame(QV_MAIN_MENU_STATE)
-        return
-    end
-    System.Log("Main menu: the world of the start was not kept; the main menu opens over this one")
-    StartScene:PlayCharacter(false)
+    System.SetPaused(false)
     QVMenus:Open(QVMainMenu)
 end
 
--- After every load (gGame:LoadFinalize): a load of the main menu's world opens the main menu.
-function QVLoadFinished()
-    if gGame.ToMainMenu then
-        gGame.ToMainMenu = nil
-        gGame.Played = false
-        QVMenus:Open(QVMainMenu)
-        return true
-    end
-    gGame.Played = true
-    return false
+-- The start scene made again, fresh: the old one is removed with its entities, the same script
+-- table gets a new engine scene and is built with the viewer as the player.
+function QVRemakeStartScene()
+    System.RemoveScene(StartScene)
+    StartScene.SystemScene = nil
+    StartScene:New()
+    System.SetCurrentScene(StartScene)
+    StartScene:Build(true)
 end
 
 -- ---------------------------------------------------------------------------------------------
@@ -160,8 +143,8 @@ QVMenuClass("QVLoadingBarBackTile", {
     ParentAnchor = "CENTER", OriginAnchor = "CENTER", Position = QVVector(0, -30, 0), Size = QVVector(500, 16, 0),
 })
 QVMenuClass("QVLoadingBarTile", {
-    Name = "LoadingBar", RenderStyle = QV_MENU_SOLID, Color = QV_MENU_FOCUS_COLOR, ParentAnchor = "CENTER",
-    OriginAnchor = "CENTER_LEFT", Position = QVVector(-250, -30, 0), Size = QVVector(0, 16, 0),
+    Name = "LoadingBar", RenderStyle = QV_MENU_SOLID, Color = QV_MENU_FOCUS_COLOR, ParentAnchor = "CENTER_LEFT",
+    OriginAnchor = "CENTER_LEFT", Size = QVVector(0, 16, 0),
 })
 
 -- What each wait waits for (localization keys).
@@ -182,8 +165,8 @@ function QVLoadingScreen:Show(reason)
     end
     self.Root, self.Scene = root, scene
     root.SystemTile:SetScene(scene.SystemScene)
-    -- Above every menu.
-    root.SystemTile:SetDepth(900)
+    -- Above every menu (the menu system's lie 10000 apart, one for each open menu).
+    root.SystemTile:SetDepth(1000000)
     root.SystemTile:CreateMenu(-1, false)
     System.CreateTile(QVLoadingBackTile, nil, root)
     self.Text = System.CreateTile(QVLoadingTextTile, nil, root)
@@ -191,9 +174,8 @@ function QVLoadingScreen:Show(reason)
     self.PercentTile = System.CreateTile(QVLoadingPercentTile, nil, root)
     self.What = System.CreateTile(QVLoadingWhatTile, nil, root)
     self.What.SystemTile:SetText(QV_LOADING_REASONS[reason] or "LOADING_START")
-    System.CreateTile(QVLoadingBarBackTile, nil, root)
-    -- On the root too: the render side draws the colour of a root's children only.
-    self.Bar = System.CreateTile(QVLoadingBarTile, nil, root)
+    local barBack = System.CreateTile(QVLoadingBarBackTile, nil, root)
+    self.Bar = System.CreateTile(QVLoadingBarTile, nil, barBack)
     self.Percent = nil
     self:Update()
     System.Log("Loading screen shown (" .. tostring(reason) .. ")")

@@ -100,6 +100,8 @@ void QVTile::CreateMenu(int32_t inMenuIndex, bool inRebuild)
     QVMessage* add = QVMessage::Acquire(QV_MESG_ADD_MENU);
     add->AddArgument(GetSceneID());
     add->AddArgument(mID);
+    // The render side draws the menus in the order of their roots' depths.
+    add->AddArgument(mDepth);
     Post(add);
     MarkElementDirty();
     MarkDisplayDirty();

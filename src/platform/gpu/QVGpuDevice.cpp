@@ -6,6 +6,7 @@
 #include "platform/gpu/QVGpuFaults.h"
 #include "platform/gpu/QVGpuFormat.h"
 #include "platform/gpu/QVGpuLog.h"
+#include "platform/os/QVOSMemory.h"
 #include "platform/window/QVOSWindow.h"
 
 #include <SDL.h>
@@ -26,6 +27,10 @@ std::atomic<int32_t> sMaxSamples{1};
 constexpr uint32_t kSpirvMagic = 0x07230203u;
 // Uniform blocks must hold the largest constant buffer the effect files declare.
 constexpr GLint kMinUniformBlockSize = 32784;
+// Freed heap memory the process keeps (the software GPU's frame memory is reused), and the
+// block size from which glibc maps a block of its own (its largest setting, 32 MiB).
+constexpr uint64_t kKeptFreedHeap = uint64_t{512} << 20;
+constexpr uint64_t kLargestHeapBlock = uint64_t{32} << 20;
 
 bool HasExtension(const char* inName)
 {
@@ -131,6 +136,12 @@ QVResult QVGpuCreateDevice(QVGpuAdapter* inAdapter, uint32_t inDriverType, uint3
                  std::to_string(blockSize) + " bytes; 4.5 with 32784 is needed");
         return QV_DXGI_ERROR_UNSUPPORTED;
     }
+
+    // The software GPU (llvmpipe) allocates each frame's bins, states and constants from the
+    // heap and frees them when the frame is drawn; kept in the process, that memory is reused
+    // next frame instead of given back and faulted in again (half of the menu screen's
+    // render-thread time went there). A sanitizer's allocator refuses and keeps its own policy.
+    (void)QVOSKeepFreedHeap(kKeptFreedHeap, kLargestHeapBlock);
 
     // Direct3D's conventions: the origin at the top left and depth from 0 to 1, so nothing but
     // the present blit needs a flip.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <string_view>
 #include <unistd.h>
@@ -150,4 +151,16 @@ void QVOSSetProcFolder(const std::string& inFolder)
 {
     std::lock_guard lock(sFolderLock);
     sProcFolder = inFolder.empty() ? "/proc" : inFolder;
+}
+
+int QVOSKeepFreedHeap(uint64_t inBytes, uint64_t inLargeBlock)
+{
+    // mallopt takes an int: larger figures are held at its largest.
+    constexpr uint64_t kMost = 0x7FFFFFFFu;
+    const int trim = static_cast<int>(std::min(inBytes, kMost));
+    const int mapping = static_cast<int>(std::min(inLargeBlock, kMost));
+    // Setting either threshold also stops glibc from moving them with the blocks it sees freed.
+    if (mallopt(M_TRIM_THRESHOLD, trim) != 1 || mallopt(M_MMAP_THRESHOLD, mapping) != 1)
+        return EINVAL;
+    return 0;
 }

@@ -31,6 +31,14 @@ int QVOSListProcessIds(std::vector<int32_t>& outIds);
 // process has gone or its status cannot be read.
 int QVOSGetProcessMemory(int32_t inProcessId, QVOSProcessMemory& outProcess);
 
+// Keeps up to inBytes of freed heap memory in the process instead of handing it back to the
+// kernel at each free, and serves blocks below inLargeBlock from the heap rather than from a
+// mapping of their own. A software GPU allocates its frame's bins and states from the heap and
+// frees them at the end of every frame: with the default thresholds each frame gave the memory
+// back and faulted it in again page by page. Process-wide; returns 0, or EINVAL when the
+// allocator refuses (a sanitizer's allocator has its own policy).
+int QVOSKeepFreedHeap(uint64_t inBytes, uint64_t inLargeBlock);
+
 // Tests: read another folder laid out like /proc (with "self", "meminfo" and "<pid>" entries);
 // an empty text goes back to /proc.
 void QVOSSetProcFolder(const std::string& inFolder);

@@ -159,10 +159,16 @@ void QVRenderCollector::Render(QVCamera* inCamera, bool inCurrentScene)
 void QVRenderCollector::RenderImageEffects()
 {
     using Set = QVRenderTargetSet;
+    // The target that holds the picture so far. A step that combines into the other full-size
+    // target of the same format (the colour and the work target, both RGBA16F at the scene's
+    // size) leaves the picture there instead of copying it back texel for texel: the next step
+    // reads it where it is, and the picture is the same with one full-screen pass fewer.
+    int32_t image = Set::QV_TARGET_COLOUR;
+    const auto other = [&image] { return image == Set::QV_TARGET_COLOUR ? Set::QV_TARGET_WORK : Set::QV_TARGET_COLOUR; };
     if (mpHost->IsBlurAllowed() && mpHost->IsBlur1Active())
     {
         BeginEvent("Blur");
-        mpHost->Copy(kBlurBegin, Set::QV_TARGET_COLOUR, Set::QV_TARGET_HALF_B);
+        mpHost->Copy(kBlurBegin, image, Set::QV_TARGET_HALF_B);
         mpHost->SetBlurStep(1);
         mpHost->Copy(kBlurHorizontal, Set::QV_TARGET_HALF_B, Set::QV_TARGET_HALF_A);
         mpHost->Copy(kBlurVertical, Set::QV_TARGET_HALF_A, Set::QV_TARGET_HALF_B);
@@ -172,8 +178,9 @@ void QVRenderCollector::RenderImageEffects()
             mpHost->Copy(kBlurHorizontal, Set::QV_TARGET_HALF_B, Set::QV_TARGET_HALF_A);
             mpHost->Copy(kBlurVertical, Set::QV_TARGET_HALF_A, Set::QV_TARGET_HALF_B);
         }
-        mpHost->Combine(kBlurEnd, Set::QV_TARGET_HALF_B, Set::QV_TARGET_COLOUR, Set::QV_TARGET_WORK);
-        mpHost->Copy(kImageCopy, Set::QV_TARGET_WORK, Set::QV_TARGET_COLOUR);
+        const int32_t next = other();
+        mpHost->Combine(kBlurEnd, Set::QV_TARGET_HALF_B, image, next);
+        image = next;
         EndEvent();
     }
     if (mpHost->IsBloomAllowed())
@@ -186,20 +193,26 @@ void QVRenderCollector::RenderImageEffects()
             mpHost->Copy(kBloomHorizontal, Set::QV_TARGET_QUARTER_B, Set::QV_TARGET_QUARTER_A);
             mpHost->Copy(kBloomVertical, Set::QV_TARGET_QUARTER_A, Set::QV_TARGET_QUARTER_B);
         }
-        mpHost->Combine(kBloomEnd, Set::QV_TARGET_QUARTER_B, Set::QV_TARGET_COLOUR, Set::QV_TARGET_WORK);
-        mpHost->Copy(kImageCopy, Set::QV_TARGET_WORK, Set::QV_TARGET_COLOUR);
+        const int32_t next = other();
+        mpHost->Combine(kBloomEnd, Set::QV_TARGET_QUARTER_B, image, next);
+        image = next;
         EndEvent();
+    }
+    if (image != Set::QV_TARGET_COLOUR && mpHost->IsColourTargetRead())
+    {
+        mpHost->Copy(kImageCopy, image, Set::QV_TARGET_COLOUR);
+        image = Set::QV_TARGET_COLOUR;
     }
     if (mpHost->IsFXAA())
     {
         BeginEvent("FXAA");
-        mpHost->Copy(kImageCopy, Set::QV_TARGET_COLOUR, Set::QV_TARGET_FULL);
+        mpHost->Copy(kImageCopy, image, Set::QV_TARGET_FULL);
         mpHost->Copy(kFXAA, Set::QV_TARGET_FULL, kBackBuffer);
         EndEvent();
     }
     else
     {
-        mpHost->Copy(kImageCopy, Set::QV_TARGET_COLOUR, kBackBuffer);
+        mpHost->Copy(kImageCopy, image, kBackBuffer);
     }
 }
 

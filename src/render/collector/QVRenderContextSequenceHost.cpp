@@ -162,6 +162,13 @@ bool QVRenderContextSequenceHost::IsFXAA() const
     return mrContext.IsFXAA();
 }
 
+bool QVRenderContextSequenceHost::IsColourTargetRead() const
+{
+    // Only the main set's picture goes nowhere but the back buffer.
+    const QVRenderTargetSet* set = mrContext.GetCurrentRenderTargetSet();
+    return set && set != mrContext.FindRenderTargetSet(mrContext.GetMainRenderTargetKey());
+}
+
 bool QVRenderContextSequenceHost::IsWireframe() const
 {
     return GetRenderer().GetWireframe();

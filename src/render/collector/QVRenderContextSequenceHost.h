@@ -32,6 +32,7 @@ public:
     void MarkGPUTime(int32_t inSection) override;
     bool IsBlurAllowed() const override;
     bool IsBloomAllowed() const override;
+    bool IsColourTargetRead() const override;
     bool IsBlur1Active() const override;
     bool IsBlur2Active() const override;
     bool IsFXAA() const override;

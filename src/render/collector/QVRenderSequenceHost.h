@@ -66,6 +66,10 @@ public:
     virtual bool IsBlur2Active() const = 0;
     // The render context's antialiasing is FXAA.
     virtual bool IsFXAA() const = 0;
+    // Whether the colour target of the set being drawn is read after the frame (an additional
+    // scene's picture, which materials sample by its texture name): the image effects then
+    // leave their result in it, not only in the back buffer.
+    virtual bool IsColourTargetRead() const = 0;
     // The debug switches "Wireframe" and "WireframeOnly" as the renderer keeps them.
     virtual bool IsWireframe() const = 0;
     virtual bool IsWireframeOnly() const = 0;

@@ -70,8 +70,9 @@ QVRenderContext::~QVRenderContext()
     mpSequenceHost.reset();
     for (QVSmartReference<QVTexture>& face : mpSkyboxFaces)
         face = nullptr;
-    // The textures filed for the passes by name go while their device still exists, not at
-    // process exit.
+    // The script passes and the textures filed for the passes by name go while their device
+    // still exists, not at process exit.
+    mScriptPasses.Clear();
     mFrameState.Reset();
     ClearSceneMirror();
     mTexturesByID.clear();

@@ -9,6 +9,7 @@
 #include "render/particles/QVParticleRegistry.h"
 #include "render/planet/QVPlanetPass.h"
 #include "render/renderer/QVRendererParts.h"
+#include "render/context/QVScriptPassList.h"
 #include "render/targets/QVRenderTargetSet.h"
 #include "render/timing/QVGPUFrameTiming.h"
 #include "render/views/QVViewRegistry.h"
@@ -286,10 +287,17 @@ public:
     void SetTextureByName(QVEnum inName, QVTexture* inTexture);
     void RemoveTextureByName(QVEnum inName);
 
+    // --- script passes ("CreateRenderPass" and the rest of the render scripts' passes) ---
+    // The passes the render scripts made and those they destroyed during this frame (released
+    // when the frame ends).
+    QVScriptPassList& GetScriptPasses() { return mScriptPasses; }
+
 private:
     // Declared before the renderer: the passes hold it until the renderer goes.
     QVRenderPassState mFrameState;
     std::unique_ptr<QVRenderer> mpRenderer;
+    // The render scripts' passes: emptied by the destructor while the renderer lives.
+    QVScriptPassList mScriptPasses{*this};
     std::unique_ptr<QVRenderPlanetResources> mpPlanetResources;
     QVGpuPtr<QVGpuAnnotation> mpAnnotation;
     QVArray<QVString> mConsoleLines;
@@ -329,7 +337,14 @@ private:
     QVArray<QVSmartReference<QVSceneView>> mAdditionalSceneViews;
     QVArray<QVSmartReference<QVSceneView>> mSceneViews;
     QVArray<QVSmartReference<QVSceneView>> mFinishedOneShotSceneViews;
-    std::unordered_map<QVEnum, QVSmartReference<QVPlanetDef>> mPlanetDefs;
+    // The planets' definitions by name, each with the scene that added it: a scene's removal
+    // takes away only its own, not one another scene (or a scene made again) added since.
+    struct PlanetDefEntry
+    {
+        QVSmartReference<QVPlanetDef> mpDef;
+        QVID mScene;
+    };
+    std::unordered_map<QVEnum, PlanetDefEntry> mPlanetDefs;
     std::unordered_map<QVID, QVSmartReference<QVObject>> mStoredObjects;
     QVSmartReference<QVPlanetView> mpCurrentPlanetView;
     // Counts resets: a room connection retry sent before the last reset is dropped.

@@ -87,7 +87,10 @@ void QVRenderContext::Update()
     UpdateGPUTimingSwitch();
     ReadFrameOptions();
     if (!mpRenderer->HasDevice())
+    {
+        mScriptPasses.ReleaseAtFrameEnd();
         return;
+    }
 
     MarkGPUTime(kMarkFrameStart);
     mpRenderer->BindDefaultSamplers();
@@ -160,6 +163,8 @@ void QVRenderContext::Update()
     if (queuedPlanetTasks < 1)
         SaveGeneratedSkybox();
     DropFinishedSceneViews();
+    // Script passes destroyed during the frame were drawable until now.
+    mScriptPasses.ReleaseAtFrameEnd();
 }
 
 void QVRenderContext::DrawConsoleLines()

@@ -143,7 +143,7 @@ void QVRenderMessageHandlers::AddPlanet(QVRenderContext& ioContext, const QVMess
 {
     const QVSmartReference<QVPlanetDef> definition = inMessage.GetObjectArgument<QVPlanetDef>(2);
     if (definition)
-        ioContext.mPlanetDefs[definition->GetName()] = definition;
+        ioContext.mPlanetDefs[definition->GetName()] = {definition, inMessage.GetArgument<QVID>(0)};
     if (QVSceneView* scene = FindScene(ioContext, inMessage))
         scene->AddPlanetView(definition.Get(), inMessage.GetArgument<QVID>(1));
 }
@@ -300,10 +300,11 @@ void QVRenderMessageHandlers::RemoveEntity(QVRenderContext& ioContext, const QVM
 
 void QVRenderMessageHandlers::RemovePlanet(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    // The name stays in the table with no definition.
+    // The name stays in the table with no definition. A definition another scene added since
+    // (the same planets in a scene made again before the old one's removal came) stays.
     const auto found = ioContext.mPlanetDefs.find(inMessage.GetArgument<QVEnum>(1));
-    if (found != ioContext.mPlanetDefs.end())
-        found->second.Reset();
+    if (found != ioContext.mPlanetDefs.end() && found->second.mScene == inMessage.GetArgument<QVID>(0))
+        found->second.mpDef.Reset();
 }
 
 void QVRenderMessageHandlers::SetEntityTransform(QVRenderContext& ioContext, const QVMessage& inMessage)

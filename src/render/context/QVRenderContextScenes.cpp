@@ -27,12 +27,12 @@ QVObject* QVRenderContext::FindStoredObject(QVID inID) const
 QVPlanetDef* QVRenderContext::FindPlanetDef(QVEnum inName) const
 {
     const auto found = mPlanetDefs.find(inName);
-    if (found == mPlanetDefs.end() || !found->second)
+    if (found == mPlanetDefs.end() || !found->second.mpDef)
     {
         QVLog::Write("Render PlanetDef " + inName.GetString() + " not found.");
         return nullptr;
     }
-    return found->second.Get();
+    return found->second.mpDef.Get();
 }
 
 void QVRenderContext::SetCurrentPlanetView(QVPlanetView* inView)

@@ -74,8 +74,16 @@ QVTexture* QVRenderContext::GetTexture(QVEnum inName, bool inGenerateMips, bool 
     // Only the files the content manager knows are loaded (mods included): an unknown name
     // is no texture.
     const QVDataTexture record = QVContentManager::Get().GetTextureData(inName);
-    if (!record.mInitialized || record.mPath.IsEmpty() || !mpRenderer->HasDevice())
+    if (!record.mInitialized || !mpRenderer->HasDevice())
         return nullptr;
+    if (record.mPath.IsEmpty())
+    {
+        // A texture the content names without a file is made by the render scripts: their
+        // "GenerateTexture" draws it with script passes and files it under the name.
+        if (QVScript* script = GetScript())
+            script->GetGlobals().CallMemberFunction("GenerateTexture", inName.GetString());
+        return state.FindTexture(inName);
+    }
     QVSmartReference<QVTexture> loaded =
         mpRenderer->LoadTexture(QVEnum(GetDirectoryName(QV_DIR_TEXTURES) + record.mPath.GetString()),
                                 TEXTURE_FORMAT_UNORM4, inGenerateMips, inReportErrors);

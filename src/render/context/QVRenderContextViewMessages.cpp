@@ -20,6 +20,7 @@
 #include "runtime/core/QVLog.h"
 #include "runtime/context/QVMessage.h"
 
+#include <cfloat>
 #include <string>
 
 namespace
@@ -95,7 +96,9 @@ void QVRenderMessageHandlers::AddMenu(QVRenderContext& ioContext, const QVMessag
         QVReportError("QVRenderContext", __LINE__, QVString("Error creating menu: no scene"));
         return;
     }
-    scene->AddMenuView(inMessage.GetArgument<QVID>(1));
+    // The root's depth orders the menus; a dragged tile's menu comes without one, above them all.
+    const float depth = inMessage.GetArgumentCount() > 2 ? inMessage.GetArgument<float>(2) : FLT_MAX;
+    scene->AddMenuView(inMessage.GetArgument<QVID>(1), depth);
 }
 
 void QVRenderMessageHandlers::RemoveMenu(QVRenderContext& ioContext, const QVMessage& inMessage)

@@ -19,7 +19,6 @@ namespace
 {
 enum class PassClass
 {
-    None,
     Plain,
     Skybox,
     Copy,
@@ -77,19 +76,19 @@ const PassRow& GetRow(int32_t inIndex)
         {"Diffuse Normal", PassClass::Plain, "Tolvar.fx", "VS", {kDiffuse, kNormal, kDepth}},
         {"Terrain", PassClass::Terrain, "TolvarTerrain.fx", "VS_TERRAIN", {kDepth, kEmissive}},
         {"Eye", PassClass::Eye, "TolvarEye.fx", "VS", {kDepth, kEmissive}},
-        {"Wireframe", PassClass::None, "TolvarWireframe.fx", "VS", {}},
+        {"Wireframe", PassClass::Plain, "TolvarWireframe.fx", "VS", {}},
         {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereScatter.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
         {"Atmosphere Scatter", PassClass::Atmosphere, "TolvarAtmosphereBlur.fx", "ATMOSPHERE_VS", {kEmissive}, true, false, false, true},
         {"Star", PassClass::Atmosphere, "TolvarStar.fx", "ATMOSPHERE_VS", {}, true, false, false, true},
         {"Unlit Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Unlit Diffuse Alpha", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit, kDiffuse}, true},
         {"Color", PassClass::Plain, "Tolvar.fx", "VS", {kEmissive}, true, true},
-        {"Glow", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}},
-        {"Glow Additive", PassClass::None, "TolvarGlow.fx", "VS", {kEmissive}, true},
-        {"Glow Diffuse", PassClass::None, "TolvarGlow.fx", "VS", {kDiffuse, kEmissive}},
+        {"Glow", PassClass::Plain, "TolvarGlow.fx", "VS", {kEmissive}},
+        {"Glow Additive", PassClass::Plain, "TolvarGlow.fx", "VS", {kEmissive}, true},
+        {"Glow Diffuse", PassClass::Plain, "TolvarGlow.fx", "VS", {kDiffuse, kEmissive}},
         {"Particles", PassClass::Particles, "TolvarParticles.fx", "PARTICLE_VS", {kEmissive}, true},
         {"Beam", PassClass::Beam, "TolvarBeam.fx", "BEAM_VS", {kEmissive}, true},
-        {"Animated Circle", PassClass::None, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
+        {"Animated Circle", PassClass::Plain, "TolvarAnimatedCircle.fx", "ANIMATED_CIRCLE_VS", {kEmissive}, true},
         {"Debug Geometry", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"Debug Geometry Wireframe", PassClass::Plain, "Tolvar.fx", "VS", {kUnlit}, true},
         {"World", PassClass::Menu, "TolvarMenuWorld.fx", "VS_WORLDMENU", {kEmissive}},
@@ -118,8 +117,6 @@ QVSmartReference<QVRenderPass> QVCreateBuiltInRenderPass(int32_t inIndex)
     QVSmartReference<QVRenderPass> pass;
     switch (row.mClass)
     {
-    case PassClass::None:
-        return pass;
     case PassClass::Plain:
         pass = new QVRenderPass();
         break;

@@ -154,7 +154,14 @@ public:
     const QVString& GetName() const { return mName; }
     void SetPassIndex(int32_t inIndex) { mPassIndex = inIndex; }
     int32_t GetPassIndex() const { return mPassIndex; }
+    const QVString& GetVertexShaderFile() const { return mVertexShaderFile; }
+    const QVString& GetPixelShaderFile() const { return mPixelShaderFile; }
+    const QVString& GetVertexShaderEntry() const { return mVertexShaderEntry; }
+    const QVString& GetPixelShaderEntry() const { return mPixelShaderEntry; }
     void SetClockwiseFrontFaces(bool inOn) { mClockwiseFrontFaces = inOn; }
+    bool IsClockwiseFrontFaces() const { return mClockwiseFrontFaces; }
+    bool IsAlphaBlend() const { return mAlphaBlend; }
+    bool IsVertexLightingSupported() const { return mVertexLightingSupported; }
     void SetAlphaBlend(bool inOn) { mAlphaBlend = inOn; }
     void SetInstancing(bool inOn) { mInstancing = inOn; }
     bool IsInstancing() const { return mInstancing; }

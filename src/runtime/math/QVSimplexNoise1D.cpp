@@ -32,6 +32,11 @@ float Corner(int inHash, float inDistance)
 }
 } // namespace
 
+const uint8_t* QVGetImprovedNoisePermutation()
+{
+    return kPermutation;
+}
+
 float QVSimplexNoise1D(float inX)
 {
     const int i0 = inX > 0.0f ? static_cast<int>(inX) : static_cast<int>(inX) - 1;

@@ -1,20 +1,22 @@
 #include "scriptapi/core/QVScriptAPI.h"
 
 #include "content/registries/QVFontRegistry.h"
+#include "game/services/QVParticleMaterials.h"
 #include "render/context/QVRenderContext.h"
 #include "render/renderer/QVRenderer.h"
 #include "runtime/context/QVContextBlock.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/script/QVScript.h"
 #include "runtime/script/QVScriptVar.h"
+#include "scriptapi/core/QVScriptAPIParts.h"
 
 #include <luabind/luabind.hpp>
 
 #include <exception>
 
 // The render context's script interface: the common interface first, then the render context's
-// own namespace System (the skybox and the fonts' declaration). The script pass functions ("CreateRenderPass", "DestroyRenderPass",
-// "RenderSinglePass", "SetTexture") come with the script passes.
+// own namespace System (its script passes, fonts, temporary files, the skybox and particle
+// materials), then the script class of its passes, SystemRenderPass.
 
 namespace
 {
@@ -54,6 +56,21 @@ void CreateFont(const luabind::object& inTable)
     if (fonts)
         fonts->CreateFont(QVScriptVar(inTable));
 }
+
+// "GetTempFilename": a new name in the temporary folder on every call.
+QVString GetTempFilename()
+{
+    QVRenderContext* render = ScriptRenderContext();
+    return render ? render->GetTempFilename() : QVString();
+}
+
+// "CreateParticleMaterial" (definition table): a particle material and an emitter read from the
+// table, posted to this context's own inbox and installed under the table's "Name" at its next
+// frame. Unlike the gameplay's, the definition is not kept with the content records.
+void CreateParticleMaterial(const luabind::object& inTable)
+{
+    QVParticleMaterials().CreateParticleMaterial(QVScriptVar(inTable));
+}
 } // namespace
 
 void QVRegisterRenderScriptAPI(QVScript& ioScript)
@@ -65,8 +82,11 @@ void QVRegisterRenderScriptAPI(QVScript& ioScript)
     try
     {
         luabind::module(state)[luabind::namespace_("System")[(
-            luabind::def("SetSkybox", &SetSkybox), luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator),
-            luabind::def("CreateFont", &CreateFont))]];
+            QVBindRenderPassFunctions(), luabind::def("CreateFont", &CreateFont),
+            luabind::def("GetTempFilename", &GetTempFilename), luabind::def("SetSkybox", &SetSkybox),
+            luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator),
+            luabind::def("CreateParticleMaterial", &CreateParticleMaterial))]];
+        luabind::module(state)[QVBindRenderPassClass()];
     }
     catch (const std::exception& exception)
     {

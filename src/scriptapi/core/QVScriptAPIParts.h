@@ -73,6 +73,11 @@ luabind::scope QVBindMenuSystemClass();
 luabind::scope QVBindTileClass();
 // The script class QVSystemContactPoint (read-only contacts of collisions and sensing).
 luabind::scope QVBindContactPointClass();
+// The render context's System functions of its script passes: CreateRenderPass,
+// DestroyRenderPass, RenderSinglePass, SetTexture.
+luabind::scope QVBindRenderPassFunctions();
+// The render context's script class SystemRenderPass (checked handles of its script passes).
+luabind::scope QVBindRenderPassClass();
 // The gameplay context's Profile namespace: the player profile's three tables.
 luabind::scope QVBindProfileNamespace();
 // The gameplay context's Input namespace: the gamepad's vibration.

@@ -145,8 +145,10 @@ TEST(QVConsole, TheKeyOpensOnlyWhenEnabled)
 {
     QVConsoleFixture fixture;
     QVGameplayContext& gameplay = fixture.mGameplay;
+    // The default content turns the console on; these cases begin with it off.
+    fixture.Run("Options.ConsoleEnabled = false");
     fixture.mConsole.UpdateWith(gameplay, fixture.Toggle());
-    EXPECT_FALSE(gameplay.IsConsoleOpen()) << "the option is off by default";
+    EXPECT_FALSE(gameplay.IsConsoleOpen()) << "the option is off";
 
     gameplay.SetConsoleOpen(true);
     fixture.mConsole.UpdateWith(gameplay, fixture.Toggle());
@@ -171,6 +173,7 @@ TEST(QVConsole, EnterRunsTheLineOnlyWhileTheOptionAllowsIt)
 {
     QVConsoleFixture fixture;
     QVGameplayContext& gameplay = fixture.mGameplay;
+    fixture.Run("Options.ConsoleEnabled = false");
     gameplay.SetConsoleOpen(true);
     QVReportRecorder reports;
     fixture.mConsole.UpdateWith(gameplay, fixture.Type("Ran = 1", true));

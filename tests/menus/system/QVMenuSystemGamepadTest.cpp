@@ -7,6 +7,7 @@
 #include "common/QVVirtualGamepad.h"
 #include "platform/window/QVOSWindowMessages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -132,6 +133,70 @@ TEST_F(QVMenuSystemGamepadTest, TheTapRepeatSpeedsUpAtEveryFrameTime)
         EXPECT_EQ(gaps, c.mGaps);
         // The cursor went one button to the right per step.
         EXPECT_NEAR(LastWarp().x, mButtons[stepFrames.size()]->GetWorldCenter().x, 0.01f);
+    }
+}
+
+// With the gamepad, Enter picks up a draggable tile, and a stick step carries it to the next tile
+// in the step's direction when that tile's GetValidDragPosition answers a place (relative to the
+// tile, as a drop position is): the dragged tile's corner goes there and the cursor to its centre.
+// A tile that answers nil takes nothing: the dragged tile stays and the cursor does not move.
+TEST_F(QVMenuSystemGamepadTest, AStickStepCarriesADraggedTileToThePlaceTheNextTileGives)
+{
+    for (const bool accepts : {true, false})
+    {
+        SCOPED_TRACE(accepts ? "the slot gives a place" : "the slot refuses");
+        DefineMenu("Shop", "SIZE = QVVector(1280, 720, 0)");
+        QVTile* menu = Open("Shop");
+        const QVSmartReference<QVTile> item(
+            AddTile(*menu, "Name = 'Item', Touchable = true, CanDrag = true, Size = QVVector(40, 40, 0), "
+                           "Position = QVVector(20, 100, 0), ParentAnchor = 'LOWER_LEFT', OriginAnchor = 'LOWER_LEFT'"));
+        const std::string answer = accepts ? "QVVector(10, 20, 0)" : "nil";
+        AddTile(*menu, ("Name = 'Slot', Touchable = true, Size = QVVector(100, 100, 0), Position = QVVector(200, 100, 0), "
+                        "ParentAnchor = 'LOWER_LEFT', OriginAnchor = 'LOWER_LEFT', "
+                        "GetValidDragPosition = function(self, other, position, direction) "
+                        "Record('Valid:' .. other.Name) return " +
+                        answer + " end")
+                           .c_str());
+        QVScriptVar instance = menu->GetScript();
+        instance.SetTableValue("DefaultButton", item->GetScript());
+        // Into gamepad mode with a step towards nothing: the cursor rests on the item.
+        Stick(-1.0f);
+        Frame();
+        Stick(0.0f);
+        Frame();
+        ASSERT_TRUE(mInput.IsGamepadInUse());
+        Key(QV_VK_RETURN, true);
+        Frame();
+        Key(QV_VK_RETURN, false);
+        Frame();
+        ASSERT_TRUE(mMenus->IsDragging());
+        const QVVector before = QVVector(item->GetWorldTranslate());
+        TakeEvents();
+        mMenuHost.mPlaced.clear();
+
+        Stick(1.0f);
+        Frame();
+        const Names events = TakeEvents();
+        EXPECT_NE(std::find(events.begin(), events.end(), "Valid:Item"), events.end());
+        if (accepts)
+        {
+            EXPECT_NEAR(item->GetWorldTranslate().x, 210.0, 0.01);
+            EXPECT_NEAR(item->GetWorldTranslate().y, 120.0, 0.01);
+            ASSERT_EQ(mMenuHost.mPlaced.size(), 1u);
+            EXPECT_NEAR(LastWarp().x, 230.0f, 0.01f);
+            EXPECT_NEAR(LastWarp().y, 140.0f, 0.01f);
+        }
+        else
+        {
+            EXPECT_NEAR(item->GetWorldTranslate().x, before.x, 0.01);
+            EXPECT_NEAR(item->GetWorldTranslate().y, before.y, 0.01);
+            EXPECT_TRUE(mMenuHost.mPlaced.empty());
+        }
+        EXPECT_TRUE(mMenus->IsDragging()) << "the step carries; Enter drops";
+        Stick(0.0f);
+        menu->Close();
+        Frame();
+        Frame();
     }
 }
 

@@ -23,6 +23,7 @@ public:
     bool mBlur1 = false;
     bool mBlur2 = false;
     bool mFXAA = false;
+    bool mColourRead = false;
     bool mWireframe = false;
     bool mWireframeOnly = false;
     bool mAnnotating = true;
@@ -74,6 +75,7 @@ public:
     bool IsBlur1Active() const override { return mBlur1; }
     bool IsBlur2Active() const override { return mBlur2; }
     bool IsFXAA() const override { return mFXAA; }
+    bool IsColourTargetRead() const override { return mColourRead; }
     bool IsWireframe() const override { return mWireframe; }
     bool IsWireframeOnly() const override { return mWireframeOnly; }
     double GetDepthFixDistance() const override { return QVRenderGeometries::QV_DEFAULT_DEPTH_FIX_DISTANCE; }

@@ -13,11 +13,11 @@ namespace
 {
 using Log = std::vector<std::string>;
 
-// The image effects of the current scene with the default switches: bloom, then the copy to
-// the back buffer.
+// The image effects of the current scene with the default switches: bloom into the work target,
+// then the copy from there to the back buffer (no copy back into the colour target between).
 const Log kBloomAndCopy = {
-    "begin Bloom",      "copy 42 4>7",      "copy 42 7>10", "copy 44 10>9", "copy 45 9>10", "copy 44 10>9",
-    "copy 45 9>10",     "combine 43 10+3>6", "copy 37 6>3", "end",          "copy 37 3>-1",
+    "begin Bloom",  "copy 42 4>7",       "copy 42 7>10", "copy 44 10>9", "copy 45 9>10", "copy 44 10>9",
+    "copy 45 9>10", "combine 43 10+3>6", "end",          "copy 37 6>-1",
 };
 
 class QVRenderCollectorOrderTest : public testing::Test
@@ -106,16 +106,37 @@ TEST_F(QVRenderCollectorOrderTest, BlurTwiceThenBloomThenFXAA)
     mHost.mBlur2 = true;
     mHost.mFXAA = true;
     mCollector->Render(mCamera.Get(), true);
+    // Each combining step reads the picture where the step before left it and writes the other
+    // full-size target: blur into the work target, bloom back into the colour target.
     const Log effects = {
         "begin Blur",        "copy 38 3>8",  "blur 1",       "copy 40 8>7",  "copy 41 7>8",  "blur 2",
-        "copy 40 8>7",       "copy 41 7>8",  "combine 39 8+3>6", "copy 37 6>3", "end",
+        "copy 40 8>7",       "copy 41 7>8",  "combine 39 8+3>6", "end",
         "begin Bloom",       "copy 42 4>7",  "copy 42 7>10", "copy 44 10>9", "copy 45 9>10", "copy 44 10>9",
-        "copy 45 9>10",      "combine 43 10+3>6", "copy 37 6>3", "end",
+        "copy 45 9>10",      "combine 43 10+6>3", "end",
         "begin FXAA",        "copy 37 3>11", "copy 46 11>-1", "end",
         "begin Menus",       "end",
     };
     const Log tail(mHost.mLog.end() - static_cast<std::ptrdiff_t>(effects.size()), mHost.mLog.end());
     EXPECT_EQ(tail, effects);
+}
+
+TEST_F(QVRenderCollectorOrderTest, BlurWithoutBloomCopiesTheBlurredPictureFromTheWorkTarget)
+{
+    mHost.mBlur1 = true;
+    mHost.mBloomAllowed = false;
+    mCollector->Render(mCamera.Get(), true);
+    const Log tail(mHost.mLog.end() - 5, mHost.mLog.end());
+    EXPECT_EQ(tail, (Log{"combine 39 8+3>6", "end", "copy 37 6>-1", "begin Menus", "end"}));
+}
+
+TEST_F(QVRenderCollectorOrderTest, AnAdditionalSetsColourTargetGetsThePictureBack)
+{
+    // A scene drawn as the current one into a set whose colour target is sampled afterwards
+    // (the preview of the current scene): the picture goes back into it before the last copy.
+    mHost.mColourRead = true;
+    mCollector->Render(mCamera.Get(), true);
+    const Log tail(mHost.mLog.end() - 6, mHost.mLog.end());
+    EXPECT_EQ(tail, (Log{"combine 43 10+3>6", "end", "copy 37 6>3", "copy 37 3>-1", "begin Menus", "end"}));
 }
 
 TEST_F(QVRenderCollectorOrderTest, SwitchedOffEffectsLeaveOnlyTheCopy)

@@ -1,5 +1,6 @@
 #include "content/manager/QVAssetMessages.h"
 #include "content/records/QVTextureData.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/passes/QVRenderPassState.h"
 #include "render/textures/QVTexture.h"
 #include "render/views/QVFrustum.h"
@@ -45,4 +46,30 @@ TEST(QVCreateTextureMessageTest, FilesATextureOfThePixelsSizeByName)
     EXPECT_EQ(state.FindTexture(empty)->GetSize(), QVVector(0.0f, 0.0f, 0.0f));
     state.SetTexture(name, nullptr);
     state.SetTexture(empty, nullptr);
+}
+
+// Textures by id follow the name only when they are assigned: an id given a name before its
+// texture exists shows nothing until it is given it again; releasing the name by message takes
+// it out of the textures by name, while the id keeps showing the texture it was given.
+TEST(QVCreateTextureMessageTest, TextureIdsBeforeAndAfterCreationAndReleaseByName)
+{
+    QVViewTestContext context;
+    QVRenderContext& render = context.Get();
+    QVRenderPassState& state = render.GetFrameState();
+    const QVEnum name("Tile Picture");
+    const QVID tile;
+
+    EXPECT_TRUE(context.Handle(QV_MSG_SET_TEXTURE_ID, tile, name));
+    EXPECT_EQ(render.FindTextureByID(tile), nullptr) << "no texture of the name yet";
+    EXPECT_TRUE(context.Handle(QV_MSG_CREATE_TEXTURE, name, Pixels(8, 4)));
+    EXPECT_EQ(render.FindTextureByID(tile), nullptr) << "the id is not a subscription";
+    EXPECT_TRUE(context.Handle(QV_MSG_SET_TEXTURE_ID, tile, name));
+    QVTexture* created = state.FindTexture(name);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(render.FindTextureByID(tile), created);
+
+    EXPECT_TRUE(context.Handle(QV_MSG_RELEASE_TEXTURE, name));
+    EXPECT_EQ(state.FindTexture(name), nullptr);
+    EXPECT_EQ(render.FindTextureByID(tile), created) << "the id holds its own reference";
+    EXPECT_EQ(render.FindTextureByID(tile)->GetSize(), QVVector(8.0f, 4.0f, 0.0f));
 }

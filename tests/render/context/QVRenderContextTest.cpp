@@ -30,6 +30,17 @@ std::set<std::string> GetThreadNames()
     }
     return names;
 }
+
+constexpr const char* kToRender = "Unrecognized message type for Render: QV_MSG_TEST_TO_RENDER";
+
+// How many reports of the recorder have the text.
+int CountReports(const QVReportRecorder& inRecorder, const std::string& inText)
+{
+    int count = 0;
+    for (const QVReportRecorder::Report& report : inRecorder.GetReports())
+        count += report.text == inText ? 1 : 0;
+    return count;
+}
 } // namespace
 
 TEST(QVRenderContext, IsKindOneNamedRenderAndNotPaced)
@@ -75,9 +86,20 @@ TEST(QVRenderContext, ThreeContextsStartExchangeAndStopCleanly)
             render.SetFrameGo();
         }
 
-        const std::set<std::string> names = GetThreadNames();
+        // Each thread names itself once it runs: the generation thread, which no frame waits for,
+        // may not have run yet.
+        std::set<std::string> names;
+        EXPECT_TRUE(QVWaitUntil(
+            [&]
+            {
+                names = GetThreadNames();
+                return names.count("Render") && names.count("Generation");
+            }));
         EXPECT_TRUE(names.count("Render")) << "the render thread is named after its context";
         EXPECT_TRUE(names.count("Generation"));
+        // The first two frames' messages reach the render thread in the frames that follow them,
+        // which a frame-done flag left from the frame before may not have waited for.
+        EXPECT_TRUE(QVWaitUntil([&] { return CountReports(recorder, kToRender) >= 2; }));
 
         QVContext::StopContexts({&gameplay, &render, &generation});
         EXPECT_FALSE(render.HasThread());
@@ -93,13 +115,8 @@ TEST(QVRenderContext, ThreeContextsStartExchangeAndStopCleanly)
     EXPECT_EQ(log.Count("GenerationContext Stop"), 1);
     // Neither handler knows the test types yet; each message that reached its context's thread
     // was reported there, and none was lost in between.
-    int toRender = 0;
-    int toGeneration = 0;
-    for (const QVReportRecorder::Report& report : recorder.GetReports())
-    {
-        toRender += report.text == "Unrecognized message type for Render: QV_MSG_TEST_TO_RENDER" ? 1 : 0;
-        toGeneration += report.text == "Unrecognized message type for Generation: QV_MSG_TEST_TO_GENERATION" ? 1 : 0;
-    }
+    const int toRender = CountReports(recorder, kToRender);
+    const int toGeneration = CountReports(recorder, "Unrecognized message type for Generation: QV_MSG_TEST_TO_GENERATION");
     EXPECT_GE(toRender, 2) << "the last frame's messages may still wait in the inbox at the stop";
     EXPECT_LE(toRender, 3);
     EXPECT_LE(toGeneration, 3);

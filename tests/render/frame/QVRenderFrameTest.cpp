@@ -5,6 +5,7 @@
 
 #include "render/context/QVRenderMessages.h"
 #include "render/collector/QVRecordingSequenceHost.h"
+#include "render/collector/QVRenderContextSequenceHost.h"
 #include "render/collector/QVRenderCollector.h"
 #include "render/views/scene/QVSceneView.h"
 #include "runtime/context/QVMessage.h"
@@ -77,7 +78,22 @@ protected:
         return static_cast<int32_t>(std::count(mHost.mLog.begin(), mHost.mLog.end(), "begin Player Volume"));
     }
 
-    QVRecordingSequenceHost mHost;
+    // The recording host that asks the render context's own host whether the colour target of
+    // the set being drawn is sampled after the frame.
+    class ColourReadHost : public QVRecordingSequenceHost
+    {
+    public:
+        bool IsColourTargetRead() const override
+        {
+            const bool read = mpReal && mpReal->IsColourTargetRead();
+            mColourReads.push_back(read);
+            return read;
+        }
+        const QVRenderContextSequenceHost* mpReal = nullptr;
+        mutable std::vector<bool> mColourReads;
+    };
+
+    ColourReadHost mHost;
 };
 } // namespace
 
@@ -94,6 +110,8 @@ TEST_F(QVRenderFrameTest, WithoutScenesTheFrameIsStillPresentedAndProgressIsSent
 
 TEST_F(QVRenderFrameTest, ASceneBothCurrentAndAdditionalIsDrawnTwice)
 {
+    QVRenderContextSequenceHost real(*mRender, mRender->GetFrameState());
+    mHost.mpReal = &real;
     Send(QV_MSG_ADD_SCENE, kMain, false);
     Send(QV_MSG_SET_CURRENT_SCENE, kMain);
     Send(QV_MSG_SET_ADDITIONAL_SCENE, kMain, QVEnum("Mirror"), kPreviewTarget, int32_t(32), int32_t(32), QVEnum(),
@@ -102,8 +120,12 @@ TEST_F(QVRenderFrameTest, ASceneBothCurrentAndAdditionalIsDrawnTwice)
     ASSERT_EQ(mRender->GetFrameList().GetCount(), 2);
     EXPECT_EQ(mRender->GetFrameList()[0], mRender->GetFrameList()[1]);
     // No anchor: nothing collected, but both are cleared and rendered, and both as the
-    // current scene (it is that scene), so both end with the copy to the back buffer.
+    // current scene (it is that scene), so both end with the copy to the back buffer. Both
+    // draw into the mirror's set (the scene view has one), whose colour target is sampled by
+    // its texture name afterwards: the bloomed picture goes back into it first.
     EXPECT_EQ(CountSceneDraws(), 2);
+    EXPECT_EQ(mHost.mColourReads, (std::vector<bool>{true, true}));
+    EXPECT_EQ(std::count(mHost.mLog.begin(), mHost.mLog.end(), "copy 37 6>3"), 2);
     EXPECT_EQ(std::count(mHost.mLog.begin(), mHost.mLog.end(), "copy 37 3>-1"), 2);
     EXPECT_EQ(mRender->GetRenderingSceneView(), mRender->GetCurrentSceneView());
 }
@@ -115,10 +137,16 @@ TEST_F(QVRenderFrameTest, RenderOnceScenesAreDrawnInOneFrameAndThenDropped)
     AddPreview(kPreview, true);
     AddPreview(kSecondPreview, true);
     ASSERT_EQ(mRender->GetAdditionalSceneViews().GetCount(), 2);
+    QVRenderContextSequenceHost real(*mRender, mRender->GetFrameState());
+    mHost.mpReal = &real;
     mRender->Update();
     EXPECT_EQ(CountSceneDraws(), 3);
     // Additional scenes run no image effects: one copy to the back buffer, the current scene's.
-    EXPECT_EQ(std::count(mHost.mLog.begin(), mHost.mLog.end(), "copy 37 3>-1"), 1);
+    // The main set's colour target is read by nobody after the frame: the bloomed picture goes
+    // from the work target straight to the back buffer.
+    EXPECT_EQ(mHost.mColourReads, (std::vector<bool>{false}));
+    EXPECT_EQ(std::count(mHost.mLog.begin(), mHost.mLog.end(), "copy 37 6>-1"), 1);
+    EXPECT_EQ(std::count(mHost.mLog.begin(), mHost.mLog.end(), "copy 37 3>-1"), 0);
     EXPECT_TRUE(mRender->GetAdditionalSceneViews().IsEmpty());
     EXPECT_EQ(mRender->FindSceneView(kPreview), nullptr);
     EXPECT_EQ(mRender->FindSceneView(kSecondPreview), nullptr);

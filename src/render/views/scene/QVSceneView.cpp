@@ -109,12 +109,30 @@ QVPlanetView* QVSceneView::AddPlanetView(QVPlanetDef* inDefinition, QVID inID)
     return view;
 }
 
-QVView* QVSceneView::AddMenuView(QVID inID)
+QVView* QVSceneView::AddMenuView(QVID inID, float inDepth)
 {
-    QVSmartReference<QVView> menu(new QVMenuView());
+    // A menu that is added again keeps its view and the view's place among the menus.
+    for (const QVSmartReference<QVView>& existing : mMenuViews)
+    {
+        if (existing->GetID() == inID)
+            return existing.Get();
+    }
+    QVSmartReference<QVMenuView> menu(new QVMenuView());
     menu->SetID(inID);
-    mMenuViews.Add(menu);
-    mAllViews[inID] = menu;
+    menu->SetMenuDepth(inDepth);
+    // Drawn in their roots' depth order, not in the order they came: a menu made again (its
+    // view removed and added anew) stays under the menus above it. Equal depths keep the order
+    // they came in.
+    int32_t at = mMenuViews.GetCount();
+    while (at > 0)
+    {
+        const auto* before = static_cast<const QVMenuView*>(mMenuViews[at - 1].Get());
+        if (before->GetMenuDepth() <= inDepth)
+            break;
+        --at;
+    }
+    mMenuViews.Insert(at, QVSmartReference<QVView>(menu.Get()));
+    mAllViews[inID] = menu.Get();
     return menu.Get();
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/math/QVTransform.h"
 
+#include <cfloat>
 #include <unordered_map>
 
 class QVCamera;
@@ -56,7 +57,10 @@ public:
     // node detached first); a new one is attached and filed. The feature node, when there is
     // one, then hangs under the planet view again.
     QVPlanetView* AddPlanetView(QVPlanetDef* inDefinition, QVID inID);
-    QVView* AddMenuView(QVID inID);
+    // The menu's view, made the first time and placed among the other menus' views by the depth
+    // of the menu's root (drawn from the least to the greatest; without a depth, above them
+    // all); a menu added again keeps its view and its place.
+    QVView* AddMenuView(QVID inID, float inDepth = FLT_MAX);
 
     // --- lookups ---
     QVView* FindView(QVID inID) const;

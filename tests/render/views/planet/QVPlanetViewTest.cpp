@@ -262,6 +262,26 @@ TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Terra")), nullptr);
 }
 
+// A scene made again with the same planets while the old one goes: the old scene's removal of a
+// planet (its message comes after the new scene's additions) leaves the new scene's definition,
+// which the planet's terrain and textures are then looked up by; the new scene's removal takes it.
+TEST_F(QVPlanetViewTest, AnOldScenesPlanetRemovalLeavesTheDefinitionANewSceneAdded)
+{
+    const QVID oldScene(9611);
+    const QVID newScene(9612);
+    mContext.Handle(QV_MSG_ADD_SCENE, oldScene, false);
+    mContext.Handle(QV_MSG_ADD_SCENE, newScene, false);
+    const QVSmartReference<QVPlanetDef> oldMoon = Define("{ Name = 'Moon', Radius = 100 }");
+    const QVSmartReference<QVPlanetDef> newMoon = Define("{ Name = 'Moon', Radius = 100 }");
+    mContext.Handle(QV_MSG_ADD_PLANET, oldScene, QVID(9613), oldMoon);
+    mContext.Handle(QV_MSG_ADD_PLANET, newScene, QVID(9614), newMoon);
+
+    mContext.Handle(QV_MSG_REMOVE_PLANET, oldScene, QVEnum("Moon"));
+    EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Moon")), newMoon.Get());
+    mContext.Handle(QV_MSG_REMOVE_PLANET, newScene, QVEnum("Moon"));
+    EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Moon")), nullptr);
+}
+
 // A star's light lights its own view and every planet of the scene as soon as they meet,
 // whether the planets were added before the star or after it.
 TEST_F(QVPlanetViewTest, AStarLightsItselfAndThePlanetsWhicheverComesFirst)

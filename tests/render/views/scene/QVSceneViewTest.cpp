@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -313,15 +314,34 @@ TEST_F(QVSceneViewTest, PortalSurfaceMovesAwayFromACameraThatTouchesIt)
     EXPECT_EQ(surface->GetLocalTranslate().y, 0.0);
 }
 
-TEST_F(QVSceneViewTest, MenuViewsAreFiledAndRemovedById)
+// The menus' views are drawn in the order of their roots' depths, whatever order they come in:
+// a lower menu made again (its view removed and added anew, after the upper one's) stays under
+// the upper one, and a dragged tile's view (added without a depth) lies above every menu. A menu
+// added twice keeps its one view.
+TEST_F(QVSceneViewTest, MenuViewsAreFiledByIdInTheirDepthOrder)
 {
-    QVView* menu = mScene->AddMenuView(QVID(8060));
-    mScene->AddMenuView(QVID(8060));
-    EXPECT_EQ(mScene->GetMenuViews().GetCount(), 2);
-    EXPECT_EQ(menu->GetParent(), nullptr);
-    EXPECT_NE(mScene->FindView(QVID(8060)), nullptr);
-    EXPECT_EQ(mScene->FindEntityView(QVID(8060)), nullptr);
+    const auto order = [this] {
+        std::vector<uint32_t> ids;
+        for (const QVSmartReference<QVView>& view : mScene->GetMenuViews())
+            ids.push_back(view->GetID().GetValue());
+        return ids;
+    };
+    QVView* lower = mScene->AddMenuView(QVID(8060), 10000.0f);
+    QVView* upper = mScene->AddMenuView(QVID(8061), 20000.0f);
+    EXPECT_EQ(mScene->AddMenuView(QVID(8060), 10000.0f), lower);
+    EXPECT_EQ(order(), (std::vector<uint32_t>{8060, 8061}));
+    mScene->RemoveMenuView(QVID(8060));
+    EXPECT_EQ(mScene->FindView(QVID(8060)), nullptr);
+    lower = mScene->AddMenuView(QVID(8060), 10000.0f);
+    EXPECT_EQ(order(), (std::vector<uint32_t>{8060, 8061}));
+    EXPECT_EQ(mScene->FindView(QVID(8060)), lower);
+    mScene->AddMenuView(QVID(8062));
+    mScene->AddMenuView(QVID(8063), 20000.0f);
+    EXPECT_EQ(order(), (std::vector<uint32_t>{8060, 8061, 8063, 8062})) << "equal depths in the order they came";
+    EXPECT_EQ(upper->GetParent(), nullptr);
+    mScene->RemoveMenuView(QVID(8061));
+    mScene->RemoveMenuView(QVID(8062));
+    mScene->RemoveMenuView(QVID(8063));
     mScene->RemoveMenuView(QVID(8060));
     EXPECT_EQ(mScene->GetMenuViews().GetCount(), 0);
-    EXPECT_EQ(mScene->FindView(QVID(8060)), nullptr);
 }

@@ -1,0 +1,177 @@
+#include "scriptapi/core/QVScriptAPIParts.h"
+
+#include "render/context/QVRenderContext.h"
+#include "render/context/QVScriptPassList.h"
+#include "render/passes/QVScriptPass.h"
+#include "runtime/context/QVContextBlock.h"
+#include "runtime/core/QVErrorReporter.h"
+#include "runtime/script/QVScriptVar.h"
+#include "scriptapi/core/QVScriptInstances.h"
+#include "scriptapi/system/QVScriptPassHandle.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+#include <ostream>
+
+// The render scripts' passes: the script class SystemRenderPass and the four System functions
+// that make, destroy, draw and publish them. Scripts hold handles checked at every call: a pass
+// used after the frame in which it was destroyed is reported and the call does nothing.
+
+QVRenderContext* QVScriptPassHandle::GetRenderContext()
+{
+    return dynamic_cast<QVRenderContext*>(QVContextBlock::GetForThread().mpRender);
+}
+
+QVScriptPass* QVScriptPassHandle::Resolve() const
+{
+    QVRenderContext* render = GetRenderContext();
+    return render ? render->GetScriptPasses().Find(mSerial) : nullptr;
+}
+
+// Two handles are equal when they name the same pass.
+bool operator==(const QVScriptPassHandle& inA, const QVScriptPassHandle& inB)
+{
+    return inA.mSerial == inB.mSerial;
+}
+
+std::ostream& operator<<(std::ostream& ioStream, const QVScriptPassHandle& inHandle)
+{
+    return ioStream << "SystemRenderPass " << inHandle.mSerial;
+}
+
+namespace
+{
+using Handle = const QVScriptPassHandle&;
+
+// The pass of the handle; null, reported, once the render context has released it.
+QVScriptPass* Live(Handle inHandle, const char* inMember)
+{
+    QVScriptPass* pass = inHandle.Resolve();
+    if (!pass)
+        QV_REPORT_ERROR(QVString("SystemRenderPass:") + inMember +
+                        ": the pass was destroyed (DestroyRenderPass) and has been released");
+    return pass;
+}
+
+void Initialize(Handle inHandle, const luabind::object& inTable)
+{
+    if (QVScriptPass* pass = Live(inHandle, "Initialize"))
+        pass->Initialize(QVScriptVar(inTable));
+}
+
+void Reset(Handle inHandle)
+{
+    if (QVScriptPass* pass = Live(inHandle, "Reset"))
+        pass->Reset();
+}
+
+void CreateRenderTarget(Handle inHandle, const QVVector& inSize, const char* inName)
+{
+    if (QVScriptPass* pass = Live(inHandle, "CreateRenderTarget"))
+        pass->CreateRenderTarget(inSize, QVString(inName ? inName : ""));
+}
+
+void SetShaderFiles(Handle inHandle, const char* inVertexFile, const char* inPixelFile)
+{
+    if (QVScriptPass* pass = Live(inHandle, "SetShaderFiles"))
+        pass->SetShaderFiles(QVString(inVertexFile ? inVertexFile : ""), QVString(inPixelFile ? inPixelFile : ""));
+}
+
+int32_t GetNumConstants(Handle inHandle)
+{
+    QVScriptPass* pass = Live(inHandle, "GetNumConstants");
+    return pass ? pass->GetNumConstants() : 0;
+}
+
+void SetRandomSeed(Handle inHandle, int32_t inSeed)
+{
+    if (QVScriptPass* pass = Live(inHandle, "SetRandomSeed"))
+        pass->SetRandomSeed(inSeed);
+}
+
+void RandomizeShaderConstant(Handle inHandle, int32_t inIndex, float inMin, float inMax)
+{
+    if (QVScriptPass* pass = Live(inHandle, "RandomizeShaderConstant"))
+        pass->RandomizeShaderConstant(inIndex, inMin, inMax);
+}
+
+void SetShaderConstant(Handle inHandle, int32_t inIndex, double inX, double inY, double inZ, double inW)
+{
+    if (QVScriptPass* pass = Live(inHandle, "SetShaderConstant"))
+        pass->SetShaderConstant(inIndex, inX, inY, inZ, inW);
+}
+
+int32_t SetDefaultShaderConstant(Handle inHandle, const char* inName)
+{
+    QVScriptPass* pass = Live(inHandle, "SetDefaultShaderConstant");
+    return pass ? pass->SetDefaultShaderConstant(QVString(inName ? inName : "")) : 0;
+}
+
+void SetInputTexture(Handle inHandle, int32_t inSlot, Handle inSource)
+{
+    QVScriptPass* pass = Live(inHandle, "SetInputTexture");
+    QVScriptPass* source = pass ? Live(inSource, "SetInputTexture") : nullptr;
+    if (pass && source)
+        pass->SetInputTexture(inSlot, source);
+}
+
+// "CreateRenderPass": a new pass of the render context's renderer, kept in its list.
+luabind::object CreateRenderPass(lua_State* inState)
+{
+    QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
+    if (!render)
+        return QVScriptNil(inState);
+    QVScriptPassHandle handle;
+    render->GetScriptPasses().Create(handle.mSerial);
+    return luabind::object(inState, handle);
+}
+
+// "DestroyRenderPass": released when the frame ends; drawable until then.
+void DestroyRenderPass(Handle inHandle)
+{
+    QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
+    if (render && !render->GetScriptPasses().Destroy(inHandle.mSerial))
+        QV_REPORT_ERROR("DestroyRenderPass: the pass was destroyed already");
+}
+
+void RenderSinglePass(Handle inHandle)
+{
+    QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
+    QVScriptPass* pass = render ? Live(inHandle, "RenderSinglePass") : nullptr;
+    if (pass)
+        render->GetScriptPasses().RenderSinglePass(*pass);
+}
+
+// "SetTexture" (name, pass): the pass's target shown under the texture name.
+void SetTexture(const char* inName, Handle inHandle)
+{
+    QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
+    QVScriptPass* pass = render ? Live(inHandle, "SetTexture") : nullptr;
+    if (pass)
+        render->GetScriptPasses().SetTextureFromPass(QVEnum(inName ? inName : ""), *pass);
+}
+} // namespace
+
+luabind::scope QVBindRenderPassFunctions()
+{
+    return (luabind::def("CreateRenderPass", &CreateRenderPass), luabind::def("DestroyRenderPass", &DestroyRenderPass),
+            luabind::def("RenderSinglePass", &RenderSinglePass), luabind::def("SetTexture", &SetTexture));
+}
+
+luabind::scope QVBindRenderPassClass()
+{
+    return luabind::class_<QVScriptPassHandle>("SystemRenderPass")
+        .def(luabind::const_self == luabind::const_self)
+        .def(luabind::tostring(luabind::const_self))
+        .def("Initialize", &Initialize)
+        .def("Reset", &Reset)
+        .def("CreateRenderTarget", &CreateRenderTarget)
+        .def("SetShaderFiles", &SetShaderFiles)
+        .def("GetNumConstants", &GetNumConstants)
+        .def("SetRandomSeed", &SetRandomSeed)
+        .def("RandomizeShaderConstant", &RandomizeShaderConstant)
+        .def("SetShaderConstant", &SetShaderConstant)
+        .def("SetDefaultShaderConstant", &SetDefaultShaderConstant)
+        .def("SetInputTexture", &SetInputTexture);
+}
