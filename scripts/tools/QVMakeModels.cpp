@@ -135,11 +135,21 @@ QVSmartReference<QVGeometry> AddPart(QVGeometry& ioParent, const char* inName, Q
 // The items' models, for their inventory icons and for holding them. Each has a "Hull" slot,
 // so an item's icon palette recolours it.
 
-// The blaster's shot: a glowing bolt of 0.1 m.
+// How far the blaster's bolt trails behind its head (metres, along -Y). A ball of the shot's
+// 0.1 m alone was next to invisible: 4 pixels across at 3 m in a 1280 wide view, and at its
+// 60 m/s a frame of a slow game moves it several metres, so a player saw no shot at all.
+constexpr float kBoltTrail = 0.6f;
+
+// The blaster's shot: a glowing bolt 0.1 m thick, its head (where the shot's sphere hits) on the
+// origin and its tail kBoltTrail behind it, against the flight along +Y.
 QVSmartReference<QVGeometry> MakeBlasterShot()
 {
     QVSmartReference<QVGeometry> shot = MakeNamed("BlasterShot", MakeMaterial({{"Lights", QVVector(0.3f, 0.8f, 1.0f)}}).Get());
-    QVMakeSphereGeometry(*shot, 2, 0.05f);
+    constexpr float kRadius = 0.05f;
+    QVMakeSphereGeometry(*shot, 2, kRadius);
+    for (QVVertex& vertex : *shot->GetVertices())
+        if (vertex.mPosition.y < 0.0f)
+            vertex.mPosition.y *= kBoltTrail / kRadius;
     return shot;
 }
 

@@ -4,6 +4,7 @@
 #include "entities/QVEntityTestFixture.h"
 #include "entities/entity/QVEntityObjectOps.h"
 #include "entities/physics/QVPhysicsTestPlanet.h"
+#include "entities/QVObjectTestNodes.h"
 
 #include "content/manager/QVContentManager.h"
 #include "content/manager/QVContentModelOps.h"
@@ -500,6 +501,36 @@ TEST_F(QVEntityPhysicsTest, TheBodyJoinsAndLeavesTheWorldByTheStages)
     EXPECT_EQ(crate->GetEntityPhysicsObject(), nullptr);
     EXPECT_EQ(body->GetParent(), nullptr);
     EXPECT_TRUE(world.GetBodies().IsEmpty());
+}
+
+// The physics world weighs what the entity itself puts into it: a child without physics whose
+// sphere lies far off (a ship's camera with the HUD's plates, a frame behind at cruise speed)
+// widens the entity's bounds but neither keeps it out of the world nor puts it out.
+TEST_F(QVEntityPhysicsTest, AChildWithoutPhysicsDoesNotWidenThePhysicsExtent)
+{
+    QVEntity* ship = MakeInScene("Name = 'Ship', Physics = { ShapeType = 'Sphere', Radius = 2 }", mpPlanet);
+    const QVPhysicsWorld& world = *mpPlanet->GetPhysicsWorld();
+    ASSERT_EQ(ship->GetLifecycleStage(), 8);
+    QVSmartReference<QVObject> plate(new QVSphereNode(QVBoundingSphere(QVPreciseVector(-40000.0, 0.0, 0.0), 0.2)));
+    plate->SetParent(ship);
+    ship->UpdateTransformsAndBounds();
+    ASSERT_GT(ship->GetBounds().mRadius, 20000.0) << "the entity's bounds take the child in";
+    EXPECT_NEAR(ship->GetPhysicsFace().GetPhysicsBoundingRadius(), 2.0f, 1e-3f);
+
+    ship->UpdateLifecycleStage(false);
+    EXPECT_EQ(ship->GetLifecycleStage(), 8);
+    EXPECT_EQ(world.GetBodies().GetCount(), 1);
+
+    // Out and back in: the way in is weighed the same way.
+    ship->SetTranslate(30000.0, 0.0, 0.0);
+    ship->UpdateTransformsAndBounds();
+    ship->UpdateLifecycleStage(false);
+    ASSERT_EQ(ship->GetLifecycleStage(), 5);
+    ship->SetTranslate(3.0, 0.0, 0.0);
+    ship->UpdateTransformsAndBounds();
+    ship->UpdateLifecycleStage(false);
+    EXPECT_EQ(ship->GetLifecycleStage(), 8);
+    EXPECT_EQ(world.GetBodies().GetCount(), 1);
 }
 
 // Moving between worldspaces: the worldspaces' lists follow the entity and its entity children;

@@ -7,7 +7,8 @@
 // (QVShuttleFlight), and leaves it; the moon's building then rises 60 m ahead of it. Where the
 // shuttle comes down differs from run to run, so the character walks to a fixed stand before the
 // moon building's doorway, on the entrance's centre line, out of the reach of its door: first
-// (keys, at a run) to a point of that line some metres further out, then, aimed at the stand
+// (keys, at a run) a few metres sideways, away from the shuttle that stands beside it, then to a
+// point of that line some metres further out, then, aimed at the stand
 // with the mouse (finer than the turn keys), straight along the line to it, and turns (mouse) to
 // face the doorway. The picture from there shows the hull in the same box every run, which the test
 // checks. It is not compared with a reference image: the landing place decides what lies around
@@ -80,6 +81,11 @@ constexpr int kHullBottom = 52;
 // the entrance's door (4 m), which stays shut.
 constexpr float kStandCells = 4.0f;
 constexpr float kWayCells = 5.0f;
+// How far (metres) the character first steps sideways, away from the shuttle it left: the
+// building rises straight ahead of where the character was put down, and the shuttle (2.4 m wide,
+// 3.8 m long) stands ahead of it 1 to 3 m to one side, by where the shuttle came down partly
+// across the straight way to the line.
+constexpr float kClearOfShip = 4.0f;
 // The way inside the moon's building (seed 53017), in cells (2 m) from the doorway's middle (east,
 // north). The character walks on along the centre line through the entrance room's inner door
 // into the room beyond, kInRoomCells past the doorway. Further along the line it would walk into
@@ -189,6 +195,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     QVInteriorEntity* moonInterior = nullptr;
     QVVector outside;
     QVVector inside;
+    QVVector clearOfShip;
     QVVector wayOut;
     QVVector stand;
     QVVector doorway;
@@ -309,8 +316,19 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         insideLook = cells(kInsideLookWest, kAlongTheWallNorth);
         stand = onLine(-kStandCells);
         wayOut = onLine(-kStandCells - kWayCells);
+        // The character stands beside the parked shuttle (put down 4 m to its right), which can
+        // lie across the straight way to the line: the first leg steps sideways away from it.
+        const QVVector at = InInterior(*moonInterior, *player);
+        const QVVector ship = InInterior(*moonInterior, *trip.GetShip());
+        const float away = at.x >= ship.x ? 1.0f : -1.0f;
+        clearOfShip = QVVector(at.x + away * kClearOfShip, at.y, at.z);
         inPass.Done();
     }, 1800);
+    play.Step("SteppingClearOfTheShuttle", [&](QVGameScenario::Pass& inPass) {
+        steering.Run(true);
+        if (steering.Toward(*player, *moonInterior, clearOfShip) < 0.75)
+            inPass.Done();
+    }, 1200);
     play.Step("RunningOntoTheLine", [&](QVGameScenario::Pass& inPass) {
         steering.Run(true);
         if (steering.Toward(*player, *moonInterior, wayOut) < 0.75)

@@ -109,10 +109,10 @@ void PressF2(bool inDown)
 }
 } // namespace
 
-// Out in space on the viewer's seat nothing of the HUD shows. In the shuttle the tiles show the
-// character's health and mark the moon, with the equipment text hidden; on foot the character's
-// camera carries both panels, the status panel hangs before it drawn by the HUD pass with its
-// texture, and the tiles say what is in hand. F2 switches
+// Out in space on the viewer's seat nothing of the HUD shows. In the shuttle the status panel
+// hangs before the shuttle's camera, drawn by the HUD pass with its texture, and the tiles show
+// the character's health and mark the moon, with the equipment text hidden; on foot the
+// character's camera carries both panels, and the tiles say what is in hand. F2 switches
 // screenshot mode: the panels and the tiles go, and F2 again brings them back.
 TEST_F(QVRealGameTest, TheHUDShowsForThePlayersFormAndHidesInScreenshotMode)
 {
@@ -145,7 +145,12 @@ TEST_F(QVRealGameTest, TheHUDShowsForThePlayersFormAndHidesInScreenshotMode)
     EXPECT_FALSE(viewer.hasRecord) << "the viewer's camera carries no HUD";
     EXPECT_FALSE(viewer.overlay) << "no tiles on the viewer's seat";
 
-    EXPECT_FALSE(shuttle.hasRecord) << "the shuttle's camera carries no HUD plates";
+    ASSERT_TRUE(shuttle.hasRecord) << "the shuttle's camera carries the HUD";
+    EXPECT_TRUE(shuttle.status);
+    EXPECT_FALSE(shuttle.equipment) << "no equipment panel in a vehicle";
+    EXPECT_TRUE(shuttle.statusUnderCamera);
+    EXPECT_TRUE(shuttle.statusDrawnByHUDPass);
+    EXPECT_EQ(shuttle.statusTexture, "HUDStatus.png");
     ASSERT_TRUE(shuttle.overlay);
     EXPECT_EQ(shuttle.health, "Health  100 / 100");
     EXPECT_EQ(shuttle.weaponAlpha, 0.0f) << "the equipment text goes with its panel";

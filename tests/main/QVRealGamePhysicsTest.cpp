@@ -156,8 +156,8 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
     EXPECT_LT(seen.velocity.Length(), 0.05f) << "at rest";
 }
 
-// A blaster shot fired by a script from behind the start scene's crate toward it flies under
-// its projectile body, hits the crate, pushes it along its flight and is gone; its impact makes a
+// A blaster shot fired by a script from behind the start scene's crate toward it is drawn as a
+// bolt a player can see, flies under its projectile body, hits the crate, pushes it along its flight and is gone; its impact makes a
 // blast, whose physics effect of the content's "BlasterBlast" record joins the scene's physics
 // world as an effect volume; nothing is reported.
 TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
@@ -169,6 +169,8 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         QVPreciseVector after;
         bool flying = false;
         QVPreciseVector shotStart;
+        bool shotModel = false;
+        double shotDrawnRadius = 0.0;
         QVPreciseVector shotLater;
         bool shotGone = false;
         bool blastSeen = false;
@@ -215,6 +217,8 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
         ASSERT_NE(shot, nullptr);
         EXPECT_TRUE(shot->IsProjectile());
         seen.shotStart = shot->GetWorldTranslate();
+        seen.shotModel = shot->GetObject3D() != nullptr;
+        seen.shotDrawnRadius = shot->GetObject3DBounds().mRadius;
     };
     gPassWork[kPasses] = [&] {
         seen.shotGone = FindEntity(*Gameplay().GetCurrentScene(), "TestShot") == nullptr;
@@ -224,6 +228,10 @@ TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
     };
     RunGame(kPasses, 4);
 
+    EXPECT_TRUE(seen.shotModel) << "the shot is drawn with its model";
+    // A ball of the shot's 0.1 m showed as a speck that players did not see: the bolt's glowing
+    // tail trails over half a metre behind its head.
+    EXPECT_GT(seen.shotDrawnRadius, 0.25) << "a bolt a player can see in flight";
     EXPECT_TRUE(seen.flying) << "the shot flies under its projectile body";
     EXPECT_GT(seen.shotLater.y, seen.shotStart.y) << "toward the crate";
     EXPECT_TRUE(seen.shotGone) << "the hit destroyed the shot";

@@ -195,7 +195,7 @@ TEST_F(QVRealGameTest, APlayerOnThePlanetGetsItsTerrainGenerated)
 }
 
 // A crate dropped 3 units above the terrain under the viewer, once the planet's physics world
-// lists the terrain bodies the generation context built around the player, falls towards the
+// lists the terrain body the generation context built there, falls towards the
 // planet's centre and comes to rest on the terrain patch: the crate's centre ends half its size
 // above the surface the heights give there.
 TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
@@ -240,14 +240,18 @@ TEST_F(QVRealGameTest, ACrateDroppedOnThePlanetRestsOnItsTerrain)
                 start.viewer->SetPlanetPosition(QVPreciseVector(direction.x, direction.y, direction.z) * distance);
             }
             // The terrain's collision and its heights come in separate messages: the crate is
-            // put down once both are there, over the heights it is then checked against.
+            // put down once both are there, over the heights it is then checked against. The
+            // collision must be the patch under the crate: the first patches listed may lie
+            // elsewhere, and a crate put down before its own patch came fell through the ground
+            // (once in ten runs side by side).
             QVPhysicsWorld* physics = world ? world->GetPhysicsWorld() : nullptr;
             QVVector direction;
             QVPreciseVector up;
             if (world && start.viewer)
                 DirectionFromPlanet(*world, *start.viewer, direction, up);
-            if (!seen.droppedAt && physics && !physics->GetTerrains().IsEmpty() && start.viewer &&
-                world->IsSurfaceHeightKnownAt(QVPreciseVector(direction.x, direction.y, direction.z)))
+            const QVPreciseVector under(direction.x, direction.y, direction.z);
+            if (!seen.droppedAt && physics && start.viewer && physics->IsOverTerrain(under) &&
+                world->IsSurfaceHeightKnownAt(under))
             {
                 seen.terrainRadius = world->GetTerrainRadius(direction.x, direction.y, direction.z);
                 const QVPreciseVector at = world->GetScenePosition() + up * (seen.terrainRadius + 3.0);

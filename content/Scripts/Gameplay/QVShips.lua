@@ -132,11 +132,9 @@ QVShuttle = QVDefineClass("Shuttle", {
 QVShuttle.Update = QVShipUpdate
 
 -- The camera the engine attaches to a ship that becomes the player's camera actor: it follows
--- the ship from behind and above ("CameraFollow..." keys). It carries no HUD plates: with them
--- the ship's body left the scene's physics world for a stretch of its cruise to the moon (the
--- ship flight test); in a ship the HUD's tiles show the status.
+-- the ship from behind and above ("CameraFollow..." keys), and carries the HUD's plates.
 function QVShuttle:CreateCamera()
-    return { Name = "Camera", EntityType = "Camera" }
+    return QVHUDCamera()
 end
 
 -- Where the planet's shuttle waits: metres east and north of the player's character on the

@@ -251,10 +251,11 @@ TEST_F(QVTerrainComponentsTest, ABuildingsBodyGoesOntoTheGroundWithIt)
     planet->RemoveAllChildren();
 }
 
-// The time outside the rooms adds up over separate excursions; at one second the entity is marked
-// and the line logged. Entities instantiated only at the lowest level, or outside an interior, are
-// never touched.
-TEST_F(QVTerrainComponentsTest, FallDeleterAddsUpTheTimeOutsideTheRooms)
+// The time outside the rooms counts from the entity's last moment in a room: short excursions
+// do not add up (a crate pushed across doorways again and again never fell), one second outside
+// in one go marks the entity and logs the line. Entities instantiated only at the lowest level,
+// or outside an interior, are never touched.
+TEST_F(QVTerrainComponentsTest, FallDeleterCountsTheTimeOutsideTheRoomsSinceTheLastRoom)
 {
     QVSmartReference<QVSLTable> low(QVSLTable::TakeFromPool());
     low->SetString("InstantiateLevel", "QV_LOD_EXIST");
@@ -275,20 +276,25 @@ TEST_F(QVTerrainComponentsTest, FallDeleterAddsUpTheTimeOutsideTheRooms)
 
     QVEntity* crate = inInterior("Name = 'Crate', PersistenceProfile = 'TestFallHigh'");
     QVInteriorFallDeleterComponent record;
-    place(crate, 20.0);
-    for (int i = 0; i < 6; ++i)
+    // Five excursions of 0.6 s, three seconds outside in all, each followed by a frame in the room.
+    for (int excursion = 0; excursion < 5; ++excursion)
+    {
+        place(crate, 20.0);
+        for (int i = 0; i < 6; ++i)
+            record.Update(*crate, 0.1f);
+        EXPECT_NEAR(record.mTimeOutside, 0.6f, 1e-5f);
+        place(crate, 1.0);
         record.Update(*crate, 0.1f);
-    EXPECT_NEAR(record.mTimeOutside, 0.6f, 1e-5f);
-    place(crate, 1.0);
-    for (int i = 0; i < 20; ++i)
-        record.Update(*crate, 0.1f);
-    EXPECT_NEAR(record.mTimeOutside, 0.6f, 1e-5f) << "time in a room neither counts nor resets";
+        EXPECT_EQ(record.mTimeOutside, 0.0f) << "back in a room the count starts again";
+    }
+    EXPECT_FALSE(crate->IsMarkedForDestruction()) << "short excursions do not add up";
+    // One second outside in one go.
     place(crate, -20.0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 9; ++i)
         record.Update(*crate, 0.1f);
     EXPECT_FALSE(crate->IsMarkedForDestruction());
     record.Update(*crate, 0.1001f);
-    EXPECT_TRUE(crate->IsMarkedForDestruction()) << "marked at the end of the second excursion";
+    EXPECT_TRUE(crate->IsMarkedForDestruction()) << "marked after a second outside";
 
     // The lowest level, and an entity outside any interior, stay however long they are out.
     QVEntity* dust = inInterior("Name = 'Dust', PersistenceProfile = 'TestFallLow'");

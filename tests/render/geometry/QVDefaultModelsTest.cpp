@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -67,5 +68,37 @@ TEST(QVDefaultModels, LoadInEveryVersion)
     }
     EXPECT_GE(count, 5);
     EXPECT_TRUE(reports.GetReports().empty());
+    QVObjectCodec::Install(nullptr);
+}
+
+// The blaster's shot is drawn as a glowing bolt a player can see in flight: its head (where the
+// shot's 0.05 m sphere hits) on the origin, a thin tail trailing over half a metre behind it
+// against the flight along +Y. A ball of 0.1 m alone showed as a speck of a few pixels that a
+// slow frame carried metres on, and players saw no shot at all.
+TEST(QVDefaultModels, TheBlasterShotIsABoltTrailingBehindItsHead)
+{
+    QVObjectCodec::Install(&QVRenderObjectCodec::Get());
+    const std::filesystem::path file =
+        std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models" / "BlasterShot.qvm";
+    QVSmartReference<QVObject> model = QVLoadObjectFile(file.string().c_str());
+    ASSERT_TRUE(model);
+    QVGeometry* geometry = model->AsGeometry();
+    ASSERT_NE(geometry, nullptr);
+    QVVector least(1e9f, 1e9f, 1e9f);
+    QVVector most(-1e9f, -1e9f, -1e9f);
+    for (const QVVertex& vertex : *geometry->GetVertices())
+    {
+        least = QVVector(std::min(least.x, vertex.mPosition.x), std::min(least.y, vertex.mPosition.y),
+                         std::min(least.z, vertex.mPosition.z));
+        most = QVVector(std::max(most.x, vertex.mPosition.x), std::max(most.y, vertex.mPosition.y),
+                        std::max(most.z, vertex.mPosition.z));
+    }
+    EXPECT_LE(least.y, -0.5f) << "the tail trails behind the head";
+    EXPECT_NEAR(most.y, 0.05f, 1e-3f) << "the head reaches no further than the shot's sphere";
+    EXPECT_NEAR(most.x - least.x, 0.1f, 1e-3f) << "thin";
+    EXPECT_NEAR(most.z - least.z, 0.1f, 1e-3f);
+    ASSERT_NE(geometry->GetMaterial(), nullptr);
+    const QVVector glow = geometry->GetMaterial()->GetEntry(0).mEmitColor;
+    EXPECT_GT(glow.x + glow.y + glow.z, 1.0f) << "it glows";
     QVObjectCodec::Install(nullptr);
 }

@@ -17,7 +17,10 @@ void QVInteriorFallDeleterComponent::Update(QVEntity& ioEntity, float inSeconds)
     const QVPreciseVector local = ioEntity.GetLocalTransform().mTranslation;
     const QVPreciseVector position(static_cast<float>(local.x), static_cast<float>(local.y), static_cast<float>(local.z));
     if (rooms->GetRoomAtPosition(position))
+    {
+        mTimeOutside = 0.0f;
         return;
+    }
     const QVDataPersistenceProfile profile =
         QVContentManager::Get().GetPersistenceProfile(ioEntity.GetPersistenceProfile());
     if (profile.mInstantiateLevel <= QVGetLODByName(QV_LOD_EXIST))
