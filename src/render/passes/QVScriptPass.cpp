@@ -263,15 +263,7 @@ void QVScriptPass::BeginRender(QVObject* inCamera)
         Upload(mConstantBuffers[1].Get(), &mColorKeys);
     }
 
-    context->IASetInputLayout(mpInputLayout.Get());
-    context->RSSetState(mpRasterizerState.Get());
-    context->GSSetShader(nullptr);
-    BindShaders(QV_VARIANT_STANDARD);
-    BindConstantBuffers(mConstantBuffers);
-    context->OMSetDepthStencilState(mpDepthStencilState.Get(), 1);
-    context->IASetPrimitiveTopology(QV_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    context->OMSetBlendState(mpBlendState.Get(), blendFactor, 0xFFFFFFFFu);
+    BindStates(mpDepthStencilState.Get(), 1);
 
     QVGpuRenderTargetView* target = mpRenderTarget ? mpRenderTarget->GetRenderTargetView() : nullptr;
     context->OMSetRenderTargets(target ? 1 : 0, target ? &target : nullptr, nullptr);
