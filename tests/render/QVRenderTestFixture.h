@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QVGpuReadBack.h"
 #include "common/QVLogCapture.h"
 #include "common/QVScopedCurrentPath.h"
 #include "common/QVTestSupport.h"
@@ -111,22 +112,7 @@ protected:
     // The texels of a texture read back through a staging copy, row 0 first.
     std::vector<uint8_t> ReadBack(QVRenderer& ioRenderer, QVGpuTexture2D* inTexture, uint32_t inTexelBytes = 4)
     {
-        QVGpuTexture2DDesc desc = inTexture->GetDesc();
-        desc.MipLevels = 1;
-        desc.Usage = QV_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = QV_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        QVGpuPtr<QVGpuTexture2D> staging;
-        EXPECT_EQ(ioRenderer.GetDevice()->CreateTexture2D(&desc, nullptr, staging.ReleaseAndGetAddressOf()), QV_S_OK);
-        ioRenderer.GetContext()->CopyResource(staging.Get(), inTexture);
-        QVGpuMappedSubresource mapped;
-        EXPECT_EQ(ioRenderer.GetContext()->Map(staging.Get(), 0, QV_MAP_READ, 0, &mapped), QV_S_OK);
-        std::vector<uint8_t> bytes(static_cast<size_t>(desc.Width) * desc.Height * inTexelBytes);
-        if (mapped.pData)
-            std::memcpy(bytes.data(), mapped.pData, bytes.size());
-        ioRenderer.GetContext()->Unmap(staging.Get(), 0);
-        return bytes;
+        return QVReadBackTexels(*ioRenderer.GetDevice(), *ioRenderer.GetContext(), inTexture, inTexelBytes);
     }
 
     static QVGpuTexture2D* TextureOf(QVGpuView* inView)

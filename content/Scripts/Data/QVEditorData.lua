@@ -126,15 +126,15 @@ return {
         ["Terrain_Planet.png"] = { Initialized = true, Name = "Terrain_Planet.png", Path = "Terrain_Planet.png", DimensionsX = 64, DimensionsY = 64,
             AverageColorX = 0.3749, AverageColorY = 0.4296, AverageColorZ = 0.3124 },
         -- Detail textures the render scripts generate with script passes when first asked for (no
-        -- file: an empty Path; Scripts\Render\QVTextures.lua); the colour is the middle of their
-        -- colour keys. A terrain's DetailTexture may name them (the pictures the play-through
-        -- tests compare were taken with the files above).
-        ["Terrain_SnowDetail"] = { Initialized = true, Name = "Terrain_SnowDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
-            AverageColorX = 0.8941, AverageColorY = 0.9098, AverageColorZ = 0.9490 },
-        ["Terrain_RockDetail"] = { Initialized = true, Name = "Terrain_RockDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
-            AverageColorX = 0.4118, AverageColorY = 0.3882, AverageColorZ = 0.3686 },
-        ["Terrain_GrassDetail"] = { Initialized = true, Name = "Terrain_GrassDetail", Path = "", DimensionsX = 256, DimensionsY = 256,
-            AverageColorX = 0.3020, AverageColorY = 0.4392, AverageColorZ = 0.1804 },
+        -- file: an empty Path; Scripts\Render\QVTextures.lua): the snow, rock and grass terrains
+        -- name them, so they are generated at the start of every game. The average colour is that
+        -- of the generated texels (the ground shader divides the detail by it).
+        ["Terrain_SnowDetail"] = { Initialized = true, Name = "Terrain_SnowDetail", Path = "", DimensionsX = 128, DimensionsY = 128,
+            AverageColorX = 0.8771, AverageColorY = 0.8972, AverageColorZ = 0.9412 },
+        ["Terrain_RockDetail"] = { Initialized = true, Name = "Terrain_RockDetail", Path = "", DimensionsX = 128, DimensionsY = 128,
+            AverageColorX = 0.4502, AverageColorY = 0.4247, AverageColorZ = 0.3995 },
+        ["Terrain_GrassDetail"] = { Initialized = true, Name = "Terrain_GrassDetail", Path = "", DimensionsX = 128, DimensionsY = 128,
+            AverageColorX = 0.2998, AverageColorY = 0.4280, AverageColorZ = 0.1806 },
         -- The tiles inventory grid textures are assembled from, written (and these records
         -- printed) by scripts/make-inventory-tiles.py.
         ["InventoryGrid_0.png"] = { Initialized = true, Name = "InventoryGrid_0.png", Path = "InventoryGrid_0.png", DimensionsX = 30, DimensionsY = 30,
@@ -165,7 +165,8 @@ return {
     -- A texture's scale is its repeat in units of 128 m: each terrain's texture repeats every
     -- 64 m (a metre a texel: finer, and its tiling shows as a grid toward the horizon) and its
     -- detail texture every 3.84 m (6 cm a texel), so the ground at the player's feet shows its
-    -- grain and the near ground its patches.
+    -- grain and the near ground its patches. The snow, rock and grass detail textures are not
+    -- files: the render scripts generate them (Scripts\Render\QVTextures.lua).
     PlanetTerrains = {
         Default = {
             Name = "Default",
@@ -175,21 +176,21 @@ return {
             NumTerrains = 4,
             Terrains = {
                 {
-                    Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_Snow.png",
+                    Name = "Snow", Texture = "Terrain_Snow.png", DetailTexture = "Terrain_SnowDetail",
                     DistantTexture = "Terrain_Snow.png", VeryDistantTexture = "Terrain_Snow.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     LatitudeEdge = 60, LatitudeFade = 8, LatitudeNoiseMult = 10,
                     DiffuseColorX = 0.95, DiffuseColorY = 0.96, DiffuseColorZ = 1.0, SpecularHardness = 80,
                 },
                 {
-                    Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_Rock.png",
+                    Name = "Rock", Texture = "Terrain_Rock.png", DetailTexture = "Terrain_RockDetail",
                     DistantTexture = "Terrain_Rock.png", VeryDistantTexture = "Terrain_Rock.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     NormalEdge = 35, NormalFade = -8,
                     DiffuseColorX = 0.45, DiffuseColorY = 0.42, DiffuseColorZ = 0.4,
                 },
                 {
-                    Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_Grass.png",
+                    Name = "Grass", Texture = "Terrain_Grass.png", DetailTexture = "Terrain_GrassDetail",
                     DistantTexture = "Terrain_Grass.png", VeryDistantTexture = "Terrain_Grass.png",
                     TextureScale = 0.5, DetailTextureScale = 0.03,
                     HeightEdge = 40, HeightFade = 20, HeightNoiseMult = 30,

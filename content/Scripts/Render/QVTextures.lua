@@ -6,33 +6,44 @@
 -- A shader reload makes the passes ask for the textures again (SetNeedsRegeneration), and
 -- System.DebugTexture(name) in the gameplay scripts shows one on the debug entity.
 
--- Each generator: the target's size, the noise (cells across, octaves, gain, slice) and the keys.
+-- Each generator: the target's size, the seed, the noise (cells across, octaves, gain of each
+-- octave, place in the slice) and the colour keys. The seed picks the slice of the 3D noise the
+-- texture is cut from (its z is the seed plus the place), so each seed gives its own pattern and
+-- the same seed the same texels on every run. The terrains' detail textures cover 3.84 m in 128
+-- texels (3 cm each): eight cells across are half-metre patches, four octaves reach down to two
+-- texels a cell; the ground shader takes their brightness around the record's average colour, so
+-- their contrast is what shows. 128 texels keep the start cheap (the software GPU draws each
+-- texture's two passes in a few milliseconds) and the grain as fine as the eye sees it.
 TolvarTextureGenerators = TolvarTextureGenerators or {
+    -- Grey stone with dark cracks and pale grit.
     Terrain_RockDetail = {
-        Size = 256,
+        Size = 128,
         Seed = 11,
-        Noise = { 8, 5, 0.55, 0.25 },
+        Noise = { 8, 4, 0.55, 0.25 },
         ColorKeys = {
-            { 0.2, { 62, 58, 55 } },
-            { 0.45, { 105, 99, 94 } },
-            { 0.6, { 128, 121, 113 } },
-            { 0.85, { 168, 160, 150 } },
+            { 0.18, { 52, 48, 46 } },
+            { 0.38, { 98, 92, 87 } },
+            { 0.55, { 122, 115, 108 } },
+            { 0.72, { 148, 141, 132 } },
+            { 0.9, { 178, 170, 160 } },
         },
     },
+    -- Drifts of white snow with blue-grey hollows.
     Terrain_SnowDetail = {
-        Size = 256,
+        Size = 128,
         Seed = 5,
-        Noise = { 8, 5, 0.5, 0.5 },
+        Noise = { 8, 4, 0.5, 0.5 },
         ColorKeys = {
-            { 0.25, { 196, 204, 222 } },
-            { 0.5, { 228, 232, 242 } },
-            { 0.75, { 246, 248, 252 } },
+            { 0.25, { 192, 201, 221 } },
+            { 0.5, { 226, 231, 242 } },
+            { 0.72, { 246, 248, 252 } },
         },
     },
+    -- Fine tufts: twice the cells, dark roots to sunlit yellowish tips.
     Terrain_GrassDetail = {
-        Size = 256,
+        Size = 128,
         Seed = 23,
-        Noise = { 16, 4, 0.6, 0.75 },
+        Noise = { 16, 3, 0.6, 0.75 },
         ColorKeys = {
             { 0.25, { 48, 74, 30 } },
             { 0.5, { 77, 112, 46 } },
@@ -70,7 +81,7 @@ local function BuildPasses(inName, inGenerator, inDebug)
     noise:SetRandomSeed(inGenerator.Seed)
     noise:SetDefaultShaderConstant("Perlin")
     local n = inGenerator.Noise
-    noise:SetShaderConstant(272, n[1], n[2], n[3], n[4])
+    noise:SetShaderConstant(272, n[1], n[2], n[3], inGenerator.Seed + n[4])
     noise:CreateRenderTarget(size, inName .. " Noise")
     noise:Initialize(MakeDefinition(inName, inName .. " Noise", nil, false))
 

@@ -197,6 +197,10 @@ protected:
     void BindShaders(int32_t inVariant);
     // Binds the buffers to vertex and pixel slots 0 ..
     void BindConstantBuffers(const QVArray<QVGpuPtr<QVGpuBuffer>>& inBuffers);
+    // Triangle lists, the input layout, rasterizer state, no geometry shader, the standard
+    // shaders, the pass's constant buffers, the given depth-stencil state with its reference and
+    // the blend state (factor 0, every sample): what every pass binds before it draws.
+    void BindStates(QVGpuDepthStencilState* inDepthStencil, uint32_t inStencilRef);
     void Upload(QVGpuBuffer* inBuffer, const void* inImage);
     // Reports a geometry without a material once per pass; true when the material is there.
     bool CheckMaterial(QVGeometry* inGeometry, QVMaterial* inMaterial);

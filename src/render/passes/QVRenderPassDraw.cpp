@@ -61,7 +61,7 @@ void QVRenderPass::BindConstantBuffers(const QVArray<QVGpuPtr<QVGpuBuffer>>& inB
     context->PSSetConstantBuffers(0, static_cast<uint32_t>(count), buffers);
 }
 
-void QVRenderPass::ApplyStates()
+void QVRenderPass::BindStates(QVGpuDepthStencilState* inDepthStencil, uint32_t inStencilRef)
 {
     QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr;
     if (!context)
@@ -72,12 +72,16 @@ void QVRenderPass::ApplyStates()
     context->GSSetShader(nullptr);
     BindShaders(QV_VARIANT_STANDARD);
     BindConstantBuffers(mConstantBuffers);
-    const int32_t portalDepth = GetFrameState().GetPortalDepth();
-    const uint32_t stencilRef = static_cast<uint32_t>(mStencilRefOffset + portalDepth);
-    context->OMSetDepthStencilState(portalDepth < 1 ? mpDepthStencilState.Get() : mpStencilDepthStencilState.Get(),
-                                    stencilRef);
+    context->OMSetDepthStencilState(inDepthStencil, inStencilRef);
     const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     context->OMSetBlendState(mpBlendState.Get(), blendFactor, 0xFFFFFFFFu);
+}
+
+void QVRenderPass::ApplyStates()
+{
+    const int32_t portalDepth = GetFrameState().GetPortalDepth();
+    const uint32_t stencilRef = static_cast<uint32_t>(mStencilRefOffset + portalDepth);
+    BindStates(portalDepth < 1 ? mpDepthStencilState.Get() : mpStencilDepthStencilState.Get(), stencilRef);
 }
 
 void QVRenderPass::BeginRender(QVObject* inCamera)

@@ -120,7 +120,9 @@ void QVScriptPass::CreateRenderTarget(const QVVector& inSize, const QVString& in
     mRenderTargetName = QVEnum(inName);
     mRenderTargetSize = inSize;
     if (mpRenderer)
-        mpRenderer->CreateRenderTarget(mpRenderTarget.Get(), TEXTURE_FORMAT_FLOAT4, 1, inName + " Script Pass");
+        // With mip levels: a generated texture that a material shows minified (a terrain's detail
+        // far off) would shimmer with level 0 alone; files get their levels when loaded.
+        mpRenderer->CreateMippedRenderTarget(mpRenderTarget.Get(), TEXTURE_FORMAT_FLOAT4, inName + " Script Pass");
 }
 
 void QVScriptPass::SetRandomSeed(int32_t inSeed)
@@ -196,10 +198,12 @@ bool QVScriptPass::RenderOnce()
         RenderObject(quad);
         DrawObject(quad);
     }
-    // The target is read by later passes and materials: it must not stay bound for drawing.
+    // The target is read by later passes and materials: it must not stay bound for drawing, and
+    // its smaller levels follow what was drawn.
     if (QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr)
     {
         context->OMSetRenderTargets(0, nullptr, nullptr);
+        context->GenerateMips(mpRenderTarget->GetShaderResourceView());
         QVGpuShaderResourceView* none[QV_MAX_INPUT_TEXTURES] = {};
         context->VSSetShaderResources(0, QV_MAX_INPUT_TEXTURES, none);
         context->PSSetShaderResources(0, QV_MAX_INPUT_TEXTURES, none);
@@ -263,15 +267,7 @@ void QVScriptPass::BeginRender(QVObject* inCamera)
         Upload(mConstantBuffers[1].Get(), &mColorKeys);
     }
 
-    context->IASetInputLayout(mpInputLayout.Get());
-    context->RSSetState(mpRasterizerState.Get());
-    context->GSSetShader(nullptr);
-    BindShaders(QV_VARIANT_STANDARD);
-    BindConstantBuffers(mConstantBuffers);
-    context->OMSetDepthStencilState(mpDepthStencilState.Get(), 1);
-    context->IASetPrimitiveTopology(QV_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    context->OMSetBlendState(mpBlendState.Get(), blendFactor, 0xFFFFFFFFu);
+    BindStates(mpDepthStencilState.Get(), 1);
 
     QVGpuRenderTargetView* target = mpRenderTarget ? mpRenderTarget->GetRenderTargetView() : nullptr;
     context->OMSetRenderTargets(target ? 1 : 0, target ? &target : nullptr, nullptr);

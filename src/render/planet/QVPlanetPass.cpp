@@ -223,15 +223,7 @@ void QVPlanetPass::BeginRender(QVObject* inCamera)
     QVGpuContext* context = mpRenderer ? mpRenderer->GetContext() : nullptr;
     if (!context)
         return;
-    context->IASetInputLayout(mpInputLayout.Get());
-    context->RSSetState(mpRasterizerState.Get());
-    context->GSSetShader(nullptr);
-    BindShaders(QV_VARIANT_STANDARD);
-    BindConstantBuffers(mConstantBuffers);
-    context->OMSetDepthStencilState(mpDepthStencilState.Get(), 1);
-    context->IASetPrimitiveTopology(QV_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    context->OMSetBlendState(mpBlendState.Get(), blendFactor, 0xFFFFFFFFu);
+    BindStates(mpDepthStencilState.Get(), 1);
     QVGpuShaderResourceView* empty[kPixelSlots] = {};
     context->VSSetShaderResources(0, 4, empty);
     context->PSSetShaderResources(0, 4, empty);

@@ -106,6 +106,10 @@ public:
                                      const QVTexelGrid<QVTexelFloat4>& inData, const QVString& inName);
     void CreateDepthStencil(QVTexture* ioTexture, int32_t inSampleCount);
     void CreateRenderTarget(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount, const QVString& inName);
+    // A single-sampled render target with the full chain of mip levels: it is drawn into at
+    // level 0 and read through all of them, once the context made the levels (GenerateMips).
+    // For targets that materials show minified, as textures loaded from files are.
+    void CreateMippedRenderTarget(QVTexture* ioTexture, QVEnum inFormat, const QVString& inName);
     void CreateWriteOnlyRenderTarget(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,
                                      const QVString& inName);
     void CreateReadableTexture(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount);
@@ -200,8 +204,10 @@ private:
     void ChoosePreferredAdapter();
     QVString GetStringOption(const char* inName) const;
     bool GetBoolOption(const char* inName, bool inDefault) const;
+    // inMipLevels 0: the full chain (made by the context's GenerateMips).
     void CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t inSampleCount, uint32_t inBind,
-                       const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView);
+                       const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView,
+                       uint32_t inMipLevels = 1);
 
     QVContext* mpRenderContext;
     QVRendererParts mParts;

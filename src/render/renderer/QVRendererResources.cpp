@@ -117,7 +117,8 @@ QVArray<QVSmartReference<QVTexture>> QVRenderer::LoadTextures(const QVArray<QVEn
 }
 
 void QVRenderer::CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t inSampleCount, uint32_t inBind,
-                               const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView)
+                               const void* inData, uint32_t inRowPitch, bool inMakeTargetView, bool inMakeResourceView,
+                               uint32_t inMipLevels)
 {
     if (!mpDevice || !ioTexture)
         return;
@@ -127,6 +128,9 @@ void QVRenderer::CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t 
     desc.Format = inFormat;
     desc.SampleDesc.Count = static_cast<uint32_t>(std::max(1, inSampleCount));
     desc.BindFlags = inBind;
+    desc.MipLevels = inMipLevels;
+    if (inMipLevels != 1)
+        desc.MiscFlags = QV_RESOURCE_MISC_GENERATE_MIPS;
     const QVGpuSubresourceData initial{inData, inRowPitch, 0};
     QVGpuPtr<QVGpuTexture2D> texture;
     QVResult result = mpDevice->CreateTexture2D(&desc, inData ? &initial : nullptr, texture.ReleaseAndGetAddressOf());
@@ -152,6 +156,7 @@ void QVRenderer::CreateTexture(QVTexture* ioTexture, uint32_t inFormat, int32_t 
         QVGpuViewDesc viewDesc;
         viewDesc.Format = inFormat;
         viewDesc.ViewDimension = ViewDimension(inSampleCount, QV_SRV_DIMENSION_TEXTURE2D, QV_SRV_DIMENSION_TEXTURE2DMS);
+        viewDesc.MipLevels = texture->GetDesc().MipLevels;
         QVGpuPtr<QVGpuShaderResourceView> view;
         result = mpDevice->CreateShaderResourceView(texture.Get(), &viewDesc, view.ReleaseAndGetAddressOf());
         if (QVFailed(result))
@@ -209,6 +214,12 @@ void QVRenderer::CreateRenderTarget(QVTexture* ioTexture, QVEnum inFormat, int32
 {
     CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), inSampleCount,
                   QV_BIND_RENDER_TARGET | QV_BIND_SHADER_RESOURCE, nullptr, 0, true, true);
+}
+
+void QVRenderer::CreateMippedRenderTarget(QVTexture* ioTexture, QVEnum inFormat, const QVString&)
+{
+    CreateTexture(ioTexture, QVDXFormatFromEnum(inFormat), 1, QV_BIND_RENDER_TARGET | QV_BIND_SHADER_RESOURCE, nullptr, 0,
+                  true, true, 0);
 }
 
 void QVRenderer::CreateWriteOnlyRenderTarget(QVTexture* ioTexture, QVEnum inFormat, int32_t inSampleCount,

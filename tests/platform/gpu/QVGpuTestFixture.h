@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QVGpuReadBack.h"
 #include "platform/gpu/QVGpuContext.h"
 #include "platform/gpu/QVGpuDevice.h"
 #include "platform/gpu/QVGpuFactory.h"
@@ -53,23 +54,7 @@ protected:
     // The texels of a texture read back through a staging copy, row 0 first.
     std::vector<uint8_t> ReadBack(QVGpuTexture2D* inTexture, uint32_t inTexelBytes = 4)
     {
-        QVGpuTexture2DDesc desc = inTexture->GetDesc();
-        desc.MipLevels = 1;
-        desc.Usage = QV_USAGE_STAGING;
-        desc.BindFlags = 0;
-        desc.CPUAccessFlags = QV_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        QVGpuPtr<QVGpuTexture2D> staging;
-        EXPECT_EQ(mDevice->CreateTexture2D(&desc, nullptr, staging.ReleaseAndGetAddressOf()), QV_S_OK);
-        mContext->CopyResource(staging.Get(), inTexture);
-        QVGpuMappedSubresource mapped;
-        EXPECT_EQ(mContext->Map(staging.Get(), 0, QV_MAP_READ, 0, &mapped), QV_S_OK);
-        EXPECT_EQ(mapped.RowPitch, desc.Width * inTexelBytes);
-        std::vector<uint8_t> bytes(static_cast<size_t>(desc.Width) * desc.Height * inTexelBytes);
-        if (mapped.pData)
-            std::memcpy(bytes.data(), mapped.pData, bytes.size());
-        mContext->Unmap(staging.Get(), 0);
-        return bytes;
+        return QVReadBackTexels(*mDevice.Get(), *mContext.Get(), inTexture, inTexelBytes);
     }
 
     static std::array<uint8_t, 4> Texel(const std::vector<uint8_t>& inBytes, uint32_t inX, uint32_t inY,
