@@ -1,11 +1,13 @@
 // The in-game editor over the running game, as a player sees it after F4: the menu bar, the
-// object window listing the fog records of the default content, and one fog opened in its menu.
+// object window listing the fog records of the default content, and one fog opened in its menu,
+// the menu dragged left so that its preview (the white box the fog is seen on) is in view.
 // Compared with its reference picture (EditorOverGame.png).
 
 #include "main/QVRealGameFixture.h"
 
 #include "common/QVReferenceImage.h"
 #include "editor/QVEditor.h"
+#include "editor/QVEditorMenu.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/services/QVDebugTools.h"
@@ -14,6 +16,8 @@
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
 #include "runtime/context/QVMessage.h"
+
+#include <imgui.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,11 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
         // What the "Fog" button and a click on the "Smoke" row do.
         editor->SelectObjectType(QV_OBJECT_TYPE_FOG);
         editor->OpenObject(Gameplay(), QVEnum("Smoke"));
+    };
+    // The menu's window dragged left, as a player would, so that its preview is in view.
+    gPassWork[9] = [&] {
+        if (editor && editor->GetMenus().GetCount() == 1)
+            ImGui::SetWindowPos(editor->GetMenus()[0]->GetTitle().c_str(), ImVec2(-380.0f, 40.0f));
     };
     gPassWork[12] = [&] {
         open = editor && editor->IsOpen();
