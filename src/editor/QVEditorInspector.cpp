@@ -50,7 +50,7 @@ void QVEditorInspector::DrawTableEntry(const QVSLAtom& inKey, const QVSLAtom& in
         break;
     case QVSL_ATOM_BOOL:
     {
-        bool value = inValue.GetNumber() != 0.0;
+        bool value = inValue.GetBool();
         ImGui::Checkbox(label, &value);
         break;
     }
@@ -62,7 +62,7 @@ void QVEditorInspector::DrawTableEntry(const QVSLAtom& inKey, const QVSLAtom& in
     }
     case QVSL_ATOM_UNSIGNED:
     {
-        int value = static_cast<int>(inValue.GetNumber());
+        int value = static_cast<int>(inValue.GetUnsignedInt());
         ImGui::InputInt(label, &value);
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "editor/QVEditorTestFixture.h"
 
+#include "common/QVTestSupport.h"
 #include "entities/QVEncodeContext.h"
 #include "entities/entity/QVEntity.h"
 #include "rules/values/QVSLAtom.h"
@@ -38,6 +39,8 @@ float ContentHeight(QVID inID)
 class QVEditorInspectorTest : public ::testing::Test, public QVEditorTestFixture
 {
 protected:
+    QVReportRecorder mReports;
+
     QVSmartReference<QVEntity> MakeEntity(const char* inName)
     {
         mGame.mGameplay.GetScript()->RunString((std::string(inName) + " = { Name = '" + inName + "' }").c_str());
@@ -53,6 +56,8 @@ TEST_F(QVEditorInspectorTest, AnEntitysWindowListsItsEncodedEntriesWhetherTheEdi
 {
     const QVSmartReference<QVEntity> entity = MakeEntity("Inspected");
     ASSERT_TRUE(entity->GetID().IsValid());
+    // It encodes flags ("DefaultChildrenCreated") beside numbers, vectors and names: each is
+    // read by its own kind (a read as another kind is reported).
     const QVSmartReference<QVSLTable> encoded(QVSLTable::TakeFromPool());
     entity->Encode(*encoded, QVEncodeContext{false});
     const int32_t rows = CountRows(*encoded);
@@ -66,6 +71,7 @@ TEST_F(QVEditorInspectorTest, AnEntitysWindowListsItsEncodedEntriesWhetherTheEdi
     const float height = ContentHeight(entity->GetID());
     ASSERT_GE(height, 0.0f) << "the window is drawn with the editor closed";
     EXPECT_GE(height, static_cast<float>(rows) * ImGui::GetFrameHeight()) << "a row per encoded entry";
+    EXPECT_EQ(mReports.GetCount(), 0u) << "every value read by its kind";
 }
 
 TEST_F(QVEditorInspectorTest, AnIdentifierOfNoEntityGivesAnEmptyWindowAndClosingOneKeepsTheOthers)
