@@ -121,6 +121,11 @@ void QVDebugInfoWindow::ShowOptions(const QVDebugInfoInput& inInput, QVScriptVar
     Slide(ioOptions, "RenderOptionFactor2", "Render Option Factor 2");
     Slide(ioOptions, "RenderOptionFactor3", "Render Option Factor 3");
     ImGui::Separator();
+    if (inInput.mInspectPlayer && ImGui::Button("Inspect Player"))
+        inInput.mInspectPlayer();
+    ImGui::Separator();
     ImGui::LabelText("Console Entity", "%s", inInput.mConsoleEntityName.c_str());
+    if (inInput.mInspectConsoleEntity && ImGui::Button(("Inspect " + inInput.mConsoleEntityName).c_str()))
+        inInput.mInspectConsoleEntity();
     ImGui::PopItemWidth();
 }

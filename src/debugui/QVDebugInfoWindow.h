@@ -23,6 +23,11 @@ struct QVDebugInfoInput
     std::string mEntityName;
     std::string mConsoleEntityName;
     std::function<void()> mBlurControls;
+    // "Inspect Player" (shown when set: the scene has a player-controlled actor) and "Inspect " +
+    // the console entity's name (shown when set: the console's entity exists) open the editor's
+    // inspector window of that entity.
+    std::function<void()> mInspectPlayer;
+    std::function<void()> mInspectConsoleEntity;
 };
 
 // "Debug Info": the "Stats" tab lists the named debug values of all contexts, the "Options" tab

@@ -2,6 +2,7 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataCategory.h"
+#include "editor/QVEditorInspector.h"
 #include "editor/QVEditorMenu.h"
 #include "editor/QVEditorNameInput.h"
 #include "editor/QVEditorObjectKinds.h"
@@ -335,14 +336,7 @@ void QVEditor::DrawInspectors(QVGameplayContext& ioContext)
         bool open = true;
         const std::string title = std::to_string(id.GetValue());
         ImGui::Begin(title.c_str(), &open);
-        ImGui::PushItemWidth(-150.0f);
-        if (const QVEntity* entity = ioContext.FindEntity(id))
-        {
-            ImGui::LabelText("Name", "%s", entity->GetName().c_str());
-            const QVPreciseVector& position = entity->GetOrientation().GetTranslate();
-            ImGui::LabelText("Position", "%.3f %.3f %.3f", position.x, position.y, position.z);
-        }
-        ImGui::PopItemWidth();
+        QVEditorInspector::Draw(ioContext, id);
         ImGui::End();
         if (!open)
             mInspectorIDs.RemoveAt(i);

@@ -1,6 +1,12 @@
 #include "editor/QVEditorMenuFog.h"
 
 #include "content/records/QVDataCategory.h"
+#include "entities/QVObject.h"
+#include "entities/entity/QVEntity.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/geometry/QVMeshBuilders.h"
+#include "render/materials/QVMaterial.h"
+#include "runtime/context/QVMessage.h"
 
 #include <imgui.h>
 
@@ -32,6 +38,39 @@ bool QVEditorMenuFog::DrawFields()
     const bool fieldsChanged = mFields.Draw(mRecord);
     ImGui::PopItemWidth();
     return colourChanged || fieldsChanged;
+}
+
+namespace
+{
+constexpr float kBoxSize = 100.0f;
+// The camera's first place: one and a half box sizes in front of the box's centre, so the box
+// fills most of the image (at the origin the camera would stand inside it and see nothing).
+constexpr float kCameraStartDistance = 150.0f;
+} // namespace
+
+void QVEditorMenuFog::CreatePreview()
+{
+    QVEditorRecordMenu::CreatePreview();
+    if (!mPreviewSceneID.IsValid())
+        return;
+    mPreviewPartID = QVID();
+    mCameraOffset = QVVectorT<float>(0.0f, -kCameraStartDistance, 0.0f);
+    QVSmartReference<QVObject> root(new QVObject());
+    QVSmartReference<QVGeometry> box(new QVGeometry());
+    QVMakeBoxGeometry(*box, kBoxSize, kBoxSize, kBoxSize);
+    QVSmartReference<QVMaterial> material(new QVMaterial());
+    material->SetColor(0, 1.0f, 1.0f, 1.0f);
+    // The preview scene has no lights: a lit box would be black on the black background.
+    material->SetUnlit(true);
+    material->SetPassUpdate();
+    box->SetMaterial(material.Get());
+    box->SetParent(root.Get());
+    QVMessage* attach = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY_OBJECT);
+    attach->AddArgument(mPreviewSceneID);
+    attach->AddArgument(mPreviewObjectID);
+    attach->AddArgument(mPreviewPartID);
+    attach->AddArgument(root);
+    PostRender(attach);
 }
 
 void QVEditorMenuFog::UpdatePreview()

@@ -11,7 +11,12 @@ class QVEditorMenuFog : public QVEditorRecordMenu
 public:
     QVEditorMenuFog(QVContentManager& ioContent, QVGameplayContext& ioGameplay);
 
+    // The base's preview scene with a white box of 100 on each side under the preview object,
+    // the thing the fog is seen on; the camera starts in front of it.
+    void CreatePreview() override;
     void UpdatePreview() override;
+    // The identifier the box is attached under (none until the preview is built).
+    QVID GetPreviewPartID() const { return mPreviewPartID; }
     const QVDataFog& GetRecord() const { return mRecord; }
 
 protected:
@@ -24,4 +29,5 @@ protected:
 private:
     QVDataFog mRecord;
     QVEditorFields<QVDataFog> mFields;
+    QVID mPreviewPartID = QVID::None();
 };

@@ -7,7 +7,11 @@
 #include "editor/QVEditorMenuFog.h"
 #include "editor/QVEditorMenuPersistenceProfile.h"
 #include "editor/QVEditorObjectKinds.h"
+#include "entities/entity/QVEntity.h"
 #include "platform/window/QVOSWindowMessages.h"
+#include "render/geometry/QVGeometry.h"
+#include "render/materials/QVMaterial.h"
+#include "runtime/context/QVMessage.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -71,6 +75,7 @@ TEST_F(QVEditorMenuTest, TheMouseOverThePreviewPansTheCameraAndGivesThePointer)
     mEditor.OpenObject(mGame.mGameplay, QVEnum("Smoke"));
     Frame(2);
     const QVEditorMenu& menu = LastMenu();
+    const float startY = menu.GetCameraOffset().y;
     EXPECT_TRUE(menu.GetPreviewSceneID().IsValid());
     EXPECT_TRUE(menu.GetPreviewTargetID().IsValid());
     ImVec2 min;
@@ -103,11 +108,46 @@ TEST_F(QVEditorMenuTest, TheMouseOverThePreviewPansTheCameraAndGivesThePointer)
         mIntegration.HandleWindowMessage(QV_WM_MOUSEWHEEL, static_cast<uint64_t>(120) << 16, 0);
         Frame();
     }
-    EXPECT_FLOAT_EQ(menu.GetCameraOffset().y, 6.0f);
+    EXPECT_FLOAT_EQ(menu.GetCameraOffset().y, startY + 6.0f);
     Move(max.x + 40.0f, max.y + 40.0f);
     mIntegration.HandleWindowMessage(QV_WM_MOUSEWHEEL, static_cast<uint64_t>(120) << 16, 0);
     Frame();
-    EXPECT_FLOAT_EQ(menu.GetCameraOffset().y, 6.0f) << "the wheel away from the image";
+    EXPECT_FLOAT_EQ(menu.GetCameraOffset().y, startY + 6.0f) << "the wheel away from the image";
+}
+
+// The fog menu's preview shows a box the fog is seen on: one attach message hands the render
+// side a root holding a white, unlit box of 24 corners under the preview object, and the camera
+// starts outside the box (at its centre it would see nothing).
+TEST_F(QVEditorMenuTest, TheFogPreviewHoldsABoxInFrontOfTheCamera)
+{
+    QVArray<QVMessage*> earlier;
+    mGame.mRender.TakeInboxMessagesOfType(MESSAGE_ATTACH_ENTITY_OBJECT, earlier);
+    for (QVMessage* message : earlier)
+        QVMessage::Release(message);
+    mEditor.SelectObjectType(QV_OBJECT_TYPE_FOG);
+    mEditor.OpenObject(mGame.mGameplay, QVEnum("Smoke"));
+    Frame();
+    const auto& menu = static_cast<const QVEditorMenuFog&>(LastMenu());
+    EXPECT_TRUE(menu.GetPreviewPartID().IsValid());
+    EXPECT_LE(menu.GetCameraOffset().y, -50.0f) << "in front of the box's near face";
+
+    QVArray<QVMessage*> attached;
+    mGame.mRender.TakeInboxMessagesOfType(MESSAGE_ATTACH_ENTITY_OBJECT, attached);
+    ASSERT_EQ(attached.GetCount(), 1);
+    const QVMessage& attach = *attached[0];
+    EXPECT_EQ(attach.GetArgument<QVID>(0), menu.GetPreviewSceneID());
+    EXPECT_EQ(attach.GetArgument<QVID>(2), menu.GetPreviewPartID());
+    const QVSmartReference<QVObject> root = attach.GetObjectArgument<QVObject>(3);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    auto* box = dynamic_cast<QVGeometry*>(root->GetChild(0));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetVertices(), nullptr);
+    EXPECT_EQ(box->GetVertices()->GetCount(), 24);
+    ASSERT_NE(box->GetMaterial(), nullptr);
+    EXPECT_TRUE(box->GetMaterial()->IsUnlit()) << "the preview scene has no lights";
+    for (QVMessage* message : attached)
+        QVMessage::Release(message);
 }
 
 // The persistence profile: its time fields show only while their flags are set, a click on a

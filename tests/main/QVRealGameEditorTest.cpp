@@ -1,7 +1,8 @@
 // The in-game editor in the real game: the key of the "EDITOR" action (F4) opens it, a physics
 // effect of the default content opened in it and a value typed into its window (through the
 // debug interface's window messages) is at once in the record the game's physics effects read,
-// and "Export Data" writes it into the editor data file the next start loads.
+// and "Export Data" writes it into the editor data file the next start loads. "Inspect Player" of
+// "Debug Info" opens the player's inspector window, which lists what the player encodes.
 
 #include "main/QVRealGameTest.h"
 
@@ -11,6 +12,7 @@
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
+#include "game/scene/QVScene.h"
 #include "game/services/QVDebugTools.h"
 #include "game/services/QVGameSubsystems.h"
 #include "platform/window/QVOSWindowMessages.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -58,6 +61,10 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     int32_t y = 0;
     float damage = 0.0f;
     bool exported = false;
+    bool inspectButton = false;
+    QVID player = QVID::None();
+    float inspectorHeight = -1.0f;
+    float rowHeight = 0.0f;
     gPassWork[3] = [&] {
         tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
         ASSERT_NE(tools, nullptr);
@@ -73,6 +80,20 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
         ASSERT_NE(editor, nullptr) << "the game makes the editor of the editor library";
         editor->SelectObjectType(QV_OBJECT_TYPE_PHYSICS_EFFECT);
         editor->OpenObject(Gameplay(), QVEnum("BlasterBlast"));
+    };
+    // What "Inspect Player" does when clicked (once the value is typed: the new window takes the
+    // focus).
+    gPassWork[13] = [&] {
+        if (!tools)
+            return;
+        QVDebugInfoInput input;
+        tools->AddInspectButtons(Gameplay(), input);
+        inspectButton = static_cast<bool>(input.mInspectPlayer);
+        QVScene* scene = Gameplay().GetCurrentScene();
+        if (QVEntity* actor = scene ? scene->GetPlayerControlledActor() : nullptr)
+            player = actor->GetID();
+        if (inspectButton)
+            input.mInspectPlayer();
     };
     const auto send = [&](uint32_t inMessage, uint64_t inFirst) {
         tools->GetIntegration().HandleWindowMessage(inMessage, inFirst, QVOSMakeLParam(x, y));
@@ -95,13 +116,20 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
         if (editor)
             exported = editor->ExportData(Gameplay());
     };
-    RunGame(14, 3);
+    gPassWork[16] = [&] {
+        if (ImGuiWindow* window = ImGui::FindWindowByName(std::to_string(player.GetValue()).c_str()))
+            inspectorHeight = window->ContentSize.y;
+        rowHeight = ImGui::GetFrameHeight();
+    };
+    RunGame(16, 3);
 
     EXPECT_FALSE(openBefore) << "the editor starts closed";
     EXPECT_TRUE(openAfterKey) << "F4 opened it";
     EXPECT_EQ(Count("Editor opened"), 1u);
     EXPECT_FLOAT_EQ(damage, 75.0f) << "the typed value is in the record the game's effects read";
     EXPECT_TRUE(exported);
+    EXPECT_TRUE(inspectButton) << "the scene has a player to inspect";
+    EXPECT_GT(inspectorHeight, 4.0f * rowHeight) << "the player's window lists its encoded entries";
     std::ifstream file("Scripts/Data/QVEditorData.lua", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();

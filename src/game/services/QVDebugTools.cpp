@@ -165,6 +165,21 @@ QVDebugInfoInput QVDebugTools::GatherDebugInfo(QVGameplayContext& ioContext)
     return input;
 }
 
+void QVDebugTools::AddInspectButtons(QVGameplayContext& ioContext, QVDebugInfoInput& ioInput)
+{
+    QVEditorInterface* editor = GetEditor();
+    if (!editor)
+        return;
+    // The identifiers are taken now: a button pressed later in the frame adds the entity's
+    // identifier, never a pointer to an entity that may be gone by then.
+    QVScene* scene = ioContext.GetCurrentScene();
+    if (QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr)
+        ioInput.mInspectPlayer = [editor, id = player->GetID()] { editor->AddInspector(id); };
+    const QVID consoleID = ioContext.GetSubsystems().GetConsole().GetSelectedEntityID();
+    if (consoleID.IsValid() && ioContext.FindEntity(consoleID))
+        ioInput.mInspectConsoleEntity = [editor, consoleID] { editor->AddInspector(consoleID); };
+}
+
 void QVDebugTools::DrawWindows(QVGameplayContext& ioContext)
 {
     if (!mIntegration.IsFrameOpen())
@@ -172,6 +187,10 @@ void QVDebugTools::DrawWindows(QVGameplayContext& ioContext)
     mFrameTimes.Show(GatherFrameTimes(ioContext, mIntegration.GetDisplayWidth()));
     QVScriptVar options = ioContext.GetOptions();
     if (options.IsTable())
-        mDebugInfo.Show(GatherDebugInfo(ioContext), options);
+    {
+        QVDebugInfoInput input = GatherDebugInfo(ioContext);
+        AddInspectButtons(ioContext, input);
+        mDebugInfo.Show(input, options);
+    }
     ++mWindowFrames;
 }

@@ -54,6 +54,9 @@ public:
     // What the windows would show of the gameplay context this frame.
     static QVFrameTimesInput GatherFrameTimes(QVGameplayContext& ioContext, float inDisplayWidth);
     static QVDebugInfoInput GatherDebugInfo(QVGameplayContext& ioContext);
+    // The "Inspect Player" and "Inspect <console entity>" buttons of "Debug Info": each adds its
+    // entity to the editor's inspector windows (none without an editor).
+    void AddInspectButtons(QVGameplayContext& ioContext, QVDebugInfoInput& ioInput);
 
 private:
     QVContentManager& mrContent;

@@ -1,0 +1,89 @@
+// The in-game editor over the running game, as a player sees it after F4: the menu bar, the
+// object window listing the fog records of the default content, and one fog opened in its menu,
+// the menu dragged left so that its preview (the white box the fog is seen on) is in view.
+// Compared with its reference picture (EditorOverGame.png).
+
+#include "main/QVRealGameFixture.h"
+
+#include "common/QVReferenceImage.h"
+#include "editor/QVEditor.h"
+#include "editor/QVEditorMenu.h"
+#include "editor/QVEditorObjectKinds.h"
+#include "game/QVGame.h"
+#include "game/services/QVDebugTools.h"
+#include "game/services/QVGameSubsystems.h"
+#include "platform/os/QVOSClock.h"
+#include "render/context/QVRenderContext.h"
+#include "render/context/QVRenderMessages.h"
+#include "runtime/context/QVMessage.h"
+
+#include <imgui.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+constexpr uint32_t kVirtualKeyF4 = 0x73;
+constexpr uint16_t kScanCodeF4 = 0x3E;
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The viewer's seat out in space in a 640 x 360 window, on the test clock: the interface's time
+// steps do not depend on how busy the machine is.
+class QVRealGameEditorPictureTest : public QVRealGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        QVRealGameFixture::SetUp();
+        StartAsViewer();
+        UseSmallWindow(kWidth, kHeight);
+        UseTestClock(QVOSGetPerformanceFrequency() / 60);
+    }
+};
+} // namespace
+
+TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
+{
+    QVEditor* editor = nullptr;
+    bool open = false;
+    int32_t menus = 0;
+    gPassWork[4] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, true); };
+    gPassWork[5] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, false); };
+    gPassWork[7] = [&] {
+        auto* tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
+        ASSERT_NE(tools, nullptr);
+        editor = dynamic_cast<QVEditor*>(tools->GetEditor());
+        ASSERT_NE(editor, nullptr);
+        // What the "Fog" button and a click on the "Smoke" row do.
+        editor->SelectObjectType(QV_OBJECT_TYPE_FOG);
+        editor->OpenObject(Gameplay(), QVEnum("Smoke"));
+    };
+    // The menu's window dragged left, as a player would, so that its preview is in view.
+    gPassWork[9] = [&] {
+        if (editor && editor->GetMenus().GetCount() == 1)
+            ImGui::SetWindowPos(editor->GetMenus()[0]->GetTitle().c_str(), ImVec2(-380.0f, 40.0f));
+    };
+    gPassWork[12] = [&] {
+        open = editor && editor->IsOpen();
+        menus = editor ? editor->GetMenus().GetCount() : 0;
+        RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
+    };
+    RunGame(14, 3);
+
+    EXPECT_TRUE(open) << "F4 opened the editor";
+    ASSERT_EQ(menus, 1) << mLog;
+    const std::vector<std::filesystem::path> shots = Screenshots();
+    ASSERT_EQ(shots.size(), 1u) << mLog;
+    const QVTestImage shot = QVLoadTestImage(shots[0]);
+    ASSERT_EQ(shot.mWidth, kWidth);
+    ASSERT_EQ(shot.mHeight, kHeight);
+    if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
+        std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "editor.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+    QVCompareWithReferenceImage("EditorOverGame", shot);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
