@@ -1,13 +1,15 @@
 // The in-game editor in the real game: the key of the "EDITOR" action (F4) opens it, a physics
 // effect of the default content opened in it and a value typed into its window (through the
 // debug interface's window messages) is at once in the record the game's physics effects read,
-// and "Export Data" writes it into the editor data file the next start loads.
+// and "Export Data" writes it into the editor data file the next start loads; an inventory
+// item's menu opened in the same run makes the item's icon on Refresh without an error.
 
 #include "main/QVRealGameTest.h"
 
 #include "content/manager/QVContentManager.h"
 #include "editor/QVEditor.h"
 #include "editor/QVEditorMenu.h"
+#include "editor/QVEditorMenuInventoryItem.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -58,6 +60,7 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     int32_t y = 0;
     float damage = 0.0f;
     bool exported = false;
+    bool iconMade = false;
     gPassWork[3] = [&] {
         tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
         ASSERT_NE(tools, nullptr);
@@ -90,6 +93,19 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
             send(QV_WM_CHAR, '5');
         }
     };
+    // An inventory item's menu in the same run, once the typing is done: its icon is made by the
+    // render context's models on Refresh.
+    gPassWork[13] = [&] {
+        if (!editor)
+            return;
+        editor->SelectObjectType(QV_OBJECT_TYPE_INVENTORY_ITEMS);
+        editor->OpenObject(Gameplay(), QVEnum("Blaster"));
+        if (auto* item = dynamic_cast<QVEditorMenuInventoryItem*>(editor->GetMenus()[editor->GetMenus().GetCount() - 1].Get()))
+        {
+            item->RefreshIcon();
+            iconMade = item->GetIconID().IsValid();
+        }
+    };
     gPassWork[14] = [&] {
         damage = QVContentManager::Get().GetPhysicsEffect(QVEnum("BlasterBlast")).mDamage;
         if (editor)
@@ -102,6 +118,7 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     EXPECT_EQ(Count("Editor opened"), 1u);
     EXPECT_FLOAT_EQ(damage, 75.0f) << "the typed value is in the record the game's effects read";
     EXPECT_TRUE(exported);
+    EXPECT_TRUE(iconMade) << "the Blaster's icon";
     std::ifstream file("Scripts/Data/QVEditorData.lua", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
