@@ -1,7 +1,9 @@
 #include "editor/QVEditorObjectKinds.h"
 
 #include "content/records/QVDataCategory.h"
+#include "editor/QVEditorMenuEquipment.h"
 #include "editor/QVEditorMenuFog.h"
+#include "editor/QVEditorMenuInventoryItem.h"
 #include "editor/QVEditorMenuMaterialForm.h"
 #include "editor/QVEditorMenuMaterialType.h"
 #include "editor/QVEditorMenuPersistenceProfile.h"
@@ -22,16 +24,15 @@ using C = QVDataCategory;
 constexpr int32_t kRegistered = QVEditorObjectKinds::QV_REGISTERED_CATEGORY;
 
 // The kinds without a menu maker have no record menu in this engine yet (particles, interiors,
-// wall patterns, inventory items, equipment, planet terrains) or none at all (tilesets, shader
-// cache).
+// wall patterns, planet terrains) or none at all (tilesets, shader cache).
 const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_FOG, "Fog", nullptr, C::QV_DATA_FOG, &Make<QVEditorMenuFog>},
     {QV_OBJECT_TYPE_INTERIOR_BOUNDS, "Bounds", "Interiors", kRegistered, nullptr},
     {QV_OBJECT_TYPE_INTERIOR_GENERATOR, "Generation", "Interiors", kRegistered, nullptr},
     {QV_OBJECT_TYPE_INTERIOR_TILESETS, "Tilesets", "Interiors", C::QV_DATA_TILESETS, nullptr},
     {QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS, "Wall Pattern", "Interiors", C::QV_DATA_WALL_PATTERNS, nullptr},
-    {QV_OBJECT_TYPE_INVENTORY_ITEMS, "Inventory Items", nullptr, C::QV_DATA_INVENTORY_ITEMS, nullptr},
-    {QVEnum("Equipment"), "Equipment", nullptr, kRegistered, nullptr},
+    {QV_OBJECT_TYPE_INVENTORY_ITEMS, "Inventory Items", nullptr, C::QV_DATA_INVENTORY_ITEMS, &Make<QVEditorMenuInventoryItem>},
+    {QVEnum("Equipment"), "Equipment", nullptr, kRegistered, &Make<QVEditorMenuEquipment>},
     {QV_OBJECT_TYPE_MATERIAL_TYPE, "Materials Type", "Materials", C::QV_DATA_MATERIAL_TYPE, &Make<QVEditorMenuMaterialType>},
     {QV_OBJECT_TYPE_MATERIAL_FORM, "Material Forms", "Materials", C::QV_DATA_MATERIAL_FORM, &Make<QVEditorMenuMaterialForm>},
     {QV_OBJECT_TYPE_PARTICLES, "Particle System", nullptr, C::QV_DATA_UNNAMED, nullptr},

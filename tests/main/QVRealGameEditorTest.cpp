@@ -1,14 +1,17 @@
 // The in-game editor in the real game: the key of the "EDITOR" action (F4) opens it, a physics
 // effect of the default content opened in it and a value typed into its window (through the
 // debug interface's window messages) is at once in the record the game's physics effects read,
-// and "Export Data" writes it into the editor data file the next start loads. "Inspect Player" of
-// "Debug Info" opens the player's inspector window, which lists what the player encodes.
+// and "Export Data" writes it into the editor data file the next start loads; an inventory
+// item's menu opened in the same run makes the item's icon on Refresh without an error.
+// "Inspect Player" of "Debug Info" opens the player's inspector window, which lists what the
+// player encodes.
 
 #include "main/QVRealGameTest.h"
 
 #include "content/manager/QVContentManager.h"
 #include "editor/QVEditor.h"
 #include "editor/QVEditorMenu.h"
+#include "editor/QVEditorMenuInventoryItem.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -65,6 +68,7 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     QVID player = QVID::None();
     float inspectorHeight = -1.0f;
     float rowHeight = 0.0f;
+    bool iconMade = false;
     gPassWork[3] = [&] {
         tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
         ASSERT_NE(tools, nullptr);
@@ -111,6 +115,19 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
             send(QV_WM_CHAR, '5');
         }
     };
+    // An inventory item's menu in the same run, once the value is exported: its icon is made by
+    // the render context's models on Refresh.
+    gPassWork[15] = [&] {
+        if (!editor)
+            return;
+        editor->SelectObjectType(QV_OBJECT_TYPE_INVENTORY_ITEMS);
+        editor->OpenObject(Gameplay(), QVEnum("Blaster"));
+        if (auto* item = dynamic_cast<QVEditorMenuInventoryItem*>(editor->GetMenus()[editor->GetMenus().GetCount() - 1].Get()))
+        {
+            item->RefreshIcon();
+            iconMade = item->GetIconID().IsValid();
+        }
+    };
     gPassWork[14] = [&] {
         damage = QVContentManager::Get().GetPhysicsEffect(QVEnum("BlasterBlast")).mDamage;
         if (editor)
@@ -130,6 +147,7 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     EXPECT_TRUE(exported);
     EXPECT_TRUE(inspectButton) << "the scene has a player to inspect";
     EXPECT_GT(inspectorHeight, 4.0f * rowHeight) << "the player's window lists its encoded entries";
+    EXPECT_TRUE(iconMade) << "the Blaster's icon";
     std::ifstream file("Scripts/Data/QVEditorData.lua", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
