@@ -12,6 +12,7 @@
 #include "entities/physics/bodies/QVPhysicsObject.h"
 #include "entities/physics/world/QVPhysicsWorld.h"
 #include "entities/physics/world/QVPhysicsWorldOwner.h"
+#include "platform/os/QVOSClock.h"
 #include "platform/physics/QVKitBody.h"
 #include "runtime/script/QVScript.h"
 
@@ -162,6 +163,10 @@ TEST_F(QVRealGameTest, ThePushedCrateComesToRestOnTheFloor)
 // world as an effect volume; nothing is reported.
 TEST_F(QVRealGameTest, ABlasterShotHitsTheCrateAndPushesIt)
 {
+    // On the test clock, a sixtieth of a second a pass: on the real clock a slow frame of a busy
+    // machine carried the shot the whole 3 m to the crate between two passes, and its flight was
+    // never seen.
+    UseTestClock(QVOSGetPerformanceFrequency() / 60);
     constexpr int kPasses = 60;
     struct Seen
     {
