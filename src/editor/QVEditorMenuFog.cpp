@@ -11,20 +11,10 @@
 #include <imgui.h>
 
 QVEditorMenuFog::QVEditorMenuFog(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
-    : QVEditorRecordMenu(ioContent, ioGameplay, "Fog", QVDataCategory::QV_DATA_FOG, true, true)
+    : QVEditorTypedRecordMenu(ioContent, ioGameplay, "Fog", QVDataCategory::QV_DATA_FOG, true, true)
     , mFields({QVEditorFields<QVDataFog>::Number("Slope", &QVDataFog::mSlope),
                QVEditorFields<QVDataFog>::Number("Density", &QVDataFog::mDensity)})
 {
-}
-
-void QVEditorMenuFog::ReadRecord(const QVTable* inTable)
-{
-    mRecord.Load(inTable);
-}
-
-void QVEditorMenuFog::SaveRecord(QVTable& ioTable) const
-{
-    mRecord.Save(ioTable);
 }
 
 bool QVEditorMenuFog::DrawFields()

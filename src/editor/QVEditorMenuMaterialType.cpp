@@ -9,18 +9,8 @@ QVEditorMenuMaterialType::QVEditorMenuMaterialType(QVContentManager& ioContent, 
 
 QVEditorMenuMaterialType::QVEditorMenuMaterialType(QVContentManager& ioContent, QVGameplayContext& ioGameplay,
                                                    const char* inPrefix, int32_t inCategory)
-    : QVEditorRecordMenu(ioContent, ioGameplay, inPrefix, inCategory, true, false)
+    : QVEditorTypedRecordMenu(ioContent, ioGameplay, inPrefix, inCategory, true, false)
 {
-}
-
-void QVEditorMenuMaterialType::ReadRecord(const QVTable* inTable)
-{
-    mRecord.Load(inTable);
-}
-
-void QVEditorMenuMaterialType::SaveRecord(QVTable& ioTable) const
-{
-    mRecord.Save(ioTable);
 }
 
 bool QVEditorMenuMaterialType::DrawFields()

@@ -12,21 +12,11 @@ using R = QVDataPersistenceProfile;
 } // namespace
 
 QVEditorMenuPersistenceProfile::QVEditorMenuPersistenceProfile(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
-    : QVEditorRecordMenu(ioContent, ioGameplay, "PersistenceProfile", QVDataCategory::QV_DATA_PERSISTENCE_PROFILE,
+    : QVEditorTypedRecordMenu(ioContent, ioGameplay, "PersistenceProfile", QVDataCategory::QV_DATA_PERSISTENCE_PROFILE,
                          true, false)
     , mStorageFlags({Fields::Flag("Persist in Storage", &R::mPersistInStorage),
                      Fields::Flag("Persist Only if Alive", &R::mStoreOnlyAlive)})
 {
-}
-
-void QVEditorMenuPersistenceProfile::ReadRecord(const QVTable* inTable)
-{
-    mRecord.Load(inTable);
-}
-
-void QVEditorMenuPersistenceProfile::SaveRecord(QVTable& ioTable) const
-{
-    mRecord.Save(ioTable);
 }
 
 bool QVEditorMenuPersistenceProfile::DrawFields()

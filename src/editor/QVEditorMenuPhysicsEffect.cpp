@@ -11,7 +11,7 @@ using R = QVDataPhysicsEffect;
 } // namespace
 
 QVEditorMenuPhysicsEffect::QVEditorMenuPhysicsEffect(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
-    : QVEditorRecordMenu(ioContent, ioGameplay, "Physics Effect", QVDataCategory::QV_DATA_PHYSICS_EFFECTS, true, false)
+    : QVEditorTypedRecordMenu(ioContent, ioGameplay, "Physics Effect", QVDataCategory::QV_DATA_PHYSICS_EFFECTS, true, false)
     , mFields({Fields::Name("Particles", &R::mParticles), Fields::Number("Damage", &R::mDamage),
                Fields::Number("Damage Radius", &R::mDamageRadius), Fields::Number("Force", &R::mForce),
                Fields::Number("Force Radius", &R::mForceRadius), Fields::Number("Camera Shake", &R::mCameraShake),
@@ -22,16 +22,6 @@ QVEditorMenuPhysicsEffect::QVEditorMenuPhysicsEffect(QVContentManager& ioContent
                Fields::Number("Camera Shake End", &R::mCameraShakeEnd), Fields::Name("Sound", &R::mSound),
                Fields::Flag("Damage Responsible Actor", &R::mDamageResponsibleActor)})
 {
-}
-
-void QVEditorMenuPhysicsEffect::ReadRecord(const QVTable* inTable)
-{
-    mRecord.Load(inTable);
-}
-
-void QVEditorMenuPhysicsEffect::SaveRecord(QVTable& ioTable) const
-{
-    mRecord.Save(ioTable);
 }
 
 bool QVEditorMenuPhysicsEffect::DrawFields()

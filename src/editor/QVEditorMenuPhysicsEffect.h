@@ -2,26 +2,19 @@
 
 #include "content/records/QVDataPhysicsEffect.h"
 #include "editor/QVEditorFields.h"
-#include "editor/QVEditorRecordMenu.h"
+#include "editor/QVEditorTypedRecordMenu.h"
 
 // A physics effect record: what an impact or explosion plays (particles, sound by name), the
 // damage and push it deals within their radii and the camera shake it causes. No image. Main
 // thread.
-class QVEditorMenuPhysicsEffect : public QVEditorRecordMenu
+class QVEditorMenuPhysicsEffect : public QVEditorTypedRecordMenu<QVDataPhysicsEffect>
 {
 public:
     QVEditorMenuPhysicsEffect(QVContentManager& ioContent, QVGameplayContext& ioGameplay);
 
-    const QVDataPhysicsEffect& GetRecord() const { return mRecord; }
-
 protected:
-    void ReadRecord(const QVTable* inTable) override;
-    void SaveRecord(QVTable& ioTable) const override;
-    QVEnum GetRecordName() const override { return mRecord.mName; }
-    void SetRecordName(QVEnum inName) override { mRecord.mName = inName; }
     bool DrawFields() override;
 
 private:
-    QVDataPhysicsEffect mRecord;
     QVEditorFields<QVDataPhysicsEffect> mFields;
 };
