@@ -13,6 +13,7 @@
 #include "common/QVBenchContent.h"
 #include "common/QVBenchGame.h"
 #include "common/QVBenchPassHook.h"
+#include "common/QVBenchPercentile.h"
 #include "common/QVBenchSmallWindow.h"
 
 #include "game/QVGame.h"
@@ -37,14 +38,6 @@ constexpr int kMeasuredFrames = 300;
 constexpr int32_t kSectionWindows = 17;
 constexpr int32_t kSectionDrawText = 27;
 constexpr int32_t kMarkInterface = 45;
-
-double Percentile(std::vector<double> inTimes, int inPercent)
-{
-    if (inTimes.empty())
-        return 0.0;
-    std::sort(inTimes.begin(), inTimes.end());
-    return inTimes[std::min(inTimes.size() - 1, inTimes.size() * static_cast<size_t>(inPercent) / 100)];
-}
 
 bool IsSettled()
 {
@@ -106,11 +99,11 @@ void BM_DebugWindowsOverTheSurface(benchmark::State& ioState)
         ioState.SkipWithError("the game ended before the measure");
     else if (!settled)
         ioState.SkipWithError("the terrain did not settle");
-    ioState.counters["MainWindowsMedian"] = Percentile(mainWindows, 50);
-    ioState.counters["MainWindowsP99"] = Percentile(mainWindows, 99);
-    ioState.counters["RenderInterfaceMedian"] = Percentile(renderInterface, 50);
-    ioState.counters["RenderInterfaceP99"] = Percentile(renderInterface, 99);
-    ioState.counters["GpuInterfaceMedian"] = Percentile(gpuInterface, 50);
+    ioState.counters["MainWindowsMedian"] = QVBenchPercentile(mainWindows, 50);
+    ioState.counters["MainWindowsP99"] = QVBenchPercentile(mainWindows, 99);
+    ioState.counters["RenderInterfaceMedian"] = QVBenchPercentile(renderInterface, 50);
+    ioState.counters["RenderInterfaceP99"] = QVBenchPercentile(renderInterface, 99);
+    ioState.counters["GpuInterfaceMedian"] = QVBenchPercentile(gpuInterface, 50);
     ioState.counters["Frames"] = static_cast<double>(mainWindows.size());
 }
 } // namespace

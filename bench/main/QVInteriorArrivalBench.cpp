@@ -34,6 +34,7 @@
 
 #include "common/QVBenchContent.h"
 #include "common/QVBenchPassHook.h"
+#include "common/QVBenchPercentile.h"
 #include "common/QVBenchRoomGrid.h"
 #include "common/QVBenchSmallWindow.h"
 #include "common/QVBenchSteering.h"
@@ -80,14 +81,6 @@ constexpr int32_t kRoomSize = 2;
 constexpr int32_t kRoomsX = 5;
 constexpr int32_t kRoomsY = 4;
 constexpr int32_t kFloors = 2;
-
-double Percentile(std::vector<double> inTimes, int inPercent)
-{
-    if (inTimes.empty())
-        return 0.0;
-    std::sort(inTimes.begin(), inTimes.end());
-    return inTimes[std::min(inTimes.size() - 1, inTimes.size() * inPercent / 100)];
-}
 
 double Milliseconds(Clock::duration inTime)
 {
@@ -424,10 +417,10 @@ void BM_InteriorArrival(benchmark::State& ioState)
     ioState.counters["RequestToAttach"] = requestToAttach;
     ioState.counters["AttachToReady"] = arrivalMs - requestToAttach;
     ioState.counters["ArrivalFrames"] = static_cast<double>(arrival.mWork.size());
-    ioState.counters["ArrivalWorkMedian"] = Percentile(arrival.mWork, 50);
-    ioState.counters["ArrivalWorkWorst"] = Percentile(arrival.mWork, 100);
-    ioState.counters["ArrivalPassMedian"] = Percentile(arrival.mPass, 50);
-    ioState.counters["ArrivalPassWorst"] = Percentile(arrival.mPass, 100);
+    ioState.counters["ArrivalWorkMedian"] = QVBenchPercentile(arrival.mWork, 50);
+    ioState.counters["ArrivalWorkWorst"] = QVBenchPercentile(arrival.mWork, 100);
+    ioState.counters["ArrivalPassMedian"] = QVBenchPercentile(arrival.mPass, 50);
+    ioState.counters["ArrivalPassWorst"] = QVBenchPercentile(arrival.mPass, 100);
     ioState.counters["ArrivalLockWaitWorst"] = lockWaitWorst;
     ioState.counters["FramePeriod"] = framePeriod;
     ioState.counters["ArrivalOverPeriod"] = static_cast<double>(
@@ -438,16 +431,16 @@ void BM_InteriorArrival(benchmark::State& ioState)
     ioState.counters["Children"] = static_cast<double>(children);
     if (fortyRooms)
         return;
-    ioState.counters["OutsideWorkMedian"] = Percentile(outside.mWork, 50);
-    ioState.counters["OutsideWorkP99"] = Percentile(outside.mWork, 99);
-    ioState.counters["OutsidePassMedian"] = Percentile(outside.mPass, 50);
-    ioState.counters["OutsidePassP99"] = Percentile(outside.mPass, 99);
-    ioState.counters["InsideWorkMedian"] = Percentile(inside.mWork, 50);
-    ioState.counters["InsideWorkP99"] = Percentile(inside.mWork, 99);
-    ioState.counters["InsidePassMedian"] = Percentile(inside.mPass, 50);
-    ioState.counters["InsidePassP99"] = Percentile(inside.mPass, 99);
-    const double outsideMedian = Percentile(outside.mWork, 50);
-    ioState.counters["InsideToOutside"] = outsideMedian > 0.0 ? Percentile(inside.mWork, 50) / outsideMedian : 0.0;
+    ioState.counters["OutsideWorkMedian"] = QVBenchPercentile(outside.mWork, 50);
+    ioState.counters["OutsideWorkP99"] = QVBenchPercentile(outside.mWork, 99);
+    ioState.counters["OutsidePassMedian"] = QVBenchPercentile(outside.mPass, 50);
+    ioState.counters["OutsidePassP99"] = QVBenchPercentile(outside.mPass, 99);
+    ioState.counters["InsideWorkMedian"] = QVBenchPercentile(inside.mWork, 50);
+    ioState.counters["InsideWorkP99"] = QVBenchPercentile(inside.mWork, 99);
+    ioState.counters["InsidePassMedian"] = QVBenchPercentile(inside.mPass, 50);
+    ioState.counters["InsidePassP99"] = QVBenchPercentile(inside.mPass, 99);
+    const double outsideMedian = QVBenchPercentile(outside.mWork, 50);
+    ioState.counters["InsideToOutside"] = outsideMedian > 0.0 ? QVBenchPercentile(inside.mWork, 50) / outsideMedian : 0.0;
 }
 } // namespace
 

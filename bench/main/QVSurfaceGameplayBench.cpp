@@ -30,6 +30,7 @@
 
 #include "common/QVBenchContent.h"
 #include "common/QVBenchPassHook.h"
+#include "common/QVBenchPercentile.h"
 #include "common/QVBenchScreenshot.h"
 #include "common/QVBenchSmallWindow.h"
 #include "common/QVThreadProcessorTimes.h"
@@ -71,14 +72,6 @@ constexpr double kIdleSeconds = 10.0;
 // The profile section the gameplay frame is in while it waits for the render frame.
 constexpr int32_t kSectionOwnerRender = 78;
 
-double Percentile(std::vector<double> inTimes, int inPercent)
-{
-    if (inTimes.empty())
-        return 0.0;
-    std::sort(inTimes.begin(), inTimes.end());
-    return inTimes[std::min(inTimes.size() - 1, inTimes.size() * inPercent / 100)];
-}
-
 double Worst(const std::vector<double>& inTimes)
 {
     return inTimes.empty() ? 0.0 : *std::max_element(inTimes.begin(), inTimes.end());
@@ -111,14 +104,14 @@ struct Phase
 void Report(benchmark::State& ioState, const char* inPrefix, const Phase& inPhase)
 {
     const std::string prefix(inPrefix);
-    ioState.counters[prefix + "WorkMedian"] = Percentile(inPhase.mWork, 50);
-    ioState.counters[prefix + "WorkP99"] = Percentile(inPhase.mWork, 99);
+    ioState.counters[prefix + "WorkMedian"] = QVBenchPercentile(inPhase.mWork, 50);
+    ioState.counters[prefix + "WorkP99"] = QVBenchPercentile(inPhase.mWork, 99);
     ioState.counters[prefix + "WorkWorst"] = Worst(inPhase.mWork);
-    ioState.counters[prefix + "LockWaitP99"] = Percentile(inPhase.mLockWait, 99);
+    ioState.counters[prefix + "LockWaitP99"] = QVBenchPercentile(inPhase.mLockWait, 99);
     ioState.counters[prefix + "LockWaitWorst"] = Worst(inPhase.mLockWait);
     ioState.counters[prefix + "LockWaitSum"] = Sum(inPhase.mLockWait);
-    ioState.counters[prefix + "RenderWaitMedian"] = Percentile(inPhase.mRenderWait, 50);
-    ioState.counters[prefix + "RenderWaitP99"] = Percentile(inPhase.mRenderWait, 99);
+    ioState.counters[prefix + "RenderWaitMedian"] = QVBenchPercentile(inPhase.mRenderWait, 50);
+    ioState.counters[prefix + "RenderWaitP99"] = QVBenchPercentile(inPhase.mRenderWait, 99);
     ioState.counters[prefix + "Frames"] = static_cast<double>(inPhase.mWork.size());
 }
 
@@ -250,8 +243,8 @@ void BM_SurfaceGameplayFrames(benchmark::State& ioState)
     }
     Report(ioState, "Stream", stream);
     Report(ioState, "Settled", settled);
-    const double settledMedian = Percentile(settled.mWork, 50);
-    ioState.counters["StreamToSettled"] = settledMedian > 0.0 ? Percentile(stream.mWork, 50) / settledMedian : 0.0;
+    const double settledMedian = QVBenchPercentile(settled.mWork, 50);
+    ioState.counters["StreamToSettled"] = settledMedian > 0.0 ? QVBenchPercentile(stream.mWork, 50) / settledMedian : 0.0;
 
     // Threads that ended during the measure used what they used before it ended: they are left
     // out, as are threads that started during it and ended before its end.
