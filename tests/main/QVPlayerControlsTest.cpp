@@ -325,14 +325,24 @@ TEST_F(QVPlayerControlsTest, TurnsFollowRealTimeAtAnyFrameRate)
 // The walking keys walk the character at its WalkSpeed (3 m/s); with the run key (left Shift)
 // held it runs at its GroundSpeed (6 m/s), so it goes farther in the same time. The crouch key
 // (left Control) crouches it while held: its body's stance is the crouched one and its eyes sink;
-// released, it stands up again.
-TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
+// released, it stands up again. The power cell of its starting kit gives it the suit's two moves:
+// the crouch key pressed while walking forward slides it ahead (SlideAttackSpeed, 9 m/s, for
+// SlideAttackDuration, 0.4 s) and then it crouches on at a crawl; pressed in the air after a jump
+// it slams down (GroundPoundSpeed) until it lands.
+TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkCrouchLowersTheCharacterAndSlidesOrPounds)
 {
     constexpr int kWalk = 0;        // D held (to the right: the walker and the ship are ahead and behind)
     constexpr int kRun = 80;        // left Shift and D held
     constexpr int kCrouch = 160;    // left Control held
     constexpr int kStand = 220;     // all released
-    constexpr int kSteps = 280;
+    constexpr int kForward = 280;   // W held
+    constexpr int kSlide = 300;     // left Control held too
+    constexpr int kSlideSpan = 30;  // passes (0.5 s) over which the slide's way is measured
+    constexpr int kUpright = 360;   // all released
+    constexpr int kJump = 380;      // Space tapped
+    constexpr int kPound = 392;     // left Control held, 0.2 s into the jump
+    constexpr int kPoundEnd = 440;  // released
+    constexpr int kSteps = 460;
     constexpr int kRamp = 20;       // passes to reach full speed before measuring
     constexpr int kMeasured = 59;   // passes measured
     struct Speed
@@ -347,6 +357,16 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
     int standMode = -1;
     float crouchEyes = 0.0f;
     float standEyes = 0.0f;
+    struct
+    {
+        QVPreciseVector from;
+        double way = 0.0;
+        bool slid = false;
+        bool endedCrouched = false;
+        bool inAirBeforePound = false;
+        bool pounded = false;
+        int landedAt = -1;
+    } moves;
     const auto measure = [](Speed& ioSpeed, int inAt, int inStep, const QVEntity& inPlayer) {
         if (inStep == inAt + kRamp)
         {
@@ -387,6 +407,46 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
         }
         measure(walk, kWalk, inStep, inPlayer);
         measure(run, kRun, inStep, inPlayer);
+        QVPhysicsActor& body = *character->GetActorPhysics();
+        if (inStep == kForward)
+            PostLetterKey('W', kScanCodeW, true);
+        if (inStep == kSlide)
+        {
+            moves.from = inPlayer.GetPlanetPosition();
+            PostKey(kVirtualKeyControl, kScanCodeControl, true);
+        }
+        if (inStep > kSlide && inStep < kUpright)
+        {
+            moves.slid = moves.slid || body.mSliding;
+            // The slide ends by itself while the key is still held: the character crouches on.
+            if (moves.slid && !body.mSliding && body.mMode == QVPhysicsActor::QV_MODE_CROUCH)
+                moves.endedCrouched = true;
+        }
+        if (inStep == kSlide + kSlideSpan)
+            moves.way = (inPlayer.GetPlanetPosition() - moves.from).Length();
+        if (inStep == kUpright)
+        {
+            PostKey(kVirtualKeyControl, kScanCodeControl, false);
+            PostLetterKey('W', kScanCodeW, false);
+        }
+        if (inStep == kJump)
+            PostKey(kVirtualKeySpace, kScanCodeSpace, true);
+        if (inStep == kJump + 1)
+            PostKey(kVirtualKeySpace, kScanCodeSpace, false);
+        if (inStep == kPound)
+        {
+            moves.inAirBeforePound = body.IsInAir();
+            PostKey(kVirtualKeyControl, kScanCodeControl, true);
+        }
+        if (inStep > kPound && inStep < kPoundEnd)
+        {
+            if (body.mGroundPounding)
+                moves.pounded = true;
+            else if (moves.pounded && moves.landedAt < 0)
+                moves.landedAt = inStep;
+        }
+        if (inStep == kPoundEnd)
+            PostKey(kVirtualKeyControl, kScanCodeControl, false);
     });
 
     EXPECT_NEAR(walk.speed, 3.0, 0.75) << "walking";
@@ -396,6 +456,16 @@ TEST_F(QVPlayerControlsTest, RunIsFasterThanWalkAndCrouchLowersTheCharacter)
     EXPECT_LT(crouchEyes, 0.9f) << "the eyes sink with the crouch";
     EXPECT_EQ(standMode, QVPhysicsActor::QV_MODE_WALK);
     EXPECT_GT(standEyes, 0.99f) << "and rise again";
+    EXPECT_TRUE(moves.slid) << "the crouch key while walking forward slides the character";
+    EXPECT_TRUE(moves.endedCrouched) << "the slide ends by itself and the character crouches on";
+    // 9 m/s for 0.4 s, then a crouched crawl: a crouched walk alone covers half a metre.
+    EXPECT_GT(moves.way, 2.5) << "the slide carries the character ahead";
+    EXPECT_LT(moves.way, 6.0);
+    EXPECT_TRUE(moves.inAirBeforePound) << "the character was in the air when the crouch key went down";
+    EXPECT_TRUE(moves.pounded) << "the crouch key in the air starts a ground pound";
+    // The pound lands, and faster than the rest of the jump's fall would.
+    ASSERT_GT(moves.landedAt, kPound) << "the ground pound ends on the ground";
+    EXPECT_LT(moves.landedAt - kPound, 30) << "landed " << moves.landedAt - kPound << " passes after the key";
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 

@@ -266,9 +266,9 @@ return {
         Helmet = { EquipmentGridTypeHead = true, EquipmentEnergyCapacity = 2 },
         JumpBoots = { EquipmentGridTypeBody = true, EquipmentJumpLevel = 1, EquipmentEnergyCapacity = -2 },
         -- The power cell is switched on while worn and never held, so the grapple hook can take the
-        -- tool hand.
+        -- tool hand. It drives the suit's two moves: the ground pound and the slide attack.
         PowerCell = { EquipmentGridTypeTool = true, EquipmentTogglable = true, EquipmentEnergyCapacity = 10,
-                      EquipmentEnergyRechargeRate = 1 },
+                      EquipmentEnergyRechargeRate = 1, EquipmentGroundPound = 1, EquipmentSlideAttack = 1 },
         GrappleHook = { EquipmentGridTypeTool = true },
         Extinguisher = { EquipmentGridTypeTool = true },
     },

@@ -128,8 +128,27 @@ function QVMakeCharacterClasses()
             -- (m/s) rather than falling from its top.
             JetpackSpeed = 6,
             BeamExitFallSpeed = 2,
+            -- The slide attack: CROUCH pressed while walking forward (or W within a quarter of a
+            -- second of crouching) slides it ahead at this speed (m/s) for this long (s), then it
+            -- crouches on. The ground pound: CROUCH pressed in the air slams it down at this
+            -- speed (m/s, negative: down) until it lands.
+            SlideAttackSpeed = 9,
+            SlideAttackDuration = 0.4,
+            GroundPoundSpeed = -15,
         },
+        -- What the two moves cost in energy (the power cell it wears gives them, QVItems.lua),
+        -- and the damage a character it slides into takes, once a slide, with its thud.
+        GroundPoundEnergy = 1,
+        SlideAttackEnergy = 1,
+        SlideAttackDamage = 10,
+        SlideAttackSound = "SlideAttackHit",
     })
+    -- A ground pound lands with a thud where the feet meet the ground (the point in its own frame).
+    function QVPlayerCharacter:OnGroundPound(x, y, z)
+        if self.Engine then
+            Audio.PlaySound("GroundPound", 1, self.Engine, QVVector(x, y, z))
+        end
+    end
     -- Its camera carries the HUD's panels (QVHUD.lua).
     function QVPlayerCharacter:CreateCamera()
         return QVHUDCamera()

@@ -454,11 +454,20 @@ end
 -- terrain under it too (metres).
 QV_LOADING_NEIGHBOUR_DISTANCE = 100
 
--- Whether the player's character stands near enough to the ship to board it.
-function StartScene:CharacterNearShip()
+-- The ship the player's character can board: the vehicle nearest to it, when that one stands
+-- within the boarding distance and is a ship the character may fly (the planet's shuttle); nil
+-- otherwise.
+function StartScene:BoardableShip()
     local character = self.Player and self.Player.Engine
+    local nearest = character and character:GetClosestVehicle()
+    if not (nearest and character:GetLocalDistanceTo(nearest) < QV_SHIP_BOARDING_DISTANCE) then
+        return nil
+    end
     local ship = self.Ship and self.Ship.Engine
-    return character and ship and character:GetLocalDistanceTo(ship) < QV_SHIP_BOARDING_DISTANCE or false
+    if ship and nearest:GetID() == ship:GetID() then
+        return self.Ship
+    end
+    return nil
 end
 
 -- The key of the "VEHICLE" action (F by default), once per press: as the character near the
@@ -479,7 +488,7 @@ function StartScene:SwitchOnKey(hasInput)
             end
         elseif self.Player and player == self.Player and QVSeatedBike(self.Player) then
             QVSwitchBike(QVSeatedBike(self.Player))
-        elseif self.Player and player == self.Player and self:CharacterNearShip() then
+        elseif self.Player and player == self.Player and self:BoardableShip() then
             if QVBoardShip(self.Ship, self.Player) then
                 self:MakePlayer(self.Ship)
                 QVPlayShipChime(self.Ship, QVBoardChimeNotes)

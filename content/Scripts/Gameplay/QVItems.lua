@@ -136,7 +136,9 @@ function QVMakeItemClasses()
         EquipmentEnergyCapacity = -2,
     })
     -- A tool-slot battery: the energy capacity the other pieces draw on, and faster recharge.
-    -- Switched on while worn, never held in the hand.
+    -- Switched on while worn, never held in the hand. While it is on, the wearer can ground-pound
+    -- (CROUCH in the air) and slide-attack (CROUCH while walking forward), each paid with energy
+    -- (QVCharacters.lua).
     QVPowerCell = QVDefineClass("QVPowerCell", {
         Name = "PowerCell",
         InventoryType = "PowerCell",
@@ -145,6 +147,8 @@ function QVMakeItemClasses()
         EquipmentTogglable = true,
         EquipmentEnergyCapacity = 10,
         EquipmentEnergyRechargeRate = 1,
+        EquipmentGroundPound = 1,
+        EquipmentSlideAttack = 1,
     })
     -- The grapple hook, held in the "TOOL" hand: while GRAPPLE is held it shoots its line along
     -- the carrier's look at whatever is within GrappleRange, and once the line has reached it

@@ -65,15 +65,12 @@ end
 
 -- The roll rate that levels the ship's wings with the horizon below it (turns and pitches
 -- together would tilt it by and by): it rolls the side that points up back down, faster the
--- more it leans, at most one radian per second. The vector to the planet's centre is in the
--- ship's frame (x to the right).
+-- more it leans, at most one radian per second. The roll that would level it comes from the
+-- body it flies near (its current planet: none out between the bodies, where there is no
+-- horizon to level with).
 function QVShipLevelRoll(engine)
-    local down = engine:GetLocalToPlanetVector()
-    local length = down:Length()
-    if length <= 0 then
-        return 0
-    end
-    return math.max(-1, math.min(1, -QVShipFlight.LevelRate * down.x / length))
+    local roll = engine:GetYawPitchRollToLevel().z
+    return math.max(-1, math.min(1, QVShipFlight.LevelRate * roll))
 end
 
 -- Every frame while the ship is the player's: the keys give its movement velocity (x to the

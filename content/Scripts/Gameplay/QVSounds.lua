@@ -38,6 +38,10 @@ QVSoundClasses = {
     { Name = "ShipChime", Volume = 0.5, MinDistance = 5 },
     -- A guard's falling note (QVGuards.lua): played by the synthesiser too.
     { Name = "XenoDown", Volume = 0.6, MinDistance = 6 },
+    -- The player's ground pound landing, and its slide attack striking a character
+    -- (QVCharacters.lua).
+    { Name = "GroundPound", Filename = "BlasterImpact", Volume = 0.9, MinDistance = 6 },
+    { Name = "SlideAttackHit", Filename = "BlasterImpact", Volume = 0.8, MinDistance = 6 },
     -- The extinguisher's hiss while it sprays (QVInteriorFire.lua).
     { Name = "ExtinguisherSpray", Filename = "GrappleLoop", Loop = true, Volume = 0.4, UpSpeed = 6, DownSpeed = 3,
       MinDistance = 4 },
