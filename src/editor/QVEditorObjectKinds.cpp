@@ -10,6 +10,7 @@
 #include "editor/QVEditorMenuMaterialType.h"
 #include "editor/QVEditorMenuPersistenceProfile.h"
 #include "editor/QVEditorMenuPhysicsEffect.h"
+#include "editor/QVEditorMenuPlanetTerrains.h"
 #include "editor/QVEditorMenuTexture.h"
 
 #include <iterator>
@@ -26,7 +27,7 @@ using C = QVDataCategory;
 constexpr int32_t kRegistered = QVEditorObjectKinds::QV_REGISTERED_CATEGORY;
 
 // The kinds without a menu maker have no record menu in this engine yet (particles, wall
-// patterns, planet terrains) or none at all (tilesets, shader cache).
+// patterns) or none at all (tilesets, shader cache).
 const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_FOG, "Fog", nullptr, C::QV_DATA_FOG, &Make<QVEditorMenuFog>},
     {QV_OBJECT_TYPE_INTERIOR_BOUNDS, "Bounds", "Interiors", kRegistered, &Make<QVEditorInteriorBoundsMenu>},
@@ -41,7 +42,8 @@ const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_PERSISTENCE_PROFILE, "Persistence Profile", nullptr, C::QV_DATA_PERSISTENCE_PROFILE,
      &Make<QVEditorMenuPersistenceProfile>},
     {QV_OBJECT_TYPE_PHYSICS_EFFECT, "Physics Effect", nullptr, C::QV_DATA_PHYSICS_EFFECTS, &Make<QVEditorMenuPhysicsEffect>},
-    {QV_OBJECT_TYPE_PLANET_TERRAINS, "Planet Terrains", nullptr, C::QV_DATA_PLANET_TERRAINS, nullptr},
+    {QV_OBJECT_TYPE_PLANET_TERRAINS, "Planet Terrains", nullptr, C::QV_DATA_PLANET_TERRAINS,
+     &Make<QVEditorMenuPlanetTerrains>},
     {QV_OBJECT_TYPE_TEXTURES, "Texture", nullptr, C::QV_DATA_TEXTURES, &Make<QVEditorMenuTexture>},
     {QV_OBJECT_TYPE_SHADER_CACHE, "Shader Cache", nullptr, C::QV_DATA_SHADER_CACHE, nullptr},
 };
