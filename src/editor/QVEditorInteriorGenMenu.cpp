@@ -1,6 +1,7 @@
 #include "editor/QVEditorInteriorGenMenu.h"
 
 #include "content/manager/QVContentManager.h"
+#include "game/QVGameplayContext.h"
 #include "editor/QVEditorGridDisplay.h"
 #include "game/QVGameplayInteriorAgents.h"
 #include "interiors/generator/QVInteriorGen.h"
@@ -133,8 +134,15 @@ void QVEditorInteriorGenMenu::Regenerate()
                    ": generated without an entrance";
         entrance = QVEnum();
     }
+    // The generator's table lives in the gameplay state: its decoration classes are read there,
+    // compiled once as the game's own start interior compiles them.
+    QVScript* script = mrGameplay.GetScript();
+    if (!script)
+        return;
+    script->RunString("if not QVClasses[\"Generation.CharacterDefault\"] then "
+                      "QVCompileFile(\"Scripts\\\\DataGeneration\\\\QVDecorationClasses.lua\", true, false) end");
     mGenerator = new QVInteriorGen(&mrContent);
-    mGenerator->Init(QVScriptVar(), mSeed, bounds, entrance);
+    mGenerator->Init(script->NewTable(), mSeed, bounds, entrance);
     QVGameplayInteriorAgents source(mrGameplay);
     mGenerator->BeginGenerationGameplayThread(mGeneratorName, &source);
 }
