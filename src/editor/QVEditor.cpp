@@ -3,6 +3,8 @@
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataCategory.h"
 #include "editor/QVEditorInspector.h"
+#include "editor/QVEditorInteriorBoundsMenu.h"
+#include "editor/QVEditorInteriorGenMenu.h"
 #include "editor/QVEditorMenu.h"
 #include "editor/QVEditorNameInput.h"
 #include "editor/QVEditorObjectKinds.h"
@@ -245,11 +247,15 @@ void QVEditor::SelectObjectType(QVEnum inKind)
     {
         for (const char* name : kGeneratorNames)
             mObjectNames.Add(QVEnum(name));
+        // The generators the content has, which the fixed names do not all name.
+        QVEditorInteriorGenMenu::AppendContentGenerators(mObjectNames);
     }
     else if (inKind == QV_OBJECT_TYPE_INTERIOR_BOUNDS)
     {
         for (const char* name : kBoundsNames)
             mObjectNames.Add(QVEnum(name));
+        // The bounds the content holds (the hulls' and the entrance maps').
+        QVEditorInteriorBoundsMenu::AppendHeldBounds(mrContent, mObjectNames);
     }
     // Both append and then sort the whole list by the names' lower-cased texts.
     const int32_t category = QVEditorObjectKinds::GetDataCategory(inKind);

@@ -1,6 +1,8 @@
 #include "editor/QVEditorObjectKinds.h"
 
 #include "content/records/QVDataCategory.h"
+#include "editor/QVEditorInteriorBoundsMenu.h"
+#include "editor/QVEditorInteriorGenMenu.h"
 #include "editor/QVEditorMenuEquipment.h"
 #include "editor/QVEditorMenuFog.h"
 #include "editor/QVEditorMenuInventoryItem.h"
@@ -8,6 +10,7 @@
 #include "editor/QVEditorMenuMaterialType.h"
 #include "editor/QVEditorMenuPersistenceProfile.h"
 #include "editor/QVEditorMenuPhysicsEffect.h"
+#include "editor/QVEditorMenuPlanetTerrains.h"
 #include "editor/QVEditorMenuTexture.h"
 
 #include <iterator>
@@ -23,12 +26,12 @@ QVEditorMenu* Make(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
 using C = QVDataCategory;
 constexpr int32_t kRegistered = QVEditorObjectKinds::QV_REGISTERED_CATEGORY;
 
-// The kinds without a menu maker have no record menu in this engine yet (particles, interiors,
-// wall patterns, planet terrains) or none at all (tilesets, shader cache).
+// The kinds without a menu maker have no record menu in this engine yet (particles, wall
+// patterns) or none at all (tilesets, shader cache).
 const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_FOG, "Fog", nullptr, C::QV_DATA_FOG, &Make<QVEditorMenuFog>},
-    {QV_OBJECT_TYPE_INTERIOR_BOUNDS, "Bounds", "Interiors", kRegistered, nullptr},
-    {QV_OBJECT_TYPE_INTERIOR_GENERATOR, "Generation", "Interiors", kRegistered, nullptr},
+    {QV_OBJECT_TYPE_INTERIOR_BOUNDS, "Bounds", "Interiors", kRegistered, &Make<QVEditorInteriorBoundsMenu>},
+    {QV_OBJECT_TYPE_INTERIOR_GENERATOR, "Generation", "Interiors", kRegistered, &Make<QVEditorInteriorGenMenu>},
     {QV_OBJECT_TYPE_INTERIOR_TILESETS, "Tilesets", "Interiors", C::QV_DATA_TILESETS, nullptr},
     {QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS, "Wall Pattern", "Interiors", C::QV_DATA_WALL_PATTERNS, nullptr},
     {QV_OBJECT_TYPE_INVENTORY_ITEMS, "Inventory Items", nullptr, C::QV_DATA_INVENTORY_ITEMS, &Make<QVEditorMenuInventoryItem>},
@@ -39,7 +42,8 @@ const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_PERSISTENCE_PROFILE, "Persistence Profile", nullptr, C::QV_DATA_PERSISTENCE_PROFILE,
      &Make<QVEditorMenuPersistenceProfile>},
     {QV_OBJECT_TYPE_PHYSICS_EFFECT, "Physics Effect", nullptr, C::QV_DATA_PHYSICS_EFFECTS, &Make<QVEditorMenuPhysicsEffect>},
-    {QV_OBJECT_TYPE_PLANET_TERRAINS, "Planet Terrains", nullptr, C::QV_DATA_PLANET_TERRAINS, nullptr},
+    {QV_OBJECT_TYPE_PLANET_TERRAINS, "Planet Terrains", nullptr, C::QV_DATA_PLANET_TERRAINS,
+     &Make<QVEditorMenuPlanetTerrains>},
     {QV_OBJECT_TYPE_TEXTURES, "Texture", nullptr, C::QV_DATA_TEXTURES, &Make<QVEditorMenuTexture>},
     {QV_OBJECT_TYPE_SHADER_CACHE, "Shader Cache", nullptr, C::QV_DATA_SHADER_CACHE, nullptr},
 };

@@ -93,7 +93,7 @@ TEST_F(QVEditorTest, TheObjectWindowListsTheRecordsOfTheKindItsButtonChooses)
     EXPECT_EQ(reports.GetReports()[0].text.GetStd(), "Editor unrecognized object type: QV_OBJECT_TYPE_SHADER_CACHE");
 
     mEditor.SelectObjectType(QV_OBJECT_TYPE_INTERIOR_GENERATOR);
-    EXPECT_EQ(mEditor.GetObjectNames().GetCount(), 8) << "the generators' script classes";
+    EXPECT_EQ(mEditor.GetObjectNames().GetCount(), 10) << "the generators' script classes and the content's two";
 }
 
 // One menu per opened record of every kind that has one, each titled by its kind and record

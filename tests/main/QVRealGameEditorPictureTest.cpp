@@ -1,17 +1,20 @@
 // The in-game editor over the running game, as a player sees it after F4: the menu bar, the
 // object window listing the fog records of the default content, and one fog opened in its menu,
 // the menu dragged left so that its preview (the white box the fog is seen on) is in view.
-// Compared with its reference picture (EditorOverGame.png).
+// Compared with its reference picture (EditorOverGame.png). The interior generator bench on the
+// xeno building's generator, run to its end for seed 1, is compared with InteriorGenBench.png.
 
 #include "main/QVRealGameFixture.h"
 
 #include "common/QVReferenceImage.h"
 #include "editor/QVEditor.h"
+#include "editor/QVEditorInteriorGenMenu.h"
 #include "editor/QVEditorMenu.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/services/QVDebugTools.h"
 #include "game/services/QVGameSubsystems.h"
+#include "interiors/generator/QVInteriorGen.h"
 #include "platform/os/QVOSClock.h"
 #include "render/context/QVRenderContext.h"
 #include "render/context/QVRenderMessages.h"
@@ -85,5 +88,49 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
         std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "editor.bmp",
                                    std::filesystem::copy_options::overwrite_existing);
     QVCompareWithReferenceImage("EditorOverGame", shot);
+    EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
+}
+
+// The bench's window placed so that its display frame (the grid's floor 0 in colour) is in view
+// beside the end of its settings and problem table.
+TEST_F(QVRealGameEditorPictureTest, TheInteriorGeneratorBenchMatchesItsReference)
+{
+    QVEditor* editor = nullptr;
+    int32_t stage = -1;
+    gPassWork[4] = [&] {
+        auto* tools = dynamic_cast<QVDebugTools*>(&RunningGame().GetSubsystems().GetDebugTools());
+        ASSERT_NE(tools, nullptr);
+        editor = dynamic_cast<QVEditor*>(tools->GetEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->SetOpen(true);
+        editor->SelectObjectType(QV_OBJECT_TYPE_INTERIOR_GENERATOR);
+        editor->OpenObject(Gameplay(), QVEnum("XenoBuildingGenerator"));
+        if (auto* bench = dynamic_cast<QVEditorInteriorGenMenu*>(editor->GetMenus()[0].Get()))
+        {
+            bench->SetSeed(1);
+            stage = bench->GetGenerator() ? bench->GetGenerator()->GetStage() : -1;
+        }
+    };
+    gPassWork[6] = [&] {
+        if (editor && editor->GetMenus().GetCount() == 1)
+        {
+            const char* title = editor->GetMenus()[0]->GetTitle().c_str();
+            ImGui::SetWindowPos(title, ImVec2(-420.0f, 0.0f));
+            ImGui::SetWindowSize(title, ImVec2(1040.0f, 560.0f));
+        }
+    };
+    gPassWork[10] = [&] { RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT)); };
+    RunGame(12, 3);
+
+    EXPECT_EQ(stage, QVInteriorGen::QV_LAST_STAGE) << mLog;
+    const std::vector<std::filesystem::path> shots = Screenshots();
+    ASSERT_EQ(shots.size(), 1u) << mLog;
+    const QVTestImage shot = QVLoadTestImage(shots[0]);
+    ASSERT_EQ(shot.mWidth, kWidth);
+    ASSERT_EQ(shot.mHeight, kHeight);
+    if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
+        std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "bench.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+    QVCompareWithReferenceImage("InteriorGenBench", shot);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

@@ -62,6 +62,13 @@ QVSmartReference<QVRefObject> QVInteriorBoundsRegistry::FindInteriorBounds(QVEnu
     return found != mInteriorBounds.end() ? found->second : nullptr;
 }
 
+void QVInteriorBoundsRegistry::GetInteriorBoundsNames(QVArray<QVEnum>& ioNames) const
+{
+    QVScopedLock lock(mBoundsLock);
+    for (const auto& [name, bounds] : mInteriorBounds)
+        ioNames.Add(name);
+}
+
 void QVInteriorBoundsRegistry::Clear()
 {
     QVScopedLock lock(mBoundsLock);

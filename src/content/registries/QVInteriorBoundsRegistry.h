@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/containers/QVArray.h"
 #include "runtime/containers/QVRefObject.h"
 #include "runtime/containers/QVSmartReference.h"
 #include "runtime/containers/QVVectorT.h"
@@ -34,6 +35,8 @@ public:
     QVSmartReference<QVRefObject> GetInteriorBounds(QVEnum inName, int32_t inWidth, int32_t inHeight);
     // The bounds of the name, or null.
     QVSmartReference<QVRefObject> FindInteriorBounds(QVEnum inName) const;
+    // Appends the names of the bounds held now (in no particular order).
+    void GetInteriorBoundsNames(QVArray<QVEnum>& ioNames) const;
 
     void Clear();
 
