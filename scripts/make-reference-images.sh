@@ -20,6 +20,10 @@
 #                                        entrance, in its first room and facing the room's inner
 #                                        door (test_main; the picture of the fire the laser set
 #                                        is checked for its flames, without a reference)
+#   EditorOverGame.png, EditorParticlePreview.png
+#                                        the editor over the real game with a fog's menu, then
+#                                        the "Fire" particle system's menu with its preview
+#                                        (test_main)
 #   RealTimeMainMenu.png, RealTimePauseMenu.png
 #                                        the panels of the main menu and the pause menu of the
 #                                        real executable under Xvfb (test_realtime; skipped
@@ -37,5 +41,6 @@ export QV_UPDATE_REFERENCE_IMAGES=1 SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=nul
 ./tests/test_main --gtest_filter='QVRealGameTest.ATiledLayoutWithTextADocumentAndAScrolledListMatchesItsReference'
 ./tests/test_main --gtest_filter='Views/QVPlanetViewsTest.*'
 ./tests/test_main --gtest_filter='Processors/QVPlayThroughTest.*:QVInteriorPlayThroughTest.*'
+./tests/test_main --gtest_filter='QVRealGameEditorPictureTest.*'
 ./tests/test_realtime
 echo "Reference images written to $root/tests/render/frame/reference/"

@@ -163,13 +163,33 @@ function QVLoadLuaDataFile(path, flag)
     return QVRunDataFile(path)
 end
 
+-- The three numbers of a bound vector (QVVector), or nil for any other value. Reading a field
+-- of another kind of userdata may raise an error: it is caught and counts as no vector.
+local function QVVectorNumbers(value)
+    local ok, x, y, z = pcall(function() return value.x, value.y, value.z end)
+    if ok and type(x) == "number" and type(y) == "number" and type(z) == "number" then
+        return x, y, z
+    end
+    return nil
+end
+
 -- The text of a value as a Lua expression that needs no function of the game: numbers (with
 -- 1/0, -1/0 and 0/0 for the infinities and not-a-number), strings, booleans and tables of these.
--- Functions, userdata and threads have no such text: an entry holding one (as key or value) is
--- left out. A table met again inside itself raises an error.
+-- A bound vector becomes the table of its three numbers ({ x, y, z }), so the colours and
+-- velocities of particle systems are kept (the game turns such tables of its particle records
+-- back into vectors when it loads the editor data). Functions, other userdata and threads have
+-- no such text: an entry holding one (as key or value) is left out. A table met again inside
+-- itself raises an error.
 local function QVDataText(value, indent, open)
     local kind = type(value)
-    if kind == "number" then
+    if kind == "userdata" then
+        local x, y, z = QVVectorNumbers(value)
+        if x == nil then
+            return nil
+        end
+        return "{ " .. QVDataText(x, indent, open) .. ", " .. QVDataText(y, indent, open) .. ", " ..
+            QVDataText(z, indent, open) .. " }"
+    elseif kind == "number" then
         if value ~= value then
             return "0/0"
         elseif value == math.huge then

@@ -12,6 +12,8 @@
 #include "editor/QVEditorMenuPhysicsEffect.h"
 #include "editor/QVEditorMenuPlanetTerrains.h"
 #include "editor/QVEditorMenuTexture.h"
+#include "editor/QVEditorParticlesMenu.h"
+#include "editor/QVEditorWallPatternsMenu.h"
 
 #include <iterator>
 
@@ -33,12 +35,13 @@ const QVEditorObjectKinds::Kind kKinds[] = {
     {QV_OBJECT_TYPE_INTERIOR_BOUNDS, "Bounds", "Interiors", kRegistered, &Make<QVEditorInteriorBoundsMenu>},
     {QV_OBJECT_TYPE_INTERIOR_GENERATOR, "Generation", "Interiors", kRegistered, &Make<QVEditorInteriorGenMenu>},
     {QV_OBJECT_TYPE_INTERIOR_TILESETS, "Tilesets", "Interiors", C::QV_DATA_TILESETS, nullptr},
-    {QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS, "Wall Pattern", "Interiors", C::QV_DATA_WALL_PATTERNS, nullptr},
+    {QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS, "Wall Pattern", "Interiors", C::QV_DATA_WALL_PATTERNS,
+     &Make<QVEditorWallPatternsMenu>},
     {QV_OBJECT_TYPE_INVENTORY_ITEMS, "Inventory Items", nullptr, C::QV_DATA_INVENTORY_ITEMS, &Make<QVEditorMenuInventoryItem>},
     {QVEnum("Equipment"), "Equipment", nullptr, kRegistered, &Make<QVEditorMenuEquipment>},
     {QV_OBJECT_TYPE_MATERIAL_TYPE, "Materials Type", "Materials", C::QV_DATA_MATERIAL_TYPE, &Make<QVEditorMenuMaterialType>},
     {QV_OBJECT_TYPE_MATERIAL_FORM, "Material Forms", "Materials", C::QV_DATA_MATERIAL_FORM, &Make<QVEditorMenuMaterialForm>},
-    {QV_OBJECT_TYPE_PARTICLES, "Particle System", nullptr, C::QV_DATA_UNNAMED, nullptr},
+    {QV_OBJECT_TYPE_PARTICLES, "Particle System", nullptr, C::QV_DATA_PARTICLE_SYSTEMS, &Make<QVEditorParticlesMenu>},
     {QV_OBJECT_TYPE_PERSISTENCE_PROFILE, "Persistence Profile", nullptr, C::QV_DATA_PERSISTENCE_PROFILE,
      &Make<QVEditorMenuPersistenceProfile>},
     {QV_OBJECT_TYPE_PHYSICS_EFFECT, "Physics Effect", nullptr, C::QV_DATA_PHYSICS_EFFECTS, &Make<QVEditorMenuPhysicsEffect>},

@@ -1,5 +1,7 @@
 #include "game/QVGameplayContext.h"
 
+#include "game/services/QVParticleRecords.h"
+
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayAudioWorld.h"
@@ -7,6 +9,7 @@
 #include "audio/QVAudioInterface.h"
 #include "game/services/QVConsoleInterface.h"
 #include "game/services/QVGameSubsystems.h"
+#include "game/services/QVParticleRecords.h"
 #include "game/services/QVProfileInterface.h"
 #include "game/services/QVSaveLoadInterface.h"
 #include "game/scene/QVScene.h"
@@ -150,8 +153,11 @@ void QVGameplayContext::LoadEditorData()
     const QVString path = JoinPath(GetDirectoryName(QV_DIR_SCRIPTDATA_PARTIAL), "QVEditorData.lua");
     const QVScriptVar data = script->GetGlobals().CallMemberFunction("QVLoadLuaDataFile", path, 1);
     // No file (or one that does not return a table) leaves the records as they are.
-    if (data.IsTable())
-        QVContentManager::Get().LoadDataScripts(data, *script);
+    if (!data.IsTable())
+        return;
+    QVContentManager::Get().LoadDataScripts(data, *script);
+    // The particle systems the file held replace those of the data scripts on the render side.
+    QVParticleRecords::RebuildLoaded(*this, QVContentManager::Get(), data);
 }
 
 void QVGameplayContext::DownloadFile(const QVString& inURL)

@@ -1,8 +1,11 @@
 // The in-game editor over the running game, as a player sees it after F4: the menu bar, the
 // object window listing the fog records of the default content, and one fog opened in its menu,
 // the menu dragged left so that its preview (the white box the fog is seen on) is in view.
-// Compared with its reference picture (EditorOverGame.png). The interior generator bench on the
-// xeno building's generator, run to its end for seed 1, is compared with InteriorGenBench.png.
+// Compared with its reference picture (EditorOverGame.png). In the same run the fog menu is
+// closed and the "Fire" particle system opened, its window dragged so that its preview is in
+// view; after two thirds of a second of the test clock its flames rise from the preview's box
+// (EditorParticlePreview.png). The interior generator bench on the xeno building's generator, run
+// to its end for seed 1, is compared with InteriorGenBench.png.
 
 #include "main/QVRealGameFixture.h"
 
@@ -75,12 +78,28 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
         menus = editor ? editor->GetMenus().GetCount() : 0;
         RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
     };
-    RunGame(14, 3);
+    // The particle system's menu in place of the fog's, its window dragged left and up so that
+    // the preview, with the box at its middle, is in view.
+    bool particlesOpen = false;
+    gPassWork[14] = [&] {
+        if (!editor || editor->GetMenus().GetCount() != 1)
+            return;
+        editor->GetMenus()[0]->Close();
+        editor->SelectObjectType(QV_OBJECT_TYPE_PARTICLES);
+        editor->OpenObject(Gameplay(), QVEnum("Fire"));
+    };
+    gPassWork[16] = [&] {
+        particlesOpen = editor && editor->GetMenus().GetCount() == 1;
+        if (particlesOpen)
+            ImGui::SetWindowPos(editor->GetMenus()[0]->GetTitle().c_str(), ImVec2(-446.0f, -60.0f));
+    };
+    gPassWork[56] = [&] { RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT)); };
+    RunGame(58, 3);
 
     EXPECT_TRUE(open) << "F4 opened the editor";
     ASSERT_EQ(menus, 1) << mLog;
     const std::vector<std::filesystem::path> shots = Screenshots();
-    ASSERT_EQ(shots.size(), 1u) << mLog;
+    ASSERT_EQ(shots.size(), 2u) << mLog;
     const QVTestImage shot = QVLoadTestImage(shots[0]);
     ASSERT_EQ(shot.mWidth, kWidth);
     ASSERT_EQ(shot.mHeight, kHeight);
@@ -88,6 +107,17 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
         std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "editor.bmp",
                                    std::filesystem::copy_options::overwrite_existing);
     QVCompareWithReferenceImage("EditorOverGame", shot);
+
+    EXPECT_TRUE(particlesOpen);
+    const QVTestImage particles = QVLoadTestImage(shots[1]);
+    ASSERT_EQ(particles.mWidth, kWidth);
+    ASSERT_EQ(particles.mHeight, kHeight);
+    if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
+        std::filesystem::copy_file(shots[1], std::filesystem::path(keep) / "particles.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+    // Flames: bright orange and yellow pixels (red high, blue low), more than a handful.
+    EXPECT_GT(QVCountPixels(particles, [](int r, int g, int b) { return r > 150 && g > 60 && b < 0.6 * r; }), 50);
+    QVCompareWithReferenceImage("EditorParticlePreview", particles);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }
 

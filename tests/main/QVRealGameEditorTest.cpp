@@ -4,14 +4,19 @@
 // and "Export Data" writes it into the editor data file the next start loads; an inventory
 // item's menu opened in the same run makes the item's icon on Refresh without an error.
 // "Inspect Player" of "Debug Info" opens the player's inspector window, which lists what the
-// player encodes.
+// player encodes. In the same run the "Fire" particle system's "Loop" clicked off is at once in
+// the record the game reads and, exported, written whole (its second style and its keys'
+// emitted colours included); the "Glyphs" wall pattern's menu opens and paints without a fault.
 
 #include "main/QVRealGameTest.h"
 
 #include "content/manager/QVContentManager.h"
+#include "content/records/QVDataCategory.h"
 #include "editor/QVEditor.h"
 #include "editor/QVEditorMenu.h"
 #include "editor/QVEditorMenuInventoryItem.h"
+#include "editor/QVEditorParticlesMenu.h"
+#include "editor/QVEditorWallPatternsMenu.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayContext.h"
@@ -138,7 +143,54 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
             inspectorHeight = window->ContentSize.y;
         rowHeight = ImGui::GetFrameHeight();
     };
-    RunGame(16, 3);
+    // The wall pattern "Glyphs" and the particle system "Fire", opened as their rows are clicked;
+    // the particle menu last, so its window is on top for the click on its "Loop" box.
+    QVEditorWallPatternsMenu* glyphs = nullptr;
+    QVEditorParticlesMenu* fire = nullptr;
+    gPassWork[17] = [&] {
+        if (!editor)
+            return;
+        editor->SelectObjectType(QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS);
+        editor->OpenObject(Gameplay(), QVEnum("Glyphs"));
+        glyphs = dynamic_cast<QVEditorWallPatternsMenu*>(editor->GetMenus()[editor->GetMenus().GetCount() - 1].Get());
+        editor->SelectObjectType(QV_OBJECT_TYPE_PARTICLES);
+        editor->OpenObject(Gameplay(), QVEnum("Fire"));
+        fire = dynamic_cast<QVEditorParticlesMenu*>(editor->GetMenus()[editor->GetMenus().GetCount() - 1].Get());
+    };
+    gPassWork[19] = [&] {
+        if (fire && FindDamageField(*fire, x, y))
+        {
+            x -= 30;
+            send(QV_WM_MOUSEMOVE, 0);
+        }
+    };
+    gPassWork[20] = [&] { if (fire) send(QV_WM_LBUTTONDOWN, 0); };
+    gPassWork[21] = [&] { if (fire) send(QV_WM_LBUTTONUP, 0); };
+    bool fireLoops = true;
+    bool fireKeptSecondStyle = false;
+    QVWallPatternTile painted;
+    QVWallPatternTile glyph;
+    bool exportedAgain = false;
+    gPassWork[23] = [&] {
+        const QVScriptVar record =
+            QVContentManager::Get().GetDataScript(QVDataCategory::QV_DATA_PARTICLE_SYSTEMS, QVEnum("Fire"));
+        fireLoops = record.GetBool("Loop", true);
+        fireKeptSecondStyle = record.GetTableValue("Styles").GetTableValue(2).IsTable();
+        if (glyphs)
+        {
+            // The first decoration of the first tileset that has one.
+            QVEditorWallPatternChoice& choice = glyphs->GetChoice();
+            for (int32_t i = 0; i < choice.GetTilesetNames().GetCount() && !choice.CanPaint(); ++i)
+                choice.SelectTileset(i);
+            painted = QVWallPatternTile{choice.GetTileset(), choice.GetDecoration(), 0};
+            glyphs->PaintCell(1, 0);
+            if (const auto pattern = QVContentManager::Get().GetWallPattern(QVEnum("Glyphs")))
+                glyph = pattern->GetTile(1, 0);
+        }
+        if (editor)
+            exportedAgain = editor->ExportData(Gameplay());
+    };
+    RunGame(24, 3);
 
     EXPECT_FALSE(openBefore) << "the editor starts closed";
     EXPECT_TRUE(openAfterKey) << "F4 opened it";
@@ -152,5 +204,22 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("[\"Damage\"] = 75,"), std::string::npos);
+
+    EXPECT_FALSE(fireLoops) << "the click on Fire's Loop is in the record the game reads";
+    EXPECT_TRUE(fireKeptSecondStyle);
+    // The tilesets of the running game list no decorations to paint with yet: the wall pattern
+    // menu must open and take a paint it cannot make without a fault.
+    EXPECT_EQ(glyph == painted, !painted.mDecoration.IsEmpty());
+    EXPECT_TRUE(exportedAgain);
+    std::ifstream again("Scripts/Data/QVEditorData.lua", std::ios::binary);
+    std::stringstream exportedText;
+    exportedText << again.rdbuf();
+    const std::string data = exportedText.str();
+    const size_t particles = data.find("[\"ParticleSystems\"] = {");
+    EXPECT_NE(particles, std::string::npos);
+    const size_t fireRecord = data.find("[\"Fire\"] = {", particles);
+    EXPECT_NE(fireRecord, std::string::npos);
+    EXPECT_NE(data.find("[\"EmitColor\"] = {", fireRecord), std::string::npos) << "a key the menu does not edit";
+    EXPECT_NE(data.find("[\"Loop\"] = false,", fireRecord), std::string::npos);
     EXPECT_EQ(Count("<ERROR>"), 0u) << mLog;
 }

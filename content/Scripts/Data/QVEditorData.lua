@@ -3,6 +3,10 @@
 -- the content manager; the editor's "Export Data" writes it back. Every record carries its own
 -- name under "Name". The file runs in an empty environment: constants only.
 return {
+    -- Particle systems: the game defines its own in DataGameplay\QVParticles.lua; a system
+    -- exported from the editor comes back here whole (a vector as its three numbers) and is drawn
+    -- in place of the script's.
+    ParticleSystems = {},
     -- Wall patterns: a grid of Width x Height tiles, each a tileset, a decoration and a rotation.
     -- The arrays list the tiles row by row from the bottom: key x + y * Width + 1.
     WallPatterns = {

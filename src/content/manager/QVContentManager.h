@@ -99,15 +99,15 @@ public:
     void SetModelOps(QVContentModelOps* inOps) { mModels.SetModelOps(inOps); }
 
     // --- data-script store (gameplay thread) ---
-    // Loads a whole editor data table: every record table of the numbered categories 2 to 11
-    // (SetDataScript) and of the registered categories (SetRegisteredDataScript), each category's
+    // Loads a whole editor data table: every record table of the numbered categories 0 (the
+    // particle systems) and 2 to 11 (SetDataScript) and of the registered categories (SetRegisteredDataScript), each category's
     // records in a fixed order; then counts the names occurring in the data (the counts add up
     // over loads). Working tables are made in inScript's state; the form without it takes the
     // calling thread's current context's.
     void LoadDataScripts(const QVScriptVar& inTable, QVScript& ioScript);
     void LoadDataScripts(const QVScriptVar& inTable);
     // A new editor data table built from the stores, in inScript's state (or the current
-    // context's): a table per numbered category 2 to 11, and one per registered category that
+    // context's): a table per numbered category 0 and 2 to 11, and one per registered category that
     // has been used, each holding its stored tables under their names. Empty without a state.
     QVScriptVar GetAllDataScripts(QVScript& ioScript) const;
     QVScriptVar GetAllDataScripts();

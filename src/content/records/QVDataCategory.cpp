@@ -3,7 +3,7 @@
 const char* QVDataCategory::GetName(int32_t inCategory)
 {
     static constexpr const char* QV_NAMES[QV_DATA_LAST + 1] = {
-        nullptr,
+        "ParticleSystems",
         nullptr,
         "WallPatterns",
         "Fog",

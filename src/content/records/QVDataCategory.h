@@ -4,13 +4,16 @@
 
 // The numbered data categories of the content data. The number selects where the content
 // manager files a record table and which typed registry the table feeds; the name is the
-// category's key in the editor data table. Categories 0 and 1 have no name: their tables are
-// only stored (1 holds the registration tables of interior tilesets) and never leave the
-// manager through the editor data table.
+// category's key in the editor data table. Category 0 holds the particle systems (the tables
+// System.CreateParticleMaterial files): they travel in the editor data table as
+// "ParticleSystems" and feed no typed registry. Category 1 has no name: its tables are only
+// stored (the registration tables of interior tilesets) and never leave the manager through the
+// editor data table.
 class QVDataCategory
 {
 public:
     static constexpr int32_t QV_DATA_UNNAMED = 0;
+    static constexpr int32_t QV_DATA_PARTICLE_SYSTEMS = 0;
     static constexpr int32_t QV_DATA_TILESETS = 1;
     static constexpr int32_t QV_DATA_WALL_PATTERNS = 2;
     static constexpr int32_t QV_DATA_FOG = 3;
@@ -23,13 +26,13 @@ public:
     static constexpr int32_t QV_DATA_SHADER_CACHE = 10;
     static constexpr int32_t QV_DATA_INVENTORY_ITEMS = 11;
 
-    // The numbered categories run from 0 to this value; those from the first named one on
-    // travel in the editor data table.
+    // The numbered categories run from 0 to this value; the particle systems and those from
+    // the first named one on travel in the editor data table (the ones GetName names).
     static constexpr int32_t QV_DATA_LAST = QV_DATA_INVENTORY_ITEMS;
     static constexpr int32_t QV_DATA_FIRST_NAMED = QV_DATA_WALL_PATTERNS;
 
-    // "WallPatterns", "Fog", "PersistenceProfile", "MaterialType", "MaterialForm",
-    // "PhysicsEffects", "Textures", "PlanetTerrains", "ShaderCache", "InventoryItems" for 2 to 11;
-    // null for 0, 1 and every other number.
+    // "ParticleSystems" for 0; "WallPatterns", "Fog", "PersistenceProfile", "MaterialType",
+    // "MaterialForm", "PhysicsEffects", "Textures", "PlanetTerrains", "ShaderCache",
+    // "InventoryItems" for 2 to 11; null for 1 and every other number.
     static const char* GetName(int32_t inCategory);
 };

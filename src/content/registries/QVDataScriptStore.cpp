@@ -25,8 +25,10 @@ void QVDataScriptStore::LoadDataScripts(const QVScriptVar& inTable, QVScript& io
 {
     // The numbered categories. The records of a category are taken in sorted key order, so a
     // load does not depend on how Lua happens to order the table.
-    for (int32_t category = QVDataCategory::QV_DATA_FIRST_NAMED; category <= QVDataCategory::QV_DATA_LAST; ++category)
+    for (int32_t category = 0; category <= QVDataCategory::QV_DATA_LAST; ++category)
     {
+        if (!QVDataCategory::GetName(category))
+            continue;
         const QVScriptVar records = inTable.GetTableValue(QVDataCategory::GetName(category));
         if (!records.IsTable())
             continue;
@@ -86,8 +88,10 @@ QVScriptVar QVDataScriptStore::GetAllDataScripts(QVScript& ioScript) const
     QVScriptVar result = ioScript.NewTable();
     if (!result.IsTable())
         return QVScriptVar();
-    for (int32_t category = QVDataCategory::QV_DATA_FIRST_NAMED; category <= QVDataCategory::QV_DATA_LAST; ++category)
+    for (int32_t category = 0; category <= QVDataCategory::QV_DATA_LAST; ++category)
     {
+        if (!QVDataCategory::GetName(category))
+            continue;
         QVScriptVar records = ioScript.NewTable();
         result.SetTableValue(QVDataCategory::GetName(category), records);
         const auto stored = mDataScripts.find(category);

@@ -4,7 +4,7 @@
 #include "game/QVGameplayContext.h"
 #include "game/QVGameplayMessages.h"
 #include "game/services/QVGameSubsystems.h"
-#include "game/services/QVParticleMaterialsInterface.h"
+#include "game/services/QVParticleRecords.h"
 #include "game/services/QVProfileInterface.h"
 #include "render/renderer/QVRenderer.h"
 #include "runtime/context/QVContextMessages.h"
@@ -24,9 +24,6 @@
 
 namespace
 {
-// The category of the particle-material records in the content manager's data tables.
-constexpr int32_t QV_PARTICLE_MATERIAL_CATEGORY = 0;
-
 // The option goes to the render and the generation context, each of which stores it in its own
 // options and applies them at its next frame. A name that is not a text changes nothing.
 void UpdateOption(const luabind::object& inName, const luabind::object& inValue)
@@ -59,9 +56,7 @@ void CreateParticleMaterial(const luabind::object& inTable)
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (!gameplay)
         return;
-    const QVScriptVar table(inTable);
-    QVContentManager::Get().SetDataScript(QV_PARTICLE_MATERIAL_CATEGORY, table);
-    gameplay->GetSubsystems().GetParticleMaterials().CreateParticleMaterial(table);
+    QVParticleRecords::File(*gameplay, QVContentManager::Get(), QVScriptVar(inTable));
 }
 
 void CreatePalette(const luabind::object& inTable)

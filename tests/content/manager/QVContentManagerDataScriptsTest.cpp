@@ -24,6 +24,7 @@ std::vector<std::string> Texts(const QVArray<QVEnum>& inNames)
 
 // The editor data table of most tests: every kind of entry LoadDataScripts meets.
 constexpr const char* QV_EDITOR_DATA = R"({
+    ParticleSystems = { Spark = { Name = "Spark", Loop = false, Styles = { { Rate = 5 } } } },
     WallPatterns = { Pair = { Name = "Pair", Width = 2, Height = 1, Tilesets = { "Bridge", "Hull" } } },
     Fog = {
         Smoke = { Name = "Smoke", Red = 0.25, Density = 0.5 },
@@ -42,8 +43,9 @@ constexpr const char* QV_EDITOR_DATA = R"({
 })";
 } // namespace
 
-// The store files tables by category and name: category 0 only stores, a table without "Name"
-// goes under the empty name (and still feeds its registry), unknown categories report.
+// The store files tables by category and name: category 0 only stores (and is written as
+// "ParticleSystems"), a table without "Name" goes under the empty name (and still feeds its
+// registry), unknown categories report.
 TEST_F(QVDataScriptsTest, TablesAreStoredByCategoryAndName)
 {
     const QVScriptVar probe = Eval("{ Name = 'Probe', Density = 0.75 }");
@@ -55,9 +57,11 @@ TEST_F(QVDataScriptsTest, TablesAreStoredByCategoryAndName)
     EXPECT_EQ(mpManager->GetFog("Probe").mDensity, 0.0f) << "category 0 feeds no registry";
     const QVScriptVar all = mpManager->GetAllDataScripts(mScript);
     EXPECT_TRUE(all.GetTableValue("Fog").IsTable());
+    EXPECT_TRUE(DeepEqual(all.GetTableValue("ParticleSystems").GetTableValue("Probe"), probe))
+        << "category 0 (the particle systems) travels in the editor data";
     int32_t keys = 0;
     all.ForEachPair([&](const QVScriptVar&, const QVScriptVar&) { ++keys; });
-    EXPECT_EQ(keys, 10) << "only the categories 2 to 11 are written";
+    EXPECT_EQ(keys, 11) << "only the categories 0 and 2 to 11 are written";
 
     const QVScriptVar unnamed = Eval("{ Density = 0.5 }");
     mpManager->SetDataScript(QVDataCategory::QV_DATA_FOG, unnamed);
