@@ -60,6 +60,13 @@ TEST_F(QVSceneMirrorTest, AddSceneMakesARootWithItsAmbientLightAndNonAnchorRoot)
 
     mContext.Handle(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.1f, 0.2f, 0.3f));
     EXPECT_FLOAT_EQ(scene->GetAmbientLight()->GetColor().y, 0.2f);
+
+    // A scene names no fog until told; the empty name takes it back.
+    EXPECT_TRUE(scene->GetFogName().IsEmpty());
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum("Smoke"));
+    EXPECT_EQ(scene->GetFogName(), QVEnum("Smoke"));
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum());
+    EXPECT_TRUE(scene->GetFogName().IsEmpty());
 }
 
 TEST_F(QVSceneMirrorTest, SameEntityTwiceKeepsTheFirstViewAndTakesTheNewName)
