@@ -263,13 +263,14 @@ TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
 TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnce)
 {
     QVArray<QVEnum> types;
-    EXPECT_EQ(QVRenderContext::GetHandledMessageTypes(types), 88);
+    // 89 with the scene's fog (the editor's fog preview).
+    EXPECT_EQ(QVRenderContext::GetHandledMessageTypes(types), 89);
     std::set<int32_t> distinct;
     for (const QVEnum& type : types)
         distinct.insert(type.GetIndex());
-    EXPECT_EQ(distinct.size(), 88u);
+    EXPECT_EQ(distinct.size(), 89u);
     EXPECT_EQ(types[0], QV_MSG_SET_TIME_DELTA);
-    EXPECT_EQ(types[87], QV_MSG_SET_BLUR_OUT);
+    EXPECT_EQ(types[88], QV_MSG_SET_BLUR_OUT);
 
     // The debug interface's messages keep only objects of their own class: an empty argument
     // is dropped without a report.
