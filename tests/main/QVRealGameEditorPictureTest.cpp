@@ -1,6 +1,7 @@
 // The in-game editor over the running game, as a player sees it after F4: the menu bar, the
 // object window listing the fog records of the default content, and one fog opened in its menu,
-// the menu dragged left so that its preview (the white box the fog is seen on) is in view.
+// the menu dragged left so that its preview (the box the fog is seen on, drawn in the "Smoke" fog)
+// is in view.
 // Compared with its reference picture (EditorOverGame.png).
 
 #include "main/QVRealGameFixture.h"
