@@ -5,6 +5,7 @@
 #include "entities/entity/QVEntity.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/geometry/QVMeshBuilders.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/context/QVMessage.h"
 
@@ -67,4 +68,12 @@ void QVEditorMenuFog::UpdatePreview()
 {
     mCameraTransform.SetTranslate(QVPreciseVector(mCameraOffset.x, mCameraOffset.y, mCameraOffset.z));
     QVEditorRecordMenu::UpdatePreview();
+    if (!mPreviewSceneID.IsValid())
+        return;
+    // The preview scene is drawn in the fog record the menu edits, by its name as the record
+    // is written back (an edit shows at once; a renamed record is followed).
+    QVMessage* fog = QVMessage::Acquire(QVMSG_SET_SCENE_FOG);
+    fog->AddArgument(mPreviewSceneID);
+    fog->AddArgument(mRecord.mName);
+    PostRender(fog);
 }

@@ -9,6 +9,7 @@
 #include "editor/QVEditorObjectKinds.h"
 #include "entities/entity/QVEntity.h"
 #include "platform/window/QVOSWindowMessages.h"
+#include "render/context/QVRenderMessages.h"
 #include "render/geometry/QVGeometry.h"
 #include "render/materials/QVMaterial.h"
 #include "runtime/context/QVMessage.h"
@@ -147,6 +148,23 @@ TEST_F(QVEditorMenuTest, TheFogPreviewHoldsABoxInFrontOfTheCamera)
     ASSERT_NE(box->GetMaterial(), nullptr);
     EXPECT_TRUE(box->GetMaterial()->IsUnlit()) << "the preview scene has no lights";
     for (QVMessage* message : attached)
+        QVMessage::Release(message);
+}
+
+// The fog menu's preview scene is drawn in the fog the menu edits: every frame names the record
+// to the preview scene, by the name the record is written back under.
+TEST_F(QVEditorMenuTest, TheFogPreviewSceneIsDrawnInTheRecordItEdits)
+{
+    mEditor.SelectObjectType(QV_OBJECT_TYPE_FOG);
+    mEditor.OpenObject(mGame.mGameplay, QVEnum("Smoke"));
+    Frame();
+    const auto& menu = static_cast<const QVEditorMenuFog&>(LastMenu());
+    QVArray<QVMessage*> fogs;
+    mGame.mRender.TakeInboxMessagesOfType(QVMSG_SET_SCENE_FOG, fogs);
+    ASSERT_EQ(fogs.GetCount(), 1) << "one a frame";
+    EXPECT_EQ(fogs[0]->GetArgument<QVID>(0), menu.GetPreviewSceneID());
+    EXPECT_EQ(fogs[0]->GetArgument<QVEnum>(1), QVEnum("Smoke"));
+    for (QVMessage* message : fogs)
         QVMessage::Release(message);
 }
 

@@ -1,9 +1,9 @@
 // The in-game editor over the running game, as a player sees it after F4: the menu bar, the
 // object window listing the fog records of the default content, and one fog opened in its menu,
-// the menu dragged left so that its preview (the white box the fog is seen on) is in view.
-// Compared with its reference picture (EditorOverGame.png). In the same run the fog menu is
-// closed and the "Fire" particle system opened, its window dragged so that its preview is in
-// view; after two thirds of a second of the test clock its flames rise from the preview's box
+// the menu dragged left so that its preview (the box the fog is seen on, drawn in the "Smoke" fog)
+// is in view. Compared with its reference picture (EditorOverGame.png). In the same run the fog
+// menu is closed and the "Fire" particle system opened, its window dragged so that its preview is
+// in view; after two thirds of a second of the test clock its flames rise from the preview's box
 // (EditorParticlePreview.png). The interior generator bench on the xeno building's generator, run
 // to its end for seed 1, is compared with InteriorGenBench.png.
 

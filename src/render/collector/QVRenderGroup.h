@@ -45,7 +45,8 @@ public:
     // Nothing for null. Else the object's world sphere and name, the atmosphere flag of an
     // atmosphere geometry, and the fog of the nearest room, scene or planet view: a room's own
     // fog; a planet's fog record by the definition's fog name (and the planet becomes the
-    // group's planet view); otherwise white, slope 1, density 0 (the name stays).
+    // group's planet view); a scene view's fog record when the scene names one (the editor's
+    // fog preview); otherwise white, slope 1, density 0 (the name stays).
     void SetFromView(QVObject* inObject);
     // Files the geometry into the buckets of its material's passes (the "Unlit" bucket without
     // a material); with "Wireframe" also into the "Wireframe" bucket, with "WireframeOnly" only

@@ -8,6 +8,7 @@
 #include "render/lights/QVLight.h"
 #include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
+#include "render/views/scene/QVSceneView.h"
 
 void QVRenderGroup::TakeFogFrom(QVObject& inObject)
 {
@@ -22,6 +23,14 @@ void QVRenderGroup::TakeFogFrom(QVObject& inObject)
         mpPlanetView = planet;
         QVPlanetDef* definition = planet->GetPlanetDef();
         mFog = QVContentManager::Get().GetFog(definition ? definition->GetFog() : QVEnum());
+        return;
+    }
+    // A scene that names a fog record (the editor's fog preview) is drawn in it; the game's
+    // scenes name none.
+    QVSceneView* scene = view ? view->AsSceneView() : nullptr;
+    if (scene && !scene->GetFogName().IsEmpty())
+    {
+        mFog = QVContentManager::Get().GetFog(scene->GetFogName());
         return;
     }
     mFog.mRed = 1.0f;

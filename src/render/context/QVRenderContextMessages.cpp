@@ -61,6 +61,7 @@ const Row* GetRows(int32_t& outCount)
         {MESSAGE_SET_ENTITY_TRANSFORM, &Handlers::SetEntityTransform},
         {MESSAGE_ATTACH_CAMERA, &Handlers::AttachCamera},
         {QVMSG_SET_SCENE_AMBIENT_LIGHT, &Handlers::SetSceneAmbientLight},
+        {QVMSG_SET_SCENE_FOG, &Handlers::SetSceneFog},
         {QVMSG_SET_SCENE_DIR_LIGHT, &Handlers::SetSceneDirLight},
         {MESSAGE_SET_CAMERA_TRANSFORM, &Handlers::SetCameraTransform},
         {QV_MESSAGE_SET_PARTICLE_SYSTEM, &Handlers::SetParticleSystem},

@@ -328,6 +328,12 @@ void QVRenderMessageHandlers::SetSceneAmbientLight(QVRenderContext& ioContext, c
         scene->SetAmbientLight(color.x, color.y, color.z);
 }
 
+void QVRenderMessageHandlers::SetSceneFog(QVRenderContext& ioContext, const QVMessage& inMessage)
+{
+    if (QVSceneView* scene = FindScene(ioContext, inMessage))
+        scene->SetFogName(inMessage.GetArgument<QVEnum>(1));
+}
+
 void QVRenderMessageHandlers::SetSceneDirLight(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
     QVSceneView* scene = FindScene(ioContext, inMessage);

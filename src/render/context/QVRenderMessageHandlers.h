@@ -46,6 +46,7 @@ public:
     static void SetEntityTransform(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void AttachCamera(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetSceneAmbientLight(QVRenderContext& ioContext, const QVMessage& inMessage);
+    static void SetSceneFog(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetSceneDirLight(QVRenderContext& ioContext, const QVMessage& inMessage);
     static void SetCameraTransform(QVRenderContext& ioContext, const QVMessage& inMessage);
 

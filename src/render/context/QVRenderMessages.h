@@ -33,6 +33,9 @@ QV_ENUM(QV_MESSAGE_REMOVE_SCENE);
 QV_ENUM(MESSAGE_SET_CURRENT_PLAYER);
 // The scene's ambient light. Arguments: scene QVID, QVVector (r, g, b).
 QV_ENUM(QVMSG_SET_SCENE_AMBIENT_LIGHT);
+// The fog record the scene's own volume is drawn in (the editor's fog preview). Arguments: scene
+// QVID, fog name QVEnum (the empty name: no fog).
+QV_ENUM(QVMSG_SET_SCENE_FOG);
 QV_ENUM(QV_MSG_SET_ADDITIONAL_SCENE);
 // Views of the scene mirror.
 QV_ENUM(QV_MSG_ADD_INTERIOR);

@@ -2,6 +2,7 @@
 // a room in an interior with a window to the outside, and a doorway into a second room.
 
 #include "common/QVTestSupport.h"
+#include "content/manager/QVContentManager.h"
 #include "content/planets/QVPlanetDef.h"
 #include "render/collector/QVRecordingSequenceHost.h"
 #include "render/collector/QVRenderCollector.h"
@@ -18,6 +19,7 @@
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
 #include "runtime/math/QVRotationMath.h"
+#include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,70 @@ TEST_F(QVRenderCollectorStagesTest, OutsideEveryRoomTheSceneAndEachPlanetAreStag
     mCollector->Render(mScene->GetCamera(), false);
     EXPECT_EQ(mHost.mLog.front(), "begin Skybox");
     EXPECT_TRUE(mCollector->GetPlayerStages().IsEmpty());
+}
+
+// A scene that names a fog record (the editor's fog preview) draws its own volume in that record,
+// looked up anew each frame, so an edit of the record shows in the next one; a room keeps its
+// own fog, and a scene that names none (every game scene) stays clear.
+TEST_F(QVRenderCollectorStagesTest, ASceneThatNamesAFogDrawsItsVolumeInIt)
+{
+    QVScript script;
+    ASSERT_TRUE(script.Open());
+    ASSERT_TRUE(script.RunString("fog = { Name = 'StagesTestHaze', Red = 0.25, Green = 0.5, Blue = 0.75, Slope = 2, "
+                                 "Density = 0.05 }"));
+    QVContentManager::Get().SetFog(script.GetGlobal("fog"), QVEnum("StagesTestHaze"));
+    mScene->AddEntityView(kViewer);
+    Place(mScene->FindEntityView(kViewer), 0.0, -10.0, 1.0);
+    mScene->AttachCamera(kViewer);
+    mScene->AddEntityView(kRock);
+    Place(mScene->FindEntityView(kRock), 0.0, 0.0, 1.0);
+    QVGeometry* rock = AddBox(kRock, "Rock", 13);
+
+    struct Case
+    {
+        const char* mFogName;
+        float mRed;
+        float mDensity;
+    };
+    for (const Case& scene : {Case{"", 1.0f, 0.0f}, Case{"StagesTestHaze", 0.25f, 0.05f}, Case{"", 1.0f, 0.0f}})
+    {
+        mScene->SetFogName(QVEnum(scene.mFogName));
+        Collect();
+        QVRenderCollector::StageList& player = mCollector->GetPlayerStages();
+        ASSERT_EQ(player.GetCount(), 1) << scene.mFogName;
+        const QVRenderGroup& group = *player[0]->GetGroup();
+        EXPECT_TRUE(Holds(group, 13, rock));
+        EXPECT_FLOAT_EQ(group.GetFog().mRed, scene.mRed) << scene.mFogName;
+        EXPECT_FLOAT_EQ(group.GetFog().mDensity, scene.mDensity) << scene.mFogName;
+        mCollector->Render(mScene->GetCamera(), false);
+    }
+
+    // An edit of the record reaches the next frame's group.
+    mScene->SetFogName(QVEnum("StagesTestHaze"));
+    ASSERT_TRUE(script.RunString("fog.Density = 0.2"));
+    QVContentManager::Get().SetFog(script.GetGlobal("fog"), QVEnum("StagesTestHaze"));
+    Collect();
+    ASSERT_EQ(mCollector->GetPlayerStages().GetCount(), 1);
+    EXPECT_FLOAT_EQ(mCollector->GetPlayerStages()[0]->GetGroup()->GetFog().mDensity, 0.2f);
+    mCollector->Render(mScene->GetCamera(), false);
+}
+
+// A room inside a scene that names a fog keeps the room's own fog.
+TEST_F(QVRenderCollectorStagesTest, ARoomKeepsItsOwnFogInASceneThatNamesOne)
+{
+    QVScript script;
+    ASSERT_TRUE(script.Open());
+    ASSERT_TRUE(script.RunString("fog = { Name = 'StagesTestRoomHaze', Red = 0.25, Density = 0.05 }"));
+    QVContentManager::Get().SetFog(script.GetGlobal("fog"), QVEnum("StagesTestRoomHaze"));
+    MakeRoomInInterior(kRoomA);
+    mScene->SetFogName(QVEnum("StagesTestRoomHaze"));
+    Collect();
+    QVRenderCollector::StageList& player = mCollector->GetPlayerStages();
+    ASSERT_EQ(player.GetCount(), 1);
+    EXPECT_EQ(player[0]->GetView(), mScene->FindRoomView(kRoomA));
+    EXPECT_FLOAT_EQ(player[0]->GetGroup()->GetFog().mRed, 0.0f) << "the room's own (no name: black)";
+    EXPECT_FLOAT_EQ(player[0]->GetGroup()->GetFog().mDensity, 0.0f);
+    mCollector->Render(mScene->GetCamera(), false);
 }
 
 TEST_F(QVRenderCollectorStagesTest, ARoomWithAWindowDrawsTheOutsideThroughTheWindowFirst)

@@ -134,6 +134,11 @@ public:
     void SetTimeDelta(float inDelta) { mTimeDelta = inDelta; }
     void SetCameraPlanetID(QVID inID) { mCameraPlanetID = inID; }
     void SetRenderOnce(bool inOnce) { mRenderOnce = inOnce; }
+    // The fog record (by name) that the scene's own volume is drawn in; the empty name, which
+    // every game scene keeps, leaves that volume without fog. The editor's fog preview names the
+    // record it edits.
+    void SetFogName(QVEnum inName) { mFogName = inName; }
+    QVEnum GetFogName() const { return mFogName; }
 
     // --- what the render frame and the collector read ---
     QVCamera* GetCamera() const { return mpCamera.Get(); }
@@ -197,6 +202,7 @@ private:
     QVArray<QVSmartReference<QVLight>> mLights;
     QVSmartReference<QVLight> mrAmbientLight;
     QVSmartReference<QVObject> mpSkyboxRoot;
+    QVEnum mFogName;
     bool mBlurOutFlag = false;
     Blur mBlurOut;
     Blur mBlurIn;

@@ -60,6 +60,13 @@ TEST_F(QVSceneMirrorTest, AddSceneMakesARootWithItsAmbientLightAndNonAnchorRoot)
 
     mContext.Handle(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.1f, 0.2f, 0.3f));
     EXPECT_FLOAT_EQ(scene->GetAmbientLight()->GetColor().y, 0.2f);
+
+    // A scene names no fog until told; the empty name takes it back.
+    EXPECT_TRUE(scene->GetFogName().IsEmpty());
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum("Smoke"));
+    EXPECT_EQ(scene->GetFogName(), QVEnum("Smoke"));
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum());
+    EXPECT_TRUE(scene->GetFogName().IsEmpty());
 }
 
 TEST_F(QVSceneMirrorTest, SameEntityTwiceKeepsTheFirstViewAndTakesTheNewName)
@@ -256,13 +263,14 @@ TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
 TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnce)
 {
     QVArray<QVEnum> types;
-    EXPECT_EQ(QVRenderContext::GetHandledMessageTypes(types), 88);
+    // 89 with the scene's fog (the editor's fog preview).
+    EXPECT_EQ(QVRenderContext::GetHandledMessageTypes(types), 89);
     std::set<int32_t> distinct;
     for (const QVEnum& type : types)
         distinct.insert(type.GetIndex());
-    EXPECT_EQ(distinct.size(), 88u);
+    EXPECT_EQ(distinct.size(), 89u);
     EXPECT_EQ(types[0], QV_MSG_SET_TIME_DELTA);
-    EXPECT_EQ(types[87], QV_MSG_SET_BLUR_OUT);
+    EXPECT_EQ(types[88], QV_MSG_SET_BLUR_OUT);
 
     // The debug interface's messages keep only objects of their own class: an empty argument
     // is dropped without a report.
