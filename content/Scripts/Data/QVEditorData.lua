@@ -83,6 +83,14 @@ return {
             PersistInStorage = true, StoreOnlyAlive = true, Expire = false, ResetPosition = true,
             ResetTime = 60, DeleteTime = 0,
         },
+        -- The furniture and cargo an interior's map places: kept while the star system is current
+        -- (above mere existence, so the interior fall deleter watches them: one that has left every
+        -- room is removed) and never stored, as the interior makes them again from its map.
+        PersistenceInteriorItem = {
+            Name = "PersistenceInteriorItem", InstantiateLevel = "QV_LOD_CURRENT_STAR_SYSTEM",
+            PersistInStorage = false, StoreOnlyAlive = false, Expire = false, ResetPosition = false,
+            ResetTime = 0, DeleteTime = 0,
+        },
         PersistenceDroppedItem = {
             Name = "PersistenceDroppedItem", InstantiateLevel = "QV_LOD_HIGH_PROCESS",
             PersistInStorage = true, StoreOnlyAlive = false, Expire = true, ResetPosition = false,

@@ -18,6 +18,10 @@
 --     encloses. While an outline is drawn the cursor marks that grid point.
 -- Every edit changes the map at once (processed, with its doors); the displays are built again
 -- after it.
+-- The plot is kept from one game to the next: leaving the mode writes the map in its text form
+-- to the user-data folder (QV_BUILD_PLOT_FILE), and the first opening of the mode in a later
+-- game goes on with it. A plot file that cannot be read is reported, and the mode starts on a
+-- fresh plot, which the next leaving writes over it.
 
 QVInteriorBuild = QVInteriorBuild or { On = false }
 
@@ -31,6 +35,8 @@ QV_BUILD_BOARD_POSITION = QVVector(9, -3.8, -20)
 QV_BUILD_PITCH = -1.2
 -- Seconds between two steps of the generator while the mode is on.
 QV_BUILD_GENERATOR_STEP = 0.5
+-- The kept plot's file in the user-data folder.
+QV_BUILD_PLOT_FILE = "BuildPlot.qvi"
 
 -- The schematic's colours, kept dim enough that the bloom does not smear the thin rods.
 QVInteriorBuildColors = {
@@ -49,7 +55,22 @@ local function QVDisplayClass()
     return QVDefineClass("InteriorDisplay", { Name = "InteriorDisplay" })
 end
 
--- The interior, its drawing and the generator, made the first time the mode opens.
+-- The kept plot's path, and whether a game before this one left it.
+local function QVBuildPlotPath()
+    return System.GetDirectoryName("QV_DIR_USERDATA") .. QV_BUILD_PLOT_FILE
+end
+
+local function QVBuildPlotKept()
+    for _, file in ipairs(System.GetFilesInDirectory(System.GetDirectoryName("QV_DIR_USERDATA")) or {}) do
+        if file.Filename == QV_BUILD_PLOT_FILE then
+            return true
+        end
+    end
+    return false
+end
+
+-- The interior, its drawing and the generator, made the first time the mode opens; the interior
+-- is the kept plot when there is one.
 function QVInteriorBuild:Prepare()
     if self.Drawing then
         return true
@@ -60,12 +81,17 @@ function QVInteriorBuild:Prepare()
     end
     generator:SetSize(QV_BUILD_CELLS, QV_BUILD_CELLS, 1)
     generator:SetSeed(11)
-    local map = QVInteriorMap()
+    local kept = QVBuildPlotKept() and Interior.LoadMap(QVBuildPlotPath(), nil) or nil
+    local map = kept or QVInteriorMap()
     local drawing = QVInteriorDrawing()
     if not (map and drawing) then
         return false
     end
-    map:Initialize(generator)
+    if kept then
+        System.Log("Build plot taken up again: " .. QVBuildPlotPath())
+    else
+        map:Initialize(generator)
+    end
     map:Process()
     drawing:Init(map)
     drawing:SetColors(QVInteriorBuildColors)
@@ -131,6 +157,11 @@ end
 function QVInteriorBuild:Toggle(scene)
     if self.On then
         self.On = false
+        -- The plot is kept; writing it takes the doors' objects out of the map, which its
+        -- processing makes again.
+        Interior.SaveMapText(QVBuildPlotPath(), self.Map)
+        self.Map:Process()
+        System.Log("Build plot kept: " .. QVBuildPlotPath())
         for slot in pairs(self.Displays) do
             self:Show(scene, slot, nil)
         end

@@ -63,15 +63,22 @@ function QVMakeInteriorClasses()
         ActorAutoCloseDist = 8 })
     -- What an interior map places comes as "Items." + its entity type (QVEntityTypes.lua): the
     -- doors are the door classes above, everything else a prop of the type's model and scale.
+    -- The furniture and cargo standing on the rooms' floors are watched by the interior fall
+    -- deleter (their persistence profile keeps them above mere existence): one that has left
+    -- every room for a second, fallen through a floor or pushed through a wall, is removed.
     local doors = { Door = QVDoorClass, Hatch = QVDoorClass, QVDoor = QVDoorClass,
         XenoDoor = QVXenoDoorClass, QVAirlockDoor = QVXenoDoorClass }
+    local standing = { ["Generation.Furniture"] = true, Cargo = true }
     if QVMakeEntityTypes then
         for _, entityType in ipairs(QVMakeEntityTypes()) do
             local name = entityType.ClassName
+            local watched = standing[entityType.Generation] or nil
             QVClasses["Items." .. name] = doors[name] or QVDefineClass("Items." .. name, {
                 Name = name,
                 Path = entityType.Path,
                 GeometryScale = entityType.Scale,
+                Components = watched and { "InteriorFallDeleter" },
+                PersistenceProfile = watched and "PersistenceInteriorItem",
             })
         end
     end

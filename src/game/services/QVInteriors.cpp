@@ -96,20 +96,37 @@ QVSmartReference<QVRefObject> QVInteriors::LoadInteriorMap(const QVString& inPat
     return QVSmartReference<QVRefObject>(map.Get());
 }
 
-void QVInteriors::SaveInteriorMap(const QVString& inPath, QVRefObject* inMap)
+namespace
+{
+// The map to write to the path, or null with a report: no map, or a path that leaves the game's
+// folders.
+QVInteriorMap* MapToWrite(const QVString& inPath, QVRefObject* inMap, const char* inFunction)
 {
     auto* map = dynamic_cast<QVInteriorMap*>(inMap);
     if (!map)
     {
-        QV_REPORT_ERROR("Interior.SaveMap needs an interior map to write to " + inPath);
-        return;
+        QV_REPORT_ERROR(QVString("Interior.") + inFunction + " needs an interior map to write to " + inPath);
+        return nullptr;
     }
     if (!QVIsSafeRelativePath(inPath))
     {
         QV_REPORT_ERROR("Interior map path leaves the game's folders, not written: " + inPath);
-        return;
+        return nullptr;
     }
-    QVSaveInteriorMap(inPath, *map);
+    return map;
+}
+} // namespace
+
+void QVInteriors::SaveInteriorMap(const QVString& inPath, QVRefObject* inMap)
+{
+    if (QVInteriorMap* map = MapToWrite(inPath, inMap, "SaveMap"))
+        QVSaveInteriorMap(inPath, *map);
+}
+
+void QVInteriors::SaveInteriorMapText(const QVString& inPath, QVRefObject* inMap)
+{
+    if (QVInteriorMap* map = MapToWrite(inPath, inMap, "SaveMapText"))
+        QVSaveInteriorMapText(inPath, *map);
 }
 
 void QVInteriors::RegisterEntityType(const QVScriptVar& inClass)

@@ -46,6 +46,8 @@ public:
     // Writes an interior map's table form to the file, confined as LoadInteriorMap; anything
     // but a map is reported.
     void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) override;
+    // Writes the map's text form, confined and checked as SaveInteriorMap.
+    void SaveInteriorMapText(const QVString& inPath, QVRefObject* inMap) override;
     void RegisterEntityType(const QVScriptVar& inClass) override;
     // The entity types recorded from their class tables, as a new table of the calling script.
     QVScriptVar GetObjectTypes() override;

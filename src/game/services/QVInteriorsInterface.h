@@ -44,6 +44,8 @@ public:
 
     // --- what the scripts' Interior namespace asks ---
     virtual void SaveInteriorMap(const QVString& inPath, QVRefObject* inMap) = 0;
+    // The same in the map's text form (an object file "QVG", read back by LoadInteriorMap).
+    virtual void SaveInteriorMapText(const QVString& inPath, QVRefObject* inMap) = 0;
     // The interior bounds of the name made when absent and set up; the entrance bounds likewise.
     virtual void MakeBounds(const QVString& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA,
                             const QVVector& inB) = 0;

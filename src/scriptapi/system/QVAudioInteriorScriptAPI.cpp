@@ -119,6 +119,13 @@ void SaveMap(const luabind::object& inFile, const luabind::object& inMap)
                                    luabind::object_cast_nothrow<QVInteriorMap*>(inMap).get_value_or(nullptr));
 }
 
+void SaveMapText(const luabind::object& inFile, const luabind::object& inMap)
+{
+    if (QVInteriorsInterface* interiors = Interiors())
+        interiors->SaveInteriorMapText(Name(inFile),
+                                       luabind::object_cast_nothrow<QVInteriorMap*>(inMap).get_value_or(nullptr));
+}
+
 void MakeBounds(const luabind::object& inName, int32_t inWidth, int32_t inHeight, const QVVector& inA, const QVVector& inB)
 {
     if (QVInteriorsInterface* interiors = Interiors())
@@ -239,6 +246,7 @@ luabind::scope QVBindInteriorNamespace()
     using I = QVInteriorsInterface;
     return luabind::namespace_("Interior")[(
         luabind::def("LoadMap", &LoadMap), luabind::def("SaveMap", &SaveMap),
+        luabind::def("SaveMapText", &SaveMapText),
         luabind::def("MakeBounds", &MakeBounds), luabind::def("MakeEntranceBounds", &MakeEntranceBounds),
         luabind::def("RegisterEntityType", &WithTable<&I::RegisterEntityType>),
         luabind::def("GetObjectTypes", &Table<&I::GetObjectTypes>),

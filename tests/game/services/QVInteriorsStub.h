@@ -20,6 +20,7 @@ public:
     void AttachInteriorMap(QVID, QVRefObject*) override {}
     QVInteriorConstruction& GetInteriorConstruction() override { return *this; }
     void SaveInteriorMap(const QVString&, QVRefObject*) override {}
+    void SaveInteriorMapText(const QVString&, QVRefObject*) override {}
     void MakeBounds(const QVString&, int32_t, int32_t, const QVVector&, const QVVector&) override {}
     void MakeEntranceBounds(const QVString&) override {}
     void RegisterEntityType(const QVScriptVar&) override {}

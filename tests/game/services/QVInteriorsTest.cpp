@@ -9,11 +9,13 @@
 #include "content/manager/QVContentManager.h"
 #include "entities/QVObject.h"
 #include "interiors/map/QVInteriorMap.h"
+#include "interiors/map/QVInteriorRoom.h"
 #include "runtime/script/QVScript.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 TEST(QVInteriorsTest, EntityTypesAndOpenPositionsReachTheContentAndTheMap)
@@ -88,6 +90,43 @@ TEST(QVInteriorsTest, MapFilesStayInsideTheGameFolders)
         reports.Clear();
         interiors.SaveInteriorMap("Saved.qvi", nullptr);
         EXPECT_TRUE(reports.Contains("Interior.SaveMap needs an interior map"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.GetPath().parent_path() / "Outside.qvi"));
+}
+
+// The text form the scripts write (SaveMapText) is an object file that LoadMap reads back, kept
+// inside the game's folders and refused without a map, as the table form.
+TEST(QVInteriorsTest, TextMapFilesAreReadBackAndStayInsideTheGameFolders)
+{
+    QVReportRecorder reports;
+    QVTempFolder folder;
+    QVScopedCurrentPath working(folder.GetPath());
+    auto content = std::make_unique<QVContentManager>();
+    {
+        QVInteriors interiors(*content);
+        QVSmartReference<QVInteriorMap> map(new QVInteriorMap(*content));
+        map->InitGrid(0x80000, 4, 3, 1);
+        QVInteriorRoom& room = map->GetRooms().AddDefault();
+        room.mSeed = 9;
+        room.mCoords.Add({1, 1, 0});
+        interiors.SaveInteriorMapText("Plot.qvi", map.Get());
+        std::ifstream file(folder.GetPath() / "Plot.qvi");
+        std::string first;
+        std::getline(file, first);
+        EXPECT_EQ(first, "QVG\r");
+        const QVSmartReference<QVRefObject> loaded = interiors.LoadInteriorMap("Plot.qvi");
+        const auto* back = dynamic_cast<const QVInteriorMap*>(loaded.Get());
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->GetRooms().GetCount(), 1);
+        EXPECT_EQ(back->GetRooms()[0].mSeed, 9);
+        EXPECT_EQ(back->GetRooms()[0].mCoords.GetCount(), 1);
+        EXPECT_EQ(reports.GetCount(), 0u);
+
+        interiors.SaveInteriorMapText("../Outside.qvi", map.Get());
+        EXPECT_TRUE(reports.Contains("Interior map path leaves the game's folders, not written: ../Outside.qvi"));
+        reports.Clear();
+        interiors.SaveInteriorMapText("Plot.qvi", nullptr);
+        EXPECT_TRUE(reports.Contains("Interior.SaveMapText needs an interior map"));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.GetPath().parent_path() / "Outside.qvi"));
 }

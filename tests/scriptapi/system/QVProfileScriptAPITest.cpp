@@ -123,6 +123,7 @@ TEST_F(QVProfileNamespaceTest, InteriorFunctionsReachTheInteriors)
             Interior.GetAllModifiedLights(),
         }
         Interior.SaveMap('Room.qvi', nil)
+        Interior.SaveMapText('Room.qvi', nil)
         Interior.MakeBounds('Hall', 4, 2, QVVector(0, 0, 0), QVVector(1, 1, 1))
         Interior.MakeEntranceBounds(nil)
         Interior.RegisterEntityType({ ClassName = 'Door' })
