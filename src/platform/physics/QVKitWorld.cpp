@@ -44,11 +44,9 @@ QVKitWorld* QVKitWorld::Create(const QVKitWorldDesc& inDesc)
     data.mPairFilter.mpFilter = inDesc.mpFilter;
     data.mWorld->getPairCache()->setOverlapFilterCallback(&data.mPairFilter);
     data.mWorld->setGravity(QVKitToBt(inDesc.mGravity));
-    // Overlaps are pushed apart by position only: an overlap never leaves a body a velocity away
-    // from what it rests on (a character landing a little into the ground would otherwise
-    // still be rising when the push-out is done, and never count as landed).
+    // Deep overlaps are pushed apart by position only (the step chooses the depth, see
+    // QVKitBulletWorld::internalSingleStepSimulation).
     data.mWorld->getSolverInfo().m_splitImpulse = 1;
-    data.mWorld->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     // Fixed bodies update their boxes when moved (SetPose, Shift), so a step updates only the
     // boxes of awake bodies.
     data.mWorld->setForceUpdateAllAabbs(false);

@@ -24,7 +24,8 @@ class QVKitBulletWorld : public btDiscreteDynamicsWorld
 public:
     QVKitBulletWorld(QVKitWorld& inOwner, btDispatcher* inDispatcher, btBroadphaseInterface* inBroadphase,
                      btConstraintSolver* inSolver, btCollisionConfiguration* inConfiguration)
-        : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration), mrOwner(inOwner)
+        : btDiscreteDynamicsWorld(inDispatcher, inBroadphase, inSolver, inConfiguration), mrOwner(inOwner),
+          mDefaultSplitThreshold(getSolverInfo().m_splitImpulsePenetrationThreshold)
     {
     }
 
@@ -34,6 +35,8 @@ protected:
 
 private:
     QVKitWorld& mrOwner;
+    // Bullet's own overlap depth below which the solver pushes apart by position only.
+    float mDefaultSplitThreshold;
 };
 
 struct QVKitWorld::Private

@@ -30,6 +30,13 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
 
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = inTimeStep;
+    // Where a character is, every overlap is pushed apart by position only: an overlap never
+    // leaves a body a velocity away from what it rests on (a character landing a little into
+    // the ground would otherwise still be rising when the push-out is done, and never count as
+    // landed). Elsewhere Bullet's own depth holds: shallow overlaps are pushed apart by
+    // velocity, and the solver's second (position) pass only runs for deep ones, which makes
+    // resting stacks much cheaper to solve.
+    getSolverInfo().m_splitImpulsePenetrationThreshold = characters ? 0.0f : mDefaultSplitThreshold;
     solveConstraints(getSolverInfo());
     mrOwner.LimitCharacterForces(inTimeStep);
     mrOwner.RunPostSolve();

@@ -296,3 +296,30 @@ TEST_F(QVKitCharacterRig, ACharacterSpinningWithItsHugeInertiaStaysFinite)
     EXPECT_TRUE(std::isfinite(mpCharacter->GetBody()->GetAngularVelocity().x));
     EXPECT_TRUE(std::isfinite(mpCharacter->GetLinearVelocity().z));
 }
+
+// A box resting 2 cm deep in the ground (the world has no gravity): in a world without a
+// character Bullet's own depth holds and so shallow an overlap is pushed apart by velocity (the
+// box leaves with an upward speed); once a character is in the world, far from the box, every
+// overlap is pushed apart by position only and leaves no speed behind.
+TEST_F(QVKitCharacterRig, OnlyAWorldWithACharacterPushesShallowOverlapsApartByPosition)
+{
+    const struct
+    {
+        bool mCharacter;
+        float mMinRise, mMaxRise; // the box's upward speed after one step, m/s
+    } cases[] = {{false, 0.05f, 1.0f}, {true, -0.01f, 0.01f}};
+    float x = -6.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mCharacter ? "with a character" : "without a character");
+        if (c.mCharacter)
+            MakeCharacter({8.0f, 8.0f, 0.0f});
+        QVKitBody* box = MakeBox({x, 0.0f, 0.48f});
+        x += 4.0f;
+        mpWorld->AddBody(box);
+        mpWorld->Step(QV_KIT_TEST_STEP);
+        const float rise = box->GetLinearVelocity().z;
+        EXPECT_GE(rise, c.mMinRise);
+        EXPECT_LE(rise, c.mMaxRise);
+    }
+}
