@@ -8,6 +8,7 @@
 //   FrameP99    the 99th percentile of Frame
 //   GpuTotal    the GPU time of the whole frame; GpuSky, GpuWorld, GpuImage (image effects and
 //               menus) its main sections on the engine's GPU timing
+//   CpuMain     processor time of the main (gameplay) thread per frame
 //   CpuRender   processor time of the render thread per frame (the menu pass, the draws' vertex
 //               work and binning of the software GPU run on it)
 //   CpuGpuThreads processor time of the software GPU's rasterizer threads per frame
@@ -67,14 +68,17 @@ bool IsMainMenuReady()
     return gameplay.GetScript()->GetGlobal("QVBenchMainMenuOpen").AsBool(false);
 }
 
-// Processor ticks of the render thread and of the software GPU's threads.
-void ReadTicks(int64_t& outRender, int64_t& outGpu)
+// Processor ticks of the main thread, the render thread and the software GPU's threads.
+void ReadTicks(int64_t& outMain, int64_t& outRender, int64_t& outGpu)
 {
+    outMain = 0;
     outRender = 0;
     outGpu = 0;
     for (const auto& [tid, time] : QVReadThreadProcessorTimes())
     {
-        if (time.mName == "Render")
+        if (tid == getpid())
+            outMain += time.mTicks;
+        else if (time.mName == "Render")
             outRender += time.mTicks;
         else if (QVIsGraphicsDriverThread(time.mName))
             outGpu += time.mTicks;
@@ -91,7 +95,7 @@ void BM_MainMenuOverSpace(benchmark::State& ioState)
     std::vector<double> frames;
     std::vector<double> sections[QVGPUFrameTiming::QV_TIME_COUNT];
     bool ready = false;
-    int64_t renderTicks = 0, gpuTicks = 0;
+    int64_t mainTicks = 0, renderTicks = 0, gpuTicks = 0;
     for (auto _ : ioState)
     {
         int readySince = 0;
@@ -115,7 +119,7 @@ void BM_MainMenuOverSpace(benchmark::State& ioState)
                 {
                     ready = readySince != 0;
                     measureFrom = inPass + 1;
-                    ReadTicks(renderTicks, gpuTicks);
+                    ReadTicks(mainTicks, renderTicks, gpuTicks);
                 }
                 return;
             }
@@ -126,8 +130,9 @@ void BM_MainMenuOverSpace(benchmark::State& ioState)
                 sections[i].push_back(times[i]);
             if (inPass == measureFrom + kMeasuredFrames)
             {
-                int64_t render = 0, gpu = 0;
-                ReadTicks(render, gpu);
+                int64_t gameplay = 0, render = 0, gpu = 0;
+                ReadTicks(gameplay, render, gpu);
+                mainTicks = gameplay - mainTicks;
                 renderTicks = render - renderTicks;
                 gpuTicks = gpu - gpuTicks;
                 gBenchClosePass = inPass + 1;
@@ -160,6 +165,7 @@ void BM_MainMenuOverSpace(benchmark::State& ioState)
         if (median > 0.05)
             ioState.counters["GpuSection" + std::to_string(i)] = median;
     }
+    ioState.counters["CpuMain"] = static_cast<double>(mainTicks) * tickMs / measured;
     ioState.counters["CpuRender"] = static_cast<double>(renderTicks) * tickMs / measured;
     ioState.counters["CpuGpuThreads"] = static_cast<double>(gpuTicks) * tickMs / measured;
 }
