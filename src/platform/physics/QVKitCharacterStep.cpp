@@ -32,6 +32,14 @@ btRigidBody* PushedBody(const btCollisionObject* inObject)
 }
 } // namespace
 
+bool QVKitWorld::HasCharacterBodies() const
+{
+    for (const QVKitBody* body : mBodies)
+        if (body->GetMotion() == QVKitMotion::Character && body->mpPrivate->mpCharacter)
+            return true;
+    return false;
+}
+
 void QVKitWorld::ShapeCharacterContacts()
 {
     std::vector<std::pair<btManifoldPoint*, btVector3>>& shaped = mpPrivate->mShapedNormals;

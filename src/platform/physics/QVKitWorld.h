@@ -165,6 +165,10 @@ public:
     // back.
     void ShapeCharacterContacts();
     void LimitCharacterForces(float inDeltaTime);
+    // True when a body of the world is in character motion. Motion changes wait while the
+    // world is locked, so the answer at the start of a step holds for the whole step: without
+    // a character the two passes, which walk every contact manifold, are left out.
+    bool HasCharacterBodies() const;
     // A character falling fast onto ground it would reach this step falls only as far as the
     // ground (a sweep of its hull along up: Bullet's continuous collision cannot serve a body
     // whose origin lies outside its shape).

@@ -17,6 +17,7 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
 {
     // Actions and time factors change velocities before they are integrated.
     mrOwner.RunActions(inTimeStep);
+    const bool characters = mrOwner.HasCharacterBodies();
 
     predictUnconstraintMotion(inTimeStep);
     btDispatcherInfo& dispatchInfo = getDispatchInfo();
@@ -26,7 +27,8 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
     createPredictiveContacts(inTimeStep);
     performDiscreteCollisionDetection();
     mrOwner.RunContactEvents();
-    mrOwner.ShapeCharacterContacts();
+    if (characters)
+        mrOwner.ShapeCharacterContacts();
 
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = inTimeStep;
@@ -38,7 +40,8 @@ void QVKitBulletWorld::internalSingleStepSimulation(btScalar inTimeStep)
     // resting stacks much cheaper to solve.
     getSolverInfo().m_splitImpulsePenetrationThreshold = characters ? 0.0f : mDefaultSplitThreshold;
     solveConstraints(getSolverInfo());
-    mrOwner.LimitCharacterForces(inTimeStep);
+    if (characters)
+        mrOwner.LimitCharacterForces(inTimeStep);
     mrOwner.RunPostSolve();
 
     integrateTransforms(inTimeStep);
