@@ -110,6 +110,24 @@ void PumpMouseMove(const QVOSMessage& inMessage, QVInput& ioInput)
     ioInput.SetMousePosition(QVVector(x / client.x, 1.0f - y / client.y, 0.0f));
 }
 
+// While the debug interface owns the mouse, the game hears only its buttons' releases: a button
+// pressed in play and let go over a debug window (or a click whose press reached the game in the
+// frame before the window took the mouse) is released for the game too, so a weapon does not go
+// on firing and its energy is not held up. No movement, position, press or wheel reaches it.
+void ReadRawMouseReleases(const QVOSRawInput& inRecord, QVInput& ioInput)
+{
+    constexpr uint16_t kReleases = QV_RI_MOUSE_LEFT_BUTTON_UP | QV_RI_MOUSE_RIGHT_BUTTON_UP |
+                                   QV_RI_MOUSE_MIDDLE_BUTTON_UP | QV_RI_MOUSE_BUTTON_4_UP | QV_RI_MOUSE_BUTTON_5_UP;
+    if ((inRecord.buttonFlags & kReleases) == 0)
+        return;
+    QVOSRawInput releases = inRecord;
+    releases.mouseFlags = QV_MOUSE_MOVE_ABSOLUTE;
+    releases.lastX = 0;
+    releases.lastY = 0;
+    releases.buttonFlags = inRecord.buttonFlags & kReleases;
+    QVReadRawMouse(releases, ioInput);
+}
+
 void PumpRawInput(const QVOSMessage& inMessage, QVInput& ioInput, bool inMouseAllowed, bool inKeyboardAllowed)
 {
     switch (inMessage.raw.type)
@@ -117,9 +135,13 @@ void PumpRawInput(const QVOSMessage& inMessage, QVInput& ioInput, bool inMouseAl
     case QVOSRawInputType::QV_RAW_MOUSE:
         if (inMouseAllowed)
             QVReadRawMouse(inMessage.raw, ioInput);
+        else
+            ReadRawMouseReleases(inMessage.raw, ioInput);
         break;
     case QVOSRawInputType::QV_RAW_KEYBOARD:
-        if (inKeyboardAllowed)
+        // While the debug interface owns the keyboard the game still hears releases: a key held
+        // when the console or the editor opened is let go for the game too, never held forever.
+        if (inKeyboardAllowed || (inMessage.raw.keyFlags & QV_RI_KEY_BREAK) != 0)
             QVReadRawKeyboard(inMessage.raw, ioInput);
         break;
     default:

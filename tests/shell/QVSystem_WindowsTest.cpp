@@ -253,6 +253,37 @@ TEST_F(QVSystemWindowsTest, MousePositionMovementButtonsAndWheel)
     EXPECT_EQ(mInput.GetPress(MOUSE_BUTTON_L), 0.0f);
 }
 
+// A button and a key held in play and let go while the debug interface owns the mouse and the
+// keyboard (over the editor, in the console) are released for the game too: before, the fire
+// button stayed held, the weapon went on firing and its energy never recharged.
+TEST_F(QVSystemWindowsTest, ReleasesReachTheGameWhileTheDebugInterfaceOwnsTheInput)
+{
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&button);
+    QVPushKeyEvent(SDL_SCANCODE_W, true);
+    Pump();
+    ASSERT_EQ(mInput.GetPress(MOUSE_BUTTON_L), 1.0f);
+    ASSERT_EQ(mInput.GetPress(KEY_W), 1.0f);
+
+    mInput.BeginFrame();
+    PushMotion(100, 100, 9, 9);
+    button.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&button);
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&button);
+    QVPushKeyEvent(SDL_SCANCODE_W, false);
+    QVPushKeyEvent(SDL_SCANCODE_S, true);
+    Pump(false, false);
+    EXPECT_EQ(mInput.GetPress(MOUSE_BUTTON_L), 0.0f);
+    EXPECT_EQ(mInput.GetPress(KEY_W), 0.0f);
+    EXPECT_EQ(mInput.GetPress(MOUSE_BUTTON_R), 0.0f) << "a press over a debug window stays its own";
+    EXPECT_EQ(mInput.GetPress(KEY_S), 0.0f);
+    EXPECT_EQ(mInput.GetMouseMovementThisFrame().x, 0.0f) << "no movement reaches the game";
+}
+
 // Raw keyboard records: left and right modifiers, the keypad without Num Lock, ignored keys.
 TEST_F(QVSystemWindowsTest, RawKeyboardRecords)
 {
