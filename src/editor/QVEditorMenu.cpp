@@ -62,6 +62,16 @@ void QVEditorMenu::PostRender(QVMessage* inMessage) const
         QVMessage::Release(inMessage);
 }
 
+void QVEditorMenu::AttachToPreview(QVID inPartID, QVRefObject* inObject) const
+{
+    QVMessage* attach = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY_OBJECT);
+    attach->AddArgument(mPreviewSceneID);
+    attach->AddArgument(mPreviewObjectID);
+    attach->AddArgument(inPartID);
+    attach->AddArgument(inObject);
+    PostRender(attach);
+}
+
 void QVEditorMenu::CreatePreview()
 {
     if (!mHasPreview)

@@ -78,6 +78,9 @@ protected:
     // The preview image (500 x 500) with its pointer handling.
     void DrawPreviewImage();
     void PostRender(QVMessage* inMessage) const;
+    // Hands inObject to the render side as the part inPartID of the preview's entity: what the
+    // preview shows.
+    void AttachToPreview(QVID inPartID, QVRefObject* inObject) const;
 
     QVContentManager& mrContent;
     QVGameplayContext& mrGameplay;

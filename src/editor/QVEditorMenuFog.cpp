@@ -1,12 +1,10 @@
 #include "editor/QVEditorMenuFog.h"
 
 #include "content/records/QVDataCategory.h"
+#include "editor/QVEditorPreviewBox.h"
 #include "entities/QVObject.h"
 #include "entities/entity/QVEntity.h"
-#include "render/geometry/QVGeometry.h"
-#include "render/geometry/QVMeshBuilders.h"
 #include "render/context/QVRenderMessages.h"
-#include "render/materials/QVMaterial.h"
 #include "runtime/context/QVMessage.h"
 
 #include <imgui.h>
@@ -47,21 +45,8 @@ void QVEditorMenuFog::CreatePreview()
     mPreviewPartID = QVID();
     mCameraOffset = QVVectorT<float>(0.0f, -kCameraStartDistance, 0.0f);
     QVSmartReference<QVObject> root(new QVObject());
-    QVSmartReference<QVGeometry> box(new QVGeometry());
-    QVMakeBoxGeometry(*box, kBoxSize, kBoxSize, kBoxSize);
-    QVSmartReference<QVMaterial> material(new QVMaterial());
-    material->SetColor(0, 1.0f, 1.0f, 1.0f);
-    // The preview scene has no lights: a lit box would be black on the black background.
-    material->SetUnlit(true);
-    material->SetPassUpdate();
-    box->SetMaterial(material.Get());
-    box->SetParent(root.Get());
-    QVMessage* attach = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY_OBJECT);
-    attach->AddArgument(mPreviewSceneID);
-    attach->AddArgument(mPreviewObjectID);
-    attach->AddArgument(mPreviewPartID);
-    attach->AddArgument(root);
-    PostRender(attach);
+    QVMakeEditorPreviewBox(kBoxSize)->SetParent(root.Get());
+    AttachToPreview(mPreviewPartID, root.Get());
 }
 
 void QVEditorMenuFog::UpdatePreview()

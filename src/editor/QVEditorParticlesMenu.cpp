@@ -2,13 +2,11 @@
 
 #include "content/manager/QVContentManager.h"
 #include "content/records/QVDataCategory.h"
+#include "editor/QVEditorPreviewBox.h"
 #include "editor/QVEditorWidgets.h"
 #include "entities/entity/QVEntity.h"
 #include "game/QVGameplayContext.h"
 #include "game/services/QVParticleRecords.h"
-#include "render/geometry/QVGeometry.h"
-#include "render/geometry/QVMeshBuilders.h"
-#include "render/materials/QVMaterial.h"
 #include "runtime/context/QVMessage.h"
 #include "runtime/core/QVLog.h"
 #include "runtime/script/QVScript.h"
@@ -182,20 +180,7 @@ void QVEditorParticlesMenu::CreatePreview()
     if (!mPreviewSceneID.IsValid())
         return;
     mCameraOffset = kCameraStart;
-    QVSmartReference<QVGeometry> box(new QVGeometry());
-    QVMakeBoxGeometry(*box, kBoxSize, kBoxSize, kBoxSize);
-    QVSmartReference<QVMaterial> material(new QVMaterial());
-    material->SetColor(0, 1.0f, 1.0f, 1.0f);
-    // The preview scene has no lights: an unlit box is seen white on the black background.
-    material->SetUnlit(true);
-    material->SetPassUpdate();
-    box->SetMaterial(material.Get());
-    QVMessage* attach = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY_OBJECT);
-    attach->AddArgument(mPreviewSceneID);
-    attach->AddArgument(mPreviewObjectID);
-    attach->AddArgument(mPreviewModelID);
-    attach->AddArgument(box);
-    PostRender(attach);
+    AttachToPreview(mPreviewModelID, QVMakeEditorPreviewBox(kBoxSize).Get());
 }
 
 void QVEditorParticlesMenu::UpdatePreview()

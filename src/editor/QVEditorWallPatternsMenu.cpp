@@ -8,7 +8,6 @@
 #include "game/QVGameplayContext.h"
 #include "interiors/generator/QVWallDecorationGen.h"
 #include "render/lights/QVLight.h"
-#include "runtime/context/QVMessage.h"
 #include "runtime/math/QVRandom.h"
 #include "runtime/math/QVRotationMath.h"
 #include "runtime/script/QVScript.h"
@@ -300,12 +299,7 @@ void QVEditorWallPatternsMenu::CreatePreview()
         light->SetTranslate(corner[0], -0.5 * d, corner[1]);
         light->SetParent(root.Get());
     }
-    QVMessage* attach = QVMessage::Acquire(MESSAGE_ATTACH_ENTITY_OBJECT);
-    attach->AddArgument(mPreviewSceneID);
-    attach->AddArgument(mPreviewObjectID);
-    attach->AddArgument(mPreviewPartID);
-    attach->AddArgument(root);
-    PostRender(attach);
+    AttachToPreview(mPreviewPartID, root.Get());
 }
 
 void QVEditorWallPatternsMenu::UpdatePreview()

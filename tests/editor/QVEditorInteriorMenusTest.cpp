@@ -21,17 +21,6 @@ protected:
         mEditor.SetOpen(true);
         Frame(2);
     }
-
-    template <typename Menu>
-    Menu& Open(QVEnum inKind, const char* inName)
-    {
-        mEditor.SelectObjectType(inKind);
-        mEditor.OpenObject(mGame.mGameplay, QVEnum(inName));
-        Frame(2);
-        Menu* menu = dynamic_cast<Menu*>(&LastMenu());
-        EXPECT_NE(menu, nullptr) << inName;
-        return *menu;
-    }
 };
 
 // "Generation" lists the editor's eight fixed generator classes and the two generators of the
@@ -50,7 +39,7 @@ TEST_F(QVEditorInteriorMenusTest, TheBenchListsTheContentsGeneratorsAndSaysWhich
     EXPECT_EQ(names[names.GetCount() - 1], QVEnum("XenoMineGenerator"));
 
     QVReportRecorder reports;
-    auto& bench = Open<QVEditorInteriorGenMenu>(QV_OBJECT_TYPE_INTERIOR_GENERATOR, "QVVanguardInteriorGen");
+    auto& bench = OpenMenu<QVEditorInteriorGenMenu>(QV_OBJECT_TYPE_INTERIOR_GENERATOR, "QVVanguardInteriorGen");
     EXPECT_EQ(bench.GetTitle().GetStd().substr(0, 37), "Interior Gen: QVVanguardInteriorGen##");
     EXPECT_EQ(bench.GetGenerator(), nullptr);
     EXPECT_EQ(bench.GetMissing().GetStd(), "The content has no interior generator named QVVanguardInteriorGen");
@@ -80,7 +69,7 @@ TEST_F(QVEditorInteriorMenusTest, ABoundsMenuWithoutBoundsSaysSo)
     mEditor.SelectObjectType(QV_OBJECT_TYPE_INTERIOR_BOUNDS);
     EXPECT_EQ(mEditor.GetObjectNames().GetCount(), 7);
     QVReportRecorder reports;
-    auto& menu = Open<QVEditorInteriorBoundsMenu>(QV_OBJECT_TYPE_INTERIOR_BOUNDS, "XenoBuildings.Mine.qvm");
+    auto& menu = OpenMenu<QVEditorInteriorBoundsMenu>(QV_OBJECT_TYPE_INTERIOR_BOUNDS, "XenoBuildings.Mine.qvm");
     EXPECT_EQ(menu.GetTitle().GetStd().substr(0, 41), "Interior Bounds: XenoBuildings.Mine.qvm##");
     EXPECT_EQ(menu.GetBounds(), nullptr);
     for (const int32_t floor : {0, -1, 1000})

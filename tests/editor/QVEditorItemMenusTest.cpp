@@ -27,17 +27,6 @@ protected:
         Frame(2);
     }
 
-    template <typename Menu>
-    Menu& Open(QVEnum inKind, const char* inName)
-    {
-        mEditor.SelectObjectType(inKind);
-        mEditor.OpenObject(mGame.mGameplay, QVEnum(inName));
-        Frame(2);
-        Menu* menu = dynamic_cast<Menu*>(&LastMenu());
-        EXPECT_NE(menu, nullptr) << inName;
-        return *menu;
-    }
-
     void TypeIntoField(int32_t inRow, const std::string& inText)
     {
         float x = 0.0f;
@@ -66,7 +55,7 @@ protected:
 TEST_F(QVEditorItemMenusTest, AnInventoryItemsTypedSizeReachesTheGameAndKeepsItsEmptySquares)
 {
     MarkStoredTable(QVDataCategory::QV_DATA_INVENTORY_ITEMS, "Blaster");
-    const auto& menu = Open<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "Blaster");
+    const auto& menu = OpenMenu<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "Blaster");
     Frame(3);
     EXPECT_TRUE(IsStoredTableMarked(QVDataCategory::QV_DATA_INVENTORY_ITEMS, "Blaster"));
     EXPECT_EQ(menu.GetTitle().GetStd().substr(0, 23), "InventoryItem: Blaster#");
@@ -111,7 +100,7 @@ TEST_F(QVEditorItemMenusTest, AnInventoryItemsTypedSizeReachesTheGameAndKeepsIts
 // name without a stored item (the defaults: 2 x 2, field of view 60, no model).
 TEST_F(QVEditorItemMenusTest, TheIconIsMadeOnRefreshAndOnlyForAnItemWithAModel)
 {
-    auto& blaster = Open<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "Blaster");
+    auto& blaster = OpenMenu<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "Blaster");
     const uint32_t nextID = QVID::GetNextValue();
     Frame(10);
     EXPECT_EQ(QVID::GetNextValue(), nextID) << "frames without an edit made new scenes";
@@ -119,7 +108,7 @@ TEST_F(QVEditorItemMenusTest, TheIconIsMadeOnRefreshAndOnlyForAnItemWithAModel)
     blaster.RefreshIcon();
     EXPECT_TRUE(blaster.GetIconID().IsValid());
 
-    auto& fresh = Open<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "NoSuchItem");
+    auto& fresh = OpenMenu<QVEditorMenuInventoryItem>(QV_OBJECT_TYPE_INVENTORY_ITEMS, "NoSuchItem");
     EXPECT_EQ(fresh.GetRecord().mWidth, 2);
     EXPECT_EQ(fresh.GetRecord().mHeight, 2);
     EXPECT_FLOAT_EQ(fresh.GetRecord().mIconCameraFOV, 60.0f);
@@ -132,7 +121,7 @@ TEST_F(QVEditorItemMenusTest, TheIconIsMadeOnRefreshAndOnlyForAnItemWithAModel)
 // does not show, are written back as they were.
 TEST_F(QVEditorItemMenusTest, AnEquipmentValueReachesTheHeldRecordAndSurvivesAnExport)
 {
-    const auto& menu = Open<QVEditorMenuEquipment>(QVEnum("Equipment"), "Blaster");
+    const auto& menu = OpenMenu<QVEditorMenuEquipment>(QVEnum("Equipment"), "Blaster");
     EXPECT_FLOAT_EQ(menu.GetRecord().mDamageMultiplier, 1.0f);
     EXPECT_TRUE(menu.GetRecord().mGridTypeWeapon);
 

@@ -44,12 +44,7 @@ protected:
 
     QVEditorParticlesMenu& Open(const char* inName)
     {
-        mEditor.SelectObjectType(QV_OBJECT_TYPE_PARTICLES);
-        mEditor.OpenObject(mGame.mGameplay, QVEnum(inName));
-        Frame(2);
-        auto* menu = dynamic_cast<QVEditorParticlesMenu*>(&LastMenu());
-        EXPECT_NE(menu, nullptr) << inName;
-        return *menu;
+        return OpenMenu<QVEditorParticlesMenu>(QV_OBJECT_TYPE_PARTICLES, inName);
     }
 
     // The particle materials handed to the render context so far (taken from its inbox).

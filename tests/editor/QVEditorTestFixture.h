@@ -8,6 +8,8 @@
 #include "editor/QVEditor.h"
 #include "editor/QVEditorMenu.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 // The editor in a headless gameplay context on the default scripts, with a content manager of
@@ -31,6 +33,18 @@ public:
     static bool FindFieldRow(const QVEditorMenu& inMenu, int32_t inRow, float& outX, float& outY);
     // The last opened menu.
     QVEditorMenu& LastMenu() const;
+    // Opens the record inName of the kind inKind in its menu and draws two frames; the menu, as
+    // the kind of menu the test expects (a failure names the record).
+    template <typename Menu>
+    Menu& OpenMenu(QVEnum inKind, const char* inName)
+    {
+        mEditor.SelectObjectType(inKind);
+        mEditor.OpenObject(mGame.mGameplay, QVEnum(inName));
+        Frame(2);
+        Menu* menu = dynamic_cast<Menu*>(&LastMenu());
+        EXPECT_NE(menu, nullptr) << inName;
+        return *menu;
+    }
     QVScriptVar StoredTable(int32_t inCategory, const char* inName) const;
     // Puts a key into the stored table: a table written back anew has lost it.
     void MarkStoredTable(int32_t inCategory, const char* inName);

@@ -58,12 +58,7 @@ protected:
 
     QVEditorWallPatternsMenu& Open(const char* inName)
     {
-        mEditor.SelectObjectType(QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS);
-        mEditor.OpenObject(mGame.mGameplay, QVEnum(inName));
-        Frame(2);
-        auto* menu = dynamic_cast<QVEditorWallPatternsMenu*>(&LastMenu());
-        EXPECT_NE(menu, nullptr) << inName;
-        return *menu;
+        return OpenMenu<QVEditorWallPatternsMenu>(QV_OBJECT_TYPE_INTERIOR_WALL_PATTERNS, inName);
     }
 
     // The point of the preview image over the centre of a cell (columns along x, rows along z,
