@@ -1,7 +1,5 @@
 #include "game/QVGameplayContext.h"
 
-#include "game/services/QVParticleRecords.h"
-
 #include "content/manager/QVContentManager.h"
 #include "game/QVGame.h"
 #include "game/QVGameplayAudioWorld.h"
