@@ -364,7 +364,10 @@ TEST_F(QVErrorReporterTest, OtherThreadsWaitWhileABoxIsOpen)
         return QVReportAnswer::QV_ANSWER_CONTINUE;
     });
     std::thread first([] { QVReportError("QVThreads", 1, QVString("first")); });
-    EXPECT_TRUE(QVWaitUntil([&] { return firstBoxOpen.load(); }));
+    // Before the box opens the report resolves its call stack, and the symbol reader parses the
+    // executable's debug information once per thread: about a second on an idle machine, up to
+    // half a minute on a loaded one. The deadline is for a report that never opens its box.
+    EXPECT_TRUE(QVWaitUntil([&] { return firstBoxOpen.load(); }, std::chrono::seconds(120)));
     std::atomic<bool> secondDone{false};
     std::thread second([&] {
         QVReportError("QVThreads", 2, QVString("second"));
