@@ -191,14 +191,16 @@ void QVAudio::PlayMusic(const QVScriptVar& inClass)
     mMusicFade = 1.0f;
     mMusicFadeTarget = 1.0f;
     mMusicFadeSpeed = 0.0f;
+    // The level is set before the player starts: its streaming thread plays at once, and a new
+    // player's level is full, so a track set up after play() began with a burst at full level.
+    mpMusic->setRelativeToListener(true);
+    mpMusic->setVolume(volume * QV_VOLUME_SCALE * mMusicFade * GetOptionFloat("MusicVolume", 0.5f));
+    mpMusic->setLoop(false);
     if (opened)
         mpMusic->play();
     else
         // The file is of no use to an unopened player (a damaged one stays open otherwise).
         mMusicStream.Close();
-    mpMusic->setRelativeToListener(true);
-    mpMusic->setVolume(volume * QV_VOLUME_SCALE * mMusicFade * GetOptionFloat("MusicVolume", 0.5f));
-    mpMusic->setLoop(false);
     if (opened && mpMusic->getStatus() != sf::SoundSource::Playing && GetOptionBool("PrintMusicErrors", false))
         Report(QVString("Music open but not playing: ") + base);
 }

@@ -35,9 +35,17 @@ public:
         QVGenerationContext::Update();
         ++frames;
     }
-    bool HasPendingWork() override { return pending.load() || QVGenerationContext::HasPendingWork(); }
+    bool HasPendingWork() override
+    {
+        const bool work = pending.load() || QVGenerationContext::HasPendingWork();
+        if (!work)
+            ++idleAnswers;
+        return work;
+    }
 
     std::atomic<int> frames{0};
+    // How often the thread was told, at a frame's end, that nothing is left: it then sleeps.
+    std::atomic<int> idleAnswers{0};
     std::atomic<bool> pending{false};
 };
 } // namespace
@@ -222,17 +230,17 @@ TEST(QVGenerationContext, SleepsUntilAMessageOrAPendingStage)
     const int before = context.frames.load();
     EXPECT_TRUE(QVWaitUntil([&] { return context.frames.load() >= before + 50; })) << "pending work runs frames";
 
+    // The frame that sees no pending work is the last one: once the thread has been told so at
+    // a frame's end (that frame already counted), no frame runs. Waiting for the answer instead
+    // of for a quiet spell keeps a thread that a loaded machine holds back mid-frame from
+    // looking like one that runs on.
+    const int idleBefore = context.idleAnswers.load();
     context.pending = false;
-    // The frame that sees no pending work is the last one.
-    int settled = -1;
-    ASSERT_TRUE(QVWaitUntil([&] {
-        const int now = context.frames.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        settled = now;
-        return context.frames.load() == now;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QVWaitUntil([&] { return context.idleAnswers.load() > idleBefore; }));
+    const int settled = context.frames.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(context.frames.load(), settled);
+    EXPECT_EQ(context.idleAnswers.load(), idleBefore + 1);
 
     // Stopping wakes the sleeping thread at once.
     const auto start = std::chrono::steady_clock::now();
