@@ -1,8 +1,8 @@
 // The interior generator bench and the interior bounds menu of the editor in the real game, on
 // the default content: the bench generates the xeno building's interior with the generation
 // context's set-up inside the hull's bounds, and for a seed of the seed catalogue it finishes
-// with the catalogue's room results and doors (its grid hash is printed beside the catalogue's:
-// the two differ, see the comparison below); the bounds menu shows the hull's bounds the game made.
+// with the catalogue's grid, room results and doors; the bounds menu shows the hull's bounds the
+// game made.
 
 #include "main/QVRealGameTest.h"
 
@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <ios>
 #include <vector>
 
 namespace
@@ -65,6 +65,7 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
     uint64_t grid = 0;
     size_t results = 0;
     size_t doors = 0;
+    std::vector<QVEnum> doorTypes;
     int32_t stageAfterSeed = -1;
     int32_t stageAfterReset = -1;
     int32_t steps = 0;
@@ -97,6 +98,8 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
             grid = GridHash(*generator);
             results = generator->GetResults().size();
             doors = generator->GetDoors().size();
+            for (const QVGenDoor& door : generator->GetDoors())
+                doorTypes.push_back(door.mType);
             stageAfterSeed = generator->GetStage();
         }
         // "Reset" starts again without steps; "Step" advances to the end.
@@ -130,12 +133,14 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
               "The content holds no entrance map named XenoBuildingEntrance.qvi: generated without an entrance");
     ASSERT_TRUE(generated) << mLog;
     EXPECT_EQ(stageAfterSeed, QVInteriorGen::QV_LAST_STAGE) << "a new seed runs the generation to its end";
-    // The catalogue's rooms and doors of seed 1. Its grid hash is not reached yet: the bench's grid
-    // differs (kCatalogueGrid is printed for comparison, not asserted).
+    // The catalogue's grid, rooms and doors of seed 1: the staged generation on the gameplay thread
+    // ends with the interior the generation context makes of the seed in one go (before, the set-up
+    // handed over lost its door type and soft entrance cells, and the grid differed).
+    EXPECT_EQ(grid, kCatalogueGrid) << std::hex << grid;
     EXPECT_EQ(results, 4u);
     EXPECT_EQ(doors, 2u);
-    std::printf("bench grid %016llx, catalogue %016llx\n", static_cast<unsigned long long>(grid),
-                static_cast<unsigned long long>(kCatalogueGrid));
+    for (const QVEnum type : doorTypes)
+        EXPECT_EQ(type, QVEnum("XenoDoor")) << "the xeno building's door type, not the plain default";
     EXPECT_EQ(stageAfterReset, 0);
     EXPECT_GT(steps, 17) << "stage 0 takes two steps a depth, then 1 + 10 + 5 + 1";
     EXPECT_GE(shownLayer, 0) << "floor 0 lies in the grid";
