@@ -14,8 +14,16 @@ void QVEditorWallPatternChoice::ReadDecorations(QVEnum inTileset)
 {
     mDecorationNames.Clear();
     QVInteriorTileset tileset;
+    // The record lists every style it stores pieces under, the plain pieces' empty one too: that
+    // one is no decoration (a tile without one is not drawn), so it is not offered.
     if (!inTileset.IsEmpty() && mrContent.FindInteriorTileset(inTileset, tileset))
-        mDecorationNames = tileset.mStyles;
+    {
+        for (const QVEnum style : tileset.mStyles)
+        {
+            if (!style.IsEmpty())
+                mDecorationNames.Add(style);
+        }
+    }
     // The index stays where the new list still holds it; else the list's first entry.
     if (mDecoration >= mDecorationNames.GetCount())
         mDecoration = 0;

@@ -6,6 +6,7 @@
 #include "editor/QVEditorTestFixture.h"
 
 #include "content/interiors/QVInteriorTileset.h"
+#include "content/interiors/QVTilesetPieceKey.h"
 #include "content/records/QVDataCategory.h"
 #include "editor/QVEditorObjectKinds.h"
 #include "editor/QVEditorWallPatternChoice.h"
@@ -204,6 +205,29 @@ TEST_F(QVEditorWallPatternsMenuTest, ChoicesStayInsideTheirLists)
     EXPECT_FALSE(none.SelectTileset(0));
     EXPECT_FALSE(none.CanPaint());
     empty.Cleanup();
+}
+
+// The tileset scan stores the plain pieces (no style) before the styled ones, and the record lists
+// every style it stores pieces under, the empty one first: the menu offered that empty name as the
+// first decoration and could paint nothing with the default tilesets. It offers the named ones.
+TEST_F(QVEditorWallPatternsMenuTest, ThePlainPiecesEmptyStyleIsNoDecoration)
+{
+    AddTileset("Plated", std::initializer_list<const char*>{});
+    for (const char* style : {"", "GlyphBand", "", "Plain"})
+        mContent.SetTilesetGeometry(QVTilesetPieceKey{QVEnum("Plated"), 0, 1, QVEnum(style), true, true}, false, nullptr);
+    QVInteriorTileset stored;
+    ASSERT_TRUE(mContent.FindInteriorTileset(QVEnum("Plated"), stored));
+    ASSERT_EQ(stored.mStyles.GetCount(), 3);
+    EXPECT_TRUE(stored.mStyles[0].IsEmpty());
+
+    QVEditorWallPatternChoice choice(mContent);
+    ASSERT_TRUE(choice.SelectTileset(3));
+    ASSERT_EQ(choice.GetTileset(), QVEnum("Plated"));
+    ASSERT_EQ(choice.GetDecorationNames().GetCount(), 2);
+    EXPECT_EQ(choice.GetDecorationNames()[0], QVEnum("GlyphBand"));
+    EXPECT_EQ(choice.GetDecorationNames()[1], QVEnum("Plain"));
+    EXPECT_TRUE(choice.CanPaint());
+    EXPECT_FALSE(choice.SelectDecoration(2));
 }
 
 // A name without a stored pattern opens as the record's defaults (12 x 6 empty cells), and a

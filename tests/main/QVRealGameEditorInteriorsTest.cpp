@@ -1,8 +1,8 @@
 // The interior generator bench and the interior bounds menu of the editor in the real game, on
 // the default content: the bench generates the xeno building's interior with the generation
 // context's set-up inside the hull's bounds, and for a seed of the seed catalogue it finishes
-// with the catalogue's room results and doors (its grid hash is printed beside the catalogue's:
-// the two differ, see the comparison below); the bounds menu shows the hull's bounds the game made.
+// with the catalogue's grid, room results and doors; the bounds menu shows the hull's bounds the
+// game made.
 
 #include "main/QVRealGameTest.h"
 
@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ios>
 #include <vector>
 
 namespace
@@ -65,6 +66,8 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
     uint64_t grid = 0;
     size_t results = 0;
     size_t doors = 0;
+    std::vector<QVEnum> doorTypes;
+    uint32_t firstID = UINT32_MAX;
     int32_t stageAfterSeed = -1;
     int32_t stageAfterReset = -1;
     int32_t steps = 0;
@@ -95,8 +98,18 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
         {
             generated = true;
             grid = GridHash(*generator);
+            for (const QVInteriorGenCell& cell : generator->GetCells())
+            {
+                for (const int32_t id : {cell.mOwner, cell.mCorridor})
+                {
+                    if (id > 0 && static_cast<uint32_t>(id) < firstID)
+                        firstID = static_cast<uint32_t>(id);
+                }
+            }
             results = generator->GetResults().size();
             doors = generator->GetDoors().size();
+            for (const QVGenDoor& door : generator->GetDoors())
+                doorTypes.push_back(door.mType);
             stageAfterSeed = generator->GetStage();
         }
         // "Reset" starts again without steps; "Step" advances to the end.
@@ -130,12 +143,22 @@ TEST_F(QVRealGameTest, TheInteriorBenchGivesTheCataloguesRoomsAndDoorsAndTheBoun
               "The content holds no entrance map named XenoBuildingEntrance.qvi: generated without an entrance");
     ASSERT_TRUE(generated) << mLog;
     EXPECT_EQ(stageAfterSeed, QVInteriorGen::QV_LAST_STAGE) << "a new seed runs the generation to its end";
-    // The catalogue's rooms and doors of seed 1. Its grid hash is not reached yet: the bench's grid
-    // differs (kCatalogueGrid is printed for comparison, not asserted).
+    // The catalogue's grid, rooms and doors of seed 1: the staged generation on the gameplay thread
+    // ends with the interior the generation context makes of the seed in one go (before, the set-up
+    // handed over lost its door type and soft entrance cells, and the grid differed).
+    // The grid's cells hold their rooms' ids, from the process's one counter: the generation thread
+    // may still be generating the start interior and take ids meanwhile (about one run in ten on a
+    // loaded machine), and then the grid is the same with other ids. The grid is compared when its
+    // first room took the catalogue's first id.
+    if (firstID == kCatalogueFirstID)
+        EXPECT_EQ(grid, kCatalogueGrid) << std::hex << grid;
+    else
+        std::printf("another generation took ids meanwhile (first room id %u): grid %016llx not compared\n",
+                    firstID, static_cast<unsigned long long>(grid));
     EXPECT_EQ(results, 4u);
     EXPECT_EQ(doors, 2u);
-    std::printf("bench grid %016llx, catalogue %016llx\n", static_cast<unsigned long long>(grid),
-                static_cast<unsigned long long>(kCatalogueGrid));
+    for (const QVEnum type : doorTypes)
+        EXPECT_EQ(type, QVEnum("XenoDoor")) << "the xeno building's door type, not the plain default";
     EXPECT_EQ(stageAfterReset, 0);
     EXPECT_GT(steps, 17) << "stage 0 takes two steps a depth, then 1 + 10 + 5 + 1";
     EXPECT_GE(shownLayer, 0) << "floor 0 lies in the grid";

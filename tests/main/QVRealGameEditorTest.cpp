@@ -35,6 +35,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -169,7 +170,10 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
     bool fireLoops = true;
     bool fireKeptSecondStyle = false;
     QVWallPatternTile painted;
+    QVWallPatternTile before;
     QVWallPatternTile glyph;
+    std::vector<std::string> decorations;
+    bool paintTaken = false;
     bool exportedAgain = false;
     gPassWork[23] = [&] {
         const QVScriptVar record =
@@ -178,12 +182,17 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
         fireKeptSecondStyle = record.GetTableValue("Styles").GetTableValue(2).IsTable();
         if (glyphs)
         {
-            // The first decoration of the first tileset that has one.
+            // The xeno hall's rune, turned by 90 degrees, into a cell of the plain row.
             QVEditorWallPatternChoice& choice = glyphs->GetChoice();
-            for (int32_t i = 0; i < choice.GetTilesetNames().GetCount() && !choice.CanPaint(); ++i)
-                choice.SelectTileset(i);
-            painted = QVWallPatternTile{choice.GetTileset(), choice.GetDecoration(), 0};
-            glyphs->PaintCell(1, 0);
+            choice.SelectTileset(choice.GetTilesetNames().Find(QVEnum("XenoHall")));
+            for (const QVEnum decoration : choice.GetDecorationNames())
+                decorations.push_back(decoration.GetString().GetStd());
+            choice.SelectDecoration(choice.GetDecorationNames().Find(QVEnum("GlyphRune")));
+            choice.SelectRotation(1);
+            painted = QVWallPatternTile{choice.GetTileset(), choice.GetDecoration(), choice.GetRotation()};
+            if (const auto pattern = QVContentManager::Get().GetWallPattern(QVEnum("Glyphs")))
+                before = pattern->GetTile(1, 0);
+            paintTaken = glyphs->PaintCell(1, 0);
             if (const auto pattern = QVContentManager::Get().GetWallPattern(QVEnum("Glyphs")))
                 glyph = pattern->GetTile(1, 0);
         }
@@ -207,9 +216,14 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
 
     EXPECT_FALSE(fireLoops) << "the click on Fire's Loop is in the record the game reads";
     EXPECT_TRUE(fireKeptSecondStyle);
-    // The tilesets of the running game list no decorations to paint with yet: the wall pattern
-    // menu must open and take a paint it cannot make without a fault.
-    EXPECT_EQ(glyph == painted, !painted.mDecoration.IsEmpty());
+    // The default tilesets' styled walls are the decorations the wall pattern menu paints with
+    // (the plain pieces' empty style is none), and the painted cell is in the pattern the game's
+    // interiors read.
+    EXPECT_EQ(decorations, (std::vector<std::string>{"GlyphBand", "GlyphRune", "Plain"}));
+    EXPECT_EQ(before, (QVWallPatternTile{QVEnum("XenoHall"), QVEnum("Plain"), 0}));
+    EXPECT_TRUE(paintTaken);
+    EXPECT_EQ(painted, (QVWallPatternTile{QVEnum("XenoHall"), QVEnum("GlyphRune"), 1}));
+    EXPECT_EQ(glyph, painted);
     EXPECT_TRUE(exportedAgain);
     std::ifstream again("Scripts/Data/QVEditorData.lua", std::ios::binary);
     std::stringstream exportedText;

@@ -329,6 +329,15 @@ void QVInteriorGen::CopySetUp(const QVInteriorGen& inOther)
     mWallPatternById = inOther.mWallPatternById;
     mDefaultLight = inOther.mDefaultLight;
     mDefaultWallPattern = inOther.mDefaultWallPattern;
+    // What the rules and the generator table told the set-up and the later stages still read:
+    // without them the doors take the plain default type (and its size) and the corridors leave
+    // the soft entrance cells free, so the staged interior would not be the one its seed gives.
+    mHallwayTileset = inOther.mHallwayTileset;
+    mHallwayAngledCorners = inOther.mHallwayAngledCorners;
+    mHallwayMergeable = inOther.mHallwayMergeable;
+    mDefaultDoorType = inOther.mDefaultDoorType;
+    mEntranceDesc = inOther.mEntranceDesc;
+    mSoftEntranceCells = inOther.mSoftEntranceCells;
     mMaxAgentDepth = inOther.mMaxAgentDepth;
     mMovingAgents = inOther.mMovingAgents;
     // Each room's decoration state is copied, not shared.

@@ -5,6 +5,7 @@
 #include "interiors/generator/QVDefaultInteriorFixture.h"
 
 #include "common/QVTestSupport.h"
+#include "interiors/generator/QVInteriorAgentsSource.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -134,6 +136,65 @@ TEST_F(QVDefaultInteriorGenTest, SteppingThePartsAsAScriptDoesGivesTheStageMachi
         if (node.GetID() != entrance)
         {
             EXPECT_GT(owned[node.GetID()], 0) << node.mpAgent->GetTypeName().c_str();
+        }
+    }
+    EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
+}
+
+namespace
+{
+// The generation context as the gameplay side's generator reaches it: hands over the generator
+// it set up.
+class QVHandOverSetUp : public QVInteriorAgentsSource
+{
+public:
+    explicit QVHandOverSetUp(QVSmartReference<QVInteriorGen> inSetUp) : mpSetUp(std::move(inSetUp)) {}
+    QVSmartReference<QVInteriorGen> RequestInteriorAgents(QVEnum, int32_t, QVEnum, QVEnum) override
+    {
+        return mpSetUp;
+    }
+
+private:
+    QVSmartReference<QVInteriorGen> mpSetUp;
+};
+} // namespace
+
+// The editor's bench and the scripts step a generator on the gameplay thread: made with an empty
+// script table, it takes its set-up from the generation context's generator and runs the stages
+// itself. It must end with the interior the generation context makes of the seed in one go. The
+// set-up's door type ("XenoDoor") and soft entrance cells were left behind: its doors took the
+// plain default type and size, its corridors left the soft cells free, and its grid differed.
+TEST_F(QVDefaultInteriorGenTest, TheGameplaySidesStagedGenerationGivesTheWholeGenerationsInterior)
+{
+    for (const int32_t seed : {1, 2, kSeed})
+    {
+        const QVSmartReference<QVInteriorGen> whole = Generate("XenoBuildingGenerator", seed);
+        // Both runs hand out the same ids: the set-up's from the first, the stages' after them.
+        QVHandOverSetUp source(Generate("XenoBuildingGenerator", seed, false));
+        QVSmartReference<QVInteriorGen> staged(new QVInteriorGen(mpContent.get()));
+        staged->Init(mScript.NewTable(), seed, QVEnum("XenoBuildingHull"), QVEnum());
+        staged->BeginGenerationGameplayThread(QVEnum("XenoBuildingGenerator"), &source);
+        int32_t steps = 0;
+        while (staged->Step() && steps < 1000)
+            ++steps;
+
+        EXPECT_EQ(staged->GetDefaultDoorType(), QVEnum("XenoDoor")) << "seed " << seed;
+        EXPECT_EQ(staged->GetHallwayTileset(), QVEnum("XenoHall")) << "seed " << seed;
+        EXPECT_EQ(staged->GetSoftEntranceCells().size(), 2u) << "seed " << seed;
+        EXPECT_TRUE(GridBytes(*staged) == GridBytes(*whole)) << "seed " << seed;
+        ASSERT_EQ(staged->GetResults().size(), whole->GetResults().size()) << "seed " << seed;
+        for (size_t i = 0; i < whole->GetResults().size(); ++i)
+        {
+            EXPECT_EQ(staged->GetResults()[i]->mID, whole->GetResults()[i]->mID) << "seed " << seed;
+            EXPECT_EQ(staged->GetResults()[i]->mTileset, whole->GetResults()[i]->mTileset) << "seed " << seed;
+            EXPECT_EQ(staged->GetResults()[i]->mCells, whole->GetResults()[i]->mCells) << "seed " << seed;
+        }
+        ASSERT_EQ(staged->GetDoors().size(), whole->GetDoors().size()) << "seed " << seed;
+        for (size_t i = 0; i < whole->GetDoors().size(); ++i)
+        {
+            EXPECT_EQ(staged->GetDoors()[i].mType, whole->GetDoors()[i].mType) << "seed " << seed;
+            EXPECT_EQ(staged->GetDoors()[i].mSize, whole->GetDoors()[i].mSize) << "seed " << seed;
+            EXPECT_EQ(staged->GetDoors()[i].mCell, whole->GetDoors()[i].mCell) << "seed " << seed;
         }
     }
     EXPECT_EQ(mReports.GetCount(), 0u) << ::testing::PrintToString(mReports.GetTexts());
