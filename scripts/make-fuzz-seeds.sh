@@ -72,8 +72,8 @@ done
 # Effect files, models, localization files, textures, Lua scripts.
 cp "$root"/content/Shaders/*.fx "$root"/content/Shaders/*.fxh "$corpus/fuzz_effect_front_end/"
 cp "$root"/content/Data/Models/*.qvm "$corpus/fuzz_models/"
-# Interior maps: the content's maps (text form), the table seeds kept above, and a grid file
-# of one walled room with a light, every block and a door entity.
+# Interior maps: the content's maps (text form and grid files), the table seeds kept above, and
+# a grid file of one walled room with a light, every block and a door entity.
 cp "$root"/content/Data/Interiors/*.qvi "$corpus/fuzz_interior_text/"
 {
   printf '6\nxxxxxx\nx789xx\nx4*6xx\nx123xx\n......\n......\nfalse\n\n0\nTILESETS\n'
@@ -84,6 +84,8 @@ cp "$root"/content/Data/Interiors/*.qvi "$corpus/fuzz_interior_text/"
   for _ in $(seq 49); do printf '1\n2\n0\n'; done
   printf 'ENTITIES\n1\nDoor\n0.0\n8.0\n0.0\n3.141593\n0.0\n0.0\n0.0\n0.0\n0.0\n17\n'
 } >"$corpus/fuzz_interior_grid/room.grid"
+# The content's grid file (the depot's), without the object frame the target puts before it.
+tail -n +5 "$root/content/Data/Interiors/Depot.qvi" >"$corpus/fuzz_interior_grid/depot.grid"
 # Damaged grids: 30 rows longer than the line buffer; 100 rows of characters without a meaning.
 {
   printf '30\n'

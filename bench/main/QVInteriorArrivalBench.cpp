@@ -119,20 +119,29 @@ QVEntity* FindBuildingInPhysics(QVScene& inScene)
     return nullptr;
 }
 
-// The scene's first interior entity (the building's); null before there is one.
+// Whether the entity is the xeno building (the depot's interior, read from its file at once,
+// is no arrival to measure).
+bool IsXenoBuilding(const QVEntity* inEntity)
+{
+    return inEntity && inEntity->GetScript().GetString("Name", "") == QVString("XenoBuilding");
+}
+
+// The xeno building's interior entity; null before there is one.
 QVInteriorEntity* FindInterior(QVScene& inScene)
 {
     for (QVEntity* entity : inScene.GetAllEntities())
         if (QVInteriorEntity* interior = entity->AsInteriorEntity())
-            return interior;
+            if (IsXenoBuilding(interior->GetOwner()))
+                return interior;
     return nullptr;
 }
 
-// An entity has asked for its interior: it waits for the generated map or has its interior.
+// The xeno building has asked for its interior: it waits for the generated map or has its
+// interior.
 bool InteriorRequested(QVScene& inScene)
 {
     for (QVEntity* entity : inScene.GetAllEntities())
-        if (entity->IsInteriorCreated() || entity->GetInteriorEntity())
+        if (IsXenoBuilding(entity) && (entity->IsInteriorCreated() || entity->GetInteriorEntity()))
             return true;
     return false;
 }

@@ -539,6 +539,34 @@ QVSmartReference<QVGeometry> MakeXenoBuildingHull()
     return hull;
 }
 
+// The hull of the depot, a small one-storey building: four walls and a roof round a hall of
+// 12 x 10 m and one 3 m storey, on a floor platform, with a 4 m wide, 3 m high doorway in the
+// south wall at the origin. As in the xeno building's hull, the node "InteriorRoot" marks the
+// doorway (its vector scale: the entrance's half width, 1 cell, and height, 1 storey) and every
+// slab lies in the middle of a 2 x 2 x 3 m cell. The interior's entrance room takes the two
+// cells either side of the doorway, two deep; the depot's own rooms lie north of it.
+QVSmartReference<QVGeometry> MakeDepotHull()
+{
+    QVSmartReference<QVGeometry> hull = MakeNamed(
+        "DepotHull", MakeMaterial({{"Hull", QVVector(0.46f, 0.4f, 0.3f)}, {"Trim", QVVector(0.6f, 0.45f, 0.1f)}}).Get());
+    enum { Hull, Trim };
+    QVArray<FigureBox> boxes(9);
+    boxes.Add(FigureBox{QVVector(0.0f, 6.0f, -1.5f), QVVector(18.0f, 14.0f, 0.2f), Trim}); // platform
+    boxes.Add(FigureBox{QVVector(-7.0f, 6.0f, 1.5f), QVVector(0.2f, 10.2f, 6.0f), Hull});  // west wall
+    boxes.Add(FigureBox{QVVector(7.0f, 6.0f, 1.5f), QVVector(0.2f, 10.2f, 6.0f), Hull});   // east wall
+    boxes.Add(FigureBox{QVVector(0.0f, 11.0f, 1.5f), QVVector(14.2f, 0.2f, 6.0f), Hull});  // north wall
+    boxes.Add(FigureBox{QVVector(-4.55f, 1.0f, 1.5f), QVVector(5.1f, 0.2f, 6.0f), Hull});  // south wall, west of the door
+    boxes.Add(FigureBox{QVVector(4.55f, 1.0f, 1.5f), QVVector(5.1f, 0.2f, 6.0f), Hull});   // south wall, east of the door
+    boxes.Add(FigureBox{QVVector(0.0f, 1.0f, 3.75f), QVVector(4.0f, 0.2f, 1.5f), Hull});   // over the door
+    boxes.Add(FigureBox{QVVector(0.0f, 6.0f, 4.5f), QVVector(14.2f, 10.2f, 0.2f), Trim});  // roof
+    boxes.Add(FigureBox{QVVector(0.0f, 0.85f, 3.2f), QVVector(4.4f, 0.1f, 0.2f), Trim});   // band over the doorway
+    MakeBoxesGeometry(*hull, boxes);
+    QVSmartReference<QVGeometry> root = MakeNamed("InteriorRoot", MakeMaterial({{"Hull", QVVector(0.46f, 0.4f, 0.3f)}}).Get());
+    root->GetLocalTransform().SetVectorScale(QVVector(1.0f, 1.0f, 1.0f));
+    root->SetParent(hull.Get());
+    return hull;
+}
+
 // A rock of the asteroid belts, about 40 m across: a sphere whose points are pushed in and out by
 // a few waves over its surface, so that it is lumpy the same way every time.
 QVSmartReference<QVGeometry> MakeAsteroid()
@@ -780,7 +808,7 @@ int main(int argc, char** argv)
         {"Blaster.qvm", MakeBlaster()}, {"Helmet.qvm", MakeHelmet()}, {"JumpBoots.qvm", MakeJumpBoots()},
         {"PowerCell.qvm", MakePowerCell()}, {"BlasterShot.qvm", MakeBlasterShot()}, {"Shuttle.qvm", MakeShuttle()},
         {"GravBike.qvm", MakeGravBike()}, {"GrappleHook.qvm", MakeGrappleHook()},
-        {"XenoBuildingHull.qvm", MakeXenoBuildingHull()},
+        {"XenoBuildingHull.qvm", MakeXenoBuildingHull()}, {"DepotHull.qvm", MakeDepotHull()},
         {"Asteroid.qvm", MakeAsteroid()}, {"Outpost.qvm", MakeOutpost()},
         {"Elevator.qvm", MakeElevator()},
     };

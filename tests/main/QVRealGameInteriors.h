@@ -27,24 +27,34 @@ inline double Apart(const QVVector& inA, const QVVector& inB)
     return std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
 }
 
-// The running game's first interior entity in its current scene (the xeno building's); null
-// before there is one.
-inline QVInteriorEntity* FindSceneInterior()
+// The interior entity of the running game's current scene whose owner's class is the named one
+// ("XenoBuilding", "Depot"); null before there is one.
+inline QVInteriorEntity* FindSceneInteriorOf(const char* inOwnerName)
 {
     QVScene* scene = Gameplay().GetCurrentScene();
     if (!scene)
         return nullptr;
     for (QVEntity* entity : scene->GetAllEntities())
-        if (QVInteriorEntity* interior = entity->AsInteriorEntity())
+    {
+        QVInteriorEntity* interior = entity->AsInteriorEntity();
+        const QVEntity* owner = interior ? interior->GetOwner() : nullptr;
+        if (owner && owner->GetScript().GetString("Name", "") == QVString(inOwnerName))
             return interior;
+    }
     return nullptr;
 }
 
-// The scene's interior once the character can walk in it: its map processed, its rooms made and
-// no loading wait on; null until then.
-inline QVInteriorEntity* FindReadyInterior()
+// The xeno building's interior in the running game's current scene; null before there is one.
+inline QVInteriorEntity* FindSceneInterior()
 {
-    QVInteriorEntity* interior = FindSceneInterior();
+    return FindSceneInteriorOf("XenoBuilding");
+}
+
+// The named owner's interior (the xeno building's by default) once the character can walk in it:
+// its map processed, its rooms made and no loading wait on; null until then.
+inline QVInteriorEntity* FindReadyInterior(const char* inOwnerName = "XenoBuilding")
+{
+    QVInteriorEntity* interior = FindSceneInteriorOf(inOwnerName);
     if (!interior || !interior->GetProcessedMap() || interior->GetRoomIDs().empty() || IsWaitingForLoading())
         return nullptr;
     return interior;

@@ -49,7 +49,7 @@ StartScene.PlayerStart = "Character"
 local QV_START_SCENE_ENTITIES = {
     "Viewer", "Star", "Planet", "Moon", "Floor", "Crate", "Ball", "Shuttle", "Player", "Walker", "WaypointA", "WaypointB",
     "Ship", "SurfaceCrate", "Courier", "Bike", "Outpost", "AsteroidBelt", "Lamp", "Building",
-    "MoonBuilding",
+    "MoonBuilding", "Depot",
 }
 
 -- The one start scene: a loaded game makes it anew (the star system's classes too, which the
@@ -57,6 +57,7 @@ local QV_START_SCENE_ENTITIES = {
 function StartScene:New()
     QVMakeStarSystemClasses()
     QVMakeBuildingClasses()
+    QVMakeDepotClasses()
     QVMakeItemClasses()
     QVMakeCharacterClasses()
     QVMakeGuardClasses()
@@ -282,6 +283,16 @@ function StartScene:PlaceBuilding()
     self.Building = QVPlaceBuilding(self.Planet)
 end
 
+-- The depot east of the character (QVDepot.lua) is placed with the xeno building, once the
+-- terrain under the character is there. A loaded game keeps the depot it saved.
+function StartScene:PlaceDepot()
+    local character = self.Player and self.Player.Engine
+    if self.Depot or not (character and self.Planet and self.Planet.Engine) or not character:IsOverTerrain() then
+        return
+    end
+    self.Depot = QVPlaceDepot(self.Planet)
+end
+
 -- The moon's building (QVBuilding.lua) is placed once the player's character first stands on the
 -- moon's ground, out of its ship: it stands ahead of the character. A loaded game keeps the one
 -- it saved.
@@ -355,6 +366,7 @@ function StartScene:Update(seconds, hasInput)
     self:ReleaseSurfaceCrate()
     self:PlaceOutpost()
     self:PlaceBuilding()
+    self:PlaceDepot()
     self:PlaceMoonBuilding()
     self:KeepCharactersAboveGround()
     self:SwitchOnKey(hasInput)
