@@ -267,6 +267,7 @@ protected:
             "  QVClasses[name] = body\n"
             "end\n"
             "DefineClass('Crate', {Name = 'Crate'})\n"
+            "DefineClass('Box', {Name = 'Box', Physics = {ShapeType = 'Box', MotionType = 'QV_MOTION_SIMULATED'}})\n"
             "DefineClass('Leaf', {Name = 'Leaf'})\n"
             "DefineClass('Branch', {Name = 'Branch', GetDefaultChildManifest = function(self) return {{Type = 'Leaf', Seed = 9}} end})\n"
             "DefineClass('Keeper', {Name = 'Keeper', PersistenceProfile = 'TestStoredNear'})\n"));
@@ -652,5 +653,66 @@ TEST_F(QVEntityChildCreationTest, ChildrenAreUnloadedWhatEverTheirLevelAndThePla
     room->UnloadPlayerlessChildren();
     ASSERT_EQ(room->GetChildCount(), 1);
     EXPECT_EQ(room->GetChild(0), mScene.reference);
+}
+// Makes entities of the "ENTITY" tag as terrain entities, whose terrain the test switches on.
+class TerrainCodec : public QVObjectCodec
+{
+public:
+    QVSmartReference<QVObject> CreateObject(QVEnum inSaveTag) override
+    {
+        if (inSaveTag != QV_SAVE_TAG_ENTITY)
+            return QVObjectCodec::CreateObject(inSaveTag);
+        made = new TerrainEntity();
+        return QVSmartReference<QVObject>(made);
+    }
+    TerrainEntity* made = nullptr;
+};
+
+// A child back from storage under a planet (its record stored at full stage, as a forced unload
+// leaves it) would have a body at once, where the planet's terrain is not made yet and a body
+// falls through it: it is held at stage 6 without one until the terrain is under it. Outside a
+// planet (no terrain to wait for) it comes back at its stage.
+TEST_F(QVEntityChildCreationTest, AChildBackFromStorageOnAPlanetIsHeldUntilItsTerrainIsThere)
+{
+    auto* planet = Make<PlanetStandIn>("Name = 'Planet'");
+    mScene.reference = Make("Name = 'Player'");
+    mScene.reference->SetParent(planet);
+    Join(*planet);
+    planet->UpdateLifecycleStage(false);
+    ASSERT_EQ(planet->GetLifecycleStage(), 8);
+    QVEntity* space = MakeOwner("Name = 'Space'");
+
+    TerrainCodec codec;
+    QVObjectCodec::Install(&codec);
+    struct Case
+    {
+        QVEntity* owner;
+        bool held;
+    };
+    for (const Case& c : {Case{planet, true}, Case{space, false}})
+    {
+        SCOPED_TRACE(c.owner->GetName().GetStd());
+        const QVSmartReference<QVStoredEntity> record = MakeRecord("Box", 2.0, "TestStoredNear");
+        record->mEncodedData->SetUInt("LODLevel", 8);
+        c.owner->AddStoredChild(*record);
+        codec.made = nullptr;
+        c.owner->RestoreStoredChild(record.Get());
+        TerrainEntity* crate = codec.made;
+        ASSERT_NE(crate, nullptr);
+        ASSERT_EQ(crate->GetParent(), c.owner);
+        EXPECT_EQ(crate->IsHeld(), c.held);
+        if (!c.held)
+            continue;
+        EXPECT_LE(crate->GetLifecycleStage(), 6);
+        EXPECT_TRUE(crate->IsPhysicsDisabled()) << "no body while held";
+        crate->UpdateLifecycleStage(false);
+        EXPECT_EQ(crate->GetLifecycleStage(), 6) << "no terrain under it yet";
+        EXPECT_TRUE(crate->IsHeld());
+        crate->overTerrain = true;
+        crate->UpdateLifecycleStage(false);
+        EXPECT_EQ(crate->GetLifecycleStage(), 8);
+        EXPECT_FALSE(crate->IsHeld()) << "the terrain lets it go";
+    }
+    QVObjectCodec::Install(&mCodec);
 }
 } // namespace

@@ -91,6 +91,14 @@ return {
             PersistInStorage = false, StoreOnlyAlive = false, Expire = false, ResetPosition = false,
             ResetTime = 0, DeleteTime = 0,
         },
+        -- A prop the player can push about and leave far away (the crate on the planet): put in
+        -- storage once the player is out of its reach (below high process) and back when the
+        -- player comes near again, where it was left; it never expires.
+        PersistenceProp = {
+            Name = "PersistenceProp", InstantiateLevel = "QV_LOD_HIGH_PROCESS",
+            PersistInStorage = true, StoreOnlyAlive = false, Expire = false, ResetPosition = false,
+            ResetTime = 0, DeleteTime = 0,
+        },
         PersistenceDroppedItem = {
             Name = "PersistenceDroppedItem", InstantiateLevel = "QV_LOD_HIGH_PROCESS",
             PersistInStorage = true, StoreOnlyAlive = false, Expire = true, ResetPosition = false,

@@ -219,7 +219,7 @@ function StartScene:PlaceSurfaceCrate()
         return nil
     end
     local site = self.SurfaceCrateSite
-    local crate = QVMergeTables(QVCrate:New(), { Name = "Surface Crate", Rotation = 0.3 })
+    local crate = QVMergeTables(QVCrate:New(), { Name = "Surface Crate", Rotation = 0.3, SceneKey = "SurfaceCrate" })
     crate.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
     engine:AddEntityChild(crate)
     self.SurfaceCrate = crate
@@ -259,6 +259,10 @@ function StartScene:ReleaseSurfaceCrate()
         crate:SetPlanetPosition(surface:Unit():Times(surface:Length() + QV_SURFACE_CRATE_DROP))
     end
     crate:SetPhysicsType("QV_PHYSICS_PASSIVE")
+    -- Standing on the ground, it is kept where the player leaves it (QVEditorData.lua): stored
+    -- when the player goes far away, and back, held until the terrain under it is made again,
+    -- when the player returns.
+    crate:SetPersistenceProfile("PersistenceProp")
     self.SurfaceCrateHeld = nil
 end
 

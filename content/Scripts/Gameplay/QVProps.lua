@@ -54,6 +54,22 @@ QVCrate = QVDefineClass("Crate", {
     },
 })
 
+-- A crate the start scene keeps a hand on (SceneKey names the scene's field: "SurfaceCrate")
+-- carries the key in its encoding, so that the scene finds it again when it comes back, from
+-- storage (a new instance of the class) or from a savegame.
+function QVCrate:Encode(table)
+    if self.SceneKey then
+        table:Set("SceneKey", self.SceneKey)
+    end
+end
+
+function QVCrate:Decode(table)
+    self.SceneKey = table:Get("SceneKey", nil)
+    if self.SceneKey and StartScene then
+        StartScene[self.SceneKey] = self
+    end
+end
+
 -- The ground the props stand on: no model, only a fixed box whose top is the plane z = -0.5
 -- (the bottom of the crate).
 QVFloor = QVDefineClass("Floor", {

@@ -538,6 +538,11 @@ public:
     // record is deleted and its identifier leaves the stored children. Nothing for a null or
     // empty record.
     void RestoreStoredChild(const QVStoredEntity* inStored);
+    // An entity back from storage under a planet: the terrain under it is made anew around the
+    // player, so it is held without a physics body (and below stage 7) until the terrain is there,
+    // as actors are; a body let go sooner would fall through the planet. Actors hold themselves,
+    // and nothing is held outside a planet's terrain.
+    void HoldUntilTerrain();
     // Every child entity (last to first) except the scene's player is unloaded and taken out.
     void UnloadPlayerlessChildren();
     // What the object codec sets on an entity it makes from an encoding, before Decode: the
@@ -577,6 +582,9 @@ public:
     void MarkTransformDirty() { mTransformDirty = true; }
     bool HasInterior() const { return mHasInterior; }
     QVEnum GetPersistenceProfile() const { return mPersistenceProfile; }
+    // From now on the entity persists by the profile of the name (a script's choice once its
+    // entity is where it should be kept, e.g. a prop put down on the ground).
+    void SetPersistenceProfile(QVEnum inProfile) { mPersistenceProfile = inProfile; }
     bool GetIgnoreNPCVision() const { return mIgnoreNPCVision; }
     bool GetShowExteriorWhileInside() const { return mShowExteriorWhileInside; }
     bool GetCollectInteriorPastEntrance() const { return mCollectInteriorPastEntrance; }

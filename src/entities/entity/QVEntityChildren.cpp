@@ -299,6 +299,8 @@ void QVEntity::RestoreStoredChild(const QVStoredEntity* inStored)
             object->SetParent(target);
         else if (entity && mpScene)
             mpScene->AddEntity(*entity);
+        if (entity)
+            entity->HoldUntilTerrain();
     }
     GetHost().DeleteStoredEntity(id);
     for (int32_t i = mStoredChildren.GetCount() - 1; i >= 0; --i)

@@ -3,9 +3,24 @@
 #include "entities/entity/QVEntityHost.h"
 #include "entities/entity/QVEntityScene.h"
 #include "entities/entity/QVWorldspaceEntity.h"
+#include "entities/physics/bodies/QVMotionType.h"
 #include "runtime/core/QVErrorReporter.h"
 
 #include <cfloat>
+
+namespace
+{
+// The script's "Physics" table asks for a body that physics moves (simulated or debris): what the
+// body, once made, sets mPhysicsDrivesTransform from.
+bool ScriptBodyIsMoved(const QVScriptVar& inScript)
+{
+    const QVScriptVar physics = inScript.GetTableValue("Physics");
+    if (!physics.IsTable())
+        return false;
+    const int32_t motion = QVMotionTypeFromEnum(physics.GetEnum("MotionType", QVEnum()));
+    return motion == QV_MOTION_INDEX_SIMULATED || motion == QV_MOTION_INDEX_DEBRIS;
+}
+} // namespace
 
 bool QVEntity::IsFarFrom(const QVEntity* inReference, double inDistance) const
 {
@@ -76,8 +91,10 @@ bool QVEntity::MustLeaveStage(int32_t inStage, int32_t inParentStage)
 
 bool QVEntity::IsWaitingForTerrain(bool inLeaving) const
 {
-    // Actors always stand on terrain; other entities only when physics moves them.
-    const bool needsTerrain = IsActor() || mPhysicsDrivesTransform;
+    // Actors always stand on terrain; other entities only when physics moves them. One held
+    // without a body (HoldUntilTerrain) has none yet to tell: its script says.
+    const bool needsTerrain =
+        IsActor() || mPhysicsDrivesTransform || (mHeld && !mpPhysicsObject && ScriptBodyIsMoved(mScript));
     const double band = inLeaving ? 500.0 : 200.0;
     const bool waiting = mHeld || (IsActor() && GetPlanetDistance() < band);
     return needsTerrain && waiting;
@@ -102,11 +119,33 @@ void QVEntity::EnterStage(int32_t inStage)
         }
         break;
     case 7:
+    {
+        // A held entity other than an actor had no body: the terrain is there, it gets one now.
+        const bool released = mHeld && !IsActor();
         mHeld = false;
+        if (released)
+            EnterPhysicsWorld();
         break;
+    }
     default:
         break;
     }
+}
+
+void QVEntity::HoldUntilTerrain()
+{
+    if (IsActor() || !mpPlanet || !mpPlanet->IsPlanetEntity())
+        return;
+    if (mLifecycleStage >= 7)
+    {
+        // Decoded at a stage that had ground physics: back to 6, to wait for the terrain there.
+        const int32_t old = mLifecycleStage;
+        DropToStage(7);
+        ApplyComponentStage(old, mLifecycleStage);
+    }
+    mHeld = true;
+    // A body made before (at stage 6) goes.
+    EnterPhysicsWorld();
 }
 
 void QVEntity::DropToStage(int32_t inStage)

@@ -174,7 +174,10 @@ void QVEntity::CreatePhysics()
 
 bool QVEntity::IsPhysicsDisabled() const
 {
-    return mPhysicsType == QV_PHYSICS_DISABLED || mLifecycleStage < 6 || !mHighProcess;
+    // A held entity other than an actor waits for the terrain without a body (HoldUntilTerrain);
+    // actors keep theirs and hold it still themselves.
+    const bool heldBack = mHeld && mLifecycleStage < 7 && !IsActor();
+    return mPhysicsType == QV_PHYSICS_DISABLED || mLifecycleStage < 6 || !mHighProcess || heldBack;
 }
 
 bool QVEntity::IsPhysicsPassive() const

@@ -116,5 +116,7 @@ luabind::scope QVBindEntityClass()
         .def("ExtinguishFire", &E::ExtinguishFire)
         .def("GetRoomAirPressure", &E::GetRoomAirPressure)
         .def("GetAirDecompressionForce", &E::GetAirDecompressionForce)
-        .def("SetScheduleType", &S::SetScheduleType);
+        .def("SetScheduleType", &S::SetScheduleType)
+        .def("SetPersistenceProfile", &S::SetPersistenceProfile)
+        .def("GetPersistenceProfile", &S::GetPersistenceProfile);
 }

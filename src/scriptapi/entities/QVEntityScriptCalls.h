@@ -34,6 +34,10 @@ QVScriptVar GetChildModule(const QVEntity& inEntity, const QVString& inName);
 luabind::object CreateTile(QVEntity& ioEntity, const QVScriptVar& inTable, lua_State* inState);
 QVRefObject* GetInteriorMap(QVEntity& ioEntity);
 void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType);
+// The persistence profile by its name (the content's "PersistenceProfile" records): how the
+// entity is kept when the player goes far from it.
+void SetPersistenceProfile(QVEntity& ioEntity, const QVString& inProfile);
+QVString GetPersistenceProfile(const QVEntity& inEntity);
 
 // --- placement and spatial queries (QVEntityScriptPlacement.cpp) ---
 void AddRotation(QVEntity& ioEntity, const QVVector& inAngles);

@@ -114,4 +114,14 @@ void SetScheduleType(QVEntity& ioEntity, const QVScriptVar& inType)
     // Reported as the script interface's own error, as its other reports are.
     QVReportError("QVScript", static_cast<uint32_t>(__LINE__), QVString("Undefined Schedule Type"));
 }
+
+void SetPersistenceProfile(QVEntity& ioEntity, const QVString& inProfile)
+{
+    ioEntity.SetPersistenceProfile(QVEnum(inProfile));
+}
+
+QVString GetPersistenceProfile(const QVEntity& inEntity)
+{
+    return inEntity.GetPersistenceProfile().GetString();
+}
 } // namespace QVEntityScript

@@ -214,6 +214,8 @@ TEST_F(QVEntityScriptAPIMembersTest, EveryMemberAnswersOrActs)
         {"r = A:GetRoomAirPressure()", "r == 0", nullptr},
         {"r = A:GetAirDecompressionForce(B)", "r:IsZero()", nullptr},
         {"A:SetScheduleType('QV_SCHEDULE_ACTORS')", "true", nullptr},
+        {"r = A:GetPersistenceProfile() A:SetPersistenceProfile('PersistenceProp')",
+         "r == '' and A:GetPersistenceProfile() == 'PersistenceProp'", nullptr},
         {"A:MarkForDestruction()", "true", nullptr},
     };
     mScene.fireAmounts[mA->GetID().GetValue()] = 0.5f;
