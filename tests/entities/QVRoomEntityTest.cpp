@@ -236,6 +236,9 @@ TEST_F(QVRoomEntityTest, EachOutsideDoorGetsAPartnerFacingBackIn)
         const QVPortalSetup& setup = mHost.portalSetups[partner];
         EXPECT_EQ(setup.mLinkedPortalID, mHost.madePortals[partner - 1]->GetID());
         EXPECT_EQ(setup.mLinkedRoomID, room->GetID());
+        // The partner opens and closes with the door of the portal it faces.
+        EXPECT_TRUE(setup.mDoorID.IsValid());
+        EXPECT_EQ(setup.mDoorID, mHost.portalSetups[partner - 1].mDoorID);
         // The turned root takes the turn's unit vector scale (Concat keeps the child's).
         EXPECT_EQ(setup.mExtent, QVVector(4.0f, 2.0f, 3.0f));
         const QVEntity& portal = *mHost.madePortals[partner];

@@ -70,6 +70,12 @@ bool IsHullColour(int inRed, int inGreen, int inBlue)
 {
     return inRed >= 25 && inRed <= 75 && inGreen - inRed >= 3 && inGreen - inRed <= 9 && std::abs(inBlue - inRed) <= 4;
 }
+// The shut entrance door's leaf in its doorway, lit the same way: a blue grey.
+bool IsLeafColour(int inRed, int inGreen, int inBlue)
+{
+    return inRed >= 20 && inRed <= 120 && inBlue - inRed >= 8 && inBlue - inRed <= 30 && inGreen - inRed >= 0 &&
+           inGreen - inRed <= 12;
+}
 // The box the hull fills in the picture from the stand: the columns of its side walls and the
 // rows of its roof and its foot.
 constexpr int kHullLeft = 44;
@@ -507,12 +513,14 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         for (int x = 0; x < kWidth; ++x)
         {
             const uint8_t* pixel = &picture.mRGBA[(static_cast<size_t>(y) * kWidth + x) * 4];
-            if (!IsHullColour(pixel[0], pixel[1], pixel[2]))
+            // The building's face: its hull, and within its box the shut door's leaf in the doorway.
+            const bool outside = x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 3;
+            if (!IsHullColour(pixel[0], pixel[1], pixel[2]) && (outside || !IsLeafColour(pixel[0], pixel[1], pixel[2])))
                 continue;
             ++hull;
             ++columns[x];
             ++rows[y];
-            outsideBox += x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 3 ? 1 : 0;
+            outsideBox += outside ? 1 : 0;
         }
     }
     // The outermost columns and rows the hull fills (a tenth of its height, a fifth of its width).

@@ -243,12 +243,15 @@ void QVRoomEntity::BuildDoorConnections(QVRoomInterior& ioInterior, const QVRoom
         if (connection.mNeighbourID.IsValid())
             continue;
         // The way out: a partner portal on the owner at its interior root, facing back in. Each
-        // outside door turns its own copy of the root, so a second one faces the same way.
+        // outside door turns its own copy of the root, so a second one faces the same way. The
+        // partner opens and closes with the same door: without one it would count as always
+        // open, and from outside the room would be drawn through a shut door's leaf.
         const QVTransform outside = HalfTurned(inRoot);
         QVPortalSetup outsideSetup;
         outsideSetup.mExtent = GetRootPortalExtent(outside, inCell);
         outsideSetup.mLinkedPortalID = portal->GetID();
         outsideSetup.mLinkedRoomID = mID;
+        outsideSetup.mDoorID = connection.mDoorID;
         QVSmartReference<QVEntity> partner = host.CreatePortalEntity(outsideSetup);
         if (!partner)
             continue;

@@ -28,13 +28,32 @@ struct QVRoomSeedRule
     bool mEntrancesOnly = false;
 };
 
-QVRoomSeedRule GetSeedRule(QVRoomEntity& ioRoom, bool inViewerInInterior, bool inFreeCam)
+// Whether one of the room's doors that lead outside stands open (or is opening).
+bool HasOpenOutsideDoor(const QVRoomEntity& inRoom, QVEntityHost& ioHost)
+{
+    const QVArray<QVRoomDoorConnection>& connections = inRoom.GetDoorConnections();
+    for (int32_t i = 0; i < connections.GetCount(); ++i)
+    {
+        if (connections[i].mNeighbourID.IsValid())
+            continue;
+        QVEntity* entity = ioHost.FindEntity(connections[i].mDoorID);
+        const QVDoorEntity* door = entity ? entity->AsDoorEntity() : nullptr;
+        if (door && door->IsOpenForView())
+            return true;
+    }
+    return false;
+}
+
+QVRoomSeedRule GetSeedRule(QVRoomEntity& ioRoom, bool inViewerInInterior, bool inFreeCam, QVEntityHost& ioHost)
 {
     QVRoomSeedRule rule;
     QVEntity* interior = ioRoom.GetInterior();
     QVRoomRecord record;
     const bool touchesEntrance = interior && ioRoom.GetRoomRecord(interior, record) && record.mTouchesEntrance;
-    rule.mSeeds = (inViewerInInterior && touchesEntrance) || !interior || inFreeCam;
+    // A viewer outside sees an entrance room through its open outside door, and the rooms
+    // beyond its open doors: the walk starts there as it starts from the viewer's own room.
+    const bool seenFromOutside = !inViewerInInterior && touchesEntrance && HasOpenOutsideDoor(ioRoom, ioHost);
+    rule.mSeeds = (inViewerInInterior && touchesEntrance) || seenFromOutside || !interior || inFreeCam;
     // The owner of the room's interior may keep the walk from going past its entrance.
     QVEntity* nearest = ioRoom.GetCurrentInterior();
     QVObject* ownerNode = nearest ? nearest->GetParent() : nullptr;
@@ -60,7 +79,7 @@ void QVScene::UpdateVisibleRooms()
         QVRoomEntity* room = mRooms[i]->AsRoomEntity();
         if (!room)
             continue;
-        const QVRoomSeedRule rule = GetSeedRule(*room, viewerInInterior, freeCam);
+        const QVRoomSeedRule rule = GetSeedRule(*room, viewerInInterior, freeCam, GetEntityHost());
         if (rule.mSeeds)
             room->CollectConnectedRooms(reached, rule.mEntrancesOnly);
     }

@@ -99,6 +99,9 @@ private:
     // Whether the geometry's atmosphere is drawn through the atmosphere filter (its planet is
     // not a star); false without a planet view (QVRenderCollectorStages.cpp).
     static bool IsPlanetAtmosphere(QVGeometry& inGeometry);
+    // For a shut portal seen from its front: what stands in its opening on the far side (a
+    // door's leaf), collected from the far volume into the near volume's extra group.
+    void CollectBehindClosedPortal(QVPortalView& ioPortal, const QVFrustum& inFrustum, QVRenderGroup& ioNear);
     // The line from the camera to the entity that carries it crosses the portal's rectangle.
     bool IsCrossing(QVPortalView& inPortal) const;
     void TakeCameraSphere();

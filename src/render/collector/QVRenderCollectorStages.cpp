@@ -12,6 +12,7 @@
 #include "render/views/QVView.h"
 #include "render/views/QVViewRegistry.h"
 #include "render/views/entity/QVEntityView.h"
+#include "render/views/entity/QVRoomView.h"
 #include "render/views/planet/QVPlanetView.h"
 #include "render/views/scene/QVSceneView.h"
 
@@ -128,8 +129,17 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
         QVPortalView* portal = portals[i];
         const bool crossing = IsCrossing(*portal);
         const bool visible = portal->IsInFrustum(inFrustum);
-        if (!portal->IsOpen() || !(visible || crossing))
+        if (!(visible || crossing))
             continue;
+        if (!portal->IsOpen())
+        {
+            // A shut door is not looked through, but its leaf, which hangs on the far side,
+            // still fills the opening. A room collects its door neighbours' contents itself;
+            // from outside an interior, only this brings the entrance's leaf.
+            if (visible && !inView->IsRoomView())
+                CollectBehindClosedPortal(*portal, inFrustum, *extra);
+            continue;
+        }
 
         // A portal followed already in this frame is not followed again: its stage moves to
         // the end of the list, which makes it draw first.
@@ -189,6 +199,32 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
     }
     CopyGroupGeometry(*extra, *current->GetGroup());
     return current;
+}
+
+void QVRenderCollector::CollectBehindClosedPortal(QVPortalView& ioPortal, const QVFrustum& inFrustum,
+                                                  QVRenderGroup& ioNear)
+{
+    QVView* target = FindView(ioPortal.GetTargetId());
+    QVRoomView* room = target ? target->AsRoomView() : nullptr;
+    if (!room || !mpCamera || !ioPortal.IsInFront(*mpCamera))
+        return;
+    QVFrustum narrowed;
+    const QVFrustum* through = &inFrustum;
+    if (!ioPortal.SphereTouchesRectangle(mCameraSphere.mCenter, mCameraSphere.mRadius))
+    {
+        inFrustum.NarrowThroughPortal(narrowed, ioPortal);
+        through = &narrowed;
+    }
+    // Only the things that hang in the room (its door leaves among them) are collected, into a
+    // group of their own that is never drawn: the room itself stays hidden behind the shut
+    // door, shown or not, and what touches the opening is taken over.
+    const QVSmartReference<QVRenderGroup> near = mpCurrentGroup;
+    QVSmartReference<QVRenderGroup> far = QVRenderGroup::Acquire(mpHost);
+    far->SetFromView(room);
+    mpCurrentGroup = far;
+    room->GetContentsNode()->Collect(this, through->GetPlanes());
+    mpCurrentGroup = near;
+    CopyPortalGeometry(*far, ioPortal, ioNear);
 }
 
 bool QVRenderCollector::IsCrossing(QVPortalView& inPortal) const

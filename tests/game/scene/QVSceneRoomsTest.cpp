@@ -176,3 +176,68 @@ TEST_F(QVSceneRoomsTest, ShownRoomsFollowTheViewerInAndOutOfTheInterior)
     EXPECT_TRUE(sent.last.at(loose->GetID().GetValue()));
 }
 } // namespace
+
+// A viewer outside sees the entrance room through its outside door while that door is open, and
+// the rooms beyond it; the shut door hides them again. (Without this the entrance room stayed
+// hidden from outside, and its open doorway showed nothing of it.)
+TEST_F(QVSceneRoomsTest, FromOutsideTheEntranceRoomIsShownWhileItsOutsideDoorIsOpen)
+{
+    QVSmartReference<QVEntity> owner = mFixture.MakeEntity("Building");
+    QVGiveInteriorRoot(*owner);
+    mScene->AddEntity(*owner);
+    QVSmartReference<RecordInterior> interior(new RecordInterior());
+    interior->SetHost(mFixture.mGameplay.GetEntityHost());
+    interior->SetScript(mFixture.MakeTable("Interior"));
+    interior->InitFromScript();
+    interior->owner = owner.Get();
+    mScene->AddEntity(*interior);
+    QVSmartReference<QVDoorEntity> door = mFixture.MakeEntity<QVDoorEntity>("Door");
+    door->SetParent(interior.Get());
+    mFixture.mGameplay.SetSeedEntityID(interior->GetID(), 1, door->GetID());
+    interior->doorSizes[1] = 2;
+
+    // Room 1 touches the entrance, its door 1 leads outside, and it is joined to room 2 without
+    // a door; room 3 is another room of the interior that neither reaches.
+    QVRoomRecord entrance;
+    entrance.mTouchesEntrance = true;
+    QVRoomDoorRecord way;
+    way.mDoorID = 1;
+    way.mDirection = 2;
+    entrance.mDoors.Add(way);
+    entrance.mOpenConnections.Add(2);
+    QVSmartReference<QVRoomEntity> hall = AddRoom(interior.Get(), 1, entrance);
+    QVSmartReference<QVRoomEntity> inner = AddRoom(interior.Get(), 2, QVRoomRecord());
+    QVSmartReference<QVRoomEntity> apart = AddRoom(interior.Get(), 3, QVRoomRecord());
+    hall->LinkToInterior();
+    inner->LinkToInterior();
+    apart->LinkToInterior();
+    ASSERT_TRUE(hall->HasDoorConnections());
+    QVSmartReference<QVEntity> viewer = mFixture.MakeEntity("Viewer");
+    mScene->AddEntity(*viewer);
+    mScene->SetPlayerControlledActor(viewer.Get());
+
+    struct Step
+    {
+        const char* what;
+        bool open;
+        bool close;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the shut door hides the rooms", false, false, false},
+        {"the opening door shows the entrance room and what it reaches", true, false, true},
+        {"shut again: hidden", false, true, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.open)
+            door->OpenDoor(nullptr);
+        if (step.close)
+            door->CloseDoor();
+        mScene->UpdateVisibleRooms();
+        EXPECT_EQ(hall->IsViewEnabled(), step.shown);
+        EXPECT_EQ(inner->IsViewEnabled(), step.shown);
+        EXPECT_FALSE(apart->IsViewEnabled());
+    }
+}

@@ -343,3 +343,56 @@ TEST_F(QVRenderCollectorStagesTest, ADoorwayBehindTheCameraIsNotFollowed)
     Collect();
     EXPECT_EQ(mCollector->GetPlayerStages().GetCount(), 1);
 }
+
+// The entrance of an interior seen from outside: a portal of the scene leading into the
+// entrance room, whose door leaf hangs in that room just behind the opening. Shut (the room
+// hidden, as the gameplay hides it behind a shut outside door), the leaf is still drawn with the
+// scene, and nothing else of the room; open (the room shown), the room is a stage of its own
+// seen through the opening and the leaf, touching the opening, is drawn with the scene too.
+TEST_F(QVRenderCollectorStagesTest, AShutEntranceSeenFromOutsideShowsTheLeafThatHangsBehindIt)
+{
+    const QVID kEntrance(109);
+    const QVID kLeaf(110);
+    mScene->AddEntityView(kViewer);
+    Place(mScene->FindEntityView(kViewer), 0.0, -10.0, 1.0);
+    mScene->AttachCamera(kViewer);
+    mScene->AddInteriorView(kInterior);
+    QVRoomView* room = mScene->AddRoomView(kRoomA);
+    mScene->AttachEntityToEntity(kRoomA, kInterior);
+    mScene->AddEntityView(kLeaf);
+    mScene->AttachEntityToRoom(kLeaf, kRoomA);
+    Place(mScene->FindEntityView(kLeaf), 0.0, 0.1, 1.0);
+    QVGeometry* leaf = AddBox(kLeaf, "Leaf", 13);
+    mScene->AddEntityView(kTable);
+    mScene->AttachEntityToRoom(kTable, kRoomA);
+    Place(mScene->FindEntityView(kTable), 0.0, 6.0, 1.0);
+    QVGeometry* table = AddBox(kTable, "Table", 14);
+    QVPortalView* entrance = mScene->AddPortalView(kEntrance);
+    entrance->Init(kRoomA, QVID::None(), QVVector(2.0f, 0.0f, 3.0f));
+    Place(entrance, 0.0, 0.0, 0.0, kPi);
+
+    struct Case
+    {
+        const char* what;
+        bool open;
+    };
+    for (const Case& state : {Case{"shut", false}, Case{"open", true}, Case{"shut again", false}})
+    {
+        SCOPED_TRACE(state.what);
+        entrance->SetOpen(state.open);
+        room->SetEnabled(state.open);
+        Collect();
+        QVRenderCollector::StageList& player = mCollector->GetPlayerStages();
+        ASSERT_EQ(player.GetCount(), state.open ? 2 : 1);
+        const QVRenderGroup& outside = *player[0]->GetGroup();
+        EXPECT_EQ(player[0]->GetView(), mScene.Get());
+        EXPECT_TRUE(Holds(outside, 13, leaf)) << "the leaf is drawn with the scene";
+        EXPECT_FALSE(Holds(outside, 14, table)) << "the room's far things are not";
+        if (state.open)
+        {
+            EXPECT_EQ(player[1]->GetPortal(), entrance);
+            EXPECT_TRUE(Holds(*player[1]->GetGroup(), 14, table));
+        }
+        mCollector->Render(mScene->GetCamera(), false);
+    }
+}
