@@ -311,6 +311,99 @@ TEST(QVContextFrame, WithoutARenderThreadTheMainThreadRunsTheRenderFrameAsItsCur
     EXPECT_TRUE(pair.render.IsRunning()) << "a context without a thread is never stopped by its frames";
 }
 
+namespace
+{
+// Posts a frame message carrying inValue to the pair's render context.
+void PostFrameMessage(LockStepPair& ioPair, int32_t inValue)
+{
+    QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_FRAME);
+    message->AddArgument(inValue);
+    ioPair.render.PostMessage(message);
+}
+} // namespace
+
+// A release while the render frame it follows still runs: before that frame took its messages
+// it merges into them; the frame it starts afterwards handles only what a release took, never
+// a message posted since (a gameplay frame still in progress).
+TEST(QVContextFrame, ARenderFrameReleasedWhileTheLastRunsTakesOnlyReleasedMessages)
+{
+    LockStepPair pair;
+    ScopedMainBlock block(&pair.gameplay, &pair.render, nullptr);
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    pair.render.onPreProcess = [&](QVScriptedTestContext& ioSelf) {
+        if (ioSelf.framesStarted.load() != 2)
+            return;
+        entered = true;
+        QVWaitUntil([&] { return open.load(); });
+    };
+    pair.render.StartThread();
+    pair.render.WaitForFrameDone(pair.gameplay);
+
+    PostFrameMessage(pair, 1);
+    pair.render.ReleaseNextFrame();
+    // Render frame 2 stands before its messages.
+    ASSERT_TRUE(QVWaitUntil([&] { return entered.load(); }));
+    PostFrameMessage(pair, 2);
+    pair.render.ReleaseNextFrame();
+    PostFrameMessage(pair, 3);
+    open = true;
+    // Frame 3 starts at once on the second release.
+    ASSERT_TRUE(QVWaitUntil([&] { return pair.render.framesUpdated.load() >= 3; }));
+    pair.render.WaitForFrameDone(pair.gameplay);
+    pair.render.ReleaseNextFrame();
+    pair.render.WaitForFrameDone(pair.gameplay);
+    QVContext::StopContexts({&pair.gameplay, &pair.render});
+
+    const std::vector<std::pair<int, int>> expected = {{1, 2}, {2, 2}, {3, 4}};
+    EXPECT_EQ(pair.handled, expected) << "(message, render frame handling it)";
+}
+
+// The owner's hand-over with a wait limit leaves a long render frame running: the gameplay
+// frames go on, and the messages of those that ended meanwhile are handled together, in their
+// order, by the render frame that follows the long one; with no limit the lock-step is strict.
+TEST(QVContextFrame, AHandOverWithAWaitLimitLeavesALongRenderFrameRunning)
+{
+    LockStepPair pair;
+    ScopedMainBlock block(&pair.gameplay, &pair.render, nullptr);
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    pair.render.onUpdate = [&](QVScriptedTestContext& ioSelf) {
+        if (ioSelf.framesStarted.load() != 3)
+            return;
+        entered = true;
+        QVWaitUntil([&] { return open.load(); });
+    };
+    const auto ownerFrame = [&](double inWaitLimitSeconds) {
+        pair.gameplay.BeginFrame();
+        pair.gameplay.RunFrame(false);
+        QVContext::HandOverRenderFrame(pair.gameplay, pair.render, inWaitLimitSeconds);
+    };
+    pair.render.StartThread();
+    pair.render.WaitForFrameDone(pair.gameplay);
+
+    ownerFrame(0.0);
+    ownerFrame(0.0);
+    // Render frame 3 has handled gameplay frame 2's message and stays in its update.
+    ASSERT_TRUE(QVWaitUntil([&] { return entered.load(); }));
+    for (int k = 3; k <= 8; ++k)
+        ownerFrame(0.002);
+    EXPECT_EQ(pair.render.framesUpdated.load(), 2) << "the gameplay frames waited for the long render frame";
+    open = true;
+    ASSERT_TRUE(QVWaitUntil([&] { return pair.render.framesUpdated.load() >= 4; }));
+    ownerFrame(0.0);
+    ownerFrame(0.0);
+    pair.render.WaitForFrameDone(pair.gameplay);
+    QVContext::StopContexts({&pair.gameplay, &pair.render});
+
+    std::vector<std::pair<int, int>> expected = {{1, 2}, {2, 3}};
+    for (int k = 3; k <= 8; ++k)
+        expected.emplace_back(k, 4);
+    expected.emplace_back(9, 5);
+    expected.emplace_back(10, 6);
+    EXPECT_EQ(pair.handled, expected) << "(gameplay frame, render frame handling its message)";
+}
+
 TEST(QVContextFrame, QueuedRenderMessagesWaitForTheFlush)
 {
     QVReportRecorder reports;

@@ -399,6 +399,96 @@ TEST(QVContext, PostedMessagesKeepEachSendersOrder)
     }
 }
 
+// Batches of every shape between single posts: the handler sees the messages in post order,
+// null entries skipped, whether the frame takes the inbox or a taker of one type does.
+TEST(QVContext, BatchesOfEveryShapeArriveInPostOrderAmongSinglePosts)
+{
+    class Recorder : public TestContext
+    {
+    public:
+        bool HandleMessage(QVMessage* inMessage) override
+        {
+            inMessage->SetHandled(true);
+            received.push_back(inMessage->GetArgument<int32_t>(0));
+            return QVContext::HandleMessage(inMessage);
+        }
+        std::vector<int32_t> received;
+    };
+    // Each shape: 'm' a message, '0' a null entry; a single post goes before and after each.
+    const char* const shapes[] = {"", "0", "m", "m0", "0m", "mm", "m0m", "00mm0", "mmm0m00"};
+    for (const bool byType : {false, true})
+    {
+        Recorder receiver;
+        int32_t next = 0;
+        std::vector<int32_t> expected;
+        const auto single = [&] {
+            QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
+            message->AddArgument(next);
+            expected.push_back(next++);
+            receiver.PostMessage(message);
+        };
+        for (const char* shape : shapes)
+        {
+            single();
+            QVArray<QVMessage*> batch;
+            for (const char* entry = shape; *entry; ++entry)
+            {
+                if (*entry == '0')
+                {
+                    batch.Add(nullptr);
+                    continue;
+                }
+                QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
+                message->AddArgument(next);
+                expected.push_back(next++);
+                batch.Add(message);
+            }
+            receiver.PostMessages(batch);
+        }
+        single();
+        if (byType)
+        {
+            QVArray<QVMessage*> taken;
+            receiver.TakeInboxMessagesOfType(QV_MSG_TEST_PING, taken);
+            for (QVMessage* message : taken)
+            {
+                receiver.HandleMessage(message);
+                QVMessage::Release(message);
+            }
+        }
+        else
+        {
+            receiver.ProcessMessages();
+        }
+        EXPECT_EQ(receiver.received, expected) << (byType ? "taken by type" : "processed");
+    }
+}
+
+// A context destroyed with batches still in its inbox returns every message of them to the
+// pool and releases the objects they held.
+TEST(QVContext, DestructionReturnsQueuedBatchesAndReleasesTheirObjects)
+{
+    std::atomic<int> deleted{0};
+    QVMessage::ClearPool();
+    {
+        TestContext context;
+        for (int b = 0; b < 2; ++b)
+        {
+            QVArray<QVMessage*> batch;
+            for (int i = 0; i < 3; ++i)
+            {
+                QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
+                message->AddArgument(new Counted(deleted));
+                batch.Add(message);
+            }
+            context.PostMessages(batch);
+        }
+        EXPECT_EQ(deleted.load(), 0);
+    }
+    EXPECT_EQ(deleted.load(), 6);
+    EXPECT_EQ(QVMessage::GetPoolCount(), 6);
+}
+
 namespace
 {
 // A context that runs its own frames like the generation context: woken by posted messages,
