@@ -369,9 +369,13 @@ TEST_F(QVScriptVarTest, ReadsDownTheIndexChainAnswerAsLuaIndexingDoes)
         const QVScriptVar value = mScript.GetGlobal(c.object).GetTableValue(c.key);
         EXPECT_EQ(value.GetType(), c.type);
         if (value.IsString())
+        {
             EXPECT_EQ(value.AsString(""), c.text);
+        }
         if (value.IsBool())
+        {
             EXPECT_FALSE(value.AsBool(true));
+        }
         EXPECT_EQ(!ScriptErrors().empty(), c.reported);
         EXPECT_EQ(lua_gettop(L()), 0);
     }
