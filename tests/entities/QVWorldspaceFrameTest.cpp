@@ -41,7 +41,7 @@ private:
     FakeWorldspace* mpParentWorldspace;
 };
 
-void ExpectNear(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance)
+void ExpectNearWorldspaceFrame(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
@@ -130,7 +130,7 @@ TEST(QVWorldspaceFrame, ParentAndChildUseTheChildsFrameTransformAndItsInverse)
 
     // Float rotations carry about 1e-7 of the 1.2e5 offset through the round trip.
     const QVPreciseVector p(12.0, -3.0, 4.5);
-    ExpectNear(planetToAnchor.TransformPrecise(anchorToPlanet.TransformPrecise(p)), p, 0.02);
+    ExpectNearWorldspaceFrame(planetToAnchor.TransformPrecise(anchorToPlanet.TransformPrecise(p)), p, 0.02);
 }
 
 TEST(QVWorldspaceFrame, SiblingsUseFrameTransformsAndStrangersUseSceneTransforms)
@@ -150,8 +150,8 @@ TEST(QVWorldspaceFrame, SiblingsUseFrameTransformsAndStrangersUseSceneTransforms
     // involved: 1e4 between the ships, 2e11 between the planet and the station.
     const QVPreciseVector p(7.0, 8.0, -9.0);
     const QVPreciseVector pInPlanet = system.shipB->GetFrameTransform().TransformPrecise(p);
-    ExpectNear(system.shipA->GetFrameTransform().TransformPrecise(bToA.TransformPrecise(p)), pInPlanet, 0.01);
-    ExpectNear(ToScene(*system.shipA, stationShipToShipA.TransformPrecise(p)), ToScene(*system.stationShip, p), 2e5);
+    ExpectNearWorldspaceFrame(system.shipA->GetFrameTransform().TransformPrecise(bToA.TransformPrecise(p)), pInPlanet, 0.01);
+    ExpectNearWorldspaceFrame(ToScene(*system.shipA, stationShipToShipA.TransformPrecise(p)), ToScene(*system.stationShip, p), 2e5);
 }
 
 TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
@@ -164,9 +164,9 @@ TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
     // Into the planet: the ship's frame transform applied to the point (the split rotation
     // differs from the plain one by float rounding).
     const QVPreciseVector inPlanet = position.GetIn(system.planet.Get());
-    ExpectNear(inPlanet, system.shipA->GetFrameTransform().TransformPrecise(position.mPosition), 0.01);
+    ExpectNearWorldspaceFrame(inPlanet, system.shipA->GetFrameTransform().TransformPrecise(position.mPosition), 0.01);
     // And back.
-    ExpectNear(QVPlanetPosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
+    ExpectNearWorldspaceFrame(QVPlanetPosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
 }
 
 TEST(QVWorldspaceFrame, VectorsAreOnlyRotated)
@@ -196,7 +196,7 @@ TEST(QVWorldspaceFrame, TransformsAreComposedIntoTheTargetFrame)
 
     const QVTransform inPlanet = placed.GetIn(system.planet.Get());
     EXPECT_TRUE(inPlanet == system.anchor->GetFrameTransform().ComposePrecise(placed.mTransform));
-    ExpectNear(inPlanet.mTranslation, system.anchor->GetFrameTransform().TransformPrecise(placed.mTransform.mTranslation), 1e-6);
+    ExpectNearWorldspaceFrame(inPlanet.mTranslation, system.anchor->GetFrameTransform().TransformPrecise(placed.mTransform.mTranslation), 1e-6);
 }
 
 TEST(QVWorldspaceFrame, ChildOfAWorldspaceTakesItsLocalTransformAsWorldTransform)

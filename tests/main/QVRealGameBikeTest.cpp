@@ -39,7 +39,7 @@ QVPreciseVector SiteOffset(const QVEntity& inEntity)
 }
 
 // How far apart two positions are along the ground (east and north), metres.
-double AlongGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
+double AlongBikeGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
 {
     return std::hypot(inA.x - inB.x, inA.y - inB.y);
 }
@@ -104,7 +104,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     keys.Step("ParkedBikeHolds", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 300)
         {
-            seen.parkedDrift = AlongGround(SiteOffset(*bike), seen.mark);
+            seen.parkedDrift = AlongBikeGround(SiteOffset(*bike), seen.mark);
             PostLetterKey('A', kScanCodeA, true);
             inPass.Done();
         }
@@ -138,8 +138,8 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
         {
             PostLetterKey('W', kScanCodeW, false);
             seen.speedAtRelease = forward();
-            seen.rode = AlongGround(SiteOffset(*bike), seen.mark);
-            seen.riderOffBike = AlongGround(SiteOffset(*player), SiteOffset(*bike));
+            seen.rode = AlongBikeGround(SiteOffset(*bike), seen.mark);
+            seen.riderOffBike = AlongBikeGround(SiteOffset(*player), SiteOffset(*bike));
             inPass.Done();
         }
     }, 300);
@@ -199,11 +199,11 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
         }
     }, 600);
     keys.Step("WalkingOff", [&](QVGameScenario::Pass& inPass) {
-        if (!Rides(*player, *bike) && AlongGround(SiteOffset(*player), SiteOffset(*bike)) > 1.5)
+        if (!Rides(*player, *bike) && AlongBikeGround(SiteOffset(*player), SiteOffset(*bike)) > 1.5)
         {
             PostLetterKey('W', kScanCodeW, false);
             seen.stillSeated = false;
-            seen.walkedOff = AlongGround(SiteOffset(*player), SiteOffset(*bike));
+            seen.walkedOff = AlongBikeGround(SiteOffset(*player), SiteOffset(*bike));
             seen.mark = SiteOffset(*bike);
             inPass.Done();
         }
@@ -212,7 +212,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     keys.Step("LeftBikeHolds", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 180)
         {
-            seen.leftBikeDrift = AlongGround(SiteOffset(*bike), seen.mark);
+            seen.leftBikeDrift = AlongBikeGround(SiteOffset(*bike), seen.mark);
             inPass.Done();
         }
     });

@@ -73,7 +73,7 @@ constexpr const char* kSteerPlayer = R"(
     end
 )";
 
-float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+float YawTowardsBodyAnimation(const QVEntity& inFrom, const QVEntity& inTo)
 {
     const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
     return std::atan2(-local.x, local.y);
@@ -187,7 +187,7 @@ TEST_F(QVRealGameWalkerPictureTest, TheCharactersAnimateAndTheWalkerIsSeenMidSte
         // step with its knee bent.
         if (seen.capturedAt || since < 320 || !walk || !leg)
             return;
-        const float yaw = YawTowards(*player, *walker);
+        const float yaw = YawTowardsBodyAnimation(*player, *walker);
         const float t = walk->mSteppingA ? walk->mStepTimerA : walk->mStepTimerB;
         if (!walk->IsStepping() || t < 0.35f || t > 0.65f || std::fabs(yaw) > 0.08f || leg->mKneeAngle > QV_PI - 0.15f)
             return;

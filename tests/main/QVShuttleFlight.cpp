@@ -30,7 +30,7 @@ constexpr uint16_t kScanCodeDown = 0x50;
 constexpr int kKeyDeadline = 300;
 constexpr int kWalkDeadline = 1800;
 
-QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
+QVPlanetEntity* FindPlanetShuttleFlight(const QVScene& inScene, const char* inName)
 {
     for (QVEntity* entity : inScene.GetPlanets())
     {
@@ -86,8 +86,8 @@ bool QVShuttleFlight::Observe()
     mCharacter = FindEntity(scene, "QVPlayer");
     QVEntity* lander = FindEntity(scene, "Lander");
     mShip = lander ? lander->AsVehicleActor() : nullptr;
-    mPlanet = FindPlanet(scene, "Tolvar");
-    mMoon = FindPlanet(scene, "Tolvar Moon");
+    mPlanet = FindPlanetShuttleFlight(scene, "Tolvar");
+    mMoon = FindPlanetShuttleFlight(scene, "Tolvar Moon");
     if (!mCharacter || !mShip || !mPlanet || !mMoon)
         return false;
     mShipAt = mShip->GetScenePosition();

@@ -44,7 +44,7 @@ const QVID kPartBase(51100);
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 
-QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
+QVTransform AtStartScene(double inX, double inY, double inZ, float inYaw = 0.0f)
 {
     QVTransform transform;
     transform.mTranslation = QVPreciseVector(inX, inY, inZ);
@@ -120,15 +120,15 @@ protected:
         Send(QV_MSG_SET_CURRENT_SCENE, kScene);
         Send(QV_MSG_ADD_ANCHOR, kScene, kAnchor, QVEnum("Start Anchor"));
         Send(QV_MSG_ADD_ENTITY, kScene, kViewer, QVEnum("Viewer"));
-        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kViewer, At(0.0, -4.0, 1.2), false);
+        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kViewer, AtStartScene(0.0, -4.0, 1.2), false);
         Send(MESSAGE_SET_CURRENT_PLAYER, kScene, kViewer);
         Send(MESSAGE_ATTACH_CAMERA, kScene, kViewer);
-        Send(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kViewer, At(0.0, 0.0, 0.0), 60.0f, QVID::None());
-        AddModel(kCrate, "Crate", "Crate.qvm", At(-1.2, 0.5, 0.0, 0.4f));
-        AddModel(kBall, "Ball", "Ball.qvm", At(0.9, 0.0, 0.3));
-        AddModel(kLamp, "Lamp", "Lamp.qvm", At(0.2, 2.0, 0.0));
+        Send(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kViewer, AtStartScene(0.0, 0.0, 0.0), 60.0f, QVID::None());
+        AddModel(kCrate, "Crate", "Crate.qvm", AtStartScene(-1.2, 0.5, 0.0, 0.4f));
+        AddModel(kBall, "Ball", "Ball.qvm", AtStartScene(0.9, 0.0, 0.3));
+        AddModel(kLamp, "Lamp", "Lamp.qvm", AtStartScene(0.2, 2.0, 0.0));
         Send(QV_MSG_ADD_ENTITY, kScene, kLight, QVEnum("Light"));
-        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kLight, At(0.5, -2.0, 3.0), false);
+        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kLight, AtStartScene(0.5, -2.0, 3.0), false);
         QVSmartReference<QVLight> light(new QVLight());
         light->SetType(QV_LIGHT_POINT);
         light->SetColor(1.6f, 1.45f, 1.2f);

@@ -35,7 +35,7 @@ struct Holder
     QVEntity* camera = nullptr;
 };
 
-Holder FindHolder(QVEntity& ioWeapon)
+Holder FindHolderLaserWeapon(QVEntity& ioWeapon)
 {
     Holder holder;
     for (QVObject* ancestor = ioWeapon.GetParent(); ancestor; ancestor = ancestor->GetParent())
@@ -55,7 +55,7 @@ Holder FindHolder(QVEntity& ioWeapon)
     return holder;
 }
 
-QVScriptVar ScriptOf(const QVEntity* inEntity)
+QVScriptVar ScriptOfLaserWeapon(const QVEntity* inEntity)
 {
     return inEntity ? inEntity->GetScript() : QVScriptVar();
 }
@@ -82,11 +82,11 @@ float QVLaserWeaponComponent::GetRechargeFactor() const
 void QVLaserWeaponComponent::Update(QVEntity& ioWeapon, float inSeconds)
 {
     QVEntityHost& host = ioWeapon.GetHost();
-    const Holder holder = FindHolder(ioWeapon);
+    const Holder holder = FindHolderLaserWeapon(ioWeapon);
     bool using_ = false;
     if (holder.actor)
     {
-        const QVScriptVar answer = ScriptOf(holder.actor).CallMethod("IsUsingHeldItem");
+        const QVScriptVar answer = ScriptOfLaserWeapon(holder.actor).CallMethod("IsUsingHeldItem");
         using_ = answer.IsBool() && answer.AsBool(false);
     }
 
@@ -139,8 +139,8 @@ void QVLaserWeaponComponent::Update(QVEntity& ioWeapon, float inSeconds)
         const QVScriptVar damageValue = ioWeapon.GetScript().CallMethod("GetDamage");
         const float damage = damageValue.IsNumber() ? static_cast<float>(damageValue.AsDouble(0.0)) : 0.0f;
         if (damage > 0.0f && hitEntity)
-            ScriptOf(hitEntity).CallMethod("DamageHealth", damage * inSeconds, QVVector(0.0f, 0.0f, 0.0f), 1,
-                                           ScriptOf(holder.character), false);
+            ScriptOfLaserWeapon(hitEntity).CallMethod("DamageHealth", damage * inSeconds, QVVector(0.0f, 0.0f, 0.0f), 1,
+                                           ScriptOfLaserWeapon(holder.character), false);
         const QVVector particlePos = ioWeapon.GetScript().GetVector("ParticlePos", QVVector(0.0f, 0.0f, 0.0f), true);
         ioWeapon.SetParticleSystemDirected(QVEnum("LaserSmoke"), QVEnum("GunLaserSmoke"), 1.0f, particlePos,
                                            QVVector(0.0f, 1.0f, 0.0f));
@@ -228,7 +228,7 @@ void QVLaserWeaponComponent::DestroyBeams()
 
 void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
 {
-    const Holder holder = FindHolder(ioWeapon);
+    const Holder holder = FindHolderLaserWeapon(ioWeapon);
     ioWeapon.UpdateTransformsAndBounds();
     QVCameraEntity* camera = holder.camera ? holder.camera->AsCameraEntity() : nullptr;
     if (!holder.camera)

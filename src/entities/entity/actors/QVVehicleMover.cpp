@@ -35,7 +35,7 @@ const QVEnum& ProximitySensorName()
 QVVehicleMover::SensationCaller gSensationCaller = nullptr;
 
 // The live entity of the identifier in the owner's registry.
-QVEntity* FindTarget(const QVEntity& inOwner, QVID inID)
+QVEntity* FindVehicleTarget(const QVEntity& inOwner, QVID inID)
 {
     return inID.IsValid() ? inOwner.GetHost().FindEntity(inID) : nullptr;
 }
@@ -152,7 +152,7 @@ void QVVehicleMover::UpdateRandom(float inDeltaTime)
 
 void QVVehicleMover::UpdateApproach(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     if (!target->IsHighProcess())
@@ -208,8 +208,8 @@ void QVVehicleMover::SteerStrafe(const QVVector& inDirection, float inDistance)
 
 void QVVehicleMover::UpdateFacing(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
-    QVEntity* face = FindTarget(*mpOwner, mFaceTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
+    QVEntity* face = FindVehicleTarget(*mpOwner, mFaceTargetID);
     if (!target || !face)
         return;
     const QVVector v = mpOwner->GetLocalVectorTo(target, mMoveTargetOffset);
@@ -232,7 +232,7 @@ void QVVehicleMover::UpdateFacing(float inDeltaTime)
 
 void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     QVVector reference = mpOwner->GetLocalVelocity();
@@ -274,7 +274,7 @@ void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 
 void QVVehicleMover::UpdateFormation(float inDeltaTime)
 {
-    QVEntity* leader = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* leader = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!leader)
         return;
     const QVVector v = mpOwner->GetTargetLocalVelocity(leader);

@@ -36,7 +36,7 @@ protected:
     QVViewTestContext mContext;
 };
 
-QVTransform At(double inX, double inY, double inZ)
+QVTransform AtSceneMirror(double inX, double inY, double inZ)
 {
     QVTransform transform;
     transform.mTranslation = QVPreciseVector(inX, inY, inZ);
@@ -116,7 +116,7 @@ TEST_F(QVSceneMirrorTest, AttachIntoRoomHangsTheChildUnderTheContentsNodeThenPla
 {
     mContext.Handle(QV_MSG_ADD_ROOM, kScene, kRoom, QVEnum());
     mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Crate"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, kRoom, kEntity, At(1.0, 2.0, 3.0), true);
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, kRoom, kEntity, AtSceneMirror(1.0, 2.0, 3.0), true);
     QVEntityView* crate = Scene()->FindEntityView(kEntity);
     EXPECT_EQ(crate->GetParent(), Scene()->FindRoomView(kRoom)->GetContentsNode());
     EXPECT_EQ(crate->GetLocalTranslate().y, 2.0);
@@ -124,7 +124,7 @@ TEST_F(QVSceneMirrorTest, AttachIntoRoomHangsTheChildUnderTheContentsNodeThenPla
     // Into an entity: moved out of the room.
     const QVID ship(7020);
     mContext.Handle(QV_MSG_ADD_ENTITY, kScene, ship, QVEnum("Ship"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, ship, kEntity, At(0.0, 0.0, 5.0), false);
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, ship, kEntity, AtSceneMirror(0.0, 0.0, 5.0), false);
     EXPECT_EQ(crate->GetParent(), Scene()->FindEntityView(ship));
     EXPECT_EQ(Scene()->FindRoomView(kRoom)->GetContentsNode()->GetChildCount(), 0);
     EXPECT_EQ(crate->GetLocalTranslate().z, 5.0);
@@ -213,7 +213,7 @@ TEST_F(QVSceneMirrorTest, AdditionalSceneMakesTargetsOncePerSize)
 TEST_F(QVSceneMirrorTest, CameraTransformAndDirectionLight)
 {
     const QVID planet(7050);
-    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kEntity, At(1.0, 2.0, 3.0), 90.0f, planet);
+    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kEntity, AtSceneMirror(1.0, 2.0, 3.0), 90.0f, planet);
     QVCamera* camera = Scene()->GetCamera();
     EXPECT_EQ(Scene()->GetCameraPlanetID(), planet);
     EXPECT_EQ(camera->GetLocalTranslate().z, 3.0);
