@@ -14,7 +14,7 @@ namespace
 {
 // A planet worldspace whose definition gives a radius of 1000 and an atmosphere of 100, and a
 // surface radius of 990 everywhere.
-class FakePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
+class EntitySpatialFakePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     bool IsPlanetEntity() const override { return true; }
@@ -31,14 +31,14 @@ public:
     }
 };
 
-class FakeInterior : public QVWorldspaceEntity
+class EntitySpatialFakeInterior : public QVWorldspaceEntity
 {
 public:
     bool IsInteriorEntity() const override { return true; }
 };
 
 // An actor with a velocity and a dead flag.
-class FakeActor : public QVEntity, public QVActorFaceStub
+class EntitySpatialFakeActor : public QVEntity, public QVActorFaceStub
 {
 public:
     bool IsActor() const override { return true; }
@@ -95,8 +95,8 @@ protected:
 // a station worldspace elsewhere, entities in each and a child of one of them.
 struct System
 {
-    FakePlanet* planet;
-    FakeInterior* interior;
+    EntitySpatialFakePlanet* planet;
+    EntitySpatialFakeInterior* interior;
     QVWorldspaceEntity* station;
     QVEntity* onPlanet;
     QVEntity* alsoOnPlanet;
@@ -111,8 +111,8 @@ protected:
     void SetUp() override
     {
         QVEntitySpatialTest::SetUp();
-        s.planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(40000.0, -25000.0, 3000.0), 0.3f, 0.1f);
-        s.interior = Add<FakeInterior>("Ship", s.planet, QVPreciseVector(500.0, 200.0, 1050.0), -0.7f, 0.2f, 0.1f, 2.0f);
+        s.planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(40000.0, -25000.0, 3000.0), 0.3f, 0.1f);
+        s.interior = Add<EntitySpatialFakeInterior>("Ship", s.planet, QVPreciseVector(500.0, 200.0, 1050.0), -0.7f, 0.2f, 0.1f, 2.0f);
         s.station = Add<QVWorldspaceEntity>("Station", nullptr, QVPreciseVector(-30000.0, 9000.0, 0.0), 1.2f);
         s.onPlanet = Add("A", s.planet, QVPreciseVector(10.0, 20.0, 1000.0), 0.5f, 0.1f);
         s.alsoOnPlanet = Add("B", s.planet, QVPreciseVector(-30.0, 5.0, 1001.0), -1.0f, 0.0f, 0.3f, 1.5f);
@@ -303,7 +303,7 @@ TEST_F(QVEntitySpatialTest, WorldBoundsDifferenceIsTheGapBetweenTheSpheres)
     }
 
     // In an interior 100 along x: the sphere there is carried into the asker's frame.
-    auto* interior = Add<FakeInterior>("Interior", world, QVPreciseVector(100.0, 0.0, 0.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", world, QVPreciseVector(100.0, 0.0, 0.0));
     QVEntity* inside = Add("Inside", interior, QVPreciseVector(0.0, 0.0, 0.0));
     Update(world);
     a->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), 5.0));
@@ -315,7 +315,7 @@ TEST_F(QVEntitySpatialTest, WorldBoundsDifferenceIsTheGapBetweenTheSpheres)
 // on the equator), and the turn that brings a pitched or rolled entity level; yaw is always 0.
 TEST_F(QVEntitySpatialTest, YawPitchRollToLevelLevelsTheEntity)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
     QVEntity* entity = Add("Walker", planet, QVPreciseVector(0.0, 0.0, 1000.0), 0.0f, 0.3f);
     Update(planet);
     EXPECT_TRUE(entity->GetYawPitchRollToLevel() == QVVector(0.0f, 0.0f, 0.0f)) << "no current planet";
@@ -355,9 +355,9 @@ TEST_F(QVEntitySpatialTest, YawPitchRollToLevelLevelsTheEntity)
 // interior however far, not without a current planet or one without a definition.
 TEST_F(QVEntitySpatialTest, InSpaceBeyondTheAtmosphereOnly)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
     QVWorldspaceEntity* plain = MakeWorld();
-    auto* interior = Add<FakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0));
     struct Case
     {
         QVObject* parent;
@@ -382,8 +382,8 @@ TEST_F(QVEntitySpatialTest, InSpaceBeyondTheAtmosphereOnly)
 // worldspace and without one. The distance above the surface needs a planet.
 TEST_F(QVEntitySpatialTest, PlanetUpAndPlanetDistance)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* interior = Add<FakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0), 0.0f, 1.0f);
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0), 0.0f, 1.0f);
     QVEntity* onPlanet = Add("On", planet, QVPreciseVector(0.0, 600.0, 800.0));
     QVEntity* atCentre = Add("Centre", planet, QVPreciseVector(0.0, 0.0, 0.0));
     QVEntity* inInterior = Add("In", interior, QVPreciseVector(5.0, 0.0, 0.0));
@@ -405,8 +405,8 @@ TEST_F(QVEntitySpatialTest, PlanetUpAndPlanetDistance)
 TEST_F(QVEntitySpatialTest, TargetVelocityAndPredictionAreSeenFromTheAsker)
 {
     QVWorldspaceEntity* world = MakeWorld();
-    auto* asker = Add<FakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0), 1.5707963f);
-    auto* target = Add<FakeActor>("Target", world, QVPreciseVector(10.0, 0.0, 0.0));
+    auto* asker = Add<EntitySpatialFakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0), 1.5707963f);
+    auto* target = Add<EntitySpatialFakeActor>("Target", world, QVPreciseVector(10.0, 0.0, 0.0));
     Update(world);
     asker->velocity = QVVector(0.0f, 0.0f, 1.0f);
     target->velocity = QVVector(2.0f, 0.0f, 0.0f);
@@ -450,15 +450,15 @@ TEST_F(QVEntitySpatialTest, NullTargetsAnswerZero)
 TEST_F(QVEntitySpatialTest, ClosestActorSkipsItselfAndTheDeadAndKeepsTheEarlierOfEqualOnes)
 {
     QVWorldspaceEntity* world = MakeWorld();
-    auto* asker = Add<FakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* asker = Add<EntitySpatialFakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0));
     EXPECT_EQ(asker->GetClosestActor(), nullptr) << "no scene";
     mScene.AddEntity(*asker);
     ASSERT_EQ(asker->GetScene(), &mScene);
 
-    auto* dead = Add<FakeActor>("Dead", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* far = Add<FakeActor>("Far", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* first = Add<FakeActor>("First", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* second = Add<FakeActor>("Second", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* dead = Add<EntitySpatialFakeActor>("Dead", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* far = Add<EntitySpatialFakeActor>("Far", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* first = Add<EntitySpatialFakeActor>("First", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* second = Add<EntitySpatialFakeActor>("Second", world, QVPreciseVector(0.0, 0.0, 0.0));
     dead->dead = true;
     const std::pair<QVEntity*, QVPreciseVector> centres[] = {{asker, {0.0, 0.0, 0.0}},
                                                              {dead, {0.5, 0.0, 0.0}},
@@ -494,7 +494,7 @@ TEST_F(QVEntitySpatialTest, LocalActorsFillTheFirstKeysOfTheTable)
     mScene.AddEntity(*asker);
     std::vector<QVEntity*> actors;
     for (const char* name : {"One", "Two", "Three"})
-        actors.push_back(Add<FakeActor>(name, nullptr, QVPreciseVector(0.0, 0.0, 0.0)));
+        actors.push_back(Add<EntitySpatialFakeActor>(name, nullptr, QVPreciseVector(0.0, 0.0, 0.0)));
     mScene.actors = actors;
     asker->GetLocalActors(table);
     ASSERT_TRUE(mScript.RunString("Seen = Actors[1].Name .. Actors[2].Name .. Actors[3].Name .. Actors[4] .. "

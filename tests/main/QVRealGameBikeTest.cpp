@@ -28,7 +28,7 @@
 namespace
 {
 constexpr uint16_t kScanCodeA = 0x1E;
-constexpr int kPassLimit = 4000;
+constexpr int kBikePassLimit = 4000;
 
 using QVGravBikeRideTest = QVFixedClockGameTest;
 
@@ -90,7 +90,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     const auto forward = [&] { return BikeVelocity(*bike).y; };
     float fastest = 0.0f;
 
-    keys.Step("Settling", QVStandsStill(player, 30, [] {}), kPassLimit - 1500);
+    keys.Step("Settling", QVStandsStill(player, 30, [] {}), kBikePassLimit - 1500);
     // The parked bike hovers down onto its band from where it was placed, then holds still: five
     // seconds with no key held move it less than 2 mm along the ground (resting on the ground itself, it
     // crept 3 mm).
@@ -225,7 +225,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
                ", forward " + std::to_string(forward()) + " m/s, speed " + std::to_string(BikeVelocity(*bike).Length()) +
                (Rides(*player, *bike) ? ", riding" : "") + (running() ? ", running" : "");
     });
-    RunScenario(keys, kPassLimit, 3, [&] {
+    RunScenario(keys, kBikePassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         bike = FindEntity(Scene(), "Grav Bike");
         return player && bike;

@@ -39,7 +39,7 @@ constexpr float QV_SETTLE_STEP = 0.25f;
 constexpr float QV_PI = 3.14159265f;
 
 const QVEnum QV_CHARACTER_CLASS("Generation.CharacterDefault");
-const QVEnum QV_UNPLACED_DECORATION("QV_GEN_ERROR_UNPLACED_DECORATION");
+const QVEnum QV_PLACEMENT_UNPLACED_DECORATION("QV_GEN_ERROR_UNPLACED_DECORATION");
 
 int32_t Draw(QVRandom& ioRandom, int32_t inCount)
 {
@@ -317,12 +317,12 @@ void QVRoomDecorationGen::ReportUnplaced(const AgentList& inGroup)
             continue;
         const QVGenAgent* genAgent = agent->GetGenAgent();
         QVGenMarker marker;
-        marker.mName = QV_UNPLACED_DECORATION;
+        marker.mName = QV_PLACEMENT_UNPLACED_DECORATION;
         marker.mSeed = static_cast<int32_t>(genAgent->GetSeed());
         marker.mType = genAgent->GetTypeName();
         marker.mPosition = genAgent->GetPosition();
         mpGenerator->AddMarker(marker);
-        mpGenerator->AddStatistic(QV_UNPLACED_DECORATION.GetString().GetStd(), 1.0f);
+        mpGenerator->AddStatistic(QV_PLACEMENT_UNPLACED_DECORATION.GetString().GetStd(), 1.0f);
     }
 }
 

@@ -42,10 +42,10 @@ std::ostream& operator<<(std::ostream& ioStream, const QVScriptPassHandle& inHan
 
 namespace
 {
-using Handle = const QVScriptPassHandle&;
+using RenderPassHandle = const QVScriptPassHandle&;
 
 // The pass of the handle; null, reported, once the render context has released it.
-QVScriptPass* LiveRenderPass(Handle inHandle, const char* inMember)
+QVScriptPass* LiveRenderPass(RenderPassHandle inHandle, const char* inMember)
 {
     QVScriptPass* pass = inHandle.Resolve();
     if (!pass)
@@ -54,61 +54,61 @@ QVScriptPass* LiveRenderPass(Handle inHandle, const char* inMember)
     return pass;
 }
 
-void Initialize(Handle inHandle, const luabind::object& inTable)
+void Initialize(RenderPassHandle inHandle, const luabind::object& inTable)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "Initialize"))
         pass->Initialize(QVScriptVar(inTable));
 }
 
-void ResetRenderPass(Handle inHandle)
+void ResetRenderPass(RenderPassHandle inHandle)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "Reset"))
         pass->Reset();
 }
 
-void CreateRenderTarget(Handle inHandle, const QVVector& inSize, const char* inName)
+void CreateRenderTarget(RenderPassHandle inHandle, const QVVector& inSize, const char* inName)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "CreateRenderTarget"))
         pass->CreateRenderTarget(inSize, QVString(inName ? inName : ""));
 }
 
-void SetShaderFiles(Handle inHandle, const char* inVertexFile, const char* inPixelFile)
+void SetShaderFiles(RenderPassHandle inHandle, const char* inVertexFile, const char* inPixelFile)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetShaderFiles"))
         pass->SetShaderFiles(QVString(inVertexFile ? inVertexFile : ""), QVString(inPixelFile ? inPixelFile : ""));
 }
 
-int32_t GetNumConstants(Handle inHandle)
+int32_t GetNumConstants(RenderPassHandle inHandle)
 {
     QVScriptPass* pass = LiveRenderPass(inHandle, "GetNumConstants");
     return pass ? pass->GetNumConstants() : 0;
 }
 
-void SetRandomSeed(Handle inHandle, int32_t inSeed)
+void SetRandomSeed(RenderPassHandle inHandle, int32_t inSeed)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetRandomSeed"))
         pass->SetRandomSeed(inSeed);
 }
 
-void RandomizeShaderConstant(Handle inHandle, int32_t inIndex, float inMin, float inMax)
+void RandomizeShaderConstant(RenderPassHandle inHandle, int32_t inIndex, float inMin, float inMax)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "RandomizeShaderConstant"))
         pass->RandomizeShaderConstant(inIndex, inMin, inMax);
 }
 
-void SetShaderConstant(Handle inHandle, int32_t inIndex, double inX, double inY, double inZ, double inW)
+void SetShaderConstant(RenderPassHandle inHandle, int32_t inIndex, double inX, double inY, double inZ, double inW)
 {
     if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetShaderConstant"))
         pass->SetShaderConstant(inIndex, inX, inY, inZ, inW);
 }
 
-int32_t SetDefaultShaderConstant(Handle inHandle, const char* inName)
+int32_t SetDefaultShaderConstant(RenderPassHandle inHandle, const char* inName)
 {
     QVScriptPass* pass = LiveRenderPass(inHandle, "SetDefaultShaderConstant");
     return pass ? pass->SetDefaultShaderConstant(QVString(inName ? inName : "")) : 0;
 }
 
-void SetInputTexture(Handle inHandle, int32_t inSlot, Handle inSource)
+void SetInputTexture(RenderPassHandle inHandle, int32_t inSlot, RenderPassHandle inSource)
 {
     QVScriptPass* pass = LiveRenderPass(inHandle, "SetInputTexture");
     QVScriptPass* source = pass ? LiveRenderPass(inSource, "SetInputTexture") : nullptr;
@@ -128,14 +128,14 @@ luabind::object CreateRenderPass(lua_State* inState)
 }
 
 // "DestroyRenderPass": released when the frame ends; drawable until then.
-void DestroyRenderPass(Handle inHandle)
+void DestroyRenderPass(RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
     if (render && !render->GetScriptPasses().Destroy(inHandle.mSerial))
         QV_REPORT_ERROR("DestroyRenderPass: the pass was destroyed already");
 }
 
-void RenderSinglePass(Handle inHandle)
+void RenderSinglePass(RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
     QVScriptPass* pass = render ? LiveRenderPass(inHandle, "RenderSinglePass") : nullptr;
@@ -144,7 +144,7 @@ void RenderSinglePass(Handle inHandle)
 }
 
 // "SetTexture" (name, pass): the pass's target shown under the texture name.
-void SetTexture(const char* inName, Handle inHandle)
+void SetTexture(const char* inName, RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
     QVScriptPass* pass = render ? LiveRenderPass(inHandle, "SetTexture") : nullptr;

@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr float QV_FRAME = 1.0f / 60.0f;
+constexpr float QV_HUD_COMPONENT_FRAME = 1.0f / 60.0f;
 
 // The render side's panel maker as the HUD meets it: every panel asked for, with its size and
 // texture, answered by a plain node.
-class RecordingObjectOps : public QVEntityObjectOps
+class HUDComponentRecordingObjectOps : public QVEntityObjectOps
 {
 public:
     struct Quad
@@ -75,13 +75,13 @@ protected:
     // The record after one frame of the component pass (the set finds the owner by its host).
     QVHUDComponent& Frame()
     {
-        mStore->mHUD.Update(QV_FRAME);
+        mStore->mHUD.Update(QV_HUD_COMPONENT_FRAME);
         return *mStore->mHUD.Get(mpOwner->GetID());
     }
     QVEntity* Quad(QVID inID) const { return inID.IsValid() ? mHost.FindEntity(inID) : nullptr; }
     void SetScreenshot(bool inOn) { ASSERT_TRUE(mScript.RunString(inOn ? "gGame.Shot = true" : "gGame.Shot = false")); }
 
-    RecordingObjectOps mOps;
+    HUDComponentRecordingObjectOps mOps;
     QVEntity* mpOwner = nullptr;
     QVCharacterActor* mpCharacter = nullptr;
     QVVehicleActor* mpVehicle = nullptr;

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float QV_TEST_PI = 3.1415927f;
-constexpr float QV_QUARTER = QV_TEST_PI / 4.0f;
+constexpr float QV_FRUSTUM_TEST_PI = 3.1415927f;
+constexpr float QV_QUARTER = QV_FRUSTUM_TEST_PI / 4.0f;
 
 // A camera at the origin looking along +y, 90 degrees, square view.
 QVSmartReference<QVCamera> MakeCameraFrustum(const QVVector& inPosition = QVVector(0.0f, 0.0f, 0.0f))
@@ -80,7 +80,7 @@ TEST(QVFrustumTest, PlanesFollowTheEye)
     // Eye at (10, 0, 0) facing +x: its left plane normal (1, 1, 0)/sqrt 2 in the eye's frame
     // becomes (1, -1, 0)/sqrt 2 in the world (right = -y, forward = +x).
     QVSmartReference<QVCamera> camera = MakeCameraFrustum(QVVector(10.0f, 0.0f, 0.0f));
-    camera->GetLocalTransform().SetRotation(TurnedAboutZ(-QV_TEST_PI / 2.0f));
+    camera->GetLocalTransform().SetRotation(TurnedAboutZ(-QV_FRUSTUM_TEST_PI / 2.0f));
     camera->UpdateTransformsAndBounds();
     QVFrustum frustum;
     frustum.SetFromCamera(*camera);
@@ -168,7 +168,7 @@ TEST(QVFrustumTest, NarrowThroughPortal)
         {"behind", {0, -5, -1}, 2, 2, QVMatrix(), true, -empty, empty, empty, -empty},
         // Turned edge-on along the line of sight, straddling the eye: the corners behind the
         // eye widen the cone to the source's.
-        {"straddling", {0, 0, -1}, 2, 2, TurnedAboutZ(QV_TEST_PI / 2.0f), false, QV_QUARTER, -QV_QUARTER,
+        {"straddling", {0, 0, -1}, 2, 2, TurnedAboutZ(QV_FRUSTUM_TEST_PI / 2.0f), false, QV_QUARTER, -QV_QUARTER,
          -QV_QUARTER, QV_QUARTER},
     };
     QVFrustum frustum;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kTransformPi = 3.14159265f;
 
 void ExpectVectorNearTransform(const QVVector& a, const QVVector& b, float inTolerance)
 {
@@ -64,7 +64,7 @@ TEST(QVTransform, YawPitchRollAndAxes)
     t.SetYawPitchRoll(QVVector(0.5f, 0.3f, -0.2f));
     ExpectVectorNearTransform(t.GetYawPitchRoll(), QVVector(0.5f, 0.3f, -0.2f), 1e-5f);
 
-    t.SetYawPitchRoll(kPi / 2, 0.0f, 0.0f);
+    t.SetYawPitchRoll(kTransformPi / 2, 0.0f, 0.0f);
     ExpectVectorNearTransform(t.GetForward(), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
     ExpectVectorNearTransform(t.GetRight(), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
     ExpectVectorNearTransform(t.GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-6f);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const QVVector QV_FORWARD(0.0f, 1.0f, 0.0f);
+const QVVector QV_VEHICLE_MOVER_FORWARD(0.0f, 1.0f, 0.0f);
 
 constexpr std::array<const char*, 7> QV_MOVE_TYPE_NAMES = {"GOTO",         "GOTO_STRAFE", "FACING", "ORBIT",
                                                            "ORBIT_STRAFE", "FORMATION",   "NONE"};
@@ -76,8 +76,8 @@ void QVVehicleMover::Reset()
     mMinHeight1 = 0.0f;
     mMinHeightAvoidanceFactor = 0.0f;
     mMoveSpeed = -1.0f;
-    mMovingVector = QV_FORWARD;
-    mFacingVector = QV_FORWARD;
+    mMovingVector = QV_VEHICLE_MOVER_FORWARD;
+    mFacingVector = QV_VEHICLE_MOVER_FORWARD;
     mMovementLock = 0.0f;
 }
 
@@ -191,7 +191,7 @@ void QVVehicleMover::SteerNoseFirst(const QVVector& inDirection, float inDistanc
     if (h > 0.0f)
     {
         mMovementLock = std::max(brake, h);
-        mMovingVector = QV_FORWARD;
+        mMovingVector = QV_VEHICLE_MOVER_FORWARD;
         mFacingVector = mFacingVector.RemoveAxis(mpOwner->GetLocalToPlanetVector(), 1.0f + h * mMinHeightAvoidanceFactor);
     }
     Avoid();
@@ -252,7 +252,7 @@ void QVVehicleMover::UpdateOrbit(float inDeltaTime)
     {
         const float k = QVRemapClamped(distance, mRadiusSpeed0, mRadiusSpeed1, -1.0f, 1.0f);
         mFacingVector = t.Plus(h.Times(k * mAttractionFactor)).Plus(mRandomVector);
-        mMovingVector = QV_FORWARD;
+        mMovingVector = QV_VEHICLE_MOVER_FORWARD;
         mMovementLock = 0.0f;
         Avoid();
         return;
