@@ -36,7 +36,7 @@ constexpr int32_t QV_MAX_PASSES = 10;
 constexpr int32_t QV_SETTLE_ROUNDS = 5;
 constexpr int32_t QV_FLOOR_SEARCH_REACH = 10;
 constexpr float QV_SETTLE_STEP = 0.25f;
-constexpr float QV_PI = 3.14159265f;
+constexpr float QV_PLACEMENT_PI = 3.14159265f;
 
 const QVEnum QV_CHARACTER_CLASS("Generation.CharacterDefault");
 const QVEnum QV_PLACEMENT_UNPLACED_DECORATION("QV_GEN_ERROR_UNPLACED_DECORATION");
@@ -387,7 +387,7 @@ bool QVRoomDecorationGen::PlaceOnWall(QVDecorationGenAgent& ioAgent, float inPus
         if (length > 0.0f)
             normal = QVVector(normal.x / length, normal.y / length, 0.0f);
         // The decoration's local +y side faces the wall.
-        const float rotation = std::atan2(-normal.x, normal.y) + QV_PI;
+        const float rotation = std::atan2(-normal.x, normal.y) + QV_PLACEMENT_PI;
         QVVector q = slot.mPosition + slot.mNormal * depth;
         if (CheckFits(ioAgent, q, rotation, inGroup, nullptr))
         {
