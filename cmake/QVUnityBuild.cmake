@@ -17,5 +17,13 @@ function(qv_unity_build)
   if(QV_UNITY_BUILD)
     set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                              UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+    # GCC warns of a class whose base comes from an anonymous namespace when the class is not in
+    # the main file (-Wsubobject-linkage, meant for headers): in a batch, every file is included by
+    # the batch's own file, and each test fixture of an anonymous namespace would be reported.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endforeach()
+    endif()
   endif()
 endfunction()
