@@ -59,3 +59,4 @@ target_include_directories(luabind SYSTEM PUBLIC "${QV_LUABIND_DIR}" "${CMAKE_BI
 target_compile_definitions(luabind PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS LUABIND_CPLUSPLUS_LUA)
 target_compile_options(luabind PRIVATE -w)
 target_link_libraries(luabind PUBLIC qv_lua Boost::boost)
+qv_unity_build(luabind)

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float QV_TWO_PI = 2.0f * std::numbers::pi_v<float>;
+constexpr float QV_GENERATOR_TWO_PI = 2.0f * std::numbers::pi_v<float>;
 // Samples are scaled to a fifth of the full range, so that several sounds mix without clipping
 // (the two factors applied one after the other, as the format defines the samples).
 constexpr float QV_SAMPLE_LEVEL = 0.2f;
@@ -119,7 +119,7 @@ float QVAudioGenerator::NoteSample(float inSeconds, const QVAudioNote& inNote)
         pitch = mNoiseValue;
     }
     if (inNote.mVibrato != 0.0f)
-        pitch += std::sin(inNote.mVibratoFrequency * inSeconds * QV_TWO_PI) * inNote.mVibrato;
+        pitch += std::sin(inNote.mVibratoFrequency * inSeconds * QV_GENERATOR_TWO_PI) * inNote.mVibrato;
     if (inNote.mAutotune)
         pitch = std::round(pitch);
     const float frequency = std::pow(1.0594631f, pitch) * 261.63f;
@@ -128,10 +128,10 @@ float QVAudioGenerator::NoteSample(float inSeconds, const QVAudioNote& inNote)
     mPhase -= std::floor(mPhase);
     float value = 0.0f;
     if (inNote.mWaveType == QV_WAVE_SIN)
-        value = std::sin(QV_TWO_PI * mPhase);
+        value = std::sin(QV_GENERATOR_TWO_PI * mPhase);
     else if (inNote.mWaveType == QV_WAVE_SQUARE)
         value = mPhase <= inNote.mSquareWaveDuty ? 0.4f : -0.4f;
     if (inNote.mTremelo != 0.0f)
-        value *= 1.0f + std::sin(QV_TWO_PI * inNote.mTremeloFrequency * inSeconds) * inNote.mTremelo;
+        value *= 1.0f + std::sin(QV_GENERATOR_TWO_PI * inNote.mTremeloFrequency * inSeconds) * inNote.mTremelo;
     return value;
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float QV_PI = std::numbers::pi_v<float>;
+constexpr float QV_NOTE_PI = std::numbers::pi_v<float>;
 
 const char* const sAnimNames[QV_ANIM_COUNT] = {
     "LINEAR",          "APPROACH",         "EASE_SIN_IN",     "EASE_SIN_OUT",     "EASE_SIN_INOUT",
@@ -31,11 +31,11 @@ float QVAudioEase(int32_t inAnimType, float inX)
     switch (inAnimType)
     {
     case QV_ANIM_EASE_SIN_IN:
-        return 1.0f - std::sin((1.0f - x) * QV_PI / 2.0f);
+        return 1.0f - std::sin((1.0f - x) * QV_NOTE_PI / 2.0f);
     case QV_ANIM_EASE_SIN_OUT:
-        return std::sin(x * QV_PI / 2.0f);
+        return std::sin(x * QV_NOTE_PI / 2.0f);
     case QV_ANIM_EASE_SIN_INOUT:
-        return 0.5f - 0.5f * std::cos(QV_PI * x);
+        return 0.5f - 0.5f * std::cos(QV_NOTE_PI * x);
     case QV_ANIM_EASE_QUAD_IN:
         return x * x;
     case QV_ANIM_EASE_QUAD_OUT:

@@ -17,7 +17,7 @@
 
 namespace
 {
-void Report(const QVString& inText)
+void ReportSoundsFailure(const QVString& inText)
 {
     QVReportError("QVAudio", static_cast<uint32_t>(__LINE__), inText);
 }
@@ -32,7 +32,7 @@ const QVLoadedSound* QVAudio::FindLoadedSound(const QVString& inName) const
 void QVAudio::LoadSound(const QVScriptVar& inClass)
 {
     if (!inClass.IsTable())
-        Report(QVString("Audio manager trying to play class that is not table: ") + inClass.GetTypeName());
+        ReportSoundsFailure(QVString("Audio manager trying to play class that is not table: ") + inClass.GetTypeName());
     const QVEnum name = inClass.GetEnum("Name", QVEnum());
     // Read for the scripts' sake: the synthesiser gets its notes with each play instead.
     (void)inClass.GetTableValue("Generator");
@@ -70,7 +70,7 @@ void QVAudio::PlayLoaded(const QVString& inName, float inIntensity, QVEntity* in
     if (found == mLoadedSounds.end())
     {
         if (GetOptionBool("PrintSoundErrors", false))
-            Report(QVString("Tried to play sound [") + inName + "] for owner [" +
+            ReportSoundsFailure(QVString("Tried to play sound [") + inName + "] for owner [" +
                    QVString(std::to_string(owner.GetValue())) + "] but sound data could not be located");
         return;
     }
@@ -171,7 +171,7 @@ void QVAudio::StartSound(QVLoadedSound& ioLoaded, QVEnum inName, QVID inOwner, f
     if (!playing)
         object.Play();
     if (object.GetStatus() != sf::SoundSource::Playing && GetOptionBool("PrintSoundErrors", false))
-        Report(QVString("Playing a sound failed: [") + inName.GetString() + "]");
+        ReportSoundsFailure(QVString("Playing a sound failed: [") + inName.GetString() + "]");
 }
 
 void QVAudio::SetSoundPitch(const QVString& inName, float inPitch, QVEntity* inOwner)

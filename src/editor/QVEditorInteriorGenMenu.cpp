@@ -23,7 +23,7 @@ const char* const kFixedEntrances[] = {"XenoBuildingEntrance.qvi", "OutpostEntra
 const char* const kGeneratorsFile = "Scripts\\DataGeneration\\QVInteriorGenerators.lua";
 // A generation runs to its end in far fewer steps; the bound only keeps a frame from hanging.
 constexpr int32_t kMaxSteps = 10000;
-constexpr float kFrameSize = 500.0f;
+constexpr float kInteriorGenFrameSize = 500.0f;
 
 bool IsEntranceMap(QVEnum inName)
 {
@@ -191,7 +191,7 @@ int32_t QVEditorInteriorGenMenu::GetShownLayer() const
 void QVEditorInteriorGenMenu::Draw()
 {
     ImGui::Begin(mTitle.c_str(), &mOpen);
-    if (ImGui::BeginChild("Left Frame", ImVec2(kFrameSize, kFrameSize), true))
+    if (ImGui::BeginChild("Left Frame", ImVec2(kInteriorGenFrameSize, kInteriorGenFrameSize), true))
     {
         ImGui::PushItemWidth(-150.0f);
         DrawSettings();
@@ -200,7 +200,7 @@ void QVEditorInteriorGenMenu::Draw()
     }
     ImGui::EndChild();
     ImGui::SameLine();
-    if (ImGui::BeginChild("Display Frame", ImVec2(kFrameSize, kFrameSize), true))
+    if (ImGui::BeginChild("Display Frame", ImVec2(kInteriorGenFrameSize, kInteriorGenFrameSize), true))
         DrawGrid();
     ImGui::EndChild();
     ImGui::End();

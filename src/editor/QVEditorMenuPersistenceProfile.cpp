@@ -7,15 +7,15 @@
 
 namespace
 {
-using Fields = QVEditorFields<QVDataPersistenceProfile>;
-using R = QVDataPersistenceProfile;
+using PersistenceProfileFields = QVEditorFields<QVDataPersistenceProfile>;
+using PersistenceProfileRecord = QVDataPersistenceProfile;
 } // namespace
 
 QVEditorMenuPersistenceProfile::QVEditorMenuPersistenceProfile(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
     : QVEditorTypedRecordMenu(ioContent, ioGameplay, "PersistenceProfile", QVDataCategory::QV_DATA_PERSISTENCE_PROFILE,
                          true, false)
-    , mStorageFlags({Fields::Flag("Persist in Storage", &R::mPersistInStorage),
-                     Fields::Flag("Persist Only if Alive", &R::mStoreOnlyAlive)})
+    , mStorageFlags({PersistenceProfileFields::Flag("Persist in Storage", &PersistenceProfileRecord::mPersistInStorage),
+                     PersistenceProfileFields::Flag("Persist Only if Alive", &PersistenceProfileRecord::mStoreOnlyAlive)})
 {
 }
 

@@ -6,21 +6,21 @@
 
 namespace
 {
-using Fields = QVEditorFields<QVDataPhysicsEffect>;
-using R = QVDataPhysicsEffect;
+using PhysicsEffectFields = QVEditorFields<QVDataPhysicsEffect>;
+using PhysicsEffectRecord = QVDataPhysicsEffect;
 } // namespace
 
 QVEditorMenuPhysicsEffect::QVEditorMenuPhysicsEffect(QVContentManager& ioContent, QVGameplayContext& ioGameplay)
     : QVEditorTypedRecordMenu(ioContent, ioGameplay, "Physics Effect", QVDataCategory::QV_DATA_PHYSICS_EFFECTS, true, false)
-    , mFields({Fields::Name("Particles", &R::mParticles), Fields::Number("Damage", &R::mDamage),
-               Fields::Number("Damage Radius", &R::mDamageRadius), Fields::Number("Force", &R::mForce),
-               Fields::Number("Force Radius", &R::mForceRadius), Fields::Number("Camera Shake", &R::mCameraShake),
-               Fields::Number("Camera Shake Radius", &R::mCameraShakeRadius),
-               Fields::Number("Camera Shake SpeedMin", &R::mCameraShakeSpeedMin),
-               Fields::Number("Camera Shake SpeedMax", &R::mCameraShakeSpeedMax),
-               Fields::Number("Camera Shake Begin", &R::mCameraShakeBegin),
-               Fields::Number("Camera Shake End", &R::mCameraShakeEnd), Fields::Name("Sound", &R::mSound),
-               Fields::Flag("Damage Responsible Actor", &R::mDamageResponsibleActor)})
+    , mFields({PhysicsEffectFields::Name("Particles", &PhysicsEffectRecord::mParticles), PhysicsEffectFields::Number("Damage", &PhysicsEffectRecord::mDamage),
+               PhysicsEffectFields::Number("Damage Radius", &PhysicsEffectRecord::mDamageRadius), PhysicsEffectFields::Number("Force", &PhysicsEffectRecord::mForce),
+               PhysicsEffectFields::Number("Force Radius", &PhysicsEffectRecord::mForceRadius), PhysicsEffectFields::Number("Camera Shake", &PhysicsEffectRecord::mCameraShake),
+               PhysicsEffectFields::Number("Camera Shake Radius", &PhysicsEffectRecord::mCameraShakeRadius),
+               PhysicsEffectFields::Number("Camera Shake SpeedMin", &PhysicsEffectRecord::mCameraShakeSpeedMin),
+               PhysicsEffectFields::Number("Camera Shake SpeedMax", &PhysicsEffectRecord::mCameraShakeSpeedMax),
+               PhysicsEffectFields::Number("Camera Shake Begin", &PhysicsEffectRecord::mCameraShakeBegin),
+               PhysicsEffectFields::Number("Camera Shake End", &PhysicsEffectRecord::mCameraShakeEnd), PhysicsEffectFields::Name("Sound", &PhysicsEffectRecord::mSound),
+               PhysicsEffectFields::Flag("Damage Responsible Actor", &PhysicsEffectRecord::mDamageResponsibleActor)})
 {
 }
 

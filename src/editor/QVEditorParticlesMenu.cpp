@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr float kFrameSize = 500.0f;
-constexpr float kBoxSize = 0.1f;
+constexpr float kParticlesFrameSize = 500.0f;
+constexpr float kParticlesBoxSize = 0.1f;
 // The camera's first place: a little in front of the emitter and above it, looking along +y,
 // so a flame rising from the box (along +z) fills the picture.
 const QVVectorT<float> kCameraStart(0.0f, -2.5f, 0.5f);
@@ -137,9 +137,9 @@ bool QVEditorParticlesMenu::DrawKeys()
 
 void QVEditorParticlesMenu::Draw()
 {
-    ImGui::SetNextWindowSize(ImVec2(2.0f * kFrameSize + 32.0f, kFrameSize + 40.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(2.0f * kParticlesFrameSize + 32.0f, kParticlesFrameSize + 40.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin(mTitle.c_str(), &mOpen);
-    ImGui::BeginChild("Left Frame", ImVec2(kFrameSize, kFrameSize), false);
+    ImGui::BeginChild("Left Frame", ImVec2(kParticlesFrameSize, kParticlesFrameSize), false);
     ImGui::PushItemWidth(-150.0f);
     bool changed = DrawValues();
     ImGui::TextUnformatted("Keys");
@@ -180,7 +180,7 @@ void QVEditorParticlesMenu::CreatePreview()
     if (!mPreviewSceneID.IsValid())
         return;
     mCameraOffset = kCameraStart;
-    AttachToPreview(mPreviewModelID, QVMakeEditorPreviewBox(kBoxSize).Get());
+    AttachToPreview(mPreviewModelID, QVMakeEditorPreviewBox(kParticlesBoxSize).Get());
 }
 
 void QVEditorParticlesMenu::UpdatePreview()

@@ -20,7 +20,7 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kFrameWidth = 510.0f;
+constexpr float kWallPatternsFrameWidth = 510.0f;
 // One cell is 3 world units square; the camera looks at the grid from 20 in front of it.
 constexpr double kCellSize = 3.0;
 constexpr double kCameraDistance = 20.0;
@@ -226,15 +226,15 @@ void QVEditorWallPatternsMenu::DrawRightFrame()
 
 void QVEditorWallPatternsMenu::Draw()
 {
-    ImGui::SetNextWindowSize(ImVec2(2.0f * kFrameWidth + 24.0f, 640.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(2.0f * kWallPatternsFrameWidth + 24.0f, 640.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin(mTitle.c_str(), &mOpen);
-    ImGui::BeginChild("Left Frame", ImVec2(kFrameWidth, 0.0f), false);
+    ImGui::BeginChild("Left Frame", ImVec2(kWallPatternsFrameWidth, 0.0f), false);
     DrawLeftFrame();
     if (mpMessage[0] != '\0')
         ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.3f, 1.0f), "%s", mpMessage);
     ImGui::EndChild();
     ImGui::SameLine();
-    ImGui::BeginChild("Right Frame", ImVec2(kFrameWidth, 0.0f), false);
+    ImGui::BeginChild("Right Frame", ImVec2(kWallPatternsFrameWidth, 0.0f), false);
     DrawRightFrame();
     ImGui::EndChild();
     ImGui::End();

@@ -87,7 +87,7 @@ float Peak(const std::vector<float>& inSamples, double inFrom, double inSeconds)
 }
 
 // Upward zero crossings per second over [from, from + seconds).
-double Frequency(const std::vector<float>& inSamples, double inFrom, double inSeconds)
+double RecordedFrequency(const std::vector<float>& inSamples, double inFrom, double inSeconds)
 {
     const size_t begin = static_cast<size_t>(inFrom * QV_RATE);
     const size_t end = std::min(inSamples.size(), begin + static_cast<size_t>(inSeconds * QV_RATE));
@@ -111,7 +111,7 @@ double FirstWindow(const std::vector<float>& inSamples, double inFrom, double in
 {
     const double length = static_cast<double>(inSamples.size()) / QV_RATE;
     for (double at = inFrom; at + 0.05 <= length; at += 0.01)
-        if (std::fabs(Frequency(inSamples, at, 0.05) - inFrequency) < inFrequency * 0.02 &&
+        if (std::fabs(RecordedFrequency(inSamples, at, 0.05) - inFrequency) < inFrequency * 0.02 &&
             Peak(inSamples, at, 0.05) > inLevel)
             return at;
     return length;
@@ -124,7 +124,7 @@ bool HeardStretch(const std::vector<float>& inSamples, double inFrom, double inS
 {
     const double length = static_cast<double>(inSamples.size()) / QV_RATE;
     for (double at = inFrom; at + inSeconds <= length; at += 0.01)
-        if (std::fabs(Frequency(inSamples, at, inSeconds) - inFrequency) <= 10.0 &&
+        if (std::fabs(RecordedFrequency(inSamples, at, inSeconds) - inFrequency) <= 10.0 &&
             std::fabs(Peak(inSamples, at, inSeconds) - inPeak) <= 0.05f)
             return true;
     return false;
@@ -203,7 +203,7 @@ TEST_F(QVAudioRecording, ALoopingSoundIsHeardAtItsLevelWhileAskedForThenFadesToS
 
     // Held: the file's amplitude (0.5) at volume 66 of 100, at the file's pitch.
     EXPECT_NEAR(Peak(samples, onset + 0.05, 0.2), 0.5f * 0.66f, 0.05f);
-    EXPECT_NEAR(Frequency(samples, onset + 0.05, 0.2), 1000.0, 20.0);
+    EXPECT_NEAR(RecordedFrequency(samples, onset + 0.05, 0.2), 1000.0, 20.0);
     // Faded out: the recording ends in silence.
     const double length = static_cast<double>(samples.size()) / QV_RATE;
     EXPECT_LT(Peak(samples, length - 0.05, 0.05), 0.01f);
@@ -236,7 +236,7 @@ TEST_F(QVAudioRecording, AFadedTrackGivesWayToTheQueuedOne)
     const double onset = Onset(samples);
     ASSERT_LT(onset * QV_RATE, samples.size()) << "nothing was heard";
 
-    EXPECT_NEAR(Frequency(samples, onset + 0.1, 0.3), 440.0, 10.0);
+    EXPECT_NEAR(RecordedFrequency(samples, onset + 0.1, 0.3), 440.0, 10.0);
     EXPECT_NEAR(Peak(samples, onset + 0.1, 0.3), 0.33f, 0.05f);
     // Then the queued track, at full level: one device played both (replacing the track's
     // player never closed it, which would have started the recording again).

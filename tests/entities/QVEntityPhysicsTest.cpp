@@ -18,7 +18,7 @@ namespace
 {
 // An entity put straight into a lifecycle stage and high-process state, without the stage
 // machine and its reference entity.
-class StagedEntity : public QVEntity
+class EntityPhysicsStagedEntity : public QVEntity
 {
 public:
     void Place(int32_t inStage, bool inHighProcess)
@@ -161,9 +161,9 @@ protected:
 
     // An entity of the class body under the planet, in the physics stage and high process, of
     // the physics type, with its physics entered.
-    StagedEntity* MakeInWorld(const char* inClassBody, QVEnum inType = QV_PHYSICS_PASSIVE)
+    EntityPhysicsStagedEntity* MakeInWorld(const char* inClassBody, QVEnum inType = QV_PHYSICS_PASSIVE)
     {
-        StagedEntity* entity = Make<StagedEntity>(inClassBody);
+        EntityPhysicsStagedEntity* entity = Make<EntityPhysicsStagedEntity>(inClassBody);
         entity->SetParent(mpPlanet);
         entity->Place(6, true);
         entity->SetPhysicsType(inType);
@@ -229,7 +229,7 @@ TEST_F(QVEntityPhysicsTest, ThePhysicsTableBuildsTheBodyOfEachShape)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.classBody);
-        StagedEntity* entity = MakeInWorld(c.classBody);
+        EntityPhysicsStagedEntity* entity = MakeInWorld(c.classBody);
         QVPhysicsBody* body = BodyOf(*entity);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetParent(), entity) << "the body hangs under its entity";
@@ -271,7 +271,7 @@ TEST_F(QVEntityPhysicsTest, NoShapeKindOrAnUnknownOneGivesNoBody)
     EXPECT_TRUE(mReports.Contains("Physics Shape Type unrecognized: Cylinder - for entity Odd"));
 
     // An unknown motion still gives the body, fixed.
-    StagedEntity* drifting = MakeInWorld("Physics = { ShapeType = 'Sphere', MotionType = 'QV_MOTION_DRIFTING' }");
+    EntityPhysicsStagedEntity* drifting = MakeInWorld("Physics = { ShapeType = 'Sphere', MotionType = 'QV_MOTION_DRIFTING' }");
     ASSERT_NE(BodyOf(*drifting), nullptr);
     EXPECT_EQ(BodyOf(*drifting)->GetMotionType(), QV_MOTION_INDEX_FIXED);
     EXPECT_FALSE(drifting->GetPhysicsDrivesTransform());
@@ -291,10 +291,10 @@ TEST_F(QVEntityPhysicsTest, ModelShapesUseTheScriptPathAndScale)
     models.models.clear();
     models.scales.clear();
 
-    StagedEntity* mesh = MakeInWorld("Path = 'PhysMeshOwn.qvm', Scale = 2,"
+    EntityPhysicsStagedEntity* mesh = MakeInWorld("Path = 'PhysMeshOwn.qvm', Scale = 2,"
                                      " Physics = { ShapeType = 'Mesh', MotionType = 'QV_MOTION_SIMULATED' }");
-    StagedEntity* convex = MakeInWorld("Path = 'PhysConvexOwn.qvm', Physics = { ShapeType = 'Convex', Path = 'PhysConvexTable.qvm' }");
-    StagedEntity* ragdoll = MakeInWorld("Path = 'PhysRagdollOwn.qvm', Scale = 4, Physics = { ShapeType = 'Ragdoll' }",
+    EntityPhysicsStagedEntity* convex = MakeInWorld("Path = 'PhysConvexOwn.qvm', Physics = { ShapeType = 'Convex', Path = 'PhysConvexTable.qvm' }");
+    EntityPhysicsStagedEntity* ragdoll = MakeInWorld("Path = 'PhysRagdollOwn.qvm', Scale = 4, Physics = { ShapeType = 'Ragdoll' }",
                                         QV_PHYSICS_DRIVEN);
     content.SetModelOps(nullptr);
     content.SetObjectOps(nullptr);
@@ -322,7 +322,7 @@ TEST_F(QVEntityPhysicsTest, ModelShapesUseTheScriptPathAndScale)
     EXPECT_FALSE(ragdoll->GetEntityPhysicsObject()->GetPhysicsObject()->GetSendTransform());
 
     // Without model operations no model loads: no object, reported by the content manager.
-    StagedEntity* missing = MakeInWorld("Path = 'PhysMissing.qvm', Physics = { ShapeType = 'Mesh' }");
+    EntityPhysicsStagedEntity* missing = MakeInWorld("Path = 'PhysMissing.qvm', Physics = { ShapeType = 'Mesh' }");
     EXPECT_EQ(missing->GetEntityPhysicsObject(), nullptr);
     EXPECT_FALSE(mReports.GetReports().empty());
 }
@@ -330,8 +330,8 @@ TEST_F(QVEntityPhysicsTest, ModelShapesUseTheScriptPathAndScale)
 // A chair or holoscreen mark needs the boolean true.
 TEST_F(QVEntityPhysicsTest, ChairAndHoloscreenMarksNeedTheBooleanTrue)
 {
-    StagedEntity* chair = MakeInWorld("IsChair = true, IsHoloscreen = true, Physics = { ShapeType = 'Sphere' }");
-    StagedEntity* text = MakeInWorld("IsChair = 'true', IsHoloscreen = 1, Physics = { ShapeType = 'Sphere' }");
+    EntityPhysicsStagedEntity* chair = MakeInWorld("IsChair = true, IsHoloscreen = true, Physics = { ShapeType = 'Sphere' }");
+    EntityPhysicsStagedEntity* text = MakeInWorld("IsChair = 'true', IsHoloscreen = 1, Physics = { ShapeType = 'Sphere' }");
     ASSERT_TRUE(BodyOf(*chair) && BodyOf(*text));
     EXPECT_TRUE(BodyOf(*chair)->IsChair());
     EXPECT_TRUE(BodyOf(*chair)->IsHoloscreen());
@@ -361,7 +361,7 @@ TEST_F(QVEntityPhysicsTest, PhysicsTestsFollowStageHighProcessAndType)
         {8, false, QV_PHYSICS_CRASHED, true, false, false, false},
         {8, false, QV_PHYSICS_RAGDOLL, true, false, false, false},
     };
-    StagedEntity* entity = Make<StagedEntity>("Name = 'Tested', PhysicsWhileHeld = true");
+    EntityPhysicsStagedEntity* entity = Make<EntityPhysicsStagedEntity>("Name = 'Tested', PhysicsWhileHeld = true");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type.GetString().GetStd() + " at stage " + std::to_string(c.stage) +

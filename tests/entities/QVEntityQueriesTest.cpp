@@ -26,7 +26,7 @@ struct RoomBox
 
 // An interior with a map whose rooms are boxes; it remembers every position it was asked about
 // and what it was told as an interior.
-class FakeInterior : public QVWorldspaceEntity, public QVInteriorMapOwnerStub
+class EntityQueriesFakeInterior : public QVWorldspaceEntity, public QVInteriorMapOwnerStub
 {
 public:
     bool IsInteriorEntity() const override { return true; }
@@ -64,13 +64,13 @@ public:
     QVTransform orientation;
 };
 
-class FakeRoom : public QVEntity
+class EntityQueriesFakeRoom : public QVEntity
 {
 public:
     bool IsRoomEntity() const override { return true; }
 };
 
-class FakeVehicle : public QVEntity
+class EntityQueriesFakeVehicle : public QVEntity
 {
 public:
     bool IsVehicleActor() const override { return true; }
@@ -78,7 +78,7 @@ public:
 };
 
 // An actor that looks through its camera entity.
-class FakeActor : public QVEntity, public QVActorFaceStub
+class EntityQueriesFakeActor : public QVEntity, public QVActorFaceStub
 {
 public:
     bool IsActor() const override { return true; }
@@ -186,12 +186,12 @@ TEST_F(QVEntityQueriesTest, ChildEntitiesAreFoundByNameAndListedInOrder)
 // The interior around an entity, the vehicle that carries it and the interior's owner.
 TEST_F(QVEntityQueriesTest, CurrentInteriorVehicleAndOwner)
 {
-    auto* vehicle = Make<FakeVehicle>("Name = 'Hauler'");
-    auto* interior = Place(Make<FakeInterior>("Name = 'Interior'"), vehicle, {});
+    auto* vehicle = Make<EntityQueriesFakeVehicle>("Name = 'Hauler'");
+    auto* interior = Place(Make<EntityQueriesFakeInterior>("Name = 'Interior'"), vehicle, {});
     QVEntity* crew = Place(Make("Name = 'Crew'"), interior, {1.0, 2.0, 0.0});
     QVEntity* outside = Make("Name = 'Drifter'");
     QVSmartReference<QVObject> rack(new QVObject());
-    auto* loose = Place(Make<FakeInterior>("Name = 'Loose'"), rack.Get(), {});
+    auto* loose = Place(Make<EntityQueriesFakeInterior>("Name = 'Loose'"), rack.Get(), {});
     QVEntity* guest = Place(Make("Name = 'Guest'"), loose, {});
 
     EXPECT_EQ(NameOf(crew->GetCurrentInteriorScript()), "Interior");
@@ -208,9 +208,9 @@ TEST_F(QVEntityQueriesTest, CurrentInteriorVehicleAndOwner)
 // a quarter unit above and below it.
 TEST_F(QVEntityQueriesTest, CurrentRoomFromTheEntityOrTheActorsCamera)
 {
-    auto* interior = Make<FakeInterior>("Name = 'Interior'");
-    auto* lower = Make<FakeRoom>("Name = 'Lower'");
-    auto* upper = Make<FakeRoom>("Name = 'Upper'");
+    auto* interior = Make<EntityQueriesFakeInterior>("Name = 'Interior'");
+    auto* lower = Make<EntityQueriesFakeRoom>("Name = 'Lower'");
+    auto* upper = Make<EntityQueriesFakeRoom>("Name = 'Upper'");
     // Two rooms with a gap between y = 10 and y = 10.1 (a floor).
     interior->rooms = {{{0.0, 0.0, 0.0}, {20.0, 10.0, 5.0}, lower}, {{0.0, 10.1, 0.0}, {20.0, 20.0, 5.0}, upper}};
 
@@ -234,7 +234,7 @@ TEST_F(QVEntityQueriesTest, CurrentRoomFromTheEntityOrTheActorsCamera)
     };
     for (const Case& test : cases)
     {
-        auto* actor = Place(Make<FakeActor>("Name = 'Walker'"), interior, test.actor);
+        auto* actor = Place(Make<EntityQueriesFakeActor>("Name = 'Walker'"), interior, test.actor);
         actor->camera = Place(Make("Name = 'Eye'"), interior, test.camera);
         EXPECT_EQ(actor->GetCurrentRoom(), test.expected) << test.what;
     }
@@ -248,8 +248,8 @@ TEST_F(QVEntityQueriesTest, CurrentRoomFromTheEntityOrTheActorsCamera)
 // worldspaces, and only rooms are answers.
 TEST_F(QVEntityQueriesTest, RoomAtLocalOffset)
 {
-    auto* interior = Make<FakeInterior>("Name = 'Interior'");
-    auto* room = Make<FakeRoom>("Name = 'Galley'");
+    auto* interior = Make<EntityQueriesFakeInterior>("Name = 'Interior'");
+    auto* room = Make<EntityQueriesFakeRoom>("Name = 'Galley'");
     QVEntity* notRoom = Make("Name = 'Cupboard'");
     interior->rooms = {{{10.0, -5.0, -5.0}, {20.0, 5.0, 5.0}, room}, {{-20.0, -5.0, -5.0}, {-10.0, 5.0, 5.0}, notRoom}};
 
@@ -268,9 +268,9 @@ TEST_F(QVEntityQueriesTest, RoomAtLocalOffset)
     EXPECT_NEAR(interior->asked.back().x, turned.x, 1e-6);
     EXPECT_NEAR(interior->asked.back().y, turned.y, 1e-6);
 
-    auto* inRoom = Place(Make<FakeRoom>("Name = 'Nook'"), interior, {15.0, 0.0, 0.0});
+    auto* inRoom = Place(Make<EntityQueriesFakeRoom>("Name = 'Nook'"), interior, {15.0, 0.0, 0.0});
     EXPECT_EQ(inRoom->GetRoomAtLocalOffset(QVVector(0.0f, 0.0f, 0.0f)), nullptr) << "a room entity";
-    auto* nested = Place(Make<FakeInterior>("Name = 'Inner'"), interior, {15.0, 0.0, 0.0});
+    auto* nested = Place(Make<EntityQueriesFakeInterior>("Name = 'Inner'"), interior, {15.0, 0.0, 0.0});
     EXPECT_EQ(nested->GetRoomAtLocalOffset(QVVector(0.0f, 0.0f, 0.0f)), nullptr) << "a worldspace";
     interior->hasMap = false;
     EXPECT_EQ(crew->GetRoomAtLocalOffset(QVVector(8.0f, 0.0f, 0.0f)), nullptr) << "no map";
@@ -283,7 +283,7 @@ TEST_F(QVEntityQueriesTest, WorldGravityByWorldspace)
     EXPECT_EQ(Make("Name = 'Lost'")->GetWorldGravity(), QVVector(0.0f, 0.0f, 0.0f));
     QVEntity* drifting = Place(Make("Name = 'Drifting'"), MakeWorld(), {3.0, 0.0, 0.0});
     EXPECT_EQ(drifting->GetWorldGravity(), QVVector(0.0f, 0.0f, 0.0f));
-    QVEntity* crew = Place(Make("Name = 'Crew'"), Make<FakeInterior>("Name = 'Interior'"), {3.0, 0.0, 0.0});
+    QVEntity* crew = Place(Make("Name = 'Crew'"), Make<EntityQueriesFakeInterior>("Name = 'Interior'"), {3.0, 0.0, 0.0});
     EXPECT_EQ(crew->GetWorldGravity(), QVVector(0.0f, 0.0f, -9.8f));
 
     auto* planet = Make<FakePlanet>("Name = 'Planet'");
@@ -317,7 +317,7 @@ TEST_F(QVEntityQueriesTest, WorldGravityByWorldspace)
 // the asking entity's seed; without a scene everything answers zero and nothing is asked.
 TEST_F(QVEntityQueriesTest, FireAndPressureGoToTheInteriorsRecords)
 {
-    auto* interior = Make<FakeInterior>("Name = 'Interior'");
+    auto* interior = Make<EntityQueriesFakeInterior>("Name = 'Interior'");
     QVEntity* crew = Place(Make("Name = 'Crew'"), interior, {1.0, 0.0, 0.0});
     QVEntity* near = Make("Name = 'Near'");
     crew->SetSeed(7);
@@ -510,7 +510,7 @@ TEST_F(QVEntityQueriesTest, InteriorMapsMakeThenReuseTheInteriorChild)
     EXPECT_EQ(ship->GetInteriorEntity(), nullptr);
     EXPECT_EQ(ship->GetDefaultPlayerOrientation(), QVTransform());
 
-    QVSmartReference<FakeInterior> made(new FakeInterior());
+    QVSmartReference<EntityQueriesFakeInterior> made(new EntityQueriesFakeInterior());
     made->orientation.SetTranslate(QVPreciseVector(0.0, 1.0, 2.0));
     mHost.nextInterior = made.Get();
     QVSmartReference<QVRefObject> firstMap(new QVRefObject());
@@ -542,7 +542,7 @@ TEST_F(QVEntityQueriesTest, InteriorMapsMakeThenReuseTheInteriorChild)
 
     // An owner whose script cannot make an interior script still gets its interior, with a report.
     auto* plain = Make("Name = 'Plain'");
-    QVSmartReference<FakeInterior> bare(new FakeInterior());
+    QVSmartReference<EntityQueriesFakeInterior> bare(new EntityQueriesFakeInterior());
     mHost.nextInterior = bare.Get();
     const size_t reportsBefore = mReports.GetCount();
     plain->SetInteriorMap(firstMap.Get());

@@ -14,7 +14,7 @@ namespace
 {
 // A planet worldspace whose definition gives a radius of 1000 and an atmosphere of 100, and a
 // surface radius of 990 everywhere.
-class FakePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
+class EntitySpatialFakePlanet : public QVWorldspaceEntity, public QVTerrainSurfaceStub
 {
 public:
     bool IsPlanetEntity() const override { return true; }
@@ -31,14 +31,14 @@ public:
     }
 };
 
-class FakeInterior : public QVWorldspaceEntity
+class EntitySpatialFakeInterior : public QVWorldspaceEntity
 {
 public:
     bool IsInteriorEntity() const override { return true; }
 };
 
 // An actor with a velocity and a dead flag.
-class FakeActor : public QVEntity, public QVActorFaceStub
+class EntitySpatialFakeActor : public QVEntity, public QVActorFaceStub
 {
 public:
     bool IsActor() const override { return true; }
@@ -49,7 +49,7 @@ public:
     QVVector velocity{0.0f, 0.0f, 0.0f};
 };
 
-void ExpectNear(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance,
+void ExpectNearSpatial(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance,
                 const char* inWhat = "")
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance) << inWhat;
@@ -57,7 +57,7 @@ void ExpectNear(const QVPreciseVector& inActual, const QVPreciseVector& inExpect
     EXPECT_NEAR(inActual.z, inExpected.z, inTolerance) << inWhat;
 }
 
-void ExpectNear(const QVVector& inActual, const QVVector& inExpected, float inTolerance, const char* inWhat = "")
+void ExpectNearSpatial(const QVVector& inActual, const QVVector& inExpected, float inTolerance, const char* inWhat = "")
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance) << inWhat;
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance) << inWhat;
@@ -95,8 +95,8 @@ protected:
 // a station worldspace elsewhere, entities in each and a child of one of them.
 struct System
 {
-    FakePlanet* planet;
-    FakeInterior* interior;
+    EntitySpatialFakePlanet* planet;
+    EntitySpatialFakeInterior* interior;
     QVWorldspaceEntity* station;
     QVEntity* onPlanet;
     QVEntity* alsoOnPlanet;
@@ -111,8 +111,8 @@ protected:
     void SetUp() override
     {
         QVEntitySpatialTest::SetUp();
-        s.planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(40000.0, -25000.0, 3000.0), 0.3f, 0.1f);
-        s.interior = Add<FakeInterior>("Ship", s.planet, QVPreciseVector(500.0, 200.0, 1050.0), -0.7f, 0.2f, 0.1f, 2.0f);
+        s.planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(40000.0, -25000.0, 3000.0), 0.3f, 0.1f);
+        s.interior = Add<EntitySpatialFakeInterior>("Ship", s.planet, QVPreciseVector(500.0, 200.0, 1050.0), -0.7f, 0.2f, 0.1f, 2.0f);
         s.station = Add<QVWorldspaceEntity>("Station", nullptr, QVPreciseVector(-30000.0, 9000.0, 0.0), 1.2f);
         s.onPlanet = Add("A", s.planet, QVPreciseVector(10.0, 20.0, 1000.0), 0.5f, 0.1f);
         s.alsoOnPlanet = Add("B", s.planet, QVPreciseVector(-30.0, 5.0, 1001.0), -1.0f, 0.0f, 0.3f, 1.5f);
@@ -143,9 +143,9 @@ TEST_F(QVEntitySpatialSystemTest, TransformToPlacesTheTargetWhereTheSceneHasIt)
         const QVTransform targetScene = target->GetSceneOrientation();
         // Rotations are floats: positions far from the scene's origin agree to about a millionth.
         const double tolerance = 1e-3 + 1e-6 * targetScene.mTranslation.Length();
-        ExpectNear(askerScene.TransformPrecise(between.mTranslation), targetScene.mTranslation, tolerance, what.c_str());
-        ExpectNear(askerScene.TransformNormal(between.GetForward()), targetScene.GetForward(), 1e-4f, what.c_str());
-        ExpectNear(askerScene.TransformNormal(between.GetUp()), targetScene.GetUp(), 1e-4f, what.c_str());
+        ExpectNearSpatial(askerScene.TransformPrecise(between.mTranslation), targetScene.mTranslation, tolerance, what.c_str());
+        ExpectNearSpatial(askerScene.TransformNormal(between.GetForward()), targetScene.GetForward(), 1e-4f, what.c_str());
+        ExpectNearSpatial(askerScene.TransformNormal(between.GetUp()), targetScene.GetUp(), 1e-4f, what.c_str());
         EXPECT_NEAR(between.mScale * askerScene.mScale, targetScene.mScale, 1e-5f) << what;
     }
 }
@@ -153,10 +153,10 @@ TEST_F(QVEntitySpatialSystemTest, TransformToPlacesTheTargetWhereTheSceneHasIt)
 TEST_F(QVEntitySpatialSystemTest, TransformToItselfIsTheIdentityAndToAChildItsLocalTransformExactly)
 {
     const QVTransform self = s.inInterior->GetTransformTo(s.inInterior);
-    ExpectNear(self.mTranslation, QVPreciseVector(0.0, 0.0, 0.0), 1e-9);
+    ExpectNearSpatial(self.mTranslation, QVPreciseVector(0.0, 0.0, 0.0), 1e-9);
     EXPECT_NEAR(self.mScale, 1.0f, 1e-6f);
-    ExpectNear(self.GetForward(), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
-    ExpectNear(self.GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-6f);
+    ExpectNearSpatial(self.GetForward(), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
+    ExpectNearSpatial(self.GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-6f);
     EXPECT_NEAR(s.inInterior->GetLocalDistanceTo(*s.inInterior), 0.0, 1e-6);
 
     const QVTransform child = s.onPlanet->GetTransformTo(s.child);
@@ -176,8 +176,8 @@ TEST_F(QVEntitySpatialSystemTest, VectorsAndDistancesFollowTheTransformTo)
     const QVVector offset(1.0f, -2.0f, 0.5f);
     const QVPreciseVector there = s.alsoOnPlanet->GetOrientation().TransformPrecise(Widen(offset));
     const QVPreciseVector expected = s.onPlanet->GetOrientation().InvertPrecise().TransformPrecise(there);
-    ExpectNear(Widen(s.onPlanet->GetLocalVectorTo(s.alsoOnPlanet, offset)), expected, 1e-3);
-    ExpectNear(s.onPlanet->GetPreciseLocalVectorTo(s.alsoOnPlanet, offset.x, offset.y, offset.z), expected, 1e-3);
+    ExpectNearSpatial(Widen(s.onPlanet->GetLocalVectorTo(s.alsoOnPlanet, offset)), expected, 1e-3);
+    ExpectNearSpatial(s.onPlanet->GetPreciseLocalVectorTo(s.alsoOnPlanet, offset.x, offset.y, offset.z), expected, 1e-3);
 
     const double distance = (s.alsoOnPlanet->GetWorldTranslate() - s.onPlanet->GetWorldTranslate()).Length();
     EXPECT_NEAR(s.onPlanet->GetLocalDistanceTo(*s.alsoOnPlanet), distance, 1e-3);
@@ -195,8 +195,8 @@ TEST_F(QVEntitySpatialSystemTest, VectorsAndDistancesFollowTheTransformTo)
     const QVPreciseVector centre =
         s.inInterior->GetSceneOrientation().InvertPrecise().TransformPrecise(
             s.planet->GetSceneOrientation().TransformPrecise(QVPreciseVector(-25.0, 5.0, 1003.0)));
-    ExpectNear(s.inInterior->GetPreciseLocalVectorToCenter(s.alsoOnPlanet), centre, 1e-2);
-    ExpectNear(Widen(s.inInterior->GetLocalVectorToCenter(s.alsoOnPlanet)), centre, 1e-2);
+    ExpectNearSpatial(s.inInterior->GetPreciseLocalVectorToCenter(s.alsoOnPlanet), centre, 1e-2);
+    ExpectNearSpatial(Widen(s.inInterior->GetLocalVectorToCenter(s.alsoOnPlanet)), centre, 1e-2);
 }
 
 // An entity moved between the planet and its interior keeps its place, also when the planet
@@ -218,11 +218,11 @@ TEST_F(QVEntitySpatialSystemTest, AnEntityMovedIntoAndOutOfAnInteriorKeepsItsPla
 
     walker->SetParent(s.interior);
     const QVPreciseVector expected = interiorInPlanet.InvertPrecise().TransformPrecise(inPlanet.mTranslation);
-    ExpectNear(walker->GetLocalTransform().mTranslation, expected, 1e-4, "in the interior");
+    ExpectNearSpatial(walker->GetLocalTransform().mTranslation, expected, 1e-4, "in the interior");
 
     walker->SetParent(s.planet);
-    ExpectNear(walker->GetLocalTransform().mTranslation, inPlanet.mTranslation, 1e-4, "back on the planet");
-    ExpectNear(walker->GetLocalTransform().GetForward(), inPlanet.GetForward(), 1e-5f, "facing as before");
+    ExpectNearSpatial(walker->GetLocalTransform().mTranslation, inPlanet.mTranslation, 1e-4, "back on the planet");
+    ExpectNearSpatial(walker->GetLocalTransform().GetForward(), inPlanet.GetForward(), 1e-5f, "facing as before");
 }
 
 // SetPlanetPosition (GetPlanetPosition) leaves the entity where it is, and a moved position is
@@ -240,14 +240,14 @@ TEST_F(QVEntitySpatialSystemTest, PlanetPositionReadsBackWhatWasSet)
         const QVPreciseVector world = entity->GetWorldTranslate();
         const QVPreciseVector position = entity->GetPlanetPosition();
         entity->SetPlanetPosition(position);
-        ExpectNear(entity->GetWorldTranslate(), world, 1e-3, what.c_str());
+        ExpectNearSpatial(entity->GetWorldTranslate(), world, 1e-3, what.c_str());
 
         const QVPreciseVector moved = position + QVPreciseVector(5.0, -4.0, 3.0);
         entity->SetPlanetPosition(moved);
-        ExpectNear(entity->GetPlanetPosition(), moved, 1e-3, what.c_str());
+        ExpectNearSpatial(entity->GetPlanetPosition(), moved, 1e-3, what.c_str());
     }
     // In the planet's frame, the interior's crew member is where the planet sees it.
-    ExpectNear(s.inInterior->GetPlanetPosition(), s.planet->GetTransformTo(s.inInterior).mTranslation, 1e-9);
+    ExpectNearSpatial(s.inInterior->GetPlanetPosition(), s.planet->GetTransformTo(s.inInterior).mTranslation, 1e-9);
 }
 
 // SetTransformFromWorldspace puts the entity at the transform of the given worldspace's frame,
@@ -264,14 +264,14 @@ TEST_F(QVEntitySpatialSystemTest, TransformFromWorldspaceAndBoundsInWorldspace)
         Update(s.planet);
         const QVTransform got = s.planet->GetTransformTo(entity);
         const std::string what = entity->GetName().GetStd();
-        ExpectNear(got.mTranslation, wanted.mTranslation, 1e-3, what.c_str());
-        ExpectNear(got.GetForward(), wanted.GetForward(), 1e-4f, what.c_str());
+        ExpectNearSpatial(got.mTranslation, wanted.mTranslation, 1e-3, what.c_str());
+        ExpectNearSpatial(got.GetForward(), wanted.GetForward(), 1e-4f, what.c_str());
         EXPECT_NEAR(got.mScale, wanted.mScale, 1e-5f) << what;
     }
 
     s.inInterior->SetBounds(QVBoundingSphere(QVPreciseVector(1.0, 2.0, 3.0), 4.0));
     const QVBoundingSphere inPlanet = s.inInterior->GetBoundsInWorldspace(s.planet);
-    ExpectNear(inPlanet.mCenter, s.interior->GetFrameTransform().TransformPrecise(QVPreciseVector(1.0, 2.0, 3.0)), 1e-6);
+    ExpectNearSpatial(inPlanet.mCenter, s.interior->GetFrameTransform().TransformPrecise(QVPreciseVector(1.0, 2.0, 3.0)), 1e-6);
     EXPECT_NEAR(inPlanet.mRadius, 8.0, 1e-6) << "the interior's scale of 2";
     EXPECT_EQ(s.inInterior->GetBoundsInWorldspace(s.interior).mCenter.x, 1.0);
 }
@@ -303,7 +303,7 @@ TEST_F(QVEntitySpatialTest, WorldBoundsDifferenceIsTheGapBetweenTheSpheres)
     }
 
     // In an interior 100 along x: the sphere there is carried into the asker's frame.
-    auto* interior = Add<FakeInterior>("Interior", world, QVPreciseVector(100.0, 0.0, 0.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", world, QVPreciseVector(100.0, 0.0, 0.0));
     QVEntity* inside = Add("Inside", interior, QVPreciseVector(0.0, 0.0, 0.0));
     Update(world);
     a->SetBounds(QVBoundingSphere(QVPreciseVector(0.0, 0.0, 0.0), 5.0));
@@ -315,7 +315,7 @@ TEST_F(QVEntitySpatialTest, WorldBoundsDifferenceIsTheGapBetweenTheSpheres)
 // on the equator), and the turn that brings a pitched or rolled entity level; yaw is always 0.
 TEST_F(QVEntitySpatialTest, YawPitchRollToLevelLevelsTheEntity)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
     QVEntity* entity = Add("Walker", planet, QVPreciseVector(0.0, 0.0, 1000.0), 0.0f, 0.3f);
     Update(planet);
     EXPECT_TRUE(entity->GetYawPitchRollToLevel() == QVVector(0.0f, 0.0f, 0.0f)) << "no current planet";
@@ -340,7 +340,7 @@ TEST_F(QVEntitySpatialTest, YawPitchRollToLevelLevelsTheEntity)
         // Turned by the answer, the entity's up is the planet's.
         entity->PrependYawPitchRoll(level.x, level.y, level.z);
         Update(planet);
-        ExpectNear(entity->GetOrientation().GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-4f);
+        ExpectNearSpatial(entity->GetOrientation().GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-4f);
     }
 
     // Upright on the equator: up along +x.
@@ -348,16 +348,16 @@ TEST_F(QVEntitySpatialTest, YawPitchRollToLevelLevelsTheEntity)
     equator->GetLocalTransform().SetRotation(QVOrientationFromForwardUp(QVVector(0.0f, 1.0f, 0.0f), QVVector(1.0f, 0.0f, 0.0f)));
     Update(planet);
     equator->SetCurrentPlanet(planet);
-    ExpectNear(equator->GetYawPitchRollToLevel(), QVVector(0.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectNearSpatial(equator->GetYawPitchRollToLevel(), QVVector(0.0f, 0.0f, 0.0f), 1e-5f);
 }
 
 // In space beyond "Radius" + "AtmosphereAltitude" (1100) only: not at it, not inside an
 // interior however far, not without a current planet or one without a definition.
 TEST_F(QVEntitySpatialTest, InSpaceBeyondTheAtmosphereOnly)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
     QVWorldspaceEntity* plain = MakeWorld();
-    auto* interior = Add<FakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0));
     struct Case
     {
         QVObject* parent;
@@ -382,14 +382,14 @@ TEST_F(QVEntitySpatialTest, InSpaceBeyondTheAtmosphereOnly)
 // worldspace and without one. The distance above the surface needs a planet.
 TEST_F(QVEntitySpatialTest, PlanetUpAndPlanetDistance)
 {
-    auto* planet = Add<FakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* interior = Add<FakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0), 0.0f, 1.0f);
+    auto* planet = Add<EntitySpatialFakePlanet>("Planet", nullptr, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* interior = Add<EntitySpatialFakeInterior>("Interior", planet, QVPreciseVector(0.0, 0.0, 50000.0), 0.0f, 1.0f);
     QVEntity* onPlanet = Add("On", planet, QVPreciseVector(0.0, 600.0, 800.0));
     QVEntity* atCentre = Add("Centre", planet, QVPreciseVector(0.0, 0.0, 0.0));
     QVEntity* inInterior = Add("In", interior, QVPreciseVector(5.0, 0.0, 0.0));
     QVEntity* inWorld = Add("World", MakeWorld(), QVPreciseVector(5.0, 0.0, 0.0));
     Update(planet);
-    ExpectNear(onPlanet->GetPlanetUp(), QVVector(0.0f, 0.6f, 0.8f), 1e-6f);
+    ExpectNearSpatial(onPlanet->GetPlanetUp(), QVVector(0.0f, 0.6f, 0.8f), 1e-6f);
     for (QVEntity* entity : {atCentre, inInterior, inWorld, Add("None", nullptr, QVPreciseVector(1.0, 0.0, 0.0))})
         EXPECT_TRUE(entity->GetPlanetUp() == QVVector(0.0f, 0.0f, 1.0f)) << entity->GetName().GetStd();
 
@@ -405,19 +405,19 @@ TEST_F(QVEntitySpatialTest, PlanetUpAndPlanetDistance)
 TEST_F(QVEntitySpatialTest, TargetVelocityAndPredictionAreSeenFromTheAsker)
 {
     QVWorldspaceEntity* world = MakeWorld();
-    auto* asker = Add<FakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0), 1.5707963f);
-    auto* target = Add<FakeActor>("Target", world, QVPreciseVector(10.0, 0.0, 0.0));
+    auto* asker = Add<EntitySpatialFakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0), 1.5707963f);
+    auto* target = Add<EntitySpatialFakeActor>("Target", world, QVPreciseVector(10.0, 0.0, 0.0));
     Update(world);
     asker->velocity = QVVector(0.0f, 0.0f, 1.0f);
     target->velocity = QVVector(2.0f, 0.0f, 0.0f);
     // Yawed a quarter turn: the world's +x is the asker's -y.
-    ExpectNear(asker->GetTargetLocalVelocity(target), QVVector(0.0f, -2.0f, -1.0f), 1e-5f);
-    ExpectNear(asker->PredictLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f), 3.0f), QVVector(0.0f, -16.0f, -3.0f), 1e-4f);
-    ExpectNear(asker->GetLocalVectorToWorldPos(QVVector(10.0f, 0.0f, 0.0f)), QVVector(0.0f, -10.0f, 0.0f), 1e-5f);
-    ExpectNear(asker->GetWorldPosForLocalVector(QVVector(0.0f, -10.0f, 0.0f)), QVVector(10.0f, 0.0f, 0.0f), 1e-5f);
-    ExpectNear(asker->GetWorldDirForLocalVector(QVVector(0.0f, 1.0f, 0.0f)), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
-    ExpectNear(asker->GetLocalDirForWorldVector(QVVector(-1.0f, 0.0f, 0.0f)), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
-    ExpectNear(asker->GetWorldDirForLocalVectorIn(QVVector(0.0f, 1.0f, 0.0f), world), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
+    ExpectNearSpatial(asker->GetTargetLocalVelocity(target), QVVector(0.0f, -2.0f, -1.0f), 1e-5f);
+    ExpectNearSpatial(asker->PredictLocalVectorTo(target, QVVector(0.0f, 0.0f, 0.0f), 3.0f), QVVector(0.0f, -16.0f, -3.0f), 1e-4f);
+    ExpectNearSpatial(asker->GetLocalVectorToWorldPos(QVVector(10.0f, 0.0f, 0.0f)), QVVector(0.0f, -10.0f, 0.0f), 1e-5f);
+    ExpectNearSpatial(asker->GetWorldPosForLocalVector(QVVector(0.0f, -10.0f, 0.0f)), QVVector(10.0f, 0.0f, 0.0f), 1e-5f);
+    ExpectNearSpatial(asker->GetWorldDirForLocalVector(QVVector(0.0f, 1.0f, 0.0f)), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
+    ExpectNearSpatial(asker->GetLocalDirForWorldVector(QVVector(-1.0f, 0.0f, 0.0f)), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
+    ExpectNearSpatial(asker->GetWorldDirForLocalVectorIn(QVVector(0.0f, 1.0f, 0.0f), world), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
 
     // A zero scale has no inverse: the point comes back unchanged instead of infinities.
     asker->GetLocalTransform().mScale = 0.0f;
@@ -450,15 +450,15 @@ TEST_F(QVEntitySpatialTest, NullTargetsAnswerZero)
 TEST_F(QVEntitySpatialTest, ClosestActorSkipsItselfAndTheDeadAndKeepsTheEarlierOfEqualOnes)
 {
     QVWorldspaceEntity* world = MakeWorld();
-    auto* asker = Add<FakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* asker = Add<EntitySpatialFakeActor>("Asker", world, QVPreciseVector(0.0, 0.0, 0.0));
     EXPECT_EQ(asker->GetClosestActor(), nullptr) << "no scene";
     mScene.AddEntity(*asker);
     ASSERT_EQ(asker->GetScene(), &mScene);
 
-    auto* dead = Add<FakeActor>("Dead", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* far = Add<FakeActor>("Far", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* first = Add<FakeActor>("First", world, QVPreciseVector(0.0, 0.0, 0.0));
-    auto* second = Add<FakeActor>("Second", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* dead = Add<EntitySpatialFakeActor>("Dead", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* far = Add<EntitySpatialFakeActor>("Far", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* first = Add<EntitySpatialFakeActor>("First", world, QVPreciseVector(0.0, 0.0, 0.0));
+    auto* second = Add<EntitySpatialFakeActor>("Second", world, QVPreciseVector(0.0, 0.0, 0.0));
     dead->dead = true;
     const std::pair<QVEntity*, QVPreciseVector> centres[] = {{asker, {0.0, 0.0, 0.0}},
                                                              {dead, {0.5, 0.0, 0.0}},
@@ -494,7 +494,7 @@ TEST_F(QVEntitySpatialTest, LocalActorsFillTheFirstKeysOfTheTable)
     mScene.AddEntity(*asker);
     std::vector<QVEntity*> actors;
     for (const char* name : {"One", "Two", "Three"})
-        actors.push_back(Add<FakeActor>(name, nullptr, QVPreciseVector(0.0, 0.0, 0.0)));
+        actors.push_back(Add<EntitySpatialFakeActor>(name, nullptr, QVPreciseVector(0.0, 0.0, 0.0)));
     mScene.actors = actors;
     asker->GetLocalActors(table);
     ASSERT_TRUE(mScript.RunString("Seen = Actors[1].Name .. Actors[2].Name .. Actors[3].Name .. Actors[4] .. "

@@ -52,7 +52,7 @@ QVSmartReference<QVObject> Attach(QVObject* inNode, const char* inName, QVObject
     return node;
 }
 
-QVSmartReference<QVSLTable> NewTable()
+QVSmartReference<QVSLTable> NewTableObjectPersistence()
 {
     return QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
 }
@@ -80,7 +80,7 @@ TEST(QVObjectEncoding, EncodeWritesTheLocalTransformAndName)
     local.mVectorScale = QVVector(1.0f, 2.0f, 3.0f);
     node->SetLocalTransform(local);
 
-    const QVSmartReference<QVSLTable> table = NewTable();
+    const QVSmartReference<QVSLTable> table = NewTableObjectPersistence();
     node->EncodeTree(*table, QVEncodeContext());
     EXPECT_EQ(table->GetCount(), 5); // no "Children" without children
     const QVPreciseVector translate = table->GetPreciseVector("TransformTranslate", QVPreciseVector());
@@ -107,7 +107,7 @@ TEST(QVObjectEncoding, MissingKeysDecodeToTheIdentityAndTheEmptyName)
     const QVSmartReference<QVObject> node(new QVObject());
     node->SetName("Old");
     node->SetTranslate(1.0, 2.0, 3.0);
-    node->Decode(*NewTable());
+    node->Decode(*NewTableObjectPersistence());
     EXPECT_TRUE(node->GetNameEnum().IsEmpty());
     EXPECT_TRUE(node->GetLocalTransform() == QVTransform());
     EXPECT_EQ(node->GetLocalTransform().mVectorScale.y, 1.0f);
@@ -120,7 +120,7 @@ TEST(QVObjectEncoding, PlainChildrenLeaveEmptyTablesAndDecodeToNothing)
     for (const char* name : {"a", "b", "c"})
         Attach(new QVObject(), name, root.Get());
 
-    const QVSmartReference<QVSLTable> table = NewTable();
+    const QVSmartReference<QVSLTable> table = NewTableObjectPersistence();
     root->EncodeTree(*table, QVEncodeContext());
     const QVSLTable* children = ChildrenOf(*table);
     ASSERT_NE(children, nullptr);
@@ -150,7 +150,7 @@ TEST(QVObjectEncoding, SavedChildrenRoundTripThroughTheObjectCodec)
     const QVSmartReference<QVObject> s3 = Attach(new SavedNode(), "s3", root.Get());
     s3->SetTranslate(4.0, 5.0, 6.0);
 
-    const QVSmartReference<QVSLTable> table = NewTable();
+    const QVSmartReference<QVSLTable> table = NewTableObjectPersistence();
     root->EncodeTree(*table, QVEncodeContext{true});
     const QVSLTable& children = *ChildrenOf(*table);
     EXPECT_EQ(Entry(children, 0)->GetEnum("EncodeType", QVEnum()), QV_TEST_SAVED_TAG);
@@ -171,12 +171,12 @@ TEST(QVObjectEncoding, SavedChildrenRoundTripThroughTheObjectCodec)
 TEST(QVObjectEncoding, EntriesThatAreNotTablesAreReportedAndPassedOver)
 {
     QVReportRecorder reports;
-    const QVSmartReference<QVSLTable> table = NewTable();
+    const QVSmartReference<QVSLTable> table = NewTableObjectPersistence();
     QVSLTable& children = *table->SetTable("Children", nullptr)->AsSLTable();
     // A damaged length far beyond the entries present must not run for ever.
     children.SetInt("Length", 2000000000);
     children.SetAtom(QVSLAtom::MakeNumber(0), QVSLAtom::MakeNumber(5.0));
-    const QVSmartReference<QVSLTable> good = NewTable();
+    const QVSmartReference<QVSLTable> good = NewTableObjectPersistence();
     good->SetEnum("EncodeType", QVEnum("3DOBJECT"));
     good->SetEnum("Name", QVEnum("good"));
     children.SetAtom(QVSLAtom::MakeNumber(1), QVSLAtom(good.Get()));

@@ -9,7 +9,7 @@
 namespace
 {
 // A vehicle actor as the vibration rule sees one.
-class FakeVehicle : public QVEntity
+class ProjectileFakeVehicle : public QVEntity
 {
 public:
     bool IsVehicleActor() const override { return true; }
@@ -279,7 +279,7 @@ TEST_F(QVProjectileTest, ImpactSoundsKeepTheirLimit)
 // The vibration is doubled when the player rides in the hit vehicle, not when the player is hit.
 TEST_F(QVProjectileTest, VibrationDoublesForThePlayersVehicle)
 {
-    auto* vehicle = new FakeVehicle();
+    auto* vehicle = new ProjectileFakeVehicle();
     mEntities.emplace_back(vehicle);
     vehicle->SetScript(MakeInstance(QV_TARGET_CLASS));
     vehicle->InitFromScript();

@@ -18,7 +18,7 @@ public:
 };
 
 // A planet worldspace with a definition's radius and surface gravity.
-class TestPlanet : public QVWorldspaceEntity, public QVPhysicsPlanet
+class WorldspaceTestPlanet : public QVWorldspaceEntity, public QVPhysicsPlanet
 {
 public:
     bool IsPlanetEntity() const override { return true; }
@@ -139,7 +139,7 @@ TEST_F(QVEntityTest, PickWorldWithoutAPhysicsWorldReportsAndFindsNothing)
 // radius the surface value, and at the very centre there is no direction and no pull.
 TEST_F(QVEntityTest, GravityIsMeasuredInTheCurrentPlanetsFrame)
 {
-    auto* planet = Make<TestPlanet>("Name = 'Planet'");
+    auto* planet = Make<WorldspaceTestPlanet>("Name = 'Planet'");
     QVWorldspaceEntity* station = MakeWorld();
     station->SetParent(planet);
     station->GetLocalTransform().SetTranslate(QVPreciseVector(0.0, 0.0, 150.0));

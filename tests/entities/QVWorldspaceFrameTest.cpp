@@ -41,7 +41,7 @@ private:
     FakeWorldspace* mpParentWorldspace;
 };
 
-void ExpectNear(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance)
+void ExpectNearWorldspaceFrame(const QVPreciseVector& inActual, const QVPreciseVector& inExpected, double inTolerance)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
@@ -55,7 +55,7 @@ bool BitEqual(const QVPreciseVector& inA, const QVPreciseVector& inB)
 
 // A small star system: a planet far from the origin, an anchor inside it, two interiors in the
 // planet and a top-level station elsewhere.
-struct System
+struct WorldspaceFrameSystem
 {
     QVSmartReference<FakeWorldspace> planet{new FakeWorldspace()};
     QVSmartReference<FakeWorldspace> anchor{new FakeWorldspace(planet.Get())};
@@ -64,7 +64,7 @@ struct System
     QVSmartReference<FakeWorldspace> station{new FakeWorldspace()};
     QVSmartReference<FakeWorldspace> stationShip{new FakeWorldspace(station.Get())};
 
-    System()
+    WorldspaceFrameSystem()
     {
         anchor->SetParent(planet.Get());
         shipA->SetParent(planet.Get());
@@ -88,7 +88,7 @@ QVPreciseVector ToScene(const FakeWorldspace& inWorldspace, const QVPreciseVecto
 
 TEST(QVWorldspaceFrame, FrameUpdateMovesThePlacementIntoTheFrameTransforms)
 {
-    System system;
+    WorldspaceFrameSystem system;
     // The planet sits at the origin of its own frame; its placement lives in the frame members.
     EXPECT_TRUE(system.planet->GetOrientation() == QVTransform());
     EXPECT_DOUBLE_EQ(system.planet->GetFrameTransform().mTranslation.x, 1.5e11);
@@ -104,7 +104,7 @@ TEST(QVWorldspaceFrame, FrameUpdateMovesThePlacementIntoTheFrameTransforms)
 
 TEST(QVWorldspaceFrame, TransformToItselfOrToNullIsTheIdentity)
 {
-    System system;
+    WorldspaceFrameSystem system;
     QVTransform result;
     result.mTranslation = QVPreciseVector(1.0, 2.0, 3.0);
     QVGetTransformBetweenWorldspaces(system.planet.Get(), system.planet.Get(), result);
@@ -119,7 +119,7 @@ TEST(QVWorldspaceFrame, TransformToItselfOrToNullIsTheIdentity)
 
 TEST(QVWorldspaceFrame, ParentAndChildUseTheChildsFrameTransformAndItsInverse)
 {
-    System system;
+    WorldspaceFrameSystem system;
     QVTransform anchorToPlanet;
     QVGetTransformBetweenWorldspaces(system.planet.Get(), system.anchor.Get(), anchorToPlanet);
     EXPECT_TRUE(anchorToPlanet == system.anchor->GetFrameTransform());
@@ -130,12 +130,12 @@ TEST(QVWorldspaceFrame, ParentAndChildUseTheChildsFrameTransformAndItsInverse)
 
     // Float rotations carry about 1e-7 of the 1.2e5 offset through the round trip.
     const QVPreciseVector p(12.0, -3.0, 4.5);
-    ExpectNear(planetToAnchor.TransformPrecise(anchorToPlanet.TransformPrecise(p)), p, 0.02);
+    ExpectNearWorldspaceFrame(planetToAnchor.TransformPrecise(anchorToPlanet.TransformPrecise(p)), p, 0.02);
 }
 
 TEST(QVWorldspaceFrame, SiblingsUseFrameTransformsAndStrangersUseSceneTransforms)
 {
-    System system;
+    WorldspaceFrameSystem system;
     QVTransform bToA;
     QVGetTransformBetweenWorldspaces(system.shipA.Get(), system.shipB.Get(), bToA);
     EXPECT_TRUE(bToA == system.shipA->GetFrameTransform().GetRelativePrecise(system.shipB->GetFrameTransform()));
@@ -150,13 +150,13 @@ TEST(QVWorldspaceFrame, SiblingsUseFrameTransformsAndStrangersUseSceneTransforms
     // involved: 1e4 between the ships, 2e11 between the planet and the station.
     const QVPreciseVector p(7.0, 8.0, -9.0);
     const QVPreciseVector pInPlanet = system.shipB->GetFrameTransform().TransformPrecise(p);
-    ExpectNear(system.shipA->GetFrameTransform().TransformPrecise(bToA.TransformPrecise(p)), pInPlanet, 0.01);
-    ExpectNear(ToScene(*system.shipA, stationShipToShipA.TransformPrecise(p)), ToScene(*system.stationShip, p), 2e5);
+    ExpectNearWorldspaceFrame(system.shipA->GetFrameTransform().TransformPrecise(bToA.TransformPrecise(p)), pInPlanet, 0.01);
+    ExpectNearWorldspaceFrame(ToScene(*system.shipA, stationShipToShipA.TransformPrecise(p)), ToScene(*system.stationShip, p), 2e5);
 }
 
 TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
 {
-    System system;
+    WorldspaceFrameSystem system;
     const QVPlanetPosition position{system.shipA.Get(), QVPreciseVector(0.1, 1e-9, 12345.678901234)};
     EXPECT_TRUE(BitEqual(position.GetIn(system.shipA.Get()), position.mPosition));
     EXPECT_TRUE(BitEqual(position.GetIn(nullptr), position.mPosition));
@@ -164,14 +164,14 @@ TEST(QVWorldspaceFrame, PositionsCarriedIntoTheirOwnWorldspaceComeBackBitForBit)
     // Into the planet: the ship's frame transform applied to the point (the split rotation
     // differs from the plain one by float rounding).
     const QVPreciseVector inPlanet = position.GetIn(system.planet.Get());
-    ExpectNear(inPlanet, system.shipA->GetFrameTransform().TransformPrecise(position.mPosition), 0.01);
+    ExpectNearWorldspaceFrame(inPlanet, system.shipA->GetFrameTransform().TransformPrecise(position.mPosition), 0.01);
     // And back.
-    ExpectNear(QVPlanetPosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
+    ExpectNearWorldspaceFrame(QVPlanetPosition{system.planet.Get(), inPlanet}.GetIn(system.shipA.Get()), position.mPosition, 0.01);
 }
 
 TEST(QVWorldspaceFrame, VectorsAreOnlyRotated)
 {
-    System system;
+    WorldspaceFrameSystem system;
     const QVWorldspaceVector direction{system.stationShip.Get(), QVVector(0.0f, 1.0f, 0.0f)};
     const QVVector inStation = direction.GetIn(system.station.Get());
     // Scale 2 and the translation play no part; yaw 0.5 turns the forward axis.
@@ -186,7 +186,7 @@ TEST(QVWorldspaceFrame, VectorsAreOnlyRotated)
 
 TEST(QVWorldspaceFrame, TransformsAreComposedIntoTheTargetFrame)
 {
-    System system;
+    WorldspaceFrameSystem system;
     QVPlanetTransform placed{system.anchor.Get(), QVTransform()};
     placed.mTransform.mTranslation = QVPreciseVector(1.0, 2.0, 3.0);
     placed.mTransform.SetYawPitchRoll(0.25f, 0.0f, 0.0f);
@@ -196,12 +196,12 @@ TEST(QVWorldspaceFrame, TransformsAreComposedIntoTheTargetFrame)
 
     const QVTransform inPlanet = placed.GetIn(system.planet.Get());
     EXPECT_TRUE(inPlanet == system.anchor->GetFrameTransform().ComposePrecise(placed.mTransform));
-    ExpectNear(inPlanet.mTranslation, system.anchor->GetFrameTransform().TransformPrecise(placed.mTransform.mTranslation), 1e-6);
+    ExpectNearWorldspaceFrame(inPlanet.mTranslation, system.anchor->GetFrameTransform().TransformPrecise(placed.mTransform.mTranslation), 1e-6);
 }
 
 TEST(QVWorldspaceFrame, ChildOfAWorldspaceTakesItsLocalTransformAsWorldTransform)
 {
-    System system;
+    WorldspaceFrameSystem system;
     QVSmartReference<QVObject> crate(new QVObject());
     crate->SetParent(system.anchor.Get());
     QVTransform local;

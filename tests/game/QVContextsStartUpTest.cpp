@@ -30,7 +30,7 @@ namespace
 {
 // The repository's default content; the test main names the source tree (a compiler cache may
 // make __FILE__ relative, so it is not used).
-std::filesystem::path GetContentFolder()
+std::filesystem::path GetStartUpContentFolder()
 {
     return std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content";
 }
@@ -61,10 +61,10 @@ std::string GetString(QVContext& inContext, const char* inExpression)
 TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
 {
     QVTempFolder folder;
-    std::filesystem::copy(GetContentFolder() / "Scripts", folder.GetPath() / "Scripts",
+    std::filesystem::copy(GetStartUpContentFolder() / "Scripts", folder.GetPath() / "Scripts",
                           std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder.GetPath() / "Data");
-    std::filesystem::copy(GetContentFolder() / "Data" / "Textures", folder.GetPath() / "Data" / "Textures",
+    std::filesystem::copy(GetStartUpContentFolder() / "Data" / "Textures", folder.GetPath() / "Data" / "Textures",
                           std::filesystem::copy_options::recursive);
     // Skybox faces in place (any image will do): the start scene's sky is then loaded, not
     // generated on the GPU.
@@ -72,12 +72,12 @@ TEST(QVContextsStartUp, DefaultScriptsLoadRunInLockStepReloadAndStopCleanly)
         std::filesystem::copy_file(folder.GetPath() / "Data" / "Textures" / "Terrain_Rock.png",
                                    folder.GetPath() / "Data" / "Textures" / (std::string("Tolvar_Skybox_") + face + ".png"));
     // The models of the start scene the game script builds.
-    std::filesystem::copy(GetContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
+    std::filesystem::copy(GetStartUpContentFolder() / "Data" / "Models", folder.GetPath() / "Data" / "Models",
                           std::filesystem::copy_options::recursive);
     // The sounds and the music the game script loads and plays, and the interiors' entrance map
     // it makes bounds from.
     for (const char* sounds : {"Sounds", "Music", "Interiors"})
-        std::filesystem::copy(GetContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
+        std::filesystem::copy(GetStartUpContentFolder() / "Data" / sounds, folder.GetPath() / "Data" / sounds,
                               std::filesystem::copy_options::recursive);
     // The entity classes, as the game object installs them.
     QVGame::InstallEntityConstructors();

@@ -31,7 +31,7 @@ namespace
 {
 
 // The passes a run may take at most: the start's terrain comes within a few hundred.
-constexpr int kPassLimit = 2400;
+constexpr int kLoadingWaitPassLimit = 2400;
 
 // The distance between two points of the planet's frame along the ground: the part of their
 // difference across the way up at the first.
@@ -49,7 +49,7 @@ protected:
     // answers true once the test is done (the game then ends).
     void RunUntilDone(const std::function<bool(int, QVEntity&)>& inWork)
     {
-        for (int pass = 1; pass <= kPassLimit; ++pass)
+        for (int pass = 1; pass <= kLoadingWaitPassLimit; ++pass)
         {
             gPassWork[pass] = [this, pass, inWork] {
                 QVEntity* player = Gameplay().GetCurrentScene() ? FindEntity(Scene(), "QVPlayer") : nullptr;
@@ -60,7 +60,7 @@ protected:
                     EndAfterPass(pass);
             };
         }
-        RunGame(kPassLimit, 3);
+        RunGame(kLoadingWaitPassLimit, 3);
     }
 
     // Runs the game through the scenario, the character found at each pass into outPlayer; the
@@ -122,7 +122,7 @@ TEST_F(QVLoadingWaitTest, TheStartHoldsTheCharacterStillUntilItStandsOnTheGround
             const float percent = Gameplay().GetLoadingPercent();
             seen.percentInRange = seen.percentInRange && percent >= 0.0f && percent <= 1.0f;
             seen.movedWhileWaiting = std::max(seen.movedWhileWaiting, AlongGround(seen.first, inPlayer.GetPlanetPosition()));
-            return inPass >= kPassLimit - 200;
+            return inPass >= kLoadingWaitPassLimit - 200;
         }
         if (!seen.endedAt)
         {
@@ -187,7 +187,7 @@ TEST_F(QVLoadingWaitTest, ALoadWaitsForTheGroundAndAWaitThatRunsOutSaysSo)
                    seen.atSave = player->GetPlanetPosition();
                    EXPECT_TRUE(script()->RunString("System.SaveGame('Wait.sav')"));
                }),
-               kPassLimit - 600);
+               kLoadingWaitPassLimit - 600);
     loads.Step("Saved", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 2)
         {
@@ -291,7 +291,7 @@ TEST_F(QVLoadingWaitTest, TheVehicleKeyBoardsNearTheShuttleAndLeavesOnlyNearTheG
     QVVehicleActor* ship = nullptr;
     QVGameScenario keys;
     // Back, away from the shuttle ahead on the right, for two and a half seconds.
-    keys.Step("Settling", QVStandsStill(player, 30, [] { PostLetterKey('S', kScanCodeS, true); }), kPassLimit - 900);
+    keys.Step("Settling", QVStandsStill(player, 30, [] { PostLetterKey('S', kScanCodeS, true); }), kLoadingWaitPassLimit - 900);
     keys.Step("WalkingAway", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 150)
             PostLetterKey('S', kScanCodeS, false);

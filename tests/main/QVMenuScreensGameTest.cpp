@@ -20,8 +20,8 @@ constexpr uint32_t kVirtualKeyReturn = 0x0D;
 constexpr uint16_t kScanCodeReturn = 0x1C;
 constexpr uint32_t kVirtualKeyEscape = 0x1B;
 constexpr uint16_t kScanCodeEscape = 0x01;
-constexpr uint32_t kVirtualKeyDown = 0x28;
-constexpr uint16_t kScanCodeDown = 0x50;
+constexpr uint32_t kMenuScreensGameVirtualKeyDown = 0x28;
+constexpr uint16_t kMenuScreensGameScanCodeDown = 0x50;
 
 // The text of a Lua expression in the game's gameplay state.
 std::string Ask(const std::string& inExpression)
@@ -124,9 +124,9 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     TapAt(7, kVirtualKeyEscape, kScanCodeEscape);
     gPassWork[10] = [&] {
         paused = TopMenu() + " " + Ask("System.GetPaused()");
-        PostArrowKey(kVirtualKeyDown, kScanCodeDown, true);
+        PostArrowKey(kMenuScreensGameVirtualKeyDown, kMenuScreensGameScanCodeDown, true);
     };
-    gPassWork[11] = [] { PostArrowKey(kVirtualKeyDown, kScanCodeDown, false); };
+    gPassWork[11] = [] { PostArrowKey(kMenuScreensGameVirtualKeyDown, kMenuScreensGameScanCodeDown, false); };
     TapAt(12, kVirtualKeyReturn, kScanCodeReturn); // Save
     TapAt(14, kVirtualKeyReturn, kScanCodeReturn); // New save
     TapAt(16, kVirtualKeyReturn, kScanCodeReturn); // the offered name
@@ -137,14 +137,14 @@ TEST_F(QVMenuScreensGameTest, PauseSaveMainMenuAndContinueByTheKeys)
     gPassWork[23] = [&] { resumed = TopMenu() + " " + Ask("System.GetPaused()"); };
     TapAt(24, kVirtualKeyEscape, kScanCodeEscape);
     for (int step = 0; step < 4; ++step)
-        TapAt(26 + 2 * step, kVirtualKeyDown, kScanCodeDown, true);
+        TapAt(26 + 2 * step, kMenuScreensGameVirtualKeyDown, kMenuScreensGameScanCodeDown, true);
     TapAt(34, kVirtualKeyReturn, kScanCodeReturn); // Main menu
     TapAt(36, kVirtualKeyReturn, kScanCodeReturn); // Yes
     gPassWork[39] = [&] {
         atMainMenu = TopMenu() + " " + Ask("#QVMenus:Top().Rows") + " " + Ask("System.GetPlayerControlActor() == StartScene.Viewer") +
                      " " + Ask("System.GetPaused()");
     };
-    TapAt(40, kVirtualKeyDown, kScanCodeDown, true);
+    TapAt(40, kMenuScreensGameVirtualKeyDown, kMenuScreensGameScanCodeDown, true);
     TapAt(42, kVirtualKeyReturn, kScanCodeReturn); // Continue
     RunGame(50, 4);
 
@@ -195,7 +195,7 @@ TEST_F(QVMenuScreensGameTest, OptionsChangeAtOnceAndAKeyIsBoundByPressingIt)
     TapAt(4, kVirtualKeyRight, kScanCodeRight, true);
     gPassWork[7] = [&] { volume = Ask("Options.MusicVolume") + " " + Ask("Profile.GetOptions().MusicVolume"); };
     for (int step = 0; step < 6; ++step)
-        TapAt(8 + 2 * step, kVirtualKeyDown, kScanCodeDown, true);
+        TapAt(8 + 2 * step, kMenuScreensGameVirtualKeyDown, kMenuScreensGameScanCodeDown, true);
     TapAt(20, kVirtualKeyReturn, kScanCodeReturn); // Controls
     TapAt(22, kVirtualKeyReturn, kScanCodeReturn); // Walk forward
     gPassWork[24] = [&] { pressNew = Ask("QVMenus:Top().MessageText") + " " + MessageFit(); };

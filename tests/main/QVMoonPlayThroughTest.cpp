@@ -55,11 +55,11 @@
 
 namespace
 {
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
-constexpr int kPassLimit = 15000;
-constexpr int kSettledPasses = 10;
-constexpr int kWaitDeadline = 900;
+constexpr int kMoonPlayThroughWidth = 160;
+constexpr int kMoonPlayThroughHeight = 90;
+constexpr int kMoonPlayThroughPassLimit = 15000;
+constexpr int kMoonPlayThroughSettledPasses = 10;
+constexpr int kMoonPlayThroughWaitDeadline = 900;
 // Game seconds a pass on foot, and while the shuttle flies.
 constexpr double kWalkingPassSeconds = 1.0 / 60.0;
 constexpr double kFlyingPassSeconds = 0.05;
@@ -149,7 +149,7 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        UseSmallWindow(kWidth, kHeight, 256);
+        UseSmallWindow(kMoonPlayThroughWidth, kMoonPlayThroughHeight, 256);
         UseTestClock(Ticks(kWalkingPassSeconds));
     }
 };
@@ -191,7 +191,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
         bool refilled = false;
     } seen;
     std::string trace;
-    QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
+    QVSettledCapture capture(mFolder.GetPath(), trace, kMoonPlayThroughSettledPasses, kMoonPlayThroughWaitDeadline);
     QVShuttleFlight trip(kFlyingPassSeconds);
     QVInteriorSteering steering;
     QVEntity* player = nullptr;
@@ -445,7 +445,7 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
                     state << ", room " << room << " air " << entry.mAirPressure << (entry.mDepressurizing ? " venting" : "");
         return state.str();
     });
-    RunScenario(play, kPassLimit, 3, [&] {
+    RunScenario(play, kMoonPlayThroughPassLimit, 3, [&] {
         if (!trip.Observe())
             return false;
         player = trip.GetCharacter();
@@ -500,19 +500,19 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
 
     ASSERT_EQ(capture.GetShots().size(), 2u) << trace;
     const QVTestImage& picture = capture.GetShots().front().second;
-    ASSERT_EQ(picture.mWidth, kWidth);
-    ASSERT_EQ(picture.mHeight, kHeight);
+    ASSERT_EQ(picture.mWidth, kMoonPlayThroughWidth);
+    ASSERT_EQ(picture.mHeight, kMoonPlayThroughHeight);
     // The hull's pixels by column and by row, and those outside the box it is drawn in from the
     // stand (its edges may fall a pixel either way, its foot a few rows lower).
-    std::vector<int> columns(kWidth, 0);
-    std::vector<int> rows(kHeight, 0);
+    std::vector<int> columns(kMoonPlayThroughWidth, 0);
+    std::vector<int> rows(kMoonPlayThroughHeight, 0);
     int hull = 0;
     int outsideBox = 0;
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kMoonPlayThroughHeight; ++y)
     {
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < kMoonPlayThroughWidth; ++x)
         {
-            const uint8_t* pixel = &picture.mRGBA[(static_cast<size_t>(y) * kWidth + x) * 4];
+            const uint8_t* pixel = &picture.mRGBA[(static_cast<size_t>(y) * kMoonPlayThroughWidth + x) * 4];
             // The building's face: its hull, and within its box the shut door's leaf in the doorway.
             const bool outside = x < kHullLeft - 1 || x > kHullRight + 1 || y < kHullTop - 1 || y > kHullBottom + 3;
             if (!IsHullColour(pixel[0], pixel[1], pixel[2]) && (outside || !IsLeafColour(pixel[0], pixel[1], pixel[2])))
@@ -548,8 +548,8 @@ TEST_F(QVMoonPlayThroughTest, WalkInAndOutOfTheBuildingFlyToTheMoonAndLookAtItsB
     // Inside, the picture does not depend on where the shuttle came down: it is compared with its
     // reference image.
     const QVTestImage& insidePicture = capture.GetShots().back().second;
-    EXPECT_EQ(insidePicture.mWidth, kWidth);
-    EXPECT_EQ(insidePicture.mHeight, kHeight);
+    EXPECT_EQ(insidePicture.mWidth, kMoonPlayThroughWidth);
+    EXPECT_EQ(insidePicture.mHeight, kMoonPlayThroughHeight);
     // The stand is reached in real time: the walk's stop falls a few centimetres one way or the
     // other (7 cm apart at one physics step or the next), which moves edges near the picture's
     // sides by a pixel and shades the lit walls a little differently: a pixel of shift, and up to

@@ -34,12 +34,12 @@
 namespace
 {
 // The window the pictures are taken in.
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
+constexpr int kPlanetViewsWidth = 160;
+constexpr int kPlanetViewsHeight = 90;
 // Passes the settled state must hold before the capture (messages between the contexts settle
 // within two frames, and lone height probes come a few passes apart), and the passes a view may
 // take at most.
-constexpr int kSettledPasses = 10;
+constexpr int kPlanetViewsSettledPasses = 10;
 constexpr int kDeadlinePasses = 900;
 // The orbit view's height above the surface, and the surface view's eye above the terrain (m).
 constexpr double kOrbitAltitude = 1500000.0;
@@ -90,7 +90,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         // A small generated sky: its six faces are drawn in the first frames.
-        UseSmallWindow(kWidth, kHeight, 256);
+        UseSmallWindow(kPlanetViewsWidth, kPlanetViewsHeight, 256);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
         // The views are taken from the viewer's seat out in space, moved where each view needs it.
         StartAsViewer();
@@ -161,7 +161,7 @@ protected:
             }
             if (!settledSince)
                 settledSince = inPass;
-            if (inPass - settledSince < kSettledPasses)
+            if (inPass - settledSince < kPlanetViewsSettledPasses)
                 return;
             if (!movedToGround)
             {
@@ -225,8 +225,8 @@ TEST_P(QVPlanetViewsTest, TheViewMatchesItsReferenceImage)
     EXPECT_NE(mWaited.find("generation not complete"), std::string::npos)
         << "the planet's generation was seen and waited for:\n"
         << mWaited;
-    EXPECT_EQ(shot.mWidth, kWidth);
-    EXPECT_EQ(shot.mHeight, kHeight);
+    EXPECT_EQ(shot.mWidth, kPlanetViewsWidth);
+    EXPECT_EQ(shot.mHeight, kPlanetViewsHeight);
     EXPECT_EQ(mLog.find("<ERROR>"), std::string::npos) << mLog;
     // The references are written from the run without a render thread; the run with one is
     // compared with them.
@@ -260,10 +260,10 @@ TEST_P(QVPlanetStartViewTest, TheDefaultPlanetIsSeenFromTheStart)
     const QVTestImage shot = Capture(view, processors);
     ASSERT_FALSE(shot.IsEmpty()) << "no screenshot written";
     EXPECT_EQ(mLog.find("<ERROR>"), std::string::npos) << mLog;
-    const int cx = kWidth / 2;
-    const int cy = kHeight / 2;
+    const int cx = kPlanetViewsWidth / 2;
+    const int cy = kPlanetViewsHeight / 2;
     const double disc = MeanBrightness(shot, cx - 3, cy - 3, cx + 3, cy + 3);
-    const double sky = MeanBrightness(shot, 0, 0, kWidth, 8);
+    const double sky = MeanBrightness(shot, 0, 0, kPlanetViewsWidth, 8);
     EXPECT_GT(disc, sky + 20.0) << "the planet's disc at the centre: " << disc << ", the sky above: " << sky;
 }
 

@@ -35,18 +35,18 @@
 namespace
 {
 // The window the pictures are taken in.
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
+constexpr int kPlayThroughWidth = 160;
+constexpr int kPlayThroughHeight = 90;
 // Passes the settled state must hold before a capture, and the passes one wait may take at most.
-constexpr int kSettledPasses = 10;
-constexpr int kWaitDeadline = 900;
+constexpr int kPlayThroughSettledPasses = 10;
+constexpr int kPlayThroughWaitDeadline = 900;
 // The whole play-through's passes at most.
-constexpr int kPassLimit = 4000;
+constexpr int kPlayThroughPassLimit = 4000;
 
-constexpr uint16_t kScanCodeF5 = 0x3F;
-constexpr uint16_t kScanCodeF9 = 0x43;
-constexpr uint32_t kVirtualKeyF5 = 0x74;
-constexpr uint32_t kVirtualKeyF9 = 0x78;
+constexpr uint16_t kPlayThroughScanCodeF5 = 0x3F;
+constexpr uint16_t kPlayThroughScanCodeF9 = 0x43;
+constexpr uint32_t kPlayThroughVirtualKeyF5 = 0x74;
+constexpr uint32_t kPlayThroughVirtualKeyF9 = 0x78;
 
 // A position on the planet in the start site's frame: metres east (x) and north (y) of the
 // player's start on the planet's +z pole, and the distance from the planet's centre (z).
@@ -119,7 +119,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         // A small generated sky: its six faces are drawn in the first frames.
-        UseSmallWindow(kWidth, kHeight, 256);
+        UseSmallWindow(kPlayThroughWidth, kPlayThroughHeight, 256);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 };
@@ -243,13 +243,13 @@ void PlayThrough::Pass(int inPass)
         if (at >= 120 && mCapture.Run(inPass, "PlayThroughTakeOff"))
         {
             mSeen.shipAtSave = PlanetPoint(*ship);
-            PostKey(kVirtualKeyF5, kScanCodeF5, true);
+            PostKey(kPlayThroughVirtualKeyF5, kPlayThroughScanCodeF5, true);
             Next(Stage::Saving, inPass);
         }
         return;
     case Stage::Saving:
         if (at == 3)
-            PostKey(kVirtualKeyF5, kScanCodeF5, false);
+            PostKey(kPlayThroughVirtualKeyF5, kPlayThroughScanCodeF5, false);
         if (at == 10)
         {
             // The save is written by a background task: the step waits (with a deadline) for it.
@@ -264,13 +264,13 @@ void PlayThrough::Pass(int inPass)
         {
             PostKey(kVirtualKeySpace, kScanCodeSpace, false);
             mSeen.shipClimbedHeight = HeightAboveTerrain(*ship);
-            PostKey(kVirtualKeyF9, kScanCodeF9, true);
+            PostKey(kPlayThroughVirtualKeyF9, kPlayThroughScanCodeF9, true);
             Next(Stage::Loading, inPass);
         }
         return;
     case Stage::Loading:
         if (at == 3)
-            PostKey(kVirtualKeyF9, kScanCodeF9, false);
+            PostKey(kPlayThroughVirtualKeyF9, kPlayThroughScanCodeF9, false);
         // The loaded game holds still, paused by its loading wait, for its first frames; the ship
         // in flight needs no ground, so the wait does not wait for the terrain under it. The checks
         // begin once the game goes on by itself.
@@ -319,11 +319,11 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     const uint32_t processors = GetParam();
     Observed seen;
     std::string trace;
-    QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
+    QVSettledCapture capture(mFolder.GetPath(), trace, kPlayThroughSettledPasses, kPlayThroughWaitDeadline);
     PlayThrough play(seen, trace, capture, mFolder.GetPath() / "UserData" / "QuickSave.sav");
     // The window closes two passes after the last step, or at the pass limit.
     int donePass = 0;
-    EveryPass(1, kPassLimit, [&](int inPass) {
+    EveryPass(1, kPlayThroughPassLimit, [&](int inPass) {
         if (play.GetStage() != Stage::Done)
             play.Pass(inPass);
         else if (!donePass)
@@ -332,7 +332,7 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
             EndAfterPass(donePass + 1);
         }
     });
-    EndAfterPass(kPassLimit - 1);
+    EndAfterPass(kPlayThroughPassLimit - 1);
     RunSession(processors);
 
     ASSERT_EQ(play.GetStage(), Stage::Done) << trace << "\n" << mLog;
@@ -385,7 +385,7 @@ TEST_P(QVPlayThroughTest, WalkJumpBoardTakeOffSaveAndLoad)
     ASSERT_EQ(capture.GetShots().size(), 3u) << trace;
     // The references are written from the run without a render thread; the run with one is
     // compared with them.
-    capture.CompareWithReferences(kWidth, kHeight, processors <= 3);
+    capture.CompareWithReferences(kPlayThroughWidth, kPlayThroughHeight, processors <= 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, QVPlayThroughTest, testing::Values(3u, 4u),
@@ -418,7 +418,7 @@ public:
         const bool standing = CharacterStands(player) && std::fabs(HeightAboveTerrain(*player)) < 0.6 &&
                               IsPictureSettled(pending) && !IsWaitingForLoading();
         mSince = standing ? (mSince ? mSince : inPass) : 0;
-        if (!mSince || inPass - mSince < kSettledPasses)
+        if (!mSince || inPass - mSince < kPlayThroughSettledPasses)
             return false;
         mReadyAt = inPass;
         return true;
@@ -449,11 +449,11 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     bool written = false;
     std::string walkTrace;
     StartWait firstStart;
-    EveryPass(1, kPassLimit, [&](int inPass) {
+    EveryPass(1, kPlayThroughPassLimit, [&](int inPass) {
         QVEntity* player = nullptr;
         if (!firstStart.Ready(inPass))
         {
-            if (inPass >= 2 * kWaitDeadline)
+            if (inPass >= 2 * kPlayThroughWaitDeadline)
                 CloseWindow();
             return;
         }
@@ -473,10 +473,10 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
         if (at == 120 && CharacterStands(player))
         {
             saved = PlanetPoint(*player);
-            PostKey(kVirtualKeyF5, kScanCodeF5, true);
+            PostKey(kPlayThroughVirtualKeyF5, kPlayThroughScanCodeF5, true);
         }
         if (at == 123)
-            PostKey(kVirtualKeyF5, kScanCodeF5, false);
+            PostKey(kPlayThroughVirtualKeyF5, kPlayThroughScanCodeF5, false);
         if (at == 130)
         {
             written = QVWaitUntil([&save] { return std::filesystem::exists(save); });
@@ -496,11 +496,11 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
     bool pausedByLoad = false;
     int loadedAt = 0;
     StartWait secondStart;
-    EveryPass(1, kPassLimit, [&](int inPass) {
+    EveryPass(1, kPlayThroughPassLimit, [&](int inPass) {
         QVEntity* player = nullptr;
         if (!secondStart.Ready(inPass))
         {
-            if (inPass >= 2 * kWaitDeadline)
+            if (inPass >= 2 * kPlayThroughWaitDeadline)
                 CloseWindow();
             return;
         }
@@ -509,14 +509,14 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
         {
             if (CharacterStands(player))
                 fresh = PlanetPoint(*player);
-            PostKey(kVirtualKeyF9, kScanCodeF9, true);
+            PostKey(kPlayThroughVirtualKeyF9, kPlayThroughScanCodeF9, true);
         }
         if (at == 3)
-            PostKey(kVirtualKeyF9, kScanCodeF9, false);
+            PostKey(kPlayThroughVirtualKeyF9, kPlayThroughScanCodeF9, false);
         if (!pausedByLoad)
         {
             pausedByLoad = at > 0 && Gameplay().IsPaused();
-            if (!pausedByLoad && at >= kWaitDeadline)
+            if (!pausedByLoad && at >= kPlayThroughWaitDeadline)
                 CloseWindow();
             return;
         }
@@ -528,7 +528,7 @@ TEST_P(QVPlayThroughTest, AQuickSaveLoadsAfterARestart)
                 loaded = PlanetPoint(*player);
             CloseWindow();
         }
-        if (!loadedAt && at >= kWaitDeadline)
+        if (!loadedAt && at >= kPlayThroughWaitDeadline)
             CloseWindow();
     });
     RunSession(processors);

@@ -34,7 +34,7 @@ constexpr uint32_t kVirtualKeyLeft = 0x25;
 constexpr uint16_t kScanCodeLeft = 0x4B;
 constexpr uint32_t kVirtualKeyRight = 0x27;
 constexpr uint16_t kScanCodeRight = 0x4D;
-constexpr int kPassLimit = 3000;
+constexpr int kAutoAimPassLimit = 3000;
 constexpr double kPi = 3.14159265358979;
 
 QVAutoAimComponent* AutoAimOf(const QVEntity& inPlayer)
@@ -98,7 +98,7 @@ TEST_F(QVAutoAimGameTest, WithTheGamepadInUseTheWeaponAndTheCharacterTurnTowardT
     const auto facing = [&] { return QVAutoAimComponent::Look(*player, *walker); };
 
     QVGameScenario steps;
-    steps.Step("Settling", QVStandsStill(player, 30, [] {}), kPassLimit - 1200);
+    steps.Step("Settling", QVStandsStill(player, 30, [] {}), kAutoAimPassLimit - 1200);
     // The arrow keys turn the character until the walker is within a few degrees of straight
     // ahead; the keyboard is in use, so the auto aim picks nothing.
     steps.Step("TurningToTheWalker", [&](QVGameScenario::Pass& inPass) {
@@ -164,7 +164,7 @@ TEST_F(QVAutoAimGameTest, WithTheGamepadInUseTheWeaponAndTheCharacterTurnTowardT
                ", gamepad slot " + std::to_string(RunningGame().GetInput().GetGamepadIndex()) +
                (RunningGame().GetInput().IsGamepadInUse() ? " in use" : "");
     });
-    RunScenario(steps, kPassLimit, 3, [&] {
+    RunScenario(steps, kAutoAimPassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         walker = FindEntity(Scene(), "Walker");
         return player && walker;

@@ -30,7 +30,7 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeQ = 0x10;
+constexpr uint16_t kBeamsScanCodeQ = 0x10;
 
 // The beams under the node.
 void FindBeams(QVObject& inNode, std::vector<QVBeamGeometry*>& ioBeams)
@@ -77,9 +77,9 @@ TEST_F(QVRealGameBeamsTest, TheLaserInTheCharactersHandShowsItsBeam)
         QVRenderContext* render = RunningGame().GetRender();
         const int at = pass - settledAt;
         if (at == 3)
-            PostLetterKey('Q', kScanCodeQ, true);
+            PostLetterKey('Q', kBeamsScanCodeQ, true);
         if (at == 5)
-            PostLetterKey('Q', kScanCodeQ, false);
+            PostLetterKey('Q', kBeamsScanCodeQ, false);
         // The laser in hand, not firing: the picture the beam is compared with.
         if (at == 8)
             render->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));

@@ -28,7 +28,7 @@
 namespace
 {
 constexpr uint16_t kScanCodeA = 0x1E;
-constexpr int kPassLimit = 4000;
+constexpr int kBikePassLimit = 4000;
 
 using QVGravBikeRideTest = QVFixedClockGameTest;
 
@@ -39,7 +39,7 @@ QVPreciseVector SiteOffset(const QVEntity& inEntity)
 }
 
 // How far apart two positions are along the ground (east and north), metres.
-double AlongGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
+double AlongBikeGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
 {
     return std::hypot(inA.x - inB.x, inA.y - inB.y);
 }
@@ -90,7 +90,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     const auto forward = [&] { return BikeVelocity(*bike).y; };
     float fastest = 0.0f;
 
-    keys.Step("Settling", QVStandsStill(player, 30, [] {}), kPassLimit - 1500);
+    keys.Step("Settling", QVStandsStill(player, 30, [] {}), kBikePassLimit - 1500);
     // The parked bike hovers down onto its band from where it was placed, then holds still: five
     // seconds with no key held move it less than 2 mm along the ground (resting on the ground itself, it
     // crept 3 mm).
@@ -104,7 +104,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     keys.Step("ParkedBikeHolds", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 300)
         {
-            seen.parkedDrift = AlongGround(SiteOffset(*bike), seen.mark);
+            seen.parkedDrift = AlongBikeGround(SiteOffset(*bike), seen.mark);
             PostLetterKey('A', kScanCodeA, true);
             inPass.Done();
         }
@@ -138,8 +138,8 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
         {
             PostLetterKey('W', kScanCodeW, false);
             seen.speedAtRelease = forward();
-            seen.rode = AlongGround(SiteOffset(*bike), seen.mark);
-            seen.riderOffBike = AlongGround(SiteOffset(*player), SiteOffset(*bike));
+            seen.rode = AlongBikeGround(SiteOffset(*bike), seen.mark);
+            seen.riderOffBike = AlongBikeGround(SiteOffset(*player), SiteOffset(*bike));
             inPass.Done();
         }
     }, 300);
@@ -199,11 +199,11 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
         }
     }, 600);
     keys.Step("WalkingOff", [&](QVGameScenario::Pass& inPass) {
-        if (!Rides(*player, *bike) && AlongGround(SiteOffset(*player), SiteOffset(*bike)) > 1.5)
+        if (!Rides(*player, *bike) && AlongBikeGround(SiteOffset(*player), SiteOffset(*bike)) > 1.5)
         {
             PostLetterKey('W', kScanCodeW, false);
             seen.stillSeated = false;
-            seen.walkedOff = AlongGround(SiteOffset(*player), SiteOffset(*bike));
+            seen.walkedOff = AlongBikeGround(SiteOffset(*player), SiteOffset(*bike));
             seen.mark = SiteOffset(*bike);
             inPass.Done();
         }
@@ -212,7 +212,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
     keys.Step("LeftBikeHolds", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 180)
         {
-            seen.leftBikeDrift = AlongGround(SiteOffset(*bike), seen.mark);
+            seen.leftBikeDrift = AlongBikeGround(SiteOffset(*bike), seen.mark);
             inPass.Done();
         }
     });
@@ -225,7 +225,7 @@ TEST_F(QVGravBikeRideTest, TheParkedBikeHoldsStillRidesCoastsStopsAtAWallAndIsWa
                ", forward " + std::to_string(forward()) + " m/s, speed " + std::to_string(BikeVelocity(*bike).Length()) +
                (Rides(*player, *bike) ? ", riding" : "") + (running() ? ", running" : "");
     });
-    RunScenario(keys, kPassLimit, 3, [&] {
+    RunScenario(keys, kBikePassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         bike = FindEntity(Scene(), "Grav Bike");
         return player && bike;

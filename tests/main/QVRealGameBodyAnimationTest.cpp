@@ -33,8 +33,8 @@ namespace
 // The window the screenshot is taken in: twice the small window of the state tests. The walker,
 // about 11 m away, is some ten pixels tall in that one, and under a low sun its suit's colour
 // then covers too few of them to tell it from a stray pixel.
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kBodyAnimationWidth = 640;
+constexpr int kBodyAnimationHeight = 360;
 
 // The viewer's start, as for the state tests, in the larger window, on a fixed clock of 1/60 s a
 // pass: on a busy machine the real clock's long frames left the player's jump unseen between the
@@ -46,7 +46,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         StartAsViewer();
-        UseSmallWindow(kWidth, kHeight);
+        UseSmallWindow(kBodyAnimationWidth, kBodyAnimationHeight);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 };
@@ -73,7 +73,7 @@ constexpr const char* kSteerPlayer = R"(
     end
 )";
 
-float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+float YawTowardsBodyAnimation(const QVEntity& inFrom, const QVEntity& inTo)
 {
     const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
     return std::atan2(-local.x, local.y);
@@ -187,7 +187,7 @@ TEST_F(QVRealGameWalkerPictureTest, TheCharactersAnimateAndTheWalkerIsSeenMidSte
         // step with its knee bent.
         if (seen.capturedAt || since < 320 || !walk || !leg)
             return;
-        const float yaw = YawTowards(*player, *walker);
+        const float yaw = YawTowardsBodyAnimation(*player, *walker);
         const float t = walk->mSteppingA ? walk->mStepTimerA : walk->mStepTimerB;
         if (!walk->IsStepping() || t < 0.35f || t > 0.65f || std::fabs(yaw) > 0.08f || leg->mKneeAngle > QV_PI - 0.15f)
             return;
@@ -229,8 +229,8 @@ TEST_F(QVRealGameWalkerPictureTest, TheCharactersAnimateAndTheWalkerIsSeenMidSte
     ASSERT_FALSE(shot.IsEmpty()) << "no screenshot written";
     // The walker stands in the middle of the picture: its suit's colour is there, more than at
     // the picture's sides.
-    const int middle = CountSuitPixels(shot, kWidth * 3 / 8, kWidth * 5 / 8);
-    const int side = CountSuitPixels(shot, 0, kWidth / 4) + CountSuitPixels(shot, kWidth * 3 / 4, kWidth);
+    const int middle = CountSuitPixels(shot, kBodyAnimationWidth * 3 / 8, kBodyAnimationWidth * 5 / 8);
+    const int side = CountSuitPixels(shot, 0, kBodyAnimationWidth / 4) + CountSuitPixels(shot, kBodyAnimationWidth * 3 / 4, kBodyAnimationWidth);
     EXPECT_GT(middle, 40) << "the walker in the middle of the picture (caught " << seen.capturedAt - seen.settledAt
                           << " passes after the characters settled, at pass " << seen.settledAt << ")";
     EXPECT_GT(middle, side) << "more of it there than at the sides";

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 1500;
+constexpr int kBuildPlotPassLimit = 1500;
 constexpr uint16_t kScanCodeB = 0x30;
 constexpr uint16_t kScanCodeP = 0x19;
 
@@ -83,7 +83,7 @@ TEST_F(QVBuildPlotGameTest, ThePlotIsKeptInTheTextFormForTheNextGame)
     };
     const auto play = [this](const std::vector<Key>& inKeys, int inEnd, const std::function<void(int)>& inLook) {
         int startedAt = 0;
-        EveryPass(2, kPassLimit, [&, inKeys, inEnd](int inPass) {
+        EveryPass(2, kBuildPlotPassLimit, [&, inKeys, inEnd](int inPass) {
             if (!startedAt)
             {
                 if (Gameplay().GetCurrentScene() && inPass > 10 && !IsWaitingForLoading())
@@ -98,7 +98,7 @@ TEST_F(QVBuildPlotGameTest, ThePlotIsKeptInTheTextFormForTheNextGame)
             if (at == inEnd)
                 EndAfterPass(inPass + 1);
         });
-        RunGame(kPassLimit, 4);
+        RunGame(kBuildPlotPassLimit, 4);
     };
 
     // The first game: the mode opens on a fresh plot, a cell is painted, the mode is left.

@@ -25,7 +25,7 @@
 namespace
 {
 // The yaw (radians) at which the entity sees the other: 0 straight ahead.
-float YawTowards(const QVEntity& inFrom, const QVEntity& inTo)
+float YawTowardsCharacters(const QVEntity& inFrom, const QVEntity& inTo)
 {
     const QVVector local = inFrom.GetLocalVectorTo(&inTo, QVVector(0.0f, 0.0f, 0.0f));
     return std::atan2(-local.x, local.y);
@@ -116,7 +116,7 @@ TEST_F(QVRealGameTest, TheCharactersStandOnThePlanetWalkAndTheWalkerFacesThePlay
                 ++seen.waypointSwitches;
             seen.lastTarget = target;
             if (pass == kPasses)
-                seen.walkerYawToPlayer = YawTowards(*walker, *player);
+                seen.walkerYawToPlayer = YawTowardsCharacters(*walker, *player);
         };
     }
     RunGame(kPasses, 3);

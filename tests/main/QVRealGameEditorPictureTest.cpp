@@ -34,8 +34,8 @@ namespace
 {
 constexpr uint32_t kVirtualKeyF4 = 0x73;
 constexpr uint16_t kScanCodeF4 = 0x3E;
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kEditorPictureWidth = 640;
+constexpr int kEditorPictureHeight = 360;
 
 // The viewer's seat out in space in a 640 x 360 window, on the test clock: the interface's time
 // steps do not depend on how busy the machine is.
@@ -46,7 +46,7 @@ protected:
     {
         QVRealGameFixture::SetUp();
         StartAsViewer();
-        UseSmallWindow(kWidth, kHeight);
+        UseSmallWindow(kEditorPictureWidth, kEditorPictureHeight);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 };
@@ -101,8 +101,8 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
     const std::vector<std::filesystem::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 2u) << mLog;
     const QVTestImage shot = QVLoadTestImage(shots[0]);
-    ASSERT_EQ(shot.mWidth, kWidth);
-    ASSERT_EQ(shot.mHeight, kHeight);
+    ASSERT_EQ(shot.mWidth, kEditorPictureWidth);
+    ASSERT_EQ(shot.mHeight, kEditorPictureHeight);
     if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
         std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "editor.bmp",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -110,8 +110,8 @@ TEST_F(QVRealGameEditorPictureTest, TheEditorOverTheGameMatchesItsReference)
 
     EXPECT_TRUE(particlesOpen);
     const QVTestImage particles = QVLoadTestImage(shots[1]);
-    ASSERT_EQ(particles.mWidth, kWidth);
-    ASSERT_EQ(particles.mHeight, kHeight);
+    ASSERT_EQ(particles.mWidth, kEditorPictureWidth);
+    ASSERT_EQ(particles.mHeight, kEditorPictureHeight);
     if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
         std::filesystem::copy_file(shots[1], std::filesystem::path(keep) / "particles.bmp",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -156,8 +156,8 @@ TEST_F(QVRealGameEditorPictureTest, TheInteriorGeneratorBenchMatchesItsReference
     const std::vector<std::filesystem::path> shots = Screenshots();
     ASSERT_EQ(shots.size(), 1u) << mLog;
     const QVTestImage shot = QVLoadTestImage(shots[0]);
-    ASSERT_EQ(shot.mWidth, kWidth);
-    ASSERT_EQ(shot.mHeight, kHeight);
+    ASSERT_EQ(shot.mWidth, kEditorPictureWidth);
+    ASSERT_EQ(shot.mHeight, kEditorPictureHeight);
     if (const char* keep = std::getenv("QV_EDITOR_SHOTS"))
         std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "bench.bmp",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -39,8 +39,8 @@
 
 namespace
 {
-constexpr uint32_t kVirtualKeyF4 = 0x73;
-constexpr uint16_t kScanCodeF4 = 0x3E;
+constexpr uint32_t kEditorVirtualKeyF4 = 0x73;
+constexpr uint16_t kEditorScanCodeF4 = 0x3E;
 
 // The centre of the second row ("Damage") of the menu's "Left Frame", as the last frame laid it
 // out.
@@ -80,8 +80,8 @@ TEST_F(QVRealGameTest, TheEditorKeyOpensTheEditorWhoseEditIsLiveAndExported)
         ASSERT_NE(tools, nullptr);
         openBefore = tools->IsEditorOpen();
     };
-    gPassWork[4] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, true); };
-    gPassWork[5] = [] { PostKey(kVirtualKeyF4, kScanCodeF4, false); };
+    gPassWork[4] = [] { PostKey(kEditorVirtualKeyF4, kEditorScanCodeF4, true); };
+    gPassWork[5] = [] { PostKey(kEditorVirtualKeyF4, kEditorScanCodeF4, false); };
     gPassWork[7] = [&] {
         if (!tools)
             return;

@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 4000;
+constexpr int kElevatorPassLimit = 4000;
 
 QVElevatorBeamComponent* Beam(const QVEntity& inElevator)
 {
@@ -80,7 +80,7 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
     QVEntity* player = nullptr;
     QVEntity* elevator = nullptr;
     QVGameScenario keys;
-    keys.Step("Settling", QVStandsStill(player, 30, [] { PostLetterKey('S', kScanCodeS, true); }), kPassLimit - 2400);
+    keys.Step("Settling", QVStandsStill(player, 30, [] { PostLetterKey('S', kScanCodeS, true); }), kElevatorPassLimit - 2400);
     // South along the start's column until level with the elevator, then east into its beam.
     keys.Step("WalkingSouth", [&](QVGameScenario::Pass& inPass) {
         if (player->GetPlanetPosition().y <= elevator->GetPlanetPosition().y)
@@ -192,7 +192,7 @@ TEST_F(QVElevatorGameTest, TheCharacterWalksIntoTheBeamRisesToItsTopAndLeavesIt)
                                       std::to_string(Beam(*elevator)->mPlayerDistance) + " away"
                                 : std::string(", no beam record"));
     });
-    RunScenario(keys, kPassLimit, 3, [&] {
+    RunScenario(keys, kElevatorPassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         elevator = FindEntity(Scene(), "Elevator");
         return player && elevator;

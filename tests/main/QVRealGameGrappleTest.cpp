@@ -25,10 +25,10 @@
 
 namespace
 {
-constexpr uint32_t kVirtualKeyDown = 0x28;
-constexpr uint16_t kScanCodeDown = 0x50;
+constexpr uint32_t kGrappleVirtualKeyDown = 0x28;
+constexpr uint16_t kGrappleScanCodeDown = 0x50;
 constexpr uint16_t kScanCodeG = 0x22;
-constexpr int kPassLimit = 3000;
+constexpr int kGrapplePassLimit = 3000;
 
 // The hook the character holds: the scene's only grapple record.
 QVGrappleHookComponent* Hook()
@@ -71,13 +71,13 @@ TEST_F(QVGrappleGameTest, TheHookShootsAnchorsPullsTheCharacterAndLetsGoWithTheK
     QVPreciseVector startPosition;
 
     QVGameScenario steps;
-    steps.Step("Settling", QVStandsStill(player, 30, [] { PostArrowKey(kVirtualKeyDown, kScanCodeDown, true); }),
-               kPassLimit - 1200);
+    steps.Step("Settling", QVStandsStill(player, 30, [] { PostArrowKey(kGrappleVirtualKeyDown, kGrappleScanCodeDown, true); }),
+               kGrapplePassLimit - 1200);
     // Six passes of the look-down key: about 7 degrees, so the line meets the ground ahead.
     steps.Step("LookingDown", [&](QVGameScenario::Pass& inPass) {
         if (inPass.At() == 6)
         {
-            PostArrowKey(kVirtualKeyDown, kScanCodeDown, false);
+            PostArrowKey(kGrappleVirtualKeyDown, kGrappleScanCodeDown, false);
             PostLetterKey('G', kScanCodeG, true);
             inPass.Done();
         }
@@ -127,7 +127,7 @@ TEST_F(QVGrappleGameTest, TheHookShootsAnchorsPullsTheCharacterAndLetsGoWithTheK
               << ", character at " << p.x << " " << p.y << " " << p.z;
         return state.str();
     });
-    RunScenario(steps, kPassLimit, 3, [&] {
+    RunScenario(steps, kGrapplePassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         hook = Hook();
         return player && hook;

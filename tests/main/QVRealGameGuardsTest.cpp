@@ -29,11 +29,11 @@
 
 namespace
 {
-constexpr int kPassLimit = 9000;
-constexpr uint32_t kVirtualKeyDown = 0x28;
-constexpr uint16_t kScanCodeDown = 0x50;
-constexpr uint16_t kScanCodeQ = 0x10;
-constexpr uint16_t kScanCodeR = 0x13;
+constexpr int kGuardsPassLimit = 9000;
+constexpr uint32_t kGuardsVirtualKeyDown = 0x28;
+constexpr uint16_t kGuardsScanCodeDown = 0x50;
+constexpr uint16_t kGuardsScanCodeQ = 0x10;
+constexpr uint16_t kGuardsScanCodeR = 0x13;
 // The blaster's shot leaves the muzzle well ahead of the eyes: the player steps back from a
 // guard nearer than this before firing, so that the shot starts outside the guard's body.
 constexpr double kShootingDistance = 2.5;
@@ -118,7 +118,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
         seen.phase = inPhase;
         seen.phaseAt = inPass;
     };
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kGuardsPassLimit, [&](int inPass) {
         if (seen.phase == Phase::Done)
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
@@ -192,7 +192,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
                     }
                 }
             }
-            PostArrowKey(kVirtualKeyDown, kScanCodeDown, true);
+            PostArrowKey(kGuardsVirtualKeyDown, kGuardsScanCodeDown, true);
             next(Phase::Aiming, inPass);
             return;
         case Phase::Aiming:
@@ -200,7 +200,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
         {
             // Looks a little down (the shots meet the guard's middle) and turns to the target.
             if (seen.phase == Phase::Aiming && since == 8)
-                PostArrowKey(kVirtualKeyDown, kScanCodeDown, false);
+                PostArrowKey(kGuardsVirtualKeyDown, kGuardsScanCodeDown, false);
             QVEntity* target = Gameplay().FindEntity(QVID(seen.targetID));
             if (!target)
             {
@@ -252,9 +252,9 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             }
             // The laser in hand, turned west, away from the other guards.
             if (since == 1)
-                PostLetterKey('Q', kScanCodeQ, true);
+                PostLetterKey('Q', kGuardsScanCodeQ, true);
             if (since == 3)
-                PostLetterKey('Q', kScanCodeQ, false);
+                PostLetterKey('Q', kGuardsScanCodeQ, false);
             const bool aligned = steering.Face(*player, *interior, west, 0.05);
             if (since < 10 || !aligned || !fire || !fire->mInitialised)
                 return;
@@ -271,7 +271,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             if (seen.onFire && since > 30)
             {
                 PostMouse(0, 0, QV_RI_MOUSE_LEFT_BUTTON_UP);
-                PostLetterKey('R', kScanCodeR, true);
+                PostLetterKey('R', kGuardsScanCodeR, true);
                 next(Phase::Spraying, inPass);
             }
             else if (since > 600)
@@ -283,7 +283,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             return;
         case Phase::Spraying:
             if (since == 90)
-                PostLetterKey('R', kScanCodeR, false);
+                PostLetterKey('R', kGuardsScanCodeR, false);
             if (since > 90 && !fire->GetCurrent().mOnFire)
                 seen.outAfterSpray = true;
             if (seen.outAfterSpray || since > 600)
@@ -313,7 +313,7 @@ TEST_F(QVGuardsGameTest, GuardsStandInTheRoomsFallToHitsAndTheLaserSetsAFireTheE
             return;
         }
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kGuardsPassLimit, 4);
 
     ASSERT_GT(seen.mapCharacters, 0) << "the building's map places guards";
     EXPECT_EQ(seen.guards, seen.mapCharacters) << "each of the map's characters is made";

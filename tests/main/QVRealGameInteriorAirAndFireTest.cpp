@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 4000;
+constexpr int kInteriorAirAndFirePassLimit = 4000;
 
 // Runs the script text on the interior's script object, known to it as "interior".
 bool RunOnInterior(QVInteriorEntity& ioInterior, const char* inText)
@@ -59,7 +59,7 @@ TEST_F(QVInteriorAirAndFireGameTest, TheInteriorHasABreachAndAScriptsFireSpreads
         bool offAfterStop = false;
         int endedAt = 0;
     } seen;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorAirAndFirePassLimit, [&](int inPass) {
         if (seen.endedAt)
             return;
         QVInteriorEntity* interior =
@@ -123,7 +123,7 @@ TEST_F(QVInteriorAirAndFireGameTest, TheInteriorHasABreachAndAScriptsFireSpreads
         seen.endedAt = inPass;
         EndAfterPass(inPass);
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kInteriorAirAndFirePassLimit, 4);
 
     ASSERT_TRUE(seen.recordsReady) << "the interior's fire and air records were never initialised";
     EXPECT_GT(seen.breachRooms, 0) << "the map has a room with a door leading outside";

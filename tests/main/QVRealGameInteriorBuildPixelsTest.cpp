@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeB = 0x30;
+constexpr uint16_t kInteriorBuildPixelsScanCodeB = 0x30;
 
 // The viewer's seat at the game's own 1280 x 720: the test counts pixels of the schematic.
 class QVRealGameBuildPixelsTest : public QVRealGameFixture
@@ -83,7 +83,7 @@ TEST_F(QVRealGameBuildPixelsTest, TheGridDisplayShowsOnlyItsSmallSpheres)
         }
         const int at = pass - startedAt;
         if (at == kKey || at == kKey + 2)
-            PostLetterKey('B', kScanCodeB, at == kKey);
+            PostLetterKey('B', kInteriorBuildPixelsScanCodeB, at == kKey);
         if (at == kShown || at == kHidden)
             RunningGame().GetRender()->PostMessage(QVMessage::Acquire(QVMSG_SAVE_SCREENSHOT));
         if (at == kHide)

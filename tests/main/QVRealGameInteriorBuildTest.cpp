@@ -28,17 +28,17 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeB = 0x30;
-constexpr uint16_t kScanCodeP = 0x19;
+constexpr uint16_t kInteriorBuildScanCodeB = 0x30;
+constexpr uint16_t kInteriorBuildScanCodeP = 0x19;
 constexpr uint16_t kScanCodeK = 0x25;
 constexpr uint16_t kScanCodeN = 0x31;
 constexpr uint16_t kScanCodeO = 0x18;
-constexpr uint32_t kVirtualKeyLeft = 0x25;
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint32_t kVirtualKeyRight = 0x27;
-constexpr uint16_t kScanCodeRight = 0x4D;
-constexpr uint32_t kVirtualKeyDown = 0x28;
-constexpr uint16_t kScanCodeDown = 0x50;
+constexpr uint32_t kInteriorBuildVirtualKeyLeft = 0x25;
+constexpr uint16_t kInteriorBuildScanCodeLeft = 0x4B;
+constexpr uint32_t kInteriorBuildVirtualKeyRight = 0x27;
+constexpr uint16_t kInteriorBuildScanCodeRight = 0x4D;
+constexpr uint32_t kInteriorBuildVirtualKeyDown = 0x28;
+constexpr uint16_t kInteriorBuildScanCodeDown = 0x50;
 
 // The white boxes of the stored generator board of the id; -1 when it is not stored.
 int32_t WhiteBoxes(QVID inBoard, int32_t& outBoxes)
@@ -69,23 +69,23 @@ TEST_F(QVRealGameTest, TheBuildModeKeyLetsThePlayerEditASmallInteriorAndShowsAGe
         bool mArrow;
     };
     const Key keys[] = {
-        {4, 'B', kScanCodeB, false},   // build mode on
-        {8, 'P', kScanCodeP, false},   // paint the cursor's cell: a new room
-        {12, kVirtualKeyRight, kScanCodeRight, true},
-        {16, 'P', kScanCodeP, false},  // the next cell east joins the room
+        {4, 'B', kInteriorBuildScanCodeB, false},   // build mode on
+        {8, 'P', kInteriorBuildScanCodeP, false},   // paint the cursor's cell: a new room
+        {12, kInteriorBuildVirtualKeyRight, kInteriorBuildScanCodeRight, true},
+        {16, 'P', kInteriorBuildScanCodeP, false},  // the next cell east joins the room
         {20, 'K', kScanCodeK, false},  // a wall along its west edge, between the two cells
         {24, 'N', kScanCodeN, false},  // a door in that wall
         // The outline of a new room around the cell (4, 4), north of the room, point by point
         // from the grid point (4, 4) that the room touches, back to it.
         {28, kVirtualKeyUp, kScanCodeUp, true},
         {32, 'O', kScanCodeO, false},
-        {36, kVirtualKeyRight, kScanCodeRight, true},
+        {36, kInteriorBuildVirtualKeyRight, kInteriorBuildScanCodeRight, true},
         {40, 'O', kScanCodeO, false},
         {44, kVirtualKeyUp, kScanCodeUp, true},
         {48, 'O', kScanCodeO, false},
-        {52, kVirtualKeyLeft, kScanCodeLeft, true},
+        {52, kInteriorBuildVirtualKeyLeft, kInteriorBuildScanCodeLeft, true},
         {56, 'O', kScanCodeO, false},
-        {60, kVirtualKeyDown, kScanCodeDown, true},
+        {60, kInteriorBuildVirtualKeyDown, kInteriorBuildScanCodeDown, true},
         {64, 'O', kScanCodeO, false}, // closes the outline: the room appears
     };
     int startedAt = 0;
@@ -190,9 +190,9 @@ TEST_F(QVBuildModeGameTest, ClosingTheBuildModeGivesTheCharacterBackItsViewAndTh
         }
         const int at = inPass - readyAt;
         if (at == 0 || at == 10)
-            PostLetterKey('B', kScanCodeB, true);
+            PostLetterKey('B', kInteriorBuildScanCodeB, true);
         if (at == 2 || at == 12)
-            PostLetterKey('B', kScanCodeB, false);
+            PostLetterKey('B', kInteriorBuildScanCodeB, false);
         if (at == 8)
             viewerWhileOn = scene->GetPlayerControlledActor() != character;
         if (at == kWalkFrom)

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 3000;
+constexpr int kInteriorEntityPassLimit = 3000;
 
 class QVInteriorEntityGameTest : public QVRealGameFixture
 {
@@ -56,7 +56,7 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
         bool loadedOwnerIsBuilding = false;
         int endedAt = 0;
     } seen;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorEntityPassLimit, [&](int inPass) {
         // Once the loaded game is measured the game ends after this pass: asking again every pass
         // would keep moving the end, and the game would run to the pass limit.
         if (seen.endedAt)
@@ -116,7 +116,7 @@ TEST_F(QVInteriorEntityGameTest, TheBuildingsInteriorIsGeneratedSavedAndLoaded)
         seen.endedAt = inPass;
         EndAfterPass(inPass);
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kInteriorEntityPassLimit, 4);
 
     ASSERT_GT(seen.saveAsked, 0) << "the building's interior never got its map";
     EXPECT_TRUE(seen.ownerIsBuilding);

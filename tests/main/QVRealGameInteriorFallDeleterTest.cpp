@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 3000;
+constexpr int kInteriorFallDeleterPassLimit = 3000;
 // Passes of 1/60 s: the furniture stands in the rooms for 2.5 s, longer than the deleter's
 // second; the dropped piece is still there 50 passes after its drop and gone within 120.
 constexpr int kStandingPasses = 150;
@@ -52,7 +52,7 @@ TEST_F(QVInteriorFallDeleterGameTest, FurnitureThatLeavesEveryRoomIsRemovedAndTh
     bool thereAfterDrop = false;
     int goneAfter = -1;
     size_t othersLeft = 0;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorFallDeleterPassLimit, [&](int inPass) {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVInteriorEntity* interior = FindReadyInterior();
         if (phase == Phase::Done || !scene || !interior)
@@ -129,7 +129,7 @@ TEST_F(QVInteriorFallDeleterGameTest, FurnitureThatLeavesEveryRoomIsRemovedAndTh
         case Phase::Done: return;
         }
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kInteriorFallDeleterPassLimit, 4);
 
     ASSERT_FALSE(watched.empty()) << "no furniture of the building carries the fall deleter\n" << mLog;
     EXPECT_EQ(unwatchedLevels, 0u) << "a watched piece whose profile the deleter ignores";

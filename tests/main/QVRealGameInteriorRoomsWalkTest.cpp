@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 6000;
+constexpr int kInteriorRoomsWalkPassLimit = 6000;
 
 using QVInteriorRoomsWalkGameTest = QVFixedClockGameTest;
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(QVInteriorRoomsWalkGameTest, TheCharacterStandsOnEveryRoomOfTheBuildingAn
     bool insideAfterFloor = false, inRoomAfterFloor = false;
     double floorZAfterFloor = -1e9, speedAfterFloor = 1e9;
     QVPreciseVector last;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorRoomsWalkPassLimit, [&](int inPass) {
         QVScene* scene = Gameplay().GetCurrentScene();
         QVEntity* player = scene ? scene->GetPlayerControlledActor() : nullptr;
         QVInteriorEntity* interior = FindReadyInterior();
@@ -107,7 +107,7 @@ TEST_F(QVInteriorRoomsWalkGameTest, TheCharacterStandsOnEveryRoomOfTheBuildingAn
         case Phase::Done: return;
         }
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kInteriorRoomsWalkPassLimit, 4);
 
     ASSERT_TRUE(walk) << "the building's interior was never ready";
     EXPECT_TRUE(walk->GetFaults().empty()) << walk->Describe();

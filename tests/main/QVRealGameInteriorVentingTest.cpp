@@ -39,7 +39,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 12000;
+constexpr int kInteriorVentingPassLimit = 12000;
 // The passes a walk of a few metres may take at most: the test clock moves 1/60 s a pass, so a
 // walk takes the same passes on any machine; this is several times what it needs.
 constexpr int kWalkPasses = 1800;
@@ -136,7 +136,7 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         seen.phase = inPhase;
         seen.phaseAt = inPass;
     };
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorVentingPassLimit, [&](int inPass) {
         if (seen.phase == Done)
         {
             if (!ending)
@@ -308,7 +308,7 @@ TEST_F(QVInteriorVentingGameTest, OpeningTheOutsideDoorVentsTheSealedEntranceRoo
         }
     });
     // The render side on the main thread, so that its scene can be read between passes.
-    RunGame(kPassLimit, 3);
+    RunGame(kInteriorVentingPassLimit, 3);
 
     ASSERT_GT(seen.breachRoom, 0) << "the interior has no entrance room with a door entity leading outside";
     ASSERT_TRUE(seen.sealed) << "the entrance room was never sealed and full; last " << seen.where;

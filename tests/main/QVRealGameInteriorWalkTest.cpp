@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 6000;
+constexpr int kInteriorWalkPassLimit = 6000;
 
 using QVInteriorWalkGameTest = QVFixedClockGameTest;
 
@@ -89,7 +89,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
     QVVector inside;
     QVVector lastAt;
     bool haveLastAt = false;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kInteriorWalkPassLimit, [&](int inPass) {
         if (seen.reenteredAt)
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
@@ -173,7 +173,7 @@ TEST_F(QVInteriorWalkGameTest, ThePlayerWalksIntoTheBuildingAndOutThroughTheKeys
             EndAfterPass(inPass + 2);
         }
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kInteriorWalkPassLimit, 4);
 
     ASSERT_GT(seen.placedAt, 0) << "the character never got before the entrance (or the interior its rooms)";
     EXPECT_NEAR(seen.toWallBesideDoorway, 6.9, 0.2) << "the hull's wall stands where the building stands";

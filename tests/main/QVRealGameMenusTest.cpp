@@ -19,7 +19,7 @@
 namespace
 {
 // The cursor moves to (x, y) of the client area, from its top-left corner (the window's message).
-void PostMouseMove(int32_t inX, int32_t inY)
+void PostMenusMouseMove(int32_t inX, int32_t inY)
 {
     QVOSMessage message;
     message.message = QV_WM_MOUSEMOVE;
@@ -77,7 +77,7 @@ TEST_F(QVRealGameTest, AScriptsMenuTakesAClickAndPausesTheGameWhileOpen)
         // The button's centre in client pixels: view pixels with y up, the view as the window.
         const QVVector centre = button->GetWorldCenter();
         PostMouse(0, 0, 0);
-        PostMouseMove(static_cast<int32_t>(std::lround(centre.x)), static_cast<int32_t>(std::lround(180.0f - centre.y)));
+        PostMenusMouseMove(static_cast<int32_t>(std::lround(centre.x)), static_cast<int32_t>(std::lround(180.0f - centre.y)));
     };
     gPassWork[10] = [&] {
         seen.pausedWhileOpen = Gameplay().IsPaused();

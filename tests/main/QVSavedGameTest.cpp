@@ -97,7 +97,7 @@ std::map<uint32_t, SavedEntityState> CaptureEntities(const QVScene& inScene)
 
 // The difference of two angles in radians, taken the short way round (-pi .. pi): a yaw just
 // under pi and one just over -pi are close.
-double AngleBetween(double inA, double inB)
+double AngleBetweenSavedGame(double inA, double inB)
 {
     return std::remainder(inA - inB, 2.0 * std::numbers::pi);
 }
@@ -486,7 +486,7 @@ TEST_P(QVSavedGameTest, ASavedGameLoadsBackAndGoesOnAsTheUnsavedOne)
             EXPECT_NEAR(loaded.position.z, unsaved.position.z, 0.25);
             if (!unsaved.animated)
             {
-                EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, 0.05)
+                EXPECT_NEAR(AngleBetweenSavedGame(loaded.angles.x, unsaved.angles.x), 0.0, 0.05)
                     << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
             }
             continue;
@@ -789,7 +789,7 @@ TEST_F(QVSavedInteriorGameTest, AGameSavedInsideTheBuildingLoadsBackAndGoesOnAsT
         EXPECT_NEAR(loaded.position.z, unsaved.position.z, reach);
         if (!unsaved.animated)
         {
-            EXPECT_NEAR(AngleBetween(loaded.angles.x, unsaved.angles.x), 0.0, unsaved.onPlanet ? 0.05 : 1e-5)
+            EXPECT_NEAR(AngleBetweenSavedGame(loaded.angles.x, unsaved.angles.x), 0.0, unsaved.onPlanet ? 0.05 : 1e-5)
                 << "loaded yaw " << loaded.angles.x << ", unsaved " << unsaved.angles.x;
         }
     }

@@ -41,7 +41,7 @@ namespace
 constexpr double kPassSeconds = 0.05;
 
 // The interior the entity owns; null before its map came.
-QVInteriorEntity* OwnedInterior(const QVEntity* inOwner)
+QVInteriorEntity* OwnedInteriorShipFlight(const QVEntity* inOwner)
 {
     QVEntity* interior = inOwner ? inOwner->GetInteriorEntity() : nullptr;
     QVInteriorEntity* owned = interior ? interior->AsInteriorEntity() : nullptr;
@@ -152,7 +152,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
     // from the moon building's own seed and it hangs at the hull's doorway.
     flight.Step("MoonBuilding", [&](QVGameScenario::Pass& inPass) {
         QVEntity* building = FindEntity(*scene(), "XenoMoonBuilding");
-        QVInteriorEntity* interior = OwnedInterior(building);
+        QVInteriorEntity* interior = OwnedInteriorShipFlight(building);
         if (!interior || !Gameplay().IsGenerationComplete() || HeightAboveTerrain(*building) > 0.05 || inPass.At() < 60)
             return;
         seen.buildingID = building->GetID().GetValue();
@@ -204,7 +204,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         {
             seen.loadedOnMoon = building->GetCurrentPlanet() == trip.GetMoon();
             seen.loadedMoved = (building->GetPlanetPosition() - seen.buildingAt).Length();
-            const QVInteriorEntity* interior = OwnedInterior(building);
+            const QVInteriorEntity* interior = OwnedInteriorShipFlight(building);
             seen.loadedInterior = interior && interior->GetID().GetValue() == seen.interiorID;
             seen.loadedMapRooms = interior ? interior->GetProcessedMap()->GetRooms().GetCount() : -1;
         }
@@ -220,7 +220,7 @@ TEST_F(QVShipFlightTest, TheCharacterFliesTheShuttleToTheMoonLandsAndLeavesItThe
         // The planet building's interior, while it is there (it is generated near the start).
         if (!seen.planetInteriorThere)
         {
-            if (const QVInteriorEntity* planetInterior = OwnedInterior(FindEntity(*scene(), "XenoBuilding")))
+            if (const QVInteriorEntity* planetInterior = OwnedInteriorShipFlight(FindEntity(*scene(), "XenoBuilding")))
             {
                 const QVInteriorMap& map = *planetInterior->GetProcessedMap();
                 seen.planetCells.assign(map.GetCellGrid().GetElements().begin(), map.GetCellGrid().GetElements().end());

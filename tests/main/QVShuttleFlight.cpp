@@ -22,15 +22,15 @@
 
 namespace
 {
-constexpr uint16_t kScanCodeLeft = 0x4B;
-constexpr uint16_t kScanCodeRight = 0x4D;
-constexpr uint16_t kScanCodeDown = 0x50;
+constexpr uint16_t kShuttleFlightScanCodeLeft = 0x4B;
+constexpr uint16_t kShuttleFlightScanCodeRight = 0x4D;
+constexpr uint16_t kShuttleFlightScanCodeDown = 0x50;
 // Passes the boarding and the leaving may take before the step gives up, and the walk up to the
 // ship.
 constexpr int kKeyDeadline = 300;
 constexpr int kWalkDeadline = 1800;
 
-QVPlanetEntity* FindPlanet(const QVScene& inScene, const char* inName)
+QVPlanetEntity* FindPlanetShuttleFlight(const QVScene& inScene, const char* inName)
 {
     for (QVEntity* entity : inScene.GetPlanets())
     {
@@ -86,8 +86,8 @@ bool QVShuttleFlight::Observe()
     mCharacter = FindEntity(scene, "QVPlayer");
     QVEntity* lander = FindEntity(scene, "Lander");
     mShip = lander ? lander->AsVehicleActor() : nullptr;
-    mPlanet = FindPlanet(scene, "Tolvar");
-    mMoon = FindPlanet(scene, "Tolvar Moon");
+    mPlanet = FindPlanetShuttleFlight(scene, "Tolvar");
+    mMoon = FindPlanetShuttleFlight(scene, "Tolvar Moon");
     if (!mCharacter || !mShip || !mPlanet || !mMoon)
         return false;
     mShipAt = mShip->GetScenePosition();
@@ -105,10 +105,10 @@ bool QVShuttleFlight::Observe()
 
 void QVShuttleFlight::SetKeys(int inTurn, int inPitch, bool inForward, bool inBoost, bool inDown)
 {
-    SetKey(mTurn == 1, inTurn == 1, [](bool d) { PostArrowKey(QV_VK_LEFT, kScanCodeLeft, d); });
-    SetKey(mTurn == -1, inTurn == -1, [](bool d) { PostArrowKey(QV_VK_RIGHT, kScanCodeRight, d); });
+    SetKey(mTurn == 1, inTurn == 1, [](bool d) { PostArrowKey(QV_VK_LEFT, kShuttleFlightScanCodeLeft, d); });
+    SetKey(mTurn == -1, inTurn == -1, [](bool d) { PostArrowKey(QV_VK_RIGHT, kShuttleFlightScanCodeRight, d); });
     SetKey(mPitch == 1, inPitch == 1, [](bool d) { PostArrowKey(QV_VK_UP, kScanCodeUp, d); });
-    SetKey(mPitch == -1, inPitch == -1, [](bool d) { PostArrowKey(QV_VK_DOWN, kScanCodeDown, d); });
+    SetKey(mPitch == -1, inPitch == -1, [](bool d) { PostArrowKey(QV_VK_DOWN, kShuttleFlightScanCodeDown, d); });
     SetKey(mForward, inForward, [](bool d) { PostLetterKey('W', kScanCodeW, d); });
     SetKey(mBoost, inBoost, [](bool d) { PostKey(kVirtualKeyShift, kScanCodeLeftShift, d); });
     SetKey(mDown, inDown, [](bool d) { PostKey(kVirtualKeyControl, kScanCodeControl, d); });

@@ -15,7 +15,7 @@
 
 namespace
 {
-QVPreciseVector Direction(double inX, double inY, double inZ)
+QVPreciseVector DirectionTerrainQuadtree(double inX, double inY, double inZ)
 {
     return QVPreciseVector(inX, inY, inZ).Unit();
 }
@@ -54,13 +54,13 @@ TEST(QVTerrainQuadtree, FollowsAScriptedPathByItsRules)
     QVTerrainTestPlanet planet(4000.0);
     ASSERT_EQ(planet.GetDef()->GetLODDepth(), 4);
     const double altitude = 10.0;
-    std::vector<QVPreciseVector> path{Direction(0, 0, 1)};
+    std::vector<QVPreciseVector> path{DirectionTerrainQuadtree(0, 0, 1)};
     for (const auto& [from, to] : std::vector<std::pair<QVPreciseVector, QVPreciseVector>>{
-             {Direction(0, 0, 1), Direction(1, 0, 1)},
-             {Direction(1, 0, 1), Direction(1, 1, 1)},
-             {Direction(1, 1, 1), Direction(0, 1, 0)},
-             {Direction(0, 1, 0), Direction(0, 1, -1)},
-             {Direction(0, 1, -1), Direction(0.2, 0.1, -1)}})
+             {DirectionTerrainQuadtree(0, 0, 1), DirectionTerrainQuadtree(1, 0, 1)},
+             {DirectionTerrainQuadtree(1, 0, 1), DirectionTerrainQuadtree(1, 1, 1)},
+             {DirectionTerrainQuadtree(1, 1, 1), DirectionTerrainQuadtree(0, 1, 0)},
+             {DirectionTerrainQuadtree(0, 1, 0), DirectionTerrainQuadtree(0, 1, -1)},
+             {DirectionTerrainQuadtree(0, 1, -1), DirectionTerrainQuadtree(0.2, 0.1, -1)}})
     {
         for (const QVPreciseVector& point : Arc(from, to, 5))
             path.push_back(point);
@@ -84,14 +84,14 @@ TEST(QVTerrainQuadtree, FollowsAScriptedPathByItsRules)
     }
 
     // Away above the detailed altitude: every subtree goes in one update.
-    planet.MovePlayer(Direction(0, 0, 1).Times(planet.GetRadius() + 5000.0));
+    planet.MovePlayer(DirectionTerrainQuadtree(0, 0, 1).Times(planet.GetRadius() + 5000.0));
     planet.UpdateLOD();
     EXPECT_EQ(planet.GetNodes().size(), 6u);
     EXPECT_EQ(planet.CheckQuadtree(), std::vector<std::string>());
     EXPECT_EQ(CountStubs(planet), 0);
 
     // Straight back down onto a cube corner: the whole tree grows in one update.
-    const QVPreciseVector corner = Direction(-1, -1, -1).Times(planet.GetRadius() + altitude);
+    const QVPreciseVector corner = DirectionTerrainQuadtree(-1, -1, -1).Times(planet.GetRadius() + altitude);
     planet.MovePlayer(corner);
     planet.UpdateLOD();
     EXPECT_EQ(planet.CheckQuadtree(), std::vector<std::string>());
@@ -386,7 +386,7 @@ TEST(QVTerrainQuadtree, QuadrantRectanglesAndRoundedOrigins)
 TEST(QVTerrainQuadtree, ReleasedPlanetLeavesNoNodeBehind)
 {
     QVTerrainTestPlanet planet(2000.0);
-    planet.MovePlayer(Direction(1, 1, 1).Times(planet.GetRadius() + 1.0));
+    planet.MovePlayer(DirectionTerrainQuadtree(1, 1, 1).Times(planet.GetRadius() + 1.0));
     planet.UpdateLOD();
     ASSERT_GT(planet.GetNodes().size(), 6u);
     planet.ReleasePlanet();

@@ -9,7 +9,7 @@
 
 namespace
 {
-double Length(const QVPreciseVector& inPoint)
+double LengthTerrainUtil(const QVPreciseVector& inPoint)
 {
     return std::sqrt(inPoint.x * inPoint.x + inPoint.y * inPoint.y + inPoint.z * inPoint.z);
 }
@@ -32,7 +32,7 @@ TEST(QVTerrainUtil, SpherePointsMapBackToTheirFaceOnAllSixFaces)
                 const double v = -1.0 + 2.0 * j / steps;
                 QVPreciseVector sphere;
                 QVTerrainUtil::TransformFaceToUnitSpherePoint(u, v, face, sphere);
-                ASSERT_NEAR(Length(sphere), 1.0, 1e-12) << face << " " << u << " " << v;
+                ASSERT_NEAR(LengthTerrainUtil(sphere), 1.0, 1e-12) << face << " " << u << " " << v;
 
                 double backU = 0.0;
                 double backV = 0.0;
@@ -133,13 +133,13 @@ TEST(QVTerrainUtil, BadFaceIndexIsReportedAndGivesTheOrigin)
     QVReportRecorder reports;
     QVPreciseVector precise(5.0, 5.0, 5.0);
     QVTerrainUtil::TransformFaceToUnitSpherePoint(0.5, 0.5, 6, precise);
-    EXPECT_EQ(Length(precise), 0.0);
+    EXPECT_EQ(LengthTerrainUtil(precise), 0.0);
     QVVector single(5.0f, 5.0f, 5.0f);
     QVTerrainUtil::TransformFaceToUnitSpherePoint(-1, single, 0.5f, 0.5f);
     EXPECT_EQ(single.x + single.y + single.z, 0.0f);
     QVPreciseVector cube(1.0, 1.0, 1.0);
     QVTerrainUtil::TransformFaceToUnitCubePoint(0.0, 0.0, 7, cube);
-    EXPECT_EQ(Length(cube), 0.0);
+    EXPECT_EQ(LengthTerrainUtil(cube), 0.0);
     EXPECT_TRUE(reports.Contains("QVTerrainUtil::TransformFaceToUnitSpherePoint() - Bad Face Index: 6"));
     EXPECT_TRUE(reports.Contains("QVTerrainUtil::TransformFaceToUnitSpherePoint() - Bad Face Index: -1"));
     EXPECT_TRUE(reports.Contains("QVTerrainUtil::TransformFaceToUnitCubePoint() - Bad Face Index: 7"));

@@ -12,11 +12,11 @@
 namespace
 {
 // A context with a Lua state and an "Options" table.
-class QVOptionsContext : public QVContext
+class QVWindowSizeOptionsContext : public QVContext
 {
 public:
-    QVOptionsContext() : QVContext(QV_KIND_GAMEPLAY) { InitScriptState(); }
-    ~QVOptionsContext() override { StopThread(); }
+    QVWindowSizeOptionsContext() : QVContext(QV_KIND_GAMEPLAY) { InitScriptState(); }
+    ~QVWindowSizeOptionsContext() override { StopThread(); }
     void Update() override {}
     bool HandleMessage(QVMessage* inMessage) override { return QVContext::HandleMessage(inMessage); }
     void SetOptions(const std::string& inAssignments) { GetScript()->RunString(inAssignments.c_str()); }
@@ -52,7 +52,7 @@ TEST(QVWindowSize, OptionsThatAreNoWindowSizeFallBackToTheDefaultWithAReport)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.options);
-        QVOptionsContext context;
+        QVWindowSizeOptionsContext context;
         context.SetOptions(entry.options);
         QVReportRecorder reports;
         const QVWindowSize size = QVReadWindowSizeOptions(context);

@@ -25,19 +25,19 @@ const QVEnum QV_RESPONSE_BOUNCE("Bounce");
 // between surfaces.
 constexpr float QV_REFLECT_REPEAT_TIME = 0.05f;
 
-bool IsReflectResponse(QVEnum inResponse)
+bool IsReflectResponseProjectile(QVEnum inResponse)
 {
     return inResponse == QV_RESPONSE_REFLECT || inResponse == QV_RESPONSE_BOUNCE;
 }
 
 // The script table of an entity, nil without one.
-QVScriptVar ScriptOf(const QVEntity* inEntity)
+QVScriptVar ScriptOfProjectile(const QVEntity* inEntity)
 {
     return inEntity ? inEntity->GetScript() : QVScriptVar();
 }
 
 // A uniform draw in [a, b) from the gameplay context's random generator.
-float DrawFloat(QVGameplayClock& ioClock, float inA, float inB)
+float DrawProjectileFloat(QVGameplayClock& ioClock, float inA, float inB)
 {
     const float f = static_cast<float>(ioClock.DrawRandom()) * (1.0f / 2147483648.0f);
     return inA + (inB - inA) * f;
@@ -261,7 +261,7 @@ void QVProjectile::CheckTerrainImpact(const QVPreciseVector& inFrom, const QVPre
 
     if (mpPhysicsProjectile)
     {
-        if (IsReflectResponse(mCollisionResponse) && mpPhysicsProjectile->GetPhysicsWorld())
+        if (IsReflectResponseProjectile(mCollisionResponse) && mpPhysicsProjectile->GetPhysicsWorld())
             mpPhysicsProjectile->Reflect(contact);
         mpPhysicsProjectile->UpdateTransformsAndBounds();
         mpPhysicsProjectile->UpdateEntityTransform();
@@ -288,8 +288,8 @@ void QVProjectile::HandleCollision(QVEntity* inHit, const QVContactPoint& inCont
     // Scripts may destroy either entity; both stay alive to the end of the response.
     const QVSmartReference<QVObject> holdSelf(this);
     const QVSmartReference<QVObject> holdHit(inHit);
-    const QVScriptVar ownerScript = ScriptOf(GetOwnerEntity());
-    const QVScriptVar hitScript = ScriptOf(inHit);
+    const QVScriptVar ownerScript = ScriptOfProjectile(GetOwnerEntity());
+    const QVScriptVar hitScript = ScriptOfProjectile(inHit);
 
     QVContactPoint ownLocal = ToFrameOf(*this, inContact);
     QVContactPoint hitLocal = inHit->IsWorldspaceEntity() ? inContact : ToFrameOf(*inHit, inContact);
@@ -309,13 +309,13 @@ void QVProjectile::HandleCollision(QVEntity* inHit, const QVContactPoint& inCont
         if (hit)
             Explode(inContact, ownLocal, ownerScript);
     }
-    else if (IsReflectResponse(mCollisionResponse))
+    else if (IsReflectResponseProjectile(mCollisionResponse))
     {
         mHitThisStep = true;
         hitScript.CallMethod("OnReflect", mScript, &hitLocal, inTerrain);
     }
 
-    if (IsReflectResponse(mCollisionResponse))
+    if (IsReflectResponseProjectile(mCollisionResponse))
     {
         if (mpPhysicsProjectile)
             mpPhysicsProjectile->SetSpeedMultiplier(mReflectSpeedMult);
@@ -333,7 +333,7 @@ void QVProjectile::DamageHitEntity(QVEntity& ioHit, const QVContactPoint& inLoca
     const float damage = damageValue.IsNumber() ? static_cast<float>(damageValue.AsDouble(0.0)) : 0.0f;
     if (!(damage > 0.0f))
         return;
-    const QVScriptVar hitScript = ScriptOf(&ioHit);
+    const QVScriptVar hitScript = ScriptOfProjectile(&ioHit);
     hitScript.CallMethod("DamageHealth", damage, QVVector(inLocal.mPosition), 1, inOwnerScript, false);
 
     float amount = mScript.GetFloat("ImpactVibrationAmount", 0.0f);
@@ -353,8 +353,8 @@ void QVProjectile::DamageHitEntity(QVEntity& ioHit, const QVContactPoint& inLoca
         if (vehicle == &ioHit && player != vehicle)
             amount *= 2.0f;
     }
-    const float r1 = DrawFloat(GetHost(), 10.0f, 20.0f);
-    const float r2 = DrawFloat(GetHost(), 10.0f, 20.0f);
+    const float r1 = DrawProjectileFloat(GetHost(), 10.0f, 20.0f);
+    const float r2 = DrawProjectileFloat(GetHost(), 10.0f, 20.0f);
     hitScript.CallMethod("SetCameraVibrate", name.GetString(), QVVector(amount, amount, 0.0f), QVVector(r2, r1, 0.0f), 0, 1);
 }
 

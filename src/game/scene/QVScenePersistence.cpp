@@ -18,7 +18,7 @@
 
 namespace
 {
-const char* const QV_NO_SCRIPT = "NO SCRIPT";
+const char* const QV_SCENE_PERSISTENCE_NO_SCRIPT = "NO SCRIPT";
 
 // Text streams carry the camera actor's line from this object version on, the spawn-group
 // block from the next, and its marker lines from the last.
@@ -103,14 +103,14 @@ QVEnum QVScene::GetSaveTag() const
 QVString QVScene::GetScriptClassName() const
 {
     const QVScriptVar fullName = mScript.GetTableValue("FullName");
-    return fullName.IsString() ? fullName.AsString("") : QVString(QV_NO_SCRIPT);
+    return fullName.IsString() ? fullName.AsString("") : QVString(QV_SCENE_PERSISTENCE_NO_SCRIPT);
 }
 
 void QVScene::CreateScriptOfClass(const QVString& inClassName)
 {
     mScript = QVScriptVar();
     QVScript* script = mpContext ? mpContext->GetScript() : nullptr;
-    if (!script || inClassName == QVString(QV_NO_SCRIPT))
+    if (!script || inClassName == QVString(QV_SCENE_PERSISTENCE_NO_SCRIPT))
         return;
     const QVScriptVar classTable = script->GetGlobal(inClassName.c_str());
     if (classTable.IsTable())
@@ -147,7 +147,7 @@ void QVScene::Encode(QVSLTable& ioTable, bool inSaveGame)
 
 void QVScene::Decode(const QVSLTable& inTable)
 {
-    CreateScriptOfClass(inTable.GetEnum("ScriptClass", QV_NO_SCRIPT).GetString());
+    CreateScriptOfClass(inTable.GetEnum("ScriptClass", QV_SCENE_PERSISTENCE_NO_SCRIPT).GetString());
     mScript.CallMethod("Decode", static_cast<QVTable*>(const_cast<QVSLTable*>(&inTable)));
     mID = inTable.GetID("ID", QVID::None());
     mPendingPlayerControlledActorID = inTable.GetID("PlayerControlledActor", QVID::None());

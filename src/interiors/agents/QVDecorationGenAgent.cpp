@@ -12,7 +12,7 @@
 namespace
 {
 constexpr int32_t QV_DECORATION_RANDOM_OFFSET = 9271;
-constexpr float QV_TWO_PI = 6.2831855f;
+constexpr float QV_DECORATION_TWO_PI = 6.2831855f;
 constexpr int32_t QV_PARENT_TRIES = 3;
 // Tries on parents per placement attempt, and final failures a placement survives.
 constexpr int32_t QV_PARENT_ATTEMPTS = 5;
@@ -94,14 +94,14 @@ void QVDecorationGenAgent::LoadPlacements(const QVScriptVar& inClassTable, QVRan
         if (radius.IsNumber())
         {
             const float r = static_cast<float>(radius.AsDouble(0.0));
-            const float angle = QVRandom::DrawToUnitFloat(ioRandom.NextInt()) * QV_TWO_PI;
+            const float angle = QVRandom::DrawToUnitFloat(ioRandom.NextInt()) * QV_DECORATION_TWO_PI;
             placement.mRadialOffset = QVVector(std::cos(angle) * r, std::sin(angle) * r, 0.0f);
         }
         // Rotations are in turns.
         const float rotation = ReadNumber(inEntry, "Rotation", 0.0f);
         const float range = ReadNumber(inEntry, "RotationRange", 0.0f);
         const float u = QVRandom::DrawToUnitFloat(ioRandom.NextInt());
-        placement.mRotation = (-range + 2.0f * range * u + rotation) * QV_TWO_PI;
+        placement.mRotation = (-range + 2.0f * range * u + rotation) * QV_DECORATION_TWO_PI;
         placement.mOffset = inEntry.GetVector("Offset", QVVector(), true);
         placement.mWeight = ReadNumber(inEntry, "Weight", 1.0f);
     });

@@ -38,12 +38,12 @@ constexpr QVVertexWall QV_VERTEX_WALLS[8] = {
     {0, 0, Flags::QV_DIAG_SWNE_SE, QVCompassDir::NorthEast},
 };
 
-bool IsDiagonal(int32_t inDirection)
+bool IsDiagonalWallCaps(int32_t inDirection)
 {
     return inDirection >= QVCompassDir::NorthEast && inDirection <= QVCompassDir::NorthWest;
 }
 
-QVEnum TilesetAt(const QVInteriorRoom& inRoom, const QVGridCoord3D& inCell)
+QVEnum TilesetAtWallCaps(const QVInteriorRoom& inRoom, const QVGridCoord3D& inCell)
 {
     const auto found = inRoom.mTileset.find(inCell);
     return found != inRoom.mTileset.end() ? found->second : inRoom.mDefaultTileset;
@@ -127,7 +127,7 @@ int32_t QVWallCaps::TurnForAngle(float inAngle)
 QVSmartReference<QVObject> QVWallCaps::ConstructCap(const QVInteriorRoom& inRoom, int32_t inX, int32_t inY, int32_t inZ,
                                                     int32_t inTurn, int32_t inDirection)
 {
-    const bool diagonal = IsDiagonal(inDirection);
+    const bool diagonal = IsDiagonalWallCaps(inDirection);
     int32_t kind = QV_PIECE_NONE;
     float extra = 0.0f;
     switch (inTurn)
@@ -163,7 +163,7 @@ QVSmartReference<QVObject> QVWallCaps::ConstructCap(const QVInteriorRoom& inRoom
     }
 
     QVTilesetPieceKey key;
-    key.mTileset = TilesetAt(inRoom, cell);
+    key.mTileset = TilesetAtWallCaps(inRoom, cell);
     key.mKind = kind;
     key.mVariant = 1;
     key.mBottom = HasFloor(mrMap.GetCellFlags(cell.x, cell.y, cell.z));

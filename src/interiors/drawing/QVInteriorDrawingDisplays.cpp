@@ -26,7 +26,7 @@ namespace
 using Flags = QVInteriorCellFlags;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-bool IsDiagonal(int32_t inDirection)
+bool IsDiagonalDisplays(int32_t inDirection)
 {
     return inDirection >= QVCompassDir::NorthEast && inDirection <= QVCompassDir::NorthWest;
 }
@@ -128,7 +128,7 @@ QVSmartReference<QVObject> QVInteriorDrawing::BuildSegmentDisplay(const QVArray<
         QVVector position = VertexPosition(segment.mBegin.x, segment.mBegin.y, segment.mBegin.z);
         if (inCurrent)
             position.z += 0.05f;
-        PlaceMarker(*root, *rod, position, QVCompassDir::GetAngle(direction), IsDiagonal(direction));
+        PlaceMarker(*root, *rod, position, QVCompassDir::GetAngle(direction), IsDiagonalDisplays(direction));
     }
     root->SetLocalTransform(mMap->GetOriginTransform());
     return root;

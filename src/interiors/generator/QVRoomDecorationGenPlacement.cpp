@@ -36,10 +36,10 @@ constexpr int32_t QV_MAX_PASSES = 10;
 constexpr int32_t QV_SETTLE_ROUNDS = 5;
 constexpr int32_t QV_FLOOR_SEARCH_REACH = 10;
 constexpr float QV_SETTLE_STEP = 0.25f;
-constexpr float QV_PI = 3.14159265f;
+constexpr float QV_PLACEMENT_PI = 3.14159265f;
 
 const QVEnum QV_CHARACTER_CLASS("Generation.CharacterDefault");
-const QVEnum QV_UNPLACED_DECORATION("QV_GEN_ERROR_UNPLACED_DECORATION");
+const QVEnum QV_PLACEMENT_UNPLACED_DECORATION("QV_GEN_ERROR_UNPLACED_DECORATION");
 
 int32_t Draw(QVRandom& ioRandom, int32_t inCount)
 {
@@ -317,12 +317,12 @@ void QVRoomDecorationGen::ReportUnplaced(const AgentList& inGroup)
             continue;
         const QVGenAgent* genAgent = agent->GetGenAgent();
         QVGenMarker marker;
-        marker.mName = QV_UNPLACED_DECORATION;
+        marker.mName = QV_PLACEMENT_UNPLACED_DECORATION;
         marker.mSeed = static_cast<int32_t>(genAgent->GetSeed());
         marker.mType = genAgent->GetTypeName();
         marker.mPosition = genAgent->GetPosition();
         mpGenerator->AddMarker(marker);
-        mpGenerator->AddStatistic(QV_UNPLACED_DECORATION.GetString().GetStd(), 1.0f);
+        mpGenerator->AddStatistic(QV_PLACEMENT_UNPLACED_DECORATION.GetString().GetStd(), 1.0f);
     }
 }
 
@@ -387,7 +387,7 @@ bool QVRoomDecorationGen::PlaceOnWall(QVDecorationGenAgent& ioAgent, float inPus
         if (length > 0.0f)
             normal = QVVector(normal.x / length, normal.y / length, 0.0f);
         // The decoration's local +y side faces the wall.
-        const float rotation = std::atan2(-normal.x, normal.y) + QV_PI;
+        const float rotation = std::atan2(-normal.x, normal.y) + QV_PLACEMENT_PI;
         QVVector q = slot.mPosition + slot.mNormal * depth;
         if (CheckFits(ioAgent, q, rotation, inGroup, nullptr))
         {

@@ -25,7 +25,7 @@ QVGridCoord3D Offset(const QVGridCoord3D& inCell, int32_t inX, int32_t inY)
     return QVGridCoord3D(inCell.x + inX, inCell.y + inY, inCell.z);
 }
 
-int32_t RoundHalfAway(float inValue)
+int32_t RoundHalfAwayEditing(float inValue)
 {
     return static_cast<int32_t>(inValue > 0.0f ? std::floor(inValue + 0.5f) : std::ceil(inValue - 0.5f));
 }
@@ -216,7 +216,7 @@ bool QVInteriorMap::SetCoordData(const QVVector& inPosition, int32_t inSeed, con
 
 void QVInteriorMap::ToggleFloor(const QVVector& inPosition, bool inAdd)
 {
-    const QVVector position(inPosition.x, inPosition.y, static_cast<float>(RoundHalfAway(inPosition.z)) + 0.1f);
+    const QVVector position(inPosition.x, inPosition.y, static_cast<float>(RoundHalfAwayEditing(inPosition.z)) + 0.1f);
     const int32_t seed = GetRoomIDAtGridPos(position);
     QVInteriorRoom* room = seed != 0 ? FindRoom(seed) : nullptr;
     if (!room)

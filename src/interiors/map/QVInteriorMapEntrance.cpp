@@ -8,7 +8,7 @@
 
 namespace
 {
-QVGridCoord3D Shifted(const QVGridCoord3D& inCell, const QVGridCoord3D& inOffset)
+QVGridCoord3D ShiftedEntrance(const QVGridCoord3D& inCell, const QVGridCoord3D& inOffset)
 {
     return QVGridCoord3D(inCell.x + inOffset.x, inCell.y + inOffset.y, inCell.z + inOffset.z);
 }
@@ -18,13 +18,13 @@ void CopyShifted(const std::map<QVGridCoord3D, V>& inFrom, std::map<QVGridCoord3
                  const QVGridCoord3D& inOffset)
 {
     for (const auto& [cell, value] : inFrom)
-        ioTo[Shifted(cell, inOffset)] = value;
+        ioTo[ShiftedEntrance(cell, inOffset)] = value;
 }
 
 void CopySegments(const QVArray<QVWallSegment>& inFrom, QVArray<QVWallSegment>& ioTo, const QVGridCoord3D& inOffset)
 {
     for (const QVWallSegment& segment : inFrom)
-        ioTo.Add(QVWallSegment{Shifted(segment.mBegin, inOffset), Shifted(segment.mEnd, inOffset)});
+        ioTo.Add(QVWallSegment{ShiftedEntrance(segment.mBegin, inOffset), ShiftedEntrance(segment.mEnd, inOffset)});
 }
 
 // An entrance map named by a script: only files of the game's folders are read.
@@ -45,7 +45,7 @@ void QVInteriorMap::CopyRoomShifted(const QVInteriorRoom& inSource, QVInteriorRo
 {
     ioTarget.mSeed = inSource.mSeed;
     for (const QVGridCoord3D& cell : inSource.mCoords)
-        ioTarget.mCoords.Add(Shifted(cell, inOffset));
+        ioTarget.mCoords.Add(ShiftedEntrance(cell, inOffset));
     CopyShifted(inSource.mCoordPortion, ioTarget.mCoordPortion, inOffset);
     CopyShifted(inSource.mTileset, ioTarget.mTileset, inOffset);
     CopyShifted(inSource.mDecorationsNorth, ioTarget.mDecorationsNorth, inOffset);

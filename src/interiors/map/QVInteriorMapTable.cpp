@@ -21,7 +21,7 @@ namespace
 // map may have (QVInteriorMap::QV_MAX_GRID_CELLS), well inside what an integer holds.
 constexpr int32_t QV_MAX_ORIGIN_COORD = 1 << 24;
 
-QVSmartReference<QVSLTable> NewTable()
+QVSmartReference<QVSLTable> NewMapTable()
 {
     return QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
 }
@@ -38,12 +38,12 @@ void WriteArray(QVSLTable& ioTable, const char* inKey, const QVArray<T>& inList,
 {
     if (inList.IsEmpty())
         return;
-    QVSmartReference<QVSLTable> array = NewTable();
+    QVSmartReference<QVSLTable> array = NewMapTable();
     array->SetInt("Length", inList.GetCount());
     array->SetInt("Capacity", inList.GetCapacity());
     for (int32_t i = 0; i < inList.GetCount(); ++i)
     {
-        QVSmartReference<QVSLTable> element = NewTable();
+        QVSmartReference<QVSLTable> element = NewMapTable();
         inWrite(*element, inList[i]);
         SetIndexed(*array, i, element.Get());
     }
@@ -66,11 +66,11 @@ QVGridCoord3D ReadCell(const QVSLTable& inTable, int32_t inDefault)
 void WriteDecorations(QVSLTable& ioRoom, const char* inKey,
                       const std::map<QVGridCoord3D, QVWallDecorationEntry>& inEntries)
 {
-    QVSmartReference<QVSLTable> table = NewTable();
+    QVSmartReference<QVSLTable> table = NewMapTable();
     int32_t index = 0;
     for (const auto& [cell, entry] : inEntries)
     {
-        QVSmartReference<QVSLTable> element = NewTable();
+        QVSmartReference<QVSLTable> element = NewMapTable();
         WriteCell(*element, cell);
         element->SetEnum("Tileset", entry.mTileset);
         element->SetEnum("Decoration", entry.mDecoration);
@@ -232,7 +232,7 @@ void QVInteriorMap::Encode(QVSLTable& ioTable)
         ioTileset.SetEnum("BaseFloor", inTileset.mBaseFloor);
         if (inTileset.mpPalette)
         {
-            QVSmartReference<QVSLTable> palette = NewTable();
+            QVSmartReference<QVSLTable> palette = NewMapTable();
             palette->SetEnum("Name", inTileset.mpPalette->GetName());
             inTileset.mpPalette->EncodeEntries(*palette);
             ioTileset.SetTable("Palette", palette.Get());

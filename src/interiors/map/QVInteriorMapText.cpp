@@ -19,7 +19,7 @@ constexpr int32_t QV_TEXT_VERSION = 19;
 // A text value that stands for "no name given" in place of a room's names.
 constexpr const char* QV_NULL_STRING = "NULL STRING";
 
-void WriteDecorations(QVStream& ioStream, const char* inWord,
+void WriteDecorationsText(QVStream& ioStream, const char* inWord,
                       const std::map<QVGridCoord3D, QVWallDecorationEntry>& inEntries)
 {
     ioStream.WriteString(inWord);
@@ -35,7 +35,7 @@ void WriteDecorations(QVStream& ioStream, const char* inWord,
     }
 }
 
-QVGridCoord3D ReadCell(QVStream& ioStream)
+QVGridCoord3D ReadCellText(QVStream& ioStream)
 {
     QVGridCoord3D cell;
     cell.x = ioStream.ReadInt();
@@ -44,7 +44,7 @@ QVGridCoord3D ReadCell(QVStream& ioStream)
     return cell;
 }
 
-void WriteCell(QVStream& ioStream, const QVGridCoord3D& inCell)
+void WriteCellText(QVStream& ioStream, const QVGridCoord3D& inCell)
 {
     ioStream.WriteInt(inCell.x);
     ioStream.WriteInt(inCell.y);
@@ -136,7 +136,7 @@ void QVInteriorMap::Save(QVStream& ioStream)
     ioStream.WriteInt(GetGridHeight());
     ioStream.WriteInt(mGridCellWidth);
     ioStream.WriteInt(mGridCellHeight);
-    WriteCell(ioStream, mOriginCoord);
+    WriteCellText(ioStream, mOriginCoord);
 
     ioStream.WriteString("ROOMS");
     ioStream.WriteInt(mRooms.GetCount());
@@ -153,7 +153,7 @@ void QVInteriorMap::Save(QVStream& ioStream)
         ioStream.WriteInt(room.mCoords.GetCount());
         for (const QVGridCoord3D& cell : room.mCoords)
         {
-            WriteCell(ioStream, cell);
+            WriteCellText(ioStream, cell);
             const auto tileset = room.mTileset.find(cell);
             if (tileset != room.mTileset.end())
                 ioStream.WriteEnum(tileset->second);
@@ -162,10 +162,10 @@ void QVInteriorMap::Save(QVStream& ioStream)
             ioStream.WriteInt(room.GetFloor(cell));
             ioStream.WriteInt(room.GetPortion(cell));
         }
-        WriteDecorations(ioStream, "WALL DECORATIONS N", room.mDecorationsNorth);
-        WriteDecorations(ioStream, "WALL DECORATIONS S", room.mDecorationsSouth);
-        WriteDecorations(ioStream, "WALL DECORATIONS E", room.mDecorationsEast);
-        WriteDecorations(ioStream, "WALL DECORATIONS W", room.mDecorationsWest);
+        WriteDecorationsText(ioStream, "WALL DECORATIONS N", room.mDecorationsNorth);
+        WriteDecorationsText(ioStream, "WALL DECORATIONS S", room.mDecorationsSouth);
+        WriteDecorationsText(ioStream, "WALL DECORATIONS E", room.mDecorationsEast);
+        WriteDecorationsText(ioStream, "WALL DECORATIONS W", room.mDecorationsWest);
         // Outlines are derived by processing and never written.
         ioStream.WriteString("BEGIN ROOM WALLS OUTLINE");
         ioStream.WriteInt(0);
@@ -173,8 +173,8 @@ void QVInteriorMap::Save(QVStream& ioStream)
         ioStream.WriteInt(room.mRoomInteriorWalls.GetCount());
         for (const QVWallSegment& wall : room.mRoomInteriorWalls)
         {
-            WriteCell(ioStream, wall.mBegin);
-            WriteCell(ioStream, wall.mEnd);
+            WriteCellText(ioStream, wall.mBegin);
+            WriteCellText(ioStream, wall.mEnd);
         }
         ioStream.WriteString("BEGIN ROOM DOORS");
         ioStream.WriteInt(room.mRoomDoors.GetCount());
@@ -286,7 +286,7 @@ bool QVInteriorMap::Load(QVStream& ioStream)
     InitGrid(Flags::QV_BLOCKED, width, depth, height);
     if (v >= 8)
     {
-        const QVGridCoord3D origin = ReadCell(ioStream);
+        const QVGridCoord3D origin = ReadCellText(ioStream);
         SetOriginCoord(origin.x, origin.y, origin.z);
     }
 
@@ -313,7 +313,7 @@ bool QVInteriorMap::Load(QVStream& ioStream)
             (void)ioStream.ReadUInt();
             (void)ioStream.ReadUInt();
             const QVString type = ioStream.ReadString();
-            QVGridCoord3D cell = ReadCell(ioStream);
+            QVGridCoord3D cell = ReadCellText(ioStream);
             const int32_t direction = static_cast<int32_t>(ioStream.ReadUInt());
             const bool isEntrance = v >= 14 ? ioStream.ReadBool() : false;
             AddDoor(type, localID, cell, direction, isEntrance);
@@ -411,7 +411,7 @@ void QVInteriorMap::LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVe
     const int32_t cells = ioReader.Count("room cells");
     for (int32_t c = 0; c < cells && ioReader.More("room cells"); ++c)
     {
-        const QVGridCoord3D cell = ReadCell(stream);
+        const QVGridCoord3D cell = ReadCellText(stream);
         room.mCoords.Add(cell);
         if (v < 18)
             (void)stream.ReadString();
@@ -455,7 +455,7 @@ void QVInteriorMap::LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVe
             const int32_t entries = ioReader.Count("wall decorations");
             for (int32_t e = 0; e < entries && ioReader.More("wall decorations"); ++e)
             {
-                const QVGridCoord3D cell = ReadCell(stream);
+                const QVGridCoord3D cell = ReadCellText(stream);
                 QVWallDecorationEntry entry;
                 entry.mTileset = QVEnum(stream.ReadString());
                 entry.mDecoration = QVEnum(stream.ReadString());
@@ -471,8 +471,8 @@ void QVInteriorMap::LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVe
     for (int32_t w = 0; w < outline && ioReader.More("outline walls"); ++w)
     {
         QVWallSegment wall;
-        wall.mBegin = ReadCell(stream);
-        wall.mEnd = ReadCell(stream);
+        wall.mBegin = ReadCellText(stream);
+        wall.mEnd = ReadCellText(stream);
         if (v < 11)
             OutlineToPortion(wall, room);
     }
@@ -485,8 +485,8 @@ void QVInteriorMap::LoadRoomText(QVInteriorMapTextReader& ioReader, int32_t inVe
     for (int32_t w = 0; w < walls && ioReader.More("interior walls"); ++w)
     {
         QVWallSegment& wall = room.mRoomInteriorWalls.AddDefault();
-        wall.mBegin = ReadCell(stream);
-        wall.mEnd = ReadCell(stream);
+        wall.mBegin = ReadCellText(stream);
+        wall.mEnd = ReadCellText(stream);
     }
 
     if (!ioReader.Expect("BEGIN ROOM DOORS"))

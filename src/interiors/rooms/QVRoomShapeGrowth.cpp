@@ -11,7 +11,7 @@
 namespace
 {
 constexpr int32_t QV_GROWTH_QUEUE_CAPACITY = 2048;
-constexpr int32_t QV_OUTLINE_RANDOM_OFFSET = 85690;
+constexpr int32_t QV_ROOM_SHAPE_GROWTH_OUTLINE_RANDOM_OFFSET = 85690;
 } // namespace
 
 int32_t QVRoomShapeGrowth::Grow(QVRoomShape& ioShape, QVGenAgent& ioAgent)
@@ -47,7 +47,7 @@ int32_t QVRoomShapeGrowth::Grow(QVRoomShape& ioShape, QVGenAgent& ioAgent)
     const int32_t starts = static_cast<int32_t>(static_cast<float>(outline.GetCount()) * ioShape.GetGrowthChance());
     for (int32_t n = 0; n < starts && !outline.IsEmpty(); ++n)
     {
-        QVRandom random(static_cast<int32_t>(ioAgent.GetSeed()), n + QV_OUTLINE_RANDOM_OFFSET);
+        QVRandom random(static_cast<int32_t>(ioAgent.GetSeed()), n + QV_ROOM_SHAPE_GROWTH_OUTLINE_RANDOM_OFFSET);
         const QVGridCoord3D start = outline[random.NextInt() % outline.GetCount()];
         QVRoomCellInfo startInfo;
         ++work;

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr int32_t QV_TILESET_PHYSICS_LAYER = 6;
-constexpr int32_t QV_TILESET_PHYSICS_GROUP = 0;
+constexpr int32_t QV_TILESET_PIECES_PHYSICS_LAYER = 6;
+constexpr int32_t QV_TILESET_PIECES_PHYSICS_GROUP = 0;
 
 // The trim combinations every piece is built in, in this order.
 constexpr bool QV_TRIMS[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
@@ -236,7 +236,7 @@ void QVTilesetPieces::AddPhysicsPiece(int32_t inKind, QVObject* inModel, QVEnum 
     QVSmartReference<QVObject> body = inModel->ClonePhysics(QV_CLONE_PHYSICS_MESH, QVVector(1.0f, 1.0f, 1.0f));
     if (!body)
         return;
-    body->SetCollisionFilter(QV_TILESET_PHYSICS_LAYER, QV_TILESET_PHYSICS_GROUP);
+    body->SetCollisionFilter(QV_TILESET_PIECES_PHYSICS_LAYER, QV_TILESET_PIECES_PHYSICS_GROUP);
     if (inHoloscreen)
         body->SetIsHoloscreen();
     QVTilesetPieceKey key;

@@ -20,7 +20,7 @@
 
 namespace
 {
-QVTilesetPieceKey PlainKey(QVEnum inTileset, int32_t inKind, int32_t inVariant, bool inTop, bool inBottom)
+QVTilesetPieceKey PlainKeyTilesetRegistrar(QVEnum inTileset, int32_t inKind, int32_t inVariant, bool inTop, bool inBottom)
 {
     QVTilesetPieceKey key;
     key.mTileset = inTileset;
@@ -95,7 +95,7 @@ void QVTilesetRegistrar::Register(const QVScriptVar& inTable)
 
     LoadPieces(tileset.mName);
 
-    if (!mrContent.HasTilesetGeometry(PlainKey(tileset.mName, QV_PIECE_FLOOR, 1, true, true), false))
+    if (!mrContent.HasTilesetGeometry(PlainKeyTilesetRegistrar(tileset.mName, QV_PIECE_FLOOR, 1, true, true), false))
         QVReportError("..\\QVInteriorConstructor", static_cast<uint32_t>(__LINE__),
                       QVString("QVRegisterInteriorTileset() test for floor tile failed: \"") +
                           tileset.mDisplayName.GetString() + "\" : " + tileset.mFilePrefix);
@@ -104,14 +104,14 @@ void QVTilesetRegistrar::Register(const QVScriptVar& inTable)
     mrContent.FindInteriorTileset(tileset.mName, tileset);
     float wallHeight = -FLT_MAX;
     tileset.mWallDepth = 0.0f;
-    if (QVSmartReference<QVObject> wall = GetPiece(mrContent, PlainKey(tileset.mName, QV_PIECE_WALL, 1, true, true)))
+    if (QVSmartReference<QVObject> wall = GetPiece(mrContent, PlainKeyTilesetRegistrar(tileset.mName, QV_PIECE_WALL, 1, true, true)))
     {
         wallHeight = QVGetGeometryTop(wall.Get());
         tileset.mWallDepth = QVGetGeometryDepth(wall.Get());
     }
     for (const QVEnum style : tileset.mStyles)
     {
-        QVTilesetPieceKey key = PlainKey(tileset.mName, QV_PIECE_WALL, 1, true, true);
+        QVTilesetPieceKey key = PlainKeyTilesetRegistrar(tileset.mName, QV_PIECE_WALL, 1, true, true);
         key.mStyle = style;
         if (QVSmartReference<QVObject> wall = GetPiece(mrContent, key))
         {
@@ -224,7 +224,7 @@ QVScriptVar QVTilesetRegistrar::GetMaterials(const QVString& inName, QVScript& i
     QVArray<QVPaletteEntry> entries;
     for (int32_t kind = QV_PIECE_WALL; kind <= QV_PIECE_CAP_315_MIRRORED; ++kind)
     {
-        QVSmartReference<QVObject> piece = GetPiece(mrContent, PlainKey(name, kind, 1, true, true));
+        QVSmartReference<QVObject> piece = GetPiece(mrContent, PlainKeyTilesetRegistrar(name, kind, 1, true, true));
         CollectEntries(piece.Get(), entries);
     }
     QVScriptVar table = ioScript.NewTable();
@@ -252,7 +252,7 @@ QVSmartReference<QVObject> QVTilesetRegistrar::ConstructExample(const QVString& 
         QVVector mAt;
     };
     const float quarter = std::numbers::pi_v<float> / 2.0f;
-    const bool hasCorner = mrContent.HasTilesetGeometry(PlainKey(name, QV_PIECE_CORNER, 2, true, true), false);
+    const bool hasCorner = mrContent.HasTilesetGeometry(PlainKeyTilesetRegistrar(name, QV_PIECE_CORNER, 2, true, true), false);
     const Place places[] = {
         {QV_PIECE_FLOOR, 1, true, true, -quarter, QVVector(0.0f, 0.0f, -3.0f)},
         {QV_PIECE_CEILING, 1, true, true, -quarter, QVVector(0.0f, 0.0f, 0.0f)},
@@ -268,7 +268,7 @@ QVSmartReference<QVObject> QVTilesetRegistrar::ConstructExample(const QVString& 
     for (const Place& place : places)
     {
         QVSmartReference<QVObject> piece =
-            GetPiece(mrContent, PlainKey(name, place.mKind, place.mVariant, place.mTop, place.mBottom));
+            GetPiece(mrContent, PlainKeyTilesetRegistrar(name, place.mKind, place.mVariant, place.mTop, place.mBottom));
         if (!piece)
             continue;
         piece->SetYawPitchRoll(QVVector(place.mYaw, 0.0f, 0.0f));

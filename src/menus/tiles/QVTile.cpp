@@ -18,7 +18,7 @@ namespace
 {
 // Every tile alive, by identifier, for the scripts' handles. Tiles live on the gameplay thread;
 // the lock keeps tests that run games on other threads apart.
-std::mutex sLiveLock;
+std::mutex sTileLiveLock;
 std::unordered_map<QVID, QVTile*>& LiveTiles()
 {
     // Never destroyed: tiles that outlive the program's statics (a script state torn down at
@@ -30,13 +30,13 @@ std::unordered_map<QVID, QVTile*>& LiveTiles()
 
 QVTile::QVTile()
 {
-    const std::lock_guard<std::mutex> lock(sLiveLock);
+    const std::lock_guard<std::mutex> lock(sTileLiveLock);
     LiveTiles()[mID] = this;
 }
 
 QVTile* QVTile::FindLive(QVID inID)
 {
-    const std::lock_guard<std::mutex> lock(sLiveLock);
+    const std::lock_guard<std::mutex> lock(sTileLiveLock);
     const auto found = LiveTiles().find(inID);
     return found == LiveTiles().end() ? nullptr : found->second;
 }
@@ -49,7 +49,7 @@ QVTile* QVTileHandle::Resolve() const
 QVTile::~QVTile()
 {
     {
-        const std::lock_guard<std::mutex> lock(sLiveLock);
+        const std::lock_guard<std::mutex> lock(sTileLiveLock);
         LiveTiles().erase(mID);
     }
     if (mpTable)

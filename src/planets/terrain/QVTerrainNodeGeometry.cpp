@@ -432,3 +432,6 @@ void QVTerrainNode::SetGeometry(QVTerrainGeometry* inGeometry)
         generation->QueueRenderMessage(message);
     }
 }
+
+// The check is this file's own: it ends here (the file may share a translation unit with others).
+#undef QV_TERRAIN_REQUIRE

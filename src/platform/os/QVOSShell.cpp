@@ -18,7 +18,7 @@ namespace
 {
 constexpr const char* QV_OS_OPENER = "xdg-open";
 
-std::mutex sHookLock;
+std::mutex sOSShellHookLock;
 QVOSLaunchHook sLaunchHook;
 
 int Spawn(const std::vector<std::string>& inArguments)
@@ -55,7 +55,7 @@ int Spawn(const std::vector<std::string>& inArguments)
 
 void QVOSSetLaunchHook(QVOSLaunchHook inHook)
 {
-    std::lock_guard lock(sHookLock);
+    std::lock_guard lock(sOSShellHookLock);
     sLaunchHook = std::move(inHook);
 }
 
@@ -63,7 +63,7 @@ int QVOSLaunch(const std::vector<std::string>& inArguments)
 {
     QVOSLaunchHook hook;
     {
-        std::lock_guard lock(sHookLock);
+        std::lock_guard lock(sOSShellHookLock);
         hook = sLaunchHook;
     }
     return hook ? hook(inArguments) : Spawn(inArguments);

@@ -24,12 +24,12 @@ struct Macro
 
 using Tokens = std::vector<std::string>;
 
-bool IsIdentifierStart(char inCharacter)
+bool IsPreprocessIdentifierStart(char inCharacter)
 {
     return std::isalpha(static_cast<unsigned char>(inCharacter)) || inCharacter == '_';
 }
 
-bool IsIdentifierPart(char inCharacter)
+bool IsPreprocessIdentifierPart(char inCharacter)
 {
     return std::isalnum(static_cast<unsigned char>(inCharacter)) || inCharacter == '_';
 }
@@ -49,9 +49,9 @@ Tokens Tokenize(std::string_view inText)
             continue;
         }
         size_t end = at + 1;
-        if (IsIdentifierStart(c) || std::isdigit(static_cast<unsigned char>(c)))
+        if (IsPreprocessIdentifierStart(c) || std::isdigit(static_cast<unsigned char>(c)))
         {
-            while (end < inText.size() && (IsIdentifierPart(inText[end]) || inText[end] == '.'))
+            while (end < inText.size() && (IsPreprocessIdentifierPart(inText[end]) || inText[end] == '.'))
                 ++end;
         }
         else if (c == '"')

@@ -46,7 +46,7 @@ private:
     spvc_context mContext = nullptr;
 };
 
-int32_t Fail(QVShaderTranslation& outResult, int32_t inCode, std::string inText)
+int32_t FailTranslation(QVShaderTranslation& outResult, int32_t inCode, std::string inText)
 {
     outResult.mGlsl.clear();
     outResult.mError = std::move(inText);
@@ -269,12 +269,12 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
 {
     outResult = QVShaderTranslation();
     if (!inWords || inWordCount < 5 || inWords[0] != QV_SHADER_SPIRV_MAGIC)
-        return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is not SPIR-V");
+        return FailTranslation(outResult, QV_SHADER_E_INVALIDARG, "the program is not SPIR-V");
     // The translator trusts the module's ids and instruction lengths: only a valid module
     // reaches it.
     std::string invalid;
     if (!QVShaderValidate(inWords, inWordCount, invalid))
-        return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is not valid SPIR-V: " + invalid);
+        return FailTranslation(outResult, QV_SHADER_E_INVALIDARG, "the program is not valid SPIR-V: " + invalid);
 
     Context context;
     spvc_parsed_ir ir = nullptr;
@@ -282,18 +282,18 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
     if (!context.Get() || spvc_context_parse_spirv(context.Get(), inWords, inWordCount, &ir) != SPVC_SUCCESS ||
         spvc_context_create_compiler(context.Get(), SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) !=
             SPVC_SUCCESS)
-        return Fail(outResult, QV_SHADER_E_INVALIDARG, context.GetError());
+        return FailTranslation(outResult, QV_SHADER_E_INVALIDARG, context.GetError());
 
     const SpvExecutionModel model = spvc_compiler_get_execution_model(compiler);
     const SpvExecutionModel expected =
         inStage == QVShaderStage::QV_STAGE_VERTEX ? SpvExecutionModelVertex : SpvExecutionModelFragment;
     if (model != expected)
-        return Fail(outResult, QV_SHADER_E_INVALIDARG, "the program is for another stage");
+        return FailTranslation(outResult, QV_SHADER_E_INVALIDARG, "the program is for another stage");
 
     // The texture types, from the resources as the program declares them.
     spvc_resources declared = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &declared) != SPVC_SUCCESS)
-        return Fail(outResult, QV_SHADER_E_FAIL, context.GetError());
+        return FailTranslation(outResult, QV_SHADER_E_FAIL, context.GetError());
     std::map<spvc_variable_id, spvc_type_id> imageTypes;
     const ResourceList images = GetResources(declared, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE);
     for (size_t i = 0; i < images.count; ++i)
@@ -302,15 +302,15 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
 
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
-        return Fail(outResult, QV_SHADER_E_FAIL, context.GetError());
+        return FailTranslation(outResult, QV_SHADER_E_FAIL, context.GetError());
     if (!AssignLocations(compiler, resources, inStage, inDualSource, outResult))
-        return Fail(outResult, QV_SHADER_E_FAIL, outResult.mError);
+        return FailTranslation(outResult, QV_SHADER_E_FAIL, outResult.mError);
     std::vector<spvc_variable_id> bufferIds;
     FlattenBuffers(compiler, resources, inStage, bufferIds, outResult);
 
     spvc_compiler_options options = nullptr;
     if (spvc_compiler_create_compiler_options(compiler, &options) != SPVC_SUCCESS)
-        return Fail(outResult, QV_SHADER_E_FAIL, context.GetError());
+        return FailTranslation(outResult, QV_SHADER_E_FAIL, context.GetError());
     spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SUPPORT_NONZERO_BASE_INSTANCE, SPVC_FALSE);
@@ -320,14 +320,14 @@ int32_t QVShaderTranslate(const uint32_t* inWords, size_t inWordCount, QVShaderS
 
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl)
-        return Fail(outResult, QV_SHADER_E_FAIL, context.GetError());
+        return FailTranslation(outResult, QV_SHADER_E_FAIL, context.GetError());
     outResult.mGlsl = glsl;
 
     for (size_t i = 0; i < bufferIds.size(); ++i)
     {
         const char* name = spvc_compiler_get_name(compiler, bufferIds[i]);
         if (!name || !RewriteBlock(outResult.mGlsl, name, outResult.mBuffers[i]))
-            return Fail(outResult, QV_SHADER_E_FAIL,
+            return FailTranslation(outResult, QV_SHADER_E_FAIL,
                         "the constant buffer \"" + outResult.mBuffers[i].mName + "\" was not flattened");
     }
     return QV_SHADER_S_OK;

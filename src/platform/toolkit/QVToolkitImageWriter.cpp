@@ -19,7 +19,7 @@ namespace
 // 72 dots per inch in pixels per metre, as both containers store it.
 constexpr uint32_t kPixelsPerMetre = 2835;
 
-std::string ToUtf8(const char16_t* inText)
+std::string ToUtf8ToolkitImageWriter(const char16_t* inText)
 {
     std::string text;
     for (const char16_t* unit = inText; unit && *unit; ++unit)
@@ -284,5 +284,5 @@ QVResult QVSaveTextureToFile(QVGpuDevice* inDevice, QVGpuContext* inContext, QVG
     std::vector<uint8_t> bytes;
     if (!QVEncodeImage(texels.data(), desc.Width, desc.Height, inContainer, bytes))
         return QV_E_FAIL;
-    return WriteFile(QVOSResolvePath(ToUtf8(inPath)), bytes);
+    return WriteFile(QVOSResolvePath(ToUtf8ToolkitImageWriter(inPath)), bytes);
 }

@@ -11,12 +11,12 @@
 namespace
 {
 // Pass kinds of the renderer's pass table.
-constexpr int32_t kPortalOutside = 0;
-constexpr int32_t kPortalClearDepth = 1;
+constexpr int32_t kDrawPortalOutside = 0;
+constexpr int32_t kDrawPortalClearDepth = 1;
 constexpr int32_t kDepthOnly = 2;
 constexpr int32_t kPortalRoom = 3;
-constexpr int32_t kPortalUndoStencil = 4;
-constexpr int32_t kAtmosphereFilter = 5;
+constexpr int32_t kDrawPortalUndoStencil = 4;
+constexpr int32_t kDrawAtmosphereFilter = 5;
 constexpr int32_t kSkyboxRGB = 7;
 constexpr int32_t kFirstOpaque = 8;
 constexpr int32_t kLastOpaque = 19;
@@ -95,27 +95,27 @@ void QVRenderCollector::Render(QVCamera* inCamera, bool inCurrentScene)
     }
 
     QVRenderGroup& main = *mpMainGroup;
-    if (insideInterior && main.GetBucket(kPortalOutside).HasContent())
+    if (insideInterior && main.GetBucket(kDrawPortalOutside).HasContent())
     {
         // The outside seen through the interior's windows: the window surfaces mark the
         // stencil, the sky and the outside volumes draw inside the mark, then the mark is undone.
         BeginEvent("Outside Portal");
         BeginEvent("Start Portal");
-        DrawBucket(main, kPortalOutside);
+        DrawBucket(main, kDrawPortalOutside);
         mpHost->ChangePortalDepth(1);
         EndEvent();
         BeginEvent("Skybox");
         mpHost->MarkGPUTime(kMarkSkybox);
-        DrawBuckets(main, kAtmosphereFilter, kSkyboxRGB);
+        DrawBuckets(main, kDrawAtmosphereFilter, kSkyboxRGB);
         EndEvent();
         mpHost->MarkGPUTime(kMarkWorld);
         DrawStages(mOutsideStages);
         EndEvent();
         BeginEvent("End Portal");
         mpHost->ChangePortalDepth(-1);
-        DrawBucket(main, kPortalClearDepth);
+        DrawBucket(main, kDrawPortalClearDepth);
         DrawBucket(main, kDepthOnly);
-        DrawBucket(main, kPortalUndoStencil);
+        DrawBucket(main, kDrawPortalUndoStencil);
         mpHost->ClearTarget12();
         EndEvent();
     }
@@ -123,7 +123,7 @@ void QVRenderCollector::Render(QVCamera* inCamera, bool inCurrentScene)
     {
         BeginEvent("Skybox");
         mpHost->MarkGPUTime(kMarkSkybox);
-        DrawBuckets(main, kAtmosphereFilter, kSkyboxRGB);
+        DrawBuckets(main, kDrawAtmosphereFilter, kSkyboxRGB);
         EndEvent();
     }
 
@@ -237,7 +237,7 @@ void QVRenderCollector::DrawStages(StageList& ioStages)
         if (stage.GetPortal())
         {
             mpHost->ChangePortalDepth(-1);
-            DrawBucket(group, kPortalUndoStencil);
+            DrawBucket(group, kDrawPortalUndoStencil);
             mpHost->ClearTarget12();
         }
     }

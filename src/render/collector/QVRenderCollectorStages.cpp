@@ -18,12 +18,12 @@
 
 namespace
 {
-constexpr int32_t kPortalOutside = 0;
-constexpr int32_t kPortalClearDepth = 1;
-constexpr int32_t kPortalRoom = 3;
-constexpr int32_t kPortalUndoStencil = 4;
-constexpr int32_t kDepthOnly2 = 8;
-constexpr int32_t kPortalSurface = 10;
+constexpr int32_t kStagesPortalOutside = 0;
+constexpr int32_t kStagesPortalClearDepth = 1;
+constexpr int32_t kStagesPortalRoom = 3;
+constexpr int32_t kStagesPortalUndoStencil = 4;
+constexpr int32_t kStagesDepthOnly2 = 8;
+constexpr int32_t kStagesPortalSurface = 10;
 
 QVView* FindView(QVID inID)
 {
@@ -100,8 +100,8 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
     {
         if (QVGeometry* surface = inPortal->GetGeometry())
         {
-            current->GetGroup()->AddToBucket(kPortalRoom, surface);
-            current->GetGroup()->AddToBucket(kPortalUndoStencil, surface);
+            current->GetGroup()->AddToBucket(kStagesPortalRoom, surface);
+            current->GetGroup()->AddToBucket(kStagesPortalUndoStencil, surface);
         }
     }
     if (!inView)
@@ -177,7 +177,7 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
                 CopyPortalGeometry(*behind->GetGroup(), *portal, *extra);
                 CopyPortalGeometry(*current->GetGroup(), *portal, *behind->GetGroup());
                 if (surface)
-                    current->GetGroup()->AddToBucket(kPortalSurface, surface);
+                    current->GetGroup()->AddToBucket(kStagesPortalSurface, surface);
             }
             else if (crossing)
             {
@@ -192,9 +192,9 @@ QVRenderVolumeStage* QVRenderCollector::BuildStage(QVPortalView* inPortal, QVVie
         // A portal to the outside: its surface shows the outside stages.
         if (front && surface)
         {
-            for (const int32_t kind : {kPortalOutside, kPortalClearDepth, kDepthOnly2, kPortalUndoStencil})
+            for (const int32_t kind : {kStagesPortalOutside, kStagesPortalClearDepth, kStagesDepthOnly2, kStagesPortalUndoStencil})
                 mpMainGroup->AddToBucket(kind, surface);
-            current->GetGroup()->AddToBucket(kPortalSurface, surface);
+            current->GetGroup()->AddToBucket(kStagesPortalSurface, surface);
         }
     }
     CopyGroupGeometry(*extra, *current->GetGroup());

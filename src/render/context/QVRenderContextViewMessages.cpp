@@ -25,7 +25,7 @@
 
 namespace
 {
-QVSceneView* FindScene(const QVRenderContext& inContext, const QVMessage& inMessage)
+QVSceneView* FindViewMessageScene(const QVRenderContext& inContext, const QVMessage& inMessage)
 {
     return inContext.FindSceneView(inMessage.GetArgument<QVID>(0));
 }
@@ -34,7 +34,7 @@ QVSceneView* FindScene(const QVRenderContext& inContext, const QVMessage& inMess
 // of that name), or null.
 QVObject* FindPart(const QVRenderContext& inContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(inContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(inContext, inMessage);
     QVEntityView* entity = scene ? scene->FindEntityView(inMessage.GetArgument<QVID>(1)) : nullptr;
     return entity ? entity->FindNamed(inMessage.GetArgument<QVEnum>(2)) : nullptr;
 }
@@ -90,7 +90,7 @@ void QVRenderMessageHandlers::UpdateDebugGeometry(QVRenderContext& ioContext, co
 
 void QVRenderMessageHandlers::AddMenu(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     if (!scene)
     {
         QVReportError("QVRenderContext", __LINE__, QVString("Error creating menu: no scene"));
@@ -103,7 +103,7 @@ void QVRenderMessageHandlers::AddMenu(QVRenderContext& ioContext, const QVMessag
 
 void QVRenderMessageHandlers::RemoveMenu(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     if (!scene)
     {
         QVReportError("QVRenderContext", 1485, QVString("Error removing menu: no scene"));
@@ -183,7 +183,7 @@ void QVRenderMessageHandlers::SetPartAlpha(QVRenderContext& ioContext, const QVM
 
 void QVRenderMessageHandlers::SetAlpha(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     QVEntityView* entity = scene ? scene->FindEntityView(inMessage.GetArgument<QVID>(1)) : nullptr;
     if (entity)
         entity->SetAlpha(inMessage.GetArgument<float>(2));
@@ -191,7 +191,7 @@ void QVRenderMessageHandlers::SetAlpha(QVRenderContext& ioContext, const QVMessa
 
 void QVRenderMessageHandlers::SetInteriorLightOverride(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     QVInteriorView* interior = scene ? scene->FindInteriorView(inMessage.GetArgument<QVID>(1)) : nullptr;
     if (interior)
         interior->SetLightOverride(inMessage.GetArgument<bool>(2), inMessage.GetArgument<QVVector>(3));
@@ -295,7 +295,7 @@ void ReadFour(const QVMessage& inMessage, float outValues[4])
 
 void QVRenderMessageHandlers::SetBlurIn(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     if (!scene)
         return;
     float values[4];
@@ -305,7 +305,7 @@ void QVRenderMessageHandlers::SetBlurIn(QVRenderContext& ioContext, const QVMess
 
 void QVRenderMessageHandlers::SetBlurOut(QVRenderContext& ioContext, const QVMessage& inMessage)
 {
-    QVSceneView* scene = FindScene(ioContext, inMessage);
+    QVSceneView* scene = FindViewMessageScene(ioContext, inMessage);
     if (!scene)
         return;
     float values[4];

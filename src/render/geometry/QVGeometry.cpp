@@ -12,12 +12,12 @@
 
 namespace
 {
-std::atomic<int32_t> gLiveCount{0};
+std::atomic<int32_t> gGeometryLiveCount{0};
 }
 
 QVGeometry::QVGeometry()
 {
-    gLiveCount.fetch_add(1, std::memory_order_relaxed);
+    gGeometryLiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 QVGeometry::~QVGeometry()
@@ -25,12 +25,12 @@ QVGeometry::~QVGeometry()
     mLights.Reset();
     mpData = nullptr;
     mpMaterial = nullptr;
-    gLiveCount.fetch_sub(1, std::memory_order_relaxed);
+    gGeometryLiveCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
 int32_t QVGeometry::GetLiveCount()
 {
-    return gLiveCount.load(std::memory_order_relaxed);
+    return gGeometryLiveCount.load(std::memory_order_relaxed);
 }
 
 // --- mesh content ---

@@ -9,7 +9,7 @@
 
 namespace
 {
-std::atomic<int32_t> gLiveCount{0};
+std::atomic<int32_t> gMaterialLiveCount{0};
 
 const char* const QV_MULTIPLE_TEXTURE_MESSAGES[3] = {
     "QVG does not support geometeries with multiple diffuse textures: ",
@@ -20,17 +20,17 @@ const char* const QV_MULTIPLE_TEXTURE_MESSAGES[3] = {
 
 QVMaterial::QVMaterial()
 {
-    gLiveCount.fetch_add(1, std::memory_order_relaxed);
+    gMaterialLiveCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 QVMaterial::~QVMaterial()
 {
-    gLiveCount.fetch_sub(1, std::memory_order_relaxed);
+    gMaterialLiveCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
 int32_t QVMaterial::GetLiveCount()
 {
-    return gLiveCount.load(std::memory_order_relaxed);
+    return gMaterialLiveCount.load(std::memory_order_relaxed);
 }
 
 QVSmartReference<QVMaterial> QVMaterial::Clone() const

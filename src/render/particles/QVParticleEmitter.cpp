@@ -13,7 +13,7 @@ namespace
 {
 constexpr float kPi = 3.1415927f;
 
-void ReadStyle(const QVScriptVar& inStyle, QVParticleEmitterStyle& outStyle)
+void ReadStyleParticleEmitter(const QVScriptVar& inStyle, QVParticleEmitterStyle& outStyle)
 {
     const QVVector zero(0.0f, 0.0f, 0.0f);
     outStyle.mRate = inStyle.GetFloat("Rate", 10.0f);
@@ -71,7 +71,7 @@ void QVParticleEmitter::LoadFromTable(const QVScriptVar& inTable)
         const QVScriptVar style = styles.GetTableValue(i + 1);
         if (!style.IsTable())
             continue;
-        ReadStyle(style, mStyles[i]);
+        ReadStyleParticleEmitter(style, mStyles[i]);
         mTotalRate += mStyles[i].mRate;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int32_t kMenuPass = 36;
+constexpr int32_t kMenuTextPass = 36;
 // Pixels added around both rectangles before they are compared: the quad's edge pixels and the
 // glyphs' filtering reach a little past their exact rectangles.
 constexpr float kOverlapMargin = 2.0f;
@@ -83,7 +83,7 @@ bool QVRenderPassMenu::QuadMayOverlapText(QVGeometry& inGeometry) const
     if (!mpSpriteBatch || !mpSpriteBatch->GetBounds(text))
         return false;
     const QVArray<QVVertex>* vertices = inGeometry.GetVertices();
-    if (mPassIndex != kMenuPass || !vertices || vertices->IsEmpty())
+    if (mPassIndex != kMenuTextPass || !vertices || vertices->IsEmpty())
         return true;
     // The quad's corners as the screen menu's vertex shader places them: the vertex at
     // (v * 0.5 + 0.5) x the element size (the menu constants of this element), through the

@@ -15,7 +15,7 @@
 
 namespace
 {
-std::atomic<int32_t> sLiveCount{0};
+std::atomic<int32_t> sPlanetHeightTextureLiveCount{0};
 
 // The sizes the terrain requests most and how many of each the start-up makes.
 struct PrewarmSize
@@ -49,17 +49,17 @@ void CopyToReadable(QVGpuContext& ioContext, QVTexture& ioTexture)
 
 QVPlanetHeightTexture::QVPlanetHeightTexture()
 {
-    ++sLiveCount;
+    ++sPlanetHeightTextureLiveCount;
 }
 
 QVPlanetHeightTexture::~QVPlanetHeightTexture()
 {
-    --sLiveCount;
+    --sPlanetHeightTextureLiveCount;
 }
 
 int32_t QVPlanetHeightTexture::GetLiveCount()
 {
-    return sLiveCount.load();
+    return sPlanetHeightTextureLiveCount.load();
 }
 
 QVTexturePool& QVPlanetHeightTexture::GetPool()

@@ -4,20 +4,20 @@
 
 namespace
 {
-std::atomic<int32_t> sLiveCount{0};
+std::atomic<int32_t> sPlanetPassTaskLiveCount{0};
 } // namespace
 
 QVPlanetPassTask::QVPlanetPassTask()
 {
-    ++sLiveCount;
+    ++sPlanetPassTaskLiveCount;
 }
 
 QVPlanetPassTask::~QVPlanetPassTask()
 {
-    --sLiveCount;
+    --sPlanetPassTaskLiveCount;
 }
 
 int32_t QVPlanetPassTask::GetLiveCount()
 {
-    return sLiveCount.load();
+    return sPlanetPassTaskLiveCount.load();
 }

@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr const char* QV_SOURCE = "..\\QVSL";
+constexpr const char* QV_SL_RULE_PROGRAM_SOURCE = "..\\QVSL";
 
 QVArray<QVSLAtom> MakeTuple(const QVSLAtom* inFirst, const QVSLAtom* inEnd)
 {
@@ -100,7 +100,7 @@ void QVSLRuleProgram::CheckParameterCount(QVEnum inName, int32_t inParameterCoun
 {
     if (IsParameterCountSupported(inParameterCount))
         return;
-    QVReportError(QV_SOURCE, __LINE__,
+    QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__,
                   QVString("Rule ") + inName.c_str() + " has " + inParameterCount +
                       " parameters; a rule takes at most " + QV_MAX_PARAMETERS + ". It will not be compiled.");
 }
@@ -221,7 +221,7 @@ bool QVSLRuleProgram::Query(const char* inName, const QVArray<QVSLAtom>& inAtoms
     QVSLRule* rule = FindRule(QVEnum(inName ? inName : ""), inAtoms.GetCount());
     if (!rule)
     {
-        QVReportError(QV_SOURCE, __LINE__, QVString("Query: No rule ") + DescribeRequest(inName, inAtoms.GetCount()));
+        QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__, QVString("Query: No rule ") + DescribeRequest(inName, inAtoms.GetCount()));
         return false;
     }
     return Query(QVSLFact(rule, inAtoms), inCallback);
@@ -237,7 +237,7 @@ bool QVSLRuleProgram::Query(const QVSLFact& inFact, QVSLQueryCallback inCallback
 {
     if (!inFact.mpRule)
     {
-        QVReportError("Query: the fact names no rule", QV_SOURCE, __LINE__);
+        QVReportError("Query: the fact names no rule", QV_SL_RULE_PROGRAM_SOURCE, __LINE__);
         return false;
     }
     const QVEnum name = inFact.mpRule->GetName();
@@ -245,7 +245,7 @@ bool QVSLRuleProgram::Query(const QVSLFact& inFact, QVSLQueryCallback inCallback
     // The rule reads exactly its parameter count of stack entries.
     if (count != inFact.mpRule->GetParameterCount() || !IsParameterCountSupported(count))
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__,
                       QVString("Query: rule \"") + name.c_str() + "\" takes " + inFact.mpRule->GetParameterCount() +
                           " parameters, not " + count);
         return false;
@@ -272,7 +272,7 @@ bool QVSLRuleProgram::Query(const QVSLFact& inFact, QVSLQueryCallback inCallback
     QVSLRuleEntryPoint* entryPoint = GetEntryPoint(QVSLRuleVariant{inFact.mpRule, variant});
     if (!entryPoint)
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__,
                       QVString("Query: No valid entry point for rule \"") + name.c_str() + "\" variant: " + variant);
         return false;
     }
@@ -288,7 +288,7 @@ bool QVSLRuleProgram::AddFact(QVSLRule* inRule, const QVArray<QVSLAtom>& inAtoms
 {
     if (!inRule)
     {
-        QVReportError("AddFact: the fact names no rule", QV_SOURCE, __LINE__);
+        QVReportError("AddFact: the fact names no rule", QV_SL_RULE_PROGRAM_SOURCE, __LINE__);
         return false;
     }
     if (HasNewRules())
@@ -313,7 +313,7 @@ bool QVSLRuleProgram::CallProduction(const char* inName, int32_t inSeed, const Q
     QVSLRule* rule = FindRule(QVEnum(inName ? inName : ""), inAtoms.GetCount());
     if (!rule)
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__,
                       QVString("CallProduction: No rule ") + DescribeRequest(inName, inAtoms.GetCount()));
         return false;
     }
@@ -344,13 +344,13 @@ bool QVSLRuleProgram::RunProductionCall(const QVSLProductionCall& inCall)
         PrepareNewRules();
     if (!inCall.mpRule)
     {
-        QVReportError("No valid entry point for rule", QV_SOURCE, __LINE__);
+        QVReportError("No valid entry point for rule", QV_SL_RULE_PROGRAM_SOURCE, __LINE__);
         return false;
     }
     // The production reads exactly its parameter count of stack entries.
     if (inCall.mAtoms.GetCount() != inCall.mpRule->GetParameterCount())
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_RULE_PROGRAM_SOURCE, __LINE__,
                       QVString("Production ") + inCall.mpRule->GetName().c_str() + " takes " +
                           inCall.mpRule->GetParameterCount() + " parameters, not " + inCall.mAtoms.GetCount());
         return false;
@@ -358,7 +358,7 @@ bool QVSLRuleProgram::RunProductionCall(const QVSLProductionCall& inCall)
     QVSLRuleEntryPoint* entryPoint = GetEntryPoint(QVSLRuleVariant{inCall.mpRule, 0});
     if (!entryPoint)
     {
-        QVReportError("No valid entry point for rule", QV_SOURCE, __LINE__);
+        QVReportError("No valid entry point for rule", QV_SL_RULE_PROGRAM_SOURCE, __LINE__);
         return false;
     }
     QVSLStack stack;

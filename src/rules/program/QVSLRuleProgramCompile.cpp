@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* QV_SOURCE = "..\\QVSL";
+constexpr const char* QV_SL_RULE_PROGRAM_COMPILE_SOURCE = "..\\QVSL";
 
 // The stack indices of a reference list by the definition's layout.
 QVArray<int32_t> ToStackIndices(const QVSLUserRuleDef& inDefinition, const QVArray<QVSLStackRef>& inReferences)
@@ -95,7 +95,7 @@ QVSLUserRuleEntryPoint* QVSLRuleProgram::GenerateVariant(const QVSLRuleVariant& 
         // A production may call itself: its calls go through the entry point being filled.
         if (rule->IsProduction())
             return GetOrCreateUserEntryPoint(inKey);
-        QVReportError("We shouldn't try to re-generate the same rule!", QV_SOURCE, __LINE__);
+        QVReportError("We shouldn't try to re-generate the same rule!", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
         return nullptr;
     }
 
@@ -108,7 +108,7 @@ QVSLUserRuleEntryPoint* QVSLRuleProgram::GenerateVariant(const QVSLRuleVariant& 
     }
     else if ((static_cast<uint32_t>(inKey.mVariant) >> rule->GetParameterCount()) != 0)
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__,
                       QVString("Variant ") + inKey.mVariant + " is not a variant of rule " + rule->GetName().c_str());
     }
     else
@@ -141,7 +141,7 @@ bool QVSLRuleProgram::CompileDefinitions(const QVSLRuleVariant& inKey, QVSLUserR
         QVSLUserRuleTrivialFacts* store = GetFactStore(inRule);
         if (!store)
         {
-            QVReportError("Not able to generate trivial variant of this rule", QV_SOURCE, __LINE__);
+            QVReportError("Not able to generate trivial variant of this rule", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
             failed = true;
             break;
         }
@@ -174,12 +174,12 @@ QVSLRuleEntryPoint* QVSLRuleProgram::GetEntryPoint(const QVSLRuleVariant& inKey)
     const bool production = inKey.mpRule->AsUserRule()->IsProduction();
     if (state == QVVariantState::QV_FAILED)
     {
-        QVReportError("The rule variant could not be compiled", QV_SOURCE, __LINE__);
+        QVReportError("The rule variant could not be compiled", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
         return nullptr;
     }
     if (state == QVVariantState::QV_IN_GENERATION && !production)
     {
-        QVReportError("Recursion detected while compiling rule", QV_SOURCE, __LINE__);
+        QVReportError("Recursion detected while compiling rule", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
         return nullptr;
     }
     GenerateVariant(inKey);
@@ -201,7 +201,7 @@ bool QVSLRuleProgram::IsVariantAvailable(const QVSLRuleVariant& inKey)
     case QVVariantState::QV_FAILED:
         return false;
     case QVVariantState::QV_IN_GENERATION:
-        QVReportError("Detected recursion while attempting to generate a rule!", QV_SOURCE, __LINE__);
+        QVReportError("Detected recursion while attempting to generate a rule!", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
         return false;
     case QVVariantState::QV_UNKNOWN:
         break;
@@ -214,7 +214,7 @@ bool QVSLRuleProgram::IsVariantAvailable(const QVSLRuleVariant& inKey)
     case QVVariantState::QV_FAILED:
         return false;
     default:
-        QVReportError("The rule should either have succeeded or failed to generate!", QV_SOURCE, __LINE__);
+        QVReportError("The rule should either have succeeded or failed to generate!", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
         return false;
     }
 }
@@ -239,7 +239,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
     {
         if (statement->GetType() != QVSLRuleRefStatement::QV_TYPE)
         {
-            QVReportError("Invalid statement type", QV_SOURCE, __LINE__);
+            QVReportError("Invalid statement type", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
             continue;
         }
         const QVSLRuleRefStatement* reference = static_cast<const QVSLRuleRefStatement*>(statement);
@@ -249,7 +249,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
         // statement with another count (reported when it was added) cannot run.
         if (arguments.GetCount() != callee->GetParameterCount())
         {
-            QVReportError(QV_SOURCE, __LINE__,
+            QVReportError(QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__,
                           QVString("Subrule reference ") + callee->GetName().c_str() + " in rule " +
                               rule->GetName().c_str() + " has the wrong number of arguments; the rule is not compiled");
             return nullptr;
@@ -268,7 +268,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
                 QVString text("The rule could not be compiled, there are unresolvable variables\n");
                 for (int32_t index : planner.GetFewestUnbound())
                     text += QVString(inDefinition->GetStackName(index).c_str()) + " is unresolved\n";
-                QVReportError(QV_SOURCE, __LINE__, text);
+                QVReportError(QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__, text);
             }
             return nullptr;
         }
@@ -279,7 +279,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
             QVSLRuleEntryPoint* entryPoint = GetEntryPoint(QVSLRuleVariant{step.mStatement.mpRule, step.mMask});
             if (!entryPoint)
             {
-                QVReportError("Rule doesn't have an entry point yet", QV_SOURCE, __LINE__);
+                QVReportError("Rule doesn't have an entry point yet", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
                 continue;
             }
             firstCall = new QVSLRuleCall(step.mStatement.mArguments, entryPoint, firstCall, step.mStatement.mSpan);
@@ -294,7 +294,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
         QVSLRuleEntryPoint* entryPoint = fact.mpRule ? GetEntryPoint(QVSLRuleVariant{fact.mpRule, 0}) : nullptr;
         if (!entryPoint)
         {
-            QVReportError("Could not find entry point for fact!", QV_SOURCE, __LINE__);
+            QVReportError("Could not find entry point for fact!", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
             failed = true;
             break;
         }
@@ -308,7 +308,7 @@ QVSLUserRuleEntryPointDef* QVSLRuleProgram::CompileRule(QVSLUserRuleDef* inDefin
         QVSLRuleEntryPoint* entryPoint = call.mpRule ? GetEntryPoint(QVSLRuleVariant{call.mpRule, 0}) : nullptr;
         if (!entryPoint)
         {
-            QVReportError("Could not find entry point for fact!", QV_SOURCE, __LINE__);
+            QVReportError("Could not find entry point for fact!", QV_SL_RULE_PROGRAM_COMPILE_SOURCE, __LINE__);
             failed = true;
             break;
         }

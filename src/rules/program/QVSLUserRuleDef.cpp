@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr const char* QV_SOURCE = "..\\QVSLUserRuleDef";
+constexpr const char* QV_SL_USER_RULE_DEF_SOURCE = "..\\QVSLUserRuleDef";
 } // namespace
 
 QVSLUserRuleDef::QVSLUserRuleDef(QVSLUserRule* inRule, const QVSLSourceSpan& inSpan) : mpRule(inRule), mSpan(inSpan)
@@ -33,7 +33,7 @@ QVSLStackRef QVSLUserRuleDef::AddVariable(QVEnum inName)
 {
     if (mVariableNames.Contains(inName))
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_USER_RULE_DEF_SOURCE, __LINE__,
                       QVString("Local atom ") + inName.c_str() + " already defined in rule " +
                           (mpRule ? mpRule->GetName().c_str() : "") + ".");
     }
@@ -50,7 +50,7 @@ void QVSLUserRuleDef::CheckArgumentCount(const char* inWhat, QVSLRule* inRule, i
 {
     if (inRule->GetParameterCount() == inArgumentCount)
         return;
-    QVReportError(QV_SOURCE, inLine,
+    QVReportError(QV_SL_USER_RULE_DEF_SOURCE, inLine,
                   QVString(inWhat) + inRule->GetName().c_str() + " requires " + inRule->GetParameterCount() +
                       " parameters, but " + inArgumentCount + " were passed in.");
 }
@@ -61,7 +61,7 @@ void QVSLUserRuleDef::AddLocalFact(QVSLRule* inRule, const QVArray<QVSLStackRef>
     // mistake, and a reference without a rule could never be compiled.
     if (!inRule)
     {
-        QVReportError(QV_SOURCE, __LINE__, QVString("Local fact without a rule in rule ") + mpRule->GetName().c_str());
+        QVReportError(QV_SL_USER_RULE_DEF_SOURCE, __LINE__, QVString("Local fact without a rule in rule ") + mpRule->GetName().c_str());
         return;
     }
     CheckArgumentCount("Local fact ", inRule, inArguments.GetCount(), __LINE__);
@@ -72,7 +72,7 @@ void QVSLUserRuleDef::AddProductionCall(QVSLRule* inRule, const QVArray<QVSLStac
 {
     if (!inRule)
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_USER_RULE_DEF_SOURCE, __LINE__,
                       QVString("Production call without a rule in rule ") + mpRule->GetName().c_str());
         return;
     }
@@ -85,7 +85,7 @@ void QVSLUserRuleDef::AddRuleReference(QVSLRule* inRule, const QVArray<QVSLStack
 {
     if (!inRule)
     {
-        QVReportError(QV_SOURCE, __LINE__,
+        QVReportError(QV_SL_USER_RULE_DEF_SOURCE, __LINE__,
                       QVString("Subrule reference without a rule in rule ") + mpRule->GetName().c_str());
         return;
     }
@@ -130,7 +130,7 @@ QVEnum QVSLUserRuleDef::GetStackName(int32_t inIndex) const
         if (index < mVariableNames.GetCount())
             return mVariableNames[index];
     }
-    QVReportError("Invalid Stack Index!", QV_SOURCE, __LINE__);
+    QVReportError("Invalid Stack Index!", QV_SL_USER_RULE_DEF_SOURCE, __LINE__);
     return QVEnum("{Invalid Stack Value}");
 }
 

@@ -45,7 +45,7 @@ struct LogState
 // How long a line may wait in the stream's buffer before it reaches the file.
 constexpr std::chrono::milliseconds QV_FLUSH_INTERVAL(250);
 
-LogState& GetState()
+LogState& GetLogState()
 {
     // Never destroyed: threads and statics may still write (and drop) lines at exit.
     static auto* state = new LogState();
@@ -99,7 +99,7 @@ void RunFlusher(LogState& ioState)
 // locks and no flusher (a log it opens starts its own); the parent's are left as they were.
 void ForgetFlusherInChild()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     new (&state.lock) QVMutex();
     new (&state.flusherLock) std::mutex();
     new (&state.flusherWake) std::condition_variable();
@@ -148,7 +148,7 @@ void WriteText(std::ofstream& ioStream, std::string_view inText)
 
 void QVLog::Open(const QVString& inPath)
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     bool opened = false;
     {
         QVScopedLock lock(state.lock);
@@ -169,7 +169,7 @@ void QVLog::Open(const QVString& inPath)
 
 void QVLog::Close()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     StopFlusher(state);
     QVScopedLock lock(state.lock);
     if (state.stream.is_open())
@@ -186,7 +186,7 @@ void QVLog::Shutdown()
 
 void QVLog::Flush()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     const bool locked = LockForWriting(state);
     if (state.stream.is_open())
         state.stream.flush();
@@ -196,39 +196,39 @@ void QVLog::Flush()
 
 void QVLog::FlushUnlocked()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     if (state.stream.is_open())
         state.stream.flush();
 }
 
 bool QVLog::IsOpen()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     QVScopedLock lock(state.lock);
     return state.stream.is_open();
 }
 
 int64_t QVLog::GetLineCount()
 {
-    return GetState().lineCount.load(std::memory_order_relaxed);
+    return GetLogState().lineCount.load(std::memory_order_relaxed);
 }
 
 QVString QVLog::GetStreamLocaleName()
 {
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     QVScopedLock lock(state.lock);
     return QVString(state.stream.getloc().name());
 }
 
 void QVLog::EnterCrashMode()
 {
-    GetState().crashing.store(true);
+    GetLogState().crashing.store(true);
 }
 
 void QVLog::WriteLine(const char* inTag, const std::string& inText)
 {
     const QVString stamp = QVGetLogTimeStamp();
-    LogState& state = GetState();
+    LogState& state = GetLogState();
     const bool locked = LockForWriting(state);
     if (state.stream.is_open())
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int QV_EOF = std::char_traits<char>::eof();
+constexpr int QV_TEXT_FILE_STREAM_EOF = std::char_traits<char>::eof();
 
 bool IsBlank(char inCharacter)
 {
@@ -144,7 +144,7 @@ QVTextFileStream::LineEnd QVTextFileStream::GetLine(int32_t inCount)
     while (true)
     {
         int c = buffer->sgetc();
-        if (c == QV_EOF)
+        if (c == QV_TEXT_FILE_STREAM_EOF)
         {
             mpFile->setstate(count == 0 ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
             result = LineEnd::QV_FILE_END;
@@ -214,9 +214,9 @@ bool QVTextFileStream::ReadLine()
                             " characters; it is skipped");
         std::streambuf* buffer = mpFile->rdbuf();
         int c = buffer->sbumpc();
-        while (c != QV_EOF && c != '\n')
+        while (c != QV_TEXT_FILE_STREAM_EOF && c != '\n')
             c = buffer->sbumpc();
-        if (c == QV_EOF)
+        if (c == QV_TEXT_FILE_STREAM_EOF)
             mpFile->setstate(std::ios::eofbit);
         mLineBuffer[0] = 0;
         return false;
@@ -280,7 +280,7 @@ void QVTextFileStream::CopyFrom(QVTextFileStream& ioSource)
     // in one pass.
     std::string out;
     std::streambuf* source = ioSource.mpFile->rdbuf();
-    for (int c = source->sbumpc(); c != QV_EOF; c = source->sbumpc())
+    for (int c = source->sbumpc(); c != QV_TEXT_FILE_STREAM_EOF; c = source->sbumpc())
     {
         if (c == '\r' && !ioSource.mBinaryMode && source->sgetc() == '\n')
             continue;

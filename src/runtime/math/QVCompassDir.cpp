@@ -28,8 +28,8 @@ constexpr QVCompassEntry QV_COMPASS[8] = {
     {-1, 1, 0.7853982f, QVCompassDir::SouthEast, QVCompassDir::SouthWest, QVCompassDir::NorthEast},
 };
 
-constexpr float QV_PI = 3.1415927f;
-constexpr float QV_TWO_PI = 6.2831855f;
+constexpr float QV_COMPASS_PI = 3.1415927f;
+constexpr float QV_COMPASS_TWO_PI = 6.2831855f;
 } // namespace
 
 QVGridCoord3D QVCompassDir::GetGridCoord(int32_t inDirection)
@@ -84,10 +84,10 @@ float QVCompassDir::GetAngle(int32_t inDirection)
 float QVCompassDir::GetAngleBetween(int32_t inFirst, int32_t inSecond)
 {
     float angle = GetAngle(inSecond) - GetAngle(inFirst);
-    if (angle > QV_PI)
-        angle -= QV_TWO_PI;
-    else if (angle < -QV_PI)
-        angle += QV_TWO_PI;
+    if (angle > QV_COMPASS_PI)
+        angle -= QV_COMPASS_TWO_PI;
+    else if (angle < -QV_COMPASS_PI)
+        angle += QV_COMPASS_TWO_PI;
     return angle;
 }
 

@@ -14,7 +14,7 @@ T RoundToStep(T inX, T inStep)
 }
 
 template <typename T>
-T Clamp01(T t)
+T Clamp01ScalarMath(T t)
 {
     return t < T(0) ? T(0) : (t > T(1) ? T(1) : t);
 }
@@ -34,14 +34,14 @@ float QVInverseLerpClamped(float inX, float inA, float inB)
 {
     if (inB == inA)
         return inA > 0.0f ? 0.0f : 1.0f;
-    return Clamp01((inX - inA) / (inB - inA));
+    return Clamp01ScalarMath((inX - inA) / (inB - inA));
 }
 
 float QVRemapClamped(float inX, float inA, float inB, float inC, float inD)
 {
     if (inB == inA)
         return inA > inX ? inC : inD;
-    const float t = Clamp01((inX - inA) / (inB - inA));
+    const float t = Clamp01ScalarMath((inX - inA) / (inB - inA));
     return inC + t * (inD - inC);
 }
 
@@ -49,7 +49,7 @@ double QVRemapClamped(double inX, double inA, double inB, double inC, double inD
 {
     if (inB == inA)
         return inD;
-    const double t = Clamp01((inX - inA) / (inB - inA));
+    const double t = Clamp01ScalarMath((inX - inA) / (inB - inA));
     return inC + t * (inD - inC);
 }
 
@@ -57,7 +57,7 @@ QVVector QVRemapVectorClamped(float inX, float inA, float inB, const QVVector& i
 {
     if (inB == inA)
         return inTo;
-    const float t = Clamp01((inX - inA) / (inB - inA));
+    const float t = Clamp01ScalarMath((inX - inA) / (inB - inA));
     return inFrom.Interpolate(inTo, t);
 }
 

@@ -12,7 +12,7 @@ namespace
 constexpr size_t QV_NUMBER_BUFFER = 512;
 
 template <typename... Args>
-std::string FormatNumber(const char* inFormat, Args... inArgs)
+std::string FormatNumberString(const char* inFormat, Args... inArgs)
 {
     char buffer[QV_NUMBER_BUFFER];
     std::snprintf(buffer, sizeof(buffer), inFormat, inArgs...);
@@ -46,13 +46,13 @@ QVString::QVString(const char16_t* inWideText) : mText(NarrowFromWide(inWideText
 
 QVString::QVString(const QVWString& inWideText) : mText(NarrowFromWide(inWideText.c_str())) {}
 
-QVString::QVString(int inValue, bool inHex) : mText(FormatNumber(inHex ? "%X" : "%d", inValue)) {}
+QVString::QVString(int inValue, bool inHex) : mText(FormatNumberString(inHex ? "%X" : "%d", inValue)) {}
 
-QVString::QVString(unsigned int inValue, bool inHex) : mText(FormatNumber(inHex ? "%08X" : "%u", inValue)) {}
+QVString::QVString(unsigned int inValue, bool inHex) : mText(FormatNumberString(inHex ? "%08X" : "%u", inValue)) {}
 
-QVString::QVString(float inValue) : mText(FormatNumber("%f", static_cast<double>(inValue))) {}
+QVString::QVString(float inValue) : mText(FormatNumberString("%f", static_cast<double>(inValue))) {}
 
-QVString::QVString(double inValue) : mText(FormatNumber("%f", inValue)) {}
+QVString::QVString(double inValue) : mText(FormatNumberString("%f", inValue)) {}
 
 QVString::QVString(const QVEnum& inName) : mText(inName.GetString().GetStd()) {}
 

@@ -58,7 +58,7 @@ void CreateFont(const luabind::object& inTable)
 }
 
 // "GetTempFilename": a new name in the temporary folder on every call.
-QVString GetTempFilename()
+QVString GetTempFilenameRender()
 {
     QVRenderContext* render = ScriptRenderContext();
     return render ? render->GetTempFilename() : QVString();
@@ -83,7 +83,7 @@ void QVRegisterRenderScriptAPI(QVScript& ioScript)
     {
         luabind::module(state)[luabind::namespace_("System")[(
             QVBindRenderPassFunctions(), luabind::def("CreateFont", &CreateFont),
-            luabind::def("GetTempFilename", &GetTempFilename), luabind::def("SetSkybox", &SetSkybox),
+            luabind::def("GetTempFilename", &GetTempFilenameRender), luabind::def("SetSkybox", &SetSkybox),
             luabind::def("SetSkyboxGenerator", &SetSkyboxGenerator),
             luabind::def("CreateParticleMaterial", &CreateParticleMaterial))]];
         luabind::module(state)[QVBindRenderPassClass()];

@@ -25,7 +25,7 @@ QVScriptVar GetRoom(const QVInteriorEntity& inInterior, int32_t inX, int32_t inY
 }
 
 // The grid coordinate of a position in the interior's frame; the origin without a map.
-QVVector GetGridPosForPosition(const QVInteriorEntity& inInterior, const QVVector& inPosition)
+QVVector GetInteriorGridPosForPosition(const QVInteriorEntity& inInterior, const QVVector& inPosition)
 {
     const QVInteriorMap* map = inInterior.GetProcessedMap();
     return map ? map->GetGridPosForPosition(inPosition) : QVVector();
@@ -35,7 +35,7 @@ QVVector GetGridPos(const QVInteriorEntity& inInterior, const QVEntity* inEntity
 {
     if (!inEntity)
         return QVVector();
-    return GetGridPosForPosition(inInterior, inInterior.GetLocalVectorTo(inEntity, QVVector(0.0f, 0.0f, 0.0f)));
+    return GetInteriorGridPosForPosition(inInterior, inInterior.GetLocalVectorTo(inEntity, QVVector(0.0f, 0.0f, 0.0f)));
 }
 } // namespace
 
@@ -51,5 +51,5 @@ luabind::scope QVBindInteriorClass()
         .def("SetExteriorDoorsClosed", &I::SetAllowInteriorRenderMode)
         .def("GetExteriorDoorsClosed", &I::GetAllowInteriorRenderMode)
         .def("GetGridPos", &GetGridPos)
-        .def("GetGridPosForPosition", &GetGridPosForPosition);
+        .def("GetGridPosForPosition", &GetInteriorGridPosForPosition);
 }

@@ -76,7 +76,7 @@ void SetMoveTargetID(const QVVehicleMoverHandle& inHandle, double inNumber)
         mover->mMoveTargetID = QVID(value);
 }
 
-void Reset(const QVVehicleMoverHandle& inHandle)
+void ResetVehicle(const QVVehicleMoverHandle& inHandle)
 {
     if (QVVehicleMover* mover = inHandle.Resolve())
         mover->Reset();
@@ -185,7 +185,7 @@ luabind::scope QVBindVehicleClasses()
                       &SetField<QVScriptVar, &M::mAvoidanceDelegate>)
             .property("MoveSpeed", &GetField<float, &M::mMoveSpeed>, &SetField<float, &M::mMoveSpeed>)
             .property("ProjectileSpeed", &GetField<float, &M::mProjectileSpeed>, &SetField<float, &M::mProjectileSpeed>)
-            .def("Reset", &Reset)
+            .def("Reset", &ResetVehicle)
             .def("Update", &Update)
             .def("GetMovingVector", &GetMovingVector)
             .def("GetMovementLock", &GetMovementLock)

@@ -18,7 +18,7 @@
 
 namespace
 {
-void Init(QVInteriorGen& ioGenerator, const luabind::object& inScript, int32_t inSeed, const luabind::object& inBounds,
+void InitInteriorGen(QVInteriorGen& ioGenerator, const luabind::object& inScript, int32_t inSeed, const luabind::object& inBounds,
           const luabind::object& inEntrance)
 {
     ioGenerator.Init(QVScriptVar(inScript), inSeed, QVScriptVar(inBounds).AsEnum(QVEnum()),
@@ -50,7 +50,7 @@ luabind::scope QVBindInteriorGenClass()
 {
     using G = QVInteriorGen;
     return luabind::class_<G>("QVInteriorGen")
-        .def("Init", &Init)
+        .def("Init", &InitInteriorGen)
         .def("Init", &InitWithMap)
         .def("SetSize", &G::SetSize)
         .def("SetSeed", &G::SetSeed)

@@ -41,7 +41,7 @@ QVMenuSystem* Live(const QVMenuSystemHandle& inHandle, const char* inMember)
 }
 
 // A tile answer for the script; nil for none.
-luabind::object ToScript(lua_State* inState, const QVScriptVar& inTile)
+luabind::object ToScriptMenuSystem(lua_State* inState, const QVScriptVar& inTile)
 {
     return inTile.IsEmpty() ? QVScriptNil(inState) : inTile.CopyLuaObject();
 }
@@ -49,13 +49,13 @@ luabind::object ToScript(lua_State* inState, const QVScriptVar& inTile)
 luabind::object Open(const QVMenuSystemHandle& inHandle, Any inClass, lua_State* inState)
 {
     QVMenuSystem* menus = Live(inHandle, "Open");
-    return menus ? ToScript(inState, menus->Open(QVScriptVar(inClass))) : QVScriptNil(inState);
+    return menus ? ToScriptMenuSystem(inState, menus->Open(QVScriptVar(inClass))) : QVScriptNil(inState);
 }
 
 luabind::object OpenWithArguments(const QVMenuSystemHandle& inHandle, Any inClass, Any inArguments, lua_State* inState)
 {
     QVMenuSystem* menus = Live(inHandle, "Open");
-    return menus ? ToScript(inState, menus->Open(QVScriptVar(inClass), QVScriptVar(inArguments))) : QVScriptNil(inState);
+    return menus ? ToScriptMenuSystem(inState, menus->Open(QVScriptVar(inClass), QVScriptVar(inArguments))) : QVScriptNil(inState);
 }
 
 bool GetOpen(const QVMenuSystemHandle& inHandle, Any inClass)
@@ -84,7 +84,7 @@ luabind::object GetTileAtPos(const QVMenuSystemHandle& inHandle, const QVVector&
                              lua_State* inState)
 {
     QVMenuSystem* menus = Live(inHandle, "GetTileAtPos");
-    return menus ? ToScript(inState, menus->GetTileAtPos(inPosition, inTouchableOnly)) : QVScriptNil(inState);
+    return menus ? ToScriptMenuSystem(inState, menus->GetTileAtPos(inPosition, inTouchableOnly)) : QVScriptNil(inState);
 }
 } // namespace
 

@@ -42,10 +42,10 @@ std::ostream& operator<<(std::ostream& ioStream, const QVScriptPassHandle& inHan
 
 namespace
 {
-using Handle = const QVScriptPassHandle&;
+using RenderPassHandle = const QVScriptPassHandle&;
 
 // The pass of the handle; null, reported, once the render context has released it.
-QVScriptPass* Live(Handle inHandle, const char* inMember)
+QVScriptPass* LiveRenderPass(RenderPassHandle inHandle, const char* inMember)
 {
     QVScriptPass* pass = inHandle.Resolve();
     if (!pass)
@@ -54,64 +54,64 @@ QVScriptPass* Live(Handle inHandle, const char* inMember)
     return pass;
 }
 
-void Initialize(Handle inHandle, const luabind::object& inTable)
+void Initialize(RenderPassHandle inHandle, const luabind::object& inTable)
 {
-    if (QVScriptPass* pass = Live(inHandle, "Initialize"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "Initialize"))
         pass->Initialize(QVScriptVar(inTable));
 }
 
-void Reset(Handle inHandle)
+void ResetRenderPass(RenderPassHandle inHandle)
 {
-    if (QVScriptPass* pass = Live(inHandle, "Reset"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "Reset"))
         pass->Reset();
 }
 
-void CreateRenderTarget(Handle inHandle, const QVVector& inSize, const char* inName)
+void CreateRenderTarget(RenderPassHandle inHandle, const QVVector& inSize, const char* inName)
 {
-    if (QVScriptPass* pass = Live(inHandle, "CreateRenderTarget"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "CreateRenderTarget"))
         pass->CreateRenderTarget(inSize, QVString(inName ? inName : ""));
 }
 
-void SetShaderFiles(Handle inHandle, const char* inVertexFile, const char* inPixelFile)
+void SetShaderFiles(RenderPassHandle inHandle, const char* inVertexFile, const char* inPixelFile)
 {
-    if (QVScriptPass* pass = Live(inHandle, "SetShaderFiles"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetShaderFiles"))
         pass->SetShaderFiles(QVString(inVertexFile ? inVertexFile : ""), QVString(inPixelFile ? inPixelFile : ""));
 }
 
-int32_t GetNumConstants(Handle inHandle)
+int32_t GetNumConstants(RenderPassHandle inHandle)
 {
-    QVScriptPass* pass = Live(inHandle, "GetNumConstants");
+    QVScriptPass* pass = LiveRenderPass(inHandle, "GetNumConstants");
     return pass ? pass->GetNumConstants() : 0;
 }
 
-void SetRandomSeed(Handle inHandle, int32_t inSeed)
+void SetRandomSeed(RenderPassHandle inHandle, int32_t inSeed)
 {
-    if (QVScriptPass* pass = Live(inHandle, "SetRandomSeed"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetRandomSeed"))
         pass->SetRandomSeed(inSeed);
 }
 
-void RandomizeShaderConstant(Handle inHandle, int32_t inIndex, float inMin, float inMax)
+void RandomizeShaderConstant(RenderPassHandle inHandle, int32_t inIndex, float inMin, float inMax)
 {
-    if (QVScriptPass* pass = Live(inHandle, "RandomizeShaderConstant"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "RandomizeShaderConstant"))
         pass->RandomizeShaderConstant(inIndex, inMin, inMax);
 }
 
-void SetShaderConstant(Handle inHandle, int32_t inIndex, double inX, double inY, double inZ, double inW)
+void SetShaderConstant(RenderPassHandle inHandle, int32_t inIndex, double inX, double inY, double inZ, double inW)
 {
-    if (QVScriptPass* pass = Live(inHandle, "SetShaderConstant"))
+    if (QVScriptPass* pass = LiveRenderPass(inHandle, "SetShaderConstant"))
         pass->SetShaderConstant(inIndex, inX, inY, inZ, inW);
 }
 
-int32_t SetDefaultShaderConstant(Handle inHandle, const char* inName)
+int32_t SetDefaultShaderConstant(RenderPassHandle inHandle, const char* inName)
 {
-    QVScriptPass* pass = Live(inHandle, "SetDefaultShaderConstant");
+    QVScriptPass* pass = LiveRenderPass(inHandle, "SetDefaultShaderConstant");
     return pass ? pass->SetDefaultShaderConstant(QVString(inName ? inName : "")) : 0;
 }
 
-void SetInputTexture(Handle inHandle, int32_t inSlot, Handle inSource)
+void SetInputTexture(RenderPassHandle inHandle, int32_t inSlot, RenderPassHandle inSource)
 {
-    QVScriptPass* pass = Live(inHandle, "SetInputTexture");
-    QVScriptPass* source = pass ? Live(inSource, "SetInputTexture") : nullptr;
+    QVScriptPass* pass = LiveRenderPass(inHandle, "SetInputTexture");
+    QVScriptPass* source = pass ? LiveRenderPass(inSource, "SetInputTexture") : nullptr;
     if (pass && source)
         pass->SetInputTexture(inSlot, source);
 }
@@ -128,26 +128,26 @@ luabind::object CreateRenderPass(lua_State* inState)
 }
 
 // "DestroyRenderPass": released when the frame ends; drawable until then.
-void DestroyRenderPass(Handle inHandle)
+void DestroyRenderPass(RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
     if (render && !render->GetScriptPasses().Destroy(inHandle.mSerial))
         QV_REPORT_ERROR("DestroyRenderPass: the pass was destroyed already");
 }
 
-void RenderSinglePass(Handle inHandle)
+void RenderSinglePass(RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
-    QVScriptPass* pass = render ? Live(inHandle, "RenderSinglePass") : nullptr;
+    QVScriptPass* pass = render ? LiveRenderPass(inHandle, "RenderSinglePass") : nullptr;
     if (pass)
         render->GetScriptPasses().RenderSinglePass(*pass);
 }
 
 // "SetTexture" (name, pass): the pass's target shown under the texture name.
-void SetTexture(const char* inName, Handle inHandle)
+void SetTexture(const char* inName, RenderPassHandle inHandle)
 {
     QVRenderContext* render = QVScriptPassHandle::GetRenderContext();
-    QVScriptPass* pass = render ? Live(inHandle, "SetTexture") : nullptr;
+    QVScriptPass* pass = render ? LiveRenderPass(inHandle, "SetTexture") : nullptr;
     if (pass)
         render->GetScriptPasses().SetTextureFromPass(QVEnum(inName ? inName : ""), *pass);
 }
@@ -165,7 +165,7 @@ luabind::scope QVBindRenderPassClass()
         .def(luabind::const_self == luabind::const_self)
         .def(luabind::tostring(luabind::const_self))
         .def("Initialize", &Initialize)
-        .def("Reset", &Reset)
+        .def("Reset", &ResetRenderPass)
         .def("CreateRenderTarget", &CreateRenderTarget)
         .def("SetShaderFiles", &SetShaderFiles)
         .def("GetNumConstants", &GetNumConstants)

@@ -51,7 +51,7 @@ void SavePersistentInfo()
 
 // The definition is kept with the content manager's records (the editor edits and exports it)
 // and handed to the particle materials.
-void CreateParticleMaterial(const luabind::object& inTable)
+void CreateContentParticleMaterial(const luabind::object& inTable)
 {
     QVGameplayContext* gameplay = QVGetScriptGameplay();
     if (!gameplay)
@@ -146,7 +146,7 @@ luabind::scope QVBindSystemContent()
 {
     return (luabind::def("UpdateOption", &UpdateOption), luabind::def("SavePersistentInfo", &SavePersistentInfo),
             luabind::def("LoadPersistentInfo", &LoadPersistentInfo),
-            luabind::def("CreateParticleMaterial", &CreateParticleMaterial),
+            luabind::def("CreateParticleMaterial", &CreateContentParticleMaterial),
             luabind::def("CreatePalette", &CreatePalette), luabind::def("PreloadModel", &PreloadModel),
             luabind::def("MakeModelMirror", &MakeModelMirror),
             luabind::def("CheckLocalizedString", &CheckLocalizedString), luabind::def("GetPerlin", &GetPerlin),

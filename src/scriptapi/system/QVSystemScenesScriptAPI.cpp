@@ -83,7 +83,7 @@ luabind::object GetCurrentScene(lua_State* inState)
 // Only a number names an entity (a text of digits does not). The number becomes an identifier,
 // which raises the identifier counter above it even when no entity has it; a number outside the
 // identifiers (negative, beyond 32 bits) would wrap or exhaust the counter and is a script error.
-luabind::object GetEntity(const luabind::object& inID, lua_State* inState)
+luabind::object GetEntitySystemScenes(const luabind::object& inID, lua_State* inState)
 {
     if (luabind::type(inID) != LUA_TNUMBER)
         return QVScriptNil(inState);
@@ -196,7 +196,7 @@ luabind::scope QVBindSystemScenes()
 {
     return (luabind::def("AddScene", &AddScene), luabind::def("RemoveScene", &RemoveScene),
             luabind::def("SetCurrentScene", &SetCurrentScene), luabind::def("GetCurrentScene", &GetCurrentScene),
-            luabind::def("GetEntity", &GetEntity), luabind::def("GetActor", &GetActor),
+            luabind::def("GetEntity", &GetEntitySystemScenes), luabind::def("GetActor", &GetActor),
             luabind::def("GetPlayerControlActor", &GetPlayerControlActor),
             luabind::def("GetPlayerCameraActor", &GetPlayerCameraActor), luabind::def("GetCamera", &GetCamera),
             luabind::def("PutInStorage", &PutInStorage), luabind::def("GetConsoleSelectedEntity", &GetConsoleSelectedEntity),

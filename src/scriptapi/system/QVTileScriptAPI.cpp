@@ -41,7 +41,7 @@ namespace
 using Any = const luabind::object&;
 
 // The tile of the handle; null, reported, once it is gone.
-QVTile* Live(const QVTileHandle& inHandle)
+QVTile* LiveTile(const QVTileHandle& inHandle)
 {
     QVTile* tile = inHandle.Resolve();
     if (!tile)
@@ -72,7 +72,7 @@ struct OnTile<F, R (C::*)(A...)>
 {
     static R Call(const QVTileHandle& inHandle, A... inArguments)
     {
-        QVTile* tile = Live(inHandle);
+        QVTile* tile = LiveTile(inHandle);
         if (!tile)
             return Nothing<R>(inArguments...);
         return (tile->*F)(inArguments...);
@@ -84,7 +84,7 @@ struct OnTile<F, R (C::*)(A...) const>
 {
     static R Call(const QVTileHandle& inHandle, A... inArguments)
     {
-        QVTile* tile = Live(inHandle);
+        QVTile* tile = LiveTile(inHandle);
         if (!tile)
             return Nothing<R>(inArguments...);
         return (tile->*F)(inArguments...);
@@ -96,7 +96,7 @@ struct OnTile<F, R (*)(T&, A...)>
 {
     static R Call(const QVTileHandle& inHandle, A... inArguments)
     {
-        QVTile* tile = Live(inHandle);
+        QVTile* tile = LiveTile(inHandle);
         if (!tile)
             return Nothing<R>(inArguments...);
         return F(*tile, inArguments...);
@@ -111,7 +111,7 @@ luabind::object ScriptOf(lua_State* inState, const QVScriptVar& inInstance)
     return inInstance.IsEmpty() ? QVScriptNil(inState) : inInstance.CopyLuaObject();
 }
 
-luabind::object ToWatch(QVTile& ioTile, Any inTable, lua_State* inState)
+luabind::object ToWatchTile(QVTile& ioTile, Any inTable, lua_State* inState)
 {
     return ScriptOf(inState, ioTile.ToWatch(QVScriptVar(inTable)));
 }
@@ -219,7 +219,7 @@ QVVector GetSize(const QVTile& inTile)
     return inTile.GetSize();
 }
 
-QVVector GetPosition(const QVTile& inTile)
+QVVector GetPositionTile(const QVTile& inTile)
 {
     return inTile.GetPosition();
 }
@@ -233,7 +233,7 @@ luabind::object GetTouchedTile(QVTile& ioTile, const QVVector& inOrigin, const Q
 
 void AddSubtile(QVTile& ioTile, const QVTileHandle& inChild)
 {
-    if (QVTile* child = Live(inChild))
+    if (QVTile* child = LiveTile(inChild))
         ioTile.AddSubtile(*child);
 }
 
@@ -274,7 +274,7 @@ luabind::scope QVBindTileClass()
     return luabind::class_<H>("QVSystemTile")
         .def(luabind::const_self == luabind::const_self)
         .def(luabind::tostring(luabind::const_self))
-        .def("ToWatch", Checked<&ToWatch>)
+        .def("ToWatch", Checked<&ToWatchTile>)
         .def("Close", Checked<&T::Close>)
         .def("Destroy", Checked<&T::Destroy>)
         .def("CreateMenu", Checked<&T::CreateMenu>)
@@ -315,7 +315,7 @@ luabind::scope QVBindTileClass()
         .def("SetBlockClickCancel", Checked<&T::SetBlockClickCancel>)
         .def("GetTouchable", Checked<&T::GetTouchable>)
         .def("Kill", Checked<&T::Kill>)
-        .def("GetPosition", Checked<&GetPosition>)
+        .def("GetPosition", Checked<&GetPositionTile>)
         .def("GetTouchedTile", Checked<&GetTouchedTile>)
         .def("GetWorldLowerLeft", Checked<&T::GetWorldLowerLeft>)
         .def("GetWorldUpperRight", Checked<&T::GetWorldUpperRight>)

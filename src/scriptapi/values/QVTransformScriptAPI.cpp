@@ -24,12 +24,12 @@ luabind::object TransformToWatch(const QVTransform& inTransform, const luabind::
     return table;
 }
 
-QVVector GetTranslate(const QVTransform& inTransform)
+QVVector GetTranslateTransform(const QVTransform& inTransform)
 {
     return QVVector(inTransform.GetTranslate());
 }
 
-void SetTranslate(QVTransform& ioTransform, const QVVector& inTranslation)
+void SetTranslateTransform(QVTransform& ioTransform, const QVVector& inTranslation)
 {
     ioTransform.SetTranslate(inTranslation);
 }
@@ -45,8 +45,8 @@ luabind::scope QVBindTransformClass()
         .def("Invert", &T::Invert)
         .def("Concat", &T::Concat)
         .def("GetTransformTo", &T::GetTransformTo)
-        .def("GetTranslate", &GetTranslate)
-        .def("SetTranslate", &SetTranslate)
+        .def("GetTranslate", &GetTranslateTransform)
+        .def("SetTranslate", &SetTranslateTransform)
         .def("SetYawPitchRoll", static_cast<void (T::*)(float, float, float)>(&T::SetYawPitchRoll))
         .def("GetYawPitchRoll", &T::GetYawPitchRoll)
         .def("GetForward", &T::GetForward)

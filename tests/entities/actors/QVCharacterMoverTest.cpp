@@ -53,7 +53,7 @@ protected:
     QVCharacterActor* mpCharacter = nullptr;
 };
 
-void ExpectVector(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-4f)
+void ExpectVectorCharacterMover(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-4f)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
@@ -82,10 +82,10 @@ TEST_F(QVCharacterMoverTest, GotoSpeedArrivalAndBrakeFollowTheDistance)
                  ", MoveTargetRadiusSpeed0 = 2, MoveTargetRadiusSpeed1 = 6, MovementSpeedMult = 1.5,"
                  " MoveTargetBrakeRadius = 5, MoveTargetBrakeHardness = 1 }");
         Mover().Update(1.0f / 60.0f);
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.5f * c.forward, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 1.5f * c.forward, 0.0f));
         EXPECT_NEAR(Mover().GetArrival(), c.forward, 1e-5f);
         EXPECT_NEAR(Mover().GetMovementLock(), c.lock, 1e-5f);
-        ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(QVCharacterMoverTest, TooFarTakesOffThenReversesTheAwayPart)
         SetState("{ MoveTargetID = " + std::to_string(target->GetID().GetValue()) +
                  ", TooFarDistanceIn = 20, TooFarDistanceOut = 40 }");
         Mover().Update(1.0f / 60.0f);
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, c.forward, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, c.forward, 0.0f));
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(QVCharacterMoverTest, LeadingTracksTheTargetAheadOnlyWithAProjectileSpeed
         Mover().Update(1.0f / 60.0f);
         EXPECT_TRUE(Mover().GetFacingVector().IsFinite());
         EXPECT_TRUE(Mover().GetMovingVector().IsFinite());
-        ExpectVector(Mover().GetFacingVector(), c.facing);
+        ExpectVectorCharacterMover(Mover().GetFacingVector(), c.facing);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(QVCharacterMoverTest, StateTablesChangeWhatTheyNameAndResetTheRest)
     EXPECT_EQ(Mover().GetFaceTargetID(), target->GetID()) << "the face target is kept";
     // The multiplier is kept: free walking goes straight ahead at it.
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 3.0f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 3.0f, 0.0f));
 
     mReports.Clear();
     SetState("{ MoveType = 'RUN', MovementSpeedMult = 2 }");
@@ -169,21 +169,21 @@ TEST_F(QVCharacterMoverTest, StateTablesChangeWhatTheyNameAndResetTheRest)
     Mover().Update(1.0f / 60.0f);
     {
         SCOPED_TRACE("the other keys are still read");
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 2.0f, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 2.0f, 0.0f));
     }
 
     SetState("42");
     Mover().Update(1.0f / 60.0f);
     {
         SCOPED_TRACE("a number changes nothing");
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 2.0f, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 2.0f, 0.0f));
     }
 
     SetState("nil");
     Mover().Update(1.0f / 60.0f);
     {
         SCOPED_TRACE("nil resets");
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
     }
     EXPECT_FALSE(Mover().GetFaceTargetID().IsValid());
 }
@@ -198,23 +198,23 @@ TEST_F(QVCharacterMoverTest, OutsideHighProcessTheMoverOnlyHeadsForTheTarget)
 
     SetState("{ MoveTargetID = " + id + ", MoveTargetAttractionFactor = 2, MovementSpeedMult = 0.5 }");
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.6f, 0.8f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.6f, 0.8f, 0.0f));
 
     SetState("{ MoveTargetAttractionFactor = 2 }");
     Mover().Update(1.0f / 60.0f);
     {
         SCOPED_TRACE("no target: straight on");
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
     }
 
     SetState("{ MoveType = 'FACING', MoveTargetID = " + id + " }");
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(1.2f, 1.6f, 0.0f) * 0.5f);
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(1.2f, 1.6f, 0.0f) * 0.5f);
+    ExpectVectorCharacterMover(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, 0.0f));
 
     SetState("{ MoveType = 'FACING' }");
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 0.0f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.0f, 0.0f, 0.0f));
 }
 
 // FACING strafes toward the move target while facing the face target; its arrival stays 0.
@@ -226,8 +226,8 @@ TEST_F(QVCharacterMoverTest, FacingStrafesTowardOneTargetAndFacesTheOther)
              ", FaceTargetID = " + std::to_string(faceTarget->GetID().GetValue()) +
              ", MoveTargetRadiusSpeed0 = 0, MoveTargetRadiusSpeed1 = 20 }");
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.5f, 0.0f, 0.0f));
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, -1.0f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetMovingVector(), QVVector(0.5f, 0.0f, 0.0f));
+    ExpectVectorCharacterMover(Mover().GetFacingVector(), QVVector(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(Mover().GetArrival(), 0.0f);
 }
 
@@ -238,7 +238,7 @@ TEST_F(QVCharacterMoverTest, AvoidanceKeepsTheFirstSideUntilTheWayIsFree)
 {
     QVCharacterMover& mover = Mover();
     mover.Avoid(QVVector(0.0f, -1.0f, 0.0f), 1.0f);
-    ExpectVector(mover.GetFacingVector(), QVVector(0.0f, 0.0f, 0.0f));
+    ExpectVectorCharacterMover(mover.GetFacingVector(), QVVector(0.0f, 0.0f, 0.0f));
     mover.Avoid(QVVector(0.0f, 0.0f, 0.0f), 1.0f);
 
     const struct
@@ -255,17 +255,17 @@ TEST_F(QVCharacterMoverTest, AvoidanceKeepsTheFirstSideUntilTheWayIsFree)
     for (const auto& step : steps)
     {
         mover.Avoid(step.avoidance, step.proximity);
-        ExpectVector(mover.GetAvoidanceVector(), step.avoidanceVector);
+        ExpectVectorCharacterMover(mover.GetAvoidanceVector(), step.avoidanceVector);
         if (step.proximity > 0.0f)
         {
-            ExpectVector(mover.GetFacingVector(), step.avoidanceVector);
-            ExpectVector(mover.GetRandomDirection(), QVVector(0.0f, 0.1f, 0.0f));
+            ExpectVectorCharacterMover(mover.GetFacingVector(), step.avoidanceVector);
+            ExpectVectorCharacterMover(mover.GetRandomDirection(), QVVector(0.0f, 0.1f, 0.0f));
         }
     }
 
     SetState("{ MoveType = 'FACING' }");
     mover.Avoid(QVVector(0.0f, -1.0f, 0.0f), 0.5f);
-    ExpectVector(mover.GetMovingVector(), QVVector(0.0f, -0.5f, 0.0f));
+    ExpectVectorCharacterMover(mover.GetMovingVector(), QVVector(0.0f, -0.5f, 0.0f));
 }
 
 // The jetpack fires in bursts: on for 6 +- 2 s and off for 3 +- 2 s, the lengths drawn from

@@ -27,7 +27,7 @@ protected:
     QVWorldspaceEntity* mpWorld = nullptr;
 };
 
-void ExpectVector(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-2f)
+void ExpectVectorVehicleActor(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-2f)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
@@ -67,7 +67,7 @@ TEST_F(QVVehicleActorTest, CameraOffsetSettlesBehindAndLagsATurn)
     QVVehicleActor* ship = MakeVehicle("Name = 'Ship'");
     for (int i = 0; i < 600; ++i)
         ship->StepCameraOffset(1.0f / 60.0f);
-    ExpectVector(ship->GetCameraOffset(), QVVector(0.0f, -196.96f, 34.73f));
+    ExpectVectorVehicleActor(ship->GetCameraOffset(), QVVector(0.0f, -196.96f, 34.73f));
 
     // Turn the vehicle 90 degrees left at once.
     QVTransform turned = ship->GetLocalTransform();
@@ -82,7 +82,7 @@ TEST_F(QVVehicleActorTest, CameraOffsetSettlesBehindAndLagsATurn)
     rotation.SetRotation(turned.GetRotation());
     const QVVector oldLocal = rotation.TransformInverseNormal(before);
     const float k = 5.0f / 60.0f;
-    ExpectVector(local, oldLocal.Times(1.0f - k).Plus(target.Times(k)).Unit().Times(200.0f));
+    ExpectVectorVehicleActor(local, oldLocal.Times(1.0f - k).Plus(target.Times(k)).Unit().Times(200.0f));
     EXPECT_NEAR(local.Length(), 200.0f, 1e-2f);
 }
 
@@ -96,7 +96,7 @@ TEST_F(QVVehicleActorTest, FreeLookLastsOneStepAndItsPitchIsLimited)
     const float theta = 10.0f * 3.1415927f / 180.0f;
     EXPECT_NEAR(ship->GetFreeLookAngles().y, QVVehicleActor::QV_FREE_LOOK_PITCH_LIMIT - theta, 1e-5f);
     ship->StepCameraOffset(1.0f);
-    ExpectVector(ship->GetFreeLookAngles(), QVVector(0.0f, 0.0f, 0.0f), 0.0f);
+    ExpectVectorVehicleActor(ship->GetFreeLookAngles(), QVVector(0.0f, 0.0f, 0.0f), 0.0f);
 }
 
 // Velocity control a is the share of the movement velocity that replaces the linear velocity
@@ -107,7 +107,7 @@ TEST_F(QVVehicleActorTest, FixedStepBlendsTheMovementVelocityIn)
     ship->SetHighProcess(true);
     ship->AddMovementVelocity(QVVector(0.0f, 10.0f, 0.0f));
     ship->FixedUpdate();
-    ExpectVector(ship->GetLocalVelocity(), QVVector(0.0f, 10.0f, 0.0f), 1e-5f);
+    ExpectVectorVehicleActor(ship->GetLocalVelocity(), QVVector(0.0f, 10.0f, 0.0f), 1e-5f);
 }
 
 // Parking: the touched-ground flag rests a parked vehicle below stage 7; unparking clears it.

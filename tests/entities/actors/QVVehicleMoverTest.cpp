@@ -51,7 +51,7 @@ protected:
     TestVehicle* mpVehicle = nullptr;
 };
 
-void ExpectVector(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-4f)
+void ExpectVectorVehicleMover(const QVVector& inActual, const QVVector& inExpected, float inTolerance = 1e-4f)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, inTolerance);
     EXPECT_NEAR(inActual.y, inExpected.y, inTolerance);
@@ -68,8 +68,8 @@ TEST_F(QVVehicleMoverTest, NewMoverIsIdleAndMoveTypeNamesAreChecked)
     EXPECT_STREQ(Mover().GetMoveTypeName(), "NONE");
     Mover().mMoveTargetID = MakeTarget(QVPreciseVector(0.0, 30.0, 0.0))->GetID();
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(Mover().GetMovementLock(), 0.0f);
 
     for (const char* name : {"GOTO", "GOTO_STRAFE", "FACING", "ORBIT", "ORBIT_STRAFE", "FORMATION"})
@@ -99,8 +99,8 @@ TEST_F(QVVehicleMoverTest, MissingTargetChangesNothing)
         Mover().SetMoveTypeName(name);
         Mover().mMoveTargetID = QVID(987654u);
         Mover().Update(1.0f / 60.0f);
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
-        ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
         EXPECT_EQ(Mover().GetMovementLock(), 0.0f);
     }
 }
@@ -127,9 +127,9 @@ TEST_F(QVVehicleMoverTest, GotoThrustBrakeAndFacingFollowTheDistance)
         Mover().mBrakeHardness = 1.0f;
         Mover().mAttractionFactor = 2.0f;
         Mover().Update(1.0f / 60.0f);
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, c.thrust, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, c.thrust, 0.0f));
         EXPECT_NEAR(Mover().GetMovementLock(), c.lock, 1e-5f);
-        ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 2.0f, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 2.0f, 0.0f));
     }
 }
 
@@ -147,16 +147,16 @@ TEST_F(QVVehicleMoverTest, GotoHeightGuardBrakesAndTurnsUp)
     Mover().mMinHeightAvoidanceFactor = 1.0f;
     Mover().Update(1.0f / 60.0f);
     EXPECT_GE(Mover().GetMovementLock(), 0.5f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
     // A facing of length 1 toward the planet becomes -0.5.
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, 0.5f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, 0.5f));
 
     Mover().mMinHeight0 = 0.0f;
     Mover().mMinHeight1 = 0.0f;
     mpVehicle->SetPlanetDistance(1.0);
     Mover().Update(1.0f / 60.0f);
     EXPECT_EQ(Mover().GetMovementLock(), 0.0f);
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, -1.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 0.0f, -1.0f));
 }
 
 // GOTO_STRAFE slides toward the target while facing it; a target out of high process only
@@ -169,13 +169,13 @@ TEST_F(QVVehicleMoverTest, GotoStrafeSlidesTowardTheTarget)
     Mover().mRadiusSpeed0 = 20.0f;
     Mover().mRadiusSpeed1 = 40.0f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.5f, 0.0f, 0.0f));
-    ExpectVector(Mover().GetFacingVector(), QVVector(1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.5f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(1.0f, 0.0f, 0.0f));
 
     target->SetHighProcess(false);
     Mover().mAttractionFactor = 3.0f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(1.0f, 0.0f, 0.0f));
 }
 
 // FACING slides toward the move target and faces the face target; its results stand (the step
@@ -190,8 +190,8 @@ TEST_F(QVVehicleMoverTest, FacingSlidesToOneTargetAndFacesAnother)
     Mover().mBrakeRadius = 60.0f;
     Mover().mBrakeHardness = 1.0f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 0.5f, 0.0f));
-    ExpectVector(Mover().GetFacingVector(), QVVector(-1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 0.5f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(-1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(Mover().GetMovementLock(), 0.5f, 1e-5f);
     EXPECT_EQ(mReports.GetCount(), 0u);
 
@@ -199,7 +199,7 @@ TEST_F(QVVehicleMoverTest, FacingSlidesToOneTargetAndFacesAnother)
     Mover().mFaceTargetID = QVID(987654u);
     Mover().mRadiusSpeed1 = 25.0f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 0.5f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 0.5f, 0.0f));
 }
 
 // ORBIT flies along the tangent, turned away inside radius speed 0 and toward the target beyond
@@ -222,8 +222,8 @@ TEST_F(QVVehicleMoverTest, OrbitTurnsTowardTheCircleBetweenTheRadii)
         Mover().mRadiusSpeed0 = 20.0f;
         Mover().mRadiusSpeed1 = 40.0f;
         Mover().Update(1.0f / 60.0f);
-        ExpectVector(Mover().GetFacingVector(), QVVector(c.toward, 1.0f, 0.0f));
-        ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(c.toward, 1.0f, 0.0f));
+        ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f));
         EXPECT_EQ(Mover().GetMovementLock(), 0.0f);
     }
 }
@@ -240,16 +240,16 @@ TEST_F(QVVehicleMoverTest, OrbitStrafeFacesTheLeadTargetAndSlidesAlongTheTangent
     Mover().mRadiusSpeed1 = 40.0f;
     Mover().mProjectileSpeed = 1e9f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetFacingVector(), QVVector(1.0f, 0.0f, 0.0f));
-    ExpectVector(Mover().GetMovingVector(), QVVector(1.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(1.0f, 1.0f, 0.0f));
 
     // First pass 50 s back: (50, 250); the second |(50, 250)| s back.
     Mover().mProjectileSpeed = -1.0f;
     Mover().Update(1.0f / 60.0f);
     const float firstDistance = std::sqrt(50.0f * 50.0f + 250.0f * 250.0f);
     const QVVector h = QVVector(50.0f, 5.0f * firstDistance, 0.0f).Unit();
-    ExpectVector(Mover().GetFacingVector(), h);
-    ExpectVector(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f).Plus(h));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), h);
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(0.0f, 1.0f, 0.0f).Plus(h));
 }
 
 // FORMATION matches the leader's speed by the move speed (none with the default -1) and heads
@@ -262,14 +262,14 @@ TEST_F(QVVehicleMoverTest, FormationMatchesTheLeaderBySpeedShare)
     Mover().mMoveTargetID = leader->GetID();
     Mover().mMoveTargetOffset = QVVector(-20.0f, -20.0f, 0.0f); // the slot beside the vehicle
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
-    ExpectVector(Mover().GetMovingVector(), QVVector(-1.0f, 0.0f, 0.0f));
-    ExpectVector(Mover().GetDesiredVelocity(), QVVector(1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(-1.0f, 0.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetDesiredVelocity(), QVVector(1.0f, 0.0f, 0.0f));
 
     Mover().mMoveSpeed = 20.0f;
     Mover().Update(1.0f / 60.0f);
-    ExpectVector(Mover().GetMovingVector(), QVVector(-1.0f, 0.5f, 0.0f));
-    ExpectVector(Mover().GetDesiredVelocity(), QVVector(-20.0f, 10.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetMovingVector(), QVVector(-1.0f, 0.5f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetDesiredVelocity(), QVVector(-20.0f, 10.0f, 0.0f));
 }
 
 // Leading with a projectile speed of 0 tracks the target where it is and stays finite.
@@ -291,7 +291,7 @@ TEST_F(QVVehicleMoverTest, ZeroProjectileSpeedLeadsByNothing)
         EXPECT_TRUE(Mover().GetFacingVector().IsFinite());
         EXPECT_TRUE(Mover().GetMovingVector().IsFinite());
     }
-    ExpectVector(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
+    ExpectVectorVehicleMover(Mover().GetFacingVector(), QVVector(0.0f, 1.0f, 0.0f));
 }
 
 // A sensed obstacle nearer than 100 turns a nose-first vehicle aside (the part of the normal
@@ -320,8 +320,8 @@ TEST_F(QVVehicleMoverTest, SensedObstacleTurnsOrSlidesAsideWithinRange)
         Mover().SetMoveTypeName(c.type);
         result.mClosestPoint.mDistance = c.distance;
         Mover().HandleSenseResult(result);
-        ExpectVector(Mover().GetFacingVector(), c.facing);
-        ExpectVector(Mover().GetMovingVector(), c.moving);
+        ExpectVectorVehicleMover(Mover().GetFacingVector(), c.facing);
+        ExpectVectorVehicleMover(Mover().GetMovingVector(), c.moving);
         EXPECT_NEAR(Mover().GetMovementLock(), c.lock, 1e-6f);
     }
 }

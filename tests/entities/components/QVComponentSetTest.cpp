@@ -73,7 +73,7 @@ struct InteriorRecord : QVComponentHeader
     void UpdateInterior(QVEntity&, float) { ++mUpdates; }
 };
 
-class TestInterior : public QVWorldspaceEntity
+class ComponentSetTestInterior : public QVWorldspaceEntity
 {
 public:
     bool IsInteriorEntity() const override { return true; }
@@ -271,7 +271,7 @@ TEST_F(QVComponentSetTest, MissingOwnerIsReportedOnceAndTheOthersRun)
 TEST_F(QVComponentSetTest, InteriorFormNeedsAReadyInterior)
 {
     QVEntity* plain = MakeInScene();
-    auto* interior = Make<TestInterior>("");
+    auto* interior = Make<ComponentSetTestInterior>("");
     QVComponentSet<InteriorRecord> set;
     set.Create(*plain);
     set.Create(*interior);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float QV_FRAME = 1.0f / 60.0f;
+constexpr float QV_GRAPPLE_HOOK_FRAME = 1.0f / 60.0f;
 
 // A character holding a grapple hook; the character's script says it uses its held tool while
 // the global "using" is true. The character has no camera, so the hook never fires: these tests
@@ -135,7 +135,7 @@ TEST_F(QVGrappleHookTest, AHolderWithoutAnEnergyRecordIsRefusedWithOneReport)
     QVGrappleHookComponent& hook = Hold();
     SetUsing(true);
     for (int i = 0; i < 10; ++i)
-        hook.Update(*mpTool, QV_FRAME);
+        hook.Update(*mpTool, QV_GRAPPLE_HOOK_FRAME);
     ASSERT_EQ(mReports.GetCount(), 1u);
     EXPECT_TRUE(mReports.Contains("PlayerEnergy")) << mReports.GetTexts()[0];
     EXPECT_EQ(hook.mState, QVGrappleHookComponent::QV_IDLE);
@@ -151,7 +151,7 @@ TEST_F(QVGrappleHookTest, EnergyIsPaidPerSecondAndItsFailureSoundsOncePerAttempt
     QVGrappleHookComponent& freeHook = Hold();
     SetUsing(true);
     for (int i = 0; i < 5; ++i)
-        freeHook.Update(*mpTool, QV_FRAME);
+        freeHook.Update(*mpTool, QV_GRAPPLE_HOOK_FRAME);
     EXPECT_EQ(Count("GrappleNoEnergy"), 0);
     EXPECT_FALSE(freeHook.mOutOfEnergy);
 
@@ -163,10 +163,10 @@ TEST_F(QVGrappleHookTest, EnergyIsPaidPerSecondAndItsFailureSoundsOncePerAttempt
         hook.Update(*mpTool, 0.025f);
     EXPECT_EQ(Count("GrappleNoEnergy"), 1);
     SetUsing(false);
-    hook.Update(*mpTool, QV_FRAME);
+    hook.Update(*mpTool, QV_GRAPPLE_HOOK_FRAME);
     EXPECT_FALSE(hook.mOutOfEnergy);
     SetUsing(true);
-    hook.Update(*mpTool, QV_FRAME);
+    hook.Update(*mpTool, QV_GRAPPLE_HOOK_FRAME);
     EXPECT_EQ(Count("GrappleNoEnergy"), 2);
     EXPECT_EQ(mReports.GetCount(), 0u);
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float QV_STEP = 1.0f / 60.0f;
+constexpr float QV_GRAV_BIKE_STEP = 1.0f / 60.0f;
 
 using Targets = QVGravBikeComponent::Targets;
 
@@ -58,7 +58,7 @@ TEST(QVGravBikeSmoothing, AChannelNeverOvershootsItsTarget)
 {
     QVGravBikeComponent bike;
     for (int i = 0; i < 600; ++i)
-        bike.SmoothChannels(Targets{0.05f, -0.2f, 0.3f, 0.0f}, false, QV_STEP);
+        bike.SmoothChannels(Targets{0.05f, -0.2f, 0.3f, 0.0f}, false, QV_GRAV_BIKE_STEP);
     EXPECT_FLOAT_EQ(bike.mLinear, 0.05f);
     EXPECT_FLOAT_EQ(bike.mUp, -0.2f);
     EXPECT_FLOAT_EQ(bike.mRotation, 0.3f);
@@ -75,7 +75,7 @@ TEST(QVGravBikeSmoothing, ABikeLetGoOnAPlanetCoastsToRestOverAFewSeconds)
     int steps = 0;
     for (; bike.mLinear > 0.0f && steps < 60 * 20; ++steps)
     {
-        bike.SmoothChannels(Targets{}, false, QV_STEP);
+        bike.SmoothChannels(Targets{}, false, QV_GRAV_BIKE_STEP);
         if (steps == 59)
             afterOneSecond = bike.mLinear * kSpeed;
     }
@@ -121,16 +121,16 @@ TEST(QVGravBikeHover, AFastBikeRidesOnABandGrowingTowardFourMetresASlowOneSettle
 {
     QVGravBikeComponent fast;
     for (int i = 0; i < 60; ++i)
-        fast.HoverLiftTarget(100.0, 100.0, 30.0f, QV_STEP);
+        fast.HoverLiftTarget(100.0, 100.0, 30.0f, QV_GRAV_BIKE_STEP);
     EXPECT_NEAR(fast.mHoverAmplitude, 1.0f, 1e-4f); // 1 m per second toward 4
     for (int i = 0; i < 600; ++i)
-        fast.HoverLiftTarget(100.0, 100.0, 30.0f, QV_STEP);
+        fast.HoverLiftTarget(100.0, 100.0, 30.0f, QV_GRAV_BIKE_STEP);
     EXPECT_FLOAT_EQ(fast.mHoverAmplitude, 4.0f);
 
     QVGravBikeComponent slow;
     slow.mHoverAmplitude = 4.0f;
     for (int i = 0; i < 60 * 20; ++i)
-        slow.HoverLiftTarget(100.0, 100.0, 5.0f, QV_STEP);
+        slow.HoverLiftTarget(100.0, 100.0, 5.0f, QV_GRAV_BIKE_STEP);
     EXPECT_NEAR(slow.mHoverAmplitude, 0.2f, 0.01f);
     EXPECT_NEAR(slow.mHoverTime, 20.0f, 1e-3f);
 }
@@ -163,27 +163,27 @@ TEST_F(QVGravBikeTest, ABikeMakesItsChairBodyOnceAndItsEngineIsHeardWhileItRuns)
 {
     QVActor* bike = MakeBike("Name = 'Bike', Running = false");
     QVGravBikeComponent& record = Record(*bike);
-    record.Update(*bike, QV_STEP);
+    record.Update(*bike, QV_GRAV_BIKE_STEP);
     ASSERT_TRUE(record.mBody);
     EXPECT_EQ(bike->GetEntityPhysicsObject(), record.mBody.Get());
     EXPECT_TRUE(record.mBody->IsChair());
     EXPECT_EQ(record.mBody->GetCollisionLayer(), 5);
     QVPhysicsBody* first = record.mBody.Get();
-    record.Update(*bike, QV_STEP);
+    record.Update(*bike, QV_GRAV_BIKE_STEP);
     EXPECT_EQ(record.mBody.Get(), first);
     EXPECT_TRUE(mHost.sounds.empty());
 
     QVScriptVar script = bike->GetScript(); // a handle on the same table
     script.SetBool("Running", true);
     record.mLinear = 0.5f;
-    record.Update(*bike, QV_STEP);
+    record.Update(*bike, QV_GRAV_BIKE_STEP);
     ASSERT_EQ(mHost.sounds.size(), 1u);
     EXPECT_EQ(mHost.sounds[0].name, "GravBikeRunning");
     EXPECT_EQ(mHost.sounds[0].owner, bike);
     ASSERT_EQ(mHost.pitches.size(), 1u);
     // 0.5 smoothed a step toward the target 0 on no planet (no space either): falls by a third
     // of its size a second.
-    EXPECT_NEAR(mHost.pitches[0].second, 0.5f + 0.5f * (0.5f - 0.333f * 0.5f * QV_STEP), 1e-4f);
+    EXPECT_NEAR(mHost.pitches[0].second, 0.5f + 0.5f * (0.5f - 0.333f * 0.5f * QV_GRAV_BIKE_STEP), 1e-4f);
     EXPECT_NEAR(mHost.sounds[0].volume, mHost.pitches[0].second, 1e-6f);
 }
 
@@ -192,7 +192,7 @@ TEST_F(QVGravBikeTest, ABikeOnAnEntityThatIsNoActorIsReportedAndLeftAlone)
     QVEntity* plain = Make("Name = 'NotABike'");
     plain->SetScene(&mScene);
     QVGravBikeComponent record;
-    record.Update(*plain, QV_STEP);
+    record.Update(*plain, QV_GRAV_BIKE_STEP);
     EXPECT_FALSE(record.mBody);
     EXPECT_TRUE(mReports.Contains(
         ("Updating QVGravBikeComponent with bad Entity ID: " + std::to_string(plain->GetID().GetValue())).c_str()));

@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr float QV_FRAME = 1.0f / 60.0f;
+constexpr float QV_HUD_COMPONENT_FRAME = 1.0f / 60.0f;
 
 // The render side's panel maker as the HUD meets it: every panel asked for, with its size and
 // texture, answered by a plain node.
-class RecordingObjectOps : public QVEntityObjectOps
+class HUDComponentRecordingObjectOps : public QVEntityObjectOps
 {
 public:
     struct Quad
@@ -75,19 +75,19 @@ protected:
     // The record after one frame of the component pass (the set finds the owner by its host).
     QVHUDComponent& Frame()
     {
-        mStore->mHUD.Update(QV_FRAME);
+        mStore->mHUD.Update(QV_HUD_COMPONENT_FRAME);
         return *mStore->mHUD.Get(mpOwner->GetID());
     }
     QVEntity* Quad(QVID inID) const { return inID.IsValid() ? mHost.FindEntity(inID) : nullptr; }
     void SetScreenshot(bool inOn) { ASSERT_TRUE(mScript.RunString(inOn ? "gGame.Shot = true" : "gGame.Shot = false")); }
 
-    RecordingObjectOps mOps;
+    HUDComponentRecordingObjectOps mOps;
     QVEntity* mpOwner = nullptr;
     QVCharacterActor* mpCharacter = nullptr;
     QVVehicleActor* mpVehicle = nullptr;
 };
 
-void ExpectVector(const QVVector& inActual, const QVVector& inExpected, const char* inWhat)
+void ExpectVectorHUDComponent(const QVVector& inActual, const QVVector& inExpected, const char* inWhat)
 {
     EXPECT_FLOAT_EQ(inActual.x, inExpected.x) << inWhat;
     EXPECT_FLOAT_EQ(inActual.y, inExpected.y) << inWhat;
@@ -104,14 +104,14 @@ TEST_F(QVHUDComponentTest, SettingsAreReadWithTheirDefaultsAtEveryRead)
     EXPECT_FLOAT_EQ(hud.mEquipment.mWidth, 0.3f);
     EXPECT_FLOAT_EQ(hud.mEquipment.mHeight, 0.1f);
     EXPECT_FLOAT_EQ(hud.mEquipment.mScale, 1.0f);
-    ExpectVector(hud.mEquipment.mPosition, QVVector(0.0f, 1.0f, 0.0f), "equipment position default");
-    ExpectVector(hud.mEquipment.mRotation, QVVector(0.0f, 0.0f, 0.0f), "equipment rotation default");
+    ExpectVectorHUDComponent(hud.mEquipment.mPosition, QVVector(0.0f, 1.0f, 0.0f), "equipment position default");
+    ExpectVectorHUDComponent(hud.mEquipment.mRotation, QVVector(0.0f, 0.0f, 0.0f), "equipment rotation default");
     EXPECT_EQ(hud.mStatus.mTexture, QVEnum("HUDStatus.png"));
     EXPECT_FLOAT_EQ(hud.mStatus.mWidth, 0.4f);
     EXPECT_FLOAT_EQ(hud.mStatus.mHeight, 0.12f);
     EXPECT_FLOAT_EQ(hud.mStatus.mScale, 2.0f);
-    ExpectVector(hud.mStatus.mPosition, QVVector(-0.7f, 1.0f, -0.45f), "status position (a vector)");
-    ExpectVector(hud.mStatus.mRotation, QVVector(0.1f, 0.0f, 0.0f), "status rotation (a table)");
+    ExpectVectorHUDComponent(hud.mStatus.mPosition, QVVector(-0.7f, 1.0f, -0.45f), "status position (a vector)");
+    ExpectVectorHUDComponent(hud.mStatus.mRotation, QVVector(0.1f, 0.0f, 0.0f), "status rotation (a table)");
     EXPECT_FALSE(hud.mEquipment.mQuadID.IsValid());
     EXPECT_FALSE(hud.mStatus.mQuadID.IsValid());
 
@@ -123,8 +123,8 @@ TEST_F(QVHUDComponentTest, SettingsAreReadWithTheirDefaultsAtEveryRead)
     EXPECT_EQ(hud.mStatus.mTexture, QVEnum());
     EXPECT_FLOAT_EQ(hud.mStatus.mWidth, 0.0f);
     EXPECT_FLOAT_EQ(hud.mStatus.mScale, 1.0f);
-    ExpectVector(hud.mStatus.mPosition, QVVector(0.0f, 1.0f, 0.0f), "status position default");
-    ExpectVector(hud.mStatus.mRotation, QVVector(0.0f, 0.0f, 0.0f), "status rotation default");
+    ExpectVectorHUDComponent(hud.mStatus.mPosition, QVVector(0.0f, 1.0f, 0.0f), "status position default");
+    ExpectVectorHUDComponent(hud.mStatus.mRotation, QVVector(0.0f, 0.0f, 0.0f), "status rotation default");
     EXPECT_EQ(mReports.GetCount(), 0u);
 }
 
@@ -255,7 +255,7 @@ TEST_F(QVHUDComponentTest, PlacementChangesShowInTheSameFrameSizesAtTheNextPanel
     EXPECT_EQ(unturned.mTranslation.z, 0.0);
     EXPECT_FLOAT_EQ(unturned.GetScale(), 1.0f);
     const QVVector noTurn = unturned.GetYawPitchRoll();
-    ExpectVector(noTurn, QVVector(0.0f, 0.0f, 0.0f), "no rotation");
+    ExpectVectorHUDComponent(noTurn, QVVector(0.0f, 0.0f, 0.0f), "no rotation");
 
     ASSERT_TRUE(mScript.RunString("__instance.HUDStatusPosition = { 0.3, 2.0, -0.2 } __instance.HUDStatusScale = 0.5 "
                                   "__instance.HUDStatusRotation = QVVector(0.25, -0.1, 0.05) "

@@ -6,7 +6,7 @@
 
 namespace
 {
-QVSmartReference<QVSLTable> NewTable()
+QVSmartReference<QVSLTable> NewTableInventoryCodec()
 {
     return QVSmartReference<QVSLTable>(QVSLTable::TakeFromPool());
 }
@@ -14,7 +14,7 @@ QVSmartReference<QVSLTable> NewTable()
 // A number-keyed entry of a saved list.
 QVSmartReference<QVTable> AddEntry(QVTable& ioList, int32_t inIndex)
 {
-    const QVSmartReference<QVSLTable> entry = NewTable();
+    const QVSmartReference<QVSLTable> entry = NewTableInventoryCodec();
     ioList.SetAtom(QVSLAtom::MakeNumber(inIndex), QVSLAtom(entry.Get()));
     return QVSmartReference<QVTable>(entry.Get());
 }
@@ -61,7 +61,7 @@ class QVInventoryCodecTest : public QVInventoryTest
 protected:
     QVSmartReference<QVSLTable> Encode(const QVInventoryComponent& inRecord)
     {
-        const QVSmartReference<QVSLTable> table = NewTable();
+        const QVSmartReference<QVSLTable> table = NewTableInventoryCodec();
         inRecord.Encode(*mOwner, *table, QVEncodeContext());
         return table;
     }
@@ -115,7 +115,7 @@ TEST_F(QVInventoryCodecTest, MissingPartsKeepTheDefaults)
     const QVSmartReference<QVSLTable> saved = Encode(*mInventory);
     EXPECT_FALSE(saved->Find(QVSLAtom::MakeString("Items")));
 
-    const QVSmartReference<QVSLTable> bare = NewTable();
+    const QVSmartReference<QVSLTable> bare = NewTableInventoryCodec();
     const QVSmartReference<QVTable> max = bare->SetTable("MaxCoords", nullptr);
     max->SetInt("Count", 1);
     const QVSmartReference<QVTable> entry = AddEntry(*max, 0);
@@ -138,7 +138,7 @@ TEST_F(QVInventoryCodecTest, MissingPartsKeepTheDefaults)
 // on; what cannot be used is reported and skipped, the rest is kept.
 TEST_F(QVInventoryCodecTest, HostileSavesAreCheckedBeforeUse)
 {
-    const QVSmartReference<QVSLTable> saved = NewTable();
+    const QVSmartReference<QVSLTable> saved = NewTableInventoryCodec();
     const QVSmartReference<QVTable> states = saved->SetTable("GridStates", nullptr);
     states->SetInt("Count", 1000000000);
     const QVSmartReference<QVTable> state = AddEntry(*states, 0);

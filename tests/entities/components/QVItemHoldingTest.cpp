@@ -15,7 +15,7 @@ constexpr const char* QV_PLAYER = R"(Name = 'Player',
         { SlotName = 'TOOL', Mirrored = true },
     })";
 
-void ExpectNear(const QVVector& inActual, const QVVector& inExpected, const char* inWhat)
+void ExpectNearItemHolding(const QVVector& inActual, const QVVector& inExpected, const char* inWhat)
 {
     EXPECT_NEAR(inActual.x, inExpected.x, 1e-5f) << inWhat;
     EXPECT_NEAR(inActual.y, inExpected.y, 1e-5f) << inWhat;
@@ -60,7 +60,7 @@ TEST_F(QVItemHoldingTest, SlotsComeFromTheHoldingDataInOrder)
     ASSERT_EQ(holding.mSlots.GetCount(), 2);
     EXPECT_EQ(holding.mSlots[0].mSlotName, QVEnum("WEAPON"));
     EXPECT_EQ(holding.mSlots[0].mParent, QVEnum("Hand"));
-    ExpectNear(holding.mSlots[0].mOffset, QVVector(0.1f, 0.0f, 0.0f), "offset");
+    ExpectNearItemHolding(holding.mSlots[0].mOffset, QVVector(0.1f, 0.0f, 0.0f), "offset");
     EXPECT_FALSE(holding.mSlots[0].mMirrored);
     EXPECT_EQ(holding.mSlots[1].mSlotName, QVEnum("TOOL"));
     EXPECT_TRUE(holding.mSlots[1].mParent.IsEmpty()) << "the owner itself carries it";
@@ -97,8 +97,8 @@ TEST_F(QVItemHoldingTest, SetHeldItemShowsTheItemsEntityUnderTheSlotsParent)
         const QVVector position(static_cast<float>(held->GetLocalTranslate().x),
                                 static_cast<float>(held->GetLocalTranslate().y),
                                 static_cast<float>(held->GetLocalTranslate().z));
-        ExpectNear(position, c.position, c.slot);
-        ExpectNear(held->GetLocalTransform().GetYawPitchRoll(), c.rotation, c.slot);
+        ExpectNearItemHolding(position, c.position, c.slot);
+        ExpectNearItemHolding(held->GetLocalTransform().GetYawPitchRoll(), c.rotation, c.slot);
         EXPECT_EQ(mScene.created.size(), before + 1) << c.slot;
 
         Holding(*mOwner).SetHeldItem(*mOwner, QVEnum("Gun"), QVEnum(c.slot), id);

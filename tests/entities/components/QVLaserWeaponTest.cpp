@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float QV_FRAME = 1.0f / 60.0f;
+constexpr float QV_LASER_WEAPON_FRAME = 1.0f / 60.0f;
 
 // A character holding a laser weapon, with an energy record; the character's script says it
 // uses its held item while the global "using" is true. The weapon's beams are plain world
@@ -44,7 +44,7 @@ protected:
     }
 
     void SetUsing(bool inUsing) { ASSERT_TRUE(mScript.RunString(inUsing ? "using = true" : "using = false")); }
-    void Frame(QVLaserWeaponComponent& ioLaser) { ioLaser.Update(*mpWeapon, QV_FRAME); }
+    void Frame(QVLaserWeaponComponent& ioLaser) { ioLaser.Update(*mpWeapon, QV_LASER_WEAPON_FRAME); }
     int32_t Count(const char* inSound) const
     {
         int32_t count = 0;
@@ -181,6 +181,6 @@ TEST_F(QVLaserWeaponTest, WithoutAHolderNothingFiresAndDestroyingRemovesTheBeams
     mStore->mLaserWeapon.Create(*loose);
     QVLaserWeaponComponent& alone = *mStore->mLaserWeapon.Get(loose->GetID());
     alone.Init(*loose);
-    alone.Update(*loose, QV_FRAME);
+    alone.Update(*loose, QV_LASER_WEAPON_FRAME);
     EXPECT_TRUE(alone.IsRecharging());
 }

@@ -70,7 +70,7 @@ public:
 };
 
 // An entity put straight into the physics stage and high process, without the stage machine.
-class StagedEntity : public QVEntity
+class TerrainComponentsStagedEntity : public QVEntity
 {
 public:
     void Place()
@@ -213,7 +213,7 @@ TEST_F(QVTerrainComponentsTest, ABuildingsBodyGoesOntoTheGroundWithIt)
     planet->SetHost(mHost);
     planet->Own();
     // A box a metre high above the building's origin.
-    StagedEntity* building = Make<StagedEntity>(
+    TerrainComponentsStagedEntity* building = Make<TerrainComponentsStagedEntity>(
         "Name = 'Hall', Physics = { ShapeType = 'Box', ExtentLow = QVVector(-2, -2, 0), ExtentHigh = QVVector(2, 2, 2) }");
     building->SetParent(planet.Get());
     building->SetCurrentPlanet(planet.Get());

@@ -25,7 +25,7 @@ namespace
 // the west end of the entrance room's inner edge (20611, 265, 271) or on a cell that another wide
 // door spread into (53017, 264), besides a few others.
 constexpr int32_t kSeeds[] = {20611, 53017, 1, 2, 7, 42, 264, 265, 271, 424242};
-constexpr int32_t kBuildingSeeds[] = {20611, 53017};
+constexpr int32_t kDefaultInteriorDoorsBuildingSeeds[] = {20611, 53017};
 
 // The cell a wide door on the cell's side inDirection spreads into: x - 1 for a door on a north
 // or south side, y - 1 for one on an east or west side (the generator and the map both take it so).
@@ -176,7 +176,7 @@ TEST_F(QVDefaultInteriorDoorsTest, InTheInteriorMapEveryWideDoorOpensOntoTheTwoR
 // half, as they pass the outer doorway).
 TEST_F(QVDefaultInteriorDoorsTest, TheBuildingsInnerDoorLiesOnTheEntrancesCentreLine)
 {
-    for (const int32_t seed : kBuildingSeeds)
+    for (const int32_t seed : kDefaultInteriorDoorsBuildingSeeds)
     {
         const QVSmartReference<QVInteriorMap> map = MakeMap(*GenerateBuilding(seed));
         const QVInteriorDoor* outer = nullptr;
@@ -261,7 +261,7 @@ TEST_F(QVDefaultInteriorDoorsTest, EveryBuildingHasADoorFromItsEntranceInward)
 // (relative to the entrance's origin) and the rooms beside them.
 TEST_F(QVDefaultInteriorDoorsTest, EveryRoomIsReachedOnFootFromTheEntrance)
 {
-    std::vector<int32_t> seeds(kBuildingSeeds, kBuildingSeeds + 2);
+    std::vector<int32_t> seeds(kDefaultInteriorDoorsBuildingSeeds, kDefaultInteriorDoorsBuildingSeeds + 2);
     for (int32_t seed = 1; seed <= 300; ++seed)
         seeds.push_back(seed);
     std::vector<int32_t> sealed;

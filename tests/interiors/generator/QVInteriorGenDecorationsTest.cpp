@@ -49,12 +49,12 @@ protected:
     }
 };
 
-const int32_t kSeeds[] = {1, 2, 42, 1000, 31337};
+const int32_t kInteriorGenDecorationsSeeds[] = {1, 2, 42, 1000, 31337};
 } // namespace
 
 TEST_F(QVInteriorGenDecorationsTest, EveryRoomIsFurnishedInsideItsOwnCells)
 {
-    for (const int32_t seed : kSeeds)
+    for (const int32_t seed : kInteriorGenDecorationsSeeds)
     {
         const QVSmartReference<QVInteriorGen> generator = Generate("XenoBuildingGenerator", seed);
         const QVCreationBuffer* buffer = generator->GetCreationBuffer();

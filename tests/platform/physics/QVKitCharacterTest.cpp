@@ -4,7 +4,7 @@
 
 namespace
 {
-const char* StateName(QVKitSurfaceState inState)
+const char* StateNameKitCharacter(QVKitSurfaceState inState)
 {
     switch (inState)
     {
@@ -53,7 +53,7 @@ TEST_F(QVKitCharacterRig, SupportFollowsTheSlopeUnderTheCharacter)
         for (int more = 0; more < 10; ++more)
         {
             surface = Drive();
-            EXPECT_STREQ(StateName(surface.mState), StateName(slope.mExpected)) << "step " << more;
+            EXPECT_STREQ(StateNameKitCharacter(surface.mState), StateNameKitCharacter(slope.mExpected)) << "step " << more;
             EXPECT_NEAR(surface.mNormal.z, std::cos(angle), 0.02f);
             EXPECT_NEAR(surface.mNormal.y, -std::sin(angle), 0.02f);
             EXPECT_TRUE(QVKitTestNear(surface.mVelocity, {}, 1e-4f)) << "a fixed slope does not move";
@@ -69,11 +69,11 @@ TEST_F(QVKitCharacterRig, SupportFollowsTheSlopeUnderTheCharacter)
     mpCharacter->CheckSupport({QV_KIT_TEST_STEP, 60.0f}, surface);
     mpWorld->Step(QV_KIT_TEST_STEP);
     mpCharacter->CheckSupport({QV_KIT_TEST_STEP, 60.0f}, surface);
-    EXPECT_STREQ(StateName(surface.mState), StateName(QVKitSurfaceState::Unsupported));
+    EXPECT_STREQ(StateNameKitCharacter(surface.mState), StateNameKitCharacter(QVKitSurfaceState::Unsupported));
     EXPECT_TRUE(QVKitTestNear(surface.mNormal, {0.0f, 0.0f, 1.0f}, 1e-6f));
     mpWorld->RemoveBody(mpCharacter->GetBody());
     mpCharacter->CheckSupport({QV_KIT_TEST_STEP, 60.0f}, surface);
-    EXPECT_STREQ(StateName(surface.mState), StateName(QVKitSurfaceState::Unsupported));
+    EXPECT_STREQ(StateNameKitCharacter(surface.mState), StateNameKitCharacter(QVKitSurfaceState::Unsupported));
 }
 
 TEST_F(QVKitCharacterRig, StandsStillOnTheGround)
@@ -274,7 +274,7 @@ TEST_F(QVKitCharacterRig, AFlyingCharacterReadsTheGroundItComesDownOn)
         mpWorld->Step(QV_KIT_TEST_STEP);
         QVKitSurfaceInfo surface;
         mpCharacter->CheckSupport({QV_KIT_TEST_STEP, 60.0f}, surface);
-        EXPECT_STREQ(StateName(surface.mState), StateName(c.mExpected));
+        EXPECT_STREQ(StateNameKitCharacter(surface.mState), StateNameKitCharacter(c.mExpected));
     }
 }
 

@@ -20,7 +20,7 @@
 
 namespace
 {
-const QVID kScene(9201);
+const QVID kMenuRenderMessagesScene(9201);
 const QVID kMenu(9202);
 const QVEnum kLabel("Label");
 
@@ -29,8 +29,8 @@ class QVMenuRenderMessagesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mContext.Handle(QV_MSG_ADD_SCENE, kScene, false));
-        ASSERT_TRUE(mContext.Handle(QV_MESG_ADD_MENU, kScene, kMenu));
+        ASSERT_TRUE(mContext.Handle(QV_MSG_ADD_SCENE, kMenuRenderMessagesScene, false));
+        ASSERT_TRUE(mContext.Handle(QV_MESG_ADD_MENU, kMenuRenderMessagesScene, kMenu));
         ASSERT_NE(mContext.Get().FindViewByID(kMenu), nullptr);
         // A scene view without a device reports the buffers it cannot make; the tile
         // messages' own reports are what these tests look at.
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(QVMenuRenderMessagesTest, FirstMessageMakesTheElementAndLaterOnesWriteIt)
 {
-    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kScene, kMenu, kLabel, QVEnum("Default"), QVWString(u"Hello")));
+    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kMenuRenderMessagesScene, kMenu, kLabel, QVEnum("Default"), QVWString(u"Hello")));
     QVMaterialMenu* material = Material();
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetFont().GetString().GetStd(), "Default");
@@ -63,7 +63,7 @@ TEST_F(QVMenuRenderMessagesTest, FirstMessageMakesTheElementAndLaterOnesWriteIt)
 
     QVTransform transform;
     transform.SetTranslate(QVVector(100, 50, 0));
-    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_ELEMENT, kScene, kMenu, kLabel, transform, QVVector(200, 40, 0),
+    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_ELEMENT, kMenuRenderMessagesScene, kMenu, kLabel, transform, QVVector(200, 40, 0),
                                 QVFloat4{1, 2, 3, 4}));
     EXPECT_EQ(Material(), material);
     EXPECT_EQ(Element()->GetLocalTransform().GetTranslate().x, 100.0);
@@ -73,7 +73,7 @@ TEST_F(QVMenuRenderMessagesTest, FirstMessageMakesTheElementAndLaterOnesWriteIt)
     EXPECT_FALSE(material->IsInWorld());
     EXPECT_EQ(material->GetPasses()[0], QV_PASS_MENU);
 
-    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_INDICATOR, kScene, kMenu, kLabel, QVFloat4{0.5f, 0.25f, 1, 1}, true,
+    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_INDICATOR, kMenuRenderMessagesScene, kMenu, kLabel, QVFloat4{0.5f, 0.25f, 1, 1}, true,
                                 false, 2.0f));
     EXPECT_EQ(Element()->GetLocalTransform().GetScale(), 2.0f);
     EXPECT_EQ(material->GetIndicatorColor()[1], 0.25f);
@@ -98,12 +98,12 @@ TEST_F(QVMenuRenderMessagesTest, FirstMessageMakesTheElementAndLaterOnesWriteIt)
 
 TEST_F(QVMenuRenderMessagesTest, RemovedElementComesBackFresh)
 {
-    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kScene, kMenu, kLabel, QVEnum("Default"), QVWString(u"Old")));
+    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kMenuRenderMessagesScene, kMenu, kLabel, QVEnum("Default"), QVWString(u"Old")));
     // Held, so that the fresh material cannot take the old one's address.
     QVSmartReference<QVMaterial> old(Material());
-    ASSERT_TRUE(mContext.Handle(MSG_REMOVE_TILE_ELEMENT, kScene, kMenu, kLabel));
+    ASSERT_TRUE(mContext.Handle(MSG_REMOVE_TILE_ELEMENT, kMenuRenderMessagesScene, kMenu, kLabel));
     EXPECT_EQ(Element(), nullptr);
-    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_INDICATOR, kScene, kMenu, kLabel, QVFloat4{1, 1, 1, 1}, false, false, 1.0f));
+    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_INDICATOR, kMenuRenderMessagesScene, kMenu, kLabel, QVFloat4{1, 1, 1, 1}, false, false, 1.0f));
     ASSERT_NE(Material(), nullptr);
     EXPECT_NE(Material(), old.Get());
     EXPECT_TRUE(Material()->GetText().IsEmpty());
@@ -115,11 +115,11 @@ TEST_F(QVMenuRenderMessagesTest, DocumentsReachTheMaterial)
     QVSmartReference<QVDocumentNode> document =
         QVDocumentParse(content, QV_DOCUMENT_FONT, "TileTextDoc", QVWString(u"<b>Bold</b> text"));
     QVSmartReference<QVRefObject> object(document.Get());
-    ASSERT_TRUE(mContext.Handle(QVMSG_SET_MENU_DOCUMENT, kScene, kMenu, QVEnum("Doc"), object, QVVector(0, 12, 0)));
+    ASSERT_TRUE(mContext.Handle(QVMSG_SET_MENU_DOCUMENT, kMenuRenderMessagesScene, kMenu, QVEnum("Doc"), object, QVVector(0, 12, 0)));
     ASSERT_NE(Material("Doc"), nullptr);
     EXPECT_EQ(Material("Doc")->GetDocument(), document.Get());
     EXPECT_EQ(Material("Doc")->GetDocumentOffset().y, 12.0f);
-    ASSERT_TRUE(mContext.Handle(QVMSG_SET_MENU_DOCUMENT, kScene, kMenu, QVEnum("Doc"), nullptr, QVVector(0, 0, 0)));
+    ASSERT_TRUE(mContext.Handle(QVMSG_SET_MENU_DOCUMENT, kMenuRenderMessagesScene, kMenu, QVEnum("Doc"), nullptr, QVVector(0, 0, 0)));
     EXPECT_EQ(Material("Doc")->GetDocument(), nullptr);
     EXPECT_EQ(document->GetRefCount(), 2);
 }
@@ -127,11 +127,11 @@ TEST_F(QVMenuRenderMessagesTest, DocumentsReachTheMaterial)
 TEST_F(QVMenuRenderMessagesTest, MissingMenuIsReportedOnlyForElementUpdates)
 {
     const QVID missing(9299);
-    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kScene, missing, kLabel, QVEnum("Default"), QVWString(u"x")));
-    ASSERT_TRUE(mContext.Handle(MSG_REMOVE_TILE_ELEMENT, kScene, missing, kLabel));
+    ASSERT_TRUE(mContext.Handle(MSG_SET_TILE_TEXT, kMenuRenderMessagesScene, missing, kLabel, QVEnum("Default"), QVWString(u"x")));
+    ASSERT_TRUE(mContext.Handle(MSG_REMOVE_TILE_ELEMENT, kMenuRenderMessagesScene, missing, kLabel));
     ASSERT_TRUE(mContext.Handle(QV_GENERATE_TEXTURE, QVString("Nothing")));
     EXPECT_EQ(mReports.GetCount(), 0u);
-    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_ELEMENT, kScene, missing, kLabel, QVTransform(), QVVector(1, 1, 0),
+    ASSERT_TRUE(mContext.Handle(MSG_UPDATE_TILE_ELEMENT, kMenuRenderMessagesScene, missing, kLabel, QVTransform(), QVVector(1, 1, 0),
                                 QVFloat4{FLT_MAX, 0, 0, 0}));
     EXPECT_TRUE(mReports.Contains("Trying to update element Label for menu 9299- menu not found. This could be a "
                                   "temporary error if you are fiddling with scripts."));

@@ -31,9 +31,9 @@
 
 namespace
 {
-const QVID kScene(51000);
+const QVID kStartSceneScene(51000);
 const QVID kAnchor(51001);
-const QVID kViewer(51002);
+const QVID kStartSceneViewer(51002);
 const QVID kCrate(51003);
 const QVID kBall(51004);
 const QVID kLamp(51005);
@@ -44,7 +44,7 @@ const QVID kPartBase(51100);
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 
-QVTransform At(double inX, double inY, double inZ, float inYaw = 0.0f)
+QVTransform AtStartScene(double inX, double inY, double inZ, float inYaw = 0.0f)
 {
     QVTransform transform;
     transform.mTranslation = QVPreciseVector(inX, inY, inZ);
@@ -102,13 +102,13 @@ protected:
     // An entity standing under the anchor with the model of the file as its object.
     void AddModel(QVID inEntity, const char* inName, const char* inModel, const QVTransform& inTransform)
     {
-        Send(QV_MSG_ADD_ENTITY, kScene, inEntity, QVEnum(inName));
-        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, inEntity, inTransform, false);
+        Send(QV_MSG_ADD_ENTITY, kStartSceneScene, inEntity, QVEnum(inName));
+        Send(MESSAGE_ATTACH_ENTITY, kStartSceneScene, kAnchor, inEntity, inTransform, false);
         const std::filesystem::path file =
             std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "content" / "Data" / "Models" / inModel;
         QVSmartReference<QVObject> model = QVLoadObjectFile(QVString(file.string()));
         ASSERT_TRUE(model) << inModel;
-        Send(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, inEntity, QVID(kPartBase.GetValue() + inEntity.GetValue()),
+        Send(MESSAGE_ATTACH_ENTITY_OBJECT, kStartSceneScene, inEntity, QVID(kPartBase.GetValue() + inEntity.GetValue()),
              QVSmartReference<QVRefObject>(model.Get()));
     }
 
@@ -116,26 +116,26 @@ protected:
     // warm point light above them and a little ambient light.
     void BuildStartScene()
     {
-        Send(QV_MSG_ADD_SCENE, kScene, true);
-        Send(QV_MSG_SET_CURRENT_SCENE, kScene);
-        Send(QV_MSG_ADD_ANCHOR, kScene, kAnchor, QVEnum("Start Anchor"));
-        Send(QV_MSG_ADD_ENTITY, kScene, kViewer, QVEnum("Viewer"));
-        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kViewer, At(0.0, -4.0, 1.2), false);
-        Send(MESSAGE_SET_CURRENT_PLAYER, kScene, kViewer);
-        Send(MESSAGE_ATTACH_CAMERA, kScene, kViewer);
-        Send(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kViewer, At(0.0, 0.0, 0.0), 60.0f, QVID::None());
-        AddModel(kCrate, "Crate", "Crate.qvm", At(-1.2, 0.5, 0.0, 0.4f));
-        AddModel(kBall, "Ball", "Ball.qvm", At(0.9, 0.0, 0.3));
-        AddModel(kLamp, "Lamp", "Lamp.qvm", At(0.2, 2.0, 0.0));
-        Send(QV_MSG_ADD_ENTITY, kScene, kLight, QVEnum("Light"));
-        Send(MESSAGE_ATTACH_ENTITY, kScene, kAnchor, kLight, At(0.5, -2.0, 3.0), false);
+        Send(QV_MSG_ADD_SCENE, kStartSceneScene, true);
+        Send(QV_MSG_SET_CURRENT_SCENE, kStartSceneScene);
+        Send(QV_MSG_ADD_ANCHOR, kStartSceneScene, kAnchor, QVEnum("Start Anchor"));
+        Send(QV_MSG_ADD_ENTITY, kStartSceneScene, kStartSceneViewer, QVEnum("Viewer"));
+        Send(MESSAGE_ATTACH_ENTITY, kStartSceneScene, kAnchor, kStartSceneViewer, AtStartScene(0.0, -4.0, 1.2), false);
+        Send(MESSAGE_SET_CURRENT_PLAYER, kStartSceneScene, kStartSceneViewer);
+        Send(MESSAGE_ATTACH_CAMERA, kStartSceneScene, kStartSceneViewer);
+        Send(MESSAGE_SET_CAMERA_TRANSFORM, kStartSceneScene, kStartSceneViewer, AtStartScene(0.0, 0.0, 0.0), 60.0f, QVID::None());
+        AddModel(kCrate, "Crate", "Crate.qvm", AtStartScene(-1.2, 0.5, 0.0, 0.4f));
+        AddModel(kBall, "Ball", "Ball.qvm", AtStartScene(0.9, 0.0, 0.3));
+        AddModel(kLamp, "Lamp", "Lamp.qvm", AtStartScene(0.2, 2.0, 0.0));
+        Send(QV_MSG_ADD_ENTITY, kStartSceneScene, kLight, QVEnum("Light"));
+        Send(MESSAGE_ATTACH_ENTITY, kStartSceneScene, kAnchor, kLight, AtStartScene(0.5, -2.0, 3.0), false);
         QVSmartReference<QVLight> light(new QVLight());
         light->SetType(QV_LIGHT_POINT);
         light->SetColor(1.6f, 1.45f, 1.2f);
         light->SetRange(20.0);
-        Send(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, kLight, QVID(kPartBase.GetValue() + kLight.GetValue()),
+        Send(MESSAGE_ATTACH_ENTITY_OBJECT, kStartSceneScene, kLight, QVID(kPartBase.GetValue() + kLight.GetValue()),
              QVSmartReference<QVRefObject>(light.Get()));
-        Send(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.25f, 0.25f, 0.3f));
+        Send(QVMSG_SET_SCENE_AMBIENT_LIGHT, kStartSceneScene, QVVector(0.25f, 0.25f, 0.3f));
     }
 
 

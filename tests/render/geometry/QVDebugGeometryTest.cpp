@@ -13,7 +13,7 @@
 
 namespace
 {
-const QVID kScene(9201);
+const QVID kDebugGeometryScene(9201);
 const QVID kEntity(9202);
 const QVID kGeometry(9203);
 
@@ -22,8 +22,8 @@ class QVDebugGeometryTest : public testing::Test
 protected:
     void SetUp() override
     {
-        mContext.Handle(QV_MSG_ADD_SCENE, kScene, false);
-        mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Probe"));
+        mContext.Handle(QV_MSG_ADD_SCENE, kDebugGeometryScene, false);
+        mContext.Handle(QV_MSG_ADD_ENTITY, kDebugGeometryScene, kEntity, QVEnum("Probe"));
         mGeometry = new QVDebugGeometry(kGeometry, QVDebugGeometry::QV_DEBUG_GEOMETRY_LIFE);
         QVMakeSphereGeometry(*mGeometry, 6, 1.0f);
         mGeometry->SetName("Ball");
@@ -36,13 +36,13 @@ protected:
 
 TEST_F(QVDebugGeometryTest, MessagesAttachMoveAndTintTheStoredGeometry)
 {
-    ASSERT_TRUE(mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, kEntity, kGeometry, mGeometry));
+    ASSERT_TRUE(mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kDebugGeometryScene, kEntity, kGeometry, mGeometry));
     EXPECT_EQ(mContext.Get().FindStoredObject(kGeometry), mGeometry.Get());
     EXPECT_NE(mGeometry->GetParent(), nullptr);
 
     QVTransform placed;
     placed.SetTranslate(QVPreciseVector(1.0, 2.0, 3.0));
-    ASSERT_TRUE(mContext.Handle(MESSAGE_UPDATE_DEBUGGEOMETRY, kScene, kEntity, kGeometry, placed,
+    ASSERT_TRUE(mContext.Handle(MESSAGE_UPDATE_DEBUGGEOMETRY, kDebugGeometryScene, kEntity, kGeometry, placed,
                                 QVVector(0.5f, 0.25f, 1.0f), 0.5f));
     EXPECT_EQ(mGeometry->GetLocalTransform().mTranslation, QVPreciseVector(1.0, 2.0, 3.0));
     EXPECT_EQ(mGeometry->GetAlpha(), 0.5f);
@@ -60,8 +60,8 @@ TEST_F(QVDebugGeometryTest, LifeRunsDownUnderASceneViewThenTheGeometryIsLetGo)
     mGeometry->UpdateTransformsAndBounds();
     EXPECT_EQ(mGeometry->GetRemainingLife(), QVDebugGeometry::QV_DEBUG_GEOMETRY_LIFE);
 
-    ASSERT_TRUE(mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, kEntity, kGeometry, mGeometry));
-    QVSceneView* scene = mContext.Get().FindSceneView(kScene);
+    ASSERT_TRUE(mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kDebugGeometryScene, kEntity, kGeometry, mGeometry));
+    QVSceneView* scene = mContext.Get().FindSceneView(kDebugGeometryScene);
     ASSERT_NE(scene, nullptr);
     scene->SetTimeDelta(3.0f);
     mGeometry->UpdateTransformsAndBounds();

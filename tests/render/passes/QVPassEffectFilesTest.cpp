@@ -25,7 +25,7 @@
 
 namespace
 {
-QVShaderTranslation Build(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry, const char* inModel,
+QVShaderTranslation BuildPassEffectFiles(QVShaderCompiler& ioCompiler, const char* inFile, const char* inEntry, const char* inModel,
                           const QVArray<QVShaderDefine>& inDefines)
 {
     QVShaderTranslation result;
@@ -55,8 +55,8 @@ TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
 
     for (const char* file : {"TolvarSkybox.fx", "TolvarSkyboxRGB.fx"})
     {
-        const QVShaderTranslation vs = Build(compiler, file, "VS", "vs_5_0", emissive);
-        const QVShaderTranslation ps = Build(compiler, file, "PS", "ps_5_0", emissive);
+        const QVShaderTranslation vs = BuildPassEffectFiles(compiler, file, "VS", "vs_5_0", emissive);
+        const QVShaderTranslation ps = BuildPassEffectFiles(compiler, file, "PS", "ps_5_0", emissive);
         auto vsBuffers = Buffers(vs);
         auto psBuffers = Buffers(ps);
         ASSERT_TRUE(vsBuffers.count("PerFrameConstants")) << file;
@@ -71,7 +71,7 @@ TEST(QVPassEffectFiles, SkyboxBlocksHaveTheSizesOfTheEngineImages)
         std::string log;
         EXPECT_TRUE(QVLinkGlsl(vs.mGlsl, ps.mGlsl, log)) << file << log;
 
-        const QVShaderTranslation instancedVs = Build(compiler, file, "VS", "vs_5_0", instanced);
+        const QVShaderTranslation instancedVs = BuildPassEffectFiles(compiler, file, "VS", "vs_5_0", instanced);
         auto instancedBuffers = Buffers(instancedVs);
         ASSERT_TRUE(instancedBuffers.count("InstanceConstants")) << file;
         EXPECT_EQ(instancedBuffers["InstanceConstants"].mRegister, 1u);
@@ -105,8 +105,8 @@ TEST(QVPassEffectFiles, PlanetBlocksHaveTheSizesOfThePlanetPassImages)
                                Entry{"TolvarPlanetColor.fx", "PSPlanetColors"},
                                Entry{"TolvarPlanetColor.fx", "PSSkyboxColors"}})
     {
-        Build(compiler, entry.mFile, "DefaultVS", "vs_5_0", none);
-        auto buffers = Buffers(Build(compiler, entry.mFile, entry.mEntry, "ps_5_0", none));
+        BuildPassEffectFiles(compiler, entry.mFile, "DefaultVS", "vs_5_0", none);
+        auto buffers = Buffers(BuildPassEffectFiles(compiler, entry.mFile, entry.mEntry, "ps_5_0", none));
         for (const auto& [name, slot] : expected)
         {
             if (!buffers.count(name))
@@ -188,8 +188,8 @@ TEST(QVPassEffectFiles, AtmosphereAndPortalFilesCompileInEveryVariantOfTheirPass
         for (const Variant& variant : variants)
         {
             const std::string where = std::string(row.mFile) + " " + variant.mName;
-            const QVShaderTranslation vs = Build(compiler, row.mFile, row.mVertexEntry, "vs_5_0", variant.mDefines);
-            const QVShaderTranslation ps = Build(compiler, row.mFile, "PS", "ps_5_0", variant.mDefines);
+            const QVShaderTranslation vs = BuildPassEffectFiles(compiler, row.mFile, row.mVertexEntry, "vs_5_0", variant.mDefines);
+            const QVShaderTranslation ps = BuildPassEffectFiles(compiler, row.mFile, "PS", "ps_5_0", variant.mDefines);
             auto vsBuffers = Buffers(vs);
             ASSERT_TRUE(vsBuffers.count("PerFrameConstants")) << where;
             EXPECT_EQ(vsBuffers["PerFrameConstants"].mSize, sizeof(QVPerFrameConstants)) << where;
@@ -271,7 +271,7 @@ TEST(QVPassEffectFiles, TerrainTiersFitTheBlocksAndTheTextureUnits)
             base.Add(QVShaderDefine{QVEnum("QV_SHADER_VERTEX_LIGHTING"), QVEnum("1")});
         base.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_DEPTH_BUFFER"), QVEnum("1")});
         base.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
-        const QVShaderTranslation vs = Build(compiler, "TolvarTerrain.fx", "VS_TERRAIN", "vs_5_0", base);
+        const QVShaderTranslation vs = BuildPassEffectFiles(compiler, "TolvarTerrain.fx", "VS_TERRAIN", "vs_5_0", base);
         ASSERT_TRUE(vs.mError.empty()) << vs.mError;
         auto vsBuffers = Buffers(vs);
         ASSERT_TRUE(vsBuffers.count("ObjectConstants"));
@@ -287,7 +287,7 @@ TEST(QVPassEffectFiles, TerrainTiersFitTheBlocksAndTheTextureUnits)
                 defines.Add(QVShaderDefine{QVEnum(names[i]), QVEnum("1")});
                 label += std::string(names[i]) + " ";
             }
-            const QVShaderTranslation ps = Build(compiler, "TolvarTerrain.fx", "PS", "ps_5_0", defines);
+            const QVShaderTranslation ps = BuildPassEffectFiles(compiler, "TolvarTerrain.fx", "PS", "ps_5_0", defines);
             ASSERT_TRUE(ps.mError.empty()) << label << ps.mError;
             auto buffers = Buffers(ps);
             ASSERT_TRUE(buffers.count("PlanetTextureConstants")) << label;
@@ -330,8 +330,8 @@ TEST(QVPassEffectFiles, BeamFileReadsTheBeamConstants)
         defines.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
         if (*extra)
             defines.Add(QVShaderDefine{QVEnum(extra), QVEnum("1")});
-        const QVShaderTranslation vs = Build(compiler, "TolvarBeam.fx", "BEAM_VS", "vs_5_0", defines);
-        const QVShaderTranslation ps = Build(compiler, "TolvarBeam.fx", "PS", "ps_5_0", defines);
+        const QVShaderTranslation vs = BuildPassEffectFiles(compiler, "TolvarBeam.fx", "BEAM_VS", "vs_5_0", defines);
+        const QVShaderTranslation ps = BuildPassEffectFiles(compiler, "TolvarBeam.fx", "PS", "ps_5_0", defines);
         auto vsBuffers = Buffers(vs);
         ASSERT_TRUE(vsBuffers.count("BeamConstants"));
         EXPECT_EQ(vsBuffers["BeamConstants"].mRegister, 3u);
@@ -361,8 +361,8 @@ TEST(QVPassEffectFiles, EyeFileReadsTheEyeConstants)
         defines.Add(QVShaderDefine{QVEnum("QV_SHADER_WRITE_EMISSIVE"), QVEnum("1")});
         if (*extra)
             defines.Add(QVShaderDefine{QVEnum(extra), QVEnum("1")});
-        const QVShaderTranslation vs = Build(compiler, "TolvarEye.fx", "VS", "vs_5_0", defines);
-        const QVShaderTranslation ps = Build(compiler, "TolvarEye.fx", "PS", "ps_5_0", defines);
+        const QVShaderTranslation vs = BuildPassEffectFiles(compiler, "TolvarEye.fx", "VS", "vs_5_0", defines);
+        const QVShaderTranslation ps = BuildPassEffectFiles(compiler, "TolvarEye.fx", "PS", "ps_5_0", defines);
         ASSERT_TRUE(Buffers(vs).count("ObjectConstants"));
         EXPECT_EQ(Buffers(vs)["ObjectConstants"].mSize, sizeof(QVObjectConstants));
         auto psBuffers = Buffers(ps);

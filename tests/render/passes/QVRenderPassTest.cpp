@@ -49,7 +49,7 @@ float4 PS(QVTestVertexOut input) : SV_Target0
 }
 )";
 
-float HalfToFloat(uint16_t inHalf)
+float HalfToFloatRenderPass(uint16_t inHalf)
 {
     const uint32_t sign = (inHalf >> 15) & 1u;
     const int32_t exponent = (inHalf >> 10) & 0x1F;
@@ -385,9 +385,9 @@ TEST_F(QVRenderPassTest, CopyIgnoresAndKeepsTheDepthBuffer)
     const std::vector<uint8_t> bytes = ReadBack(*mpRenderer, TextureOf(target->GetRenderTargetView()), 8);
     uint16_t texel[4];
     std::memcpy(texel, bytes.data() + (static_cast<size_t>(kSize) * 32 + 32) * 8, sizeof(texel));
-    EXPECT_EQ(HalfToFloat(texel[0]), 1.0f);
-    EXPECT_EQ(HalfToFloat(texel[1]), 0.0f);
-    EXPECT_EQ(HalfToFloat(texel[3]), 1.0f);
+    EXPECT_EQ(HalfToFloatRenderPass(texel[0]), 1.0f);
+    EXPECT_EQ(HalfToFloatRenderPass(texel[1]), 0.0f);
+    EXPECT_EQ(HalfToFloatRenderPass(texel[3]), 1.0f);
     const std::vector<uint8_t> depth =
         ReadBack(*mpRenderer, TextureOf(set->mTargets[QVRenderTargetSet::QV_TARGET_DEPTH]->GetDepthStencilView()), 4);
     uint32_t depthStencil = 0;

@@ -62,7 +62,7 @@ std::vector<float> Floats(const QVFloat4& inValue)
     return {inValue.x, inValue.y, inValue.z, inValue.w};
 }
 
-std::vector<std::string> DefineNames(const QVArray<QVShaderDefine>& inDefines)
+std::vector<std::string> DefineNamesScriptPass(const QVArray<QVShaderDefine>& inDefines)
 {
     std::vector<std::string> names;
     for (const QVShaderDefine& define : inDefines)
@@ -186,8 +186,8 @@ TEST_F(QVScriptPassTest, InputsTargetsAndRefusedSlots)
     EXPECT_EQ(pass->GetInputTexture(1), source->GetRenderTarget());
     EXPECT_EQ(pass->GetInputTexture(0), nullptr);
     pass->Initialize(Table("{ Name = 'Inputs' }"));
-    EXPECT_EQ(DefineNames(pass->GetPixelDefines()), (std::vector<std::string>{"TEXTURE_INPUT_0", "TEXTURE_INPUT_1"}));
-    EXPECT_EQ(DefineNames(pass->GetVertexDefines()), DefineNames(pass->GetPixelDefines()));
+    EXPECT_EQ(DefineNamesScriptPass(pass->GetPixelDefines()), (std::vector<std::string>{"TEXTURE_INPUT_0", "TEXTURE_INPUT_1"}));
+    EXPECT_EQ(DefineNamesScriptPass(pass->GetVertexDefines()), DefineNamesScriptPass(pass->GetPixelDefines()));
 
     // Reset forgets the definition, defines, inputs and target; the constants stay.
     pass->SetShaderConstant(3, 1.0, 1.0, 1.0, 1.0);

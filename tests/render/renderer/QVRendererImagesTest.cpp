@@ -19,7 +19,7 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& inPath)
 }
 
 // The decoded texels of an image file, with the given channel count.
-std::vector<uint8_t> Decode(const std::filesystem::path& inPath, int inChannels, int& outWidth, int& outHeight)
+std::vector<uint8_t> DecodeRendererImages(const std::filesystem::path& inPath, int inChannels, int& outWidth, int& outHeight)
 {
     int channels = 0;
     stbi_uc* pixels = stbi_load(inPath.c_str(), &outWidth, &outHeight, &channels, inChannels);
@@ -85,7 +85,7 @@ TEST_F(QVRendererImagesTest, ScreenshotIsTheBackBufferByteForByte)
         const std::filesystem::path path = mFolder.GetPath() / ("Screenshot-" + std::to_string(number) + ".bmp");
         int width = 0;
         int height = 0;
-        EXPECT_EQ(Decode(path, 3, width, height), DropAlpha(rendered)) << number;
+        EXPECT_EQ(DecodeRendererImages(path, 3, width, height), DropAlpha(rendered)) << number;
         EXPECT_EQ(width, kSize);
         EXPECT_EQ(height, kSize);
         const std::vector<uint8_t> file = ReadFileBytes(path);
@@ -125,7 +125,7 @@ TEST_F(QVRendererImagesTest, ScreenshotSkipsNumbersAlreadyTaken)
     {
         int width = 0;
         int height = 0;
-        EXPECT_FALSE(Decode(path(number), 3, width, height).empty()) << number;
+        EXPECT_FALSE(DecodeRendererImages(path(number), 3, width, height).empty()) << number;
         EXPECT_EQ(width, kSize);
     }
     EXPECT_TRUE(mReports.GetTexts().empty());
@@ -143,7 +143,7 @@ TEST_F(QVRendererImagesTest, MultisampledBackBufferIsResolved)
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> texels =
-        Decode(mFolder.GetPath() / ("Screenshot-" + std::to_string(QVRenderer::GetScreenshotCount()) + ".bmp"), 3,
+        DecodeRendererImages(mFolder.GetPath() / ("Screenshot-" + std::to_string(QVRenderer::GetScreenshotCount()) + ".bmp"), 3,
                width, height);
     ASSERT_EQ(texels.size(), static_cast<size_t>(kSize * kSize * 3));
     for (size_t i = 0; i < texels.size(); i += 3)
@@ -161,7 +161,7 @@ TEST_F(QVRendererImagesTest, SaveTextureWritesPngWithAlpha)
     mpRenderer->SaveTexture(pattern.Get(), "Sky.png");
     int width = 0;
     int height = 0;
-    EXPECT_EQ(Decode(mFolder.GetPath() / "Sky.png", 4, width, height), texels);
+    EXPECT_EQ(DecodeRendererImages(mFolder.GetPath() / "Sky.png", 4, width, height), texels);
     const std::vector<uint8_t> file = ReadFileBytes(mFolder.GetPath() / "Sky.png");
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(std::string(file.begin() + 37, file.begin() + 41), "pHYs") << "right after the header";

@@ -21,7 +21,7 @@ QVArray<QVShaderDefine> Defines(std::initializer_list<std::pair<const char*, con
     return defines;
 }
 
-int CountCompilations(const QVLogCapture& inLog)
+int CountCompilationsShaderCompiler(const QVLogCapture& inLog)
 {
     int count = 0;
     for (const std::string& text : inLog.GetTexts())
@@ -69,7 +69,7 @@ TEST_F(QVShaderCompilerTest, CompilesOnceThenServesTheCacheAlsoAfterARestart)
         EXPECT_EQ(mLog.Count("Shader Compilation Successful: Shaders\\Test.fx : Test-ps_5_0-PS-DIFF-1.qvs"), 1);
         const QVSmartReference<QVShaderBlob> second = Get(compiler, "Test.fx", "PS", "ps_5_0", defines);
         EXPECT_EQ(second.Get(), first.Get());
-        EXPECT_EQ(CountCompilations(mLog), 1);
+        EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 1);
         // "vs" and "vs_4_0" compile alike into two cache files.
         ASSERT_TRUE(Get(compiler, "Test.fx", "VS", "vs"));
         ASSERT_TRUE(Get(compiler, "Test.fx", "VS", "vs_4_0"));
@@ -80,7 +80,7 @@ TEST_F(QVShaderCompilerTest, CompilesOnceThenServesTheCacheAlsoAfterARestart)
     QVShaderCompiler restarted;
     EXPECT_EQ(restarted.GetEntryCount(), 3);
     EXPECT_TRUE(Get(restarted, "Test.fx", "PS", "ps_5_0", defines));
-    EXPECT_EQ(CountCompilations(mLog), 3);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 3);
 }
 
 TEST_F(QVShaderCompilerTest, ShaderModelFiveIsDefinedForFiveTargetsOnly)
@@ -127,7 +127,7 @@ TEST_F(QVShaderCompilerTest, ABrokenFileIsReportedOnceWithItsLineAndItsShadersAr
         EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0", Defines({{"QV_INSTANCING_COUNT", std::to_string(instances).c_str()}})));
     EXPECT_FALSE(Get(compiler, "Broken.fx", "VS", "vs_5_0"));
     EXPECT_EQ(reports.GetCount(), reportsAfterFirst);
-    EXPECT_EQ(CountCompilations(mLog), 0);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 0);
 
     // Edited but still broken: reported again, once.
     mFolder.Write("Shaders/Broken.fx", "float4 PS() : SV_Target { return stillMissing; }\n");
@@ -160,7 +160,7 @@ TEST_F(QVShaderCompilerTest, RetriesAndCompilationsStopWhenTheProgramIsAskedToEn
     EXPECT_FALSE(Get(compiler, "Broken.fx", "PS", "ps_5_0"));
     EXPECT_EQ(boxes, 3);
     EXPECT_FALSE(Get(compiler, "Test.fx", "PS", "ps_5_0")) << "an ending program compiles nothing more";
-    EXPECT_EQ(CountCompilations(mLog), 0);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 0);
     QVOSClearQuitRequest();
     EXPECT_TRUE(Get(compiler, "Test.fx", "PS", "ps_5_0"));
 }
@@ -205,7 +205,7 @@ TEST_F(QVShaderCompilerTest, EditedEffectFilesAreCompiledAgainIncludesAreNotWatc
     mFolder.Write("Shaders/Common.fxh", "#define COMMON_FACTOR 0.25\n");
     mFolder.Touch("Shaders/Common.fxh", 60);
     EXPECT_EQ(Get(compiler, "Test.fx", "PS", "ps_5_0").Get(), before.Get());
-    EXPECT_EQ(CountCompilations(mLog), 2);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 2);
 
     mFolder.Touch("Shaders/Test.fx", 60);
     const QVSmartReference<QVShaderBlob> after = Get(compiler, "Test.fx", "PS", "ps_5_0");
@@ -213,10 +213,10 @@ TEST_F(QVShaderCompilerTest, EditedEffectFilesAreCompiledAgainIncludesAreNotWatc
     EXPECT_NE(std::string(static_cast<const char*>(after->GetBufferPointer()), after->GetBufferSize()),
               std::string(static_cast<const char*>(before->GetBufferPointer()), before->GetBufferSize()))
         << "the include's new value is in the program";
-    EXPECT_EQ(CountCompilations(mLog), 3);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 3);
 
     compiler.RecompileAll();
-    EXPECT_EQ(CountCompilations(mLog), 5);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 5);
 }
 
 TEST_F(QVShaderCompilerTest, AModsCopyOfAnEffectFileIsCompiledAndCachedBesideIt)
@@ -255,7 +255,7 @@ TEST_F(QVShaderCompilerTest, ARefusedCacheFileIsCompiledAgainAndReplaced)
                                  "Shaders\\ShaderCache\\Test-ps_5_0-PS.qvs"));
     const QVSmartReference<QVShaderBlob> blob = Get(compiler, "Test.fx", "PS", "ps_5_0");
     ASSERT_TRUE(blob);
-    EXPECT_EQ(CountCompilations(mLog), 1);
+    EXPECT_EQ(CountCompilationsShaderCompiler(mLog), 1);
     const std::string bytes = QVReadFileBytes(mFolder.Path("Shaders/ShaderCache/Test-ps_5_0-PS.qvs"));
     ASSERT_EQ(bytes.size(), 4u + blob->GetBufferSize());
     EXPECT_EQ(bytes.substr(4, 4), std::string("\x03\x02\x23\x07", 4));

@@ -8,11 +8,11 @@
 
 namespace
 {
-constexpr float QV_TEST_PI = 3.1415927f;
-constexpr float QV_QUARTER = QV_TEST_PI / 4.0f;
+constexpr float QV_FRUSTUM_TEST_PI = 3.1415927f;
+constexpr float QV_QUARTER = QV_FRUSTUM_TEST_PI / 4.0f;
 
 // A camera at the origin looking along +y, 90 degrees, square view.
-QVSmartReference<QVCamera> MakeCamera(const QVVector& inPosition = QVVector(0.0f, 0.0f, 0.0f))
+QVSmartReference<QVCamera> MakeCameraFrustum(const QVVector& inPosition = QVVector(0.0f, 0.0f, 0.0f))
 {
     QVSmartReference<QVCamera> camera(new QVCamera());
     camera->GetData().SetViewSize(100.0f, 100.0f);
@@ -51,7 +51,7 @@ QVSmartReference<QVObject> MakeSphereObject(const QVPreciseVector& inCenter, dou
 
 TEST(QVFrustumTest, FromCameraHalfAnglesAndPlanes)
 {
-    QVSmartReference<QVCamera> camera = MakeCamera();
+    QVSmartReference<QVCamera> camera = MakeCameraFrustum();
     camera->GetData().SetViewSize(200.0f, 100.0f);
     camera->UpdateTransformsAndBounds();
     QVFrustum frustum;
@@ -79,8 +79,8 @@ TEST(QVFrustumTest, PlanesFollowTheEye)
 {
     // Eye at (10, 0, 0) facing +x: its left plane normal (1, 1, 0)/sqrt 2 in the eye's frame
     // becomes (1, -1, 0)/sqrt 2 in the world (right = -y, forward = +x).
-    QVSmartReference<QVCamera> camera = MakeCamera(QVVector(10.0f, 0.0f, 0.0f));
-    camera->GetLocalTransform().SetRotation(TurnedAboutZ(-QV_TEST_PI / 2.0f));
+    QVSmartReference<QVCamera> camera = MakeCameraFrustum(QVVector(10.0f, 0.0f, 0.0f));
+    camera->GetLocalTransform().SetRotation(TurnedAboutZ(-QV_FRUSTUM_TEST_PI / 2.0f));
     camera->UpdateTransformsAndBounds();
     QVFrustum frustum;
     frustum.SetFromCamera(*camera);
@@ -116,7 +116,7 @@ TEST(QVFrustumTest, PlanesFollowTheEye)
 TEST(QVFrustumTest, SphereTouchingAPlaneFromOutsideIsInside)
 {
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera());
+    frustum.SetFromCamera(*MakeCameraFrustum());
     const float touching = frustum.GetPlanes().mPlanes[0].mNormal.x;  // distance of (-1, 0, 0)
     EXPECT_TRUE(frustum.ContainsSphere(*MakeSphereObject(QVPreciseVector(-1.0, 0.0, 0.0), touching)));
     EXPECT_FALSE(frustum.ContainsSphere(
@@ -126,7 +126,7 @@ TEST(QVFrustumTest, SphereTouchingAPlaneFromOutsideIsInside)
 TEST(QVFrustumTest, ResetAndCopy)
 {
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera(QVVector(1.0f, 2.0f, 3.0f)));
+    frustum.SetFromCamera(*MakeCameraFrustum(QVVector(1.0f, 2.0f, 3.0f)));
     QVFrustum copy;
     copy.CopyFrom(frustum);
     EXPECT_EQ(copy.mUp, frustum.mUp);
@@ -168,11 +168,11 @@ TEST(QVFrustumTest, NarrowThroughPortal)
         {"behind", {0, -5, -1}, 2, 2, QVMatrix(), true, -empty, empty, empty, -empty},
         // Turned edge-on along the line of sight, straddling the eye: the corners behind the
         // eye widen the cone to the source's.
-        {"straddling", {0, 0, -1}, 2, 2, TurnedAboutZ(QV_TEST_PI / 2.0f), false, QV_QUARTER, -QV_QUARTER,
+        {"straddling", {0, 0, -1}, 2, 2, TurnedAboutZ(QV_FRUSTUM_TEST_PI / 2.0f), false, QV_QUARTER, -QV_QUARTER,
          -QV_QUARTER, QV_QUARTER},
     };
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera());
+    frustum.SetFromCamera(*MakeCameraFrustum());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -197,7 +197,7 @@ TEST(QVFrustumTest, NarrowThroughPortal)
 TEST(QVFrustumTest, NarrowedConeCullsWhatTheOpeningHides)
 {
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera());
+    frustum.SetFromCamera(*MakeCameraFrustum());
     QVFrustum narrowed;
     frustum.NarrowThroughPortal(narrowed, *MakePortal(QVVector(0.0f, 5.0f, -1.0f), 2.0f, 2.0f));
     // Seen through the opening at 10: within 2 of the axis; 3 off the axis is hidden though
@@ -211,7 +211,7 @@ TEST(QVFrustumTest, NarrowedConeCullsWhatTheOpeningHides)
 TEST(QVFrustumTest, EdgeOnPortalIsNotBehind)
 {
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera());
+    frustum.SetFromCamera(*MakeCameraFrustum());
     EXPECT_FALSE(frustum.IsPortalBehind(*MakePortal(QVVector(0.0f, 0.0f, 0.0f), 2.0f, 2.0f)));
     EXPECT_TRUE(frustum.IsPortalBehind(*MakePortal(QVVector(0.0f, -0.001f, 0.0f), 2.0f, 2.0f)));
 }
@@ -219,7 +219,7 @@ TEST(QVFrustumTest, EdgeOnPortalIsNotBehind)
 TEST(QVFrustumTest, PortalIsInFrustumNeedsItsSphereAndAFrontCorner)
 {
     QVFrustum frustum;
-    frustum.SetFromCamera(*MakeCamera());
+    frustum.SetFromCamera(*MakeCameraFrustum());
     struct Case
     {
         const char* name;

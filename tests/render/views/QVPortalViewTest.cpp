@@ -5,7 +5,7 @@
 namespace
 {
 // A 2 x 2 portal; rows of inRotation are its right, forward (front) and up.
-QVSmartReference<QVPortalView> MakePortal(const QVPreciseVector& inPosition, const QVMatrix& inRotation = QVMatrix(),
+QVSmartReference<QVPortalView> MakeViewPortal(const QVPreciseVector& inPosition, const QVMatrix& inRotation = QVMatrix(),
                                           float inWidth = 2.0f, float inHeight = 2.0f)
 {
     QVSmartReference<QVPortalView> portal(new QVPortalView());
@@ -79,7 +79,7 @@ TEST(QVPortalViewTest, SphereTouchesRectangle)
     for (int placed = 0; placed < 2; ++placed)
     {
         QVSmartReference<QVPortalView> portal =
-            placed ? MakePortal(origin, QuarterTurn()) : MakePortal(QVPreciseVector(0, 0, 0));
+            placed ? MakeViewPortal(origin, QuarterTurn()) : MakeViewPortal(QVPreciseVector(0, 0, 0));
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << c.name << (placed ? " (placed)" : ""));
@@ -93,7 +93,7 @@ TEST(QVPortalViewTest, SphereTouchesRectangle)
 
 TEST(QVPortalViewTest, IsInFront)
 {
-    QVSmartReference<QVPortalView> portal = MakePortal(QVPreciseVector(100, 50, 0), QuarterTurn());
+    QVSmartReference<QVPortalView> portal = MakeViewPortal(QVPreciseVector(100, 50, 0), QuarterTurn());
     struct Case
     {
         QVPreciseVector position;
@@ -137,7 +137,7 @@ TEST(QVPortalViewTest, LineCrossesRectangle)
         {"parallel in front", {-0.5, 1, 1}, {0.5, 1, 1}, false},
         {"one point", {0, 1, 1}, {0, 1, 1}, false},
     };
-    QVSmartReference<QVPortalView> portal = MakePortal(QVPreciseVector(0, 0, 0));
+    QVSmartReference<QVPortalView> portal = MakeViewPortal(QVPreciseVector(0, 0, 0));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -145,14 +145,14 @@ TEST(QVPortalViewTest, LineCrossesRectangle)
     }
     // Far from the origin the double positions keep the answer.
     const QVPreciseVector far(5.0e8, 5.0e8, 0.0);
-    QVSmartReference<QVPortalView> distant = MakePortal(far);
+    QVSmartReference<QVPortalView> distant = MakeViewPortal(far);
     EXPECT_TRUE(distant->LineCrossesRectangle(far + QVPreciseVector(0.9, -1, 1), far + QVPreciseVector(0.9, 1, 1)));
     EXPECT_FALSE(distant->LineCrossesRectangle(far + QVPreciseVector(1.1, -1, 1), far + QVPreciseVector(1.1, 1, 1)));
 }
 
 TEST(QVPortalViewTest, NegativeSizeFromAMessageIsHarmless)
 {
-    QVSmartReference<QVPortalView> portal = MakePortal(QVPreciseVector(0, 0, 0), QVMatrix(), -2.0f, -1.0f);
+    QVSmartReference<QVPortalView> portal = MakeViewPortal(QVPreciseVector(0, 0, 0), QVMatrix(), -2.0f, -1.0f);
     EXPECT_FALSE(portal->SphereTouchesRectangle(QVPreciseVector(0, 0.5, 1), 1.0));
     EXPECT_FALSE(portal->LineCrossesRectangle(QVPreciseVector(0, -1, 1), QVPreciseVector(0, 1, 1)));
 }

@@ -14,10 +14,10 @@
 namespace
 {
 // Records the lights that reach it and the order of collection.
-class QVRecordingNode : public QVObject
+class QVViewNodesRecordingNode : public QVObject
 {
 public:
-    QVRecordingNode(std::vector<QVRecordingNode*>* ioOrder = nullptr) : mpOrder(ioOrder) {}
+    QVViewNodesRecordingNode(std::vector<QVViewNodesRecordingNode*>* ioOrder = nullptr) : mpOrder(ioOrder) {}
     void AddLight(QVLight* inLight, bool) override { mLights.push_back(inLight); }
     void Collect(QVRenderCollector*, const QVFrustumPlanes&) override
     {
@@ -26,14 +26,14 @@ public:
     }
 
     std::vector<QVLight*> mLights;
-    std::vector<QVRecordingNode*>* mpOrder;
+    std::vector<QVViewNodesRecordingNode*>* mpOrder;
 };
 } // namespace
 
 TEST(QVSelectiveRenderNode, RoomLightsStopUnlessTheyCrossWorldspaces)
 {
     QVSmartReference<QVSelectiveRenderNode> node(new QVSelectiveRenderNode());
-    QVSmartReference<QVRecordingNode> child(new QVRecordingNode());
+    QVSmartReference<QVViewNodesRecordingNode> child(new QVViewNodesRecordingNode());
     child->SetParent(node.Get());
 
     QVLight outside;
@@ -57,12 +57,12 @@ TEST(QVSelectiveRenderNode, RoomLightsStopUnlessTheyCrossWorldspaces)
 
 TEST(QVMenuView, ChildrenAreSortedByDepthAndAlwaysCollected)
 {
-    std::vector<QVRecordingNode*> order;
+    std::vector<QVViewNodesRecordingNode*> order;
     QVSmartReference<QVMenuView> menu(new QVMenuView());
-    std::vector<QVSmartReference<QVRecordingNode>> tiles;
+    std::vector<QVSmartReference<QVViewNodesRecordingNode>> tiles;
     for (double z : {3.0, 1.0, 2.0})
     {
-        tiles.emplace_back(new QVRecordingNode(&order));
+        tiles.emplace_back(new QVViewNodesRecordingNode(&order));
         tiles.back()->SetTranslate(0.0, 0.0, z);
         tiles.back()->SetParent(menu.Get());
     }

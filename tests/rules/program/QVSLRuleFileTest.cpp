@@ -31,7 +31,7 @@ std::string AtomText(const QVSLAtom& inAtom)
 }
 
 // The solutions as texts: one "a,b,..." per solution.
-std::vector<std::string> Texts(const Solutions& inSolutions)
+std::vector<std::string> SolutionTexts(const Solutions& inSolutions)
 {
     std::vector<std::string> texts;
     for (const std::vector<QVSLAtom>& solution : inSolutions)
@@ -46,7 +46,7 @@ std::vector<std::string> Texts(const Solutions& inSolutions)
 
 std::vector<std::string> Ask(QVSL& ioProgram, const char* inRule, const QVArray<QVSLAtom>& inAtoms)
 {
-    return Texts(QuerySolutions(ioProgram, inRule, inAtoms));
+    return SolutionTexts(QuerySolutions(ioProgram, inRule, inAtoms));
 }
 
 const QVSLAtom kFree;
@@ -328,7 +328,7 @@ TEST(QVSLRuleFileTest, RecursionIsReportedAndProductionsCallThemselves)
     // The corridor calls itself pass after pass until its length runs out.
     QVReportRecorder production;
     program.CallProduction("Corridor", 5, Atoms({Num(3)}));
-    EXPECT_EQ(Texts(StoredFacts(program, "HasSegment", 1)), (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_EQ(SolutionTexts(StoredFacts(program, "HasSegment", 1)), (std::vector<std::string>{"3", "2", "1"}));
     EXPECT_TRUE(production.GetReports().empty());
 }
 

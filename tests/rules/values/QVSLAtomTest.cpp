@@ -14,7 +14,7 @@
 
 namespace
 {
-const double QV_NAN = std::numeric_limits<double>::quiet_NaN();
+const double QV_SL_ATOM_NAN = std::numeric_limits<double>::quiet_NaN();
 
 QVSLAtom MakeTableAtom(std::initializer_list<std::pair<const char*, double>> inPairs)
 {
@@ -42,7 +42,7 @@ TEST(QVSLAtomTest, EqualityFollowsTypeThenValue)
     cases.push_back({"number 1 vs bool true", QVSLAtom::MakeNumber(1.0), QVSLAtom::MakeBool(true), false});
     cases.push_back({"number 1 vs ID 1", QVSLAtom::MakeNumber(1.0), QVSLAtom::MakeIDValue(1), false});
     cases.push_back({"0.0 = -0.0", QVSLAtom::MakeNumber(0.0), QVSLAtom::MakeNumber(-0.0), true});
-    cases.push_back({"NaN != NaN", QVSLAtom::MakeNumber(QV_NAN), QVSLAtom::MakeNumber(QV_NAN), false});
+    cases.push_back({"NaN != NaN", QVSLAtom::MakeNumber(QV_SL_ATOM_NAN), QVSLAtom::MakeNumber(QV_SL_ATOM_NAN), false});
     cases.push_back({"same name", QVSLAtom::MakeString("AtomEqName"), QVSLAtom::MakeString("AtomEqName"), true});
     cases.push_back({"other name", QVSLAtom::MakeString("AtomEqName"), QVSLAtom::MakeString("AtomEqOther"), false});
     cases.push_back({"vectors by value", QVSLAtom(QVVector(1, 2, 3)), QVSLAtom(QVVector(1, 2, 3)), true});
@@ -51,7 +51,7 @@ TEST(QVSLAtomTest, EqualityFollowsTypeThenValue)
     cases.push_back({"vector vs precise", QVSLAtom(QVVector(1, 2, 3)), QVSLAtom(QVPreciseVector(1, 2, 3)), false});
     cases.push_back({"tables by content", MakeTableAtom({{"x", 1.0}, {"y", 2.0}}), MakeTableAtom({{"y", 2.0}, {"x", 1.0}}), true});
     cases.push_back({"table with one more pair", MakeTableAtom({{"x", 1.0}}), MakeTableAtom({{"x", 1.0}, {"y", 2.0}}), false});
-    cases.push_back({"table with NaN", MakeTableAtom({{"x", QV_NAN}}), MakeTableAtom({{"x", QV_NAN}}), false});
+    cases.push_back({"table with NaN", MakeTableAtom({{"x", QV_SL_ATOM_NAN}}), MakeTableAtom({{"x", QV_SL_ATOM_NAN}}), false});
     cases.push_back({"same table", shared, shared, true});
     for (const Case& c : cases)
     {
@@ -73,7 +73,7 @@ TEST(QVSLAtomTest, TypedReadsAcceptTheirTypesAndReportTheRest)
     EXPECT_TRUE(QVSLAtom::MakeBool(true).GetBool());
     EXPECT_EQ(QVSLAtom::MakeNumber(-1.0).GetUnsignedInt(), 4294967295u);
     EXPECT_EQ(QVSLAtom::MakeUnsigned(4294967295u).GetUnsignedInt(), 4294967295u);
-    EXPECT_EQ(QVSLAtom::MakeNumber(QV_NAN).GetUnsignedInt(), 0u);
+    EXPECT_EQ(QVSLAtom::MakeNumber(QV_SL_ATOM_NAN).GetUnsignedInt(), 0u);
     EXPECT_EQ(QVSLAtom::MakeNumber(1e30).GetUnsignedInt(), 4294967295u);
     EXPECT_EQ(QVSLAtom::MakeNumber(12.9).GetID().GetValue(), 12u);
     EXPECT_EQ(QVSLAtom::MakeIDValue(7).GetID().GetValue(), 7u);

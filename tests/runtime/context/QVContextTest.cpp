@@ -20,10 +20,10 @@ QV_ENUM(QV_MSG_TEST_PING);
 QV_ENUM(QV_MSG_TEST_ECHO);
 QV_ENUM(QV_MSG_TEST_UNKNOWN);
 
-struct Counted : QVRefObject
+struct ContextCounted : QVRefObject
 {
-    explicit Counted(std::atomic<int>& ioDeleted) : mrDeleted(ioDeleted) {}
-    ~Counted() override { ++mrDeleted; }
+    explicit ContextCounted(std::atomic<int>& ioDeleted) : mrDeleted(ioDeleted) {}
+    ~ContextCounted() override { ++mrDeleted; }
     std::atomic<int>& mrDeleted;
 };
 
@@ -196,7 +196,7 @@ TEST(QVContext, DestructionReturnsQueuedMessagesAndReleasesTheirObjects)
         for (int i = 0; i < 3; ++i)
         {
             QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
-            message->AddArgument(new Counted(deleted));
+            message->AddArgument(new ContextCounted(deleted));
             context.PostMessage(message);
         }
         EXPECT_EQ(deleted.load(), 0);
@@ -211,7 +211,7 @@ TEST(QVContext, UnrecognisedMessageIsReportedReleasedAndFreesItsObject)
     TestContext context;
     QVMessage::ClearPool();
     QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_UNKNOWN);
-    message->AddArgument(new Counted(deleted));
+    message->AddArgument(new ContextCounted(deleted));
     context.PostMessage(message);
     context.PostMessage(nullptr);
 

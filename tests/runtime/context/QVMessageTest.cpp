@@ -16,10 +16,10 @@ namespace
 {
 QV_ENUM(QV_MSG_TEST_MESSAGE);
 
-struct Counted : QVRefObject
+struct MessageCounted : QVRefObject
 {
-    explicit Counted(int& ioDeleted) : mrDeleted(ioDeleted) {}
-    ~Counted() override { ++mrDeleted; }
+    explicit MessageCounted(int& ioDeleted) : mrDeleted(ioDeleted) {}
+    ~MessageCounted() override { ++mrDeleted; }
     int& mrDeleted;
 };
 
@@ -42,7 +42,7 @@ bool SameTransform(const QVTransform& a, const QVTransform& b)
 TEST(QVMessage, EveryKindReadsBackAsItWasAdded)
 {
     int deleted = 0;
-    QVSmartReference<Counted> object(new Counted(deleted));
+    QVSmartReference<MessageCounted> object(new MessageCounted(deleted));
     QVArray<QVScriptFreeVar> freeVars;
     freeVars.Add(QVScriptFreeVar());
     freeVars.Add(QVScriptFreeVar());
@@ -59,7 +59,7 @@ TEST(QVMessage, EveryKindReadsBackAsItWasAdded)
     EXPECT_EQ(first->GetArgumentCount(), 7);
     for (int32_t kind = 0; kind < 7; ++kind)
         EXPECT_EQ(first->GetArgumentKind(kind), kind);
-    EXPECT_EQ(first->GetObjectArgument<Counted>(0).Get(), object.Get());
+    EXPECT_EQ(first->GetObjectArgument<MessageCounted>(0).Get(), object.Get());
     EXPECT_EQ(first->GetArgument<int32_t>(1), -17);
     EXPECT_EQ(first->GetArgument<float>(2), 2.5f);
     EXPECT_TRUE(first->GetArgument<bool>(3));
@@ -170,7 +170,7 @@ TEST(QVMessage, SlotsPastTheCountHoldNullObjects)
 TEST(QVMessage, AnEighthArgumentIsReportedAndDropped)
 {
     int deleted = 0;
-    QVSmartReference<Counted> object(new Counted(deleted));
+    QVSmartReference<MessageCounted> object(new MessageCounted(deleted));
     QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_MESSAGE);
     for (int i = 0; i < 7; ++i)
         message->AddArgument(i);
@@ -213,12 +213,12 @@ TEST(QVMessage, PoolHandsBackTheLastReleasedMessageReset)
 TEST(QVMessage, ObjectReadOnceByTheHandlerEndsWithItsFormerCount)
 {
     int deleted = 0;
-    QVSmartReference<Counted> object(new Counted(deleted));
+    QVSmartReference<MessageCounted> object(new MessageCounted(deleted));
     QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_MESSAGE);
     message->AddArgument(object);
     EXPECT_EQ(object->GetRefCount(), 2);
     {
-        QVSmartReference<Counted> taken = message->GetObjectArgument<Counted>(0);
+        QVSmartReference<MessageCounted> taken = message->GetObjectArgument<MessageCounted>(0);
         EXPECT_EQ(taken.Get(), object.Get());
     }
     QVMessage::Release(message);
@@ -231,13 +231,13 @@ TEST(QVMessage, ObjectThatNoHandlerReadIsReleasedWithTheMessage)
     // The only owner is the message: an unrecognised message must not keep it alive.
     int deleted = 0;
     QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_MESSAGE);
-    message->AddArgument(new Counted(deleted));
-    message->AddArgument(new Counted(deleted));
+    message->AddArgument(new MessageCounted(deleted));
+    message->AddArgument(new MessageCounted(deleted));
     EXPECT_EQ(deleted, 0);
     message->Reset();
     EXPECT_EQ(deleted, 2);
 
-    message->AddArgument(new Counted(deleted));
+    message->AddArgument(new MessageCounted(deleted));
     QVMessage::Release(message);
     EXPECT_EQ(deleted, 3);
 }

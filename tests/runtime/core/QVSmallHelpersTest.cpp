@@ -40,10 +40,10 @@ TEST(QVSimplexNoise1D, KnownValuesAndRange)
 
 namespace
 {
-struct Counted : QVRefObject
+struct SmallHelpersCounted : QVRefObject
 {
-    explicit Counted(int& ioDeleted) : mrDeleted(ioDeleted) {}
-    ~Counted() override { ++mrDeleted; }
+    explicit SmallHelpersCounted(int& ioDeleted) : mrDeleted(ioDeleted) {}
+    ~SmallHelpersCounted() override { ++mrDeleted; }
     int& mrDeleted;
 };
 } // namespace
@@ -75,15 +75,15 @@ TEST(QVSortedMap, KeepsKeysSortedAndReplacesEqualKeys)
 TEST(QVSortedMap, HoldsAndReleasesCountedReferences)
 {
     int deleted = 0;
-    auto* first = new Counted(deleted);
-    auto* second = new Counted(deleted);
+    auto* first = new SmallHelpersCounted(deleted);
+    auto* second = new SmallHelpersCounted(deleted);
     {
-        QVSortedMap<float, QVSmartReference<Counted>> map;
-        map.Set(1.5f, QVSmartReference<Counted>(first));
+        QVSortedMap<float, QVSmartReference<SmallHelpersCounted>> map;
+        map.Set(1.5f, QVSmartReference<SmallHelpersCounted>(first));
         EXPECT_EQ(first->GetRefCount(), 1);
-        map.Set(1.5f, QVSmartReference<Counted>(second));
+        map.Set(1.5f, QVSmartReference<SmallHelpersCounted>(second));
         EXPECT_EQ(deleted, 1) << "the replaced reference is released";
-        map.Set(0.5f, QVSmartReference<Counted>(new Counted(deleted)));
+        map.Set(0.5f, QVSmartReference<SmallHelpersCounted>(new SmallHelpersCounted(deleted)));
         EXPECT_EQ(map.Find(1.5f)->Get(), second);
         EXPECT_EQ(second->GetRefCount(), 1);
     }

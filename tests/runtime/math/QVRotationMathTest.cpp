@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kRotationMathPi = 3.14159265f;
 
 void ExpectMatrixNear(const QVMatrix& a, const QVMatrix& b, float inTolerance)
 {
@@ -32,7 +32,7 @@ void ExpectVectorNear(const QVVector& a, const QVVector& b, float inTolerance)
 TEST(QVRotationMath, RotationMatrixIsRollPitchYawProduct)
 {
     EXPECT_EQ(QVMakeRotationMatrix(0.0f, 0.0f, 0.0f), QVMakeIdentityMatrix());
-    const float angles[][3] = {{0.5f, 0.3f, -0.2f}, {-2.0f, 1.2f, 3.0f}, {kPi / 2, 0.0f, 0.0f}, {0.1f, -1.4f, 0.7f}};
+    const float angles[][3] = {{0.5f, 0.3f, -0.2f}, {-2.0f, 1.2f, 3.0f}, {kRotationMathPi / 2, 0.0f, 0.0f}, {0.1f, -1.4f, 0.7f}};
     for (const auto& a : angles)
     {
         const QVMatrix expected = QVMatrixRotationY(a[2]) * QVMatrixRotationX(a[1]) * QVMatrixRotationZ(a[0]);
@@ -83,10 +83,10 @@ TEST(QVRotationMath, DirectionToAngles)
     };
     const Case cases[] = {
         {QVVector(0.0f, 1.0f, 0.0f), QVVector(0.0f, 0.0f, 0.0f)},
-        {QVVector(-1.0f, 0.0f, 0.0f), QVVector(kPi / 2, 0.0f, 0.0f)},
-        {QVVector(1.0f, 0.0f, 0.0f), QVVector(-kPi / 2, 0.0f, 0.0f)},
-        {QVVector(0.0f, 0.0f, 1.0f), QVVector(0.0f, kPi / 2, 0.0f)},
-        {QVVector(0.0f, 5.0f, 5.0f), QVVector(0.0f, kPi / 4, 0.0f)},
+        {QVVector(-1.0f, 0.0f, 0.0f), QVVector(kRotationMathPi / 2, 0.0f, 0.0f)},
+        {QVVector(1.0f, 0.0f, 0.0f), QVVector(-kRotationMathPi / 2, 0.0f, 0.0f)},
+        {QVVector(0.0f, 0.0f, 1.0f), QVVector(0.0f, kRotationMathPi / 2, 0.0f)},
+        {QVVector(0.0f, 5.0f, 5.0f), QVVector(0.0f, kRotationMathPi / 4, 0.0f)},
         {QVVector(0.0f, 0.0f, 0.0f), QVVector(0.0f, 0.0f, 0.0f)},
     };
     for (const Case& c : cases)

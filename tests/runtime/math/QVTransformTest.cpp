@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kTransformPi = 3.14159265f;
 
-void ExpectVectorNear(const QVVector& a, const QVVector& b, float inTolerance)
+void ExpectVectorNearTransform(const QVVector& a, const QVVector& b, float inTolerance)
 {
     EXPECT_NEAR(a.x, b.x, inTolerance);
     EXPECT_NEAR(a.y, b.y, inTolerance);
@@ -35,7 +35,7 @@ void ExpectTransformNear(const QVTransform& a, const QVTransform& b, float inTol
     EXPECT_NEAR(a.mScale, b.mScale, inTolerance);
 }
 
-QVTransform MakeTransform(float inYaw, float inPitch, float inRoll, const QVPreciseVector& inTranslation, float inScale)
+QVTransform MakeTestTransform(float inYaw, float inPitch, float inRoll, const QVPreciseVector& inTranslation, float inScale)
 {
     QVTransform t;
     t.SetYawPitchRoll(inYaw, inPitch, inRoll);
@@ -62,18 +62,18 @@ TEST(QVTransform, YawPitchRollAndAxes)
     t.SetYawPitchRoll(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(t.mRotation, QVMakeIdentityMatrix());
     t.SetYawPitchRoll(QVVector(0.5f, 0.3f, -0.2f));
-    ExpectVectorNear(t.GetYawPitchRoll(), QVVector(0.5f, 0.3f, -0.2f), 1e-5f);
+    ExpectVectorNearTransform(t.GetYawPitchRoll(), QVVector(0.5f, 0.3f, -0.2f), 1e-5f);
 
-    t.SetYawPitchRoll(kPi / 2, 0.0f, 0.0f);
-    ExpectVectorNear(t.GetForward(), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
-    ExpectVectorNear(t.GetRight(), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
-    ExpectVectorNear(t.GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-6f);
+    t.SetYawPitchRoll(kTransformPi / 2, 0.0f, 0.0f);
+    ExpectVectorNearTransform(t.GetForward(), QVVector(-1.0f, 0.0f, 0.0f), 1e-6f);
+    ExpectVectorNearTransform(t.GetRight(), QVVector(0.0f, 1.0f, 0.0f), 1e-6f);
+    ExpectVectorNearTransform(t.GetUp(), QVVector(0.0f, 0.0f, 1.0f), 1e-6f);
 
     // Prepending a yaw turns about the local up axis first.
     QVTransform p;
     p.SetYawPitchRoll(0.2f, 0.0f, 0.0f);
     p.PrependYawPitchRoll(0.3f, 0.0f, 0.0f);
-    ExpectVectorNear(p.GetYawPitchRoll(), QVVector(0.5f, 0.0f, 0.0f), 1e-6f);
+    ExpectVectorNearTransform(p.GetYawPitchRoll(), QVVector(0.5f, 0.0f, 0.0f), 1e-6f);
     QVTransform q;
     q.SetYawPitchRoll(0.0f, 0.4f, 0.0f);
     q.PrependYawPitchRoll(0.0f, 0.0f, 0.3f);
@@ -94,7 +94,7 @@ TEST(QVTransform, SetRotationResetsTheTranslationRow)
 
 TEST(QVTransform, MatrixInverseMatrixAndPoints)
 {
-    const QVTransform t = MakeTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
+    const QVTransform t = MakeTestTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
     const QVMatrix m = t.GetMatrix();
     EXPECT_EQ(m.m[0][3], 0.0f);
     EXPECT_EQ(m.m[3][3], 1.0f);
@@ -108,11 +108,11 @@ TEST(QVTransform, MatrixInverseMatrixAndPoints)
     const QVVector p(1.0f, 2.0f, 3.0f);
     // Point: scale, rotate, translate.
     const QVVector expected = QVVector(QVPreciseVector(p.TransformNormal(t.mRotation) * 2.0f) + t.mTranslation);
-    ExpectVectorNear(t.Transform(p), expected, 1e-5f);
-    ExpectVectorNear(t.TransformInverse(t.Transform(p)), p, 1e-5f);
+    ExpectVectorNearTransform(t.Transform(p), expected, 1e-5f);
+    ExpectVectorNearTransform(t.TransformInverse(t.Transform(p)), p, 1e-5f);
     // Directions: rotation only.
-    ExpectVectorNear(t.TransformNormal(QVVector(0.0f, 1.0f, 0.0f)), t.GetForward(), 1e-6f);
-    ExpectVectorNear(t.TransformInverseNormal(t.TransformNormal(p)), p, 1e-5f);
+    ExpectVectorNearTransform(t.TransformNormal(QVVector(0.0f, 1.0f, 0.0f)), t.GetForward(), 1e-6f);
+    ExpectVectorNearTransform(t.TransformInverseNormal(t.TransformNormal(p)), p, 1e-5f);
     // Precise forms.
     ExpectPreciseNear(t.TransformPrecise(QVPreciseVector(p)), QVPreciseVector(expected), 1e-5);
     ExpectPreciseNear(t.TransformVectorPrecise(QVPreciseVector(0.0, 1.0, 0.0)), QVPreciseVector(t.GetForward() * 2.0f), 1e-6);
@@ -123,7 +123,7 @@ TEST(QVTransform, ConcatWithIdentityParentScalesAndOffsets)
     QVTransform parent;
     parent.SetTranslate(QVPreciseVector(1.0, 2.0, 3.0));
     parent.SetScale(2.0f);
-    const QVTransform child = MakeTransform(0.4f, 0.1f, 0.0f, QVPreciseVector(1.0, 0.0, -1.0), 3.0f);
+    const QVTransform child = MakeTestTransform(0.4f, 0.1f, 0.0f, QVPreciseVector(1.0, 0.0, -1.0), 3.0f);
     const QVTransform placed = parent.Concat(child);
     EXPECT_EQ(placed.mRotation, child.mRotation) << "identity parent: the child's rotation exactly";
     EXPECT_EQ(placed.GetScale(), 6.0f);
@@ -132,17 +132,17 @@ TEST(QVTransform, ConcatWithIdentityParentScalesAndOffsets)
 
 TEST(QVTransform, ConcatPlacesTheChildInTheParent)
 {
-    const QVTransform parent = MakeTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
-    const QVTransform child = MakeTransform(-1.1f, 0.5f, 0.9f, QVPreciseVector(-3.0, 1.0, 0.5), 0.5f);
+    const QVTransform parent = MakeTestTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
+    const QVTransform child = MakeTestTransform(-1.1f, 0.5f, 0.9f, QVPreciseVector(-3.0, 1.0, 0.5), 0.5f);
     const QVVector p(1.0f, -2.0f, 0.5f);
-    ExpectVectorNear(parent.Concat(child).Transform(p), parent.Transform(child.Transform(p)), 1e-4f);
+    ExpectVectorNearTransform(parent.Concat(child).Transform(p), parent.Transform(child.Transform(p)), 1e-4f);
     ExpectTransformNear(parent.ComposePrecise(child), parent.Concat(child), 1e-5f);
 }
 
 TEST(QVTransform, InverseAndRelativeTransforms)
 {
-    const QVTransform a = MakeTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
-    const QVTransform b = MakeTransform(-1.1f, 0.5f, 0.9f, QVPreciseVector(-3.0, 1.0, 0.5), 0.5f);
+    const QVTransform a = MakeTestTransform(0.7f, -0.3f, 0.2f, QVPreciseVector(10.0, -4.0, 2.5), 2.0f);
+    const QVTransform b = MakeTestTransform(-1.1f, 0.5f, 0.9f, QVPreciseVector(-3.0, 1.0, 0.5), 0.5f);
 
     ExpectTransformNear(a.Invert().Concat(a), QVTransform(), 1e-5f);
     ExpectTransformNear(a.Concat(a.Invert()), QVTransform(), 1e-5f);
@@ -226,12 +226,12 @@ public:
 
 TEST(QVTransform, TablesReadDefaultsAndRoundTrip)
 {
-    QVTransform t = MakeTransform(0.5f, 0.2f, 0.1f, QVPreciseVector(1.0, 2.0, 3.0), 4.0f);
+    QVTransform t = MakeTestTransform(0.5f, 0.2f, 0.1f, QVPreciseVector(1.0, 2.0, 3.0), 4.0f);
     t.InitFromTable(FakeTable());
     EXPECT_FALSE(t != QVTransform()) << "every key absent gives the identity";
     EXPECT_EQ(t.GetVectorScale(), QVVector(1.0f, 1.0f, 1.0f));
 
-    QVTransform source = MakeTransform(0.5f, 0.2f, 0.1f, QVPreciseVector(1e9 + 0.5, 2.0, 3.0), 4.0f);
+    QVTransform source = MakeTestTransform(0.5f, 0.2f, 0.1f, QVPreciseVector(1e9 + 0.5, 2.0, 3.0), 4.0f);
     source.SetVectorScale(QVVector(1.0f, 2.0f, 4.0f));
     FakeTable table;
     source.WriteToTable(table);

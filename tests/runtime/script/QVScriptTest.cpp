@@ -13,22 +13,22 @@ namespace
 {
 using QVScriptTest = QVScriptTestState;
 
-bool sProbeDestroyed = false;
+bool sScriptProbeDestroyed = false;
 
-struct DestructorProbe
+struct ScriptDestructorProbe
 {
-    ~DestructorProbe() { sProbeDestroyed = true; }
+    ~ScriptDestructorProbe() { sScriptProbeDestroyed = true; }
 };
 
 int RaiseWithProbe(lua_State* inState)
 {
-    DestructorProbe probe;
+    ScriptDestructorProbe probe;
     return luaL_error(inState, "raised over a C++ frame");
 }
 
 void ThrowWithProbe()
 {
-    DestructorProbe probe;
+    ScriptDestructorProbe probe;
     throw std::runtime_error("thrown inside a bound function");
 }
 
@@ -180,13 +180,13 @@ TEST_F(QVScriptTest, ErrorsInsideBoundFunctionsUnwindCppFrames)
     lua_register(L(), "raise_with_probe", &RaiseWithProbe);
     luabind::module(L())[(luabind::def("throw_with_probe", &ThrowWithProbe))];
 
-    sProbeDestroyed = false;
+    sScriptProbeDestroyed = false;
     EXPECT_FALSE(mScript.RunString("raise_with_probe()"));
-    EXPECT_TRUE(sProbeDestroyed);
+    EXPECT_TRUE(sScriptProbeDestroyed);
 
-    sProbeDestroyed = false;
+    sScriptProbeDestroyed = false;
     EXPECT_TRUE(QVScript::CallFunction(mScript.GetGlobal("throw_with_probe")).IsEmpty());
-    EXPECT_TRUE(sProbeDestroyed);
+    EXPECT_TRUE(sScriptProbeDestroyed);
 
     const std::vector<std::string> errors = ScriptErrors();
     ASSERT_EQ(errors.size(), 2u);

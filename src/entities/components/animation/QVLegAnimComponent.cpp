@@ -24,7 +24,7 @@ const QVEnum QV_FOOT_NODE("Foot");
 // The foot's pitch while the legs dangle: turned almost over, toes down.
 constexpr float QV_DANGLING_FOOT_PITCH = 2.984513f;
 
-QVMatrix Multiply(const QVMatrix& inFirst, const QVMatrix& inSecond)
+QVMatrix MultiplyLegMatrices(const QVMatrix& inFirst, const QVMatrix& inSecond)
 {
     QVMatrix product;
     QVMatrix4Multiply(product, inFirst, inSecond);
@@ -170,7 +170,7 @@ void QVLegAnimComponent::Solve(QVEntity& ioLeg, const QVTransform& inTarget, flo
     mKneeAngle += k * (kneeTarget - mKneeAngle);
 
     const QVMatrix footRest = QVMakeRotationMatrix(0.0f, QV_HALF_PI, 0.0f);
-    QVBodyPart::SetLocalRotation(ioLeg, Multiply(Multiply(QVMakeRotationMatrix(0.0f, mHipAngle, 0.0f), QVMakeRotationMatrix(mDirection)),
+    QVBodyPart::SetLocalRotation(ioLeg, MultiplyLegMatrices(MultiplyLegMatrices(QVMakeRotationMatrix(0.0f, mHipAngle, 0.0f), QVMakeRotationMatrix(mDirection)),
                                                  QVMakeRotationMatrix(0.0f, -QV_HALF_PI, 0.0f)));
     knee->GetLocalTransform().SetYawPitchRoll(0.0f, mKneeAngle - QV_PI, 0.0f);
     foot->GetLocalTransform().SetRotation(footRest);
@@ -178,7 +178,7 @@ void QVLegAnimComponent::Solve(QVEntity& ioLeg, const QVTransform& inTarget, flo
 
     const float pitch = QVBodyPart::GetJointWorld(ioLeg, *foot).GetTransformTo(inTarget).GetYawPitchRoll().y;
     mFootPitch += k * (pitch - mFootPitch);
-    foot->GetLocalTransform().SetRotation(Multiply(QVMakeRotationMatrix(0.0f, mFootPitch, 0.0f), footRest));
+    foot->GetLocalTransform().SetRotation(MultiplyLegMatrices(QVMakeRotationMatrix(0.0f, mFootPitch, 0.0f), footRest));
 
     QVBodyPart::PostJoint(ioLeg, *knee);
     QVBodyPart::PostJoint(ioLeg, *foot);

@@ -24,8 +24,8 @@ namespace
 {
 // The render context's beam messages (the render side declares them): (scene QVID, beam QVID,
 // animation name) and (scene QVID, beam QVID, visible length, beam length).
-const QVEnum QV_BEAM_ANIMATION_MESSAGE("QV_MESSAGE_PLAY_BEAM_ANIMATION");
-const QVEnum QV_BEAM_UPDATE_MESSAGE("QV_MESSAGE_UPDATE_BEAM");
+const QVEnum QV_GRAPPLE_HOOK_BEAM_ANIMATION_MESSAGE("QV_MESSAGE_PLAY_BEAM_ANIMATION");
+const QVEnum QV_GRAPPLE_HOOK_BEAM_UPDATE_MESSAGE("QV_MESSAGE_UPDATE_BEAM");
 
 // The beam reaches the anchor when it is this much past it; it never grows more than the
 // overshoot past it.
@@ -314,7 +314,7 @@ void QVGrappleHookComponent::PostUpdate(QVEntity& ioTool, float /*inSeconds*/)
     beam->SetLocalTransform(GetBeamSource(ioTool));
     beam->UpdateWorldTransform();
     beam->ValidateTransform(false);
-    QVMessage* message = beam->MakeEntityMessage(QV_BEAM_UPDATE_MESSAGE);
+    QVMessage* message = beam->MakeEntityMessage(QV_GRAPPLE_HOOK_BEAM_UPDATE_MESSAGE);
     message->AddArgument(std::min(mTargetDistance, mBeamLength));
     message->AddArgument(mBeamLength);
     ioTool.GetHost().PostRenderMessage(message);
@@ -358,7 +358,7 @@ void QVGrappleHookComponent::PlayBeamAnimation(QVEntity& ioTool, const char* inA
     QVEntity* beam = mBeamID.IsValid() ? ioTool.GetHost().FindEntity(mBeamID) : nullptr;
     if (!beam)
         return;
-    QVMessage* message = beam->MakeEntityMessage(QV_BEAM_ANIMATION_MESSAGE);
+    QVMessage* message = beam->MakeEntityMessage(QV_GRAPPLE_HOOK_BEAM_ANIMATION_MESSAGE);
     message->AddArgument(QVEnum(inAnimation));
     ioTool.GetHost().PostRenderMessage(message);
 }

@@ -23,13 +23,13 @@ QVSmartReference<QVTable> AddEntry(QVTable& ioList, int32_t inIndex)
 
 // The table under the number key; null (reported "Not a table" by the atom's read when another
 // value is there) when there is none.
-const QVSLTable* GetEntry(const QVTable& inList, int32_t inIndex)
+const QVSLTable* GetSpawnGroupEntry(const QVTable& inList, int32_t inIndex)
 {
     return inList.GetAtom(QVSLAtom::MakeNumber(inIndex)).GetTable();
 }
 
 // A saved identifier: none for 0 and for the counter's end (which would exhaust the counter).
-QVID ReadSavedID(const QVTable& inTable, const char* inKey)
+QVID ReadSpawnGroupSavedID(const QVTable& inTable, const char* inKey)
 {
     const QVID id = inTable.GetID(inKey, QVID::None());
     return id.GetValue() >= QVID::QV_ID_EXHAUSTED ? QVID::None() : id;
@@ -85,10 +85,10 @@ void QVXenoSpawnGroupsComponent::Decode(QVEntity& /*ioOwner*/, const QVTable& in
         const int32_t count = xenos->GetInt("Count", 0);
         for (int32_t i = 0; i < count; ++i)
         {
-            const QVSLTable* entry = GetEntry(*xenos, i);
+            const QVSLTable* entry = GetSpawnGroupEntry(*xenos, i);
             if (!entry)
                 continue;
-            mXenos[entry->GetInt("Key", 0)] = ReadSavedID(*entry, "ID");
+            mXenos[entry->GetInt("Key", 0)] = ReadSpawnGroupSavedID(*entry, "ID");
         }
     }
     if (const QVSmartReference<QVTable> stored = inTable.GetTable("StoredXenos"))
@@ -105,7 +105,7 @@ void QVXenoSpawnGroupsComponent::Decode(QVEntity& /*ioOwner*/, const QVTable& in
             QVStoredXeno& xeno = mStoredXenos.AddDefault();
             xeno.mKey = 0;
             // An entry that is not a table is reported by the read and keeps its zero values.
-            const QVSLTable* entry = GetEntry(*stored, i);
+            const QVSLTable* entry = GetSpawnGroupEntry(*stored, i);
             if (!entry)
                 continue;
             xeno.mKey = entry->GetInt("Key", 0);

@@ -21,23 +21,23 @@ namespace
 // The render context's beam messages (the render side declares them): (scene QVID, beam QVID,
 // animation name) when a beam is made, (scene QVID, beam QVID, target length, shown length) every
 // post-update.
-const QVEnum QV_BEAM_ANIMATION_MESSAGE("QV_MESSAGE_PLAY_BEAM_ANIMATION");
-const QVEnum QV_BEAM_UPDATE_MESSAGE("QV_MESSAGE_UPDATE_BEAM");
+const QVEnum QV_LASER_WEAPON_BEAM_ANIMATION_MESSAGE("QV_MESSAGE_PLAY_BEAM_ANIMATION");
+const QVEnum QV_LASER_WEAPON_BEAM_UPDATE_MESSAGE("QV_MESSAGE_UPDATE_BEAM");
 
 const char* const QV_BEAM_OFFSET_KEYS[3] = {"Beam1Offset", "Beam2Offset", "Beam3Offset"};
 
 // The holder of the weapon: its first ancestor that is an actor, the character that actor is,
 // and the character's camera. Any of them may be missing.
-struct Holder
+struct LaserWeaponHolder
 {
     QVEntity* actor = nullptr;
     QVEntity* character = nullptr;
     QVEntity* camera = nullptr;
 };
 
-Holder FindHolder(QVEntity& ioWeapon)
+LaserWeaponHolder FindHolderLaserWeapon(QVEntity& ioWeapon)
 {
-    Holder holder;
+    LaserWeaponHolder holder;
     for (QVObject* ancestor = ioWeapon.GetParent(); ancestor; ancestor = ancestor->GetParent())
     {
         if (ancestor->IsActor())
@@ -55,7 +55,7 @@ Holder FindHolder(QVEntity& ioWeapon)
     return holder;
 }
 
-QVScriptVar ScriptOf(const QVEntity* inEntity)
+QVScriptVar ScriptOfLaserWeapon(const QVEntity* inEntity)
 {
     return inEntity ? inEntity->GetScript() : QVScriptVar();
 }
@@ -82,11 +82,11 @@ float QVLaserWeaponComponent::GetRechargeFactor() const
 void QVLaserWeaponComponent::Update(QVEntity& ioWeapon, float inSeconds)
 {
     QVEntityHost& host = ioWeapon.GetHost();
-    const Holder holder = FindHolder(ioWeapon);
+    const LaserWeaponHolder holder = FindHolderLaserWeapon(ioWeapon);
     bool using_ = false;
     if (holder.actor)
     {
-        const QVScriptVar answer = ScriptOf(holder.actor).CallMethod("IsUsingHeldItem");
+        const QVScriptVar answer = ScriptOfLaserWeapon(holder.actor).CallMethod("IsUsingHeldItem");
         using_ = answer.IsBool() && answer.AsBool(false);
     }
 
@@ -139,8 +139,8 @@ void QVLaserWeaponComponent::Update(QVEntity& ioWeapon, float inSeconds)
         const QVScriptVar damageValue = ioWeapon.GetScript().CallMethod("GetDamage");
         const float damage = damageValue.IsNumber() ? static_cast<float>(damageValue.AsDouble(0.0)) : 0.0f;
         if (damage > 0.0f && hitEntity)
-            ScriptOf(hitEntity).CallMethod("DamageHealth", damage * inSeconds, QVVector(0.0f, 0.0f, 0.0f), 1,
-                                           ScriptOf(holder.character), false);
+            ScriptOfLaserWeapon(hitEntity).CallMethod("DamageHealth", damage * inSeconds, QVVector(0.0f, 0.0f, 0.0f), 1,
+                                           ScriptOfLaserWeapon(holder.character), false);
         const QVVector particlePos = ioWeapon.GetScript().GetVector("ParticlePos", QVVector(0.0f, 0.0f, 0.0f), true);
         ioWeapon.SetParticleSystemDirected(QVEnum("LaserSmoke"), QVEnum("GunLaserSmoke"), 1.0f, particlePos,
                                            QVVector(0.0f, 1.0f, 0.0f));
@@ -208,7 +208,7 @@ QVID QVLaserWeaponComponent::CreateBeam(QVEntity& ioWeapon)
         return QVID::None();
     beam->SetObject3D(QVEntityObjectOps::Get().CreateBeam().Get());
     beam->Attach3D();
-    QVMessage* message = beam->MakeEntityMessage(QV_BEAM_ANIMATION_MESSAGE);
+    QVMessage* message = beam->MakeEntityMessage(QV_LASER_WEAPON_BEAM_ANIMATION_MESSAGE);
     message->AddArgument(mBeamAnimation);
     ioWeapon.GetHost().PostRenderMessage(message);
     return beam->GetID();
@@ -228,7 +228,7 @@ void QVLaserWeaponComponent::DestroyBeams()
 
 void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
 {
-    const Holder holder = FindHolder(ioWeapon);
+    const LaserWeaponHolder holder = FindHolderLaserWeapon(ioWeapon);
     ioWeapon.UpdateTransformsAndBounds();
     QVCameraEntity* camera = holder.camera ? holder.camera->AsCameraEntity() : nullptr;
     if (!holder.camera)
@@ -260,7 +260,7 @@ void QVLaserWeaponComponent::UpdateBeams(QVEntity& ioWeapon)
         beam->SetLocalTransform(GetParticleTransform(ioWeapon, mBeamOffsets[i]));
         beam->UpdateWorldTransform();
         beam->ValidateTransform(false);
-        QVMessage* message = beam->MakeEntityMessage(QV_BEAM_UPDATE_MESSAGE);
+        QVMessage* message = beam->MakeEntityMessage(QV_LASER_WEAPON_BEAM_UPDATE_MESSAGE);
         message->AddArgument(mTargetLength);
         message->AddArgument(mShownLength);
         ioWeapon.GetHost().PostRenderMessage(message);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const QVVector QV_FORWARD(0.0f, 1.0f, 0.0f);
+const QVVector QV_VEHICLE_MOVER_FORWARD(0.0f, 1.0f, 0.0f);
 
 constexpr std::array<const char*, 7> QV_MOVE_TYPE_NAMES = {"GOTO",         "GOTO_STRAFE", "FACING", "ORBIT",
                                                            "ORBIT_STRAFE", "FORMATION",   "NONE"};
@@ -35,7 +35,7 @@ const QVEnum& ProximitySensorName()
 QVVehicleMover::SensationCaller gSensationCaller = nullptr;
 
 // The live entity of the identifier in the owner's registry.
-QVEntity* FindTarget(const QVEntity& inOwner, QVID inID)
+QVEntity* FindVehicleTarget(const QVEntity& inOwner, QVID inID)
 {
     return inID.IsValid() ? inOwner.GetHost().FindEntity(inID) : nullptr;
 }
@@ -76,8 +76,8 @@ void QVVehicleMover::Reset()
     mMinHeight1 = 0.0f;
     mMinHeightAvoidanceFactor = 0.0f;
     mMoveSpeed = -1.0f;
-    mMovingVector = QV_FORWARD;
-    mFacingVector = QV_FORWARD;
+    mMovingVector = QV_VEHICLE_MOVER_FORWARD;
+    mFacingVector = QV_VEHICLE_MOVER_FORWARD;
     mMovementLock = 0.0f;
 }
 
@@ -152,7 +152,7 @@ void QVVehicleMover::UpdateRandom(float inDeltaTime)
 
 void QVVehicleMover::UpdateApproach(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     if (!target->IsHighProcess())
@@ -191,7 +191,7 @@ void QVVehicleMover::SteerNoseFirst(const QVVector& inDirection, float inDistanc
     if (h > 0.0f)
     {
         mMovementLock = std::max(brake, h);
-        mMovingVector = QV_FORWARD;
+        mMovingVector = QV_VEHICLE_MOVER_FORWARD;
         mFacingVector = mFacingVector.RemoveAxis(mpOwner->GetLocalToPlanetVector(), 1.0f + h * mMinHeightAvoidanceFactor);
     }
     Avoid();
@@ -208,8 +208,8 @@ void QVVehicleMover::SteerStrafe(const QVVector& inDirection, float inDistance)
 
 void QVVehicleMover::UpdateFacing(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
-    QVEntity* face = FindTarget(*mpOwner, mFaceTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
+    QVEntity* face = FindVehicleTarget(*mpOwner, mFaceTargetID);
     if (!target || !face)
         return;
     const QVVector v = mpOwner->GetLocalVectorTo(target, mMoveTargetOffset);
@@ -232,7 +232,7 @@ void QVVehicleMover::UpdateFacing(float inDeltaTime)
 
 void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 {
-    QVEntity* target = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* target = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!target)
         return;
     QVVector reference = mpOwner->GetLocalVelocity();
@@ -252,7 +252,7 @@ void QVVehicleMover::UpdateOrbit(float inDeltaTime)
     {
         const float k = QVRemapClamped(distance, mRadiusSpeed0, mRadiusSpeed1, -1.0f, 1.0f);
         mFacingVector = t.Plus(h.Times(k * mAttractionFactor)).Plus(mRandomVector);
-        mMovingVector = QV_FORWARD;
+        mMovingVector = QV_VEHICLE_MOVER_FORWARD;
         mMovementLock = 0.0f;
         Avoid();
         return;
@@ -274,7 +274,7 @@ void QVVehicleMover::UpdateOrbit(float inDeltaTime)
 
 void QVVehicleMover::UpdateFormation(float inDeltaTime)
 {
-    QVEntity* leader = FindTarget(*mpOwner, mMoveTargetID);
+    QVEntity* leader = FindVehicleTarget(*mpOwner, mMoveTargetID);
     if (!leader)
         return;
     const QVVector v = mpOwner->GetTargetLocalVelocity(leader);

@@ -39,7 +39,7 @@ QVArray<QVPickResult>& EffectPickList()
     return picks;
 }
 
-QVScriptVar ScriptOf(const QVEntity* inEntity)
+QVScriptVar ScriptOfPhysicsEffect(const QVEntity* inEntity)
 {
     return inEntity ? inEntity->GetScript() : QVScriptVar();
 }
@@ -143,7 +143,7 @@ void QVPhysicsEffect::CollectTargets()
             SameRoom(entity->GetCurrentRoom(), room) || (entity->IsDoorEntity() && room && room->ContainsEntity(*entity));
         if (!counted)
             continue;
-        const QVScriptVar answer = ScriptOf(owner).CallMethod("GetCollisionResponse", ScriptOf(entity));
+        const QVScriptVar answer = ScriptOfPhysicsEffect(owner).CallMethod("GetCollisionResponse", ScriptOfPhysicsEffect(entity));
         const QVEnum response = answer.AsEnum(QVEnum());
         const QVBoundingSphere sphere = entity->GetBoundsInWorldspace(owner->GetPlanet());
         QVVector d(sphere.mCenter - c);
@@ -192,7 +192,7 @@ void QVPhysicsEffect::TestLinesOfSight()
             // Things on their way out and loose debris never shelter anything.
             if (hit->IsMarkedForDestruction() || (pick.mpObject && pick.mpObject->GetMotionType() == QV_MOTION_INDEX_DEBRIS))
                 continue;
-            if (ScriptOf(owner).CallMethod("GetCollisionResponse", ScriptOf(hit)).AsEnum(QVEnum()) == QVEnum("Block"))
+            if (ScriptOfPhysicsEffect(owner).CallMethod("GetCollisionResponse", ScriptOfPhysicsEffect(hit)).AsEnum(QVEnum()) == QVEnum("Block"))
             {
                 blocked = true;
                 break;
@@ -235,7 +235,7 @@ void QVPhysicsEffect::ShakeCamera()
         const float r1 = static_cast<float>(GetEntityHost().DrawRandom()) * (1.0f / 2147483648.0f);
         const float r2 = static_cast<float>(GetEntityHost().DrawRandom()) * (1.0f / 2147483648.0f);
         const float span = mData.mCameraShakeSpeedMax - mData.mCameraShakeSpeedMin;
-        ScriptOf(viewer).CallMethod("SetCameraVibrate", mData.mName.GetString(), QVVector(amplitude, amplitude, 0.0f),
+        ScriptOfPhysicsEffect(viewer).CallMethod("SetCameraVibrate", mData.mName.GetString(), QVVector(amplitude, amplitude, 0.0f),
                                     QVVector(mData.mCameraShakeSpeedMin + span * r2, mData.mCameraShakeSpeedMin + span * r1, 0.0f),
                                     mData.mCameraShakeBegin, mData.mCameraShakeEnd);
         return;
@@ -254,6 +254,6 @@ void QVPhysicsEffect::ApplyDamage()
             continue;
         const float damage = FallOff(target.mDistance, mData.mDamageRadius) * mData.mDamage;
         const QVVector local(entity->GetOrientation().InvertPrecise().TransformPrecise(target.mCentre));
-        ScriptOf(entity).CallMethod("DamageHealth", damage, local, 1, ScriptOf(responsible));
+        ScriptOfPhysicsEffect(entity).CallMethod("DamageHealth", damage, local, 1, ScriptOfPhysicsEffect(responsible));
     }
 }

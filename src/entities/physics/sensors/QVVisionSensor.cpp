@@ -32,7 +32,7 @@ QVArray<QVPickResult>& VisionPickList()
 }
 
 // The worldspace entity that owns the sensor's physics world.
-QVWorldspaceEntity* FindWorldOwner(QVPhysicsWorld* inWorld)
+QVWorldspaceEntity* FindVisionWorldOwner(QVPhysicsWorld* inWorld)
 {
     QVPhysicsWorldOwner* owner = inWorld ? inWorld->GetOwner() : nullptr;
     return owner ? dynamic_cast<QVWorldspaceEntity*>(owner->GetOwnerFrame()) : nullptr;
@@ -121,7 +121,7 @@ void QVVisionSensor::UpdateCandidates()
 {
     QVEntity* owner = FindParentEntity();
     QVObject* parent = GetParent();
-    QVWorldspaceEntity* worldOwner = FindWorldOwner(mpWorld);
+    QVWorldspaceEntity* worldOwner = FindVisionWorldOwner(mpWorld);
     if (!mpWorld || !owner || !parent || !worldOwner || !mpAabbPhantom)
         return;
     QVEntity* room = owner->GetCurrentRoom();
@@ -177,7 +177,7 @@ void QVVisionSensor::TestLinesOfSight()
 {
     QVEntity* owner = FindParentEntity();
     QVObject* parent = GetParent();
-    QVWorldspaceEntity* worldOwner = FindWorldOwner(mpWorld);
+    QVWorldspaceEntity* worldOwner = FindVisionWorldOwner(mpWorld);
     if (!owner || !parent || !worldOwner)
         return;
     const QVPreciseVector p = parent->GetWorldTranslate();

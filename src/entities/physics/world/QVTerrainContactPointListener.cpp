@@ -9,7 +9,7 @@ QVKitVec3 Subtract(const QVKitVec3& a, const QVKitVec3& b)
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-QVKitVec3 Cross(const QVKitVec3& a, const QVKitVec3& b)
+QVKitVec3 CrossContact(const QVKitVec3& a, const QVKitVec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -40,7 +40,7 @@ void QVTerrainContactPointListener::OnContactPoint(QVKitContactEvent& ioEvent)
     QVKitVec3 position;
     QVKitQuat rotation;
     ioEvent.mpCollidables[terrain]->GetPose(position, rotation);
-    const QVKitVec3 n = Rotate(QVKitRotationFromQuat(rotation), Cross(Subtract(b, a), Subtract(c, a)));
+    const QVKitVec3 n = Rotate(QVKitRotationFromQuat(rotation), CrossContact(Subtract(b, a), Subtract(c, a)));
     const float s = n.x * ioEvent.mNormal.x + n.y * ioEvent.mNormal.y + n.z * ioEvent.mNormal.z;
     if ((terrain == 1 && s < 0.0f) || (terrain == 0 && s > 0.0f))
         ioEvent.Disable();

@@ -14,7 +14,7 @@
 namespace
 {
 
-const char* const kFaceSuffixes[QVPlanetView::QV_FACE_COUNT] = {"_TOP", "_FRONT", "_LEFT", "_RIGHT", "_BACK", "_BOTTOM"};
+const char* const kPlanetViewFaceSuffixes[QVPlanetView::QV_FACE_COUNT] = {"_TOP", "_FRONT", "_LEFT", "_RIGHT", "_BACK", "_BOTTOM"};
 
 // Distant planets grow from this distance beyond their radius ...
 constexpr double QV_SCALE_START = 3e9;
@@ -52,7 +52,7 @@ void QVPlanetView::SetPlanetDef(QVPlanetDef* inDefinition)
     mTextureName = inDefinition->GetName();
     const QVString name = mTextureName.GetString();
     for (int32_t i = 0; i < QV_FACE_COUNT; ++i)
-        mFaceTextureNames[i] = QVEnum(name + kFaceSuffixes[i]);
+        mFaceTextureNames[i] = QVEnum(name + kPlanetViewFaceSuffixes[i]);
     const QVVector& starLight = inDefinition->GetStarLight();
     if (starLight.x != 0.0f || starLight.y != 0.0f || starLight.z != 0.0f)
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLimbAnimationFrame = 1.0f / 60.0f;
 
 bool IsFinite(const QVTransform& inTransform)
 {
@@ -63,7 +63,7 @@ TEST_F(QVLimbAnimationTest, TheBonesAreMeasuredFromTheJoints)
     EXPECT_TRUE(anim.mRightArm);
     EXPECT_FLOAT_EQ(anim.mMoveSpeedFactor, 10.0f);
     EXPECT_EQ(anim.mReach, -1.0f);
-    anim.Update(*arm, kFrame);
+    anim.Update(*arm, kLimbAnimationFrame);
     EXPECT_TRUE(anim.mMeasured);
     EXPECT_FLOAT_EQ(anim.mUpperLength, 0.3f);
     EXPECT_FLOAT_EQ(anim.mLowerLength, 0.25f);
@@ -74,7 +74,7 @@ TEST_F(QVLimbAnimationTest, TheBonesAreMeasuredFromTheJoints)
     QVLegAnimComponent& legAnim = mStore->mLegAnimation.Create(*leg);
     EXPECT_TRUE(legAnim.mRightLeg);
     EXPECT_EQ(QVVector(legAnim.mFootToPalm.mTranslation), QVVector(0.0f, 0.1f, -0.05f));
-    legAnim.Update(*leg, kFrame);
+    legAnim.Update(*leg, kLimbAnimationFrame);
     EXPECT_FLOAT_EQ(legAnim.mTotalLength, 0.85f);
     EXPECT_EQ(legAnim.mHipOffset, QVVector(-0.12f, 0.0f, 0.0f));
     EXPECT_GE(legAnim.mNoiseTime, 0.0f);
@@ -83,7 +83,7 @@ TEST_F(QVLimbAnimationTest, TheBonesAreMeasuredFromTheJoints)
     QVEntity* bare = MakePart(mpCharacter, QVVector(), "Name = 'Bare', ArmAnimRightArm = true", {{"ArmLower", QVVector()}});
     QVArmAnimComponent& bareAnim = mStore->mArmAnimation.Create(*bare);
     bare->GetLocalTransform().SetYawPitchRoll(0.4f, 0.0f, 0.0f);
-    bareAnim.Update(*bare, kFrame);
+    bareAnim.Update(*bare, kLimbAnimationFrame);
     EXPECT_FALSE(bareAnim.mMeasured);
     EXPECT_NEAR(bare->GetLocalTransform().GetYawPitchRoll().x, 0.4f, 1e-6f) << "not moved";
 }
@@ -100,7 +100,7 @@ TEST_F(QVLimbAnimationTest, TheArmReachesATargetAtItsReachStraight)
     QVEntity* arm = MakeArm("Name = 'Arm', ArmAnimRightArm = true");
     QVArmAnimComponent& anim = mStore->mArmAnimation.Create(*arm);
     for (int frame = 0; frame < 200; ++frame)
-        anim.Update(*arm, kFrame);
+        anim.Update(*arm, kLimbAnimationFrame);
     EXPECT_NEAR(anim.mShoulderAngle, 0.0f, 1e-3f);
     EXPECT_NEAR(anim.mElbowAngle, QV_PI, 1e-3f);
     EXPECT_NEAR(Joint(*arm, "ArmLower")->GetLocalTransform().GetYawPitchRoll().x, 0.0f, 1e-3f);
@@ -115,7 +115,7 @@ TEST_F(QVLimbAnimationTest, TheArmReachesATargetAtItsReachStraight)
     held.SetTranslate(QVVector(0.3f, 0.3f * 1.41421356f * 2.0f, 1.4f + 0.3f * 1.41421356f * 2.0f));
     SetGlobal("held", held);
     for (int frame = 0; frame < 300; ++frame)
-        anim.Update(*arm, kFrame);
+        anim.Update(*arm, kLimbAnimationFrame);
     const QVPreciseVector reached = JointAt(*arm, "Hand");
     EXPECT_NEAR(reached.y, 0.55 / std::sqrt(2.0), 2e-3);
     EXPECT_NEAR(reached.z, 1.4 + 0.55 / std::sqrt(2.0), 2e-3);
@@ -132,7 +132,7 @@ TEST_F(QVLimbAnimationTest, TheArmBendsToANearerTarget)
     QVEntity* arm = MakeArm("Name = 'Arm', ArmAnimRightArm = true");
     QVArmAnimComponent& anim = mStore->mArmAnimation.Create(*arm);
     for (int frame = 0; frame < 200; ++frame)
-        anim.Update(*arm, kFrame);
+        anim.Update(*arm, kLimbAnimationFrame);
     EXPECT_NEAR(anim.mElbowAngle, std::acos((0.09f + 0.0625f - 0.16f) / (2.0f * 0.3f * 0.25f)), 1e-3f);
     const QVPreciseVector hand = JointAt(*arm, "Hand");
     EXPECT_NEAR(hand.x, 0.3, 2e-3);
@@ -152,7 +152,7 @@ TEST_F(QVLimbAnimationTest, ATargetOnTheJointLeavesTheArmWhole)
     QVEntity* arm = MakeArm("Name = 'Arm', ArmAnimRightArm = true");
     QVArmAnimComponent& anim = mStore->mArmAnimation.Create(*arm);
     for (int frame = 0; frame < 10; ++frame)
-        anim.Update(*arm, kFrame);
+        anim.Update(*arm, kLimbAnimationFrame);
     EXPECT_TRUE(anim.mDirection.IsFinite());
     EXPECT_TRUE(std::isfinite(anim.mShoulderAngle) && std::isfinite(anim.mElbowAngle));
     EXPECT_TRUE(anim.mHandAngles.IsFinite());
@@ -161,7 +161,7 @@ TEST_F(QVLimbAnimationTest, ATargetOnTheJointLeavesTheArmWhole)
 
     mpCharacter->SetScript(MakeInstance("Name = 'Walker'"));
     arm->GetLocalTransform().SetYawPitchRoll(1.0f, 0.5f, 0.0f);
-    anim.Update(*arm, kFrame);
+    anim.Update(*arm, kLimbAnimationFrame);
     EXPECT_NEAR(arm->GetLocalTransform().GetYawPitchRoll().Length(), 0.0f, 1e-6f);
 
     QVPosedCharacter* lone = MakeCharacter("Name = 'Lone'", false);
@@ -170,7 +170,7 @@ TEST_F(QVLimbAnimationTest, ATargetOnTheJointLeavesTheArmWhole)
     QVArmAnimComponent& leftAnim = mStore->mArmAnimation.Create(*left);
     left->GetLocalTransform().SetYawPitchRoll(0.7f, 0.0f, 0.0f);
     const size_t reports = mReports.GetCount();
-    leftAnim.Update(*left, kFrame);
+    leftAnim.Update(*left, kLimbAnimationFrame);
     EXPECT_NEAR(left->GetLocalTransform().GetYawPitchRoll().x, 0.7f, 1e-6f);
     EXPECT_EQ(mReports.GetCount(), reports);
 }
@@ -189,7 +189,7 @@ TEST_F(QVLimbAnimationTest, TheLeftArmSwingsWithTheSteps)
         walk.mSteppingB = !inFootA;
         walk.mPhase = inPhase;
         for (int frame = 0; frame < 120; ++frame)
-            anim.Update(*arm, kFrame);
+            anim.Update(*arm, kLimbAnimationFrame);
         return JointAt(*arm, "Hand");
     };
     const QVVector forward(0.0f, 3.0f, 0.0f), backward(0.0f, -3.0f, 0.0f);
@@ -240,7 +240,7 @@ TEST_F(QVLimbAnimationTest, TheFootStandsWhereTheStepPutsIt)
     walk.mStepTarget = QVPreciseVector(0.0, 0.3, 0.2);
     walk.mStepTimerA = 1.0f;
     for (int frame = 0; frame < 200; ++frame)
-        anim.Update(*leg, kFrame);
+        anim.Update(*leg, kLimbAnimationFrame);
     EXPECT_EQ(QVVector(anim.mPlanted), QVVector(0.1f, 0.3f, 0.2f));
     const QVPreciseVector foot = JointAt(*leg, "Foot");
     EXPECT_NEAR(foot.x, 0.1, 2e-3);
@@ -254,7 +254,7 @@ TEST_F(QVLimbAnimationTest, TheFootStandsWhereTheStepPutsIt)
     walk.mStepTimerA = 0.5f;
     walk.mStepTarget = QVPreciseVector(0.0, 0.7, 0.2);
     for (int frame = 0; frame < 200; ++frame)
-        anim.Update(*leg, kFrame);
+        anim.Update(*leg, kLimbAnimationFrame);
     EXPECT_EQ(QVVector(anim.mPlanted), QVVector(0.1f, 0.3f, 0.2f)) << "it moves only when a step ends";
     EXPECT_EQ(QVVector(anim.mFootTarget), QVVector(0.1f, 0.7f, 0.2f));
     EXPECT_GT(JointAt(*leg, "Foot").z, 0.3);
@@ -263,7 +263,7 @@ TEST_F(QVLimbAnimationTest, TheFootStandsWhereTheStepPutsIt)
     QVEntity* loneLeg = MakePart(lone, QVVector(0.1f, 0.0f, 0.9f), "Name = 'Leg'",
                                  {{"LegLower", QVVector(0.0f, 0.45f, 0.0f)}, {"Foot", QVVector(0.0f, 0.4f, 0.0f)}});
     QVLegAnimComponent& loneAnim = mStore->mLegAnimation.Create(*loneLeg);
-    loneAnim.Update(*loneLeg, kFrame);
+    loneAnim.Update(*loneLeg, kLimbAnimationFrame);
     EXPECT_TRUE(mReports.Contains(("Updating Leg Component with no Walk Controller for Character ID: " +
                                    std::to_string(lone->GetID().GetValue()))
                                       .c_str()));
@@ -279,7 +279,7 @@ TEST_F(QVLimbAnimationTest, TheLegStaysWholeOnItsHipAndInTheAir)
     walk.mStepTarget = QVPreciseVector(0.0, 0.0, 0.9);
     walk.mStepTimerB = 1.0f;
     for (int frame = 0; frame < 10; ++frame)
-        anim.Update(*leg, kFrame);
+        anim.Update(*leg, kLimbAnimationFrame);
     EXPECT_TRUE(anim.mDirection.IsFinite());
     EXPECT_TRUE(std::isfinite(anim.mFootPitch));
     EXPECT_TRUE(IsFinite(leg->GetLocalTransform()));
@@ -287,7 +287,7 @@ TEST_F(QVLimbAnimationTest, TheLegStaysWholeOnItsHipAndInTheAir)
 
     mpCharacter->velocity = QVVector(0.0f, 2.0f, 3.0f);
     for (int frame = 0; frame < 120; ++frame)
-        anim.UpdateInAir(*leg, *mpCharacter, kFrame);
+        anim.UpdateInAir(*leg, *mpCharacter, kLimbAnimationFrame);
     const QVPreciseVector foot = JointAt(*leg, "Foot");
     EXPECT_TRUE(foot.IsFinite());
     EXPECT_LT(foot.z, 0.9 - 0.4) << "hanging below the hip";

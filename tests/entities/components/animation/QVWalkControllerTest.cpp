@@ -10,7 +10,7 @@
 // cases drive its Step with chosen ones.
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kWalkControllerFrame = 1.0f / 60.0f;
 
 QVWalkControllerComponent Controller(float inSlow, float inQuick, float inSlowTime, float inQuickTime, float inThreshold)
 {
@@ -53,11 +53,11 @@ TEST(QVWalkController, DefaultSpeedsMakeEverySpeedQuick)
 {
     QVWalkControllerComponent walk = Controller(0.0f, 0.0f, 0.5f, 5.0f, 0.5f);
     const QVPreciseVector start(10.0, 0.0, 0.0);
-    walk.Step(start, QVVector(0.0f, 0.0f, 0.0f), kFrame);
+    walk.Step(start, QVVector(0.0f, 0.0f, 0.0f), kWalkControllerFrame);
     EXPECT_EQ(walk.mFootA, start) << "feet that never stood stand where the character is";
     EXPECT_EQ(walk.mFootB, start);
     const QVPreciseVector here(10.0, 0.0, 0.0);
-    walk.Step(here, QVVector(0.0f, 1.0f, 0.0f), kFrame);
+    walk.Step(here, QVVector(0.0f, 1.0f, 0.0f), kWalkControllerFrame);
     EXPECT_FLOAT_EQ(walk.mSpeedFactor, 1.0f);
     ASSERT_TRUE(walk.mSteppingA) << "foot A goes first when both lag alike";
     EXPECT_FALSE(walk.mSteppingB);
@@ -75,16 +75,16 @@ TEST(QVWalkController, TheFirstStepAfterALongStandEndsAtOnce)
     for (int frame = 0; frame < 60; ++frame)
     {
         const QVPreciseVector position(0.0, 0.001 * frame, 0.0);
-        walk.Step(position, QVVector(0.0f, 0.0f, 0.0f), kFrame);
+        walk.Step(position, QVVector(0.0f, 0.0f, 0.0f), kWalkControllerFrame);
         EXPECT_FALSE(walk.IsStepping());
         EXPECT_EQ(walk.mStepTarget, position);
     }
     EXPECT_NEAR(walk.mPhase, 2.0f, 1e-3f) << "a second of standing at 0.5 s per step";
-    walk.Step(QVPreciseVector(0.0, 0.1, 0.0), QVVector(0.0f, 1.0f, 0.0f), kFrame);
+    walk.Step(QVPreciseVector(0.0, 0.1, 0.0), QVVector(0.0f, 1.0f, 0.0f), kWalkControllerFrame);
     ASSERT_TRUE(walk.mSteppingA);
     EXPECT_GT(walk.mStepTimerA, 1.0f);
     const QVPreciseVector target = walk.mStepTarget;
-    walk.Step(QVPreciseVector(0.0, 0.12, 0.0), QVVector(0.0f, 1.0f, 0.0f), kFrame);
+    walk.Step(QVPreciseVector(0.0, 0.12, 0.0), QVVector(0.0f, 1.0f, 0.0f), kWalkControllerFrame);
     EXPECT_EQ(walk.mFootA, target);
     EXPECT_FALSE(walk.mSteppingA);
     EXPECT_EQ(walk.mStepTimerA, 0.0f);
@@ -115,7 +115,7 @@ TEST(QVWalkController, AFootBehindTheWalkDirectionDoesNotStep)
         QVWalkControllerComponent walk = Controller(0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
         walk.mFootA = test.footA;
         walk.mFootB = test.footB;
-        walk.Step(QVPreciseVector(0.0, 0.0, 1e-9), QVVector(0.0f, 1.0f, 0.0f), kFrame);
+        walk.Step(QVPreciseVector(0.0, 0.0, 1e-9), QVVector(0.0f, 1.0f, 0.0f), kWalkControllerFrame);
         EXPECT_EQ(walk.mSteppingA, test.steppingA) << test.footA.y << " " << test.footB.y;
         EXPECT_EQ(walk.mSteppingB, test.steppingB) << test.footA.y << " " << test.footB.y;
     }
@@ -127,14 +127,14 @@ TEST(QVWalkController, TheFeetTakeTurns)
 {
     QVWalkControllerComponent walk = Controller(0.5f, 3.0f, 0.45f, 0.35f, 0.15f);
     QVPreciseVector position(0.0, 0.0, 0.0);
-    walk.Step(position, QVVector(0.0f, 0.0f, 0.0f), kFrame);
+    walk.Step(position, QVVector(0.0f, 0.0f, 0.0f), kWalkControllerFrame);
     walk.mPhase = 0.0f;
     std::string order;
     bool wasA = false, wasB = false;
     for (int frame = 0; frame < 240; ++frame)
     {
-        position.y += 2.0 * kFrame;
-        walk.Step(position, QVVector(0.0f, 2.0f, 0.0f), kFrame);
+        position.y += 2.0 * kWalkControllerFrame;
+        walk.Step(position, QVVector(0.0f, 2.0f, 0.0f), kWalkControllerFrame);
         EXPECT_FALSE(walk.mSteppingA && walk.mSteppingB);
         if (walk.mSteppingA && !wasA)
             order += 'A';
@@ -160,7 +160,7 @@ TEST(QVWalkController, AStepTimeOfZeroEndsTheStepAtOnce)
     for (int frame = 0; frame < 10; ++frame)
     {
         position.y += 0.1;
-        walk.Step(position, QVVector(0.0f, 6.0f, 0.0f), kFrame);
+        walk.Step(position, QVVector(0.0f, 6.0f, 0.0f), kWalkControllerFrame);
         EXPECT_TRUE(std::isfinite(walk.mPhase));
         EXPECT_TRUE(std::isfinite(walk.mStepTimerA) && std::isfinite(walk.mStepTimerB));
         EXPECT_TRUE(walk.mStepTarget.IsFinite());

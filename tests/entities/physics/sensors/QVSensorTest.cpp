@@ -14,7 +14,7 @@
 namespace
 {
 // A projectile as the sensor sees one: its kind and the entity that fired it.
-class TestProjectile : public QVEntity, public QVFiredProjectile
+class SensorTestProjectile : public QVEntity, public QVFiredProjectile
 {
 public:
     bool IsProjectile() const override { return true; }
@@ -169,7 +169,7 @@ TEST_F(QVSensorTest, OwnBodyOwnProjectilesAndIgnoredTargetsArePassedOver)
 {
     mpSensor->SetParameters(true, 3.0f, 1.0f);
     MakeBoxBody(*mpActor, 0.4f, QV_MOTION_INDEX_FIXED); // in the start list
-    auto* own = new TestProjectile();
+    auto* own = new SensorTestProjectile();
     own->mpFiredBy = mpActor;
     AddBox(QVPreciseVector(0.0, 2.0, 0.0), 0.2f, own);
     SenseNow();
@@ -178,7 +178,7 @@ TEST_F(QVSensorTest, OwnBodyOwnProjectilesAndIgnoredTargetsArePassedOver)
     EXPECT_EQ(mpSensor->GetProximity(), 0.0f);
 
     // Someone else's projectile is sensed.
-    auto* other = new TestProjectile();
+    auto* other = new SensorTestProjectile();
     QVEntity& crate = AddBox(QVPreciseVector(0.0, 4.0, 0.0), 0.2f, other);
     SenseNow();
     ASSERT_EQ(mpSensor->GetContacts().GetCount(), 1);
@@ -294,7 +294,7 @@ TEST_F(QVSensorObjectTest, ReportsTheLastActorOrProjectileInRange)
     const QVVector forward = mpOwner->GetOrientation().GetForward();
     ASSERT_NEAR(std::fabs(forward.x), 1.0f, 1e-4f);
     QVActor* first = Add(new QVActor(), QVPreciseVector(12.0, 0.0, 0.0));
-    auto* projectile = Add(new TestProjectile(), QVPreciseVector(10.0 + 2.0 * forward.x, 0.0, 0.0), 0.5);
+    auto* projectile = Add(new SensorTestProjectile(), QVPreciseVector(10.0 + 2.0 * forward.x, 0.0, 0.0), 0.5);
     Add(new QVActor(), QVPreciseVector(10.0, 3.5, 0.0)); // centre beyond the range
     mpObject->Update();
     EXPECT_EQ(mpObject->GetResult().mEntityID, projectile->GetID()) << "the last in the worldspace's order";

@@ -174,7 +174,7 @@ TEST_F(QVVisionSensorTest, CharactersDoNotBlockTheViewButCratesDo)
 
 namespace
 {
-class TestProjectile : public QVEntity
+class VisionSensorTestProjectile : public QVEntity
 {
 public:
     bool IsProjectile() const override { return true; }
@@ -187,7 +187,7 @@ TEST_F(QVVisionSensorTest, IgnoredKindsAreNeverCandidates)
     QVEntity* hidden = Add(new QVEntity(), QVPreciseVector(-1.0, 10.0, 0.0));
     hidden->SetScript(ScriptTable("__hidden = { Name = 'Hidden', IgnoreNPCVision = true }", "__hidden"));
     hidden->InitFromScript();
-    Add(new TestProjectile(), QVPreciseVector(1.0, 10.0, 0.0));
+    Add(new VisionSensorTestProjectile(), QVPreciseVector(1.0, 10.0, 0.0));
     QVEntity* seen = Add(new QVEntity(), QVPreciseVector(0.0, 20.0, 0.0));
     Refresh();
     ASSERT_EQ(mpSensor->GetCandidates().GetCount(), 1);

@@ -15,7 +15,7 @@
 
 namespace
 {
-using Kind = TestPlanet::Kind;
+using PhysicsVehicleKind = TestPlanet::Kind;
 
 // A vehicle actor that keeps what its body reports.
 class RecordingVehicle : public QVVehicleActor
@@ -61,7 +61,7 @@ void ExpectKit(const QVKitVec3& inActual, const QVKitVec3& inExpected, float inT
 // A vehicle joins on layer 2 as a dynamic, critical body of mass 1000 without gravity action.
 TEST_F(QVPhysicsVehicleTest, JoinsAsACriticalDynamicBodyOnLayerTwo)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
     ASSERT_NE(vehicle->GetKitBody(), nullptr);
@@ -80,7 +80,7 @@ TEST_F(QVPhysicsVehicleTest, JoinsAsACriticalDynamicBodyOnLayerTwo)
 // and dynamic motion. Locking linear movement keeps SIMULATED on a keyframed body.
 TEST_F(QVPhysicsVehicleTest, CrashAndLockChangeMotionAndLayer)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
     ASSERT_NE(vehicle->GetKitBody(), nullptr);
@@ -121,7 +121,7 @@ TEST_F(QVPhysicsVehicleTest, CrashOutsideAWorldIsStoredForTheBody)
     EXPECT_TRUE(vehicle->IsCrashed());
     EXPECT_EQ(vehicle->GetKitBody(), nullptr);
 
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     vehicle->SetParent(entity.Get());
     ASSERT_NE(vehicle->GetKitBody(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(QVPhysicsVehicleTest, CrashOutsideAWorldIsStoredForTheBody)
 TEST_F(QVPhysicsVehicleTest, WithoutShapeThereIsNoBodyAndCallsDoNothing)
 {
     QVReportRecorder reports;
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     QVSmartReference<QVPhysicsVehicle> vehicle(new QVPhysicsVehicle());
     vehicle->SetParent(entity.Get());
@@ -158,7 +158,7 @@ TEST_F(QVPhysicsVehicleTest, WithoutShapeThereIsNoBodyAndCallsDoNothing)
 // in the vehicle's frame is set whole, the scale factor scales.
 TEST_F(QVPhysicsVehicleTest, VelocityBlendsFollowTheirWeights)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
     QVKitBody& body = *vehicle->GetKitBody();
@@ -188,7 +188,7 @@ TEST_F(QVPhysicsVehicleTest, VelocityBlendsFollowTheirWeights)
 // A local acceleration over a step adds acceleration x dt to the velocity whatever the mass.
 TEST_F(QVPhysicsVehicleTest, LocalAccelerationIsIndependentOfMass)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<QVEntity> entity = MakeEntity(planet, QVPreciseVector(0.0, 0.0, 10.0));
     QVSmartReference<QVPhysicsVehicle> vehicle = MakeVehicle(*entity);
     vehicle->ApplyLocalAcceleration(QVVector(0.0f, 6.0f, 0.0f), 0.5f);
@@ -208,7 +208,7 @@ TEST_F(QVPhysicsVehicleTest, ContactsReachTheActorWithTheNormalAwayFromTheOther)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "other at " << c.otherZ << (c.otherFirst ? ", made first" : ", made last"));
-        TestPlanet& planet = MakePlanet(Kind::Plain);
+        TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
         QVSmartReference<QVEntity> other;
         QVSmartReference<QVPhysicsBody> otherBody;
         if (c.otherFirst)
@@ -244,7 +244,7 @@ TEST_F(QVPhysicsVehicleTest, ContactsReachTheActorWithTheNormalAwayFromTheOther)
 namespace
 {
 // Stands for a planet entity in the contacts the tests hand the vehicle.
-class FakePlanetEntity : public QVEntity
+class PhysicsVehicleFakePlanetEntity : public QVEntity
 {
 public:
     bool IsPlanetEntity() const override { return true; }
@@ -279,7 +279,7 @@ public:
 // dynamic body again, at the asked velocity.
 TEST_F(QVPhysicsVehicleTest, ParkedVehicleThatTouchedAPlanetRestsOnAKeyframedBody)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsVehicleKind::Plain);
     QVSmartReference<RecordingVehicle> ship(new RecordingVehicle());
     ship->SetParent(&planet);
     ship->UpdateWorldTransform();
@@ -299,7 +299,7 @@ TEST_F(QVPhysicsVehicleTest, ParkedVehicleThatTouchedAPlanetRestsOnAKeyframedBod
     ASSERT_NE(body->GetKitBody(), nullptr);
     ASSERT_NE(body->GetPhysicsWorld(), nullptr);
     ASSERT_TRUE(body->GetPhysicsWorld()->IsActive());
-    QVSmartReference<FakePlanetEntity> ground(new FakePlanetEntity());
+    QVSmartReference<PhysicsVehicleFakePlanetEntity> ground(new PhysicsVehicleFakePlanetEntity());
 
     ship->SetParked(true);
     const QVVector asked(1.0f, 2.0f, 0.0f);

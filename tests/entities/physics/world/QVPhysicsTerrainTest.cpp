@@ -10,14 +10,14 @@
 
 namespace
 {
-using Kind = TestPlanet::Kind;
+using PhysicsTerrainKind = TestPlanet::Kind;
 
 // A planet whose face 0 is the +z side with u = x / z and v = y / z (a stand-in for the cube
 // mapping, which the world only asks for).
 class FacedPlanet : public TestPlanet
 {
 public:
-    FacedPlanet() : TestPlanet(Kind::Planet) {}
+    FacedPlanet() : TestPlanet(PhysicsTerrainKind::Planet) {}
     bool FindTerrainFace(const QVPreciseVector& inDirection, int32_t& outFace, double& outU, double& outV) const override
     {
         if (!(inDirection.z > 0.0))
@@ -117,7 +117,7 @@ TEST_F(QVPhysicsTerrainTest, BuildingMakesAOneSidedFixedTerrainBodyOnTheMesh)
 
 TEST_F(QVPhysicsTerrainTest, ATerrainJoinsOnlyTheTerrainListAndLeavesWithItsNode)
 {
-    TestPlanet& planet = MakePlanet(Kind::Planet);
+    TestPlanet& planet = MakePlanet(PhysicsTerrainKind::Planet);
     QVSmartReference<QVPhysicsTerrain> terrain = MakeTerrain(FlatPatch(3, 5.0, QVPreciseVector(0.0, 0.0, 100.0)));
     Attach(*terrain, planet);
     Attach(*terrain, planet);
@@ -140,7 +140,7 @@ TEST_F(QVPhysicsTerrainTest, ATerrainJoinsOnlyTheTerrainListAndLeavesWithItsNode
     EXPECT_NEAR(terrain->GetKitBody()->GetPosition().z, 100.0f, 1e-4f);
 
     // A world handed to another owner takes its terrains along: emptied, then refreshed.
-    TestPlanet& other = MakePlanet(Kind::Plain, false);
+    TestPlanet& other = MakePlanet(PhysicsTerrainKind::Plain, false);
     planet.mpWorld->SetOwner(&other);
     EXPECT_EQ(planet.mpWorld->GetTerrains().GetCount(), 1);
     EXPECT_TRUE(InKitWorld(*terrain, planet));
@@ -163,7 +163,7 @@ TEST_F(QVPhysicsTerrainTest, ATerrainJoinsOnlyTheTerrainListAndLeavesWithItsNode
 
 TEST_F(QVPhysicsTerrainTest, APatchPartlyOutsideTheBroadphaseWaitsForARecentringThatBringsItInside)
 {
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsTerrainKind::Plain);
     ASSERT_DOUBLE_EQ(planet.mpWorld->mHalfExtent, 25000.0);
     // The patch spans x from 24993 to 25003: its far side crosses the broadphase's face.
     QVSmartReference<QVPhysicsTerrain> terrain = MakeTerrain(FlatPatch(3, 5.0, QVPreciseVector(24998.0, 0.0, 100.0)));
@@ -189,7 +189,7 @@ TEST_F(QVPhysicsTerrainTest, APatchPartlyOutsideTheBroadphaseWaitsForARecentring
 TEST_F(QVPhysicsTerrainTest, ATerrainWithoutAMeshReportsThatItHasNoBoxAndNeverEntersTheKit)
 {
     QVReportRecorder reports;
-    TestPlanet& planet = MakePlanet(Kind::Plain);
+    TestPlanet& planet = MakePlanet(PhysicsTerrainKind::Plain);
     QVPhysicsTerrainSource source = FlatPatch(3, 5.0, QVPreciseVector(0.0, 0.0, 100.0));
     source.mHeights.resize(4);
     QVSmartReference<QVPhysicsTerrain> terrain = MakeTerrain(source);
@@ -232,7 +232,7 @@ TEST_F(QVPhysicsTerrainTest, SpheresRestOnTerrainFromAboveAndPassThroughItFromBe
     {
         SCOPED_TRACE(drop.mName);
         // An interior owner pulls along -z.
-        TestPlanet& owner = MakePlanet(Kind::Interior);
+        TestPlanet& owner = MakePlanet(PhysicsTerrainKind::Interior);
         QVSmartReference<QVPhysicsTerrain> terrain = MakeTerrain(FlatPatch(5, 10.0, QVPreciseVector(0.0, 0.0, 100.0)));
         Attach(*terrain, owner);
         ASSERT_TRUE(InKitWorld(*terrain, owner));
@@ -287,7 +287,7 @@ TEST_F(QVPhysicsTerrainTest, IsOverTerrainCoversTheFaceRectangleWithoutItsFarEdg
     // Other faces of the rectangle do not count, nor do owners without faces.
     terrain->SetFace(3);
     EXPECT_FALSE(planet->mpWorld->IsOverTerrain(QVPreciseVector(0.0, 0.0, 128.0)));
-    TestPlanet& plain = MakePlanet(Kind::Plain);
+    TestPlanet& plain = MakePlanet(PhysicsTerrainKind::Plain);
     QVSmartReference<QVPhysicsTerrain> other =
         MakeTerrain(FlatPatch(3, 32.0, QVPreciseVector(0.0, 0.0, 128.0)), -0.25, -0.25, 0.25, 0.25);
     Attach(*other, plain);

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Kind = FakePhysicsObject::Kind;
+using PhysicsWorldKind = FakePhysicsObject::Kind;
 
 class QVPhysicsWorldTest : public ::testing::Test
 {
@@ -40,7 +40,7 @@ protected:
                                                QVKitMotion inMotion = QVKitMotion::Fixed)
     {
         mEntities.push_back(std::make_unique<FakeEntity>());
-        QVSmartReference<FakePhysicsObject> object(new FakePhysicsObject(Kind::Body, mEntities.back().get()));
+        QVSmartReference<FakePhysicsObject> object(new FakePhysicsObject(PhysicsWorldKind::Body, mEntities.back().get()));
         object->MakeBox(inPosition, inHalf, inMotion, inLayer);
         ioWorld.AddBody(object.Get());
         return object;
@@ -74,7 +74,7 @@ TEST_F(QVPhysicsWorldTest, RecentresAt4800NotAt3200AndBodiesKeepTheirWorldPositi
     QVSmartReference<FakePhysicsObject> resting = AddBox(*mpWorld, {4800.0f, 0.0f, 0.0f}, 1.0f, 14, QVKitMotion::Fixed);
     QVSmartReference<FakePhysicsObject> moving = AddBox(*mpWorld, {4790.0f, 3.0f, -2.0f}, 0.5f, 14, QVKitMotion::Dynamic);
     moving->GetKitBody()->SetLinearVelocity({1.0f, 0.0f, 0.0f});
-    QVSmartReference<FakePhysicsObject> projectile(new FakePhysicsObject(Kind::Projectile, NewEntity()));
+    QVSmartReference<FakePhysicsObject> projectile(new FakePhysicsObject(PhysicsWorldKind::Projectile, NewEntity()));
     projectile->mOwnPosition = QVPreciseVector(4700.0, 0.0, 0.0);
     mpWorld->AddProjectile(projectile.Get());
 
@@ -169,7 +169,7 @@ TEST_F(QVPhysicsWorldTest, RaysPassThroughPortalsIntoTheWorldBehind)
 {
     QVSmartReference<QVPhysicsWorld> interior = MakeWorld(true);
     FakeEntity* caster = NewEntity();
-    QVSmartReference<FakePhysicsObject> casterBody(new FakePhysicsObject(Kind::Body, caster));
+    QVSmartReference<FakePhysicsObject> casterBody(new FakePhysicsObject(PhysicsWorldKind::Body, caster));
     casterBody->MakeBox({2.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Fixed, 5);
     mpWorld->AddBody(casterBody.Get());
     QVSmartReference<FakePhysicsObject> portal = AddBox(*mpWorld, {5.0f, 0.0f, 0.0f}, 0.5f, QV_LAYER_PORTAL);
@@ -227,8 +227,8 @@ TEST_F(QVPhysicsWorldTest, ListsHoldEachObjectOnceAndRemoveAllReleasesEveryone)
     mpWorld->AddBody(body.Get());
     EXPECT_EQ(mpWorld->GetBodies().GetCount(), 1);
     EXPECT_EQ(mpWorld->GetKitWorld()->GetBodyCount(), 1);
-    QVSmartReference<FakePhysicsObject> sensor(new FakePhysicsObject(Kind::Sensor, NewEntity()));
-    QVSmartReference<FakePhysicsObject> effect(new FakePhysicsObject(Kind::Effect, NewEntity()));
+    QVSmartReference<FakePhysicsObject> sensor(new FakePhysicsObject(PhysicsWorldKind::Sensor, NewEntity()));
+    QVSmartReference<FakePhysicsObject> effect(new FakePhysicsObject(PhysicsWorldKind::Effect, NewEntity()));
     mpWorld->AddPhantom(sensor.Get());
     mpWorld->AddPhantom(sensor.Get());
     mpWorld->AddPhantom(effect.Get());
@@ -271,7 +271,7 @@ TEST_F(QVPhysicsWorldTest, SensorsRunFivePerFrameRoundRobin)
     std::vector<QVSmartReference<FakePhysicsObject>> sensors;
     for (int i = 0; i < 7; ++i)
     {
-        sensors.emplace_back(new FakePhysicsObject(i < 6 ? Kind::Sensor : Kind::VisionSensor, NewEntity()));
+        sensors.emplace_back(new FakePhysicsObject(i < 6 ? PhysicsWorldKind::Sensor : PhysicsWorldKind::VisionSensor, NewEntity()));
         mpWorld->AddPhantom(sensors.back().Get());
     }
     mpWorld->UpdateSensors(); // sensors 0-4, the vision sensor
@@ -291,7 +291,7 @@ TEST_F(QVPhysicsWorldTest, SensorsRunFivePerFrameRoundRobin)
 
 TEST_F(QVPhysicsWorldTest, EffectsStepWithTheirAge)
 {
-    QVSmartReference<FakePhysicsObject> effect(new FakePhysicsObject(Kind::Effect, NewEntity()));
+    QVSmartReference<FakePhysicsObject> effect(new FakePhysicsObject(PhysicsWorldKind::Effect, NewEntity()));
     mpWorld->AddPhantom(effect.Get());
     mpWorld->BeginStep(QV_PHYSICS_STEP);
     mpWorld->BeginStep(QV_PHYSICS_STEP);
@@ -335,10 +335,10 @@ TEST_F(QVPhysicsWorldTest, EntityBoundsTests)
 TEST_F(QVPhysicsWorldTest, AnObjectAddedDuringAStepJoinsTheKitAfterIt)
 {
     QVSmartReference<FakePhysicsObject> driver = AddBox(*mpWorld, {0.0f, 0.0f, 0.0f}, 0.5f, 14, QVKitMotion::Dynamic);
-    QVSmartReference<FakePhysicsObject> late(new FakePhysicsObject(Kind::Body, NewEntity()));
+    QVSmartReference<FakePhysicsObject> late(new FakePhysicsObject(PhysicsWorldKind::Body, NewEntity()));
     late->MakeBox({10.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Dynamic, 14);
     late->GetKitBody()->SetLinearVelocity({60.0f, 0.0f, 0.0f});
-    QVSmartReference<FakePhysicsObject> undone(new FakePhysicsObject(Kind::Body, NewEntity()));
+    QVSmartReference<FakePhysicsObject> undone(new FakePhysicsObject(PhysicsWorldKind::Body, NewEntity()));
     undone->MakeBox({-10.0f, 0.0f, 0.0f}, 0.5f, QVKitMotion::Dynamic, 14);
     bool ran = false;
     mpWorld->GetKitWorld()->AddAction(new QVKitTestAction(

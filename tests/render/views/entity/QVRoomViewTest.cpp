@@ -21,7 +21,7 @@
 
 namespace
 {
-const QVID kScene(9100);
+const QVID kRoomViewScene(9100);
 
 QVSmartReference<QVGeometry> MakeLitGeometry(const char* inName)
 {
@@ -44,16 +44,16 @@ QVSmartReference<QVGeometry> MakeLitGeometry(const char* inName)
 class QVRoomViewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { mContext.Handle(QV_MSG_ADD_SCENE, kScene, false); }
-    QVSceneView* Scene() { return mContext.Get().FindSceneView(kScene); }
+    void SetUp() override { mContext.Handle(QV_MSG_ADD_SCENE, kRoomViewScene, false); }
+    QVSceneView* Scene() { return mContext.Get().FindSceneView(kRoomViewScene); }
     static QVID RoomID(int32_t inIndex) { return QVID(9200 + static_cast<uint32_t>(inIndex)); }
 
     void MakeRooms(int32_t inCount)
     {
-        mContext.Handle(QV_MSG_ADD_INTERIOR, kScene, QVID(9199), QVEnum());
+        mContext.Handle(QV_MSG_ADD_INTERIOR, kRoomViewScene, QVID(9199), QVEnum());
         for (int32_t i = 0; i < inCount; ++i)
         {
-            mContext.Handle(QV_MSG_ADD_ROOM, kScene, RoomID(i), QVEnum());
+            mContext.Handle(QV_MSG_ADD_ROOM, kRoomViewScene, RoomID(i), QVEnum());
             QVRoomView* room = Scene()->FindRoomView(RoomID(i));
             Scene()->AttachEntityToEntity(RoomID(i), QVID(9199));
             mWalls.push_back(MakeLitGeometry("Wall"));
@@ -240,7 +240,7 @@ TEST_F(QVRoomViewTest, OpenConnectionsCostNoDepth)
 TEST_F(QVRoomViewTest, InteriorOverrideReachesRoomLightsButNotAmbientOnes)
 {
     MakeRooms(1);
-    mContext.Handle(QV_MSG_SET_INTERIOR_LIGHT_OVERRIDE, kScene, QVID(9199), true, QVVector(0.5f, 0.0f, 0.0f));
+    mContext.Handle(QV_MSG_SET_INTERIOR_LIGHT_OVERRIDE, kRoomViewScene, QVID(9199), true, QVVector(0.5f, 0.0f, 0.0f));
     QVInteriorView* interior = Scene()->FindInteriorView(QVID(9199));
     EXPECT_TRUE(interior->IsLightOverride());
     const QVSmartReference<QVLight> light = LightRoomZero(0.0f);

@@ -17,7 +17,7 @@
 
 namespace
 {
-const QVID kScene(9600);
+const QVID kPlanetViewScene(9600);
 
 class QVPlanetViewTest : public ::testing::Test
 {
@@ -197,11 +197,11 @@ TEST_F(QVPlanetViewTest, CurrentPlanetRefreshesItsTerrainTextures)
 
 TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)
 {
-    mContext.Handle(QV_MSG_ADD_SCENE, kScene, false);
-    QVSceneView* scene = mContext.Get().FindSceneView(kScene);
+    mContext.Handle(QV_MSG_ADD_SCENE, kPlanetViewScene, false);
+    QVSceneView* scene = mContext.Get().FindSceneView(kPlanetViewScene);
     const QVID terraID(9601);
     const QVSmartReference<QVPlanetDef> terra = Define("{ Name = 'Terra', Radius = 100 }");
-    mContext.Handle(QV_MSG_ADD_PLANET, kScene, terraID, terra);
+    mContext.Handle(QV_MSG_ADD_PLANET, kPlanetViewScene, terraID, terra);
     QVPlanetView* view = scene->FindPlanetView(terraID);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Terra")), terra.Get());
@@ -210,13 +210,13 @@ TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)
 
     // A feature gets the features node; a second add refreshes the definition and re-attaches it.
     QVSmartReference<QVObject> feature(new QVObject());
-    mContext.Handle(MESSAGE_ATTACH_PLANET_FEATURE, kScene, terraID, feature);
+    mContext.Handle(MESSAGE_ATTACH_PLANET_FEATURE, kPlanetViewScene, terraID, feature);
     QVObject* features = view->FindFeaturesNode();
     ASSERT_NE(features, nullptr);
     EXPECT_EQ(features->GetName(), "Planet Features Selective Render Node");
     EXPECT_EQ(feature->GetParent(), features);
     const QVSmartReference<QVPlanetDef> terra2 = Define("{ Name = 'Terra', Radius = 200 }");
-    mContext.Handle(QV_MSG_ADD_PLANET, kScene, terraID, terra2);
+    mContext.Handle(QV_MSG_ADD_PLANET, kPlanetViewScene, terraID, terra2);
     EXPECT_EQ(scene->FindPlanetView(terraID), view) << "only refreshed";
     EXPECT_EQ(view->GetPlanetDef(), terra2.Get());
     EXPECT_EQ(features->GetParent(), view);
@@ -224,41 +224,41 @@ TEST_F(QVPlanetViewTest, PlanetsInTheSceneMirror)
 
     // The player on the planet makes it the anchor.
     const QVID player(9602);
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, player, QVEnum("Player"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, terraID, player, QVTransform(), false);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kPlanetViewScene, player, QVEnum("Player"));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kPlanetViewScene, terraID, player, QVTransform(), false);
     QVTransform place;
     place.mTranslation = QVPreciseVector(0.0, 500.0, 0.0);
-    mContext.Handle(MESSAGE_SET_ENTITY_TRANSFORM, kScene, terraID, place);
+    mContext.Handle(MESSAGE_SET_ENTITY_TRANSFORM, kPlanetViewScene, terraID, place);
     QVLogCapture log;
-    mContext.Handle(MESSAGE_SET_CURRENT_PLAYER, kScene, player);
+    mContext.Handle(MESSAGE_SET_CURRENT_PLAYER, kPlanetViewScene, player);
     EXPECT_EQ(scene->GetAnchor(), view);
     EXPECT_TRUE(view->IsAnchor());
     EXPECT_EQ(log.Count("Render Scene Anchor Planet: <none>"), 1);
 
     // The camera on the planet: its position in the planet's frame each layout.
-    mContext.Handle(MESSAGE_ATTACH_CAMERA, kScene, player);
-    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kScene, player, QVTransform(), 60.0f, terraID);
+    mContext.Handle(MESSAGE_ATTACH_CAMERA, kPlanetViewScene, player);
+    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kPlanetViewScene, player, QVTransform(), 60.0f, terraID);
     QVTransform stand;
     stand.mTranslation = QVPreciseVector(0.0, 0.0, 210.0);
-    mContext.Handle(MESSAGE_SET_ENTITY_TRANSFORM, kScene, player, stand);
+    mContext.Handle(MESSAGE_SET_ENTITY_TRANSFORM, kPlanetViewScene, player, stand);
     scene->UpdateTransformsAndBounds();
     EXPECT_EQ(view->GetCameraPosition(), QVPreciseVector(0.0, 0.0, 210.0));
     EXPECT_EQ(view->FindFeaturesNode(), features) << "the node stays while it holds a feature";
 
     // The feature leaves: the empty node goes in the next layout.
-    mContext.Handle(MESSAGE_DETACH_OBJECT, kScene, feature);
+    mContext.Handle(MESSAGE_DETACH_OBJECT, kPlanetViewScene, feature);
     scene->UpdateTransformsAndBounds();
     EXPECT_EQ(view->FindFeaturesNode(), nullptr);
 
     // Removing the anchor planet clears the anchor; the anchor transform keeps its value.
-    mContext.Handle(MESSAGE_REMOVE_ENTITY, kScene, terraID);
+    mContext.Handle(MESSAGE_REMOVE_ENTITY, kPlanetViewScene, terraID);
     EXPECT_EQ(scene->GetAnchor(), nullptr);
     EXPECT_FALSE(view->IsAnchor());
     EXPECT_EQ(scene->GetAnchorTransform().mTranslation, QVPreciseVector(0.0, 500.0, 0.0));
     EXPECT_EQ(scene->GetPlanetViews()->GetCount(), 0);
     EXPECT_EQ(scene->FindPlanetView(terraID), nullptr);
 
-    mContext.Handle(QV_MSG_REMOVE_PLANET, kScene, QVEnum("Terra"));
+    mContext.Handle(QV_MSG_REMOVE_PLANET, kPlanetViewScene, QVEnum("Terra"));
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("Terra")), nullptr);
 }
 

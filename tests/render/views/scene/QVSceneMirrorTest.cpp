@@ -21,22 +21,22 @@
 
 namespace
 {
-const QVID kScene(7001);
-const QVID kEntity(7002);
+const QVID kSceneMirrorScene(7001);
+const QVID kSceneMirrorEntity(7002);
 const QVID kRoom(7003);
-const QVID kInterior(7004);
+const QVID kSceneMirrorInterior(7004);
 
 class QVSceneMirrorTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(mContext.Handle(QV_MSG_ADD_SCENE, kScene, false)); }
-    QVSceneView* Scene() { return mContext.Get().FindSceneView(kScene); }
+    void SetUp() override { ASSERT_TRUE(mContext.Handle(QV_MSG_ADD_SCENE, kSceneMirrorScene, false)); }
+    QVSceneView* Scene() { return mContext.Get().FindSceneView(kSceneMirrorScene); }
 
     QVReportRecorder mReports;
     QVViewTestContext mContext;
 };
 
-QVTransform At(double inX, double inY, double inZ)
+QVTransform AtSceneMirror(double inX, double inY, double inZ)
 {
     QVTransform transform;
     transform.mTranslation = QVPreciseVector(inX, inY, inZ);
@@ -56,54 +56,54 @@ TEST_F(QVSceneMirrorTest, AddSceneMakesARootWithItsAmbientLightAndNonAnchorRoot)
     EXPECT_EQ(scene->GetLights().GetCount(), 1) << "the ambient light registered with the scene";
     EXPECT_EQ(scene->GetNonAnchorRoot()->GetName(), "Scene Non-Anchor Root");
     EXPECT_EQ(scene->GetNonAnchorRoot()->GetParent(), scene);
-    EXPECT_EQ(mContext.Get().FindViewByID(kScene), scene) << "the scene view is filed under its id";
+    EXPECT_EQ(mContext.Get().FindViewByID(kSceneMirrorScene), scene) << "the scene view is filed under its id";
 
-    mContext.Handle(QVMSG_SET_SCENE_AMBIENT_LIGHT, kScene, QVVector(0.1f, 0.2f, 0.3f));
+    mContext.Handle(QVMSG_SET_SCENE_AMBIENT_LIGHT, kSceneMirrorScene, QVVector(0.1f, 0.2f, 0.3f));
     EXPECT_FLOAT_EQ(scene->GetAmbientLight()->GetColor().y, 0.2f);
 
     // A scene names no fog until told; the empty name takes it back.
     EXPECT_TRUE(scene->GetFogName().IsEmpty());
-    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum("Smoke"));
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kSceneMirrorScene, QVEnum("Smoke"));
     EXPECT_EQ(scene->GetFogName(), QVEnum("Smoke"));
-    mContext.Handle(QVMSG_SET_SCENE_FOG, kScene, QVEnum());
+    mContext.Handle(QVMSG_SET_SCENE_FOG, kSceneMirrorScene, QVEnum());
     EXPECT_TRUE(scene->GetFogName().IsEmpty());
 }
 
 TEST_F(QVSceneMirrorTest, SameEntityTwiceKeepsTheFirstViewAndTakesTheNewName)
 {
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Ship"));
-    QVEntityView* first = Scene()->FindEntityView(kEntity);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Ship"));
+    QVEntityView* first = Scene()->FindEntityView(kSceneMirrorEntity);
     ASSERT_NE(first, nullptr);
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Renamed"));
-    EXPECT_EQ(Scene()->FindEntityView(kEntity), first);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Renamed"));
+    EXPECT_EQ(Scene()->FindEntityView(kSceneMirrorEntity), first);
     EXPECT_EQ(first->GetName(), "Renamed");
     EXPECT_EQ(first->GetParent(), Scene()->GetNonAnchorRoot());
-    EXPECT_EQ(mContext.Get().FindViewByID(kEntity), first);
+    EXPECT_EQ(mContext.Get().FindViewByID(kSceneMirrorEntity), first);
 }
 
 TEST_F(QVSceneMirrorTest, EachViewKindIsFiledInItsMaps)
 {
-    mContext.Handle(QV_MSG_ADD_INTERIOR, kScene, kInterior, QVEnum("Interior"));
-    mContext.Handle(QV_MSG_ADD_ROOM, kScene, kRoom, QVEnum("Room"));
+    mContext.Handle(QV_MSG_ADD_INTERIOR, kSceneMirrorScene, kSceneMirrorInterior, QVEnum("Interior"));
+    mContext.Handle(QV_MSG_ADD_ROOM, kSceneMirrorScene, kRoom, QVEnum("Room"));
     const QVID portal(7010);
     const QVID anchor(7011);
-    mContext.Handle(QV_MSG_ADD_PORTAL, kScene, portal, QVEnum("Portal"));
-    mContext.Handle(QV_MSG_ADD_ANCHOR, kScene, anchor, QVEnum("Station"));
+    mContext.Handle(QV_MSG_ADD_PORTAL, kSceneMirrorScene, portal, QVEnum("Portal"));
+    mContext.Handle(QV_MSG_ADD_ANCHOR, kSceneMirrorScene, anchor, QVEnum("Station"));
     QVSceneView* scene = Scene();
-    ASSERT_NE(scene->FindInteriorView(kInterior), nullptr);
+    ASSERT_NE(scene->FindInteriorView(kSceneMirrorInterior), nullptr);
     ASSERT_NE(scene->FindRoomView(kRoom), nullptr);
     ASSERT_NE(scene->FindPortalView(portal), nullptr);
     EXPECT_TRUE(scene->FindEntityView(anchor)->AsAnchorView());
     EXPECT_EQ(scene->FindEntityView(anchor)->GetName(), "Station");
-    EXPECT_TRUE(scene->FindInteriorView(kInterior)->GetNameEnum().IsEmpty()) << "the name is read and not used";
-    for (QVID id : {kInterior, kRoom, portal, anchor})
+    EXPECT_TRUE(scene->FindInteriorView(kSceneMirrorInterior)->GetNameEnum().IsEmpty()) << "the name is read and not used";
+    for (QVID id : {kSceneMirrorInterior, kRoom, portal, anchor})
     {
         EXPECT_EQ(scene->FindView(id), scene->FindEntityView(id));
         EXPECT_TRUE(scene->FindEntityView(id)->IsEntity());
     }
 
-    mContext.Handle(QV_MSG_INIT_PORTAL, kScene, portal, QVVector(3.0f, 9.0f, 2.5f), QVID(7012), QVID(7013));
-    mContext.Handle(QV_MSG_SET_PORTAL_OPEN, kScene, portal, false);
+    mContext.Handle(QV_MSG_INIT_PORTAL, kSceneMirrorScene, portal, QVVector(3.0f, 9.0f, 2.5f), QVID(7012), QVID(7013));
+    mContext.Handle(QV_MSG_SET_PORTAL_OPEN, kSceneMirrorScene, portal, false);
     QVPortalView* view = scene->FindPortalView(portal);
     EXPECT_FLOAT_EQ(view->GetWidth(), 3.0f);
     EXPECT_FLOAT_EQ(view->GetHeight(), 2.5f);
@@ -114,17 +114,17 @@ TEST_F(QVSceneMirrorTest, EachViewKindIsFiledInItsMaps)
 
 TEST_F(QVSceneMirrorTest, AttachIntoRoomHangsTheChildUnderTheContentsNodeThenPlacesIt)
 {
-    mContext.Handle(QV_MSG_ADD_ROOM, kScene, kRoom, QVEnum());
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Crate"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, kRoom, kEntity, At(1.0, 2.0, 3.0), true);
-    QVEntityView* crate = Scene()->FindEntityView(kEntity);
+    mContext.Handle(QV_MSG_ADD_ROOM, kSceneMirrorScene, kRoom, QVEnum());
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Crate"));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kSceneMirrorScene, kRoom, kSceneMirrorEntity, AtSceneMirror(1.0, 2.0, 3.0), true);
+    QVEntityView* crate = Scene()->FindEntityView(kSceneMirrorEntity);
     EXPECT_EQ(crate->GetParent(), Scene()->FindRoomView(kRoom)->GetContentsNode());
     EXPECT_EQ(crate->GetLocalTranslate().y, 2.0);
 
     // Into an entity: moved out of the room.
     const QVID ship(7020);
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, ship, QVEnum("Ship"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, ship, kEntity, At(0.0, 0.0, 5.0), false);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, ship, QVEnum("Ship"));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kSceneMirrorScene, ship, kSceneMirrorEntity, AtSceneMirror(0.0, 0.0, 5.0), false);
     EXPECT_EQ(crate->GetParent(), Scene()->FindEntityView(ship));
     EXPECT_EQ(Scene()->FindRoomView(kRoom)->GetContentsNode()->GetChildCount(), 0);
     EXPECT_EQ(crate->GetLocalTranslate().z, 5.0);
@@ -132,20 +132,20 @@ TEST_F(QVSceneMirrorTest, AttachIntoRoomHangsTheChildUnderTheContentsNodeThenPla
 
 TEST_F(QVSceneMirrorTest, ObjectsAreStoredAttachedByIdAndDetached)
 {
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Ship"));
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Ship"));
     QVSmartReference<QVObject> model(new QVObject());
     const QVID modelID(7030);
-    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, kEntity, modelID, model);
-    EXPECT_EQ(model->GetParent(), Scene()->FindEntityView(kEntity));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kSceneMirrorScene, kSceneMirrorEntity, modelID, model);
+    EXPECT_EQ(model->GetParent(), Scene()->FindEntityView(kSceneMirrorEntity));
     EXPECT_EQ(mContext.Get().FindStoredObject(modelID), model.Get());
 
     // A stored object attached by id to another entity moves there.
     const QVID other(7031);
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, other, QVEnum("Other"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT_ID, kScene, other, modelID);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, other, QVEnum("Other"));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT_ID, kSceneMirrorScene, other, modelID);
     EXPECT_EQ(model->GetParent(), Scene()->FindEntityView(other));
 
-    mContext.Handle(MESSAGE_DETACH_ENTITY_OBJECT_ID, kScene, other, modelID);
+    mContext.Handle(MESSAGE_DETACH_ENTITY_OBJECT_ID, kSceneMirrorScene, other, modelID);
     EXPECT_EQ(model->GetParent(), nullptr);
     EXPECT_EQ(mContext.Get().FindStoredObject(modelID), nullptr);
 
@@ -160,18 +160,18 @@ TEST_F(QVSceneMirrorTest, ObjectsAreStoredAttachedByIdAndDetached)
 TEST_F(QVSceneMirrorTest, ScenesWithTheSameIdAndSceneRemoval)
 {
     QVSceneView* first = Scene();
-    mContext.Handle(QV_MSG_ADD_SCENE, kScene, false);
+    mContext.Handle(QV_MSG_ADD_SCENE, kSceneMirrorScene, false);
     EXPECT_EQ(mContext.Get().GetSceneViews().GetCount(), 2);
     EXPECT_EQ(Scene(), first) << "lookups find the first";
 
-    mContext.Handle(QV_MSG_SET_CURRENT_SCENE, kScene);
+    mContext.Handle(QV_MSG_SET_CURRENT_SCENE, kSceneMirrorScene);
     EXPECT_EQ(mContext.Get().GetCurrentSceneView(), first);
-    mContext.Handle(QV_MESSAGE_REMOVE_SCENE, kScene);
+    mContext.Handle(QV_MESSAGE_REMOVE_SCENE, kSceneMirrorScene);
     EXPECT_EQ(mContext.Get().GetCurrentSceneView(), nullptr);
     EXPECT_EQ(Scene(), first) << "a removed scene stays findable";
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Late"));
-    EXPECT_NE(first->FindEntityView(kEntity), nullptr) << "later messages still reach it";
-    mContext.Handle(QV_MSG_SET_CURRENT_SCENE, kScene);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Late"));
+    EXPECT_NE(first->FindEntityView(kSceneMirrorEntity), nullptr) << "later messages still reach it";
+    mContext.Handle(QV_MSG_SET_CURRENT_SCENE, kSceneMirrorScene);
     EXPECT_EQ(mContext.Get().GetCurrentSceneView(), first);
 
     mContext.Handle(QV_MSG_SET_CURRENT_SCENE, QVID(9999));
@@ -185,7 +185,7 @@ TEST_F(QVSceneMirrorTest, ScenesWithTheSameIdAndSceneRemoval)
 TEST_F(QVSceneMirrorTest, AdditionalSceneMakesTargetsOncePerSize)
 {
     const QVID set(7040);
-    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kScene, QVEnum("Preview"), set, 64, 32, QVEnum(), true);
+    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kSceneMirrorScene, QVEnum("Preview"), set, 64, 32, QVEnum(), true);
     const QVRenderTargetSet* targets = mContext.Get().FindRenderTargetSet(set);
     ASSERT_NE(targets, nullptr);
     EXPECT_EQ(targets->mSize.x, 64.0f);
@@ -198,10 +198,10 @@ TEST_F(QVSceneMirrorTest, AdditionalSceneMakesTargetsOncePerSize)
     EXPECT_EQ(Scene()->GetViewWidth(), 64.0f);
     EXPECT_FLOAT_EQ(Scene()->GetCamera()->GetData().mAspect, 2.0f);
 
-    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kScene, QVEnum("Preview"), set, 64, 32, QVEnum(), false);
+    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kSceneMirrorScene, QVEnum("Preview"), set, 64, 32, QVEnum(), false);
     EXPECT_EQ(targets->mTargets[0].Get(), made) << "the same size keeps the targets";
     EXPECT_EQ(mContext.Get().GetAdditionalSceneViews().GetCount(), 1) << "listed once";
-    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kScene, QVEnum("Preview"), set, 80, 32, QVEnum(), false);
+    mContext.Handle(QV_MSG_SET_ADDITIONAL_SCENE, kSceneMirrorScene, QVEnum("Preview"), set, 80, 32, QVEnum(), false);
     EXPECT_NE(targets->mTargets[0].Get(), made) << "a new width recreates them";
 
     // Without the scene the targets are still made.
@@ -213,20 +213,20 @@ TEST_F(QVSceneMirrorTest, AdditionalSceneMakesTargetsOncePerSize)
 TEST_F(QVSceneMirrorTest, CameraTransformAndDirectionLight)
 {
     const QVID planet(7050);
-    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kScene, kEntity, At(1.0, 2.0, 3.0), 90.0f, planet);
+    mContext.Handle(MESSAGE_SET_CAMERA_TRANSFORM, kSceneMirrorScene, kSceneMirrorEntity, AtSceneMirror(1.0, 2.0, 3.0), 90.0f, planet);
     QVCamera* camera = Scene()->GetCamera();
     EXPECT_EQ(Scene()->GetCameraPlanetID(), planet);
     EXPECT_EQ(camera->GetLocalTranslate().z, 3.0);
     EXPECT_FLOAT_EQ(camera->GetData().mFieldOfViewDegrees, 90.0f);
     EXPECT_FLOAT_EQ(camera->GetData().mFieldOfView, 1.5707964f);
 
-    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kScene, QVEnum("Sun"), QVVector(1.0f, 0.5f, 0.25f), QVVector(0.0f, 0.0f, -1.0f));
+    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kSceneMirrorScene, QVEnum("Sun"), QVVector(1.0f, 0.5f, 0.25f), QVVector(0.0f, 0.0f, -1.0f));
     QVLight* sun = Scene()->FindChild(QVEnum("Sun"))->AsLight();
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->GetType(), QV_LIGHT_DIRECTION);
     EXPECT_FLOAT_EQ(sun->GetLocalTransform().GetForward().z, -1.0f);
     const int32_t lights = Scene()->GetLights().GetCount();
-    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kScene, QVEnum("Sun"), QVVector(0.0f, 1.0f, 0.0f), QVVector(1.0f, 0.0f, 0.0f));
+    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kSceneMirrorScene, QVEnum("Sun"), QVVector(0.0f, 1.0f, 0.0f), QVVector(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(Scene()->FindChild(QVEnum("Sun")), sun) << "the named light is reused";
     EXPECT_EQ(Scene()->GetLights().GetCount(), lights);
     EXPECT_FLOAT_EQ(sun->GetColor().y, 1.0f);
@@ -235,13 +235,13 @@ TEST_F(QVSceneMirrorTest, CameraTransformAndDirectionLight)
     QVSmartReference<QVObject> plain(new QVObject());
     plain->SetName("Plain");
     plain->SetParent(Scene());
-    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kScene, QVEnum("Plain"), QVVector(1.0f, 1.0f, 1.0f), QVVector(1.0f, 0.0f, 0.0f));
+    mContext.Handle(QVMSG_SET_SCENE_DIR_LIGHT, kSceneMirrorScene, QVEnum("Plain"), QVVector(1.0f, 1.0f, 1.0f), QVVector(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(Scene()->GetLights().GetCount(), lights);
 }
 
 TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
 {
-    mContext.Handle(QV_MSG_REMOVE_PLANET, kScene, QVEnum("NeverAdded"));
+    mContext.Handle(QV_MSG_REMOVE_PLANET, kSceneMirrorScene, QVEnum("NeverAdded"));
     EXPECT_EQ(mContext.Get().FindPlanetDef(QVEnum("NeverAdded")), nullptr);
 
     QVSmartReference<QVTerrainGeometry> terrain(new QVTerrainGeometry());
@@ -253,9 +253,9 @@ TEST_F(QVSceneMirrorTest, PlanetDefinitionsByNameAndTerrainBackToThePool)
     // Neither another geometry with the terrain's name nor terrain geometry of another name.
     QVSmartReference<QVGeometry> other(new QVGeometry());
     other->SetName(QV_TERRAIN_GEOMETRY_NAME.GetString());
-    mContext.Handle(MESSAGE_DETACH_TERRAIN, kScene, other);
+    mContext.Handle(MESSAGE_DETACH_TERRAIN, kSceneMirrorScene, other);
     QVSmartReference<QVTerrainGeometry> unnamed(new QVTerrainGeometry());
-    mContext.Handle(MESSAGE_DETACH_TERRAIN, kScene, unnamed);
+    mContext.Handle(MESSAGE_DETACH_TERRAIN, kSceneMirrorScene, unnamed);
     EXPECT_EQ(QVContentManager::Get().GetPooledTerrainGeometryCount(), pooled + 1);
     QVContentManager::Get().TakeTerrainGeometry();
 }
@@ -278,7 +278,7 @@ TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnce)
     EXPECT_TRUE(mContext.Handle(QV_MSG_IMGUI_FONT_TEXTURE_DATA, nullptr));
     EXPECT_TRUE(mReports.GetReports().empty());
 
-    mContext.Handle(QV_MSG_SET_TIME_DELTA, kScene, 0.25f, 12);
+    mContext.Handle(QV_MSG_SET_TIME_DELTA, kSceneMirrorScene, 0.25f, 12);
     EXPECT_FLOAT_EQ(mContext.Get().GetTimeDelta(), 0.25f);
     EXPECT_EQ(mContext.Get().GetGameplayFrame(), 12);
     EXPECT_FLOAT_EQ(Scene()->GetTimeDelta(), 0.25f);
@@ -289,19 +289,19 @@ TEST_F(QVSceneMirrorTest, DispatchCoversEveryTypeOnce)
 
 TEST_F(QVSceneMirrorTest, ViewEnabledReportsMissingSceneAndView)
 {
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Ship"));
-    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, kScene, kEntity, false);
-    EXPECT_FALSE(Scene()->FindEntityView(kEntity)->IsEnabled());
-    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, kScene, QVID(9998), true);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Ship"));
+    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, kSceneMirrorScene, kSceneMirrorEntity, false);
+    EXPECT_FALSE(Scene()->FindEntityView(kSceneMirrorEntity)->IsEnabled());
+    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, kSceneMirrorScene, QVID(9998), true);
     EXPECT_TRUE(mReports.Contains("QV_MSG_SET_VIEW_ENABLED: Cannot find view: 9998"));
-    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, QVID(9997), kEntity, true);
+    mContext.Handle(QV_MSG_SET_VIEW_ENABLED, QVID(9997), kSceneMirrorEntity, true);
     EXPECT_TRUE(mReports.Contains("QV_MSG_SET_VIEW_ENABLED: Cannot find scene: 9997"));
 }
 
 TEST_F(QVSceneMirrorTest, PartsLightsAndAlphaFoundByName)
 {
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, kEntity, QVEnum("Ship"));
-    QVEntityView* ship = Scene()->FindEntityView(kEntity);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Ship"));
+    QVEntityView* ship = Scene()->FindEntityView(kSceneMirrorEntity);
     QVSmartReference<QVLight> lamp(new QVLight());
     lamp->SetName("Lamp");
     QVSmartReference<QVObject> model(new QVObject());
@@ -309,30 +309,30 @@ TEST_F(QVSceneMirrorTest, PartsLightsAndAlphaFoundByName)
     QVSmartReference<QVGeometry> hull(new QVGeometry());
     hull->SetName("Hull");
     hull->SetParent(model.Get());
-    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, kEntity, QVID(7060), model);
+    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kSceneMirrorScene, kSceneMirrorEntity, QVID(7060), model);
 
-    mContext.Handle(QV_MSG_SET_LIGHT, kScene, kEntity, QVEnum("Lamp"), 4, QVVector(1.0f, 0.0f, 0.0f), 12.0f, 3.0f);
+    mContext.Handle(QV_MSG_SET_LIGHT, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Lamp"), 4, QVVector(1.0f, 0.0f, 0.0f), 12.0f, 3.0f);
     EXPECT_EQ(lamp->GetType(), QV_LIGHT_SPOT);
     EXPECT_EQ(lamp->GetRange(), 12.0);
     EXPECT_EQ(lamp->GetParameter(), 3.0f);
-    mContext.Handle(QV_MSG_SET_LIGHT_CROSSWORLDSPACE, kScene, kEntity, QVEnum("Lamp"));
+    mContext.Handle(QV_MSG_SET_LIGHT_CROSSWORLDSPACE, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Lamp"));
     EXPECT_TRUE(lamp->IsCrossWorldspace());
 
-    mContext.Handle(QVMSG_SET_OBJECT_TRANSLATE, kScene, kEntity, QVEnum("Hull"), QVVector(0.0f, 4.0f, 0.0f));
+    mContext.Handle(QVMSG_SET_OBJECT_TRANSLATE, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Hull"), QVVector(0.0f, 4.0f, 0.0f));
     EXPECT_EQ(hull->GetLocalTranslate().y, 4.0);
-    mContext.Handle(QV_MSG_SET_PART_ALPHA, kScene, kEntity, QVEnum("Hull"), 0.5f);
+    mContext.Handle(QV_MSG_SET_PART_ALPHA, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Hull"), 0.5f);
     EXPECT_FLOAT_EQ(hull->GetAlpha(), 0.5f);
 
     // A part name that names an attached entity's view: the same-named part of each child.
     const QVID turret(7061);
-    mContext.Handle(QV_MSG_ADD_ENTITY, kScene, turret, QVEnum("Turret"));
-    mContext.Handle(MESSAGE_ATTACH_ENTITY, kScene, kEntity, turret, QVTransform(), false);
+    mContext.Handle(QV_MSG_ADD_ENTITY, kSceneMirrorScene, turret, QVEnum("Turret"));
+    mContext.Handle(MESSAGE_ATTACH_ENTITY, kSceneMirrorScene, kSceneMirrorEntity, turret, QVTransform(), false);
     QVSmartReference<QVObject> turretModel(new QVObject());
     QVSmartReference<QVGeometry> barrel(new QVGeometry());
     barrel->SetName("Turret");
     barrel->SetParent(turretModel.Get());
-    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kScene, turret, QVID(7062), turretModel);
-    mContext.Handle(QV_MSG_SET_PART_ALPHA, kScene, kEntity, QVEnum("Turret"), 0.25f);
+    mContext.Handle(MESSAGE_ATTACH_ENTITY_OBJECT, kSceneMirrorScene, turret, QVID(7062), turretModel);
+    mContext.Handle(QV_MSG_SET_PART_ALPHA, kSceneMirrorScene, kSceneMirrorEntity, QVEnum("Turret"), 0.25f);
     EXPECT_FLOAT_EQ(barrel->GetAlpha(), 0.25f);
     EXPECT_EQ(ship->FindNamed(QVEnum("Turret")), Scene()->FindEntityView(turret));
 }

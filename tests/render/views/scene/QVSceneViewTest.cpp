@@ -46,7 +46,7 @@ protected:
 };
 
 // A lit material, so that geometry takes lights.
-QVSmartReference<QVGeometry> MakeLitGeometry(const char* inName)
+QVSmartReference<QVGeometry> MakeLitGeometrySceneView(const char* inName)
 {
     QVSmartReference<QVGeometry> geometry(new QVGeometry());
     geometry->SetName(inName);
@@ -214,10 +214,10 @@ TEST_F(QVSceneViewTest, RemovedViewWaitsForItsParticlesThenLeaves)
 TEST_F(QVSceneViewTest, RoomLightsReachTheirRoomAndCrossWorldspaceOnesTheSceneToo)
 {
     QVRoomView* room = mScene->AddRoomView(QVID(8030));
-    QVSmartReference<QVGeometry> wall = MakeLitGeometry("Wall");
+    QVSmartReference<QVGeometry> wall = MakeLitGeometrySceneView("Wall");
     wall->SetParent(room);
     QVEntityView* outside = AddEntityAt(8031, 0.0, 0.0, 0.0);
-    QVSmartReference<QVGeometry> hull = MakeLitGeometry("Hull");
+    QVSmartReference<QVGeometry> hull = MakeLitGeometrySceneView("Hull");
     hull->SetParent(outside);
 
     const auto lightIn = [&](QVObject* inHolder, bool inCross) {
@@ -247,7 +247,7 @@ TEST_F(QVSceneViewTest, RoomLightsReachTheirRoomAndCrossWorldspaceOnesTheSceneTo
     QVSmartReference<QVRoomView> stray(new QVRoomView());
     stray->SetID(QVID(8032));
     mScene->AttachView(stray.Get(), nullptr);
-    QVSmartReference<QVGeometry> strayWall = MakeLitGeometry("StrayWall");
+    QVSmartReference<QVGeometry> strayWall = MakeLitGeometrySceneView("StrayWall");
     strayWall->SetParent(stray.Get());
     QVSmartReference<QVLight> lost = lightIn(stray.Get(), false);
     QVSmartReference<QVLight> lostCross = lightIn(stray.Get(), true);
@@ -268,7 +268,7 @@ TEST_F(QVSceneViewTest, StarLightsReachNewViewsButNotInteriors)
     star->SetRange(1e12);
     mScene->AttachView(star.Get(), mScene.Get());
     QVEntityView* ship = AddEntityAt(8040, 0.0, 0.0, 0.0);
-    QVSmartReference<QVGeometry> hull = MakeLitGeometry("Hull");
+    QVSmartReference<QVGeometry> hull = MakeLitGeometrySceneView("Hull");
     hull->SetParent(ship);
     mScene->AttachEntityToEntity(QVID(8040), QVID(0));
     EXPECT_EQ(hull->GetLightCount(), 1) << "attaching applies the star lights once";
@@ -277,7 +277,7 @@ TEST_F(QVSceneViewTest, StarLightsReachNewViewsButNotInteriors)
 
     QVEntityView* interior = mScene->AddInteriorView(QVID(8041));
     QVEntityView* crate = mScene->AddEntityView(QVID(8042));
-    QVSmartReference<QVGeometry> box = MakeLitGeometry("Box");
+    QVSmartReference<QVGeometry> box = MakeLitGeometrySceneView("Box");
     box->SetParent(crate);
     mScene->AttachEntityToEntity(QVID(8042), QVID(8041));
     EXPECT_EQ(crate->GetParent(), interior);
@@ -288,7 +288,7 @@ TEST_F(QVSceneViewTest, PortalSurfaceMovesAwayFromACameraThatTouchesIt)
 {
     QVPortalView* portal = mScene->AddPortalView(QVID(8050));
     portal->Init(QVID::None(), QVID::None(), QVVector(2.0f, 0.0f, 2.0f));
-    QVSmartReference<QVGeometry> surface = MakeLitGeometry("Surface");
+    QVSmartReference<QVGeometry> surface = MakeLitGeometrySceneView("Surface");
     surface->SetParent(portal);
     QVRoomView* room = mScene->AddRoomView(QVID(8051));
     mScene->AttachObjectToEntity(portal, QVID(8051));

@@ -41,7 +41,7 @@ struct Outcome
     std::vector<QVSLAtom> mValues;
 };
 
-Outcome Evaluate(QVSLNativeRule& ioRule, int32_t inVariant, std::initializer_list<QVSLAtom> inArguments,
+Outcome EvaluateNativeRule(QVSLNativeRule& ioRule, int32_t inVariant, std::initializer_list<QVSLAtom> inArguments,
                  QVSLEnumeration inAnswer = QVSL_CONTINUE)
 {
     QVSLStack stack;
@@ -81,13 +81,13 @@ TEST(QVSLNativeRuleTest, PrintWritesDetailedArgumentsToTheDebuggerOutput)
 {
     QVSLDebugOutputCapture output;
     QVSLPrintRule1 print1;
-    const Outcome one = Evaluate(print1, 0, {ConceptAtom("Level", Num(2))});
+    const Outcome one = EvaluateNativeRule(print1, 0, {ConceptAtom("Level", Num(2))});
     EXPECT_EQ(output.GetText(), "Level: 2.000000\n");
     EXPECT_EQ(one.mCount, 1);
     EXPECT_EQ(one.mCalls, 1);
 
     QVSLPrintRule3 print3;
-    Evaluate(print3, 0, {Str("a"), Num(1), QVSLAtom::MakeBool(true)});
+    EvaluateNativeRule(print3, 0, {Str("a"), Num(1), QVSLAtom::MakeBool(true)});
     EXPECT_EQ(output.GetText(), "Level: 2.000000\na, 1.000000, true\n");
     EXPECT_EQ(print3.GetName(), QVEnum("Print"));
     EXPECT_EQ(print3.GetParameterCount(), 3);
@@ -97,20 +97,20 @@ TEST(QVSLNativeRuleTest, EqualsTestsAndBinds)
 {
     QVSLEqualsRule equals;
     // Different types never equal: a number 1 is not an unsigned 1.
-    EXPECT_EQ(Evaluate(equals, 0, {Num(1), QVSLAtom::MakeUnsigned(1)}).mCount, 0);
-    EXPECT_EQ(Evaluate(equals, 0, {Num(1), Num(1)}).mCalls, 1);
+    EXPECT_EQ(EvaluateNativeRule(equals, 0, {Num(1), QVSLAtom::MakeUnsigned(1)}).mCount, 0);
+    EXPECT_EQ(EvaluateNativeRule(equals, 0, {Num(1), Num(1)}).mCalls, 1);
     // Arguments are resolved: a concept stands for its value.
-    EXPECT_EQ(Evaluate(equals, 0, {ConceptAtom("C", Num(3)), Num(3)}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(equals, 0, {ConceptAtom("C", Num(3)), Num(3)}).mCount, 1);
 
-    const Outcome first = Evaluate(equals, 1, {QVSLAtom(), ConceptAtom("C", Str("x"))});
+    const Outcome first = EvaluateNativeRule(equals, 1, {QVSLAtom(), ConceptAtom("C", Str("x"))});
     EXPECT_EQ(first.mCount, 1);
     EXPECT_EQ(first.mValues[0], Str("x"));
-    const Outcome second = Evaluate(equals, 2, {Num(9), QVSLAtom()});
+    const Outcome second = EvaluateNativeRule(equals, 2, {Num(9), QVSLAtom()});
     EXPECT_EQ(second.mValues[1], Num(9));
 
     QVSLNotEqualsRule notEquals;
-    EXPECT_EQ(Evaluate(notEquals, 0, {Num(1), QVSLAtom::MakeUnsigned(1)}).mCount, 1);
-    EXPECT_EQ(Evaluate(notEquals, 0, {Num(1), Num(1)}).mCount, 0);
+    EXPECT_EQ(EvaluateNativeRule(notEquals, 0, {Num(1), QVSLAtom::MakeUnsigned(1)}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(notEquals, 0, {Num(1), Num(1)}).mCount, 0);
 }
 
 TEST(QVSLNativeRuleTest, EqualsFactsSetAndClearAConcept)
@@ -156,7 +156,7 @@ TEST(QVSLNativeRuleTest, ArithmeticVariants)
         const QVSLAtom a = c.mVariant == 1 ? QVSLAtom() : Num(c.mA);
         const QVSLAtom b = c.mVariant == 2 ? QVSLAtom() : Num(c.mB);
         const QVSLAtom cc = c.mVariant == 4 ? QVSLAtom() : Num(c.mC);
-        const Outcome outcome = Evaluate(*c.mpRule, c.mVariant, {a, b, cc});
+        const Outcome outcome = EvaluateNativeRule(*c.mpRule, c.mVariant, {a, b, cc});
         if (c.mVariant == 0)
         {
             EXPECT_EQ(outcome.mCount, c.mExpected == 1 ? 1 : 0);
@@ -168,7 +168,7 @@ TEST(QVSLNativeRuleTest, ArithmeticVariants)
         EXPECT_EQ(outcome.mValues[freeIndex], Num(c.mExpected));
     }
     // 0 / 0 is a NaN and still one solution.
-    const Outcome nan = Evaluate(divide, 4, {Num(0), Num(0), QVSLAtom()});
+    const Outcome nan = EvaluateNativeRule(divide, 4, {Num(0), Num(0), QVSLAtom()});
     EXPECT_EQ(nan.mCount, 1);
     EXPECT_TRUE(std::isnan(nan.mValues[2].GetRawNumber()));
 }
@@ -177,7 +177,7 @@ TEST(QVSLNativeRuleTest, ArithmeticOnOtherTypesIsReportedWithoutSolution)
 {
     QVReportRecorder reports;
     QVSLAddRule add;
-    const Outcome outcome = Evaluate(add, 4, {Num(1), Str("two"), QVSLAtom()});
+    const Outcome outcome = EvaluateNativeRule(add, 4, {Num(1), Str("two"), QVSLAtom()});
     EXPECT_EQ(outcome.mCount, 0);
     EXPECT_EQ(outcome.mCalls, 0);
     EXPECT_TRUE(outcome.mValues[2].IsNil());
@@ -189,25 +189,25 @@ TEST(QVSLNativeRuleTest, AtReadsTestsAndWalksTables)
     QVSLAtRule at;
     const QVSLAtom table = TableAtom({{Str("Color"), Str("Red")}, {Num(1), Num(10)}, {Num(2), Num(20)}});
 
-    EXPECT_EQ(Evaluate(at, 4, {table, Str("Color"), QVSLAtom()}).mValues[2], Str("Red"));
+    EXPECT_EQ(EvaluateNativeRule(at, 4, {table, Str("Color"), QVSLAtom()}).mValues[2], Str("Red"));
     // An absent key is a solution with nil; variant 0 against nil holds.
-    const Outcome absent = Evaluate(at, 4, {table, Str("Size"), QVSLAtom()});
+    const Outcome absent = EvaluateNativeRule(at, 4, {table, Str("Size"), QVSLAtom()});
     EXPECT_EQ(absent.mCount, 1);
     EXPECT_TRUE(absent.mValues[2].IsNil());
-    EXPECT_EQ(Evaluate(at, 0, {table, Str("Size"), QVSLAtom()}).mCount, 1);
-    EXPECT_EQ(Evaluate(at, 0, {table, Num(1), Num(10)}).mCount, 1);
-    EXPECT_EQ(Evaluate(at, 0, {table, Num(1), Num(11)}).mCount, 0);
+    EXPECT_EQ(EvaluateNativeRule(at, 0, {table, Str("Size"), QVSLAtom()}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(at, 0, {table, Num(1), Num(10)}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(at, 0, {table, Num(1), Num(11)}).mCount, 0);
     // A concept holding the table stands for it.
-    EXPECT_EQ(Evaluate(at, 0, {ConceptAtom("Room", table), Num(2), Num(20)}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(at, 0, {ConceptAtom("Room", table), Num(2), Num(20)}).mCount, 1);
 
     // Variant 6 visits every pair and answers how many it visited.
-    const Outcome all = Evaluate(at, 6, {table, QVSLAtom(), QVSLAtom()});
+    const Outcome all = EvaluateNativeRule(at, 6, {table, QVSLAtom(), QVSLAtom()});
     EXPECT_EQ(all.mCount, 3);
     EXPECT_EQ(all.mCalls, 3);
     EXPECT_EQ(all.mValues[1], Num(2)); // the last pair stays in the placeholders
     EXPECT_EQ(all.mValues[2], Num(20));
-    EXPECT_EQ(Evaluate(at, 6, {table, QVSLAtom(), QVSLAtom()}, QVSL_STOP).mCount, 1);
-    const Outcome empty = Evaluate(at, 6, {TableAtom({}), QVSLAtom(), QVSLAtom()});
+    EXPECT_EQ(EvaluateNativeRule(at, 6, {table, QVSLAtom(), QVSLAtom()}, QVSL_STOP).mCount, 1);
+    const Outcome empty = EvaluateNativeRule(at, 6, {TableAtom({}), QVSLAtom(), QVSLAtom()});
     EXPECT_EQ(empty.mCount, 0);
     EXPECT_EQ(empty.mCalls, 0);
 }
@@ -218,7 +218,7 @@ TEST(QVSLNativeRuleTest, AtOnANonTableIsReportedWithoutSolution)
     QVSLAtRule at;
     for (int32_t variant : {0, 4, 6})
     {
-        const Outcome outcome = Evaluate(at, variant, {Num(3), Num(1), variant == 0 ? Num(1) : QVSLAtom()});
+        const Outcome outcome = EvaluateNativeRule(at, variant, {Num(3), Num(1), variant == 0 ? Num(1) : QVSLAtom()});
         EXPECT_EQ(outcome.mCount, 0);
         EXPECT_EQ(outcome.mCalls, 0);
     }
@@ -279,14 +279,14 @@ TEST(QVSLNativeRuleTest, Comparisons)
     {
         SCOPED_TRACE(std::string(c.mpRule->GetName().c_str()) + " " + std::to_string(c.mA) + " " +
                      std::to_string(c.mB));
-        EXPECT_EQ(Evaluate(*c.mpRule, 0, {Num(c.mA), Num(c.mB)}).mCount, c.mExpected);
+        EXPECT_EQ(EvaluateNativeRule(*c.mpRule, 0, {Num(c.mA), Num(c.mB)}).mCount, c.mExpected);
     }
     // Each argument is followed through a concept holding a concept.
     const QVSLAtom nested = ConceptAtom("Outer", ConceptAtom("Inner", Num(5)));
-    EXPECT_EQ(Evaluate(greater, 0, {nested, Num(4)}).mCount, 1);
+    EXPECT_EQ(EvaluateNativeRule(greater, 0, {nested, Num(4)}).mCount, 1);
 
     QVReportRecorder reports;
-    EXPECT_EQ(Evaluate(less, 0, {Str("one"), Num(4)}).mCount, 0);
+    EXPECT_EQ(EvaluateNativeRule(less, 0, {Str("one"), Num(4)}).mCount, 0);
     EXPECT_TRUE(reports.Contains("Not a number"));
 }
 

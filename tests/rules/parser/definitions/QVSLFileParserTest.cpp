@@ -72,7 +72,7 @@ Block* BlockAt(const QVSLFileParser& inFile, int32_t inIndex)
     return static_cast<Block*>(inFile.GetBody()->GetElement(inIndex)->GetChosenChild());
 }
 
-std::string Text(QVEnum inName)
+std::string EnumText(QVEnum inName)
 {
     return inName.GetString().GetStd();
 }
@@ -81,7 +81,7 @@ std::vector<std::string> Texts(const QVArray<QVEnum>& inNames)
 {
     std::vector<std::string> texts;
     for (const QVEnum& name : inNames)
-        texts.push_back(Text(name));
+        texts.push_back(EnumText(name));
     return texts;
 }
 } // namespace
@@ -101,18 +101,18 @@ TEST_P(QVSLFileGrammar, WholeFileParsesIntoBlocksAndInstructions)
     EXPECT_EQ(BlockChoices(root), (std::vector<int32_t>{0, 1, 1, 2, 3, 5, 5, 6, 7}));
 
     const auto* maxDepth = BlockAt<QVSLLineParser<QVSLAtomDefinitionParser>>(root, 1)->GetContent();
-    EXPECT_EQ(Text(maxDepth->GetConstantName()), "MaxDepth");
+    EXPECT_EQ(EnumText(maxDepth->GetConstantName()), "MaxDepth");
     EXPECT_EQ(QVSLValueText(*maxDepth->GetInitializer()->GetValue()), "3");
     const auto* sizes = BlockAt<QVSLLineParser<QVSLAtomDefinitionParser>>(root, 2)->GetContent();
     EXPECT_EQ(QVSLValueText(*sizes->GetInitializer()->GetValue()), "[1, 2, 4]");
     const auto* room = BlockAt<QVSLLineParser<QVSLConceptDefinitionParser>>(root, 3)->GetContent();
-    EXPECT_EQ(Text(room->GetConceptName()), "Room");
+    EXPECT_EQ(EnumText(room->GetConceptName()), "Room");
     EXPECT_EQ(room->GetInitializer(), nullptr);
-    EXPECT_EQ(Text(BlockAt<QVSLLineParser<QVSLPropertyDefinitionParser>>(root, 4)->GetContent()->GetPropertyName()),
+    EXPECT_EQ(EnumText(BlockAt<QVSLLineParser<QVSLPropertyDefinitionParser>>(root, 4)->GetContent()->GetPropertyName()),
               "Lit");
 
     const auto* deeper = BlockAt<QVSLRuleDefinitionParser>(root, 5);
-    EXPECT_EQ(Text(deeper->GetHead()->GetDefinedName()), "Deeper");
+    EXPECT_EQ(EnumText(deeper->GetHead()->GetDefinedName()), "Deeper");
     EXPECT_EQ(Texts(deeper->GetHead()->GetParameterList()->GetParameterNames()), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(InstructionChoices(deeper->GetBody()), (std::vector<int32_t>{4}));
     EXPECT_EQ(QVSLComparisonText(*deeper->GetBody()->GetElement(0)->GetContent()->GetChild<4>()), "greater(b, a)");
@@ -124,24 +124,24 @@ TEST_P(QVSLFileGrammar, WholeFileParsesIntoBlocksAndInstructions)
     EXPECT_TRUE(start->GetHead()->GetParameterList()->GetParameterNames().IsEmpty());
     EXPECT_EQ(InstructionChoices(start->GetBody()), (std::vector<int32_t>{1, 2, 3}));
     const auto* fact = start->GetBody()->GetElement(0)->GetContent()->GetChild<1>();
-    EXPECT_EQ(Text(fact->GetCalledName()), "Deeper");
+    EXPECT_EQ(EnumText(fact->GetCalledName()), "Deeper");
     ASSERT_EQ(fact->GetArguments()->GetArgumentCount(), 2);
     EXPECT_EQ(QVSLExpressionText(*fact->GetArguments()->GetArgument(0)), "MaxDepth");
     EXPECT_EQ(QVSLExpressionText(*fact->GetArguments()->GetArgument(1)), "1");
     const auto* variable = start->GetBody()->GetElement(1)->GetContent()->GetChild<2>();
-    EXPECT_EQ(Text(variable->GetVariableName()), "d");
+    EXPECT_EQ(EnumText(variable->GetVariableName()), "d");
     ASSERT_NE(variable->GetInitializer(), nullptr);
     EXPECT_EQ(QVSLExpressionText(*variable->GetInitializer()->GetExpression()), "add(MaxDepth, 1)");
     const auto* reference = start->GetBody()->GetElement(2)->GetContent()->GetChild<3>();
-    EXPECT_EQ(Text(reference->GetCalledName()), "Deeper");
+    EXPECT_EQ(EnumText(reference->GetCalledName()), "Deeper");
     EXPECT_EQ(reference->GetArguments()->GetArgumentCount(), 2);
 
     const auto* setup = BlockAt<QVSLProcessDefinitionParser>(root, 7);
-    EXPECT_EQ(Text(setup->GetHead()->GetDefinedName()), "Setup");
+    EXPECT_EQ(EnumText(setup->GetHead()->GetDefinedName()), "Setup");
     EXPECT_EQ(InstructionChoices(setup->GetBody()), (std::vector<int32_t>{3}));
 
     const auto* corridor = BlockAt<QVSLProductionDefinitionParser>(root, 8);
-    EXPECT_EQ(Text(corridor->GetHead()->GetDefinedName()), "Corridor");
+    EXPECT_EQ(EnumText(corridor->GetHead()->GetDefinedName()), "Corridor");
     EXPECT_EQ(Texts(corridor->GetHead()->GetParameterList()->GetParameterNames()), (std::vector<std::string>{"len"}));
     const QVSLProductionBodyParser* body = corridor->GetBody();
     EXPECT_EQ(InstructionChoices(body), (std::vector<int32_t>{5, 7, 8, 4, 6}));
@@ -153,7 +153,7 @@ TEST_P(QVSLFileGrammar, WholeFileParsesIntoBlocksAndInstructions)
     EXPECT_EQ(instruction(2)->GetChild<8>()->GetNumber(), 0.5);
     EXPECT_EQ(QVSLComparisonText(*instruction(3)->GetChild<4>()), "greater(len, 1)");
     const auto* call = instruction(4)->GetChild<6>();
-    EXPECT_EQ(Text(call->GetCalledName()), "Corridor");
+    EXPECT_EQ(EnumText(call->GetCalledName()), "Corridor");
     ASSERT_EQ(call->GetArguments()->GetArgumentCount(), 1);
     EXPECT_EQ(QVSLExpressionText(*call->GetArguments()->GetArgument(0)), "sub(len, 1)");
 }

@@ -5,19 +5,19 @@
 namespace
 {
 // Parameter 0 from (b, c).
-bool SolveFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
+bool SolveDivideFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
 {
     return QVSLMultiplyNumbers(inC, inB, ioA);
 }
 
 // Parameter 1 from (a, c).
-bool SolveSecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
+bool SolveDivideSecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
 {
     return QVSLDivideNumbers(inA, inC, ioB);
 }
 } // namespace
 
 QVSLDivideRule::QVSLDivideRule()
-    : QVSLArithmeticRule("_div", "..\\QVSLDivideRule", QVSLDivideNumbers, SolveFirst, SolveSecond)
+    : QVSLArithmeticRule("_div", "..\\QVSLDivideRule", QVSLDivideNumbers, SolveDivideFirst, SolveDivideSecond)
 {
 }

@@ -5,19 +5,19 @@
 namespace
 {
 // Parameter 0 from (b, c).
-bool SolveFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
+bool SolveMultiplyFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
 {
     return QVSLDivideNumbers(inC, inB, ioA);
 }
 
 // Parameter 1 from (a, c).
-bool SolveSecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
+bool SolveMultiplySecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
 {
     return QVSLDivideNumbers(inC, inA, ioB);
 }
 } // namespace
 
 QVSLMultiplyRule::QVSLMultiplyRule()
-    : QVSLArithmeticRule("_mul", "..\\QVSLMultiplyRule", QVSLMultiplyNumbers, SolveFirst, SolveSecond)
+    : QVSLArithmeticRule("_mul", "..\\QVSLMultiplyRule", QVSLMultiplyNumbers, SolveMultiplyFirst, SolveMultiplySecond)
 {
 }

@@ -5,19 +5,19 @@
 namespace
 {
 // Parameter 0 from (b, c).
-bool SolveFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
+bool SolveSubtractFirst(const QVSLAtom& inB, const QVSLAtom& inC, QVSLAtom& ioA)
 {
     return QVSLAddNumbers(inC, inB, ioA);
 }
 
 // Parameter 1 from (a, c).
-bool SolveSecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
+bool SolveSubtractSecond(const QVSLAtom& inA, const QVSLAtom& inC, QVSLAtom& ioB)
 {
     return QVSLSubtractNumbers(inA, inC, ioB);
 }
 } // namespace
 
 QVSLSubtractRule::QVSLSubtractRule()
-    : QVSLArithmeticRule("_sub", "..\\QVSLSubtractRule", QVSLSubtractNumbers, SolveFirst, SolveSecond)
+    : QVSLArithmeticRule("_sub", "..\\QVSLSubtractRule", QVSLSubtractNumbers, SolveSubtractFirst, SolveSubtractSecond)
 {
 }
