@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr int kPassLimit = 4000;
+constexpr int kDepotPassLimit = 4000;
 // Passes the character stands still on each stop before it is looked at (a third of a second
 // falls 55 cm: a character with no floor under it is far below by then).
 constexpr int kStandPasses = 30;
@@ -83,7 +83,7 @@ TEST_F(QVDepotGameTest, ThePlayerWalksIntoTheGridFilesLShapedRoomWhoseInnerCorne
     int stillSince = 0;
     int readySince = 0;
     uint32_t storeSeed = 0;
-    EveryPass(5, kPassLimit, [&](int inPass) {
+    EveryPass(5, kDepotPassLimit, [&](int inPass) {
         if (seen.standingAt)
             return;
         QVScene* scene = Gameplay().GetCurrentScene();
@@ -165,7 +165,7 @@ TEST_F(QVDepotGameTest, ThePlayerWalksIntoTheGridFilesLShapedRoomWhoseInnerCorne
             seen.capsDrawn = drawn->GetChild(children - 1)->GetChildCount();
         EndAfterPass(inPass + 2);
     });
-    RunGame(kPassLimit, 4);
+    RunGame(kDepotPassLimit, 4);
 
     EXPECT_TRUE(seen.fromGridFile) << "the depot's interior comes from its grid file";
     EXPECT_EQ(seen.rooms, 2) << "the store room and the entrance room";

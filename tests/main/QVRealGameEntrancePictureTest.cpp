@@ -29,11 +29,11 @@
 
 namespace
 {
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
-constexpr int kPassLimit = 9000;
-constexpr int kSettledPasses = 10;
-constexpr int kWaitDeadline = 900;
+constexpr int kEntranceWidth = 320;
+constexpr int kEntranceHeight = 180;
+constexpr int kEntrancePassLimit = 9000;
+constexpr int kEntranceSettledPasses = 10;
+constexpr int kEntranceWaitDeadline = 900;
 
 // The mean colour of a rectangle of the picture (fractions of its width and height).
 struct QVMeanColour
@@ -103,7 +103,7 @@ protected:
     void SetUp() override
     {
         QVRealGameFixture::SetUp();
-        UseSmallWindow(kWidth, kHeight, 256);
+        UseSmallWindow(kEntranceWidth, kEntranceHeight, 256);
         UseTestClock(QVOSGetPerformanceFrequency() / 60);
     }
 };
@@ -112,7 +112,7 @@ protected:
 TEST_F(QVRealGameEntrancePictureTest, TheShutLeafTheOpenRoomAndTheFrameSeenFromInside)
 {
     std::string trace;
-    QVSettledCapture capture(mFolder.GetPath(), trace, kSettledPasses, kWaitDeadline);
+    QVSettledCapture capture(mFolder.GetPath(), trace, kEntranceSettledPasses, kEntranceWaitDeadline);
     QVEntity* player = nullptr;
     QVInteriorEntity* interior = nullptr;
     QVDoorEntity* door = nullptr;
@@ -202,7 +202,7 @@ TEST_F(QVRealGameEntrancePictureTest, TheShutLeafTheOpenRoomAndTheFrameSeenFromI
         return "character at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
                ") of the interior, " + (player->GetCurrentInterior() ? "inside" : "outside");
     });
-    RunScenario(play, kPassLimit, 3, [&] {
+    RunScenario(play, kEntrancePassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         interior = FindSceneInterior();
         return player != nullptr;
@@ -218,8 +218,8 @@ TEST_F(QVRealGameEntrancePictureTest, TheShutLeafTheOpenRoomAndTheFrameSeenFromI
     const QVTestImage out = capture.GetShot("EntranceLookingOut");
     for (const auto& [name, image] : capture.GetShots())
     {
-        ASSERT_EQ(image.mWidth, kWidth) << name;
-        ASSERT_EQ(image.mHeight, kHeight) << name;
+        ASSERT_EQ(image.mWidth, kEntranceWidth) << name;
+        ASSERT_EQ(image.mHeight, kEntranceHeight) << name;
     }
     // Shut: the middle of the doorway's lower half is the leaf, a blue grey (lit dimly from the
     // sky: about (46, 52, 69)); before, the doorway showed the hull's inside there, a dark green.

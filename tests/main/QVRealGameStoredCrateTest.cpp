@@ -29,9 +29,9 @@
 
 namespace
 {
-constexpr int kPassLimit = 9000;
+constexpr int kStoredCratePassLimit = 9000;
 // Passes the crate is watched standing on the terrain again before its place is read.
-constexpr int kSettlePasses = 120;
+constexpr int kStoredCrateSettlePasses = 120;
 
 class QVStoredCrateGameTest : public QVFixedClockGameTest,
                               public testing::WithParamInterface<bool>
@@ -44,7 +44,7 @@ bool RunScript(const std::string& inCode)
 }
 
 // How far apart two positions are along the ground (east and north of the planet's +z pole).
-double AlongGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
+double CrateAlongGround(const QVPreciseVector& inA, const QVPreciseVector& inB)
 {
     return std::hypot(inA.x - inB.x, inA.y - inB.y);
 }
@@ -89,7 +89,7 @@ TEST_P(QVStoredCrateGameTest, TheCrateLeftBehindIsStoredAndComesBackHeldUntilIts
     QVGameScenario steps;
     const auto live = [&] { return Gameplay().FindEntity(seen.crateID); };
 
-    steps.Step("Settling", QVStandsStill(player, 30, [] {}), kPassLimit - 3000);
+    steps.Step("Settling", QVStandsStill(player, 30, [] {}), kStoredCratePassLimit - 3000);
     // The crate is let go onto the terrain once the terrain is under the character; from then on
     // it persists by its profile.
     steps.Step("CrateOnTheGround", [&](QVGameScenario::Pass& inPass) {
@@ -166,7 +166,7 @@ TEST_P(QVStoredCrateGameTest, TheCrateLeftBehindIsStoredAndComesBackHeldUntilIts
             ++seen.bodyWithoutTerrain;
         const bool standing = overTerrain && back->GetLifecycleStage() >= 7 && back->IsPhysicsPassive();
         standingSince = standing ? (standingSince ? standingSince : inPass.Number()) : 0;
-        if (!standingSince || inPass.Number() - standingSince < kSettlePasses)
+        if (!standingSince || inPass.Number() - standingSince < kStoredCrateSettlePasses)
             return;
         seen.back = back->GetPlanetPosition();
         seen.backHeight = HeightAboveTerrain(*back);
@@ -185,7 +185,7 @@ TEST_P(QVStoredCrateGameTest, TheCrateLeftBehindIsStoredAndComesBackHeldUntilIts
                (back->IsOverTerrain() ? ", over terrain" : "") + (back->IsPhysicsDisabled() ? ", no physics" : "") +
                ", height " + std::to_string(HeightAboveTerrain(*back));
     });
-    RunScenario(steps, kPassLimit, 3, [&] {
+    RunScenario(steps, kStoredCratePassLimit, 3, [&] {
         player = FindEntity(Scene(), "QVPlayer");
         crate = FindEntity(Scene(), "Surface Crate");
         return player != nullptr;
@@ -206,7 +206,7 @@ TEST_P(QVStoredCrateGameTest, TheCrateLeftBehindIsStoredAndComesBackHeldUntilIts
     EXPECT_FALSE(seen.restoredOverTerrain) << "it came back before its terrain (else the hold is not shown)";
     EXPECT_GT(seen.heldPasses, 0) << "held until its terrain is there";
     EXPECT_EQ(seen.bodyWithoutTerrain, 0) << "no body while there is no terrain under it";
-    EXPECT_LT(AlongGround(seen.back, seen.placed), 0.3) << "back where it was left";
+    EXPECT_LT(CrateAlongGround(seen.back, seen.placed), 0.3) << "back where it was left";
     EXPECT_NEAR(seen.backHeight, seen.placedHeight, 0.2) << "standing on the terrain, not fallen through";
     EXPECT_TRUE(seen.recordGone) << "its record leaves the storage";
     EXPECT_TRUE(seen.sceneFollows) << "the start scene keeps its hand on the crate that came back";
