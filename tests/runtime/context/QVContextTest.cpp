@@ -478,7 +478,7 @@ TEST(QVContext, DestructionReturnsQueuedBatchesAndReleasesTheirObjects)
             for (int i = 0; i < 3; ++i)
             {
                 QVMessage* message = QVMessage::Acquire(QV_MSG_TEST_PING);
-                message->AddArgument(new Counted(deleted));
+                message->AddArgument(new ContextCounted(deleted));
                 batch.Add(message);
             }
             context.PostMessages(batch);
