@@ -201,11 +201,7 @@ void QVGame::Run()
     mSubsystems.GetDebugTools().UpdateEditor(*mpGameplay);
     mpGameplay->RunFrame(false);
     mSubsystems.GetDebugTools().SendDrawData();
-    // The gameplay frame waits for the render thread at most half a frame at the frame limit:
-    // a render frame that is a little late is still met in lock-step, while a long one (the
-    // world pass as terrain streams in) no longer holds the gameplay frames back. Without a
-    // limit (the tests' fixed clock) the frames stay in strict lock-step.
-    QVContext::HandOverRenderFrame(*mpGameplay, *mpRender, mpGameplay->GetFrameLimitSeconds() * QV_RENDER_WAIT_FRAMES);
+    QVContext::HandOverRenderFrame(*mpGameplay, *mpRender);
 }
 
 void QVGame::Shutdown()

@@ -110,9 +110,6 @@ public:
 
     // The longest ResetContexts waits for the generation context to finish its frame.
     static constexpr double QV_RESET_WAIT_SECONDS = 10.0;
-    // The longest a gameplay frame waits for the render thread's frame, in frames at the frame
-    // limit: the wait and a late wake-up on a busy machine stay within one frame.
-    static constexpr double QV_RENDER_WAIT_FRAMES = 0.5;
 
 private:
     // Creates the window the options ask for and hands its options to the render and generation

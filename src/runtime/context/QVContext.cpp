@@ -46,7 +46,6 @@ QVContext::QVContext(int32_t inKind)
     : mKind(inKind)
     , mProcessingList(1)
     , mHandlingList(1)
-    , mChainLinks(1)
     , mOutboxes{QVArray<QVMessage*>(1), QVArray<QVMessage*>(1), QVArray<QVMessage*>(1)}
     , mpTimeTracker(new QVTimeTracker())
     , mModFolders(1)
@@ -210,28 +209,22 @@ void QVContext::PostMessage(QVMessage* inMessage)
 
 void QVContext::PostMessages(const QVArray<QVMessage*>& inMessages)
 {
-    // The batch is one link of the inbox: its newest message carries the others, in order, in
-    // a pooled list. Posting writes the batch's addresses into one array rather than a link
-    // into every message, and the receiver copies them back out without visiting each message
-    // (which was written on this processor) just to find the next.
-    int32_t last = inMessages.GetCount() - 1;
-    while (last >= 0 && !inMessages[last])
-        --last;
-    if (last < 0)
-        return;
-    QVMessage* newest = inMessages[last];
-    QVArray<QVMessage*>* carried = nullptr;
-    for (int32_t i = 0; i < last; ++i)
+    // Each message links to the one before it in the batch; the first links to the inbox.
+    QVMessage* oldest = nullptr;
+    QVMessage* newest = nullptr;
+    for (QVMessage* message : inMessages)
     {
-        QVMessage* message = inMessages[i];
         if (!message)
             continue;
-        if (!carried)
-            carried = QVMessage::AcquireCarriedList();
-        carried->Add(message);
+        if (newest)
+            message->mpPostedBefore = newest;
+        else
+            oldest = message;
+        newest = message;
     }
-    newest->mpCarried = carried;
-    PushPosted(newest, newest);
+    if (!newest)
+        return;
+    PushPosted(oldest, newest);
     SignalMessageArrived();
 }
 
@@ -251,61 +244,40 @@ void QVContext::SignalMessageArrived()
 
 void QVContext::TakeIncomingMessages()
 {
-    QVScopedLock processingLock(mProcessingLock);
-    AppendPostedChain(TakeInboxChain());
-    mInboxTaken = true;
-}
-
-QVMessage* QVContext::TakeInboxChain()
-{
     // An empty inbox has nothing to take, and a context running freely takes it every frame:
     // a plain load then keeps that thread off the line its senders write. A post that
     // happened before this call is always seen.
-    return mpInboxNewest.load(std::memory_order_relaxed) != nullptr
-               ? mpInboxNewest.exchange(nullptr, std::memory_order_acquire)
-               : nullptr;
+    QVMessage* newest = mpInboxNewest.load(std::memory_order_relaxed) != nullptr
+                            ? mpInboxNewest.exchange(nullptr, std::memory_order_acquire)
+                            : nullptr;
+    QVScopedLock processingLock(mProcessingLock);
+    AppendPostedChain(newest);
+    mInboxTaken = true;
 }
 
 void QVContext::AppendPostedChain(QVMessage* inNewest)
 {
     if (!inNewest)
         return;
-    // The chain runs newest to oldest, one link per post: its links are gathered as it runs
-    // and appended oldest first, a batch's carried messages before the newest one that
-    // carried them, so the processing list holds the messages in the order they were posted.
-    for (QVMessage* link = inNewest; link; link = link->mpPostedBefore)
-        mChainLinks.Add(link);
-    for (int32_t i = mChainLinks.GetCount() - 1; i >= 0; --i)
-    {
-        QVMessage* link = mChainLinks[i];
-        if (QVArray<QVMessage*>* carried = link->mpCarried)
-        {
-            link->mpCarried = nullptr;
-            mProcessingList.AddRange(carried->GetItems(), carried->GetCount());
-            QVMessage::ReleaseCarriedList(carried);
-        }
-        mProcessingList.Add(link);
-    }
-    mChainLinks.SetCount(0);
+    // The chain runs newest to oldest: appended as it runs, then the appended part turned
+    // round, so the processing list holds the messages in the order they were posted.
+    const int32_t first = mProcessingList.GetCount();
+    for (QVMessage* message = inNewest; message; message = message->mpPostedBefore)
+        mProcessingList.Add(message);
+    std::reverse(mProcessingList.GetItems() + first, mProcessingList.GetItems() + mProcessingList.GetCount());
 }
 
 void QVContext::ProcessMessages()
 {
-    HandleMessagesOf(QV_TAKE_INBOX);
-}
-
-void QVContext::HandleMessagesOf(TakeRule inRule)
-{
+    if (!mInboxTaken)
+        TakeIncomingMessages();
     // The taken messages move to the handling list under the processing lock, and the handlers
     // run with no lock held: a handler that posts (to this context too) takes the inbox lock,
     // so holding the processing lock around it would make the two locks' orders cross with
     // TakeIncomingMessages. A message posted while handling waits in the inbox for the next
-    // frame. The inbox is looked at under the same lock as the owner's release takes it, since
-    // the owner may release the next frame while this one runs.
+    // frame.
     {
         QVScopedLock lock(mProcessingLock);
-        if (!mInboxTaken && (inRule == QV_TAKE_INBOX || !mReleasedByOwner))
-            AppendPostedChain(TakeInboxChain());
         std::swap(mHandlingList, mProcessingList);
         mInboxTaken = false;
     }

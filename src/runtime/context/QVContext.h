@@ -148,8 +148,6 @@ public:
     void TakeIncomingMessages();
     // Takes the inbox unless it was already taken this frame, then hands each message to
     // HandleMessage and returns it to the pool. The handlers run without any context lock.
-    // (The frames of a context that an owner releases take only what the releases took; see
-    // ReleaseNextFrame.)
     void ProcessMessages();
     // Queues the message in this context's outbox for the render context, without a lock. Only
     // on this context's own thread (the current context); a call from elsewhere is reported
@@ -200,30 +198,21 @@ public:
 
     // Blocks until this context's frame is done (or its thread has gone); ioRelaxer is the
     // context of the waiting thread, whose Lua state gets a collector step whenever a wait
-    // slice passes without the frame being done. With inDeadline (QVTimer::Now ticks, 0 for
-    // none) the wait also ends at that time, done or not.
-    void WaitForFrameDone(QVContext& ioRelaxer, int64_t inDeadline = 0);
+    // slice passes without the frame being done.
+    void WaitForFrameDone(QVContext& ioRelaxer);
     // Runs BeginFrame, RunFrame(false) and EndFrame of this context on the calling thread, with
     // this context as the thread's current context meanwhile (the render context's frame on the
     // main thread when it has no thread of its own).
     void RunFrameHere();
     // Moves this context's inbox to its processing list and releases its next frame (frame go
-    // set, frame done cleared, under the hand-over lock). From the first release on, this
-    // context's frames handle only what the releases took, never the inbox themselves: a
-    // frame handles everything posted to it up to the last release before it took its
-    // messages. A release while a frame of the context still runs is kept for the frame after
-    // (which then starts at once); a second one before that frame has begun merges into it,
-    // in post order. Either way the messages posted between two releases are handled together
-    // by one frame.
+    // set, frame done cleared, under the hand-over lock): that frame then handles exactly what
+    // was posted to it up to this call.
     void ReleaseNextFrame();
     // The rest of the owner's frame once the gameplay frame has run (RunFrame(false)):
     // gameplay profile section 78; the render frame (waits for the render thread's frame
     // done, or runs the render frame here when the render context has no thread); gameplay
     // EndFrame; then the render inbox is taken and the next render frame released.
-    // inWaitLimitSeconds above 0 bounds the wait for the render thread: a render frame still
-    // running then keeps running, and the release waits for its end (see ReleaseNextFrame),
-    // so the gameplay frames go on while the render thread works through a long frame.
-    static void HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender, double inWaitLimitSeconds = 0.0);
+    static void HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender);
     // One whole owner's frame: gameplay BeginFrame, gameplay RunFrame(false), then
     // HandOverRenderFrame. Called on the main thread, with the gameplay context current.
     static void RunOwnerFrame(QVContext& ioGameplay, QVContext& ioRender);
@@ -343,17 +332,6 @@ private:
     // Appends a taken chain (newest first) to the processing list in post order; the caller
     // holds the processing lock.
     void AppendPostedChain(QVMessage* inNewest);
-    // Empties the inbox and returns its chain (newest first); null when it was empty.
-    QVMessage* TakeInboxChain();
-    // Whether handling takes the inbox when no release took it: always (an owner's explicit
-    // call), or only while no owner has released a frame of this context (its own frames).
-    enum TakeRule
-    {
-        QV_TAKE_INBOX,
-        QV_TAKE_INBOX_UNLESS_RELEASED,
-    };
-    // ProcessMessages with the rule for the inbox.
-    void HandleMessagesOf(TakeRule inRule);
     // Blocks the calling thread on the hand-over signal until inReady (asked under the hand-over
     // lock) answers true. Each wait has a deadline: when a slice passes without the signal,
     // ioRelaxer's Lua state gets one collector step (as the polling waits gave it) and the
@@ -386,10 +364,7 @@ private:
     QVContext* mpGameplayContext = nullptr;
     QVContext* mpRenderContext = nullptr;
     QVContext* mpGenerationContext = nullptr;
-    // Both under the processing lock: the inbox was taken for the next handling; an owner has
-    // released a frame of this context (ReleaseNextFrame).
     bool mInboxTaken = false;
-    bool mReleasedByOwner = false;
     // The inbox: the newest posted message, each linked to the one posted before it. Senders
     // on any thread push onto it and the context's thread takes the whole chain with one
     // exchange, so posting one message costs one atomic operation and no lock. It sits on a
@@ -399,9 +374,6 @@ private:
     // The messages whose handlers run this frame, moved out of the processing list so that no
     // lock is held while they run. Only the thread running the frame touches it.
     QVArray<QVMessage*> mHandlingList;
-    // The links of a taken inbox chain, newest first, while AppendPostedChain puts them in
-    // post order (processing lock).
-    QVArray<QVMessage*> mChainLinks;
     QVArray<QVMessage*> mOutboxes[QV_KIND_COUNT];
     QVMutex mHandOverLock;
     // Signalled (after the change, outside the lock) whenever frame go, frame done, stop or

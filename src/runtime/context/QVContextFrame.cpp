@@ -48,7 +48,7 @@ void QVContext::RunFrame(bool inWait)
 
     const int64_t workStart = QVTimer::Now();
     SetProfileSection(QV_SECTION_MESSAGES);
-    HandleMessagesOf(QV_TAKE_INBOX_UNLESS_RELEASED);
+    ProcessMessages();
     SetProfileSection(QV_SECTION_UPDATE);
     Update();
     mFrameWorkTime = static_cast<float>(static_cast<double>(QVTimer::Now() - workStart) / frequency);
@@ -116,9 +116,7 @@ void QVContext::WaitForHandOver(QVContext& ioRelaxer, Ready inReady, int64_t inW
             slice = std::min(slice, std::chrono::microseconds(std::max<int64_t>(
                                         1, static_cast<int64_t>(std::ceil(left * 1e6)))));
         }
-        // No collector step once the wake time has come: the caller goes on with its work.
-        if (mHandOverSignal.wait_for(lock, slice) == std::cv_status::timeout && ioRelaxer.mpScript &&
-            (inWakeTime == 0 || QVTimer::Now() < inWakeTime))
+        if (mHandOverSignal.wait_for(lock, slice) == std::cv_status::timeout && ioRelaxer.mpScript)
         {
             // The collector step runs without the hand-over lock: it may run finalisers.
             lock.unlock();
@@ -227,13 +225,12 @@ bool QVContext::IsIdleBetweenFrames()
 
 // --- the owner's side of the render lock-step ---
 
-void QVContext::WaitForFrameDone(QVContext& ioRelaxer, int64_t inDeadline)
+void QVContext::WaitForFrameDone(QVContext& ioRelaxer)
 {
     // A thread that has already left its loop will never finish another frame.
-    WaitForHandOver(ioRelaxer, [this, inDeadline] {
-        return mFrameDone || !mRunning.load(std::memory_order_acquire) || !mThread.HasThread() ||
-               (inDeadline != 0 && QVTimer::Now() >= inDeadline);
-    }, inDeadline);
+    WaitForHandOver(ioRelaxer, [this] {
+        return mFrameDone || !mRunning.load(std::memory_order_acquire) || !mThread.HasThread();
+    });
 }
 
 void QVContext::RunFrameHere()
@@ -246,14 +243,7 @@ void QVContext::RunFrameHere()
 
 void QVContext::ReleaseNextFrame()
 {
-    {
-        // Appended after what an earlier release took and no frame has handled yet, so a
-        // release while a frame runs merges in post order.
-        QVScopedLock processingLock(mProcessingLock);
-        AppendPostedChain(TakeInboxChain());
-        mInboxTaken = true;
-        mReleasedByOwner = true;
-    }
+    TakeIncomingMessages();
     {
         QVScopedLock lock(mHandOverLock);
         mFrameGo = true;
@@ -262,26 +252,16 @@ void QVContext::ReleaseNextFrame()
     SignalHandOver();
 }
 
-void QVContext::HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender, double inWaitLimitSeconds)
+void QVContext::HandOverRenderFrame(QVContext& ioGameplay, QVContext& ioRender)
 {
     ioGameplay.SetProfileSection(QV_SECTION_OWNER_RENDER);
     if (ioRender.HasThread())
-    {
-        // A render frame that outlasts the limit (a long frame while terrain streams or an
-        // interior arrives) is left to finish: the release below then starts the next one as
-        // soon as it ends, with this gameplay frame's messages and those of any gameplay frame
-        // that ends meanwhile.
-        int64_t deadline = 0;
-        if (inWaitLimitSeconds > 0.0)
-            deadline = QVTimer::Now() + std::max<int64_t>(1, static_cast<int64_t>(
-                                            inWaitLimitSeconds * static_cast<double>(ioGameplay.mTimer.GetFrequency())));
-        ioRender.WaitForFrameDone(ioGameplay, deadline);
-    }
+        ioRender.WaitForFrameDone(ioGameplay);
     else
         ioRender.RunFrameHere();
     ioGameplay.EndFrame();
-    // Everything posted to the render context up to here is handled by the next render frame
-    // to begin; what is posted from now on waits for a later release.
+    // Everything posted to the render context up to here is handled by its next frame; what
+    // is posted from now on waits for the frame after.
     ioRender.ReleaseNextFrame();
 }
 

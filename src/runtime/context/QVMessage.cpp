@@ -15,8 +15,6 @@ struct MessagePool
 {
     QVMutex lock;
     QVArray<QVMessage*> idle{1};
-    // The lists that batches carried, kept with their storage for the next batch.
-    QVArray<QVArray<QVMessage*>*> carriedLists{1};
 };
 
 MessagePool& GetPool()
@@ -114,46 +112,15 @@ void QVMessage::ClearPool()
     ThreadMessageCache& cache = tMessageCache;
     cache.ReturnToPool(cache.count);
     QVArray<QVMessage*> idle;
-    QVArray<QVArray<QVMessage*>*> lists;
     {
         MessagePool& pool = GetPool();
         QVScopedLock lock(pool.lock);
         idle = std::move(pool.idle);
         pool.idle = QVArray<QVMessage*>(1);
-        lists = std::move(pool.carriedLists);
-        pool.carriedLists = QVArray<QVArray<QVMessage*>*>(1);
     }
     // Deleted outside the lock; pooled messages are reset and hold no objects.
     for (QVMessage* message : idle)
         delete message;
-    for (QVArray<QVMessage*>* list : lists)
-        delete list;
-}
-
-QVArray<QVMessage*>* QVMessage::AcquireCarriedList()
-{
-    {
-        MessagePool& pool = GetPool();
-        QVScopedLock lock(pool.lock);
-        const int32_t count = pool.carriedLists.GetCount();
-        if (count > 0)
-        {
-            QVArray<QVMessage*>* list = pool.carriedLists[count - 1];
-            pool.carriedLists.SetCount(count - 1);
-            return list;
-        }
-    }
-    return new QVArray<QVMessage*>(1);
-}
-
-void QVMessage::ReleaseCarriedList(QVArray<QVMessage*>* inList)
-{
-    if (!inList)
-        return;
-    inList->SetCount(0);
-    MessagePool& pool = GetPool();
-    QVScopedLock lock(pool.lock);
-    pool.carriedLists.Add(inList);
 }
 
 int32_t QVMessage::GetPoolCount()
@@ -165,51 +132,21 @@ int32_t QVMessage::GetPoolCount()
 
 void QVMessage::Reset()
 {
-    // A batch's newest message is reset with its batch only when the inbox holding them is
-    // dropped without being taken: the carried messages go back to the pool with it.
-    if (QVArray<QVMessage*>* carried = mpCarried)
-    {
-        mpCarried = nullptr;
-        for (QVMessage* message : *carried)
-            Release(message);
-        ReleaseCarriedList(carried);
-    }
     mType = QVEnum();
     mHandled = false;
-    ClearArguments();
-}
-
-void QVMessage::ClearArguments()
-{
-    const int32_t used = mHoldsResources ? mArgumentCount : 0;
+    // Slots at or past the count always hold a null object, so only the used ones are cleared.
+    const int32_t used = mArgumentCount;
     mArgumentCount = 0;
-    mUsedBytes = 0;
-    mHoldsResources = false;
     for (int32_t i = 0; i < used; ++i)
     {
-        switch (mKinds[i])
-        {
-        case QV_KIND_OBJECT:
-            // The message's own reference, whether or not a handler read the argument.
-            if (QVRefObject* object = *std::launder(reinterpret_cast<QVRefObject**>(mValues + mOffsets[i])))
-                object->Release();
-            break;
-        // The kinds of plain values have nothing to destroy, and these calls compile to nothing.
-        case QV_KIND_INT: Destroy<QV_KIND_INT>(i); break;
-        case QV_KIND_FLOAT: Destroy<QV_KIND_FLOAT>(i); break;
-        case QV_KIND_BOOL: Destroy<QV_KIND_BOOL>(i); break;
-        case QV_KIND_STRING: Destroy<QV_KIND_STRING>(i); break;
-        case QV_KIND_VECTOR: Destroy<QV_KIND_VECTOR>(i); break;
-        case QV_KIND_PRECISE_VECTOR: Destroy<QV_KIND_PRECISE_VECTOR>(i); break;
-        case QV_KIND_ID: Destroy<QV_KIND_ID>(i); break;
-        case QV_KIND_TRANSFORM: Destroy<QV_KIND_TRANSFORM>(i); break;
-        case QV_KIND_ENUM: Destroy<QV_KIND_ENUM>(i); break;
-        case QV_KIND_FLOAT4: Destroy<QV_KIND_FLOAT4>(i); break;
-        case QV_KIND_FREE_VAR: Destroy<QV_KIND_FREE_VAR>(i); break;
-        case QV_KIND_FREE_VAR_ARRAY: Destroy<QV_KIND_FREE_VAR_ARRAY>(i); break;
-        case QV_KIND_WIDE_STRING: Destroy<QV_KIND_WIDE_STRING>(i); break;
-        default: break;
-        }
+        Argument& slot = mArguments[i];
+        QVRefObject* object = nullptr;
+        if (QVRefObject** held = std::get_if<QV_KIND_OBJECT>(&slot))
+            object = *held;
+        slot.emplace<QV_KIND_OBJECT>(nullptr);
+        // The message's own reference, whether or not a handler read the argument.
+        if (object)
+            object->Release();
     }
 }
 
@@ -217,7 +154,7 @@ int32_t QVMessage::GetArgumentKind(int32_t inIndex) const
 {
     if (inIndex < 0 || inIndex >= QV_MAX_ARGUMENTS)
         return -1;
-    return inIndex < mArgumentCount ? mKinds[inIndex] : static_cast<int32_t>(QV_KIND_OBJECT);
+    return static_cast<int32_t>(mArguments[inIndex].index());
 }
 
 void QVMessage::AddArgument(QVRefObject* inObject)
@@ -226,7 +163,7 @@ void QVMessage::AddArgument(QVRefObject* inObject)
         return;
     if (inObject)
         inObject->AddRef();
-    Store<QV_KIND_OBJECT>(inObject);
+    mArguments[mArgumentCount++].emplace<QV_KIND_OBJECT>(inObject);
 }
 
 bool QVMessage::HasFreeSlot()
@@ -244,7 +181,7 @@ QVString QVMessage::DescribeMismatch(int32_t inIndex, const char* inTargetName) 
         return QVString("Message ") + mType.GetString() + ": argument " + inIndex + " read as " + inTargetName +
                " does not exist";
     return QVString("Message ") + mType.GetString() + ": trying to cast " +
-           GetArgumentKind(inIndex) + " to " + inTargetName;
+           static_cast<int>(mArguments[inIndex].index()) + " to " + inTargetName;
 }
 
 void QVMessage::Send(int32_t inKind)

@@ -14,8 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -54,11 +52,8 @@ public:
         QV_KIND_WIDE_STRING = 13,
     };
 
-    // The type of each kind, in kind order (a list of types; no value of it is made).
     using Argument = std::variant<QVRefObject*, int32_t, float, bool, QVString, QVVector, QVPreciseVector, QVID,
                                   QVTransform, QVEnum, QVFloat4, QVScriptFreeVar, QVArray<QVScriptFreeVar>, QVWString>;
-    template <int32_t K>
-    using KindType = std::variant_alternative_t<K, Argument>;
 
     // A reset message from the pool, or a new one when the pool is empty. Any thread. Each
     // thread keeps a few idle messages of its own in front of the shared, locked stack and
@@ -142,93 +137,32 @@ public:
     void Send(int32_t inKind);
 
 private:
-    // The strictest alignment of an argument's value, and room for seven of the largest values
-    // each after the padding its alignment may need (a variant of the kinds is at least as
-    // large as its largest value).
-    static constexpr size_t QV_VALUE_ALIGNMENT = alignof(Argument);
-    static constexpr size_t QV_VALUE_BYTES = QV_MAX_ARGUMENTS * (sizeof(Argument) + alignof(Argument));
-
     // Stores a value of kind K into the next slot; an eighth argument is reported and dropped.
-    // The values lie one after the other, each at its own alignment, so a message occupies
-    // only the bytes its arguments need (and the cache lines those bytes span).
     template <int32_t K, typename T>
     void Store(T&& inValue)
     {
-        if (!HasFreeSlot())
-            return;
-        using Value = KindType<K>;
-        const size_t offset = (mUsedBytes + alignof(Value) - 1) & ~(alignof(Value) - 1);
-        new (mValues + offset) Value(std::forward<T>(inValue));
-        mKinds[mArgumentCount] = static_cast<int8_t>(K);
-        mOffsets[mArgumentCount] = static_cast<uint16_t>(offset);
-        if constexpr (K == QV_KIND_OBJECT || !std::is_trivially_destructible_v<Value>)
-            mHoldsResources = true;
-        mUsedBytes = static_cast<uint16_t>(offset + sizeof(Value));
-        ++mArgumentCount;
+        if (HasFreeSlot())
+            mArguments[mArgumentCount++].template emplace<K>(std::forward<T>(inValue));
     }
     bool HasFreeSlot();
-    // The value of slot inIndex when the slot holds kind K, else null. Slots past the count
-    // hold a null object.
+    // The value of slot inIndex when the slot exists and holds kind K, else null.
     template <int32_t K>
-    const KindType<K>* Read(int32_t inIndex) const
+    const std::variant_alternative_t<K, Argument>* Read(int32_t inIndex) const
     {
         if (inIndex < 0 || inIndex >= QV_MAX_ARGUMENTS)
             return nullptr;
-        if (inIndex >= mArgumentCount)
-        {
-            if constexpr (K == QV_KIND_OBJECT)
-            {
-                static QVRefObject* const sNoObject = nullptr;
-                return &sNoObject;
-            }
-            return nullptr;
-        }
-        if (mKinds[inIndex] != K)
-            return nullptr;
-        return std::launder(reinterpret_cast<const KindType<K>*>(mValues + mOffsets[inIndex]));
+        return std::get_if<K>(&mArguments[inIndex]);
     }
-    // Ends the life of slot inIndex's value, kind K (an object argument's reference is the
-    // caller's to release).
-    template <int32_t K>
-    void Destroy(int32_t inIndex)
-    {
-        using Value = KindType<K>;
-        if constexpr (!std::is_trivially_destructible_v<Value>)
-            std::launder(reinterpret_cast<Value*>(mValues + mOffsets[inIndex]))->~Value();
-    }
-    // Destroys every stored value (releasing object arguments) and empties the slots.
-    void ClearArguments();
     // The report text of a read of slot inIndex as the kind named inTargetName.
     QVString DescribeMismatch(int32_t inIndex, const char* inTargetName) const;
 
-    // A list of messages for a batch's newest message to carry, from a process-wide pool of
-    // lists that keep their storage (no allocation once warm). Any thread.
-    static QVArray<QVMessage*>* AcquireCarriedList();
-    // Empties the list and returns it to the pool. Any thread.
-    static void ReleaseCarriedList(QVArray<QVMessage*>* inList);
-
-    // The links come first, beside the type the handler reads anyway: the thread that takes an
-    // inbox follows them message by message, and each message it visits is a cache line
-    // written on another processor.
     QVEnum mType;
     bool mHandled = false;
     int32_t mArgumentCount = 0;
+    Argument mArguments[QV_MAX_ARGUMENTS];
     // The message posted before this one to the same context, while both wait in its inbox
     // (the inbox is a chain through the messages, newest first).
     QVMessage* mpPostedBefore = nullptr;
-    // For the newest message of a batch posted together: the batch's other messages in post
-    // order, so that the batch is one link of the inbox and the receiver copies their
-    // addresses from one array instead of following a link through each of them. Null
-    // otherwise.
-    QVArray<QVMessage*>* mpCarried = nullptr;
-    // Per used slot: its kind and where its value starts in mValues; then the bytes used.
-    int8_t mKinds[QV_MAX_ARGUMENTS] = {};
-    uint16_t mOffsets[QV_MAX_ARGUMENTS] = {};
-    uint16_t mUsedBytes = 0;
-    // An argument holds an object reference or a value with a destructor: only then does a
-    // reset visit the slots (most messages carry plain values).
-    bool mHoldsResources = false;
-    alignas(QV_VALUE_ALIGNMENT) unsigned char mValues[QV_VALUE_BYTES];
 
     friend class QVContext;
 };
