@@ -4,12 +4,6 @@
 // timed start scans and loads the saved sky. The baseline is the same executable asked for
 // "--help", which ends before the game starts: the cost of starting the process itself.
 //
-// Beside the wall-clock time, each start gives the processor time its main thread had used
-// when "BEGIN GAME" appeared ("CpuMain", seconds, from the kernel's run time of the thread) and
-// that of the whole process ("CpuProcess", every thread, ended ones included): on a loaded
-// machine the wall-clock time mostly measures the load. "Load" is the machine's one-minute load
-// average when the benchmark began.
-//
 // The game runs in a private copy of the build's run folder, so the build's own caches stay as
 // they are. Build the run folder first (the "tolvar" target).
 
@@ -110,65 +104,11 @@ bool HasSavedSky(const std::filesystem::path& inFolder)
     return true;
 }
 
-// The seconds a thread of a process has run on a processor, from /proc/<pid>/task/<tid>/schedstat
-// (its first field, in nanoseconds); negative when it cannot be read.
-double ReadThreadRunSeconds(pid_t inProcess, pid_t inThread)
-{
-    std::ifstream file("/proc/" + std::to_string(inProcess) + "/task/" + std::to_string(inThread) + "/schedstat");
-    long long nanoseconds = -1;
-    if (!(file >> nanoseconds))
-        return -1.0;
-    return static_cast<double>(nanoseconds) * 1e-9;
-}
-
-// The processor seconds of a whole process, ended threads included (utime + stime of
-// /proc/<pid>/stat, in clock ticks); negative when it cannot be read.
-double ReadProcessSeconds(pid_t inProcess)
-{
-    std::ifstream file("/proc/" + std::to_string(inProcess) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
-        return -1.0;
-    // The name may hold spaces: utime and stime are the 12th and 13th fields after its ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream rest(line.substr(close + 1));
-    std::string field;
-    long long user = 0, system = 0;
-    for (int i = 1; i <= 13 && rest >> field; ++i)
-    {
-        if (i == 12)
-            user = std::atoll(field.c_str());
-        else if (i == 13)
-            system = std::atoll(field.c_str());
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double ReadLoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    double load = -1.0;
-    file >> load;
-    return load;
-}
-
-// What one start measured: the wall-clock seconds to "BEGIN GAME" (negative when it did not
-// appear), and the processor seconds of the main thread and of the process by then.
-struct StartTimes
-{
-    double mSeconds = -1.0;
-    double mMainThreadSeconds = -1.0;
-    double mProcessSeconds = -1.0;
-};
-
 // Starts the game and answers the seconds until its log shows "BEGIN GAME" (negative when it
 // does not within a minute); the game is then asked to end and waited for. With inUntilSkySaved
 // it runs on until the sky's faces are saved (a minute at most) before it is asked to end.
-StartTimes StartToBeginGame(const std::filesystem::path& inFolder, bool inUntilSkySaved = false)
+double StartToBeginGame(const std::filesystem::path& inFolder, bool inUntilSkySaved = false)
 {
-    StartTimes times;
     const std::filesystem::path log = inFolder / "TolvarLog.txt";
     std::filesystem::remove(log);
     const Clock::time_point begin = Clock::now();
@@ -179,8 +119,6 @@ StartTimes StartToBeginGame(const std::filesystem::path& inFolder, bool inUntilS
         if (LogHas(log, "BEGIN GAME"))
         {
             seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-            times.mMainThreadSeconds = ReadThreadRunSeconds(child, child);
-            times.mProcessSeconds = ReadProcessSeconds(child);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -205,8 +143,7 @@ StartTimes StartToBeginGame(const std::filesystem::path& inFolder, bool inUntilS
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    times.mSeconds = seconds;
-    return times;
+    return seconds;
 }
 
 void BM_StartToBeginGameWarmCaches(benchmark::State& ioState)
@@ -217,9 +154,8 @@ void BM_StartToBeginGameWarmCaches(benchmark::State& ioState)
         ioState.SkipWithError("no built executable in the run folder");
         return;
     }
-    const double load = ReadLoadAverage();
     // Fills the caches of the private folder and saves the generated sky there.
-    if (StartToBeginGame(folder.GetPath(), true).mSeconds < 0.0)
+    if (StartToBeginGame(folder.GetPath(), true) < 0.0)
     {
         ioState.SkipWithError("the game did not start");
         return;
@@ -229,28 +165,16 @@ void BM_StartToBeginGameWarmCaches(benchmark::State& ioState)
         ioState.SkipWithError("the first start did not save the generated sky");
         return;
     }
-    double mainThread = 0.0;
-    double process = 0.0;
-    int starts = 0;
     for (auto _ : ioState)
     {
-        const StartTimes times = StartToBeginGame(folder.GetPath());
-        if (times.mSeconds < 0.0)
+        const double seconds = StartToBeginGame(folder.GetPath());
+        if (seconds < 0.0)
         {
             ioState.SkipWithError("the game did not start");
             return;
         }
-        ioState.SetIterationTime(times.mSeconds);
-        mainThread += times.mMainThreadSeconds;
-        process += times.mProcessSeconds;
-        ++starts;
+        ioState.SetIterationTime(seconds);
     }
-    if (starts > 0)
-    {
-        ioState.counters["CpuMain"] = mainThread / starts;
-        ioState.counters["CpuProcess"] = process / starts;
-    }
-    ioState.counters["Load"] = load;
 }
 BENCHMARK(BM_StartToBeginGameWarmCaches)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -15,7 +15,6 @@
 #include "game/QVGameplayMessages.h"
 #include "planets/QVAtmosphereNode.h"
 #include "planets/QVGenerationContext.h"
-#include "planets/QVHeightfieldPoolFiller.h"
 #include "planets/QVHeightfieldRender.h"
 #include "planets/terrain/QVTerrainSharedData.h"
 #include "render/context/QVRenderContext.h"
@@ -71,11 +70,8 @@ void QVGame::Init()
     QVLog::Write();
     QVLog::Write("GAME INIT");
     QVLog::Write("Static Inits");
-    // Terrain generation takes heightfields of the common sizes without allocating. The pools
-    // are filled on a thread of their own while the start-up goes on: no terrain streams
-    // before the first frames, and a heightfield taken before then is made new.
-    QVHeightfieldRender::CleanupPools();
-    mpPoolFiller = std::make_unique<QVHeightfieldPoolFiller>();
+    // Terrain generation takes heightfields of the common sizes without allocating.
+    QVHeightfieldRender::InitPools();
     // The renderer's fonts: sprite fonts rasterised in this process into the font cache folder
     // the first time a face, size and style is asked for, read from there afterwards.
     // The content manager the game's contexts are handed (fonts, interiors, localization).
@@ -251,8 +247,6 @@ void QVGame::Shutdown()
     QVCreationInfo::ClearPool();
     QVSLTable::ClearPool();
     QVPalette::ClearPool();
-    // The fill stops (if it is still going) before the pools are emptied.
-    mpPoolFiller.reset();
     QVHeightfieldRender::CleanupPools();
     // The planets' shared meshes outlive every planet; the render device is gone by now, so
     // only their memory is freed.

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 class QVContext;
 class QVGameplayContext;
@@ -18,7 +17,6 @@ class QVInput;
 class QVObject;
 class QVRenderContext;
 class QVScriptVar;
-class QVHeightfieldPoolFiller;
 class QVShaderCompiler;
 
 // The one game object of the process. The main routine constructs it, calls Init once, then the
@@ -133,6 +131,4 @@ private:
     QVGameSubsystems mSubsystems;
     // The process's shader compiler when Init made it (one installed before is kept).
     QVShaderCompiler* mpOwnedCompiler = nullptr;
-    // Fills the heightfield pools beside the start-up; gone before the pools are emptied.
-    std::unique_ptr<QVHeightfieldPoolFiller> mpPoolFiller;
 };

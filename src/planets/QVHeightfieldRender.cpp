@@ -15,7 +15,6 @@
 #include <atomic>
 #include <cmath>
 #include <map>
-#include <utility>
 
 namespace
 {
@@ -99,44 +98,18 @@ void QVHeightfieldRender::OnLastRelease()
 
 void QVHeightfieldRender::InitPools()
 {
-    {
-        Pool& pool = GetPool();
-        QVScopedLock lock(pool.mLock);
-        // Emptied by deleting: a pooled heightfield would otherwise be lost with the map.
-        pool.DeleteAll();
-    }
-    FillPools(nullptr);
-}
-
-void QVHeightfieldRender::FillPools(const std::atomic<bool>* inStop)
-{
-    // Made in batches outside the pool lock: a taker on another thread waits for one batch's
-    // additions at most, never for the making.
-    constexpr int32_t kBatch = 50;
-    constexpr std::pair<int32_t, int32_t> kSizes[] = {{17, QV_PREFILL_17}, {33, QV_PREFILL_33}};
     Pool& pool = GetPool();
-    for (const auto& [size, count] : kSizes)
-    {
-        {
-            QVScopedLock lock(pool.mLock);
-            QVArray<QVHeightfieldRender*>& list = pool.mLists[size];
-            list.SetCapacity(std::max(list.GetCapacity(), list.GetCount() + count));
-        }
-        for (int32_t made = 0; made < count;)
-        {
-            if (inStop && inStop->load(std::memory_order_relaxed))
-                return;
-            QVHeightfieldRender* batch[kBatch];
-            const int32_t batchCount = std::min(kBatch, count - made);
-            for (int32_t i = 0; i < batchCount; ++i)
-                batch[i] = new QVHeightfieldRender(size);
-            QVScopedLock lock(pool.mLock);
-            QVArray<QVHeightfieldRender*>& list = pool.mLists[size];
-            for (int32_t i = 0; i < batchCount; ++i)
-                list.Add(batch[i]);
-            made += batchCount;
-        }
-    }
+    QVScopedLock lock(pool.mLock);
+    // Emptied by deleting: a pooled heightfield would otherwise be lost with the map.
+    pool.DeleteAll();
+    QVArray<QVHeightfieldRender*>& small = pool.mLists[17];
+    small.SetCapacity(QV_PREFILL_17);
+    for (int32_t i = 0; i < QV_PREFILL_17; ++i)
+        small.Add(new QVHeightfieldRender(17));
+    QVArray<QVHeightfieldRender*>& common = pool.mLists[33];
+    common.SetCapacity(QV_PREFILL_33);
+    for (int32_t i = 0; i < QV_PREFILL_33; ++i)
+        common.Add(new QVHeightfieldRender(33));
 }
 
 void QVHeightfieldRender::CleanupPools()

@@ -6,7 +6,6 @@
 #include "runtime/core/QVID.h"
 #include "runtime/core/QVMutex.h"
 
-#include <atomic>
 #include <cstdint>
 
 class QVDataPlanetTerrains;
@@ -33,12 +32,8 @@ public:
     // A heightfield of (int)(2^L in float) + 1 cells a side, from the pool or new. No
     // reference is taken: the caller stores it in a counted reference. Any thread.
     static QVHeightfieldRender* TakeFromPool(int32_t inLevel);
-    // Empties the pool map (deleting what it held), then makes the common sizes.
+    // Empties the pool map (deleting what it held), then makes the common sizes (Static Inits).
     static void InitPools();
-    // Makes QV_PREFILL_17 and QV_PREFILL_33 heightfields of the two common sizes into their
-    // pools, a batch at a time, and stops before the next batch once inStop (when given) is
-    // set. Any thread; takers may take from the pools meanwhile.
-    static void FillPools(const std::atomic<bool>* inStop);
     // Deletes every pooled heightfield and empties the map (Static Cleanups).
     static void CleanupPools();
     // Heightfields waiting in the pool of a size.

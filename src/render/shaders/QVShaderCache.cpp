@@ -5,7 +5,6 @@
 #include "platform/shader/QVShaderResult.h"
 #include "platform/shader/QVShaderValidate.h"
 #include "runtime/context/QVContext.h"
-#include "runtime/context/QVParallelFor.h"
 #include "runtime/context/QVDirectoryKeys.h"
 #include "runtime/core/QVErrorReporter.h"
 #include "runtime/io/QVBinaryFileStream.h"
@@ -167,7 +166,7 @@ bool QVShaderCache::IsProgram(const QVShaderBlob* inBlob)
     return magic == QV_SHADER_SPIRV_MAGIC;
 }
 
-QVSmartReference<QVShaderBlob> QVShaderCache::ReadCacheFile(const QVString& inPath)
+void QVShaderCache::LoadCacheFile(const QVString& inPath)
 {
     for (int32_t attempt = 0; attempt < 2; ++attempt)
     {
@@ -184,81 +183,45 @@ QVSmartReference<QVShaderBlob> QVShaderCache::ReadCacheFile(const QVString& inPa
         if (fileSize != blob->GetBufferSize() + 4u || !IsProgram(blob.Get()))
         {
             QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Refused a file that is not a shader cache file: " + inPath);
-            return nullptr;
+            return;
         }
-        return blob;
+        // Cache files come from mods' folders too: the program must be a whole, valid module
+        // before anything reflects it. A refused file is compiled again from its effect.
+        std::string invalid;
+        if (!QVShaderValidate(static_cast<const uint32_t*>(blob->GetBufferPointer()), blob->GetBufferSize() / 4u,
+                              invalid))
+        {
+            QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Refused a shader cache file that is not a valid program (" +
+                            QVString(invalid) + "): " + inPath);
+            return;
+        }
+        SetCacheEntry(blob.Get(), inPath);
+        return;
     }
     QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Unable to load cache file: " + inPath);
-    return nullptr;
 }
 
-void QVShaderCache::AddValidPrograms(std::vector<ReadProgram>& ioPrograms)
-{
-    // Cache files come from mods' folders too: each program must be a whole, valid module
-    // before anything reflects it. The validator is the start's largest cost per file and
-    // each program is checked on its own, so they are checked side by side; the reports and
-    // the entries follow on this thread in the files' order.
-    QVParallelFor(ioPrograms.size(), [&ioPrograms](size_t inIndex) {
-        ReadProgram& program = ioPrograms[inIndex];
-        program.mValid = QVShaderValidate(static_cast<const uint32_t*>(program.mpBlob->GetBufferPointer()),
-                                          program.mpBlob->GetBufferSize() / 4u, program.mInvalid);
-    });
-    for (ReadProgram& program : ioPrograms)
-    {
-        // A refused file is compiled again from its effect.
-        if (program.mValid)
-            SetCacheEntry(program.mpBlob.Get(), program.mPath);
-        else
-            QV_REPORT_ERROR("QVShaderCache::LoadCacheFile() Refused a shader cache file that is not a valid program (" +
-                            QVString(program.mInvalid) + "): " + program.mPath);
-    }
-}
-
-void QVShaderCache::ReadCacheDirectory(const QVString& inFolder, std::vector<ReadProgram>& ioPrograms)
+void QVShaderCache::LoadCacheDirectory(const QVString& inFolder)
 {
     QVArray<QVFilePath> files;
     QVListDirectory(inFolder, files);
     for (const QVFilePath& file : files)
     {
-        if (file.GetSize() == 0)
-            continue;
-        const QVString path = file.GetFullPath();
-        QVSmartReference<QVShaderBlob> blob = ReadCacheFile(path);
-        if (blob)
-            ioPrograms.push_back(ReadProgram{path, std::move(blob)});
+        if (file.GetSize() > 0)
+            LoadCacheFile(file.GetFullPath());
     }
-}
-
-void QVShaderCache::LoadCacheFile(const QVString& inPath)
-{
-    QVSmartReference<QVShaderBlob> blob = ReadCacheFile(inPath);
-    if (!blob)
-        return;
-    std::vector<ReadProgram> programs;
-    programs.push_back(ReadProgram{inPath, std::move(blob)});
-    AddValidPrograms(programs);
-}
-
-void QVShaderCache::LoadCacheDirectory(const QVString& inFolder)
-{
-    std::vector<ReadProgram> programs;
-    ReadCacheDirectory(inFolder, programs);
-    AddValidPrograms(programs);
 }
 
 void QVShaderCache::LoadAllCaches()
 {
     const QVString cacheFolder = QVContext::GetDirectoryName(QV_DIR_SHADERCACHE);
-    // Every folder's files are read first, so that all programs are validated in one go.
-    std::vector<ReadProgram> programs;
-    ReadCacheDirectory(cacheFolder, programs);
+    LoadCacheDirectory(cacheFolder);
     // The mod folders of the current context; without a context (tools, tests), those the
     // content manager keeps.
     QVContext* context = QVContext::GetCurrentContext();
     const QVArray<QVString>& mods = context ? context->GetModFolders() : QVContentManager::Get().GetModPaths();
     for (const QVString& mod : mods)
-        ReadCacheDirectory(mod + cacheFolder, programs);
-    AddValidPrograms(programs);
+        LoadCacheDirectory(mod + cacheFolder);
 }
 
 void QVShaderCache::EnsureCacheDirectory(const QVString& inFolder)

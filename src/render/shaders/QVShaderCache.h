@@ -9,9 +9,7 @@
 #include "runtime/text/QVString.h"
 
 #include <memory>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 // Every compiled shader, in memory and on disk. Each compiled key has one ".qvs" file in a
 // "ShaderCache\" folder beside its effect file; the file's name encodes the whole key, so the
@@ -25,8 +23,7 @@
 // crafted file) is refused and the shader compiled again.
 //
 // No lock: built on the main thread before the render thread starts, used afterwards on the
-// render thread only. Loading validates the programs on helper threads, each of which reads its
-// own program only; the entries are stored on the loading thread.
+// render thread only.
 class QVShaderCache
 {
 public:
@@ -78,24 +75,7 @@ public:
     static bool IsProgram(const QVShaderBlob* inBlob);
 
 protected:
-    // A cache file read whole that passed the load checks, its program not validated yet.
-    struct ReadProgram
-    {
-        QVString mPath;
-        QVSmartReference<QVShaderBlob> mpBlob;
-        bool mValid = false;
-        std::string mInvalid;
-    };
-
     static QVString LowerCase(const QVString& inPath);
-    // Reads one cache file (two attempts) and checks its count and SPIR-V tag; a file that
-    // fails is reported and null returned.
-    static QVSmartReference<QVShaderBlob> ReadCacheFile(const QVString& inPath);
-    // Appends every non-empty file of the folder that ReadCacheFile accepts.
-    static void ReadCacheDirectory(const QVString& inFolder, std::vector<ReadProgram>& ioPrograms);
-    // Validates the programs side by side, then stores each valid one and reports each other,
-    // in their order, on the calling thread.
-    void AddValidPrograms(std::vector<ReadProgram>& ioPrograms);
 
     std::unordered_map<QVString, std::unique_ptr<QVShaderCacheEntry>> mEntries;
     std::unordered_map<QVEnum, QVEnum> mDefineTokens;

@@ -39,63 +39,6 @@ bool IsPlainTable(lua_State* inState, int inIndex)
     return false;
 }
 
-// How many "__index" tables a read follows before it gives up, as Lua's own indexing does
-// (MAXTAGLOOP): a longer chain is a loop, which the protected read reports.
-constexpr int kMaxIndexChain = 100;
-
-// With a table at -2 and a key at -1, replaces both by table[key] when Lua's indexing reaches
-// the answer through tables alone: the table's own field, else the "__index" table of its
-// metatable, and so on down the chain (a script instance, its class, the class's base). Only raw
-// reads are made, so nothing can fail and no protected call is needed. Answers false with the
-// stack as it was when a step would run a metamethod function or index a value that is not a
-// table: the caller then reads the field the protected way.
-bool GetFieldThroughTables(lua_State* inState)
-{
-    if (lua_type(inState, -2) != LUA_TTABLE)
-        return false;
-    // The table being searched sits above the key: [object, key, current].
-    lua_pushvalue(inState, -2);
-    for (int depth = 0; depth < kMaxIndexChain; ++depth)
-    {
-        lua_pushvalue(inState, -2);
-        lua_rawget(inState, -2);
-        if (!lua_isnil(inState, -1))
-        {
-            // [object, key, current, value] -> [value]
-            lua_replace(inState, -4);
-            lua_pop(inState, 2);
-            return true;
-        }
-        lua_pop(inState, 1);
-        // Lua looks "__index" up raw in the metatable; no metatable or no "__index" ends the
-        // search with nil.
-        if (!lua_getmetatable(inState, -1))
-        {
-            lua_pop(inState, 3);
-            lua_pushnil(inState);
-            return true;
-        }
-        lua_pushliteral(inState, "__index");
-        lua_rawget(inState, -2);
-        if (lua_isnil(inState, -1))
-        {
-            lua_pop(inState, 5);
-            lua_pushnil(inState);
-            return true;
-        }
-        if (lua_type(inState, -1) != LUA_TTABLE)
-        {
-            lua_pop(inState, 3);
-            return false;
-        }
-        // [object, key, current, metatable, next] -> [object, key, next]
-        lua_replace(inState, -3);
-        lua_pop(inState, 1);
-    }
-    lua_pop(inState, 1);
-    return false;
-}
-
 // Runs inFunction on the inCount values on top of the stack through luabind's protected call, so
 // an error carries QVLuaErrorHandler's text and trace; reports it.
 bool CallProtected(lua_State* inState, lua_CFunction inFunction, int inCount, int inResults)
@@ -155,11 +98,12 @@ lua_State* QVLuaGetMainState(lua_State* inState)
 
 bool QVLuaGetField(lua_State* inState)
 {
-    // Most reads are of plain tables and of script instances whose class chain is made of
-    // tables (every entity's script): a protected call for each would cost several times the
-    // read itself, and a save makes tens of thousands of them.
-    if (GetFieldThroughTables(inState))
+    if (IsPlainTable(inState, -2))
+    {
+        lua_rawget(inState, -2);
+        lua_remove(inState, -2);
         return true;
+    }
     if (CallProtected(inState, &IndexValue, 2, 1))
         return true;
     lua_pushnil(inState);

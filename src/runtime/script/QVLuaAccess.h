@@ -13,10 +13,9 @@
 lua_State* QVLuaGetMainState(lua_State* inState);
 
 // With a table-like value at -2 and a key at -1, replaces both by value[key], read with Lua's
-// ordinary indexing. A table whose read ends in tables (its own field, or down the "__index"
-// tables of its metatables) is read raw (nothing can fail); anything else (an "__index"
-// function, a userdata) is read inside a protected call, and an error raised by a metamethod
-// is reported as a script error and leaves nil. Answers false after such a report.
+// ordinary indexing. A table without a metatable is read raw (nothing can fail); anything else
+// is read inside a protected call, and an error raised by a metamethod is reported as a script
+// error and leaves nil. Answers false after such a report.
 bool QVLuaGetField(lua_State* inState);
 
 // With a table-like value at -3, a key at -2 and a value at -1, assigns value[key] = value with

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -183,52 +182,6 @@ TEST(QVShaderCache, FilesThatAreNotOurProgramsAreRefused)
                               text.find(name) != std::string::npos);
         EXPECT_TRUE(named) << name;
     }
-}
-
-// A folder of many programs, valid ones and others, loads each valid one under its own file's
-// name with its own file's words (the programs are validated side by side), and reports each
-// other one by its name.
-TEST(QVShaderCache, ManyProgramsLoadEachUnderItsOwnFilesName)
-{
-    QVShaderTestFolder folder;
-    const std::string& words = ProgramWords();
-    // An id beyond the header's bound: no valid program.
-    std::string unbound = words;
-    unbound[12] = '\x02';
-    unbound[13] = unbound[14] = unbound[15] = '\0';
-    constexpr int kFiles = 24;
-    std::vector<std::string> programs(kFiles);
-    for (int i = 0; i < kFiles; ++i)
-    {
-        // Every third file is refused; the others differ in the header's generator word.
-        programs[i] = i % 3 == 2 ? unbound : words;
-        if (i % 3 != 2)
-            programs[i][8] = static_cast<char>(i);
-        folder.Write("Shaders/ShaderCache/P" + std::to_string(i) + "-ps-PS.qvs", CacheFileBytes(programs[i]));
-    }
-    QVReportRecorder reports;
-    TestCache cache;
-    cache.LoadAllCaches();
-    EXPECT_EQ(cache.GetEntryCount(), kFiles - kFiles / 3);
-    for (int i = 0; i < kFiles; ++i)
-    {
-        const std::string name = "P" + std::to_string(i) + "-ps-PS.qvs";
-        const QVShaderCacheEntry* entry = cache.FindEntry(QVString("Shaders\\ShaderCache\\" + name));
-        if (i % 3 == 2)
-        {
-            EXPECT_EQ(entry, nullptr) << name;
-            bool named = false;
-            for (const std::string& text : reports.GetTexts())
-                named = named || (text.find("not a valid program") != std::string::npos && text.find(name) != std::string::npos);
-            EXPECT_TRUE(named) << name;
-            continue;
-        }
-        ASSERT_NE(entry, nullptr) << name;
-        EXPECT_EQ(std::string(static_cast<const char*>(entry->mpBlob->GetBufferPointer()), entry->mpBlob->GetBufferSize()),
-                  programs[i])
-            << name;
-    }
-    EXPECT_EQ(reports.GetCount(), static_cast<size_t>(kFiles / 3));
 }
 
 TEST(QVShaderCache, ANewerEffectFileMakesItsEntriesStale)

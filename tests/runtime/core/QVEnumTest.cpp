@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,65 +49,6 @@ TEST(QVEnum, TextsStayValidWhileOtherThreadsRegister)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(text, "QVEnumTest_first");
-}
-
-// Threads that meet the same new names at once, each in its own order, agree on every index
-// and text (each thread keeps its own copy of the lookups it made), and each name is
-// registered once.
-TEST(QVEnum, ThreadsMeetingTheSameNamesAtOnceAgreeOnEveryIndex)
-{
-    constexpr int kNames = 500;
-    constexpr int kThreads = 4;
-    const int32_t before = QVEnum::GetNameCount();
-    std::vector<std::vector<int32_t>> indices(kThreads, std::vector<int32_t>(kNames, -1));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
-        threads.emplace_back([t, &indices] {
-            // Twice each: the second lookup is answered from the thread's own copy.
-            for (int pass = 0; pass < 2; ++pass)
-            {
-                for (int n = 0; n < kNames; ++n)
-                {
-                    const int i = t % 2 == 0 ? n : kNames - 1 - n;
-                    const QVString text = QVString("QVEnumTest_shared_") + QVString(i);
-                    const QVEnum name(text);
-                    EXPECT_EQ(name.GetString(), text);
-                    if (pass == 0)
-                        indices[t][i] = name.GetIndex();
-                    else
-                        EXPECT_EQ(name.GetIndex(), indices[t][i]);
-                }
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    std::set<int32_t> distinct;
-    for (int i = 0; i < kNames; ++i)
-    {
-        for (int t = 1; t < kThreads; ++t)
-            EXPECT_EQ(indices[t][i], indices[0][i]) << i;
-        distinct.insert(indices[0][i]);
-        EXPECT_EQ(QVEnum(QVString("QVEnumTest_shared_") + QVString(i)).GetIndex(), indices[0][i]);
-    }
-    EXPECT_EQ(static_cast<int>(distinct.size()), kNames);
-    EXPECT_EQ(QVEnum::GetNameCount(), before + kNames);
-}
-
-// A name made from a buffer that is then reused for another name stays its own: the lookups a
-// thread keeps hold the table's copy of each text, never the caller's.
-TEST(QVEnum, ANameFromAReusedBufferIsNotTakenForTheLastOne)
-{
-    std::string buffer = "QVEnumTest_buffer_a";
-    const QVEnum first(buffer.c_str());
-    buffer.back() = 'b';
-    const QVEnum second(buffer.c_str());
-    EXPECT_NE(first, second);
-    EXPECT_EQ(first.GetString(), "QVEnumTest_buffer_a");
-    EXPECT_EQ(second.GetString(), "QVEnumTest_buffer_b");
-    buffer.back() = 'a';
-    EXPECT_EQ(QVEnum(buffer.c_str()), first);
 }
 
 // The ID counter is process-wide, so its cases run in one test in a fixed order.

@@ -327,60 +327,6 @@ TEST_F(QVScriptVarTest, IndexingHonoursMetatablesAndSurvivesTheirErrors)
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
-// Reads through metatables answer what Lua's own indexing answers, whether the chain ends in
-// tables (read raw) or runs a metamethod or indexes a non-table (read protected).
-TEST_F(QVScriptVarTest, ReadsDownTheIndexChainAnswerAsLuaIndexingDoes)
-{
-    Run("Base = { inherited = 'base', shadowed = 'base' } Base.__index = Base "
-        "Class = setmetatable({ classField = 'class', shadowed = 'class' }, Base) Class.__index = Class "
-        "instance = setmetatable({ own = 'own', off = false }, Class) instance.shadowed = nil "
-        "onlyInMeta = setmetatable({}, { hidden = 'meta' }) "
-        "functionAtEnd = setmetatable({}, { __index = setmetatable({ mid = 'mid' },"
-        "                                  { __index = function(t, k) return k .. '?' end }) }) "
-        "stringIndex = setmetatable({}, { __index = 'abc' }) "
-        "numberIndex = setmetatable({}, { __index = 5 }) "
-        "looped = {} setmetatable(looped, { __index = looped })");
-    struct Case
-    {
-        const char* object;
-        const char* key;
-        int32_t type; // the answer's type
-        const char* text; // its text when a string
-        bool reported;    // a script error is reported
-    };
-    const std::vector<Case> cases = {
-        {"instance", "own", QVScriptVar::QV_TYPE_STRING, "own", false},
-        {"instance", "off", QVScriptVar::QV_TYPE_BOOLEAN, "", false},
-        {"instance", "classField", QVScriptVar::QV_TYPE_STRING, "class", false},
-        {"instance", "inherited", QVScriptVar::QV_TYPE_STRING, "base", false},
-        {"instance", "shadowed", QVScriptVar::QV_TYPE_STRING, "class", false},
-        {"instance", "missing", QVScriptVar::QV_TYPE_NIL, "", false},
-        {"onlyInMeta", "hidden", QVScriptVar::QV_TYPE_NIL, "", false},
-        {"functionAtEnd", "mid", QVScriptVar::QV_TYPE_STRING, "mid", false},
-        {"functionAtEnd", "far", QVScriptVar::QV_TYPE_STRING, "far?", false},
-        {"stringIndex", "len", QVScriptVar::QV_TYPE_FUNCTION, "", false},
-        {"numberIndex", "x", QVScriptVar::QV_TYPE_EMPTY, "", true},
-        {"looped", "x", QVScriptVar::QV_TYPE_EMPTY, "", true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.object) + "." + c.key);
-        mReports.Clear();
-        const QVScriptVar value = mScript.GetGlobal(c.object).GetTableValue(c.key);
-        EXPECT_EQ(value.GetType(), c.type);
-        if (value.IsString())
-        {
-            EXPECT_EQ(value.AsString(""), c.text);
-        }
-        if (value.IsBool())
-        {
-            EXPECT_FALSE(value.AsBool(true));
-        }
-        EXPECT_EQ(!ScriptErrors().empty(), c.reported);
-        EXPECT_EQ(lua_gettop(L()), 0);
-    }
-}
-
 TEST_F(QVScriptVarTest, ValuesFromCoroutinesOutliveThem)
 {
     Run("co = coroutine.create(function() local t = { 1, 2 } coroutine.yield(t) end)");
