@@ -53,8 +53,8 @@ def number(value):
     return "0" if text in ("", "-0") else text
 
 
-def grid_file(spec):
-    rows = spec["rows"]
+def grid_file(layout):
+    rows = layout["rows"]
     depth = len(rows)
     width = max(len(row) for row in rows)
     lines = ["QVG", str(GRID_FILE_VERSION), "START OBJECT", "INTERIOR", str(depth)]
@@ -65,13 +65,13 @@ def grid_file(spec):
     for row in rows:
         for x in range(width):
             cell = row[x] if x < len(row) else "."
-            lines.append(spec["tileset"] if cell not in ". " else "NULL STRING")
+            lines.append(layout["tileset"] if cell not in ". " else "NULL STRING")
     lines.append("DECORATIONS")
     lines += ["NONE"] * (width * depth)
     # Per grid corner, from the north-west: the doors on the west edge, the south edge and the
     # diagonal of the cell whose south-west corner it is.
     lines.append("DOORS")
-    doors = set(spec["south_doors"])
+    doors = set(layout["south_doors"])
     next_id = 1
     for y in range(depth, -1, -1):
         for x in range(width + 1):
@@ -81,8 +81,8 @@ def grid_file(spec):
                 next_id += 1
             lines += ["0", str(south), "0"]
     lines.append("ENTITIES")
-    lines.append(str(len(spec["entities"])))
-    for entity_id, (kind, position, rotation) in enumerate(spec["entities"], start=1):
+    lines.append(str(len(layout["entities"])))
+    for entity_id, (kind, position, rotation) in enumerate(layout["entities"], start=1):
         lines.append(kind)
         lines += [number(v) for v in position]
         lines += [number(v) for v in rotation]
@@ -95,10 +95,10 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "Data", "Interiors")
     os.makedirs(folder, exist_ok=True)
-    for spec in (DEPOT,):
-        path = os.path.join(folder, spec["name"])
+    for layout in (DEPOT,):
+        path = os.path.join(folder, layout["name"])
         with open(path, "w", newline="") as out:
-            out.write(grid_file(spec))
+            out.write(grid_file(layout))
         print(path)
 
 

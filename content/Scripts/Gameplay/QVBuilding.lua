@@ -52,18 +52,23 @@ end
 -- pole (to its west, out of the walker's path and of the view north).
 QVBuildingSite = { Offset = QVVector(-48, -6, 0), Height = 2 }
 
--- Places the building on the planet (its instance) and answers its instance.
-function QVPlaceBuilding(planet)
-    QVMakeBuildingClasses()
+-- Places a new entity (made by newEntity) on the planet (its instance) at a site of the start
+-- area ({ Offset, Height } over the mean radius) and answers it; nil without the planet's engine.
+function QVPlaceAtPlanetSite(planet, site, newEntity)
     local engine = planet and planet.Engine
     if not engine then
         return nil
     end
-    local site = QVBuildingSite
-    local building = QVBuildingClass:New()
-    building.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
-    engine:AddEntityChild(building)
-    return building
+    local entity = newEntity()
+    entity.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
+    engine:AddEntityChild(entity)
+    return entity
+end
+
+-- Places the building on the planet (its instance) and answers its instance.
+function QVPlaceBuilding(planet)
+    QVMakeBuildingClasses()
+    return QVPlaceAtPlanetSite(planet, QVBuildingSite, function() return QVBuildingClass:New() end)
 end
 
 -- Where the moon's building stands: this many metres straight ahead of the player's character

@@ -38,13 +38,5 @@ QVDepotSite = { Offset = QVVector(50, 16, 0), Height = 2 }
 -- Places the depot on the planet (its instance) and answers its instance.
 function QVPlaceDepot(planet)
     QVMakeDepotClasses()
-    local engine = planet and planet.Engine
-    if not engine then
-        return nil
-    end
-    local site = QVDepotSite
-    local depot = QVDepotClass:New()
-    depot.Position = QVVector(site.Offset.x, site.Offset.y, TolvarPlanet.Radius + site.Height)
-    engine:AddEntityChild(depot)
-    return depot
+    return QVPlaceAtPlanetSite(planet, QVDepotSite, function() return QVDepotClass:New() end)
 end
